@@ -1,0 +1,58 @@
+#pragma once
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <memory>
+
+#include "platform/sqldialect.h"
+
+// Owns the program's connections and the scratch queries of the SQL helpers. One instance lives
+// from start-up to exit; everything reaches it through dm().
+class TF_DataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TF_DataModule(QObject* parent = nullptr);
+    ~TF_DataModule() override;
+
+    // Connection names in QSqlDatabase's registry.
+    static constexpr const char* kMainConnection = "ADOConn";
+    static constexpr const char* kZtConnection = "ADOConnZT";
+
+    QSqlDatabase ADOConn() const;
+    QSqlDatabase ADOConnZT() const;
+    SqlEngine engine() const { return m_engine; }
+    bool isPostgres() const { return m_engine == SqlEngine::Postgres; }
+
+    // Opens the main database; `target` is a SQLite file path or a postgresql:// address.
+    // Throws DbError on failure and leaves no connection behind.
+    void openMain(const QString& target);
+    void closeMain();
+    // The catalogue of account sets, a SQLite file beside the main database.
+    void openZt(const QString& filePath);
+    void closeZt();
+
+    // Where the main database lives: the SQLite file, or the address without its password.
+    QString mainTarget() const { return m_target; }
+    // The folder of the program's data (backups, the catalogue): `data/` beside the program.
+    static QString dataFolder();
+
+    QSqlQuery& QueryTmp() { return *m_queryTmp; }
+    QSqlQuery& QueryTmp2() { return *m_queryTmp2; }
+    QSqlQuery& QuerySelect() { return *m_querySelect; }
+    QSqlQuery& QueryTmpZT();
+
+    int transactionDepth = 0;
+    // The SQLite file did not exist and was created by openMain.
+    bool createdNew = false;
+
+private:
+    SqlEngine m_engine = SqlEngine::Sqlite;
+    QString m_target;
+    std::unique_ptr<QSqlQuery> m_queryTmp, m_queryTmp2, m_querySelect, m_queryTmpZT;
+};
+
+// The one data module of the program; throws DbError when none is open.
+TF_DataModule* dm();
+// Installed by the data module itself; tests may set their own.
+void setDataModule(TF_DataModule* module);

@@ -1,0 +1,193 @@
+#include "core/dcomm.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+#include "core/datamodule.h"
+#include "platform/dberror.h"
+
+namespace {
+
+[[noreturn]] void fail(const QSqlQuery& q, const QString& sql)
+{
+    QSqlError e = q.lastError();
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    throw DbError(text.trimmed(), sql);
+}
+
+void bindAll(QSqlQuery& q, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+}
+
+void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    q.finish();
+    if (!q.prepare(sql))
+        fail(q, sql);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q, sql);
+}
+
+QString textOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    // Whole numbers read back as numeric come as double on PostgreSQL; show them without ".0".
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QVariant firstValue(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    run(q, sql, params);
+    QVariant value;
+    if (q.next())
+        value = q.value(0);
+    q.finish();
+    return value;
+}
+
+}  // namespace
+
+void setSql(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    query.finish();
+    if (!query.prepare(sql))
+        fail(query, sql);
+    bindAll(query, params);
+}
+
+QVariant getSqlVariant(const QString& sql, const QVariantList& params)
+{
+    return firstValue(dm()->QueryTmp(), sql, params);
+}
+
+QString getSqlValue(const QString& sql, const QVariantList& params)
+{
+    return textOf(getSqlVariant(sql, params));
+}
+
+QString getSqlValueZT(const QString& sql, const QVariantList& params)
+{
+    return textOf(firstValue(dm()->QueryTmpZT(), sql, params));
+}
+
+int execSql(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = dm()->QueryTmp();
+    run(q, sql, params);
+    int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QSqlQuery& openSelect(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = dm()->QuerySelect();
+    run(q, sql, params);
+    return q;
+}
+
+void openQuery(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    run(query, sql, params);
+}
+
+void openQuery(QSqlQueryModel& model, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(dm()->ADOConn());
+    run(q, sql, params);
+    model.setQuery(std::move(q));
+    if (model.lastError().isValid())
+        throw DbError(model.lastError().text(), sql);
+}
+
+void dropTable(const QString& table)
+{
+    try {
+        execSql(QStringLiteral("drop table if exists ") + table);
+    } catch (const DbError&) {
+        // A table that cannot be dropped shows up when it is created again.
+    }
+}
+
+void insertRow(const QString& table, const QVariantMap& values)
+{
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, values.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values.values());
+}
+
+void openDatabase(const QString& fileName)
+{
+    QString target = qEnvironmentVariable("PHARVEL_DB");
+    if (target.isEmpty())
+        target = QDir(TF_DataModule::dataFolder()).filePath(fileName);
+    dm()->openMain(target);
+}
+
+void openZtDatabase()
+{
+    dm()->openZt(QDir(TF_DataModule::dataFolder()).filePath(QStringLiteral("codeinfo.db")));
+}
+
+void closeZtDatabase()
+{
+    dm()->closeZt();
+}
+
+bool inTransaction()
+{
+    return dm()->transactionDepth > 0;
+}
+
+void runInTransaction(const std::function<void()>& work)
+{
+    TF_DataModule* m = dm();
+    if (m->transactionDepth > 0) {
+        work();
+        return;
+    }
+    QSqlDatabase db = m->ADOConn();
+    QSqlQuery q(db);
+    bool begun = m->isPostgres() ? db.transaction() : q.exec(QStringLiteral("begin immediate"));
+    if (!begun) {
+        QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
+        throw DbError(QStringLiteral("无法开始事务：") + e.text());
+    }
+    m->transactionDepth = 1;
+    auto rollback = [&] {
+        m->transactionDepth = 0;
+        m->QueryTmp().finish();
+        m->QueryTmp2().finish();
+        m->QuerySelect().finish();
+        if (m->isPostgres())
+            db.rollback();
+        else
+            q.exec(QStringLiteral("rollback"));
+    };
+    try {
+        work();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    m->QueryTmp().finish();
+    m->QuerySelect().finish();
+    bool committed = m->isPostgres() ? db.commit() : q.exec(QStringLiteral("commit"));
+    if (!committed) {
+        QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
+        rollback();
+        throw DbError(QStringLiteral("提交事务失败：") + e.text());
+    }
+    m->transactionDepth = 0;
+}

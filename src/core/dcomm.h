@@ -1,0 +1,54 @@
+#pragma once
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+
+// The SQL helper routines every window uses. Statements take `?` placeholders and their values
+// in `params`; values never go into the text. Every failure throws DbError (platform/dberror.h),
+// except dropTable, which absorbs a missing table.
+
+class QSqlQueryModel;
+
+// Closes the query and prepares the text (with its values) for the next exec; does not run it.
+void setSql(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
+
+// First field of the first row as text; the empty text when there is no row or the field is null.
+QString getSqlValue(const QString& sql, const QVariantList& params = {});
+// The same as a variant (null when there is no row), for callers that want the number itself.
+QVariant getSqlVariant(const QString& sql, const QVariantList& params = {});
+// Same as getSqlValue on the account-set catalogue.
+QString getSqlValueZT(const QString& sql, const QVariantList& params = {});
+
+// Runs an insert, update, delete or DDL statement; returns the number of rows it touched.
+int execSql(const QString& sql, const QVariantList& params = {});
+
+// Runs the select on the shared QuerySelect and leaves it open for the caller, positioned before
+// the first row.
+QSqlQuery& openSelect(const QString& sql, const QVariantList& params = {});
+
+// Runs the select on the given query and leaves it open.
+void openQuery(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
+// Refills a grid's model (a named query) with the select.
+void openQuery(QSqlQueryModel& model, const QString& sql, const QVariantList& params = {});
+
+// Drops the table when it exists; a missing table is no error.
+void dropTable(const QString& table);
+
+// Inserts one row from column/value pairs: the stand-in for appending to an open query and posting.
+void insertRow(const QString& table, const QVariantMap& values);
+
+// Opens the main database (`jxc.db` in the data folder, or what PHARVEL_DB names) on the data
+// module's connection. Throws DbError naming what failed.
+void openDatabase(const QString& fileName);
+void openZtDatabase();
+void closeZtDatabase();
+
+// Runs `work` as one transaction: commits when it returns, rolls back and rethrows when it throws.
+// A call inside a running transaction joins it, so postings compose. On SQLite the transaction
+// takes the write lock at once (BEGIN IMMEDIATE), so two workstations serialise instead of failing
+// halfway.
+void runInTransaction(const std::function<void()>& work);
+bool inTransaction();

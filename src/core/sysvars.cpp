@@ -1,0 +1,7 @@
+#include "core/sysvars.h"
+
+QString adminName;
+QString adminSn;
+QString roleSn;
+QString dbFileName = QStringLiteral("jxc.db");
+QString ztName;

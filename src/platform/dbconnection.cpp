@@ -1,0 +1,113 @@
+#include "platform/dbconnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "platform/dberror.h"
+
+QString DbTarget::display() const
+{
+    if (engine == SqlEngine::Sqlite)
+        return QDir::toNativeSeparators(file);
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+namespace DbConnection {
+
+DbTarget parse(const QString& text)
+{
+    DbTarget t;
+    if (!text.startsWith(QLatin1String("postgresql://")) && !text.startsWith(QLatin1String("postgres://"))) {
+        t.file = text;
+        return t;
+    }
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        throw DbError(QStringLiteral("数据库地址格式不正确：%1").arg(text));
+    t.engine = SqlEngine::Postgres;
+    t.host = url.host();
+    t.port = url.port(5432);
+    t.user = url.userName(QUrl::FullyDecoded);
+    t.password = url.password(QUrl::FullyDecoded);
+    t.database = url.path().mid(1);
+    if (t.database.isEmpty())
+        t.database = t.user.isEmpty() ? QStringLiteral("postgres") : t.user;
+    return t;
+}
+
+static void removeConnection(const QString& name)
+{
+    if (QSqlDatabase::contains(name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
+{
+    if (createdNew)
+        *createdNew = false;
+    removeConnection(name);
+    QString error;
+    {
+        QSqlDatabase db;
+        if (target.engine == SqlEngine::Sqlite) {
+            QFileInfo info(target.file);
+            if (!QDir().mkpath(info.absolutePath()))
+                throw DbError(QStringLiteral("无法创建数据文件夹：%1").arg(QDir::toNativeSeparators(info.absolutePath())));
+            bool isNew = !info.exists();
+            if (isNew) {
+                QFile f(target.file);
+                if (!f.open(QIODevice::WriteOnly))
+                    throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(target.display(), f.errorString()));
+            } else if (!info.isReadable() || !info.isWritable()) {
+                throw DbError(QStringLiteral("数据库文件无法读写：%1").arg(target.display()));
+            }
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(target.file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                // The probe reads the file's header, so a file that is not a database fails here.
+                if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("select count(*) from sqlite_master"))
+                    || !q.exec(QStringLiteral("pragma foreign_keys=off")))
+                    error = q.lastError().text();
+            } else {
+                error = db.lastError().text();
+            }
+            if (!error.isEmpty() && isNew)
+                QFile::remove(target.file);
+            if (error.isEmpty() && createdNew)
+                *createdNew = isNew;
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(target.host);
+            db.setPort(target.port);
+            db.setUserName(target.user);
+            db.setPassword(target.password);
+            db.setDatabaseName(target.database);
+            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("set client_min_messages to warning")))
+                    error = q.lastError().text();
+            } else {
+                error = db.lastError().text();
+            }
+        }
+        if (error.isEmpty())
+            return db;
+    }
+    removeConnection(name);
+    throw DbError(QStringLiteral("无法打开数据库：%1\n%2").arg(target.display(), error.trimmed()));
+}
+
+void close(const QString& name) { removeConnection(name); }
+
+}  // namespace DbConnection

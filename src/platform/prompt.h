@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every message box, question and file chooser of the system goes through here, so tests can
+// replace the dialogs with a script (tests/support/scriptedprompt.h).
+namespace Prompt {
+
+enum class Kind { Information, Warning, Error, Question };
+enum class Answer { Yes, No, Cancel, Ok };
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void message(Kind kind, const QString& title, const QString& text, QWidget* parent) = 0;
+    // Yes/No (withCancel: Yes/No/Cancel) question; returns the button chosen.
+    virtual Answer ask(const QString& title, const QString& text, bool withCancel, QWidget* parent) = 0;
+    // File choosers: the empty text when cancelled.
+    virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) = 0;
+    virtual QString directory(const QString& caption, const QString& dir, QWidget* parent) = 0;
+};
+
+// Installs a backend (not owned); nullptr restores the real dialogs.
+void setBackend(Backend* backend);
+Backend& backend();
+
+inline const QString kSystemTitle = QStringLiteral("系统提示");
+inline const QString kInfoTitle = QStringLiteral("信息提醒");
+
+void info(const QString& text, const QString& title = kSystemTitle, QWidget* parent = nullptr);
+void warning(const QString& text, const QString& title = kSystemTitle, QWidget* parent = nullptr);
+void error(const QString& text, const QString& title = kSystemTitle, QWidget* parent = nullptr);
+// True when the user answers Yes.
+bool yesNo(const QString& text, const QString& title = kInfoTitle, QWidget* parent = nullptr);
+Answer yesNoCancel(const QString& text, const QString& title = kInfoTitle, QWidget* parent = nullptr);
+QString openFile(const QString& caption, const QString& dir = {}, const QString& filter = {}, QWidget* parent = nullptr);
+QString saveFile(const QString& caption, const QString& dir = {}, const QString& filter = {}, QWidget* parent = nullptr);
+QString chooseDirectory(const QString& caption, const QString& dir = {}, QWidget* parent = nullptr);
+
+}  // namespace Prompt

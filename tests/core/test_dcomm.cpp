@@ -1,0 +1,111 @@
+#include <QSqlQueryModel>
+
+#include "core/dcomm.h"
+#include "platform/dberror.h"
+#include "platform/sqldialect.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+class DcommTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        execSql(SqlDialect::createTableSql(module->engine(), QStringLiteral("jxc_t"),
+                                           {{QStringLiteral("t_sn"), ColumnType::Varchar, 8},
+                                            {QStringLiteral("t_name"), ColumnType::Varchar, 32},
+                                            {QStringLiteral("t_je"), ColumnType::Numeric, 0},
+                                            {QStringLiteral("t_flag"), ColumnType::Bit, 0}}));
+    }
+};
+
+TEST_F(DcommTest, GetSqlValueReadsFirstFieldOfFirstRowOrEmpty)
+{
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_name from jxc_t")), QString());
+    execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)"), {QStringLiteral("100001"), QVariant(), 12.5});
+    execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)"), {QStringLiteral("100002"), QStringLiteral("乙"), 3});
+    // A null first field reads as the empty text, like a missing row.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_name from jxc_t order by t_sn")), QString());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_sn, t_name from jxc_t order by t_sn desc")), QStringLiteral("100002"));
+    // Numbers read back the same on both engines.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_je from jxc_t where t_sn = ?"), {QStringLiteral("100001")}), QStringLiteral("12.5"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select sum(t_je) from jxc_t")), QStringLiteral("15.5"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_flag from jxc_t where t_sn = ?"), {QStringLiteral("100002")}), QStringLiteral("0"));
+}
+
+TEST_F(DcommTest, BoundValuesAreStoredVerbatim)
+{
+    const QString hostile = QStringLiteral("x'); drop table jxc_t; --");
+    EXPECT_EQ(execSql(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"), {QStringLiteral("1"), hostile}), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_name from jxc_t where t_sn = ?"), {QStringLiteral("1")}), hostile);
+    insertRow(QStringLiteral("jxc_t"), {{QStringLiteral("t_sn"), QStringLiteral("2")}, {QStringLiteral("t_name"), QStringLiteral("阿莫西林")}});
+    QSqlQuery& q = openSelect(QStringLiteral("select t_name from jxc_t where t_sn = ?"), {QStringLiteral("2")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("阿莫西林"));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(DcommTest, ErrorsReachTheCallerAndDropTableAbsorbsAMissingTable)
+{
+    EXPECT_THROW(execSql(QStringLiteral("insert into jxc_nothing (a) values (1)")), DbError);
+    EXPECT_THROW(getSqlValue(QStringLiteral("select nope from jxc_t")), DbError);
+    EXPECT_NO_THROW(dropTable(QStringLiteral("jxc_nothing")));
+    // The connection is still good after an error.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t")), QStringLiteral("0"));
+    dropTable(QStringLiteral("jxc_t"));
+    EXPECT_FALSE(SqlDialect::tableExists(module->ADOConn(), QStringLiteral("jxc_t")));
+    EXPECT_TRUE(prompt->entries.isEmpty());
+}
+
+TEST_F(DcommTest, TransactionCommitsOrRollsBackAsAWhole)
+{
+    runInTransaction([] {
+        execSql(QStringLiteral("insert into jxc_t (t_sn) values (?)"), {QStringLiteral("a")});
+        // A nested call joins the outer transaction.
+        runInTransaction([] { execSql(QStringLiteral("insert into jxc_t (t_sn) values (?)"), {QStringLiteral("b")}); });
+    });
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t")), QStringLiteral("2"));
+
+    EXPECT_THROW(runInTransaction([] {
+                     execSql(QStringLiteral("insert into jxc_t (t_sn) values (?)"), {QStringLiteral("c")});
+                     runInTransaction([] { execSql(QStringLiteral("update jxc_t set t_je = ?"), {7}); });
+                     execSql(QStringLiteral("insert into jxc_missing (x) values (1)"));
+                 }),
+                 DbError);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t")), QStringLiteral("2"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_je = 7")), QStringLiteral("0"));
+    EXPECT_FALSE(inTransaction());
+
+    // A C++ exception rolls back too, and the next transaction starts clean.
+    EXPECT_THROW(runInTransaction([] {
+                     execSql(QStringLiteral("delete from jxc_t"));
+                     throw std::runtime_error("stop");
+                 }),
+                 std::runtime_error);
+    runInTransaction([] { execSql(QStringLiteral("insert into jxc_t (t_sn) values (?)"), {QStringLiteral("d")}); });
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t")), QStringLiteral("3"));
+}
+
+TEST_F(DcommTest, NamedQueryModelShowsTheSelect)
+{
+    for (int i = 0; i < 3; ++i)
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_je) values (?, ?)"), {QString::number(100001 + i), i * 1.5});
+    QSqlQueryModel model;
+    openQuery(model, QStringLiteral("select t_sn, t_je from jxc_t where t_je > ? order by t_sn"), {1.0});
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("100002"));
+    EXPECT_DOUBLE_EQ(model.data(model.index(1, 1)).toDouble(), 3.0);
+}
+
+TEST_F(DcommTest, IdsCountUpAndAreNotReused)
+{
+    execSql(QStringLiteral("insert into jxc_t (t_sn) values ('a')"));
+    execSql(QStringLiteral("insert into jxc_t (t_sn) values ('b')"));
+    execSql(QStringLiteral("delete from jxc_t where t_sn = 'b'"));
+    execSql(QStringLiteral("insert into jxc_t (t_sn) values ('c')"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select id from jxc_t where t_sn = 'c'")).toInt(),
+              getSqlValue(QStringLiteral("select id from jxc_t where t_sn = 'a'")).toInt() + 2);
+}
+
+}  // namespace
