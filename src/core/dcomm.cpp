@@ -26,6 +26,12 @@ void bindAll(QSqlQuery& q, const QVariantList& params)
 void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
     q.finish();
+    // PostgreSQL cannot prepare DDL; statements without values run as they stand.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            fail(q, sql);
+        return;
+    }
     if (!q.prepare(sql))
         fail(q, sql);
     bindAll(q, params);
