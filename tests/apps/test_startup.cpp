@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "apps/pharvel/loading.h"
+#include "apps/pharvel/mainform.h"
+#include "apps/pharvel/startup.h"
+#include "core/datamodule.h"
+#include "core/para.h"
+#include "tests/support/scriptedprompt.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvGuard()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(Loading, ShowsItsThreeTextsOneStepApartThenCloses)
+{
+    TF_Loading loading;
+    loading.show();
+    EXPECT_EQ(loading.state(), 1);
+    EXPECT_EQ(loading.message(), QStringLiteral("正在装载系统......"));
+    EXPECT_EQ(loading.windowTitle(), QStringLiteral("OstrelMedvora"));
+    loading.Timer1Timer();
+    EXPECT_EQ(loading.message(), QStringLiteral("正在设置环境参数......"));
+    loading.Timer1Timer();
+    EXPECT_EQ(loading.message(), QStringLiteral("系统即将启动......"));
+    EXPECT_TRUE(loading.isVisible());
+    loading.Timer1Timer();
+    EXPECT_FALSE(loading.isVisible());
+    EXPECT_EQ(loading.result(), QDialog::Accepted);
+}
+
+TEST(Loading, RunsOnItsOwnTimerForThreeSteps)
+{
+    const int saved = TF_Loading::stepMs;
+    TF_Loading::stepMs = 40;
+    TF_Loading loading;
+    QElapsedTimer clock;
+    clock.start();
+    loading.exec();
+    TF_Loading::stepMs = saved;
+    EXPECT_GE(clock.elapsed(), 3 * 40 - 5);
+    EXPECT_EQ(loading.state(), 3);
+}
+
+TEST(Startup, OpensANewDatabaseAndShowsTheMainWindowThatAsksBeforeExit)
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sub/jxc.db"));
+    EnvGuard env("PHARVEL_DB", file.toUtf8());
+    PharvelStartup startup;
+    ASSERT_TRUE(startup.start(false));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(startup.dataModule()->ADOConn().isOpen());
+    TF_MainForm* form = startup.mainForm();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("OstrelMedvora 2016V1"));
+
+    prompt.answers = {Prompt::Answer::No};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(prompt.entries.size(), 1);
+    EXPECT_EQ(prompt.entries[0].title, QStringLiteral("信息提醒"));
+    EXPECT_EQ(prompt.entries[0].text, QStringLiteral("是否要退出系统？"));
+
+    prompt.answers = {Prompt::Answer::Yes};
+    EXPECT_TRUE(form->close());
+}
+
+TEST(Startup, AnUnopenableDatabaseIsReportedAndEndsTheStart)
+{
+    QTemporaryDir dir;
+    QFile garbage(dir.filePath(QStringLiteral("garbage.db")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    struct Case {
+        QString target;
+        QString named;  // what the message must name
+    };
+    const Case cases[] = {
+        {garbage.fileName(), QStringLiteral("garbage.db")},
+        {dir.filePath(QStringLiteral("file/data/jxc.db")), QStringLiteral("file/data")},  // folder cannot be made
+        {QStringLiteral("postgresql://nobody:secret@127.0.0.1:1/none"), QStringLiteral("127.0.0.1:1")},
+        {QStringLiteral("postgresql://"), QStringLiteral("postgresql://")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        ScriptedPrompt prompt;
+        EnvGuard env("PHARVEL_DB", c.target.toUtf8());
+        PharvelStartup startup;
+        EXPECT_FALSE(startup.start(false));
+        EXPECT_EQ(startup.dataModule(), nullptr);
+        EXPECT_FALSE(startup.mainForm() && startup.mainForm()->isVisible());
+        ASSERT_EQ(prompt.entries.size(), 1);
+        EXPECT_EQ(prompt.entries[0].title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(prompt.entries[0].text.contains(c.named)) << prompt.entries[0].text.toStdString();
+        EXPECT_FALSE(prompt.entries[0].text.contains(QStringLiteral("secret")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("file/data/jxc.db"))));
+}
+
+TEST(Startup, ASecondBackOfficeEndsAtOnceWithoutShowingAnything)
+{
+    QTemporaryDir dir;
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pharvel"));
+    ASSERT_TRUE(QFile::exists(program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), dir.path());  // the guard's name lives in the temp folder
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PHARVEL_DB"), dir.filePath(QStringLiteral("jxc.db")));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first one holds the guard from its first step; give it a moment to take it.
+    for (int i = 0; i < 50 && !QFile::exists(dir.filePath(QStringLiteral("Pharvelapp.lock"))); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Pharvelapp.lock"))));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_LT(clock.elapsed(), 2000);  // long before the first one's splash is over
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAll().isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+}
+
+}  // namespace
