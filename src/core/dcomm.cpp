@@ -39,7 +39,9 @@ void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
         fail(q, sql);
 }
 
-QString textOf(const QVariant& v)
+}  // namespace
+
+QString sqlText(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -48,6 +50,8 @@ QString textOf(const QVariant& v)
         return QString::number(v.toDouble(), 'g', 15);
     return v.toString();
 }
+
+namespace {
 
 QVariant firstValue(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
@@ -76,12 +80,12 @@ QVariant getSqlVariant(const QString& sql, const QVariantList& params)
 
 QString getSqlValue(const QString& sql, const QVariantList& params)
 {
-    return textOf(getSqlVariant(sql, params));
+    return sqlText(getSqlVariant(sql, params));
 }
 
 QString getSqlValueZT(const QString& sql, const QVariantList& params)
 {
-    return textOf(firstValue(dm()->QueryTmpZT(), sql, params));
+    return sqlText(firstValue(dm()->QueryTmpZT(), sql, params));
 }
 
 int execSql(const QString& sql, const QVariantList& params)

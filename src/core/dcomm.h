@@ -12,6 +12,9 @@
 
 class QSqlQueryModel;
 
+// A value as text: null gives the empty text, numbers read the same on both engines (12.5, 10).
+QString sqlText(const QVariant& value);
+
 // Closes the query and prepares the text (with its values) for the next exec; does not run it.
 void setSql(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 

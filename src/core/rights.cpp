@@ -1,0 +1,51 @@
+#include "core/rights.h"
+
+#include <QDateTime>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+
+namespace {
+const QString kAdminRole = QStringLiteral("100001");
+const QStringList kGroups = {QStringLiteral("cggl"), QStringLiteral("xsgl"), QStringLiteral("kcgl"), QStringLiteral("wlzk"),
+                             QStringLiteral("tjgl"), QStringLiteral("rcgl"), QStringLiteral("gspgl"), QStringLiteral("qtcz")};
+}  // namespace
+
+bool checkRight(const QString& group, int position)
+{
+    if (!kGroups.contains(group))
+        throw DbError(QStringLiteral("未知的权限组：") + group);
+    if (csCgyh == QLatin1String("1") && roleSn != kAdminRole) {
+        const QString bound = getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx where ck_asn like ?"),
+                                          {QString(QStringLiteral("%") + adminSn + QStringLiteral("%"))});
+        if (bound.isEmpty() || adminSn.isEmpty())
+            return false;
+    }
+    const QString rights = getSqlValue(QStringLiteral("select %1 from jxc_role where r_sn = ?").arg(group), {roleSn});
+    return position >= 1 && position <= rights.size() && rights.at(position - 1) == QLatin1Char('1');
+}
+
+bool isPriceVisible(const QString& parameter, const QString& kind)
+{
+    bool result = isTrue(parameter);
+    if (kind == QLatin1String("all"))
+        return result && checkRight(QStringLiteral("qtcz"), 7) && checkRight(QStringLiteral("qtcz"), 9);
+    if (kind == QLatin1String("cj"))
+        return result && checkRight(QStringLiteral("qtcz"), 7);
+    if (kind == QLatin1String("xs"))
+        return result && checkRight(QStringLiteral("qtcz"), 9);
+    return result;
+}
+
+void writeLog(const QString& text)
+{
+    execSql(QStringLiteral("insert into jxc_log (log_time, a_name, log_note) values (?, ?, ?)"),
+            {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), adminName, text});
+}
+
+QString noRightText(const QString& functionName)
+{
+    return QStringLiteral("您没有权限进行") + functionName + QStringLiteral("！\n\n或者没有可用的仓库。");
+}
