@@ -1,0 +1,463 @@
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+#include "core/dataclear.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/para.h"
+#include "core/schema/schema.h"
+#include "core/sysupdate.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/sqldialect.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+// "name type" per column after id, read from the engine's catalogue: v<n> text of width n,
+// n numeric(28,6), i nullable integer, b integer not null default 0 (yes/no), t long text.
+QString columnShapes(const QString& table)
+{
+    QStringList shapes;
+    QSqlQuery q(dm()->ADOConn());
+    if (dm()->isPostgres()) {
+        q.prepare(QStringLiteral(
+            "select column_name, data_type, character_maximum_length, numeric_precision, numeric_scale, "
+            "is_nullable, column_default from information_schema.columns "
+            "where table_schema = current_schema() and table_name = ? order by ordinal_position"));
+        q.addBindValue(table);
+        EXPECT_TRUE(q.exec());
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            const QString type = q.value(1).toString();
+            QString code;
+            if (type == QLatin1String("character varying"))
+                code = QStringLiteral("v") + q.value(2).toString();
+            else if (type == QLatin1String("numeric") && q.value(3).toInt() == 28 && q.value(4).toInt() == 6)
+                code = QStringLiteral("n");
+            else if (type == QLatin1String("integer"))
+                code = q.value(5).toString() == QLatin1String("NO") && q.value(6).toString() == QLatin1String("0")
+                           ? QStringLiteral("b")
+                           : QStringLiteral("i");
+            else if (type == QLatin1String("text"))
+                code = QStringLiteral("t");
+            else
+                code = QStringLiteral("?") + type;
+            shapes << name + QLatin1Char(' ') + code;
+        }
+    } else {
+        EXPECT_TRUE(q.exec(QStringLiteral("pragma table_info(%1)").arg(table)));
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            const QString type = q.value(2).toString().toLower().remove(QLatin1Char(' '));
+            QString code;
+            if (type.startsWith(QLatin1String("varchar(")))
+                code = QStringLiteral("v") + type.mid(8).chopped(1);
+            else if (type == QLatin1String("numeric(28,6)"))
+                code = QStringLiteral("n");
+            else if (type == QLatin1String("integer"))
+                code = q.value(3).toInt() == 1 && q.value(4).toString() == QLatin1String("0") ? QStringLiteral("b")
+                                                                                            : QStringLiteral("i");
+            else if (type == QLatin1String("text"))
+                code = QStringLiteral("t");
+            else
+                code = QStringLiteral("?") + type;
+            shapes << name + QLatin1Char(' ') + code;
+        }
+    }
+    if (!shapes.isEmpty() && shapes.first().startsWith(QLatin1String("id ")))
+        shapes.removeFirst();
+    return shapes.join(QStringLiteral(", "));
+}
+
+int countRows(const QString& table)
+{
+    return getSqlValue(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+QString today(int monthsAhead = 0)
+{
+    return QDate::currentDate().addMonths(monthsAhead).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Default rows per seeded table; every other table starts empty.
+const std::map<QString, int> kDefaultRows = {
+    {"jxc_goodsclass", 2}, {"jxc_goods", 1},    {"jxc_hjxx", 1},      {"jxc_gspcs", 13},  {"jxc_yjlx", 17},
+    {"jxc_dw", 10},        {"jxc_color", 2},    {"jxc_ggxh", 2},      {"jxc_ckxx", 2},    {"jxc_ghsxx", 1},
+    {"jxc_ghstype", 2},    {"jxc_zone", 3},     {"jxc_khxx", 1},      {"jxc_khtype", 6},  {"jxc_user", 1},
+    {"jxc_import", 79},    {"jxc_xjyh", 3},     {"jxc_yhzh", 3},      {"jxc_fylx", 4},    {"jxc_gdzc", 1},
+    {"jxc_dept", 6},       {"jxc_fkfs", 2},     {"jxc_hyfl", 1},      {"jxc_hyxx", 1},    {"jxc_hyyh", 1},
+    {"jxc_jfsz", 1},       {"jxc_posprint", 1}, {"jxc_gnb", 11},      {"jxc_posfont", 1}, {"jxc_skin", 1},
+    {"jxc_admin", 1},      {"jxc_role", 1},     {"jxc_company", 1},   {"jxc_xtcs", 1},    {"jxc_poscs", 1},
+    {"jxc_txdisp", 1},     {"jxc_mryt", 16},    {"jxc_tmdy", 1},      {"jxc_kdgs", 11},   {"jxc_fd", 1},
+    {"jxc_lsxsddy2", 20},
+};
+
+void expectDefaultRowsOnly()
+{
+    for (const QString& table : creationOrder()) {
+        auto it = kDefaultRows.find(table);
+        EXPECT_EQ(countRows(table), it == kDefaultRows.end() ? 0 : it->second) << table.toStdString();
+    }
+}
+
+// The tables the business clearing levels keep as they are.
+const QStringList kKeptByBusinessClearing = {
+    "jxc_skin",  "jxc_goodsclass", "jxc_goods",   "jxc_goodssp", "jxc_color",   "jxc_ggxh",    "jxc_ckxx",
+    "jxc_kcsp",  "jxc_ghsxx",      "jxc_ghschk",  "jxc_ghstype", "jxc_zone",    "jxc_khxx",    "jxc_khtype",
+    "jxc_user",  "jxc_admin",      "jxc_dw",      "jxc_role",    "jxc_company", "jxc_hyfl",    "jxc_hyxx",
+    "jxc_hyjbxx", "jxc_posprint",  "jxc_gnb",     "jxc_posfont", "jxc_backup",  "jxc_mryt",    "jxc_xtcs",
+};
+
+constexpr int kMarkerId = 900001;
+
+void markEveryTable()
+{
+    for (const QString& table : creationOrder())
+        execSql(QStringLiteral("insert into %1 (id) values (?)").arg(table), {kMarkerId});
+}
+
+QStringList tablesWithMarker()
+{
+    QStringList marked;
+    for (const QString& table : creationOrder())
+        if (!getSqlValue(QStringLiteral("select id from %1 where id=?").arg(table), {kMarkerId}).isEmpty())
+            marked << table;
+    marked.sort();
+    return marked;
+}
+
+// Re-creates a table in the shape of an older version: without the given columns.
+void recreateWithout(const QString& table, const QStringList& missing)
+{
+    std::vector<ColumnDef> columns;
+    for (const ColumnDef& c : Schema::table(table)->columns)
+        if (!missing.contains(c.name))
+            columns.push_back(c);
+    dropTable(table);
+    execSql(SqlDialect::createTableSql(dm()->engine(), table, columns));
+}
+
+bool hasColumn(const QString& table, const QString& column)
+{
+    return SqlDialect::columnsOf(dm()->ADOConn(), table).contains(column);
+}
+
+using SchemaTest = DbTest;
+
+TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
+{
+    createDatabaseIfEmpty();
+
+    QStringList expected = creationOrder();
+    expected.sort();
+    EXPECT_EQ(expected.size(), 181);
+    EXPECT_EQ(expected.removeDuplicates(), 0);
+    EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), expected);
+
+    // Columns as the tables list them, in order (jxc_tkc's goods code widened to 32, the password
+    // column to 128 for its hash).
+    const std::vector<std::pair<QString, QString>> shapes = {
+        {"jxc_skin", "skin_name v64, a_name v32"},
+        {"jxc_goodsclass", "gc_sn v16, gc_name v64, gc_jm v32, gc_pid i, gc_cid i"},
+        {"jxc_gspcs", "gsp_sn v8, gsp_name v32, gsp_sele b"},
+        {"jxc_kcsp", "kc_sl n, kc_cbj n, kc_zsl n, kc_xssl n, g_sn v32, ck_sn v8"},
+        {"jxc_tkc", "g_sn v32, t_jhrq v16, t_ph v64, t_mjph v64, t_scrq v16, t_yxq v16, t_sl n, ck_sn v8"},
+        {"jxc_admin", "a_sn v8, a_name v32, r_sn v8, a_zreoje n, a_pwd v128, a_fdmc v64"},
+        {"jxc_role", "r_sn v8, r_name v32, cggl v64, xsgl v64, kcgl v64, wlzk v64, tjgl v64, rcgl v64, "
+                     "gspgl v64, qtcz v64"},
+        {"jxc_log", "log_time v32, a_name v32, log_note v200"},
+        {"jxc_djbz", "dj_sn v8, dj_name v32, dj_pl i"},
+        {"jxc_bqjl", "bq_txt t, bq_flag v8"},
+        {"jxc_xjyh", "xj_rq v16, gl_djh v16, xj_dlx v32, xj_je n, xj_ljje n, xj_chk v1, u_name v32, "
+                     "ghs_name v128, ghs_sn v8, ck_name v64, xj_kmmc v32, xj_note v200, a_name v32"},
+        {"jxc_ysyfk", "gl_djh v16, k_rq v32, k_fkfs v32, k_yfje n, k_sfje n, k_qcje n, k_yhje n, k_ljje n, "
+                      "k_flag i, k_type v4, k_djlx v4, k_djtxt v16, gl_djh2 v16, k_note v200, u_sn v8, "
+                      "a_name v32, k_ghskh v8"},
+        {"jxc_smshy", "gl_djh v16, hy_sn v8, hy_mobile v16, sms_rq v32, sms_note v250, a_name v32"},
+        {"jxc_jhd", "j_sn v16, ghs_sn v8, ck_sn v8, j_jhrq v16, j_yfje n, j_sfje n, u_sn v8, j_note v200, "
+                    "a_name v32, j_sn2 v16, j_yhje n, j_hkje n, j_th i, j_qk b, j_fpno v32, j_fpje n, j_yf n, "
+                    "j_bzf n, j_yffs v16, j_dhdid v16, j_status i, j_checker v32, j_chkrq v16, j_jsfs i, "
+                    "j_kmmc v32, j_dhbz i"},
+    };
+    for (const auto& [table, shape] : shapes)
+        EXPECT_EQ(columnShapes(table), shape) << table.toStdString();
+
+    expectDefaultRowsOnly();
+
+    // A database that has its tables is left alone.
+    execSql(QStringLiteral("insert into jxc_log (log_note) values (?)"), {QStringLiteral("保留")});
+    createDatabaseIfEmpty();
+    EXPECT_EQ(countRows(QStringLiteral("jxc_log")), 1);
+
+    // Creating again writes each default row once.
+    createAllTables();
+    expectDefaultRowsOnly();
+}
+
+TEST_F(SchemaTest, DefaultRowsHoldMakerTextsTodayAndExactValues)
+{
+    createAllTables();
+
+    // Appended records: named fields set, dates counted from today, the rest null.
+    EXPECT_EQ(getSqlValue("select g_sn from jxc_goods"), "00000000");
+    EXPECT_EQ(getSqlValue("select gc_sn from jxc_goods"), "1000");
+    EXPECT_EQ(getSqlValue("select g_gmprq from jxc_goods"), today(120));
+    EXPECT_EQ(getSqlValue("select g_chk from jxc_goods"), "1");
+    EXPECT_EQ(getSqlValue("select g_jy from jxc_goods"), "0");
+    EXPECT_EQ(getSqlValue("select ghs_yyrq from jxc_ghsxx"), today(120));
+    EXPECT_EQ(getSqlValue("select ghs_wtrq from jxc_ghsxx"), today(60));
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_ghsxx where ghs_jc is null and ghs_qyxz is null and "
+                          "ghs_tele=''"),
+              "1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs where cs_employdate='' and cs_xsws=2 and "
+                          "cs_kc=1 and cs_tax=0 and cs_sms=0"),
+              "1");
+
+    // Maker texts and today's date.
+    initPara();
+    EXPECT_EQ(getSqlValue("select c_name from jxc_company"), softCompany);
+    EXPECT_EQ(getSqlValue("select c_jc from jxc_company"), softCompanyJc);
+    EXPECT_EQ(getSqlValue("select c_tele from jxc_company"), softTel);
+    EXPECT_EQ(getSqlValue("select pp_jz2 from jxc_posprint"), "管理软件 " + softBrand + "是专家");
+    EXPECT_EQ(getSqlValue("select tm_foot from jxc_tmdy"), softBrand + "软件脚注");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_rq=? and xj_chk='1' and xj_je=0",
+                          {today()}),
+              "3");
+
+    // Texts kept as they stand; warehouses, operator and rights.
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_mryt where mr_ts like ?", {"在\"进销存统计\"功能中%"}),
+              "1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_lsxsddy2 where dy_txt11='/ /' and dy_txt1=''"), "20");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_ckxx where ck_default=1 and ck_pos=1"), "1");
+    EXPECT_EQ(getSqlValue("select ck_sn from jxc_ckxx where ck_default=0 and ck_pos=0"), "100002");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_admin where a_name='admin' and a_pwd='' and r_sn='100001'"),
+              "1");
+    EXPECT_EQ(getSqlValue("select qtcz from jxc_role where r_sn='100001'"), QString(32, QLatin1Char('1')));
+    EXPECT_EQ(getSqlValue("select gn_jz from jxc_gnb where gn_name='付款结账'"), "187");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_import where i_tablename='jxc_goods'"), "26");
+}
+
+TEST_F(SchemaTest, SingleRoutinesRecreateTheirTableOnly)
+{
+    createTableKcsp();
+    createTableGoodslist();
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?,?,?)", {"00000000", "100001", 0});
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?,?,?)", {"10000001", "100002", 5});
+    execSql("insert into jxc_goodslist (g_sn,ck_sn) values (?,?)", {"10000001", "100002"});
+
+    createTableKcsp();
+    EXPECT_EQ(countRows("jxc_kcsp"), 0);
+    EXPECT_EQ(countRows("jxc_goodslist"), 1);
+
+    EXPECT_THROW(createTable("jxc_nosuchtable"), DbError);
+}
+
+TEST_F(SchemaTest, DocumentNumbersAreUniqueAndGoodsCodesTake32Characters)
+{
+    createTableJhd();
+    createTableLsxsd();
+    createTableJhsp();
+    execSql("insert into jxc_jhd (j_sn) values (?)", {"CJ16010510001"});
+    EXPECT_THROW(execSql("insert into jxc_jhd (j_sn) values (?)", {"CJ16010510001"}), DbError);
+    execSql("insert into jxc_lsxsd (gl_djh) values (?)", {"XS16010510001"});
+    EXPECT_THROW(execSql("insert into jxc_lsxsd (gl_djh) values (?)", {"XS16010510001"}), DbError);
+    // Lines share their document's number.
+    execSql("insert into jxc_jhsp (j_sn) values (?)", {"CJ16010510001"});
+    execSql("insert into jxc_jhsp (j_sn) values (?)", {"CJ16010510001"});
+    EXPECT_EQ(countRows("jxc_jhsp"), 2);
+
+    const QString longCode(32, QLatin1Char('9'));
+    for (const char* table : {"jxc_tkc", "jxc_rjsp", "jxc_sptjb"}) {
+        createTable(table);
+        execSql(QStringLiteral("insert into %1 (g_sn) values (?)").arg(table), {longCode});
+        EXPECT_EQ(getSqlValue(QStringLiteral("select g_sn from %1").arg(table)), longCode) << table;
+    }
+}
+
+TEST_F(SchemaTest, ClearingLevelsKeepExactlyTheirTables)
+{
+    createAllTables();
+    execSql("update jxc_goods set g_kc=7");
+    markEveryTable();
+
+    clearBusinessData();
+    QStringList kept = kKeptByBusinessClearing;
+    kept.sort();
+    EXPECT_EQ(tablesWithMarker(), kept);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goods where g_kc<>0"), "0");
+    EXPECT_EQ(countRows("jxc_posfont"), 2);  // its default row and the marker
+    EXPECT_EQ(countRows("jxc_yhzh"), 3);
+}
+
+TEST_F(SchemaTest, ClearingStockAndAllDataAndAFailedLevelChangesNothing)
+{
+    createAllTables();
+    execSql("insert into jxc_kcsp (g_sn,ck_sn) values (?,?)", {"00000000", "100001"});
+    markEveryTable();
+
+    clearBusinessDataAndStock();
+    QStringList kept = kKeptByBusinessClearing;
+    kept.removeOne("jxc_kcsp");
+    kept.sort();
+    EXPECT_EQ(tablesWithMarker(), kept);
+    EXPECT_EQ(countRows("jxc_kcsp"), 0);
+
+    // A table that cannot be re-created ends the level; everything before it is undone.
+    execSql("insert into jxc_goodslist (id) values (?)", {kMarkerId});
+    execSql("update jxc_goods set g_kc=3");
+    dropTable("jxc_tkc");
+    execSql("create view jxc_tkc as select 1 as g_sn");
+    EXPECT_THROW(clearBusinessData(), DbError);
+    EXPECT_EQ(countRows("jxc_goodslist"), 1);
+    EXPECT_EQ(getSqlValue("select max(g_kc) from jxc_goods").toDouble(), 3.0);
+    execSql("drop view jxc_tkc");
+
+    clearAllData();
+    EXPECT_TRUE(tablesWithMarker().isEmpty());
+    expectDefaultRowsOnly();
+}
+
+TEST_F(SchemaTest, ClearTempSpxfTakesOnlyTheOperatorsRows)
+{
+    createTableTempspxf();
+    createTableTempspxf2();
+    for (const char* table : {"jxc_tempspxf", "jxc_tempspxf2"})
+        for (const char* op : {"张三", "李四", "张三"})
+            execSql(QStringLiteral("insert into %1 (g_sn,a_name) values (?,?)").arg(table), {"10000001", op});
+
+    adminName = "张三";
+    clearTempSpxf();
+    for (const char* table : {"jxc_tempspxf", "jxc_tempspxf2"}) {
+        EXPECT_EQ(countRows(table), 1) << table;
+        EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from %1").arg(table)), "李四") << table;
+    }
+}
+
+// The tables the upgrade reads or changes, in their current shape.
+void createUpgradeTables()
+{
+    for (const char* table : {"jxc_xtcs", "jxc_jhd", "jxc_jxchz", "jxc_lsxssp", "jxc_khjh", "jxc_khjhsp",
+                              "jxc_smscs", "jxc_smshy", "jxc_jhsp", "jxc_goodslist"})
+        createTable(table);
+}
+
+// A database of the first version: without the cancelled quantities, the message texts, the two
+// parameters, the loan tables and the purchase approver. A null version leaves no parameter row.
+void makeOldShape(const QVariant& version)
+{
+    recreateWithout("jxc_xtcs", {"cs_sms", "cs_tax"});
+    if (!version.isNull())
+        execSql("insert into jxc_xtcs (cs_employdate,cs_kc) values (?,1)", {version});
+    recreateWithout("jxc_jhd", {"j_checker"});
+    recreateWithout("jxc_smscs", {"sms_cznote", "sms_xfnote"});
+    recreateWithout("jxc_smshy", {"sms_rq", "sms_note"});
+    recreateWithout("jxc_lsxssp", {"ls_qxsl"});
+    recreateWithout("jxc_jhsp", {"jh_qxsl"});
+    recreateWithout("jxc_goodslist", {"gl_qxsl"});
+    for (const char* table : {"jxc_khjh", "jxc_khjhsp", "jxc_jxchz"})
+        dropTable(table);
+    execSql("insert into jxc_lsxssp (gl_djh,ls_sl) values (?,?)", {"XS13010110001", 2});
+    execSql("insert into jxc_jhsp (j_sn) values (?)", {"CJ13010110001"});
+    execSql("insert into jxc_goodslist (gl_djh) values (?)", {"CJ13010110001"});
+}
+
+// The shape the creation routine gives, column order aside (the upgrade appends).
+QStringList sortedShape(const QString& shape)
+{
+    QStringList list = shape.split(QStringLiteral(", "));
+    list.sort();
+    return list;
+}
+
+bool tableExists(const char* table)
+{
+    return SqlDialect::tableExists(dm()->ADOConn(), table);
+}
+
+TEST_F(SchemaTest, UpgradeAddsWhatAnOldDatabaseLacks)
+{
+    // The current shapes, to compare the upgraded tables with.
+    createUpgradeTables();
+    const QStringList changed = {"jxc_xtcs", "jxc_smscs", "jxc_smshy", "jxc_lsxssp", "jxc_jhsp", "jxc_goodslist"};
+    std::map<QString, QStringList> current;
+    for (const QString& table : changed)
+        current[table] = sortedShape(columnShapes(table));
+
+    makeOldShape("");
+    upgradeDatabase();
+
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "2015-02-19");
+    for (const char* table : {"jxc_khjh", "jxc_khjhsp", "jxc_jxchz"})
+        EXPECT_TRUE(tableExists(table)) << table;
+    for (const QString& table : changed)
+        EXPECT_EQ(sortedShape(columnShapes(table)), current[table]) << table.toStdString();
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs where cs_sms=0 and cs_tax=0 and cs_kc=1"), "1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_lsxssp where ls_qxsl=0 and ls_sl=2"), "1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_jhsp where jh_qxsl=0"), "1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goodslist where gl_qxsl=0"), "1");
+
+    // Current now: a run on an unstamped copy stamps it and leaves the loan tables alone.
+    execSql("insert into jxc_khjh (gl_djh) values (?)", {"JH15010110001"});
+    execSql("update jxc_xtcs set cs_employdate=''");
+    upgradeDatabase();
+    EXPECT_EQ(countRows("jxc_khjh"), 1);
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "2015-02-19");
+}
+
+TEST_F(SchemaTest, UpgradeStepsFollowTheVersionStamp)
+{
+    struct Case {
+        QVariant version;
+        bool secondStep;    // loan tables and quantity columns added
+        bool summaryTable;  // movement summary created
+        QString stampAfter;
+    };
+    const Case cases[] = {
+        {QString(""), true, true, "2015-02-19"},
+        {QVariant(), true, true, ""},  // no parameter row: nothing to stamp
+        {QString("2014-06-01"), true, false, "2015-02-19"},
+        {QString("2015-02-19"), false, false, "2015-02-19"},
+        {QString("2016-03-01"), false, false, "2016-03-01"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.version.isNull() ? "no row" : c.version.toString().toStdString();
+        createUpgradeTables();
+        makeOldShape(c.version);
+        upgradeDatabase();
+        EXPECT_EQ(tableExists("jxc_khjh"), c.secondStep) << label;
+        EXPECT_EQ(hasColumn("jxc_goodslist", "gl_qxsl"), c.secondStep) << label;
+        EXPECT_EQ(hasColumn("jxc_xtcs", "cs_tax"), c.secondStep) << label;
+        EXPECT_EQ(tableExists("jxc_jxchz"), c.summaryTable) << label;
+        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), c.stampAfter) << label;
+    }
+}
+
+TEST_F(SchemaTest, FailedUpgradeChangesNothingAndRunsAgain)
+{
+    createUpgradeTables();
+    makeOldShape("");
+    // Half of an earlier parameter change: cs_sms came, cs_tax did not.
+    recreateWithout("jxc_xtcs", {"cs_tax"});
+    execSql("insert into jxc_xtcs (cs_employdate) values ('')");
+    // A view where the ledger should be makes its re-creation fail.
+    dropTable("jxc_goodslist");
+    execSql("create view jxc_goodslist as select 1 as gl_djh");
+
+    EXPECT_THROW(upgradeDatabase(), DbError);
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "");
+    EXPECT_FALSE(tableExists("jxc_khjh"));
+    EXPECT_FALSE(hasColumn("jxc_lsxssp", "ls_qxsl"));
+    EXPECT_FALSE(hasColumn("jxc_xtcs", "cs_tax"));
+
+    execSql("drop view jxc_goodslist");
+    upgradeDatabase();
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "2015-02-19");
+    EXPECT_TRUE(hasColumn("jxc_goodslist", "gl_qxsl"));
+    EXPECT_TRUE(hasColumn("jxc_lsxssp", "ls_qxsl"));
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs where cs_tax=0"), "1");
+}
+
+}  // namespace
