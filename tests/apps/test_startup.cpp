@@ -6,12 +6,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QThread>
 
 #include "apps/pharvel/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "apps/pharvel/startup.h"
 #include "core/datamodule.h"
+#include "core/dcomm.h"
+#include "core/login.h"
+#include "core/sysvars.h"
+#include "platform/sqldialect.h"
 #include "core/para.h"
 #include "tests/support/scriptedprompt.h"
 
@@ -68,19 +73,26 @@ TEST(Loading, RunsOnItsOwnTimerForThreeSteps)
     EXPECT_EQ(loading.state(), 3);
 }
 
-TEST(Startup, OpensANewDatabaseAndShowsTheMainWindowThatAsksBeforeExit)
+TEST(Startup, CreatesANewDatabaseLogsInAndShowsTheMainWindowThatAsksBeforeExit)
 {
     ScriptedPrompt prompt;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sub/jxc.db"));
     EnvGuard env("PHARVEL_DB", file.toUtf8());
     PharvelStartup startup;
+    startup.runLogin = [](TF_Login& login) {
+        login.FormActivate();
+        login.btnOKClick();
+    };
     ASSERT_TRUE(startup.start(false));
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_TRUE(startup.dataModule()->ADOConn().isOpen());
+    EXPECT_EQ(SqlDialect::tables(startup.dataModule()->ADOConn()).size(), 181);
     TF_MainForm* form = startup.mainForm();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("OstrelMedvora 2016V1"));
+    EXPECT_EQ(adminName, QStringLiteral("admin"));
+    EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
+    EXPECT_EQ(form->RzStatusPane_Rj->text(), QStringLiteral("当前帐套:Medvora"));
 
     prompt.answers = {Prompt::Answer::No};
     EXPECT_FALSE(form->close());
@@ -91,6 +103,22 @@ TEST(Startup, OpensANewDatabaseAndShowsTheMainWindowThatAsksBeforeExit)
 
     prompt.answers = {Prompt::Answer::Yes};
     EXPECT_TRUE(form->close());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note = ?"), {QStringLiteral("退出系统")}), QStringLiteral("1"));
+}
+
+TEST(Startup, CancellingTheFirstLoginEndsTheProgramWithoutTheExitQuestion)
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    EnvGuard env("PHARVEL_DB", dir.filePath(QStringLiteral("jxc.db")).toUtf8());
+    PharvelStartup startup;
+    startup.runLogin = [](TF_Login& login) {
+        login.FormActivate();
+        login.btnCancelClick();
+    };
+    EXPECT_FALSE(startup.start(false));
+    EXPECT_TRUE(prompt.entries.isEmpty());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log")), QStringLiteral("0"));
 }
 
 TEST(Startup, AnUnopenableDatabaseIsReportedAndEndsTheStart)

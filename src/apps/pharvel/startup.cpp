@@ -5,6 +5,7 @@
 #include "apps/pharvel/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "core/datamodule.h"
+#include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/para.h"
 #include "core/sysvars.h"
@@ -31,16 +32,24 @@ bool PharvelStartup::start(bool showLoading)
     }
 
     m_mainForm = std::make_unique<TF_MainForm>();
+    if (runLogin)
+        m_mainForm->runLogin = runLogin;
 
     m_dataModule = std::make_unique<TF_DataModule>();
     try {
         openDatabase(dbFileName);
+        createDatabaseIfEmpty();
     } catch (const DbError& e) {
-        Prompt::error(e.message());
+        // A database file made just now but left without its tables must not look good next time.
+        const bool madeNow = m_dataModule->createdNew && !m_dataModule->isPostgres();
+        const QString file = m_dataModule->mainTarget();
         m_dataModule.reset();
+        if (madeNow)
+            QFile::remove(file);
+        Prompt::error(e.message());
         return false;
     }
 
     m_mainForm->showMaximized();
-    return true;
+    return m_mainForm->FormShow();
 }

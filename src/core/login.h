@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The operator login. At start-up a failed or cancelled login ends the program; when the main
+// window changes the operator (modeFlag "hb") leaving the dialog keeps the previous operator.
+// The till shows it with loginMode "PosLogin": no log row and no schema upgrade then.
+class TF_Login : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Login(QWidget* parent = nullptr);
+
+    void FormActivate();
+    void comAdminPropertiesChange();
+    // True when the operator is logged in.
+    bool btnOKClick();
+    void btnCancelClick();
+    // Whether leaving the dialog now must end the program.
+    bool endsProgram() const;
+
+    QComboBox* comAdmin;
+    QLineEdit* tpwd;
+    QLabel* lMsg;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_done = false;
+};
