@@ -89,7 +89,7 @@ TEST(Startup, CreatesANewDatabaseLogsInAndShowsTheMainWindowThatAsksBeforeExit)
     EXPECT_EQ(SqlDialect::tables(startup.dataModule()->ADOConn()).size(), 181);
     TF_MainForm* form = startup.mainForm();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("OstrelMedvora 2016V1"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("OstrelMedvora [") + softCompanyJc + QStringLiteral("] 2016V1"));
     EXPECT_EQ(adminName, QStringLiteral("admin"));
     EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
     EXPECT_EQ(form->RzStatusPane_Rj->text(), QStringLiteral("当前帐套:Medvora"));

@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <ostream>
 
 #include "platform/prompt.h"
+
+// Lets test failures print texts readably.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Records every message and question and answers from a script instead of showing dialogs.
 class ScriptedPrompt : public Prompt::Backend {

@@ -1,11 +1,20 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
+class QMenu;
+class QToolButton;
+class MenuPanel;
 class TF_Login;
+struct MenuFunction;
 
-// The back office's main window. It asks before the program ends.
+// The back office's main window: a top bar, eight menu panels chosen from the left column, and
+// a status bar. Every function opens its own window after a rights check; each window is made
+// once and kept.
 class TF_MainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -15,23 +24,56 @@ public:
     // Caption, the first stored skin, then the login. False when the login was given up and the
     // program must end (without the exit question).
     bool FormShow();
-    // What repeats each time the operator comes back to the window: the parameters.
+    // What repeats each time the operator comes back to the window.
     void FormActivate();
     // The shutdown question and what follows a Yes; false keeps the program running.
     bool confirmClose();
 
+    // Opens the function of a button: rights check, window made once, caption, shown modally,
+    // then the activation steps. False when refused or not available.
+    bool openFunction(const QString& button);
+    void dispMsg(const QString& name);
+    // Shows panel 1..8 (the panel variable), adapting panels 2 and 8 to the parameters.
+    void showPanel(int panel);
+    int visiblePanel() const;
+    // The start-up tip of the day and reminders, once.
+    void Timer1Timer();
+    void btn_HbglClick();
+
+    QAbstractButton* button(const QString& name) const;
+    QDialog* windowInstance(const QString& windowClass) const { return m_windows.value(windowClass); }
+
     // Shows the login dialog and returns when it is left; tests replace it to answer the dialog.
     std::function<void(TF_Login&)> runLogin;
+    // Shows a function window modally; tests replace it to look at the window instead.
+    std::function<void(QDialog&)> runModal;
 
-    TF_Login* login() const { return m_login; }
     QLabel* RzStatusPane_Rj;
     QLabel* RzStatusPane_Admin;
+    QLabel* RzClockStatus1;
+    QLabel* RzStatusPane_Help;
+    QLabel* RzStatusPane_Btns;
+    QTimer Timer1;
+    QTimer TimerBackUp;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildTopBar();
+    QWidget* buildLeftColumn();
+    QDialog* windowOnce(const QString& windowClass);
+    void showWindow(QDialog* window);
+    void openHelpPage();
+
     TF_Login* m_login = nullptr;
     bool m_loggedIn = false;
+    QHash<QString, QDialog*> m_windows;
+    QHash<int, MenuPanel*> m_panels;
+    QHash<int, QToolButton*> m_panelButtons;
+    QHash<QString, QAbstractButton*> m_topButtons;
+    QMenu* PopupMenu_Pos = nullptr;
+    QTimer m_clock;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "apps/pharvel/functions.h"
 #include "apps/pharvel/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "core/datamodule.h"
@@ -31,6 +32,7 @@ bool PharvelStartup::start(bool showLoading)
         initPara();
     }
 
+    registerAllWindows();
     m_mainForm = std::make_unique<TF_MainForm>();
     if (runLogin)
         m_mainForm->runLogin = runLogin;

@@ -1,0 +1,136 @@
+#include <QAbstractButton>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+
+#include "apps/pharvel/functions.h"
+#include "apps/pharvel/mainform.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+class MainFormTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTables();
+        clearSysVars();
+        adminName = QStringLiteral("admin");
+        adminSn = roleSn = QStringLiteral("100001");
+        // Plain dialogs stand in for windows that other parts of the program provide.
+        for (const char* cls : {"TF_Spxxgl", "TF_Kccx", "TF_Mryt", "TF_Sjtx"})
+            registerWindow(QLatin1String(cls), [](QWidget* parent) { return new QDialog(parent); });
+        form = std::make_unique<TF_MainForm>();
+        form->runModal = [this](QDialog& w) { shown << w.windowTitle(); ++shownCount[&w]; };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        clearSysVars();
+        DbTest::TearDown();
+    }
+    bool shownOnPanel(const char* name) { return !form->button(QLatin1String(name))->isHidden(); }
+
+    std::unique_ptr<TF_MainForm> form;
+    QStringList shown;
+    QHash<QDialog*, int> shownCount;
+};
+
+TEST_F(MainFormTest, ADeniedFunctionShowsTheRefusalAndOpensNothing)
+{
+    execSql(QStringLiteral("insert into jxc_role (r_sn, r_name, qtcz) values ('100002', '营业员', '0')"));
+    roleSn = QStringLiteral("100002");
+    EXPECT_FALSE(form->openFunction(QStringLiteral("btn_Menu1_Right1")));
+    ASSERT_EQ(prompt->entries.size(), 1);
+    EXPECT_EQ(prompt->entries[0].title, QStringLiteral("系统提示"));
+    EXPECT_EQ(prompt->entries[0].text, QStringLiteral("您没有权限进行商品管理！\n\n或者没有可用的仓库。"));
+    EXPECT_EQ(form->windowInstance(QStringLiteral("TF_Spxxgl")), nullptr);
+    EXPECT_TRUE(shown.isEmpty());
+
+    roleSn = QStringLiteral("100001");
+    EXPECT_TRUE(form->openFunction(QStringLiteral("btn_Menu1_Right1")));
+    EXPECT_NE(form->windowInstance(QStringLiteral("TF_Spxxgl")), nullptr);
+}
+
+TEST_F(MainFormTest, OneWindowServesSeveralButtonsWithTheButtonsCaptionAndPanelOneReturns)
+{
+    form->showPanel(3);
+    EXPECT_TRUE(form->openFunction(QStringLiteral("btn_Menu3_Btn5")));
+    EXPECT_TRUE(form->openFunction(QStringLiteral("btn_Menu1_Btn5")));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("库存商品变动查询"), QStringLiteral("当前库存查询")}));
+    QDialog* kccx = form->windowInstance(QStringLiteral("TF_Kccx"));
+    ASSERT_NE(kccx, nullptr);
+    EXPECT_EQ(shownCount.value(kccx), 2);
+    EXPECT_EQ(form->visiblePanel(), 1);
+    // A function whose window is not built yet cannot be clicked.
+    EXPECT_FALSE(form->button(QStringLiteral("btn_Menu1_Btn1"))->isEnabled());
+    EXPECT_TRUE(form->button(QStringLiteral("btn_Menu1_Btn5"))->isEnabled());
+}
+
+TEST_F(MainFormTest, ActivationRereadsParametersThatShapeThePanels)
+{
+    execSql(QStringLiteral("update jxc_xtcs set cs_spck = 0, cs_kddy = 0, cs_kp = 0"));
+    execSql(QStringLiteral("update jxc_company set c_jc = ?"), {QStringLiteral("康宁")});
+    form->FormActivate();
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("[康宁]")));
+    form->showPanel(2);
+    EXPECT_TRUE(shownOnPanel("btn_Menu2_BtnA"));
+    EXPECT_FALSE(shownOnPanel("btn_Menu2_Btn1"));
+    EXPECT_FALSE(shownOnPanel("btn_Menu2_Btn3"));
+    EXPECT_TRUE(shownOnPanel("btn_Menu2_Btn7"));
+    EXPECT_FALSE(shownOnPanel("btn_Menu2_Btn2"));
+    form->showPanel(8);
+    EXPECT_FALSE(shownOnPanel("btn_Menu8_Btn7"));
+
+    execSql(QStringLiteral("update jxc_xtcs set cs_spck = 1, cs_kddy = 1, cs_kp = 1"));
+    form->FormActivate();
+    EXPECT_EQ(form->visiblePanel(), 1);
+    form->showPanel(2);
+    EXPECT_FALSE(shownOnPanel("btn_Menu2_BtnA"));
+    EXPECT_TRUE(shownOnPanel("btn_Menu2_Btn1"));
+    EXPECT_TRUE(shownOnPanel("btn_Menu2_Btn2"));
+    form->showPanel(8);
+    EXPECT_TRUE(shownOnPanel("btn_Menu8_Btn7"));
+    EXPECT_TRUE(shownOnPanel("btn_Menu8_Btn8"));
+}
+
+TEST_F(MainFormTest, StartUpRemindersComeOnceForDatedRemindersAndEveryTimeForWeekly)
+{
+    // Tip of the day off, reminders window switched off by the operator.
+    execSql(QStringLiteral("update jxc_txdisp set t_mryt = '0', t_sjtx = '1'"));
+    form->Timer1Timer();
+    EXPECT_TRUE(shown.isEmpty());
+
+    const QDate today = QDate::currentDate();
+    execSql(QStringLiteral("insert into jxc_tx (tx_dx, tx_fs, tx_sj, tx_zt) values (?, 1, ?, '0')"),
+            {QStringLiteral("admin"), today.toString(QStringLiteral("yyyy-MM-dd"))});
+    execSql(QStringLiteral("insert into jxc_tx (tx_dx, tx_fs, tx_sj, tx_zt) values (?, 1, ?, '0')"),
+            {QStringLiteral("张三"), today.toString(QStringLiteral("yyyy-MM-dd"))});
+    form->Timer1Timer();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select tx_zt from jxc_tx where tx_dx = 'admin'")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select tx_zt from jxc_tx where tx_dx = ?"), {QStringLiteral("张三")}), QStringLiteral("0"));
+    form->Timer1Timer();
+    EXPECT_EQ(shown.size(), 1);
+
+    // A weekly reminder on today's weekday (1 = Sunday) comes at every start.
+    execSql(QStringLiteral("insert into jxc_tx (tx_dx, tx_fs, tx_sj, tx_zt) values (?, 3, ?, '1')"),
+            {QStringLiteral("全体人员"), QString::number(today.dayOfWeek() % 7 + 1)});
+    form->Timer1Timer();
+    form->Timer1Timer();
+    EXPECT_EQ(shown.size(), 3);
+
+    // With the window on and the tip on, both come up.
+    execSql(QStringLiteral("update jxc_txdisp set t_mryt = '1', t_sjtx = '0'"));
+    execSql(QStringLiteral("delete from jxc_tx"));
+    shown.clear();
+    form->Timer1Timer();
+    EXPECT_EQ(shown.size(), 2);
+}
+
+}  // namespace
