@@ -42,3 +42,91 @@ int posNth(const QString& part, const QString& text, int n);
 
 // Characters that search, name and note boxes refuse as they are typed: ! " # $ % & ' , ? @
 bool isSwallowedKey(QChar c);
+
+// ---- Document numbers and codes (comm_numbers.cpp) ----
+//
+// Document numbers are prefix + yymmdd + a five-digit serial from 10001; master codes count up
+// from "100001" (or on from four-digit built-in codes); goods class codes, eight-digit goods codes
+// and member card numbers follow their own rules. The get... routines only read: a window shows
+// what they return. What is written must take its number with one of the save... routines, which
+// draw it again inside the writing transaction under a lock, so two workstations cannot both
+// take it. Table and column names must be plain identifiers; anything else throws DbError.
+
+#include <QVariantMap>
+#include <QtGlobal>
+#include <functional>
+
+#include "platform/dberror.h"
+
+// A number or code that cannot be given: the day's serials or a class's codes are used up, a
+// date cannot be read, a stored value is not a number. A DbError, so the windows' handling of
+// database errors shows its text to the operator.
+class NumberError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A table or column name that a caller passes, checked to be letters, digits and underscores
+// before it goes into a statement; DbError otherwise.
+const QString& sqlIdent(const QString& name);
+
+// Next master code of the column: the greatest numeric code + 1, or "100001".
+QString getNewSn(const QString& table, const QString& column);
+// The same on the account-set catalogue.
+QString getNewSnZT(const QString& table, const QString& column);
+
+// Next document number for today / for the document date "yyyy-MM-dd". Sales ("XS") also count
+// the till's sale lines, sales returns ("XT") its return lines, and payables and receivables
+// (YF, FK, YS, SK) their document table. Throws NumberError after serial 99999.
+QString getNewDjh(const QString& table, const QString& column, const QString& prefix);
+QString getNewDjhByDate(const QString& table, const QString& column, const QString& prefix, const QString& date);
+
+// The number is carried by another operator's rows only, or (XS, XT) by the till's lines.
+bool isDjhUsed(const QString& table, const QString& column, const QString& number);
+
+// Code for the goods class node `node` (gc_cid), whose row must exist: "1000", "1001"... under
+// the root, the parent's code + "100", "101"... below it.
+QString getNewGcSn(int node);
+// Gives the node's row its code and the mnemonic of its name; returns the code.
+QString setNewGoodsClass(int node);
+void renameGoodsClass(int node, const QString& name);
+// Inserts a class under the parent node with a new node number (never 20, 30, ...: goods codes
+// start with the node number) and its code; returns the node number.
+int addGoodsClass(int parentNode, const QString& name = QStringLiteral("新类别"));
+
+// Next eight-digit goods code of the class node: the greatest code beginning with the node's
+// digits + 1, or the node's digits padded to 7 with zeros followed by "1".
+QString getNewGoodsSn(int node);
+
+// Next member card number, "HY" + a number, from "HY100001".
+QString getNewHyBh(const QString& table, const QString& column);
+
+// A document about to be saved under a number no other workstation can take.
+struct DjhTarget {
+    QString table;              // header table; its number column has a unique index
+    QString column;             // gl_djh, or j_sn for purchase receipts
+    QString prefix;             // two upper-case letters
+    QString date;               // document date "yyyy-MM-dd"; empty for today
+    QString lineTable = {};     // where the window stored the lines typed under `current`
+    QString lineColumn = {};    // its number column; `column` when empty
+    QString current = {};       // the number the window shows; kept while nobody else has it
+};
+
+// Saves a document in one transaction: locks the prefix and day, keeps `current` when it is
+// still free or draws the next number over the header, line and till tables, moves the
+// operator's lines from `current` to it, then calls `write` with the number to write the header.
+// A collision with a workstation that did not take the lock rolls back and starts again with a
+// new number, a few times. Returns the number saved. Inside an outer transaction it joins it and
+// cannot retry.
+QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const QString& djh)>& write);
+
+// The same for master codes, goods codes and member card numbers: `write` stores the row under
+// the code drawn inside the transaction. Returns the code.
+QString saveWithNewSn(const QString& table, const QString& column, const std::function<void(const QString& sn)>& write);
+QString insertWithNewSn(const QString& table, const QString& column, const QVariantMap& values);
+QString saveWithNewGoodsSn(int node, const std::function<void(const QString& gSn)>& write);
+QString saveWithNewHyBh(const QString& table, const QString& column, const std::function<void(const QString& hyBh)>& write);
+
+// PostgreSQL advisory lock taken while a number of that prefix and day is drawn and written;
+// anything else that writes document numbers takes it too.
+qint64 djhLockKey(const QString& prefix, const QString& date);
