@@ -1,0 +1,618 @@
+#include "admin/sjtx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQueryModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+
+namespace {
+
+const QString kAllOperators = QStringLiteral("全体人员");
+const QString kAllWarehouses = QStringLiteral("所有仓库");
+const QString kAllSn = QStringLiteral("-1");
+const QString kAdminRole = QStringLiteral("100001");
+
+// Quantities in the lists read "0.00" whatever the engine hands back (12, 12.5, "12.50").
+class TwoDecimals : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return value.isNull() ? QString() : QString::number(value.toDouble(), 'f', 2);
+    }
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+QString containing(const QLineEdit* box)
+{
+    return QLatin1Char('%') + filterStr(box->text().trimmed()) + QLatin1Char('%');
+}
+
+// The grids hold every row at once: the footers count and add them up.
+void readAll(QSqlQueryModel& model, const QString& sql, const QVariantList& params, const QStringList& captions)
+{
+    openQuery(model, sql, params);
+    while (model.canFetchMore())
+        model.fetchMore();
+    for (int i = 0; i < captions.size(); ++i)
+        model.setHeaderData(i, Qt::Horizontal, captions.at(i));
+}
+
+double columnSum(const QSqlQueryModel& model, int column)
+{
+    double sum = 0;
+    for (int r = 0; r < model.rowCount(); ++r)
+        sum += model.data(model.index(r, column)).toDouble();
+    return sum;
+}
+
+QTableView* makeGrid(QWidget* parent, QSqlQueryModel* model)
+{
+    auto* grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->horizontalHeader()->setMinimumSectionSize(60);
+    grid->horizontalHeader()->setMaximumSectionSize(260);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return grid;
+}
+
+// Columns as wide as their texts; the goods name takes what room is left.
+void fitColumns(QTableView* grid)
+{
+    grid->resizeColumnsToContents();
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+QPushButton* makeButton(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(72);
+    return b;
+}
+
+// Search boxes drop the characters that would upset a search as they are typed.
+QLineEdit* makeSearchBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    installKeyFilter(box, isSwallowedKey);
+    return box;
+}
+
+QAction* addMenuItem(QWidget* grid, const QString& text)
+{
+    auto* action = new QAction(text, grid);
+    grid->addAction(action);
+    return action;
+}
+
+}  // namespace
+
+QPair<QDate, QDate> sjtxPeriodRange(SjtxPeriod period, const QDate& today)
+{
+    const QDate monthStart(today.year(), today.month(), 1);
+    const QDate previousMonthStart = monthStart.addMonths(-1);
+    switch (period) {
+    case SjtxPeriod::Today:
+        return {today, today};
+    case SjtxPeriod::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case SjtxPeriod::DayBefore:
+        return {today.addDays(-2), today.addDays(-2)};
+    case SjtxPeriod::LastSevenDays:
+        return {today.addDays(-7), today};
+    case SjtxPeriod::LastMonth:
+        return {previousMonthStart, today};
+    case SjtxPeriod::ThisMonth:
+        return {monthStart, today};
+    case SjtxPeriod::PreviousMonth:
+        return {previousMonthStart, monthStart.addDays(-1)};
+    case SjtxPeriod::AllTime:
+        return {QDate(2010, 1, 1), today};
+    }
+    return {today, today};
+}
+
+TF_Sjtx::TF_Sjtx(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Sjtx"));
+    setWindowTitle(QStringLiteral("今日事件提醒"));
+    Q_Sjtx3 = new QSqlQueryModel(this);
+    Q_Sjtx2 = new QSqlQueryModel(this);
+    Q_Spbzq = new QSqlQueryModel(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 8);
+    pages = new QTabWidget(this);
+    pages->addTab(buildEventsPage(), QStringLiteral("商品事件提醒"));
+    pages->addTab(buildStockPage(), QStringLiteral("商品库存量报警"));
+    pages->addTab(buildExpiryPage(), QStringLiteral("商品过期提醒"));
+    layout->addWidget(pages, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(24);
+    lSptx = new QLabel(this);
+    lKctx = new QLabel(this);
+    lGqtx = new QLabel(this);
+    footer->addWidget(lSptx);
+    footer->addWidget(lKctx);
+    footer->addWidget(lGqtx);
+    footer->addStretch();
+    chkTc = new QCheckBox(QStringLiteral("程序启动时不再弹出本窗口"), this);
+    footer->addWidget(chkTc);
+    layout->addLayout(footer);
+
+    connect(pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+    resize(960, 600);
+    setMinimumSize(820, 480);
+}
+
+TF_Sjtx::~TF_Sjtx() = default;
+
+QWidget* TF_Sjtx::buildEventsPage()
+{
+    cxTab2 = new QWidget(this);
+    cxTab2->setObjectName(QStringLiteral("cxTab2"));
+    auto* page = new QVBoxLayout(cxTab2);
+
+    auto* filters = new QHBoxLayout;
+    tdate21 = new QDateEdit(cxTab2);
+    tdate22 = new QDateEdit(cxTab2);
+    for (QDateEdit* d : {tdate21, tdate22}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setDate(QDate::currentDate());
+    }
+    auto* periodButton = new QToolButton(cxTab2);
+    periodButton->setArrowType(Qt::DownArrow);
+    periodButton->setPopupMode(QToolButton::InstantPopup);
+    auto* periodMenu = new QMenu(periodButton);
+    const std::pair<const char*, SjtxPeriod> items[] = {
+        {"今天(&T)", SjtxPeriod::Today},          {"昨天(&U)", SjtxPeriod::Yesterday},
+        {"前天(&V)", SjtxPeriod::DayBefore},      {"最近七天(&W)", SjtxPeriod::LastSevenDays},
+        {"最近一月(&X)", SjtxPeriod::LastMonth},  {"本月(&Y)", SjtxPeriod::ThisMonth},
+        {"上月(&Z)", SjtxPeriod::PreviousMonth},  {"所有时间(&A)", SjtxPeriod::AllTime},
+    };
+    for (const auto& [text, period] : items) {
+        const SjtxPeriod p = period;
+        connect(periodMenu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, [this, p] { setPeriod(p); });
+    }
+    periodButton->setMenu(periodMenu);
+    tname2 = makeSearchBox(cxTab2);
+    tname2->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    tname2->setMinimumWidth(160);
+    auto* btnSearch = makeButton(QStringLiteral("查询(F2)"), cxTab2);
+    filters->addWidget(tdate21);
+    filters->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
+    filters->addWidget(tdate22);
+    filters->addWidget(periodButton);
+    filters->addSpacing(12);
+    filters->addWidget(tname2, 1);
+    filters->addWidget(btnSearch);
+    page->addLayout(filters);
+
+    auto* buttons = new QHBoxLayout;
+    btnAdd = makeButton(QStringLiteral("增加"), cxTab2);
+    btnModify = makeButton(QStringLiteral("修改"), cxTab2);
+    btnDelete = makeButton(QStringLiteral("删除"), cxTab2);
+    auto* btnExport = makeButton(QStringLiteral("导出"), cxTab2);
+    auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab2);
+    auto* btnExit = makeButton(QStringLiteral("退出"), cxTab2);
+    // The reminder editor, the grid export and the print layouts are not part of the program yet.
+    for (QPushButton* b : {btnAdd, btnModify, btnExport, btnPrint})
+        b->setEnabled(false);
+    for (QPushButton* b : {btnAdd, btnModify, btnDelete, btnExport, btnPrint, btnExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    page->addLayout(buttons);
+
+    gridEvents = makeGrid(cxTab2, Q_Sjtx3);
+    for (const char* text : {"增加(&W)", "修改(&X)"})
+        addMenuItem(gridEvents, QString::fromUtf8(text))->setEnabled(false);
+    connect(addMenuItem(gridEvents, QStringLiteral("删除(&Y)")), &QAction::triggered, this, [this] { btnDeleteClick(); });
+    for (const char* text : {"导出到Excel(&E)", "打印(&Z)"})
+        addMenuItem(gridEvents, QString::fromUtf8(text))->setEnabled(false);
+    page->addWidget(gridEvents, 1);
+    lCount2 = new QLabel(QStringLiteral("记录数：0"), cxTab2);
+    page->addWidget(lCount2);
+
+    connect(tname2, &QLineEdit::returnPressed, this, [this] { searchEvents(); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { searchEvents(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    return cxTab2;
+}
+
+QWidget* TF_Sjtx::buildStockPage()
+{
+    cxTab3 = new QWidget(this);
+    cxTab3->setObjectName(QStringLiteral("cxTab3"));
+    auto* page = new QVBoxLayout(cxTab3);
+
+    auto* filters = new QHBoxLayout;
+    comCk = new QComboBox(cxTab3);
+    comCk->setMinimumWidth(150);
+    tkey = makeSearchBox(cxTab3);
+    tkey->setMinimumWidth(160);
+    auto* btnSearch = makeButton(QStringLiteral("查询(F2)"), cxTab3);
+    auto* btnExport = makeButton(QStringLiteral("导出"), cxTab3);
+    auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab3);
+    auto* btnExit = makeButton(QStringLiteral("退出"), cxTab3);
+    btnExport->setEnabled(false);
+    btnPrint->setEnabled(false);
+    filters->addWidget(new QLabel(QStringLiteral("当前仓库："), cxTab3));
+    filters->addWidget(comCk);
+    filters->addSpacing(12);
+    filters->addWidget(tkey, 1);
+    for (QPushButton* b : {btnSearch, btnExport, btnPrint, btnExit})
+        filters->addWidget(b);
+    page->addLayout(filters);
+
+    gridStock = makeGrid(cxTab3, Q_Sjtx2);
+    auto* numbers = new TwoDecimals(gridStock);
+    gridStock->setItemDelegateForColumn(4, numbers);
+    gridStock->setItemDelegateForColumn(5, numbers);
+    for (const char* text : {"导出到Excel(&E)", "打印(&Z)"})
+        addMenuItem(gridStock, QString::fromUtf8(text))->setEnabled(false);
+    page->addWidget(gridStock, 1);
+    lCount3 = new QLabel(QStringLiteral("商品合计：0"), cxTab3);
+    page->addWidget(lCount3);
+
+    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_activating)
+            searchStock();
+    });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { searchStock(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    return cxTab3;
+}
+
+QWidget* TF_Sjtx::buildExpiryPage()
+{
+    cxTab4 = new QWidget(this);
+    cxTab4->setObjectName(QStringLiteral("cxTab4"));
+    auto* page = new QVBoxLayout(cxTab4);
+
+    auto* filters = new QHBoxLayout;
+    tKey4 = makeSearchBox(cxTab4);
+    tKey4->setMinimumWidth(140);
+    comCk4 = new QComboBox(cxTab4);
+    comCk4->setMinimumWidth(130);
+    tts = new QLineEdit(cxTab4);
+    tts->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tts));
+    tts->setFixedWidth(56);
+    tts->setAlignment(Qt::AlignRight);
+    auto* btnSearch = makeButton(QStringLiteral("查询(F2)"), cxTab4);
+    auto* btnExport = makeButton(QStringLiteral("导出"), cxTab4);
+    auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab4);
+    auto* btnExit = makeButton(QStringLiteral("退出"), cxTab4);
+    btnExport->setEnabled(false);
+    btnPrint->setEnabled(false);
+    filters->addWidget(new QLabel(QStringLiteral("商品名称/编号："), cxTab4));
+    filters->addWidget(tKey4, 1);
+    filters->addWidget(comCk4);
+    filters->addWidget(new QLabel(QStringLiteral("查询还有"), cxTab4));
+    filters->addWidget(tts);
+    filters->addWidget(new QLabel(QStringLiteral("天后过期的商品"), cxTab4));
+    for (QPushButton* b : {btnSearch, btnExport, btnPrint, btnExit})
+        filters->addWidget(b);
+    page->addLayout(filters);
+
+    gridExpiry = makeGrid(cxTab4, Q_Spbzq);
+    gridExpiry->setItemDelegateForColumn(6, new TwoDecimals(gridExpiry));
+    for (const char* text : {"导出到Excel(&E)", "打印(&Z)"})
+        addMenuItem(gridExpiry, QString::fromUtf8(text))->setEnabled(false);
+    page->addWidget(gridExpiry, 1);
+    lCount4 = new QLabel(QStringLiteral("记录数：0"), cxTab4);
+    page->addWidget(lCount4);
+
+    connect(btnSearch, &QPushButton::clicked, this, [this] { searchExpiry(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    return cxTab4;
+}
+
+void TF_Sjtx::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Sjtx::showError(const QString& text)
+{
+    Prompt::error(text, Prompt::kSystemTitle, this);
+}
+
+void TF_Sjtx::fillWarehouses(QComboBox* box)
+{
+    const bool wasActivating = m_activating;
+    m_activating = true;
+    box->clear();
+    // With operators bound to warehouses only the administrator's role sees them all.
+    QString sql = QStringLiteral("select ck_name, ck_sn from jxc_ckxx order by id");
+    QVariantList params;
+    if (csCgyh == QLatin1String("1") && roleSn != kAdminRole) {
+        sql = QStringLiteral("select ck_name, ck_sn from jxc_ckxx where ck_asn like ? order by id");
+        params << QLatin1Char('%') + adminSn + QLatin1Char('%');
+    } else {
+        box->addItem(kAllWarehouses, kAllSn);
+    }
+    QSqlQuery& q = openSelect(sql, params);
+    while (q.next())
+        box->addItem(sqlText(q.value(0)), sqlText(q.value(1)));
+    q.finish();
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    m_activating = wasActivating;
+}
+
+void TF_Sjtx::FormActivate()
+{
+    m_activating = true;
+    try {
+        chkTc->setChecked(!getSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp where t_sjtx = ?"), {QStringLiteral("1")}).isEmpty());
+        fillWarehouses(comCk);
+        fillWarehouses(comCk4);
+        tname2->clear();
+        tkey->clear();
+        tKey4->clear();
+        // The days of the newest expiry reminder not yet shown, else of the newest shown one.
+        QString days = QStringLiteral("1");
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select tx_ts from jxc_tx where tx_flag = ? order by tx_zt, id desc LIMIT 1"),
+                                      {QStringLiteral("2")});
+            if (q.next())
+                days = sqlText(q.value(0));
+            q.finish();
+        }
+        tts->setText(days);
+        tdate21->setDate(QDate::currentDate());
+        tdate22->setDate(QDate::currentDate());
+
+        lSptx->setText(QStringLiteral("商品提醒：0 条"));
+        lKctx->setText(QStringLiteral("库存提醒：0 条"));
+        lGqtx->setText(QStringLiteral("过期提醒：0 条"));
+        searchEvents();
+        searchStock();
+        searchExpiry();
+        // The last page with rows of stock, events, expiry is the one that opens.
+        const auto count = [](const QSqlQueryModel* m) { return QString::number(m->rowCount()) + QStringLiteral(" 条"); };
+        if (Q_Sjtx2->rowCount() > 0) {
+            lKctx->setText(QStringLiteral("库存提醒：") + count(Q_Sjtx2));
+            pages->setCurrentWidget(cxTab3);
+        }
+        if (Q_Sjtx3->rowCount() > 0) {
+            lSptx->setText(QStringLiteral("商品提醒：") + count(Q_Sjtx3));
+            pages->setCurrentWidget(cxTab2);
+        }
+        if (Q_Spbzq->rowCount() > 0) {
+            lGqtx->setText(QStringLiteral("过期提醒：") + count(Q_Spbzq));
+            pages->setCurrentWidget(cxTab4);
+        }
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+    m_activating = false;
+}
+
+void TF_Sjtx::pageChanged(int index)
+{
+    if (m_activating)
+        return;
+    try {
+        if (pages->widget(index) == cxTab2) {
+            tdate21->setDate(QDate::currentDate());
+            tdate22->setDate(QDate::currentDate());
+            tname2->clear();
+            searchEvents();
+        } else if (pages->widget(index) == cxTab3) {
+            fillWarehouses(comCk);
+            tkey->clear();
+            searchStock();
+        }
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+}
+
+void TF_Sjtx::searchEvents()
+{
+    try {
+        const QDate d1 = tdate21->date();
+        const QDate d2 = tdate22->date();
+        const QDate today = QDate::currentDate();
+        const QString like = containing(tname2);
+        // Only reminders that fall once carry a date; the others repeat and are listed whenever
+        // their day is today or the range is long enough to hold it.
+        QString sql = QStringLiteral(
+            "select g.g_sn, g.g_name, g.dw_name, g.gg_name, t.tx_sj, t.tx_dx, t.tx_note, t.id "
+            "from jxc_tx t join jxc_goods g on g.g_sn = t.g_sn "
+            "where (t.tx_dx = ? or t.tx_dx in (select a_name from jxc_admin)) and ("
+            "(t.tx_fs = 1 and t.tx_sj >= ? and t.tx_sj <= ? and (upper(g.g_sn) like upper(?) "
+            "or upper(g.g_name) like upper(?) or upper(g.g_jm) like upper(?) or upper(t.tx_note) like upper(?))) "
+            "or t.tx_fs = 2");
+        QVariantList params{kAllOperators, d1.toString(QStringLiteral("yyyy-MM-dd")),
+                            d2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), like, like, like, like};
+        const qint64 span = d1.daysTo(d2);
+        if (span > 6) {
+            sql += QStringLiteral(" or t.tx_fs = 3");
+        } else {
+            sql += QStringLiteral(" or (t.tx_fs = 3 and t.tx_sj like ?)");
+            params << QLatin1Char('%') + QString::number(today.dayOfWeek()) + QLatin1Char('%');
+        }
+        if (span > 30) {
+            sql += QStringLiteral(" or t.tx_fs = 4");
+        } else {
+            sql += QStringLiteral(" or (t.tx_fs = 4 and t.tx_sj like ?)");
+            params << QLatin1Char('%') + today.toString(QStringLiteral("dd")) + QLatin1Char('%');
+        }
+        sql += QStringLiteral(") order by t.tx_tjsj, t.id");
+        readAll(*Q_Sjtx3, sql, params,
+                {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
+                 QStringLiteral("提醒时间"), QStringLiteral("提醒对象"), QStringLiteral("提醒内容")});
+        gridEvents->setColumnHidden(7, true);
+        fitColumns(gridEvents);
+        lCount2->setText(QStringLiteral("记录数：") + QString::number(Q_Sjtx3->rowCount()));
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+}
+
+void TF_Sjtx::searchStock()
+{
+    if (comCk->count() == 0)
+        return;
+    try {
+        const QString like = containing(tkey);
+        const QString ck = comCk->currentData().toString();
+        const QStringList captions{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                                   QStringLiteral("规格型号"), QStringLiteral("当前库存"), QStringLiteral("最低库存")};
+        if (ck == kAllSn) {
+            readAll(*Q_Sjtx2,
+                    QStringLiteral("select g_sn, g_name, dw_name, gg_name, g_kc, g_zdkc from jxc_goods "
+                                   "where g_kc < g_zdkc and (upper(g_sn) like upper(?) or upper(g_name) like upper(?) "
+                                   "or upper(g_jm) like upper(?)) order by g_kc, id"),
+                    {like, like, like}, captions);
+        } else {
+            readAll(*Q_Sjtx2,
+                    QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, k.kc_sl, g.g_zdkc "
+                                   "from jxc_kcsp k join jxc_goods g on g.g_sn = k.g_sn "
+                                   "where k.ck_sn = ? and k.kc_sl < g.g_zdkc and (upper(g.g_sn) like upper(?) "
+                                   "or upper(g.g_name) like upper(?) or upper(g.g_jm) like upper(?)) order by k.kc_sl, k.id"),
+                    {ck, like, like, like}, captions);
+        }
+        fitColumns(gridStock);
+        lCount3->setText(QStringLiteral("商品合计：") + QString::number(Q_Sjtx2->rowCount()) + QStringLiteral("    当前库存：")
+                         + QString::number(columnSum(*Q_Sjtx2, 4), 'f', 2));
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+}
+
+void TF_Sjtx::searchExpiry()
+{
+    if (comCk4->count() == 0)
+        return;
+    try {
+        bool ok = false;
+        int days = tts->text().trimmed().toInt(&ok);
+        if (!ok)
+            days = 1;
+        const QString limitMonth = QDate::currentDate().addDays(days).toString(QStringLiteral("yyyy-MM"));
+        const QString like = containing(tKey4);
+        const QString ck = comCk4->currentData().toString();
+        QString sql = QStringLiteral(
+            "select t.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, c.ck_name, t.t_sl, t.t_jhrq, t.t_yxq, t.t_ph "
+            "from jxc_tkc t join jxc_goods g on g.g_sn = t.g_sn left join jxc_ckxx c on c.ck_sn = t.ck_sn "
+            "where t.t_sl > 0 and t.t_yxq <= ? and (upper(t.g_sn) like upper(?) or upper(g.g_name) like upper(?) "
+            "or upper(g.g_jm) like upper(?))");
+        QVariantList params{limitMonth, like, like, like};
+        if (ck != kAllSn) {
+            sql += QStringLiteral(" and t.ck_sn = ?");
+            params << ck;
+        }
+        sql += QStringLiteral(" order by t.id");
+        readAll(*Q_Spbzq, sql, params,
+                {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("商品规格"),
+                 QStringLiteral("生产厂商"), QStringLiteral("所在仓库"), QStringLiteral("库存数量"), QStringLiteral("进货日期"),
+                 QStringLiteral("有效期至"), QStringLiteral("生产批号")});
+        fitColumns(gridExpiry);
+        lCount4->setText(QStringLiteral("记录数：") + QString::number(Q_Spbzq->rowCount()) + QStringLiteral("    库存数量：")
+                         + QString::number(columnSum(*Q_Spbzq, 6), 'f', 2));
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+}
+
+void TF_Sjtx::setPeriod(SjtxPeriod period)
+{
+    if (pages->currentWidget() != cxTab2)
+        return;
+    const auto range = sjtxPeriodRange(period, QDate::currentDate());
+    tdate21->setDate(range.first);
+    tdate22->setDate(range.second);
+    searchEvents();
+}
+
+void TF_Sjtx::btnDeleteClick()
+{
+    if (Q_Sjtx3->rowCount() == 0)
+        return;
+    const QModelIndex current = gridEvents->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const QVariant id = Q_Sjtx3->data(Q_Sjtx3->index(row, 7));
+    if (!Prompt::yesNo(QStringLiteral("您确定要删除该提醒信息吗！"), Prompt::kInfoTitle, this))
+        return;
+    try {
+        execSql(QStringLiteral("delete from jxc_tx where id = ?"), {id});
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+    searchEvents();
+}
+
+void TF_Sjtx::searchActivePage()
+{
+    if (pages->currentWidget() == cxTab2)
+        searchEvents();
+    else if (pages->currentWidget() == cxTab3)
+        searchStock();
+    else
+        searchExpiry();
+}
+
+void TF_Sjtx::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2) {
+        searchActivePage();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TF_Sjtx::FormClose()
+{
+    try {
+        execSql(QStringLiteral("update jxc_txdisp set t_sjtx = ?"), {chkTc->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+    Q_Sjtx3->clear();
+    Q_Sjtx2->clear();
+    Q_Spbzq->clear();
+}
+
+void TF_Sjtx::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
