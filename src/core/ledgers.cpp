@@ -1,0 +1,136 @@
+#include "core/ledgers.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/dcomm.h"
+#include "core/preparedsql.h"
+#include "core/rounding.h"
+
+namespace {
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+bool hasRowId(const QString& rowId) { return !rowId.isEmpty() && rowId != QLatin1String("0"); }
+
+// One running-balance ledger: which rows count, how a row moves the balance, where it is kept.
+struct LedgerShape {
+    QString table, date, balance;
+    QString filter;  // the partner or account condition, its values bound first
+    QString delta;   // what a row adds to the balance
+};
+
+double balanceBefore(const LedgerShape& s, const QVariantList& key, const QString& date)
+{
+    QVariantList params = key;
+    params << date;
+    return num(getSqlVariant(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
+                                 .arg(s.balance, s.table, s.filter, s.date),
+                             params));
+}
+
+// Rewrites the running balance from the date on; returns the balance after the last row.
+double recalcLedger(const LedgerShape& s, const QVariantList& key, const QString& date)
+{
+    double balance = balanceBefore(s, key, date);
+    struct Row {
+        qint64 id;
+        double delta, stored;
+    };
+    std::vector<Row> rows;
+    QVariantList params = key;
+    params << date;
+    QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2 from %3 where %4 and %5>=? order by %5, id")
+                                  .arg(s.delta, s.balance, s.table, s.filter, s.date),
+                              params);
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
+    q.finish();
+
+    PreparedSql update(QStringLiteral("update %1 set %2=? where id=?").arg(s.table, s.balance));
+    for (const Row& r : rows) {
+        balance = roundStored(balance + r.delta);
+        if (!sameAmount(balance, r.stored))
+            update.exec({balance, r.id});
+    }
+    return balance;
+}
+
+LedgerShape ysyfk()
+{
+    return {QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), QStringLiteral("k_ljje"), QStringLiteral("k_type=? and k_ghskh=?"),
+            QStringLiteral("coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0)")};
+}
+
+LedgerShape fpdjb()
+{
+    return {QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_rq"), QStringLiteral("fp_ljje"),
+            QStringLiteral("fp_check<>0 and fp_type=? and fp_ghskh=?"),
+            QStringLiteral("coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0)")};
+}
+
+LedgerShape xjyh()
+{
+    return {QStringLiteral("jxc_xjyh"), QStringLiteral("xj_rq"), QStringLiteral("xj_ljje"), QStringLiteral("xj_chk='1' and xj_kmmc=?"),
+            QStringLiteral("coalesce(xj_je,0)")};
+}
+
+double balanceOnOrBefore(const LedgerShape& s, const QVariantList& key, const QString& rowId, const QString& date)
+{
+    QVariantList params = key;
+    params << date;
+    QString idCondition;
+    if (hasRowId(rowId)) {
+        idCondition = QStringLiteral(" and id<?");
+        params << rowId.toLongLong();
+    }
+    return num(getSqlVariant(QStringLiteral("select %1 from %2 where %3 and %4<=?%5 order by %4 desc, id desc limit 1")
+                                 .arg(s.balance, s.table, s.filter, s.date, idCondition),
+                             params));
+}
+
+}  // namespace
+
+double getYsyfkJe(const QString& partner, const QString& type, const QString& rowId, const QString& date)
+{
+    return balanceOnOrBefore(ysyfk(), {type, partner}, rowId, date);
+}
+
+double getYsyfkLastJe(const QString& partner, const QString& type)
+{
+    const QVariant v = getSqlVariant(
+        QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, id desc limit 1"), {type, partner});
+    return roundHalfAway(num(v), 2);
+}
+
+void reCalcYsyfk(const QString& partner, const QString& type, const QString& date)
+{
+    runInTransaction([&] {
+        const double last = recalcLedger(ysyfk(), {type, partner}, date);
+        if (type == QLatin1String("kh"))
+            execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {last, partner});
+        else if (type == QLatin1String("ghs"))
+            execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?"), {last, partner});
+    });
+}
+
+double getFpJe(const QString& partner, const QString& type, const QString& rowId, const QString& date)
+{
+    return balanceOnOrBefore(fpdjb(), {type, partner}, rowId, date);
+}
+
+void reCalcFp(const QString& partner, const QString& type, const QString& date)
+{
+    runInTransaction([&] { recalcLedger(fpdjb(), {type, partner}, date); });
+}
+
+double getXjyhJe(const QString& account)
+{
+    return num(getSqlVariant(
+        QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? order by xj_rq desc, id desc limit 1"), {account}));
+}
+
+void reCalcXjyh(const QString& account, const QString& date)
+{
+    runInTransaction([&] { recalcLedger(xjyh(), {account}, date); });
+}

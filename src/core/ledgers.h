@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// The money ledgers with a running balance on every row: receivables and payables (jxc_ysyfk,
+// per partner and type), the invoice register (jxc_fpdjb, approved rows only) and the cash and
+// bank journal (jxc_xjyh, approved rows only, per account). Writers insert a row with any balance
+// and then recompute the partner or account from the row's date on, in the order date, then id.
+// Partner types: "ghs" supplier, "kh" customer; a supplier and a customer may share a code.
+
+// Balance of the partner after its latest row dated on or before `date`; with `rowId` other than
+// "0" (or empty) only rows with a smaller id count. 0 when there is none.
+double getYsyfkJe(const QString& partner, const QString& type, const QString& rowId, const QString& date);
+// The partner's latest balance rounded to 2 decimals; 0 when there is none.
+double getYsyfkLastJe(const QString& partner, const QString& type);
+// balance after a row = balance before + k_qcje + k_yfje - k_sfje, from `date` on; the final
+// balance is cached in ghs_lwje or kh_lwje.
+void reCalcYsyfk(const QString& partner, const QString& type, const QString& date);
+
+// The same over approved invoice rows: balance + fp_qcje + fp_yfje - fp_kpje. No partner cache.
+double getFpJe(const QString& partner, const QString& type, const QString& rowId, const QString& date);
+void reCalcFp(const QString& partner, const QString& type, const QString& date);
+
+// Balance of the account's latest approved journal row; 0 when there is none.
+double getXjyhJe(const QString& account);
+// balance after a row = balance before + xj_je over the approved rows, from `date` on.
+void reCalcXjyh(const QString& account, const QString& date);

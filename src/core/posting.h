@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "platform/dberror.h"
+
+// The steps the document postings share: reading the header with its names, the cash journal
+// row, the payable or receivable, the invoice register, freight and packing, and the month rows.
+// Each posting (purchase receipt, and in the same way returns and sales) runs them in one
+// transaction and the operator is told when anything fails.
+
+// A posting that cannot be made: the document or something it refers to is missing. Nothing of
+// the posting has been written when the caller sees it.
+class PostingError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// How a document kind keeps its header.
+struct DocShape {
+    QString docName;       // for messages: "进货单"
+    QString header;        // header table
+    QString number;        // its number column
+    QString partnerTable;  // jxc_ghsxx or jxc_khxx
+    QString partnerKey;    // ghs_sn or kh_sn, in the header and the partner table
+    QString partnerName;   // ghs_name or kh_name
+    QString partnerWord;   // for messages: "供货商" or "客户"
+    // Header expressions over alias a for: date, payable, paid, settlement mode, account,
+    // invoice amount, invoice number, freight, packing, who pays freight, note, source number.
+    // A kind without a field gives a constant ("0", "''").
+    QStringList fields;
+};
+
+// A document header as the postings read it.
+struct PostingHeader {
+    QString djh, date;
+    QString partnerSn, partnerName, ckSn, ckName, uSn, uName;
+    double yfje = 0, sfje = 0;
+    bool settledAtPaid = false;  // settlement mode 0: the unpaid rest was a discount
+    QString kmmc;
+    double fpje = 0;
+    QString fpno;
+    double yf = 0, bzf = 0;
+    QString yffs, note, djh2;
+};
+
+// Reads the header joined with its staff member, partner and warehouse. Throws PostingError
+// naming what is missing when the document or any of the three does not exist.
+PostingHeader readPostingHeader(const DocShape& shape, const QString& djh);
+
+// Appends an approved cash journal row on the header's account and recomputes the account.
+// `amount` is signed: positive money in, negative money out.
+void postCashJournal(const PostingHeader& h, const QString& kind, double amount);
+
+// Appends the payable ("ghs") or receivable ("kh") row of the document and recomputes the
+// partner's balances from the document date.
+void postPartnerLedger(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
+                       double sfje);
+
+// The invoice register row, only when invoice records are on (csKp).
+void postInvoice(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
+                 double sfje);
+
+// Freight and packing paid by this company ("我方付运费"): an expense and a journal row for each
+// amount above zero, named after the document word ("采购单", "销售单").
+void postFreight(const PostingHeader& h, const QString& docWord);
+
+// Month rows of the document date for the warehouse.
+void postMonthRows(const QString& ckSn, const QString& date);

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// Difference lines: when a purchase receipt or a sale is settled at the amount actually paid or
+// received and that differs from the amount due, the difference goes into the lines so lines and
+// header agree. csXsjgts "1" writes it to a line of the discount pseudo-goods "00000000"; "0"
+// spreads it evenly over the lines with a positive quantity and sets the header's payable and
+// paid to the new line total; any other value changes nothing.
+
+void setJhYhsp(const QString& jSn, double paid, double payable);
+// The same for a sale; gift lines (t_zp not empty) take no share.
+void setXsYhsp(const QString& djh, double received, double receivable);

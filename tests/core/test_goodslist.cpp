@@ -1,0 +1,149 @@
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/goodslist.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+// A ledger row of the fixture: kind, date, quantity and amount as a writer stores them, and the
+// stored stock of an opening-stock row.
+struct Move {
+    const char* flag;
+    const char* date;
+    double sl, je;
+    double kc = 0;
+};
+
+// Running columns a row should hold after the recomputation.
+struct Expect {
+    double sqsl, kc, pjjj, kczje;
+};
+
+constexpr double kStale = 999;
+
+class GoodsListTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTables();
+        execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('10000001', '阿莫西林胶囊', 4)"));
+    }
+
+    QList<qint64> insertMoves(const std::vector<Move>& moves)
+    {
+        QList<qint64> ids;
+        for (const Move& m : moves) {
+            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_kc, gl_sqsl, gl_sqje, "
+                                   "gl_pjjj, gl_kczje) values (?, ?, ?, '10000001', '100001', ?, ?, ?, ?, ?, ?, ?)"),
+                    {QLatin1String(m.flag), QStringLiteral("D%1").arg(99 - ids.size()), QLatin1String(m.date), m.sl, m.je, m.kc, kStale,
+                     kStale, kStale, kStale});
+            ids << getSqlValue(QStringLiteral("select max(id) from jxc_goodslist")).toLongLong();
+        }
+        return ids;
+    }
+
+    Expect row(qint64 id)
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select gl_sqsl, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where id=?"), {id});
+        Expect e{};
+        if (q.next())
+            e = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+        q.finish();
+        return e;
+    }
+};
+
+TEST_F(GoodsListTest, RunningStockAndMovingAverageByKindDateAndId)
+{
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;  // inserted in this order: later entries get higher ids
+        int start;                // the row handed to the recomputation
+        bool exclude;
+        std::vector<Expect> expected;  // per move; an excluded row keeps its stale columns
+    };
+    const Case cases[] = {
+        {"first receipt", {{"cj", "2025-03-01", 10, 55}}, 0, false, {{0, 10, 5.5, 55}}},
+        {"no earlier row starts at the goods' average", {{"xs", "2025-03-01", 2, 30}}, 0, false, {{0, -2, 4, -8}}},
+        {"receipt back-dated before a sale",
+         {{"cj", "2025-03-01", 10, 50}, {"xs", "2025-03-10", 4, 40}, {"cj", "2025-03-05", 10, 70}},
+         2, false, {{0, 10, 5, 50}, {20, 16, 6, 96}, {10, 20, 6, 120}}},
+        {"sale below zero, then receipts",
+         {{"cj", "2025-03-01", 10, 50}, {"xs", "2025-03-02", 12, 99}, {"cj", "2025-03-03", 1, 6}, {"cj", "2025-03-04", 5, 30}},
+         0, false, {{0, 10, 5, 50}, {10, -2, 5, -10}, {-2, -1, 5, -4}, {-1, 4, 6.5, 26}}},
+        {"purchase return leaves the rest at its value",
+         {{"cj", "2025-03-01", 10, 50}, {"ct", "2025-03-02", -4, -24}}, 0, false, {{0, 10, 5, 50}, {10, 6, 4.333, 26}}},
+        {"sales return raises stock at the average",
+         {{"cj", "2025-03-01", 10, 50}, {"xt", "2025-03-02", -3, -45}}, 0, false, {{0, 10, 5, 50}, {10, 13, 5, 65}}},
+        {"gift redemption lowers stock",
+         {{"cj", "2025-03-01", 10, 50}, {"dh", "2025-03-02", 2, 0}}, 0, false, {{0, 10, 5, 50}, {10, 8, 5, 40}}},
+        {"transfer in carries cost, transfer out does not",
+         {{"cj", "2025-03-01", 10, 50}, {"db", "2025-03-02", 10, 70}, {"db", "2025-03-03", -5, -99}},
+         0, false, {{0, 10, 5, 50}, {10, 20, 6, 120}, {20, 15, 6, 90}}},
+        {"opening stock sets the quantity and keeps the average",
+         {{"cj", "2025-03-01", 10, 50}, {"qc", "2025-03-02", 0, 0, 7}, {"xs", "2025-03-03", 2, 20}},
+         0, false, {{0, 10, 5, 50}, {10, 7, 5, 35}, {7, 5, 5, 25}}},
+        {"unknown kind changes nothing",
+         {{"cj", "2025-03-01", 10, 50}, {"zz", "2025-03-02", 3, 9}}, 0, false, {{0, 10, 5, 50}, {10, 10, 5, 50}}},
+        {"average rounds halves away from zero",
+         {{"cj", "2025-03-01", 4, 0.01}}, 0, false, {{0, 4, 0.003, 0.01}}},
+        {"excluded row counts as absent and keeps its columns",
+         {{"cj", "2025-03-01", 10, 50}, {"cj", "2025-03-02", 10, 70}, {"xs", "2025-03-02", 5, 60}},
+         1, true, {{0, 10, 5, 50}, {kStale, kStale, kStale, kStale}, {10, 5, 5, 25}}},
+        {"same date in id order, whatever the numbers",
+         {{"cj", "2025-03-01", 10, 50}, {"xs", "2025-03-05", 4, 48}, {"cj", "2025-03-05", 10, 70}},
+         2, false, {{0, 10, 5, 50}, {10, 6, 5, 30}, {6, 16, 6.25, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(QStringLiteral("delete from jxc_goodslist"));
+        const QList<qint64> ids = insertMoves(c.moves);
+        // Rows before the start date hold what an earlier recomputation left; from it on they
+        // hold rubbish that the recomputation must replace.
+        if (c.start > 0)
+            reCalcGoodsList(QString::number(ids.first()), QStringLiteral("0"));
+        const QString startDate = QLatin1String(c.moves[c.start].date);
+        for (size_t i = 0; i < c.moves.size(); ++i)
+            if (QLatin1String(c.moves[i].date) >= startDate)
+                execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_kc=?, gl_pjjj=?, gl_kczje=? where id=?"),
+                        {kStale, c.moves[i].flag == QLatin1String("qc") ? c.moves[i].kc : kStale, kStale, kStale, ids[i]});
+        reCalcGoodsList(QString::number(ids[c.start]), c.exclude ? QStringLiteral("1") : QStringLiteral("0"));
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Expect got = row(ids[i]);
+            EXPECT_NEAR(got.sqsl, c.expected[i].sqsl, 1e-6);
+            EXPECT_NEAR(got.kc, c.expected[i].kc, 1e-6);
+            EXPECT_NEAR(got.pjjj, c.expected[i].pjjj, 1e-6);
+            EXPECT_NEAR(got.kczje, c.expected[i].kczje, 1e-6);
+        }
+        // Movements themselves are never rewritten.
+        EXPECT_EQ(getSqlValue(QStringLiteral("select sum(gl_sl) from jxc_goodslist")).toDouble(),
+                  [&] { double s = 0; for (const Move& m : c.moves) s += m.sl; return s; }());
+    }
+}
+
+TEST_F(GoodsListTest, OnlyThisGoodsAndWarehouseAndOnlyChangedRowsAreRewritten)
+{
+    const QList<qint64> ids = insertMoves({{"cj", "2025-03-01", 10, 50}, {"xs", "2025-03-02", 4, 40}});
+    // The same goods in another warehouse and another goods in this one keep their columns.
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_kc) values "
+                           "('cj', '2025-03-01', '10000001', '100002', 1, 1, 77)"));
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_kc) values "
+                           "('cj', '2025-03-01', '10000002', '100001', 1, 1, 77)"));
+    GoodsListRecalc recalc;
+    EXPECT_EQ(recalc.recalcFromRow(ids.first(), false), 2);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_kc=77")), QStringLiteral("2"));
+    // A second pass finds nothing to change; a changed movement rewrites only what follows it.
+    EXPECT_EQ(recalc.recalc(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("2025-01-01")), 0);
+    execSql(QStringLiteral("update jxc_goodslist set gl_sl=3 where id=?"), {ids[1]});
+    EXPECT_EQ(recalc.recalc(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("2025-01-01")), 1);
+    EXPECT_NEAR(row(ids[1]).kc, 7, 1e-9);
+    // A row that does not exist is no error.
+    EXPECT_NO_THROW(reCalcGoodsList(QStringLiteral("123456"), QStringLiteral("0")));
+}
+
+}  // namespace

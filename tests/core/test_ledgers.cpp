@@ -1,0 +1,101 @@
+#include <QSqlQuery>
+
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/ledgers.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+class LedgersTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTables();
+        execSql(QStringLiteral("delete from jxc_xjyh"));
+    }
+
+    qint64 payable(const char* type, const char* partner, const char* date, double yf, double sf, double qc = 0, double yh = 0)
+    {
+        execSql(QStringLiteral("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje) "
+                               "values (?, ?, ?, ?, ?, ?, ?, -1)"),
+                {QLatin1String(type), QLatin1String(partner), QLatin1String(date), yf, sf, qc, yh});
+        return getSqlValue(QStringLiteral("select max(id) from jxc_ysyfk")).toLongLong();
+    }
+
+    // The running balances of a ledger in id order.
+    QList<double> balances(const QString& table, const QString& column)
+    {
+        QList<double> out;
+        QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 order by id").arg(column, table));
+        while (q.next())
+            out << q.value(0).toDouble();
+        q.finish();
+        return out;
+    }
+};
+
+TEST_F(LedgersTest, PayablesRecomputeFromTheDateForOnePartnerAndTypeAndCacheTheLast)
+{
+    payable("ghs", "100001", "2025-03-05", 100, 0, 5, 7);  // opening amount counts, discount does not
+    payable("ghs", "100001", "2025-03-10", 50, 20);
+    payable("kh", "100001", "2025-03-01", 999, 0);        // a customer sharing the code
+    payable("ghs", "100002", "2025-03-01", 30, 0);
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("2025-01-01"));
+    EXPECT_EQ(balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje")), (QList<double>{105, 135, -1, -1}));
+
+    // A back-dated row moves every later balance of that supplier and the cached balance.
+    payable("ghs", "100001", "2025-03-01", 10, 0);
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje")), (QList<double>{115, 145, -1, -1, 10}));
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")).toDouble(), 145);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")).toDouble(), 0);
+
+    // Balance on a date; with a row id only earlier rows count, also on the same date.
+    const qint64 sameDay = payable("ghs", "100001", "2025-03-10", 1, 0);
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("2025-03-10"));
+    EXPECT_DOUBLE_EQ(getYsyfkJe(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("0"), QStringLiteral("2025-03-10")), 146);
+    EXPECT_DOUBLE_EQ(getYsyfkJe(QStringLiteral("100001"), QStringLiteral("ghs"), QString::number(sameDay), QStringLiteral("2025-03-10")), 145);
+    EXPECT_DOUBLE_EQ(getYsyfkJe(QStringLiteral("100001"), QStringLiteral("ghs"), QString(), QStringLiteral("2025-03-09")), 115);
+    EXPECT_DOUBLE_EQ(getYsyfkJe(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("0"), QStringLiteral("2025-02-28")), 0);
+    execSql(QStringLiteral("update jxc_ysyfk set k_ljje=12.3456 where id=?"), {sameDay});
+    EXPECT_DOUBLE_EQ(getYsyfkLastJe(QStringLiteral("100001"), QStringLiteral("ghs")), 12.35);
+    EXPECT_DOUBLE_EQ(getYsyfkLastJe(QStringLiteral("100009"), QStringLiteral("ghs")), 0);
+
+    // With no row from the date on, the cache takes the balance before the date.
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("kh"), QStringLiteral("2025-01-01"));
+    execSql(QStringLiteral("update jxc_khxx set kh_lwje=50 where kh_sn='100001'"));
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("kh"), QStringLiteral("2025-04-01"));
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")).toDouble(), 999);
+}
+
+TEST_F(LedgersTest, InvoiceAndCashLedgersCountOnlyApprovedRows)
+{
+    auto invoice = [](const char* date, double yf, double kp, int check) {
+        execSql(QStringLiteral("insert into jxc_fpdjb (fp_type, fp_ghskh, fp_rq, fp_qcje, fp_yfje, fp_kpje, fp_check, fp_ljje) "
+                               "values ('ghs', '100001', ?, 0, ?, ?, ?, -1)"),
+                {QLatin1String(date), yf, kp, check});
+    };
+    invoice("2025-03-01", 100, 40, 1);
+    invoice("2025-03-02", 500, 0, 0);
+    invoice("2025-03-03", 20, 0, 1);
+    reCalcFp(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(balances(QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_ljje")), (QList<double>{60, -1, 80}));
+    EXPECT_DOUBLE_EQ(getFpJe(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("0"), QStringLiteral("2025-03-02")), 60);
+
+    auto cash = [](const char* account, const char* date, double je, const char* chk) {
+        execSql(QStringLiteral("insert into jxc_xjyh (xj_kmmc, xj_rq, xj_je, xj_chk, xj_ljje) values (?, ?, ?, ?, -1)"),
+                {QString::fromUtf8(account), QLatin1String(date), je, QLatin1String(chk)});
+    };
+    cash("现金", "2025-03-02", -30, "1");
+    cash("现金", "2025-03-01", 100, "1");
+    cash("现金", "2025-03-01", 7, "0");
+    cash("工行帐号", "2025-03-01", 5, "1");
+    reCalcXjyh(QStringLiteral("现金"), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(balances(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje")), (QList<double>{70, 100, -1, -1}));
+    EXPECT_DOUBLE_EQ(getXjyhJe(QStringLiteral("现金")), 70);
+    EXPECT_DOUBLE_EQ(getXjyhJe(QStringLiteral("建行帐号")), 0);
+}
+
+}  // namespace
