@@ -1,0 +1,255 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <climits>
+
+#include "core/backup.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/para.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+const QString kGoodsName = QStringLiteral("阿莫西林胶囊(备份)");
+
+class BackupTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTables();
+        ztName = kProductTitle;
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        clearSysVars();
+        DbTest::TearDown();
+    }
+
+    QStringList entries() const { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    void expectFailureShown()
+    {
+        ASSERT_NE(prompt->last(), nullptr);
+        EXPECT_EQ(prompt->last()->kind, Prompt::Kind::Error);
+        EXPECT_EQ(prompt->last()->title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(prompt->last()->text.startsWith(kBackupFailedText)) << qPrintable(prompt->last()->text);
+        for (const QString& text : prompt->texts())
+            EXPECT_FALSE(text.startsWith(kBackupSuccessText));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(BackupTest, FileNameIsAccountSetThenTwoDigitTimeParts)
+{
+    EXPECT_EQ(backupFileName(QDateTime(QDate(2026, 3, 1), QTime(17, 5, 9))), QStringLiteral("Medvora26_03_01_17_05_09.DAT"));
+    EXPECT_EQ(backupFileName(QDateTime(QDate(2009, 12, 31), QTime(0, 0, 0))), QStringLiteral("Medvora09_12_31_00_00_00.DAT"));
+}
+
+TEST_F(BackupTest, BackupIsAConsistentCopyOfTheCommittedRows)
+{
+    insertRow(QStringLiteral("jxc_goods"), {{QStringLiteral("g_sn"), QStringLiteral("00000123")}, {QStringLiteral("g_name"), kGoodsName}});
+
+    // On SQLite a second workstation holds a write open: its row must not reach the backup, and
+    // the committed rows still in the write-ahead log must.
+    const QString other = QStringLiteral("backup_test_writer");
+    if (!isPostgres()) {
+        QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        w.setDatabaseName(dm()->ADOConn().databaseName());
+        ASSERT_TRUE(w.open());
+        QSqlQuery q(w);
+        ASSERT_TRUE(q.exec(QStringLiteral("begin immediate")));
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into jxc_goods (g_sn, g_name) values (?, ?)")));
+        q.addBindValue(QStringLiteral("00000999"));
+        q.addBindValue(QStringLiteral("uncommitted"));
+        ASSERT_TRUE(q.exec());
+    }
+
+    const QString first = backupDatabase(folder.path());
+    const QString path = backupDatabase(folder.path());
+
+    if (!isPostgres()) {
+        {
+            QSqlDatabase w = QSqlDatabase::database(other, false);
+            QSqlQuery(w).exec(QStringLiteral("rollback"));
+            w.close();
+        }
+        QSqlDatabase::removeDatabase(other);
+    }
+
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Medvora\\d\\d(_\\d\\d){5}\\.DAT$")).match(QFileInfo(path).fileName()).hasMatch());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    ASSERT_NE(prompt->last(), nullptr);
+    EXPECT_EQ(prompt->last()->kind, Prompt::Kind::Information);
+    EXPECT_EQ(prompt->last()->title, QStringLiteral("系统提示"));
+    EXPECT_EQ(prompt->last()->text, kBackupSuccessText + path);
+    // Two backups in the same second leave one file; nothing else is left behind.
+    EXPECT_EQ(entries().size(), (QSet<QString>{first, path}.size())) << qPrintable(entries().join(' '));
+
+    if (isPostgres()) {
+        QFile dump(path);
+        ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(dump.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("jxc_goods")));
+        EXPECT_TRUE(text.contains(kGoodsName));
+        return;
+    }
+    const QString check = QStringLiteral("backup_test_check");
+    {
+        QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), check);
+        b.setDatabaseName(path);
+        ASSERT_TRUE(b.open());
+        QSqlQuery q(b);
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        ASSERT_TRUE(q.prepare(QStringLiteral("select g_sn, g_name from jxc_goods where g_sn <> ? order by g_sn")));
+        q.addBindValue(QStringLiteral("00000000"));
+        ASSERT_TRUE(q.exec());
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        EXPECT_EQ(rows, QStringList{QStringLiteral("00000123 ") + kGoodsName});
+        q.finish();
+        b.close();
+    }
+    QSqlDatabase::removeDatabase(check);
+}
+
+TEST_F(BackupTest, FailedBackupIsReportedAndLeavesNoFile)
+{
+    // Tests run as root, so a folder under a regular file is the folder nobody can write.
+    {
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(backupDatabase(folder.filePath(QStringLiteral("plain/sub"))).isEmpty());
+    expectFailureShown();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("plain")});
+
+    // The copy is made but cannot take the backup's name: the half of it must go.
+    prompt->clear();
+    QFile::remove(folder.filePath(QStringLiteral("plain")));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 5; ++s)
+        ASSERT_TRUE(QDir(folder.path()).mkpath(backupFileName(now.addSecs(s)) + QStringLiteral("/x")));
+    EXPECT_TRUE(backupDatabase(folder.path()).isEmpty());
+    expectFailureShown();
+    for (const QFileInfo& info : QDir(folder.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        EXPECT_TRUE(info.isDir()) << qPrintable(info.fileName());
+    EXPECT_EQ(entries().size(), 5);
+
+    // Inside a transaction the copy would miss or block on the open work.
+    prompt->clear();
+    QString path = QStringLiteral("unset");
+    runInTransaction([&] { path = backupDatabase(folder.path()); });
+    EXPECT_TRUE(path.isEmpty());
+    expectFailureShown();
+    EXPECT_EQ(entries().size(), 5);
+}
+
+TEST_F(BackupTest, OldBackupsGoAfterTheKeptDays)
+{
+    const QDate today = QDate::currentDate();
+    struct File {
+        const char* name;
+        QDateTime modified;
+    };
+    const File files[] = {
+        {"a_eight_days_late.DAT", QDateTime(today.addDays(-8), QTime(23, 59, 59))},
+        {"b_seven_days_early.DAT", QDateTime(today.addDays(-7), QTime(0, 0, 1))},
+        {"c_now.DAT", QDateTime::currentDateTime()},
+        {"d_lower_case.dat", QDateTime(today.addDays(-30), QTime(12, 0))},
+        {"e_notes.txt", QDateTime(today.addDays(-30), QTime(12, 0))},
+    };
+    struct Case {
+        const char* days;  // nullptr: no settings row
+        QStringList kept;
+    };
+    const QStringList all{"a_eight_days_late.DAT", "b_seven_days_early.DAT", "c_now.DAT", "d_lower_case.dat", "e_notes.txt"};
+    const Case cases[] = {
+        {"7", {"b_seven_days_early.DAT", "c_now.DAT", "e_notes.txt"}},
+        {"0", all},
+        {"-1", all},
+        {nullptr, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days ? c.days : "no row");
+        for (const File& f : files) {
+            QFile file(folder.filePath(QLatin1String(f.name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.setFileTime(f.modified, QFileDevice::FileModificationTime));
+        }
+        execSql(QStringLiteral("delete from jxc_backup"));
+        if (c.days)
+            execSql(QStringLiteral("insert into jxc_backup (back_days) values (?)"), {QString::fromLatin1(c.days).toInt()});
+
+        EXPECT_EQ(deleteBackupFiles(folder.path() + QLatin1Char('/')), all.size() - c.kept.size());
+        QStringList left = entries();
+        left.sort();
+        EXPECT_EQ(left, c.kept);
+    }
+
+    // A setting that is not a number is an error for the caller, and nothing is deleted.
+    if (!isPostgres()) {
+        execSql(QStringLiteral("insert into jxc_backup (back_days) values (?)"), {QStringLiteral("一周")});
+        EXPECT_THROW(deleteBackupFiles(folder.path()), DbError);
+        EXPECT_EQ(entries().size(), all.size());
+    }
+}
+
+TEST(BackupTimer, RunsEveryBackSjHoursAndKeepsItsCount)
+{
+    EXPECT_EQ(backupTimerInterval(0), 0);
+    EXPECT_EQ(backupTimerInterval(-3), 0);
+    EXPECT_EQ(backupTimerInterval(2), 7200000);
+    EXPECT_EQ(backupTimerInterval(1000), INT_MAX);  // 3.6e9 ms would wrap to a negative interval
+
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may report its slack in remainingTime
+    backAuto = QStringLiteral("False");
+    backSj = 2;
+    applyBackupSettings(timer);
+    EXPECT_FALSE(timer.isActive());
+
+    backAuto = QStringLiteral("1");
+    applyBackupSettings(timer);
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 7200000);
+    const int remaining = timer.remainingTime();
+
+    // Activating again with the same hours must not start the count afresh.
+    QThread::msleep(60);
+    applyBackupSettings(timer);
+    EXPECT_LE(timer.remainingTime(), remaining - 40);
+
+    backSj = 3;
+    applyBackupSettings(timer);
+    EXPECT_EQ(timer.interval(), 10800000);
+    EXPECT_GT(timer.remainingTime(), 7200000);
+
+    // Switching automatic backup off in the settings does not stop a running timer...
+    backAuto = QStringLiteral("0");
+    applyBackupSettings(timer);
+    EXPECT_TRUE(timer.isActive());
+    // ...but zero hours does: a zero interval would back up without pause.
+    backAuto = QStringLiteral("1");
+    backSj = 0;
+    applyBackupSettings(timer);
+    EXPECT_FALSE(timer.isActive());
+
+    clearSysVars();
+}
+
+}  // namespace
