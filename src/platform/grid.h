@@ -1,0 +1,70 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/report/tableexport.h"
+
+class QAbstractItemModel;
+class QTableView;
+
+// The list grid of every window: a table view over a model (usually a data-module query), a
+// footer with the record count and the column summaries, and export to Excel and HTML.
+//
+// Cells show what the view's item delegate for their column shows, so the caller gives each
+// money or quantity column its display format with a delegate; footers take a formatter from the
+// caller. The footer starts with "记录数：" + the row count under the first column.
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum class SummaryKind { Sum, Count };
+    using Formatter = std::function<QString(double)>;
+
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    QTableView* view() const { return m_view; }
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const;
+
+    // Shows `prefix` + the column's sum (formatted; plain when no formatter) or row count in the
+    // footer under the column, replacing what the column's footer showed.
+    void setSummary(int column, SummaryKind kind, const QString& prefix = {}, Formatter format = {});
+    void removeSummary(int column);
+
+    // All rows of the model: a query model is read to its end first.
+    int recordCount() const;
+    // The footer's text under the column; empty when it shows nothing there.
+    QString footerText(int column) const;
+    // The sum or count behind the column's summary (0 when it has none).
+    double summaryValue(int column) const;
+
+    // The visible columns as a table: titles, every row, then the footer.
+    ExportTable exportTable(const QString& title = {}) const;
+    bool exportXlsx(const QString& fileName, QString* error = nullptr) const;
+    bool exportHtml(const QString& fileName, QString* error = nullptr) const;
+    // Asks for an .xlsx file (a name given as .xls or without a suffix becomes .xlsx) and
+    // exports; tells the user when it cannot write. False when cancelled or failed.
+    bool exportToExcel(const QString& title = {}, QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    // Recomputes the footer; the grid calls it whenever the model changes.
+    void refreshFooter();
+
+private:
+    struct Summary {
+        SummaryKind kind = SummaryKind::Sum;
+        QString prefix;
+        Formatter format;
+    };
+    friend class GridFooter;
+
+    void fetchAll() const;
+    QString displayText(int row, int column) const;
+
+    QTableView* m_view = nullptr;
+    QWidget* m_footer = nullptr;
+    QMap<int, Summary> m_summaries;
+    QMap<int, double> m_values;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,142 @@
+#include <QDir>
+#include <QFile>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "core/datamodule.h"
+#include "platform/grid.h"
+#include "tests/platform/reporttestutil.h"
+#include "tests/support/testdb.h"
+
+using namespace ReportTestUtil;
+
+namespace {
+
+// Shows numbers as money, as the callers' format delegates do.
+class MoneyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return QStringLiteral("￥") + QString::number(value.toDouble(), 'f', 2);
+    }
+};
+
+class GridTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        model.setHorizontalHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("简码")});
+        addRow(QStringLiteral("阿莫西林胶囊"), 3, 12.5, QStringLiteral("AMXL"));
+        addRow(QStringLiteral("板蓝根颗粒"), 2, 7.25, QStringLiteral("BLGKL"));
+        grid.setModel(&model);
+        grid.view()->setItemDelegateForColumn(2, new MoneyDelegate(grid.view()));
+    }
+    void addRow(const QString& name, int qty, double amount, const QString& jm)
+    {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : {QVariant(name), QVariant(qty), QVariant(amount), QVariant(jm)}) {
+            auto* item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        model.appendRow(items);
+    }
+
+    QStandardItemModel model;
+    DataGrid grid;
+};
+
+TEST_F(GridTest, FooterCountsRowsAndSumsChosenColumnsAsTheyChange)
+{
+    EXPECT_EQ(grid.footerText(0), QStringLiteral("记录数：2"));
+    grid.setSummary(2, DataGrid::SummaryKind::Sum, {}, [](double v) { return QString::number(v, 'f', 2); });
+    grid.setSummary(1, DataGrid::SummaryKind::Sum);
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("19.75"));
+    EXPECT_EQ(grid.footerText(1), QStringLiteral("5"));
+    EXPECT_EQ(grid.footerText(3), QString());
+
+    addRow(QStringLiteral("维生素C片"), 10, 0.5, QStringLiteral("WSSCP"));
+    EXPECT_EQ(grid.footerText(0), QStringLiteral("记录数：3"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("20.25"));
+    model.setData(model.index(0, 1), 1);
+    EXPECT_DOUBLE_EQ(grid.summaryValue(1), 13);
+    model.removeRows(0, 3);
+    EXPECT_EQ(grid.footerText(0), QStringLiteral("记录数：0"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("0.00"));
+
+    // A count under another column with its own prefix replaces the default one.
+    grid.removeSummary(0);
+    grid.setSummary(3, DataGrid::SummaryKind::Count, QStringLiteral("合计：  "));
+    EXPECT_EQ(grid.footerText(0), QString());
+    EXPECT_EQ(grid.footerText(3), QStringLiteral("合计：  0"));
+}
+
+TEST_F(GridTest, QueryModelsAreCountedToTheirEnd)
+{
+    QSqlQueryModel query;
+    grid.setModel(&query);
+    grid.setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    grid.setSummary(1, DataGrid::SummaryKind::Sum);
+    // More rows than a query model fetches at once.
+    query.setQuery(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 700) "
+                                  "select i, i * 2 as twice from n"),
+                   dm()->ADOConn());
+    EXPECT_EQ(grid.recordCount(), 700);
+    EXPECT_EQ(grid.footerText(0), QStringLiteral("记录数：700"));
+    EXPECT_DOUBLE_EQ(grid.summaryValue(1), 700 * 701);
+}
+
+TEST_F(GridTest, ExcelExportReadsBackWithTheSameRows)
+{
+    grid.setSummary(2, DataGrid::SummaryKind::Sum, {}, [](double v) { return QString::number(v, 'f', 2); });
+    grid.view()->setColumnHidden(3, true);
+    const QString file = tempDir ? tempDir->filePath(QStringLiteral("g.xlsx")) : QDir::temp().filePath(QStringLiteral("pharvel_grid.xlsx"));
+    QString error;
+    ASSERT_TRUE(grid.exportXlsx(file, &error)) << error.toStdString();
+    const QMap<QString, QString> cells = xlsxCells(file);
+    QFile::remove(file);
+
+    const QStringList expected = {
+        "A1=商品名称", "B1=数量", "C1=金额",
+        "A2=阿莫西林胶囊", "B2=3", "C2=12.5",
+        "A3=板蓝根颗粒", "B3=2", "C3=7.25",
+        "A4=记录数：2", "C4=19.75",
+    };
+    for (const QString& e : expected) {
+        const QString ref = e.section(u'=', 0, 0), value = e.section(u'=', 1);
+        EXPECT_EQ(cells.value(ref), value) << ref.toStdString();
+    }
+    // The hidden column is not exported; nothing else is there.
+    EXPECT_FALSE(cells.contains(QStringLiteral("D1")));
+    EXPECT_EQ(cells.size(), expected.size());
+}
+
+TEST_F(GridTest, ExportToExcelAsksForAnXlsxNameAndReportsFailures)
+{
+    QTemporaryDir dir;
+    prompt->files.push_back(dir.filePath(QStringLiteral("商品.xls")));
+    EXPECT_TRUE(grid.exportToExcel(QStringLiteral("商品信息")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("商品.xlsx"))));
+    EXPECT_EQ(xlsxCells(dir.filePath(QStringLiteral("商品.xlsx"))).value(QStringLiteral("A3")), QStringLiteral("板蓝根颗粒"));
+    EXPECT_TRUE(prompt->entries.isEmpty());
+
+    // Cancelled: nothing happens, nothing is said.
+    EXPECT_FALSE(grid.exportToExcel());
+    EXPECT_TRUE(prompt->entries.isEmpty());
+
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString bad = dir.filePath(QStringLiteral("plain/商品.xlsx"));
+    prompt->files.push_back(bad);
+    EXPECT_FALSE(grid.exportToExcel());
+    ASSERT_NE(prompt->last(), nullptr);
+    EXPECT_EQ(prompt->last()->title, QStringLiteral("系统提示"));
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("导出失败，无法写入文件：") + QDir::toNativeSeparators(bad));
+}
+
+}  // namespace
