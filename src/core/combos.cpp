@@ -14,16 +14,6 @@
 
 namespace {
 
-QString textOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    // PostgreSQL hands numeric back as double; whole numbers read without ".0" as on SQLite.
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
-
 double numberOf(const QString& text, const char* what)
 {
     bool ok = false;
@@ -58,7 +48,7 @@ std::vector<QStringList> readRows(const QString& sql, const QStringList& fields,
     while (q.next()) {
         QStringList row;
         for (int i : at)
-            row << textOf(q.value(i));
+            row << sqlText(q.value(i));
         rows.push_back(row);
     }
     q.finish();
@@ -253,12 +243,14 @@ QString getKhsj(const QString& khSn, const QString& goodsSn)
         {khSn, goodsSn});
     if (!last.isEmpty())
         return last;
-    // Types 1001 to 1005 price at g_sj1 to g_sj5 by their fourth digit; a type added later names no
-    // price column and prices like 零售客户 instead of failing the line.
+    // Type 1000 prices at g_sj, 1001 to 1005 at g_sj1 to g_sj5 by their fourth digit; a type that
+    // names no price column takes the retail price instead of failing the line.
     const QString type = getSqlValue(QStringLiteral("select kt_sn from jxc_khxx where kh_sn=?"), {khSn});
-    QString column = QStringLiteral("g_sj");
-    if (type != QLatin1String("1000") && type.size() >= 4 && type.at(3) >= u'1' && type.at(3) <= u'5')
-        column += type.at(3);
+    QString column = QStringLiteral("g_lsj");
+    if (type == QLatin1String("1000"))
+        column = QStringLiteral("g_sj");
+    else if (type.size() >= 4 && type.at(3) >= u'1' && type.at(3) <= u'5')
+        column = QStringLiteral("g_sj") + type.at(3);
     const QString price = getSqlValue(QStringLiteral("select ") + column + QStringLiteral(" from jxc_goods where g_sn=?"), {goodsSn});
     return price.isEmpty() ? QStringLiteral("0") : price;
 }

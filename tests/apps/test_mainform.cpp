@@ -1,12 +1,15 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include "apps/pharvel/functions.h"
 #include "apps/pharvel/mainform.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
+#include "core/login.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"
@@ -131,6 +134,36 @@ TEST_F(MainFormTest, StartUpRemindersComeOnceForDatedRemindersAndEveryTimeForWee
     shown.clear();
     form->Timer1Timer();
     EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(MainFormTest, ExitBacksUpOnlyWhenConfiguredAndTheTimerFollowsTheSettings)
+{
+    QTemporaryDir folder;
+    form->backupFolder = folder.path();
+    execSql(QStringLiteral("insert into jxc_backup (back_auto, back_exit, back_sj, back_days) values (1, 0, 2, 0)"));
+    form->runLogin = [](TF_Login& login) {
+        login.FormActivate();
+        login.btnOKClick();
+    };
+    ASSERT_TRUE(form->FormShow());
+    form->Timer1.stop();
+    EXPECT_TRUE(form->TimerBackUp.isActive());
+    EXPECT_EQ(form->TimerBackUp.interval(), 2 * 3600000);
+
+    prompt->answers = {Prompt::Answer::Yes};
+    EXPECT_TRUE(form->confirmClose());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    execSql(QStringLiteral("update jxc_backup set back_exit = 1"));
+    form->FormActivate();
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    EXPECT_TRUE(form->confirmClose());
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << prompt->texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("Medvora")) && files[0].endsWith(QStringLiteral(".DAT")));
+    ASSERT_EQ(prompt->entries.size(), 2);  // the question, then where the copy went
+    EXPECT_TRUE(prompt->entries[1].text.startsWith(QStringLiteral("备份成功！")));
 }
 
 }  // namespace

@@ -148,9 +148,9 @@ TEST_F(CombosTest, SuggestedSalePrice)
     const QList<QPair<QString, QString>> byType{
         {QStringLiteral("100001"), QStringLiteral("10")},   // 零售客户 1000
         {QStringLiteral("100003"), QStringLiteral("8.5")},  // 三级
-        {QStringLiteral("100009"), QStringLiteral("10")},   // no such price column: priced like 1000
-        {QStringLiteral("100010"), QStringLiteral("10")},
-        {QStringLiteral("999999"), QStringLiteral("10")},   // unknown customer
+        {QStringLiteral("100009"), QStringLiteral("12")},   // no such price column: the retail price
+        {QStringLiteral("100010"), QStringLiteral("12")},
+        {QStringLiteral("999999"), QStringLiteral("12")},   // unknown customer
     };
     for (const auto& [kh, price] : byType)
         EXPECT_EQ(getKhsj(kh, QStringLiteral("10000001")), price) << kh.toStdString();

@@ -1,8 +1,7 @@
 #include "apps/pharvel/functions.h"
 
-#include <QHash>
-
 #include "core/skin.h"
+#include "masterdata/masterdata.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -189,31 +188,8 @@ QString panelTitle(int panel)
     }
 }
 
-namespace {
-QHash<QString, WindowFactory>& factories()
-{
-    static QHash<QString, WindowFactory> map;
-    return map;
-}
-}  // namespace
-
-void registerWindow(const QString& windowClass, WindowFactory factory)
-{
-    factories().insert(windowClass, std::move(factory));
-}
-
-bool isWindowAvailable(const QString& windowClass)
-{
-    return factories().contains(windowClass);
-}
-
-QDialog* createWindow(const QString& windowClass, QWidget* parent)
-{
-    auto it = factories().constFind(windowClass);
-    return it == factories().constEnd() ? nullptr : (*it)(parent);
-}
-
 void registerAllWindows()
 {
     registerWindow(QStringLiteral("TF_Skin"), [](QWidget* parent) { return new TF_Skin(parent); });
+    registerMasterdataWindows();
 }

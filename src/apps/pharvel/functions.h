@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/windowregistry.h"
+
 // One function of the main window: a button on a menu panel (or the top bar) that opens a
 // window after a rights check.
 struct MenuFunction {
@@ -27,11 +29,5 @@ QList<QPair<QString, QString>> panelFlows(int panel);
 // Panel titles, indexed by panel variable 1..8.
 QString panelTitle(int panel);
 
-// The windows the back office can open, by class name. A function whose window is not
-// registered is shown disabled.
-using WindowFactory = std::function<QDialog*(QWidget* parent)>;
-void registerWindow(const QString& windowClass, WindowFactory factory);
-bool isWindowAvailable(const QString& windowClass);
-QDialog* createWindow(const QString& windowClass, QWidget* parent);
 // Registers every window built so far; called once before the main window is made.
 void registerAllWindows();

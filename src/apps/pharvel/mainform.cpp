@@ -20,6 +20,7 @@
 
 #include "apps/pharvel/functions.h"
 #include "apps/pharvel/menupanel.h"
+#include "core/backup.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/login.h"
@@ -99,6 +100,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
 
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(&TimerBackUp, &QTimer::timeout, this, [this] { backupDatabase(backupFolder); });
 
     PopupMenu_Pos = new QMenu(this);
     const QStringList posCaptions = {QStringLiteral("POS销售流水账(&T)"), QStringLiteral("POS商品销售统计(&U)"), QStringLiteral("POS销售排行(&V)"),
@@ -236,6 +238,7 @@ void TF_MainForm::FormActivate()
         zdthDjh.clear();
         const QString jc = getSqlValue(QStringLiteral("select c_jc from jxc_company order by id"));
         setWindowTitle(softBrand + kProductTitle + QStringLiteral(" [") + jc + QStringLiteral("] ") + softVersion);
+        applyBackupSettings(TimerBackUp);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
@@ -391,6 +394,8 @@ bool TF_MainForm::confirmClose()
         } catch (const DbError& e) {
             Prompt::error(e.message(), Prompt::kSystemTitle, this);
         }
+        if (backExit == QLatin1String("1"))
+            backupDatabase(backupFolder);
     }
     return true;
 }

@@ -55,6 +55,8 @@ public:
     QLabel* RzStatusPane_Btns;
     QTimer Timer1;
     QTimer TimerBackUp;
+    // Where the exit and timer backups go; the program's folder when empty.
+    QString backupFolder;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

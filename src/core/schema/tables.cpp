@@ -38,7 +38,7 @@ std::vector<TableDef> defineTables()
         .b("g_sykz").b("g_isjk").b("g_dwpz").b("g_dzjgm").b("g_chk").n("g_dzll").b("g_iszp")
         .n("g_zpjf").n("g_clxs").nv("g_yjlx", 64).nv("g_qxlx", 16).b("g_sy").b("g_tjsp")
         .i("gc_cid").v("gc_sn", 16).v("ghs_sn", 8)
-        .index("g_sn").index("g_sptm").index("gc_cid")
+        .unique("g_sn").index("g_sptm").index("gc_cid")
         .record({
             {"g_sn", "00000000"},
             {"g_name", "优惠商品"},
@@ -156,7 +156,7 @@ std::vector<TableDef> defineTables()
         .v("ck_sn", 8).nv("ck_name", 64).v("ck_jm", 32).v("ck_fzr", 32).nv("ck_aname", 200)
         .v("ck_asn", 200).v("ck_tele", 32).nv("ck_address", 64).nv("ck_note", 200)
         .b("ck_default").b("ck_pos")
-        .index("ck_sn")
+        .unique("ck_sn")
         .rows("ck_sn,ck_name,ck_jm,ck_fzr,ck_aname,ck_asn,ck_default,ck_pos,ck_note", {
             {"100001", "主仓库", "ZCK", "张三", "admin,", "100001,", 1, 1, "各种药品"},
             {"100002", "不合格品仓库", "BHGPCK", "张三", "admin,", "100001,", 0, 0, "不合格药品"},
@@ -174,7 +174,7 @@ std::vector<TableDef> defineTables()
         .v("ghs_qyxz", 1).v("ghs_zczj", 16).v("ghs_qyrs", 8).v("ghs_zgrs", 8).v("ghs_zlrzqk", 32)
         .v("ghs_zlrzrq", 16).b("ghs_chk").nv("ghs_note", 200).n("ghs_lwje").b("ghs_default")
         .b("ghs_forbid").i("ghs_pl").v("u_sn", 8).nv("gt_name", 32).nv("z_name", 32)
-        .index("ghs_sn")
+        .unique("ghs_sn")
         .record({
             {"ghs_sn", "100001"},
             {"ghs_jm", "PTGHS"},
@@ -214,7 +214,7 @@ std::vector<TableDef> defineTables()
         .nv("kh_address", 128).nv("kh_note", 200).nv("kh_xkzh", 64).nv("kh_zczh", 64)
         .n("kh_lwje").b("kh_default").i("kh_pl").b("kh_forbid").nv("kh_uname", 200)
         .v("kh_usn", 200).v("kt_sn", 8).nv("kt_name", 32).nv("z_name", 32)
-        .index("kh_sn")
+        .unique("kh_sn")
         .rows("kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_note,kh_lwje,kh_default,kh_pl,"
               "kh_forbid,kt_name,z_name,kh_uname,kh_usn,kt_sn,kh_xkzh,kh_zczh", {
             {"100001", "普通客户", "PTKH", "", "", "", "", 0, 1, 0, 0, "零售客户", "", "默认员工,", "100001,", "1000", "", ""},
@@ -235,7 +235,7 @@ std::vector<TableDef> defineTables()
         .v("u_sn", 8).nv("u_name", 32).v("u_pwd", 16).v("u_jm", 32).v("u_sex", 2)
         .nv("u_duty", 32).v("u_tele", 32).nv("u_address", 128).nv("u_note", 200).n("u_tc")
         .b("u_cg").b("u_xs").b("u_kc").v("de_sn", 8).v("fd_sn", 8)
-        .index("u_sn")
+        .unique("u_sn")
         .rows("u_sn,u_name,u_pwd,u_jm,u_sex,u_duty,u_tele,u_address,u_tc,de_sn,fd_sn,u_note,u_cg,u_xs,"
               "u_kc", {
             {"1001", "默认员工", "", "MRYG", "男", "", "", "", 0, "1001", "1001", "", 1, 1, 1},
@@ -925,7 +925,7 @@ std::vector<TableDef> defineTables()
         .v("hy_tele", 32).v("hy_mobile", 16).v("hy_email", 64).nv("hy_zjlx", 64)
         .nv("hy_zjhm", 64).nv("hy_dwzy", 64).nv("hy_address", 64).nv("hy_qtxx", 64).b("hy_cg")
         .b("hy_chk")
-        .index("hy_sn").index("hy_bh")
+        .unique("hy_sn").index("hy_bh")
         .rows("hy_sn,hy_bh,hy_name,hl_sn,hh_sn,hy_jf,hy_zhje,hy_ye,hy_zje,hy_sj,hy_qx,hy_cs,hy_syje,"
               "hy_xjsyje,hy_glnl,hy_cg,hy_jrrq", {
             {"100001", "0000", "无卡客户", "100001", "100001", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "2010-01-01"},

@@ -1,0 +1,7 @@
+#include "masterdata/masterdata.h"
+
+#include "core/windowregistry.h"
+
+void registerMasterdataWindows()
+{
+}
