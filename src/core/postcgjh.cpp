@@ -33,48 +33,6 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Receiving goods into a warehouse at their purchase cost: the stock row's moving average, and
-// the goods' average over all warehouses with its last price, supplier and purchase count.
-class PurchaseStock {
-public:
-    void receive(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
-    {
-        QSqlQuery& q = m_stock.run({ckSn, gSn});
-        if (!q.next()) {
-            q.finish();
-            m_insertStock.exec({sl, dj, gSn, ckSn, sl});
-            return;
-        }
-        const double zsl = num(q.value(0)), cbj = num(q.value(1));
-        q.finish();
-        // Book stock not above zero after the receipt takes the receipt's own price.
-        const double cost = zsl + sl > 0 ? roundHalfAway((zsl * cbj + je) / (zsl + sl), jeDigits) : dj;
-        m_updateStock.exec({sl, sl, roundStored(cost), ckSn, gSn});
-    }
-
-    void updateGoods(const QString& gSn, double sl, double dj, const QString& ghsSn)
-    {
-        QSqlQuery& q = m_average.run({gSn});
-        double value = 0, quantity = 0;
-        if (q.next()) {
-            value = num(q.value(0));
-            quantity = num(q.value(1));
-        }
-        q.finish();
-        const double average = quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : dj;
-        m_updateGoods.exec({sl, dj, ghsSn, roundStored(average), gSn});
-    }
-
-private:
-    PreparedSql m_stock{QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?")};
-    PreparedSql m_insertStock{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
-    PreparedSql m_updateStock{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_cbj=? "
-                                             "where ck_sn=? and g_sn=?")};
-    PreparedSql m_average{QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?")};
-    PreparedSql m_updateGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, "
-                                             "ghs_sn=?, g_pjjj=? where g_sn=?")};
-};
-
 void refuseMissingGoods(const QString& jSn)
 {
     const QString gSn = getSqlValue(QStringLiteral("select b.g_sn from jxc_jhsp b where b.j_sn=? and not exists "
@@ -150,7 +108,7 @@ void postCgjh(const QString& jSn)
             if (lastLine.value(r.gSn) == i)
                 recalc.recalc(r.gSn, h.ckSn, h.date);
             stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
-            stock.updateGoods(r.gSn, r.sl, r.dj, h.partnerSn);
+            stock.receiptGoods(r.gSn, r.sl, r.dj, h.partnerSn);
             batches.add(r.batch, r.sl);
         }
 

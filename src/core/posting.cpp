@@ -7,6 +7,7 @@
 #include "core/kcjs.h"
 #include "core/ledgers.h"
 #include "core/preparedsql.h"
+#include "core/rounding.h"
 #include "core/sysvars.h"
 
 namespace {
@@ -135,4 +136,36 @@ void postMonthRows(const QString& ckSn, const QString& date)
     const QString month = date.left(7);
     initKcjs(month);
     updateKcjs(ckSn, month);
+}
+
+void PurchaseStock::receive(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
+{
+    QSqlQuery& q = m_stock.run({ckSn, gSn});
+    if (!q.next()) {
+        q.finish();
+        m_insertStock.exec({sl, dj, gSn, ckSn, sl});
+        return;
+    }
+    const double zsl = num(q.value(0)), cbj = num(q.value(1));
+    q.finish();
+    const double cost = zsl + sl > 0 ? roundHalfAway((zsl * cbj + je) / (zsl + sl), jeDigits) : dj;
+    m_updateStock.exec({sl, sl, roundStored(cost), ckSn, gSn});
+}
+
+double PurchaseStock::goodsAverage(const QString& gSn, double fallback)
+{
+    QSqlQuery& q = m_average.run({gSn});
+    double value = 0, quantity = 0;
+    if (q.next()) {
+        value = num(q.value(0));
+        quantity = num(q.value(1));
+    }
+    q.finish();
+    return quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : fallback;
+}
+
+void PurchaseStock::receiptGoods(const QString& gSn, double sl, double dj, const QString& ghsSn)
+{
+    const double average = goodsAverage(gSn, dj);
+    m_receiptGoods.exec({sl, dj, ghsSn, roundStored(average), gSn});
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/preparedsql.h"
 #include "platform/dberror.h"
 
 // The steps the document postings share: reading the header with its names, the cash journal
@@ -67,3 +68,28 @@ void postFreight(const PostingHeader& h, const QString& docWord);
 
 // Month rows of the document date for the warehouse.
 void postMonthRows(const QString& ckSn, const QString& date);
+
+// Goods coming in or going back at their purchase cost (receipts, and purchase returns with
+// negative quantities and amounts): the warehouse stock row with its moving-average cost and the
+// goods' average over all warehouses. Statements are prepared once per posting.
+class PurchaseStock {
+public:
+    // Adds the quantity to physical and book stock. The cost becomes (book value + amount) /
+    // (book stock + quantity) in the amount decimals, or `dj` when book stock is not above zero
+    // afterwards; a missing row is created at `dj`.
+    void receive(const QString& gSn, const QString& ckSn, double sl, double je, double dj);
+    // The goods' average cost over all warehouses, or `fallback` when its book stock is not above
+    // zero.
+    double goodsAverage(const QString& gSn, double fallback);
+    // After a receipt line: goods total, purchase count, last purchase price and supplier, average.
+    void receiptGoods(const QString& gSn, double sl, double dj, const QString& ghsSn);
+
+private:
+    PreparedSql m_stock{QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?")};
+    PreparedSql m_insertStock{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
+    PreparedSql m_updateStock{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_cbj=? "
+                                             "where ck_sn=? and g_sn=?")};
+    PreparedSql m_average{QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?")};
+    PreparedSql m_receiptGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, "
+                                              "ghs_sn=?, g_pjjj=? where g_sn=?")};
+};
