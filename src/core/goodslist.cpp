@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dcomm.h"
+#include "core/posting.h"
 #include "core/rounding.h"
 
 namespace {
@@ -140,6 +141,7 @@ int GoodsListRecalc::recalcFromRow(qint64 rowId, bool excludeRow)
 void reCalcGoodsList(const QString& rowId, const QString& excludeFlag)
 {
     runInTransaction([&] {
+        lockPostings();
         GoodsListRecalc recalc;
         recalc.recalcFromRow(rowId.toLongLong(), excludeFlag == QLatin1String("1"));
     });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dcomm.h"
+#include "core/posting.h"
 #include "core/preparedsql.h"
 #include "core/rounding.h"
 
@@ -106,6 +107,7 @@ double getYsyfkLastJe(const QString& partner, const QString& type)
 void reCalcYsyfk(const QString& partner, const QString& type, const QString& date)
 {
     runInTransaction([&] {
+        lockPostings();
         const double last = recalcLedger(ysyfk(), {type, partner}, date);
         if (type == QLatin1String("kh"))
             execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {last, partner});
@@ -121,7 +123,10 @@ double getFpJe(const QString& partner, const QString& type, const QString& rowId
 
 void reCalcFp(const QString& partner, const QString& type, const QString& date)
 {
-    runInTransaction([&] { recalcLedger(fpdjb(), {type, partner}, date); });
+    runInTransaction([&] {
+        lockPostings();
+        recalcLedger(fpdjb(), {type, partner}, date);
+    });
 }
 
 double getXjyhJe(const QString& account)
@@ -132,5 +137,8 @@ double getXjyhJe(const QString& account)
 
 void reCalcXjyh(const QString& account, const QString& date)
 {
-    runInTransaction([&] { recalcLedger(xjyh(), {account}, date); });
+    runInTransaction([&] {
+        lockPostings();
+        recalcLedger(xjyh(), {account}, date);
+    });
 }

@@ -64,6 +64,7 @@ void insertLedgerRows(const PostingHeader& h)
 void postCgjh(const QString& jSn)
 {
     runInTransaction([&] {
+        lockPostings();
         const PostingHeader h = readPostingHeader(kReceipt, jSn);
         refuseMissingGoods(jSn);
 
@@ -153,6 +154,7 @@ ApproveResult approveCgjh(const QString& jSn, const CgjhApproval* confirmed)
 {
     ApproveResult result = ApproveResult::Approved;
     runInTransaction([&] {
+        lockPostings();
         if (markCgjhApproved(dm()->ADOConn(), jSn, adminName, today(), confirmed) != 1) {
             if (getSqlVariant(QStringLiteral("select j_sn from jxc_jhd where j_sn=?"), {jSn}).isNull())
                 throw PostingError(QStringLiteral("进货单“") + jSn + QStringLiteral("”不存在！"));

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/kcjs.h"
 #include "core/ledgers.h"
@@ -40,6 +41,12 @@ bool exists(const QString& table, const QString& key, const QString& value)
 }
 
 }  // namespace
+
+void lockPostings()
+{
+    if (dm()->isPostgres())
+        getSqlVariant(QStringLiteral("select 1 from (select pg_advisory_xact_lock(?)) x"), {kPostingLockKey});
+}
 
 PostingHeader readPostingHeader(const DocShape& s, const QString& djh)
 {

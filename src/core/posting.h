@@ -17,6 +17,12 @@ public:
     using DbError::DbError;
 };
 
+// Postings and ledger recomputations read running values and write new ones, so two of them on
+// the same goods or account must not interleave. SQLite's write lock (BEGIN IMMEDIATE) already
+// serialises them; on PostgreSQL each takes this transaction-level advisory lock first.
+inline constexpr qint64 kPostingLockKey = 0x4c45444745520001LL;
+void lockPostings();
+
 // How a document kind keeps its header.
 struct DocShape {
     QString docName;       // for messages: "进货单"

@@ -8,6 +8,7 @@
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/postcgjh.h"
+#include "core/posting.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "tests/support/testdb.h"
@@ -365,6 +366,40 @@ TEST_F(PostCgjhTest, TwoWorkstationsApprovingTheSameReceiptPostOnce)
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_checker from jxc_jhd where j_sn='CJ2'")), QStringLiteral("admin"));
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='CJ2'")), 1);
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh='CJ2'")), 1);
+}
+
+TEST_F(PostCgjhTest, APostingHoldsOffOtherWritersUntilItCommits)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"), {{"10000001", 10, 5.5}}, 20);
+    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
+                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
+    QSqlDatabase other = DbConnection::open(target, QStringLiteral("ws3"));
+    // Whether the other workstation could start a posting now, without waiting.
+    auto otherMayPost = [&] {
+        QSqlQuery q(other);
+        if (isPostgres()) {
+            q.exec(QStringLiteral("set search_path to ") + pgSchema);
+            other.transaction();
+            q.prepare(QStringLiteral("select pg_try_advisory_xact_lock(?)"));
+            q.addBindValue(kPostingLockKey);
+            const bool got = q.exec() && q.next() && q.value(0).toBool();
+            q.finish();
+            other.rollback();
+            return got;
+        }
+        q.exec(QStringLiteral("pragma busy_timeout=0"));
+        const bool got = q.exec(QStringLiteral("begin immediate"));
+        if (got)
+            q.exec(QStringLiteral("rollback"));
+        return got;
+    };
+    runInTransaction([&] {
+        ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
+        EXPECT_FALSE(otherMayPost());
+    });
+    EXPECT_TRUE(otherMayPost());
+    other = QSqlDatabase();
+    DbConnection::close(QStringLiteral("ws3"));
 }
 
 }  // namespace
