@@ -163,6 +163,14 @@ void approve(benchmark::State& state, int& next, int end)
         if (approveCgjh(QStringLiteral("CJ%1").arg(next++)) != ApproveResult::Approved)
             state.SkipWithError("not approved");
     }
+    // The ledger's last running stock of a goods of the receipt must agree with the stock row.
+    const int set = next - 1;
+    const QString g = goodsSn((set / kWarehouses) * kLines), w = warehouseSn(set % kWarehouses);
+    const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? "
+                                                       "order by gl_kdrq desc, id desc limit 1"), {g, w}).toDouble();
+    const double stockKc = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {g, w}).toDouble();
+    if (!sameAmount(ledgerKc, stockKc))
+        state.SkipWithError("ledger and stock disagree");
 }
 
 void BM_ApproveBackDated(benchmark::State& state) { approve(state, fixture().nextBackDated, kSets / 2); }
