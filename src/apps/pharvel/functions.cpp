@@ -1,7 +1,9 @@
 #include "apps/pharvel/functions.h"
 
+#include "admin/admin.h"
 #include "core/skin.h"
 #include "masterdata/masterdata.h"
+#include "purchase/purchase.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -191,5 +193,7 @@ QString panelTitle(int panel)
 void registerAllWindows()
 {
     registerWindow(QStringLiteral("TF_Skin"), [](QWidget* parent) { return new TF_Skin(parent); });
+    registerAdminWindows();
     registerMasterdataWindows();
+    registerPurchaseWindows();
 }

@@ -23,6 +23,7 @@
 #include "core/backup.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/kcjs.h"
 #include "core/login.h"
 #include "core/para.h"
 #include "core/rights.h"
@@ -236,6 +237,7 @@ void TF_MainForm::FormActivate()
         RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + softWeb + QString(8, QLatin1Char(' ')) + kSlogan);
         curCkName.clear();
         zdthDjh.clear();
+        initKcjs(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
         const QString jc = getSqlValue(QStringLiteral("select c_jc from jxc_company order by id"));
         setWindowTitle(softBrand + kProductTitle + QStringLiteral(" [") + jc + QStringLiteral("] ") + softVersion);
         applyBackupSettings(TimerBackUp);
