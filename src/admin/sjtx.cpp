@@ -1,6 +1,7 @@
 #include "admin/sjtx.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,8 +25,10 @@
 #include "core/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
+#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -63,35 +67,117 @@ void readAll(QSqlQueryModel& model, const QString& sql, const QVariantList& para
         model.setHeaderData(i, Qt::Horizontal, captions.at(i));
 }
 
-double columnSum(const QSqlQueryModel& model, int column)
+QString twoDecimals(double value)
 {
-    double sum = 0;
-    for (int r = 0; r < model.rowCount(); ++r)
-        sum += model.data(model.index(r, column)).toDouble();
-    return sum;
+    return QString::number(value, 'f', 2);
 }
 
-QTableView* makeGrid(QWidget* parent, QSqlQueryModel* model)
+DataGrid* makeGrid(QWidget* parent, QSqlQueryModel* model)
 {
-    auto* grid = new QTableView(parent);
+    auto* grid = new DataGrid(parent);
     grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
-    grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setDefaultSectionSize(24);
-    grid->horizontalHeader()->setMinimumSectionSize(60);
-    grid->horizontalHeader()->setMaximumSectionSize(260);
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QTableView* view = grid->view();
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setVisible(false);
+    view->horizontalHeader()->setMinimumSectionSize(60);
+    view->horizontalHeader()->setMaximumSectionSize(260);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
     return grid;
 }
 
 // Columns as wide as their texts; the goods name takes what room is left.
-void fitColumns(QTableView* grid)
+void fitColumns(DataGrid* grid)
 {
-    grid->resizeColumnsToContents();
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->view()->resizeColumnsToContents();
+    grid->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+// The rows of a list as the print layout reads them, by the query's column names.
+ReportData reportData(const QSqlQueryModel& model)
+{
+    ReportData data;
+    const QSqlRecord record = model.record();
+    for (int c = 0; c < record.count(); ++c)
+        data.columns << record.fieldName(c);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < record.count(); ++c)
+            row << model.data(model.index(r, c), Qt::EditRole);
+        data.rows << row;
+    }
+    return data;
+}
+
+struct PrintColumn {
+    const char* caption;
+    const char* field;
+    double width;  // share of the line; the columns are stretched over the paper
+    int decimals = -1;
+};
+
+ReportObject printText(double x, double y, double w, double h, const QString& text, Qt::Alignment align = Qt::AlignLeft,
+                       const QString& frame = {})
+{
+    ReportObject o;
+    o.rect = QRectF(x, y, w, h);
+    o.text = text;
+    o.align = align | Qt::AlignVCenter;
+    o.frame = frame;
+    return o;
+}
+
+// The lists print as a titled table: title, the line of variables, the framed columns, and the
+// footer texts under the table; page numbers at the bottom.
+Report listLayout(const QString& title, const QString& subtitle, const std::vector<PrintColumn>& columns,
+                  const QStringList& footer, bool landscape)
+{
+    Report report;
+    report.title = title;
+    report.page.landscape = landscape;
+    report.font.size = 9;
+    const double width = report.page.paperSize().width() - report.page.marginLeft - report.page.marginRight;
+
+    ReportBand head{ReportBandKind::Title, 17, {}};
+    ReportObject caption = printText(0, 0, width, 9, title, Qt::AlignHCenter);
+    caption.hasFont = true;
+    caption.font = ReportFont{report.font.family, 15, true};
+    head.objects.push_back(caption);
+    head.objects.push_back(printText(0, 10, width, 6, subtitle, Qt::AlignHCenter));
+
+    double shares = 0;
+    for (const PrintColumn& c : columns)
+        shares += c.width;
+    ReportBand header{ReportBandKind::PageHeader, 7, {}};
+    ReportBand detail{ReportBandKind::Detail, 6.5, {}};
+    double x = 0;
+    for (const PrintColumn& c : columns) {
+        const double w = width * c.width / shares;
+        const Qt::Alignment align = c.decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft;
+        ReportObject title = printText(x, 0, w, 7, QString::fromUtf8(c.caption), Qt::AlignHCenter, QStringLiteral("LTRB"));
+        title.hasFont = true;
+        title.font = ReportFont{report.font.family, 0, true};
+        header.objects.push_back(title);
+        ReportObject cell = printText(x, 0, w, 6.5, QStringLiteral("[data.") + QLatin1String(c.field) + QLatin1Char(']'), align,
+                                      QStringLiteral("LTRB"));
+        cell.wrap = true;
+        cell.decimals = c.decimals;
+        detail.objects.push_back(cell);
+        x += w;
+    }
+
+    ReportBand summary{ReportBandKind::Summary, 7, {}};
+    const double part = width / std::max<qsizetype>(footer.size(), 1);
+    for (int i = 0; i < footer.size(); ++i) {
+        ReportObject o = printText(part * i, 1, part, 6, footer.at(i));
+        o.decimals = footer.at(i).contains(QLatin1String("sum(")) ? 2 : -1;
+        summary.objects.push_back(o);
+    }
+    ReportBand pageFooter{ReportBandKind::PageFooter, 6, {}};
+    pageFooter.objects.push_back(printText(0, 0, width, 6, QStringLiteral("第[PAGE]页 共[PAGES]页"), Qt::AlignHCenter));
+
+    report.bands = {head, header, detail, summary, pageFooter};
+    return report;
 }
 
 QPushButton* makeButton(const QString& text, QWidget* parent)
@@ -229,8 +315,8 @@ QWidget* TF_Sjtx::buildEventsPage()
     auto* btnExport = makeButton(QStringLiteral("导出"), cxTab2);
     auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab2);
     auto* btnExit = makeButton(QStringLiteral("退出"), cxTab2);
-    // The reminder editor, the grid export and the print layouts are not part of the program yet.
-    for (QPushButton* b : {btnAdd, btnModify, btnExport, btnPrint})
+    // The reminder editor is not part of the program yet.
+    for (QPushButton* b : {btnAdd, btnModify})
         b->setEnabled(false);
     for (QPushButton* b : {btnAdd, btnModify, btnDelete, btnExport, btnPrint, btnExit})
         buttons->addWidget(b);
@@ -238,18 +324,19 @@ QWidget* TF_Sjtx::buildEventsPage()
     page->addLayout(buttons);
 
     gridEvents = makeGrid(cxTab2, Q_Sjtx3);
+    QTableView* view = gridEvents->view();
     for (const char* text : {"增加(&W)", "修改(&X)"})
-        addMenuItem(gridEvents, QString::fromUtf8(text))->setEnabled(false);
-    connect(addMenuItem(gridEvents, QStringLiteral("删除(&Y)")), &QAction::triggered, this, [this] { btnDeleteClick(); });
-    for (const char* text : {"导出到Excel(&E)", "打印(&Z)"})
-        addMenuItem(gridEvents, QString::fromUtf8(text))->setEnabled(false);
+        addMenuItem(view, QString::fromUtf8(text))->setEnabled(false);
+    connect(addMenuItem(view, QStringLiteral("删除(&Y)")), &QAction::triggered, this, [this] { btnDeleteClick(); });
+    connect(addMenuItem(view, QStringLiteral("导出到Excel(&E)")), &QAction::triggered, this, [this] { btnExportClick(); });
+    connect(addMenuItem(view, QStringLiteral("打印(&Z)")), &QAction::triggered, this, [this] { btnPrintClick(); });
     page->addWidget(gridEvents, 1);
-    lCount2 = new QLabel(QStringLiteral("记录数：0"), cxTab2);
-    page->addWidget(lCount2);
 
     connect(tname2, &QLineEdit::returnPressed, this, [this] { searchEvents(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { searchEvents(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     return cxTab2;
 }
@@ -269,8 +356,6 @@ QWidget* TF_Sjtx::buildStockPage()
     auto* btnExport = makeButton(QStringLiteral("导出"), cxTab3);
     auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab3);
     auto* btnExit = makeButton(QStringLiteral("退出"), cxTab3);
-    btnExport->setEnabled(false);
-    btnPrint->setEnabled(false);
     filters->addWidget(new QLabel(QStringLiteral("当前仓库："), cxTab3));
     filters->addWidget(comCk);
     filters->addSpacing(12);
@@ -281,19 +366,21 @@ QWidget* TF_Sjtx::buildStockPage()
 
     gridStock = makeGrid(cxTab3, Q_Sjtx2);
     auto* numbers = new TwoDecimals(gridStock);
-    gridStock->setItemDelegateForColumn(4, numbers);
-    gridStock->setItemDelegateForColumn(5, numbers);
-    for (const char* text : {"导出到Excel(&E)", "打印(&Z)"})
-        addMenuItem(gridStock, QString::fromUtf8(text))->setEnabled(false);
+    gridStock->view()->setItemDelegateForColumn(4, numbers);
+    gridStock->view()->setItemDelegateForColumn(5, numbers);
+    gridStock->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品合计："));
+    gridStock->setSummary(4, DataGrid::SummaryKind::Sum, {}, twoDecimals);
+    connect(addMenuItem(gridStock->view(), QStringLiteral("导出到Excel(&E)")), &QAction::triggered, this, [this] { btnExportClick(); });
+    connect(addMenuItem(gridStock->view(), QStringLiteral("打印(&Z)")), &QAction::triggered, this, [this] { btnPrintClick(); });
     page->addWidget(gridStock, 1);
-    lCount3 = new QLabel(QStringLiteral("商品合计：0"), cxTab3);
-    page->addWidget(lCount3);
 
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_activating)
             searchStock();
     });
     connect(btnSearch, &QPushButton::clicked, this, [this] { searchStock(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     return cxTab3;
 }
@@ -317,8 +404,6 @@ QWidget* TF_Sjtx::buildExpiryPage()
     auto* btnExport = makeButton(QStringLiteral("导出"), cxTab4);
     auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab4);
     auto* btnExit = makeButton(QStringLiteral("退出"), cxTab4);
-    btnExport->setEnabled(false);
-    btnPrint->setEnabled(false);
     filters->addWidget(new QLabel(QStringLiteral("商品名称/编号："), cxTab4));
     filters->addWidget(tKey4, 1);
     filters->addWidget(comCk4);
@@ -330,14 +415,15 @@ QWidget* TF_Sjtx::buildExpiryPage()
     page->addLayout(filters);
 
     gridExpiry = makeGrid(cxTab4, Q_Spbzq);
-    gridExpiry->setItemDelegateForColumn(6, new TwoDecimals(gridExpiry));
-    for (const char* text : {"导出到Excel(&E)", "打印(&Z)"})
-        addMenuItem(gridExpiry, QString::fromUtf8(text))->setEnabled(false);
+    gridExpiry->view()->setItemDelegateForColumn(6, new TwoDecimals(gridExpiry));
+    gridExpiry->setSummary(6, DataGrid::SummaryKind::Sum, {}, twoDecimals);
+    connect(addMenuItem(gridExpiry->view(), QStringLiteral("导出到Excel(&E)")), &QAction::triggered, this, [this] { btnExportClick(); });
+    connect(addMenuItem(gridExpiry->view(), QStringLiteral("打印(&Z)")), &QAction::triggered, this, [this] { btnPrintClick(); });
     page->addWidget(gridExpiry, 1);
-    lCount4 = new QLabel(QStringLiteral("记录数：0"), cxTab4);
-    page->addWidget(lCount4);
 
     connect(btnSearch, &QPushButton::clicked, this, [this] { searchExpiry(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     return cxTab4;
 }
@@ -479,9 +565,8 @@ void TF_Sjtx::searchEvents()
         readAll(*Q_Sjtx3, sql, params,
                 {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
                  QStringLiteral("提醒时间"), QStringLiteral("提醒对象"), QStringLiteral("提醒内容")});
-        gridEvents->setColumnHidden(7, true);
+        gridEvents->view()->setColumnHidden(7, true);
         fitColumns(gridEvents);
-        lCount2->setText(QStringLiteral("记录数：") + QString::number(Q_Sjtx3->rowCount()));
     } catch (const DbError& e) {
         showError(e.message());
     }
@@ -498,21 +583,19 @@ void TF_Sjtx::searchStock()
                                    QStringLiteral("规格型号"), QStringLiteral("当前库存"), QStringLiteral("最低库存")};
         if (ck == kAllSn) {
             readAll(*Q_Sjtx2,
-                    QStringLiteral("select g_sn, g_name, dw_name, gg_name, g_kc, g_zdkc from jxc_goods "
+                    QStringLiteral("select g_sn, g_name, dw_name, gg_name, g_kc as dqkc, g_zdkc from jxc_goods "
                                    "where g_kc < g_zdkc and (upper(g_sn) like upper(?) or upper(g_name) like upper(?) "
                                    "or upper(g_jm) like upper(?)) order by g_kc, id"),
                     {like, like, like}, captions);
         } else {
             readAll(*Q_Sjtx2,
-                    QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, k.kc_sl, g.g_zdkc "
+                    QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, k.kc_sl as dqkc, g.g_zdkc "
                                    "from jxc_kcsp k join jxc_goods g on g.g_sn = k.g_sn "
                                    "where k.ck_sn = ? and k.kc_sl < g.g_zdkc and (upper(g.g_sn) like upper(?) "
                                    "or upper(g.g_name) like upper(?) or upper(g.g_jm) like upper(?)) order by k.kc_sl, k.id"),
                     {ck, like, like, like}, captions);
         }
         fitColumns(gridStock);
-        lCount3->setText(QStringLiteral("商品合计：") + QString::number(Q_Sjtx2->rowCount()) + QStringLiteral("    当前库存：")
-                         + QString::number(columnSum(*Q_Sjtx2, 4), 'f', 2));
     } catch (const DbError& e) {
         showError(e.message());
     }
@@ -546,8 +629,6 @@ void TF_Sjtx::searchExpiry()
                  QStringLiteral("生产厂商"), QStringLiteral("所在仓库"), QStringLiteral("库存数量"), QStringLiteral("进货日期"),
                  QStringLiteral("有效期至"), QStringLiteral("生产批号")});
         fitColumns(gridExpiry);
-        lCount4->setText(QStringLiteral("记录数：") + QString::number(Q_Spbzq->rowCount()) + QStringLiteral("    库存数量：")
-                         + QString::number(columnSum(*Q_Spbzq, 6), 'f', 2));
     } catch (const DbError& e) {
         showError(e.message());
     }
@@ -567,7 +648,7 @@ void TF_Sjtx::btnDeleteClick()
 {
     if (Q_Sjtx3->rowCount() == 0)
         return;
-    const QModelIndex current = gridEvents->currentIndex();
+    const QModelIndex current = gridEvents->view()->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const QVariant id = Q_Sjtx3->data(Q_Sjtx3->index(row, 7));
     if (!Prompt::yesNo(QStringLiteral("您确定要删除该提醒信息吗！"), Prompt::kInfoTitle, this))
@@ -578,6 +659,59 @@ void TF_Sjtx::btnDeleteClick()
         showError(e.message());
     }
     searchEvents();
+}
+
+DataGrid* TF_Sjtx::activeGrid() const
+{
+    if (pages->currentWidget() == cxTab3)
+        return gridStock;
+    if (pages->currentWidget() == cxTab4)
+        return gridExpiry;
+    return gridEvents;
+}
+
+void TF_Sjtx::btnExportClick()
+{
+    activeGrid()->exportToExcel(pages->tabText(pages->currentIndex()), this);
+}
+
+Report TF_Sjtx::printLayout() const
+{
+    Report report;
+    if (pages->currentWidget() == cxTab2) {
+        report = listLayout(QStringLiteral("商品事件提醒记录"), QStringLiteral("提醒日期：[date1] 至 [date2]"),
+                            {{"商品编号", "g_sn", 14}, {"商品名称", "g_name", 26}, {"单位", "dw_name", 7},
+                             {"规格型号", "gg_name", 16}, {"提醒时间", "tx_sj", 15}, {"提醒对象", "tx_dx", 12},
+                             {"提醒内容", "tx_note", 16}},
+                            {QStringLiteral("记录数：[ROWS]")}, false);
+        report.setVariable(QStringLiteral("date1"), tdate21->date().toString(QStringLiteral("yyyy-MM-dd")));
+        report.setVariable(QStringLiteral("date2"), tdate22->date().toString(QStringLiteral("yyyy-MM-dd")));
+        report.data = reportData(*Q_Sjtx3);
+    } else if (pages->currentWidget() == cxTab3) {
+        report = listLayout(QStringLiteral("库存报警商品"), QStringLiteral("当前仓库：[ckName]"),
+                            {{"商品编号", "g_sn", 14}, {"商品名称", "g_name", 30}, {"单位", "dw_name", 8},
+                             {"规格型号", "gg_name", 18}, {"当前库存", "dqkc", 12, 2}, {"最低库存", "g_zdkc", 12, 2}},
+                            {QStringLiteral("商品合计：[ROWS]"), QStringLiteral("当前库存合计：[sum(data.dqkc)]")}, false);
+        report.setVariable(QStringLiteral("ckName"), comCk->currentText());
+        report.data = reportData(*Q_Sjtx2);
+    } else {
+        report = listLayout(QStringLiteral("商品过期查询"), QStringLiteral("[title]"),
+                            {{"商品编号", "g_sn", 14}, {"商品名称", "g_name", 26}, {"单位", "dw_name", 7},
+                             {"商品规格", "gg_name", 16}, {"生产厂商", "g_sccs", 26}, {"所在仓库", "ck_name", 14},
+                             {"库存数量", "t_sl", 11, 2}, {"进货日期", "t_jhrq", 13}, {"有效期至", "t_yxq", 11},
+                             {"生产批号", "t_ph", 14}},
+                            {QStringLiteral("记录数：[ROWS]"), QStringLiteral("库存数量合计：[sum(data.t_sl)]")}, true);
+        report.setVariable(QStringLiteral("title"), QStringLiteral("查询还有") + tts->text() + QStringLiteral("天过期的商品"));
+        report.data = reportData(*Q_Spbzq);
+    }
+    return report;
+}
+
+void TF_Sjtx::btnPrintClick()
+{
+    if (pages->currentWidget() == cxTab4 && Q_Spbzq->rowCount() == 0)
+        return;
+    previewReport(printLayout(), this);
 }
 
 void TF_Sjtx::searchActivePage()

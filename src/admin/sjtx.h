@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QPair>
 
+#include "platform/report/report.h"
+
+class DataGrid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -11,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
-class QTableView;
 
 // The date ranges of the reminder lists' period menu, in menu order.
 enum class SjtxPeriod { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
@@ -39,6 +41,12 @@ public:
     void setPeriod(SjtxPeriod period);
     // Asks, then deletes the selected reminder of the events page and reads the page again.
     void btnDeleteClick();
+    // The active page's grid to an Excel file the user names.
+    void btnExportClick();
+    // Previews the active page's print layout; the expiry page only when it has rows.
+    void btnPrintClick();
+    // The print layout of the active page with its variables and rows.
+    Report printLayout() const;
 
     // The page at whose "查询(F2)" F2 points.
     void searchActivePage();
@@ -54,19 +62,16 @@ public:
     QPushButton* btnAdd;
     QPushButton* btnModify;
     QPushButton* btnDelete;
-    QTableView* gridEvents;
-    QLabel* lCount2;
+    DataGrid* gridEvents;
 
     QComboBox* comCk;
     QLineEdit* tkey;
-    QTableView* gridStock;
-    QLabel* lCount3;
+    DataGrid* gridStock;
 
     QLineEdit* tKey4;
     QComboBox* comCk4;
     QLineEdit* tts;
-    QTableView* gridExpiry;
-    QLabel* lCount4;
+    DataGrid* gridExpiry;
 
     QLabel* lSptx;
     QLabel* lKctx;
@@ -91,6 +96,7 @@ private:
     void fillWarehouses(QComboBox* box);
     void pageChanged(int index);
     void showError(const QString& text);
+    DataGrid* activeGrid() const;
 
     bool m_activating = false;
 };

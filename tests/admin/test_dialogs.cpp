@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "admin/mryt.h"
@@ -17,6 +19,8 @@
 #include "core/dcomm.h"
 #include "core/password.h"
 #include "core/sysvars.h"
+#include "platform/grid.h"
+#include "platform/report/reportrender.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -312,7 +316,7 @@ TEST_F(AdminDialogTest, EventsPageListsWhatFallsInTheRangeAndTheFilterNarrowsOnl
     ASSERT_EQ(sjtx.pages->currentWidget(), sjtx.cxTab2);
     const int idColumn = 7;
     EXPECT_EQ(ids(sjtx.Q_Sjtx3, idColumn), (QSet<int>{onceToday, onceTodayOther, daily, weeklyToday, monthlyToday}));
-    EXPECT_EQ(sjtx.lCount2->text(), QStringLiteral("记录数：5"));
+    EXPECT_EQ(sjtx.gridEvents->footerText(0), QStringLiteral("记录数：5"));
     EXPECT_EQ(sjtx.lSptx->text(), QStringLiteral("商品提醒：5 条"));
     EXPECT_EQ(sjtx.Q_Sjtx3->headerData(4, Qt::Horizontal).toString(), QStringLiteral("提醒时间"));
 
@@ -368,7 +372,7 @@ TEST_F(AdminDialogTest, DeletingAReminderAsksFirst)
     TF_Sjtx sjtx;
     sjtx.FormActivate();
     ASSERT_EQ(sjtx.Q_Sjtx3->rowCount(), 2);
-    sjtx.gridEvents->selectRow(1);
+    sjtx.gridEvents->view()->selectRow(1);
 
     prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
     sjtx.btnDeleteClick();
@@ -404,7 +408,8 @@ TEST_F(AdminDialogTest, StockAlarmPageByWarehouseAndWarehouseBinding)
     // Choosing a warehouse searches at once, over that warehouse's stock rows.
     sjtx.comCk->setCurrentIndex(1);
     EXPECT_EQ(column(sjtx.Q_Sjtx2, 0), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
-    EXPECT_EQ(sjtx.lCount3->text(), QStringLiteral("商品合计：2    当前库存：4.50"));
+    EXPECT_EQ(sjtx.gridStock->footerText(0), QStringLiteral("商品合计：2"));
+    EXPECT_EQ(sjtx.gridStock->footerText(4), QStringLiteral("4.50"));
     sjtx.tkey->setText(QStringLiteral("blf"));
     sjtx.searchStock();
     EXPECT_EQ(column(sjtx.Q_Sjtx2, 0), QStringList{QStringLiteral("10000002")});
@@ -444,7 +449,8 @@ TEST_F(AdminDialogTest, ExpiryPageTakesItsDaysFromTheNewestExpiryReminder)
     EXPECT_EQ(sjtx.pages->currentWidget(), sjtx.cxTab4);
     EXPECT_EQ(column(sjtx.Q_Spbzq, 9), (QStringList{QStringLiteral("P-none"), QStringLiteral("P-400"), QStringLiteral("P-expired")}));
     EXPECT_EQ(column(sjtx.Q_Spbzq, 5), (QStringList{QStringLiteral("主仓库"), QStringLiteral("主仓库"), QStringLiteral("不合格品仓库")}));
-    EXPECT_EQ(sjtx.lCount4->text(), QStringLiteral("记录数：3    库存数量：8.50"));
+    EXPECT_EQ(sjtx.gridExpiry->footerText(0), QStringLiteral("记录数：3"));
+    EXPECT_EQ(sjtx.gridExpiry->footerText(6), QStringLiteral("8.50"));
     EXPECT_EQ(sjtx.lGqtx->text(), QStringLiteral("过期提醒：3 条"));
 
     sjtx.comCk4->setCurrentIndex(2);  // 不合格品仓库
@@ -454,6 +460,54 @@ TEST_F(AdminDialogTest, ExpiryPageTakesItsDaysFromTheNewestExpiryReminder)
     sjtx.comCk4->setCurrentIndex(1);
     sjtx.searchExpiry();
     EXPECT_EQ(column(sjtx.Q_Spbzq, 9), QStringList{QStringLiteral("P-none")});
+}
+
+TEST_F(AdminDialogTest, EachPagePrintsAndExportsWhatItLists)
+{
+    addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("AMXLJN"), 1.5, 5);
+    addGoods(QStringLiteral("10000002"), QStringLiteral("布洛芬缓释胶囊"), QStringLiteral("BLFHSJN"), 2, 5);
+    addReminder(2, QStringLiteral("程序启动时"), QStringLiteral("10000001"));
+    addBatch(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("0000-00"), 4, QStringLiteral("P1"));
+    TF_Sjtx sjtx;
+    sjtx.FormActivate();
+    QTemporaryDir files;
+
+    struct Case {
+        QWidget* page;
+        const char* title;
+        const char* subtitle;
+        const char* lastFooter;
+        int rows;
+    };
+    const QString today = day();
+    const Case cases[] = {
+        {sjtx.cxTab2, "商品事件提醒记录", "", "记录数：1", 1},
+        {sjtx.cxTab3, "库存报警商品", "当前仓库：所有仓库", "当前库存合计：3.50", 2},
+        {sjtx.cxTab4, "商品过期查询", "查询还有1天过期的商品", "库存数量合计：4.00", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        sjtx.pages->setCurrentWidget(c.page);
+        const Report report = sjtx.printLayout();
+        EXPECT_EQ(report.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(report.data.rows.size(), c.rows);
+        ReportRenderer renderer(report);
+        const QString subtitle = renderer.evaluate(report.band(ReportBandKind::Title)->objects.at(1), -1);
+        EXPECT_EQ(subtitle, *c.subtitle ? QString::fromUtf8(c.subtitle)
+                                        : QStringLiteral("提醒日期：") + today + QStringLiteral(" 至 ") + today);
+        EXPECT_EQ(renderer.evaluate(report.band(ReportBandKind::Summary)->objects.back(), -1), QString::fromUtf8(c.lastFooter));
+        EXPECT_EQ(renderer.evaluate(report.band(ReportBandKind::Detail)->objects.at(1), 0), QStringLiteral("阿莫西林胶囊"));
+        const QString pdf = files.filePath(QStringLiteral("page.pdf"));
+        QString error;
+        EXPECT_TRUE(ReportOutput::toPdf(report, pdf, &error)) << error.toStdString();
+
+        // The grid goes to a workbook; a name given as .xls is written as .xlsx.
+        const QString book = files.filePath(c.page->objectName());
+        prompt->files = {book + QStringLiteral(".xls")};
+        sjtx.btnExportClick();
+        EXPECT_TRUE(QFileInfo::exists(book + QStringLiteral(".xlsx")));
+    }
+    EXPECT_TRUE(prompt->entries.isEmpty());
 }
 
 TEST_F(AdminDialogTest, RemindersOpenOnTheLastPageWithRows)
