@@ -89,8 +89,16 @@ DataGrid* makeGrid(QWidget* parent, QSqlQueryModel* model)
 // Columns as wide as their texts; the goods name takes what room is left.
 void fitColumns(DataGrid* grid)
 {
-    grid->view()->resizeColumnsToContents();
-    grid->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    QTableView* view = grid->view();
+    view->resizeColumnsToContents();
+    // The footer's texts ("商品合计：12") must fit under their columns too.
+    QHeaderView* header = view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const int need = view->fontMetrics().horizontalAdvance(grid->footerText(c)) + 12;
+        if (header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
 // The rows of a list as the print layout reads them, by the query's column names.
