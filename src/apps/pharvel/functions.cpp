@@ -3,6 +3,7 @@
 #include "admin/admin.h"
 #include "core/skin.h"
 #include "masterdata/masterdata.h"
+#include "purchase/purchase.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -194,4 +195,5 @@ void registerAllWindows()
     registerWindow(QStringLiteral("TF_Skin"), [](QWidget* parent) { return new TF_Skin(parent); });
     registerAdminWindows();
     registerMasterdataWindows();
+    registerPurchaseWindows();
 }

@@ -1,0 +1,42 @@
+#pragma once
+#include <QDialog>
+#include <QSqlQueryModel>
+#include <functional>
+
+class DataGrid;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TF_Djbz_Add;
+
+// Picks a remark for a document from the common phrases or from the last remarks typed on
+// purchase receipts, and keeps the phrase list. The opener (named by callFlag) reads the picked
+// text after the dialog closes with Accepted.
+class TF_Djbz : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Djbz(QWidget* parent = nullptr);
+
+    // How the dialog shows the phrase editor; tests replace it.
+    std::function<int(QDialog&)> runModal;
+
+    void FormActivate();
+    // "确定": the current phrase or history remark (empty when its list is empty); closes.
+    void btnOKClick();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    QString picked() const { return m_picked; }
+
+    QTabWidget* pages;
+    DataGrid *gridDjbz, *gridLs;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
+    QSqlQueryModel Q_Djbz, Q_DjbzLs;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString m_picked;
+    TF_Djbz_Add* m_add = nullptr;
+};

@@ -1,0 +1,120 @@
+#include "core/user2.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+
+TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_User2"));
+    setWindowTitle(QStringLiteral("选择经办人"));
+    resize(720, 420);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("业务员信息："), this));
+    tkey = new QLineEdit(this);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    installKeyFilter(tkey, isSwallowedKey);
+    top->addWidget(tkey, 1);
+    outer->addLayout(top);
+
+    gridUser = new DataGrid(this);
+    gridUser->setObjectName(QStringLiteral("gridUser"));
+    gridUser->setModel(&Q_User);
+    gridUser->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridUser->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridUser->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计人数："));
+    auto* rate = new FormatDelegate(gridUser->view());
+    rate->displayFormat = QStringLiteral("0.00%;-0.00%");
+    gridUser->view()->setItemDelegateForColumn(2, rate);
+    outer->addWidget(gridUser, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    for (QPushButton* b : {btnOK, btnExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+
+    connect(tkey, &QLineEdit::textChanged, this, [this] {
+        try {
+            search();
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        }
+    });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(gridUser->view(), &QTableView::doubleClicked, this, [this] { btnOKClick(); });
+}
+
+void TF_User2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        FormActivate();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_User2::FormActivate()
+{
+    m_picked.clear();
+    search();
+    tkey->setFocus();
+}
+
+void TF_User2::search()
+{
+    const QString key = QStringLiteral("%") + tkey->text().trimmed().toUpper() + QStringLiteral("%");
+    openQuery(Q_User,
+              QStringLiteral("select u_name,u_duty,u_tc,u_tele,u_address,u_note,u_sn from jxc_user where upper(coalesce(u_name,'')) "
+                             "like ? or upper(coalesce(u_jm,'')) like ? or upper(coalesce(u_duty,'')) like ? or "
+                             "upper(coalesce(u_tele,'')) like ? or upper(coalesce(u_address,'')) like ? order by u_sn"),
+              {key, key, key, key, key});
+    const QStringList titles = {QStringLiteral("业务员姓名"), QStringLiteral("所任职务"), QStringLiteral("提成比例"),
+                                QStringLiteral("联系电话"),   QStringLiteral("联系地址"), QStringLiteral("备注")};
+    for (int i = 0; i < titles.size(); ++i)
+        Q_User.setHeaderData(i, Qt::Horizontal, titles.at(i));
+    gridUser->view()->setColumnHidden(6, true);
+    gridUser->view()->setColumnWidth(0, 110);
+    gridUser->view()->setColumnWidth(4, 200);
+}
+
+bool TF_User2::btnOKClick()
+{
+    if (Q_User.rowCount() == 0)
+        return false;
+    const QModelIndex i = gridUser->view()->currentIndex();
+    m_picked = sqlText(Q_User.data(Q_User.index(i.isValid() ? i.row() : 0, 0), Qt::EditRole));
+    accept();
+    return true;
+}
+
+void TF_User2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        btnOKClick();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}

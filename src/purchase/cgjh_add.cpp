@@ -1,0 +1,464 @@
+#include "purchase/cgjh_add.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+#include "purchase/cgjh_sele.h"
+#include "purchase/gridcolumns.h"
+#include "purchase/purchaserules.h"
+
+namespace {
+
+// The lists show the goods most often bought first; more than this many are reached by searching.
+constexpr int kListLimit = 1000;
+
+const QList<GridColumn> kGoodsColumns = {
+    {QStringLiteral("商品编号"), GridColumn::Text, 80},  {QStringLiteral("商品名称"), GridColumn::Text, 180},
+    {QStringLiteral("单位"), GridColumn::Text, 45},      {QStringLiteral("规格"), GridColumn::Text, 110},
+    {QStringLiteral("参考进价"), GridColumn::Amount, 75}, {QStringLiteral("库存数"), GridColumn::Quantity, 70},
+    {QStringLiteral("生产厂商"), GridColumn::Text, 170},
+};
+// The fields behind the columns, for sorting.
+const QStringList kGoodsFields = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                                  QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),  QStringLiteral("g_sccs")};
+
+QList<GridColumn> goods2Columns()
+{
+    QList<GridColumn> c = kGoodsColumns;
+    c[3].title = QStringLiteral("规格型号");
+    return c;
+}
+
+const QList<GridColumn> kBasketColumns = {
+    {QStringLiteral("商品名称"), GridColumn::Text, 150},  {QStringLiteral("单位"), GridColumn::Text, 45},
+    {QStringLiteral("单价"), GridColumn::Amount, 70},      {QStringLiteral("折扣"), GridColumn::Rate, 45},
+    {QStringLiteral("折后价"), GridColumn::Amount, 70},    {QStringLiteral("含税单价"), GridColumn::Amount, 70},
+    {QStringLiteral("数量"), GridColumn::Quantity, 60, true}, {QStringLiteral("总金额"), GridColumn::Amount, 80, true},
+    {QStringLiteral("生产日期"), GridColumn::Text, 85},    {QStringLiteral("生产批号"), GridColumn::Text, 80},
+    {QStringLiteral("有效期至"), GridColumn::Text, 65},    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
+    {QStringLiteral("id"), GridColumn::Hidden},            {QStringLiteral("g_sn"), GridColumn::Hidden},
+};
+
+QVariant cell(const QSqlQueryModel& m, int row, int column) { return m.data(m.index(row, column), Qt::EditRole); }
+
+int currentRow(const DataGrid* grid)
+{
+    const QModelIndex i = grid->view()->currentIndex();
+    if (i.isValid())
+        return i.row();
+    return grid->model() && grid->model()->rowCount() > 0 ? 0 : -1;
+}
+
+}  // namespace
+
+TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Cgjh_Add"));
+    setWindowTitle(QStringLiteral("增加商品(采购进货)"));
+    resize(980, 660);
+    runModal = [](QDialog& d) { return d.exec(); };
+
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("输入商品编号或名称查询："), this));
+    tkey = new QLineEdit(this);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    installKeyFilter(tkey, isSwallowedKey);
+    top->addWidget(tkey, 1);
+    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
+    chkGhs->setObjectName(QStringLiteral("chkGhs"));
+    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    chkCk->setObjectName(QStringLiteral("chkCk"));
+    top->addWidget(chkGhs);
+    top->addWidget(chkCk);
+    outer->addLayout(top);
+
+    pages = new QTabWidget(this);
+    gridGoods = new DataGrid(pages);
+    gridGoods->setObjectName(QStringLiteral("gridGoods"));
+    gridGoods->setModel(&Q_GoodsJh);
+    setupGridColumns(gridGoods, kGoodsColumns);
+    gridGoods->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
+    pages->addTab(gridGoods, QStringLiteral("商品清单"));
+
+    auto* split = new QSplitter(pages);
+    treeClass = new QTreeWidget(split);
+    treeClass->setObjectName(QStringLiteral("treeClass"));
+    treeClass->setHeaderHidden(true);
+    gridGoods2 = new DataGrid(split);
+    gridGoods2->setObjectName(QStringLiteral("gridGoods2"));
+    gridGoods2->setModel(&Q_Goods2);
+    setupGridColumns(gridGoods2, goods2Columns());
+    gridGoods2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计数量"));
+    split->setStretchFactor(1, 1);
+    split->setSizes({180, 760});
+    pages->addTab(split, QStringLiteral("商品列表"));
+    outer->addWidget(pages, 3);
+
+    lmore = new QLabel(this);
+    lmore->setStyleSheet(QStringLiteral("color:#c00000;"));
+    outer->addWidget(lmore);
+
+    auto* mid = new QHBoxLayout;
+    btnAdd = new QPushButton(QStringLiteral("加入所选商品"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    mid->addWidget(btnAdd);
+    mid->addWidget(new QLabel(QStringLiteral("已选商品："), this));
+    mid->addStretch();
+    btnModi = new QPushButton(QStringLiteral("修改(F9)"), this);
+    btnModi->setObjectName(QStringLiteral("btnModi"));
+    btnDel = new QPushButton(QStringLiteral("删除(Del)"), this);
+    btnDel->setObjectName(QStringLiteral("btnDel"));
+    mid->addWidget(btnModi);
+    mid->addWidget(btnDel);
+    outer->addLayout(mid);
+
+    gridBasket = new DataGrid(this);
+    gridBasket->setObjectName(QStringLiteral("gridBasket"));
+    gridBasket->setModel(&Q_Tempspxf);
+    setupGridColumns(gridBasket, kBasketColumns);
+    outer->addWidget(gridBasket, 2);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnExit = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnExit);
+    outer->addLayout(bottom);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    auto guarded = [this](auto f) {
+        return [this, f] {
+            try {
+                f();
+            } catch (const DbError& e) {
+                Prompt::error(e.message(), Prompt::kSystemTitle, this);
+            }
+        };
+    };
+    connect(tkey, &QLineEdit::textChanged, this, guarded([this] { buildLists(); }));
+    connect(chkGhs, &QCheckBox::clicked, this, guarded([this] { buildLists(); }));
+    connect(chkCk, &QCheckBox::clicked, this, guarded([this] { buildLists(); }));
+    connect(pages, &QTabWidget::currentChanged, this, guarded([this] { buildLists(); }));
+    connect(treeClass, &QTreeWidget::itemClicked, this, guarded([this] { buildLists(); }));
+    connect(btnAdd, &QPushButton::clicked, this, guarded([this] { addCurrentGoods(); }));
+    connect(btnModi, &QPushButton::clicked, this, guarded([this] { editBasketRow(); }));
+    connect(btnDel, &QPushButton::clicked, this, guarded([this] { deleteBasketRow(); }));
+    connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
+    connect(btnExit, &QPushButton::clicked, this, &TF_Cgjh_Add::reject);
+    for (DataGrid* g : {gridGoods, gridGoods2}) {
+        connect(g->view(), &QTableView::doubleClicked, this, guarded([this] { goodsDoubleClick(); }));
+        g->view()->horizontalHeader()->setSectionsClickable(true);
+        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, guarded](int c) { guarded([this, c] { sortBy(c); })(); });
+    }
+    connect(gridBasket->view(), &QTableView::doubleClicked, this, guarded([this] { editBasketRow(); }));
+
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("修改(&X)"), this, guarded([this] { editBasketRow(); }));
+    menu->addAction(QStringLiteral("删除(&Y)"), this, guarded([this] { deleteBasketRow(); }));
+    menu->addAction(QStringLiteral("删除全部(&Z)"), this, guarded([this] { deleteAllBasket(); }));
+    gridBasket->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridBasket->view(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(gridBasket->view()->viewport()->mapToGlobal(p)); });
+}
+
+TF_Cgjh_Sele* TF_Cgjh_Add::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Cgjh_Sele(this);
+    return m_editor;
+}
+
+void TF_Cgjh_Add::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        FormActivate();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Cgjh_Add::fillClassTree()
+{
+    treeClass->clear();
+    QHash<int, QTreeWidgetItem*> items;
+    QList<QPair<int, int>> links;
+    QSqlQuery& q = openSelect(QStringLiteral("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
+    while (q.next()) {
+        auto* item = new QTreeWidgetItem(QStringList{sqlText(q.value(2))});
+        item->setData(0, Qt::UserRole, sqlText(q.value(3)));
+        items.insert(q.value(0).toInt(), item);
+        links.append({q.value(0).toInt(), q.value(1).toInt()});
+    }
+    q.finish();
+    for (const auto& [cid, pid] : links) {
+        if (QTreeWidgetItem* parent = items.value(pid))
+            parent->addChild(items.value(cid));
+        else
+            treeClass->addTopLevelItem(items.value(cid));
+    }
+    treeClass->expandAll();
+    // The first class without subclasses is where the list starts.
+    for (QTreeWidgetItemIterator it(treeClass); *it; ++it) {
+        if ((*it)->childCount() == 0) {
+            treeClass->setCurrentItem(*it);
+            break;
+        }
+    }
+}
+
+void TF_Cgjh_Add::FormActivate()
+{
+    {
+        const QSignalBlocker a(chkGhs), b(chkCk), c(tkey), d(pages);
+        chkGhs->setChecked(false);
+        chkCk->setChecked(false);
+        tkey->clear();
+        pages->setCurrentIndex(0);
+    }
+    m_mode = QStringLiteral("1");
+    m_sortField.clear();
+    copiedLines = 0;
+    fillClassTree();
+    buildLists();
+    clearTempSpxf();
+    openBasket();
+
+    for (DataGrid* g : {gridGoods, gridGoods2})
+        showGridColumn(g, 4, rightCbj);
+    showGridColumn(gridBasket, 2, rightCbj);
+    showGridColumn(gridBasket, 7, rightCbj);
+    showGridColumn(gridBasket, 5, isPriceVisible(csHs, QStringLiteral("cj")));
+    showGridColumn(gridBasket, 3, isTrue(csJhzk));
+    showGridColumn(gridBasket, 4, isTrue(csJhzk));
+    tkey->setFocus();
+}
+
+void TF_Cgjh_Add::buildLists()
+{
+    const bool list = pages->currentIndex() == 1;
+    QString classSn;  // null: every class
+    if (list) {
+        QTreeWidgetItem* item = treeClass->currentItem();
+        classSn = item ? item->data(0, Qt::UserRole).toString() : QStringLiteral("");
+        if (classSn.isNull())
+            classSn = QStringLiteral("");
+    }
+    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), contextCkSn, contextGhsSn, classSn,
+                                              tkey->text(), m_sortField, m_sortDesc, 0);
+    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), contextCkSn, contextGhsSn, classSn,
+                                               tkey->text(), m_sortField, m_sortDesc, kListLimit);
+    m_mode = shown.mode;
+    QSqlQueryModel& model = list ? Q_Goods2 : Q_GoodsJh;
+    DataGrid* grid = list ? gridGoods2 : gridGoods;
+    openQuery(model, shown.sql, shown.params);
+    applyGridColumns(grid, &model, list ? goods2Columns() : kGoodsColumns);
+    const int total = getSqlValue(QStringLiteral("select count(*) from (") + full.sql + QStringLiteral(") t"), full.params).toInt();
+    lmore->setText(total > kListLimit ? QStringLiteral("共 %1 种商品，只列出最常进货的 %2 种，请输入查询条件。").arg(total).arg(kListLimit)
+                                      : QString());
+}
+
+void TF_Cgjh_Add::sortBy(int column)
+{
+    if (column < 0 || column >= kGoodsFields.size())
+        return;
+    const QString field = kGoodsFields.at(column);
+    m_sortDesc = m_sortField == field ? !m_sortDesc : false;
+    m_sortField = field;
+    buildLists();
+}
+
+void TF_Cgjh_Add::openBasket()
+{
+    openQuery(Q_Tempspxf,
+              QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_dzl,a.ts_dj*a.ts_dzl as g_sj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_scrq,"
+                             "a.t_ph,a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_tempspxf2 a,jxc_goods b "
+                             "where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
+              {adminName});
+    applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
+}
+
+int TF_Cgjh_Add::basketCount() const
+{
+    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {adminName}).toInt();
+}
+
+QString TF_Cgjh_Add::currentGoods() const
+{
+    const bool list = pages->currentIndex() == 1;
+    const DataGrid* grid = list ? gridGoods2 : gridGoods;
+    const int row = currentRow(grid);
+    if (row < 0)
+        return {};
+    return sqlText(cell(list ? Q_Goods2 : Q_GoodsJh, row, 0));
+}
+
+bool TF_Cgjh_Add::canPick(const QString& goods)
+{
+    if (goods.isEmpty())
+        return false;
+    if (isGoodsPicked(goods, contextDjh)) {
+        Prompt::info(pickedTwiceText(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    return true;
+}
+
+bool TF_Cgjh_Add::addCurrentGoods()
+{
+    const QString goods = currentGoods();
+    if (!canPick(goods))
+        return false;
+    curGoodsSn = goods;
+    modeFlag = QStringLiteral("cgjh_add");
+    TF_Cgjh_Sele* e = editor();
+    e->contextGhsSn = contextGhsSn;
+    e->contextCkSn = contextCkSn;
+    e->rowId = 0;
+    const bool added = runModal(*e) == QDialog::Accepted;
+    curGoodsSn.clear();
+    modeFlag.clear();
+    openBasket();
+    return added;
+}
+
+bool TF_Cgjh_Add::goodsDoubleClick()
+{
+    if (!isTrue(csTmzdsc))
+        return addCurrentGoods();
+    const QString goods = currentGoods();
+    if (!canPick(goods))
+        return false;
+    quickAddToBasket(goods, receiptDate);
+    openBasket();
+    return true;
+}
+
+void TF_Cgjh_Add::editBasketRow()
+{
+    const int row = currentRow(gridBasket);
+    if (row < 0)
+        return;
+    modeFlag = QStringLiteral("cgjh_modi");
+    curGoodsSn = sqlText(cell(Q_Tempspxf, row, 13));
+    TF_Cgjh_Sele* e = editor();
+    e->contextGhsSn = contextGhsSn;
+    e->contextCkSn = contextCkSn;
+    e->rowId = cell(Q_Tempspxf, row, 12).toLongLong();
+    runModal(*e);
+    curGoodsSn.clear();
+    modeFlag.clear();
+    openBasket();
+}
+
+void TF_Cgjh_Add::deleteBasketRow()
+{
+    const int row = currentRow(gridBasket);
+    if (row < 0)
+        return;
+    if (Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
+        execSql(QStringLiteral("delete from jxc_tempspxf2 where id=?"), {cell(Q_Tempspxf, row, 12)});
+    openBasket();
+}
+
+void TF_Cgjh_Add::deleteAllBasket()
+{
+    if (Prompt::yesNo(QStringLiteral("您确定要删除当前全部商品吗！"), Prompt::kInfoTitle, this))
+        clearTempSpxf();
+    openBasket();
+}
+
+bool TF_Cgjh_Add::btnOKClick()
+{
+    const bool entry = djFlag != QLatin1String("cgjhsh");
+    if (entry)
+        contextDjh = numberForNewLines(contextDjh, receiptDate);
+    copiedLines = copyBasket(contextDjh, !entry);
+    openBasket();
+    accept();
+    return true;
+}
+
+void TF_Cgjh_Add::reject()
+{
+    try {
+        if (basketCount() > 0) {
+            switch (Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this)) {
+            case Prompt::Answer::Yes:
+                btnOKClick();
+                return;
+            case Prompt::Answer::No:
+                clearTempSpxf();
+                break;
+            default:
+                return;
+            }
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    QDialog::reject();
+}
+
+void TF_Cgjh_Add::keyPressEvent(QKeyEvent* event)
+{
+    try {
+        switch (event->key()) {
+        case Qt::Key_F8:
+            addCurrentGoods();
+            return;
+        case Qt::Key_F9:
+            editBasketRow();
+            return;
+        case Qt::Key_Delete:
+            deleteBasketRow();
+            return;
+        case Qt::Key_F5:
+            btnOKClick();
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return;
+        default:
+            break;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

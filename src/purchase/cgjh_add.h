@@ -1,0 +1,76 @@
+#pragma once
+#include <QDialog>
+#include <QSqlQueryModel>
+#include <functional>
+
+class DataGrid;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class TF_Cgjh_Sele;
+
+// The goods picker of purchase receipts: goods are picked into the operator's basket
+// (jxc_tempspxf2), each through the line editor, and "确定(F5)" copies the basket into the
+// receipt's lines. `djFlag` tells the receipt: "cgjh" the one being entered, "cgjhsh" a pending
+// one; the opener sets the number, supplier, warehouse and date before showing it.
+class TF_Cgjh_Add : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Add(QWidget* parent = nullptr);
+
+    // The receipt the basket goes to. With "cgjh" the picker may move the entry to a free
+    // number on copying; the opener reads it back here.
+    QString contextDjh, contextGhsSn, contextCkSn, receiptDate;
+    // Lines copied by the last "确定(F5)".
+    int copiedLines = 0;
+
+    // How the picker shows the line editor; tests replace it.
+    std::function<int(QDialog&)> runModal;
+
+    void FormActivate();
+    // Rebuilds both goods lists from the boxes, the class and the search text.
+    void buildLists();
+    // The goods of the current row of the shown list; empty when the list is empty.
+    QString currentGoods() const;
+    // "加入所选商品": the goods into the basket through the line editor.
+    bool addCurrentGoods();
+    // Double click: a quick add (csTmzdsc) or the editor.
+    bool goodsDoubleClick();
+    void editBasketRow();
+    void deleteBasketRow();
+    void deleteAllBasket();
+    // "确定(F5)": copies the basket into the receipt and closes.
+    bool btnOKClick();
+    int basketCount() const;
+
+    QLineEdit* tkey;
+    QCheckBox *chkGhs, *chkCk;
+    QTabWidget* pages;
+    QTreeWidget* treeClass;
+    DataGrid *gridGoods, *gridGoods2, *gridBasket;
+    QLabel* lmore;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void openBasket();
+    void fillClassTree();
+    void sortBy(int column);
+    bool canPick(const QString& goods);
+    TF_Cgjh_Sele* editor();
+
+    QSqlQueryModel Q_GoodsJh, Q_Goods2, Q_Tempspxf;
+    TF_Cgjh_Sele* m_editor = nullptr;
+    QString m_mode;
+    QString m_sortField;
+    bool m_sortDesc = false;
+};

@@ -1,0 +1,543 @@
+#include "purchase/cgjh_sele.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+#include "purchase/gridcolumns.h"
+
+namespace {
+
+const QList<GridColumn> kHistoryColumns = {
+    {QStringLiteral("供货日期"), GridColumn::Text, 90},      {QStringLiteral("单据号"), GridColumn::Text, 120},
+    {QStringLiteral("单价"), GridColumn::Amount, 80},        {QStringLiteral("数量"), GridColumn::Quantity, 70, true},
+    {QStringLiteral("总金额"), GridColumn::Amount, 90},      {QStringLiteral("批号"), GridColumn::Text, 90},
+    {QStringLiteral("有效期至"), GridColumn::Text, 70},      {QStringLiteral("单位"), GridColumn::Hidden},
+    {QStringLiteral("灭菌批号"), GridColumn::Hidden},        {QStringLiteral("生产日期"), GridColumn::Hidden},
+};
+
+const QList<GridColumn> kQuoteColumns = {
+    {QStringLiteral("报价日期"), GridColumn::Text, 90}, {QStringLiteral("报价"), GridColumn::Amount, 80},
+    {QStringLiteral("预设进价"), GridColumn::Amount, 80}, {QStringLiteral("预设售价"), GridColumn::Amount, 80},
+    {QStringLiteral("报价人"), GridColumn::Text, 80},    {QStringLiteral("备注"), GridColumn::Text, 160},
+};
+
+QString rateText(double v) { return QString::number(v, 'g', 12); }
+
+QDate monthDate(const QString& yyyyMM)
+{
+    const QDate d = QDate::fromString(yyyyMM + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QLineEdit* rateEdit(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    auto* v = new QDoubleValidator(0, 999999, 4, e);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    e->setValidator(v);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+}  // namespace
+
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Cgjh_Sele"));
+    setWindowTitle(QStringLiteral("商品信息(采购进货)"));
+    resize(760, 600);
+
+    auto* outer = new QVBoxLayout(this);
+
+    auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
+    auto* ig = new QGridLayout(info);
+    auto caption = [&](const QString& text, int row, int col, QLabel*& value) {
+        ig->addWidget(new QLabel(text, info), row, col, Qt::AlignRight);
+        value = new QLabel(info);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        ig->addWidget(value, row, col + 1);
+    };
+    caption(QStringLiteral("商品编号："), 0, 0, lgsn);
+    caption(QStringLiteral("商品名称："), 0, 2, lgname);
+    caption(QStringLiteral("商品规格："), 1, 0, lggg);
+    caption(QStringLiteral("批准文号："), 1, 2, lcolor);
+    caption(QStringLiteral("当前库存："), 2, 0, lkc);
+    caption(QStringLiteral("生产厂商："), 2, 2, lsccs);
+    QLabel* scjjCaption = new QLabel(QStringLiteral("上次进价："), info);
+    ig->addWidget(scjjCaption, 3, 0, Qt::AlignRight);
+    lscjj = new QLabel(info);
+    lscjj->setStyleSheet(QStringLiteral("color:#c00000;"));
+    ig->addWidget(lscjj, 3, 1);
+    ldw = new QLabel(info);
+    ig->addWidget(ldw, 3, 2, Qt::AlignRight);
+    lbz = new QLabel(info);
+    lbz->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    lbz->setWordWrap(true);
+    ig->addWidget(lbz, 3, 3);
+    ig->setColumnStretch(1, 1);
+    ig->setColumnStretch(3, 2);
+    outer->addWidget(info);
+
+    auto* input = new QGroupBox(QStringLiteral("进货信息"), this);
+    auto* g = new QGridLayout(input);
+    auto field = [&](const QString& text, QWidget* w, int row, int col) {
+        auto* l = new QLabel(text, input);
+        g->addWidget(l, row, col, Qt::AlignRight);
+        g->addWidget(w, row, col + 1);
+        return l;
+    };
+    comDw = new QComboBox(input);
+    comDw->setObjectName(QStringLiteral("comDw"));
+    tdj = new CurrencyEdit(input);
+    tdj->setObjectName(QStringLiteral("tdj"));
+    tsl = new CurrencyEdit(input);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    tdzl = rateEdit(input);
+    tdzl->setObjectName(QStringLiteral("tdzl"));
+    tdzl->setMaxLength(6);
+    tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+    ttax = rateEdit(input);
+    ttax->setObjectName(QStringLiteral("ttax"));
+    ttaxdj = new CurrencyEdit(input);
+    ttaxdj->setObjectName(QStringLiteral("ttaxdj"));
+    tzje = new CurrencyEdit(input);
+    tzje->setObjectName(QStringLiteral("tzje"));
+    tph = new QLineEdit(input);
+    tph->setObjectName(QStringLiteral("tph"));
+    tph->setMaxLength(32);
+    tmjph = new QLineEdit(input);
+    tmjph->setObjectName(QStringLiteral("tmjph"));
+    tmjph->setMaxLength(32);
+    dateScrq = new QDateEdit(input);
+    dateScrq->setObjectName(QStringLiteral("dateScrq"));
+    dateScrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateScrq->setCalendarPopup(true);
+    dateYxq = new QDateEdit(input);
+    dateYxq->setObjectName(QStringLiteral("dateYxq"));
+    dateYxq->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    dateYxq->setCalendarPopup(true);
+    // The minus key is swallowed; a quantity of 0 is refused on OK.
+    installKeyFilter(tsl, [](QChar c) { return c == QLatin1Char('-'); });
+
+    QLabel* dwCaption = field(QStringLiteral("单位："), comDw, 0, 0);
+    QLabel* djCaption = field(QStringLiteral("参考进价："), tdj, 0, 2);
+    field(QStringLiteral("数量："), tsl, 1, 0);
+    QLabel* dzlCaption = field(QStringLiteral("打折率："), tdzl, 1, 2);
+    auto* dzlHint = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), input);
+    dzlHint->setStyleSheet(QStringLiteral("color:#808080;"));
+    g->addWidget(dzlHint, 1, 4);
+    QLabel* taxCaption = field(QStringLiteral("税率："), ttax, 2, 0);
+    auto* percent = new QLabel(QStringLiteral("%"), input);
+    g->addWidget(percent, 2, 4);
+    QLabel* taxdjCaption = field(QStringLiteral("含税单价："), ttaxdj, 2, 2);
+    QLabel* zjeCaption = field(QStringLiteral("总计："), tzje, 3, 0);
+    field(QStringLiteral("生产批号："), tph, 4, 0);
+    field(QStringLiteral("灭菌批号："), tmjph, 4, 2);
+    field(QStringLiteral("生产日期："), dateScrq, 5, 0);
+    field(QStringLiteral("有效期至："), dateYxq, 5, 2);
+    auto* yxqNote = new QLabel(QStringLiteral("生产批号为空时有效期为：0000-00"), input);
+    yxqNote->setStyleSheet(QStringLiteral("color:#808080;"));
+    g->addWidget(yxqNote, 6, 1, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    outer->addWidget(input);
+
+    pages = new QTabWidget(this);
+    gridJhLs = new DataGrid(pages);
+    gridJhLs->setObjectName(QStringLiteral("gridJhLs"));
+    gridJhLs->setModel(&Q_JhLs);
+    setupGridColumns(gridJhLs, kHistoryColumns);
+    pages->addTab(gridJhLs, QStringLiteral("该商品进货记录"));
+    gridBj = new DataGrid(pages);
+    gridBj->setObjectName(QStringLiteral("gridBj"));
+    gridBj->setModel(&Q_Zjbj);
+    setupGridColumns(gridBj, kQuoteColumns);
+    m_quotePage = gridBj;
+    pages->addTab(gridBj, QStringLiteral("报价记录"));
+    outer->addWidget(pages, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    for (QPushButton* b : {btnOK, btnExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tdj, &QLineEdit::textEdited, this, [this](const QString& t) { typePrice(t.toDouble()); });
+    connect(tsl, &QLineEdit::textEdited, this, [this](const QString& t) { typeQuantity(t.toDouble()); });
+    connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
+    connect(ttax, &QLineEdit::textEdited, this, [this](const QString& t) { typeTaxRate(t.toDouble()); });
+    connect(ttaxdj, &QLineEdit::textEdited, this, [this](const QString& t) { typeTaxPrice(t.toDouble()); });
+    connect(tzje, &QLineEdit::textEdited, this, [this](const QString& t) { typeTotal(t.toDouble()); });
+    connect(comDw, &QComboBox::activated, this, [this](int i) { chooseUnit(i); });
+    connect(dateScrq, &QDateEdit::dateChanged, this, [this](const QDate& d) { changeProductionDate(d); });
+    connect(gridJhLs->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { historyRowDoubleClick(i.row()); });
+    connect(gridBj->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { quoteRowDoubleClick(i.row()); });
+
+    // Captions that follow the parameters and rights, kept by name for the activation.
+    scjjCaption->setObjectName(QStringLiteral("lscjjCaption"));
+    dwCaption->setObjectName(QStringLiteral("ldwCaption"));
+    djCaption->setObjectName(QStringLiteral("ldjCaption"));
+    dzlCaption->setObjectName(QStringLiteral("ldzlCaption"));
+    dzlHint->setObjectName(QStringLiteral("ldzlHint"));
+    taxCaption->setObjectName(QStringLiteral("ltaxCaption"));
+    percent->setObjectName(QStringLiteral("lpercent"));
+    taxdjCaption->setObjectName(QStringLiteral("ltaxdjCaption"));
+    zjeCaption->setObjectName(QStringLiteral("lzjeCaption"));
+
+    m_calc.q = 1;
+}
+
+void TF_Cgjh_Sele::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        FormActivate();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+double TF_Cgjh_Sele::unitPrice(int index) const
+{
+    const QString column = purchasePriceColumn();
+    QVariant v;
+    if (index <= 0)
+        v = getSqlVariant(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {curGoodsSn});
+    else
+        v = getSqlVariant(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(column),
+                          {curGoodsSn, comDw->itemText(index)});
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+void TF_Cgjh_Sele::loadRow(const QString& table, const QString& p)
+{
+    // Receipt lines and basket rows keep the same figures under their own prefixes.
+    QSqlQuery& q = openSelect(QStringLiteral("select %1_dj,%1_dzl,%1_sl,%1_tax,%1_taxdj,%1_zje,t_ph,t_mjph,t_yxq,t_scrq,dw_name "
+                                             "from %2 where id=?")
+                                  .arg(p, table),
+                              {rowId});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    auto n = [&](int i) { return q.value(i).isNull() ? 0.0 : q.value(i).toDouble(); };
+    m_calc.p = n(0);
+    m_calc.d = q.value(1).isNull() ? 1.0 : n(1);
+    m_calc.q = n(2);
+    m_calc.t = n(3);
+    m_calc.pt = n(4);
+    m_calc.z = n(5);
+    tph->setText(sqlText(q.value(6)));
+    tmjph->setText(sqlText(q.value(7)));
+    const QString yxq = sqlText(q.value(8));
+    const QString scrq = sqlText(q.value(9));
+    const QString dw = sqlText(q.value(10));
+    q.finish();
+    const QSignalBlocker b(dateScrq);
+    dateYxq->setDate(yxq == QLatin1String("0000-00") || yxq.isEmpty() ? QDate::currentDate() : monthDate(yxq));
+    const QDate sc = QDate::fromString(scrq, QStringLiteral("yyyy-MM-dd"));
+    dateScrq->setDate(sc.isValid() ? sc : QDate::currentDate());
+    const int unit = comDw->findText(dw);
+    comDw->setCurrentIndex(unit >= 0 ? unit : 0);
+    ldw->setText(dw);
+}
+
+void TF_Cgjh_Sele::FormActivate()
+{
+    const QString goods = curGoodsSn;
+    setDwCombo(comDw, goods);
+
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,color_name,g_sccs,g_bz,g_scjj,g_bzq,dw_name,%1 "
+                                             "from jxc_goods where g_sn=?")
+                                  .arg(purchasePriceColumn()),
+                              {goods});
+    double price = 0, lastPrice = 0;
+    QString baseUnit;
+    if (q.next()) {
+        lgsn->setText(sqlText(q.value(0)));
+        lgname->setText(sqlText(q.value(1)));
+        lggg->setText(sqlText(q.value(2)));
+        lcolor->setText(sqlText(q.value(3)));
+        lsccs->setText(sqlText(q.value(4)));
+        lbz->setText(sqlText(q.value(5)));
+        lastPrice = q.value(6).toDouble();
+        m_shelfLife = q.value(7).toInt();
+        baseUnit = sqlText(q.value(8));
+        price = q.value(9).toDouble();
+    }
+    q.finish();
+    lscjj->setText(QStringLiteral("￥") + QString::number(lastPrice, 'f', qBound(0, jeDigits, 6)) + QStringLiteral("元"));
+    lkc->setText(getKcsl(contextCkSn, goods));
+
+    QString history = QStringLiteral("select b.j_jhrq,a.j_sn,a.jh_dj,a.jh_sl,a.jh_zje,a.t_ph,a.t_yxq,a.dw_name,a.t_mjph,a.t_scrq "
+                                     "from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and a.g_sn=?");
+    QVariantList params{goods};
+    if (isTrue(csEmploy)) {
+        history += QStringLiteral(" and b.ghs_sn=?");
+        params << contextGhsSn;
+    }
+    openQuery(Q_JhLs, history + QStringLiteral(" order by a.id desc limit 10"), params);
+    applyGridColumns(gridJhLs, &Q_JhLs, kHistoryColumns);
+    openQuery(Q_Zjbj,
+              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
+                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
+              {goods, contextGhsSn});
+    applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
+    const bool quotes = gridBj->recordCount() > 0;
+    pages->setTabVisible(pages->indexOf(m_quotePage), quotes);
+    pages->setCurrentIndex(0);
+
+    if (modeFlag == QLatin1String("cgjh") || modeFlag == QLatin1String("cgjh_modish")) {
+        loadRow(QStringLiteral("jxc_jhsp"), QStringLiteral("jh"));
+    } else if (modeFlag == QLatin1String("cgjh_modi")) {
+        loadRow(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts"));
+    } else {
+        comDw->setCurrentIndex(0);
+        ldw->setText(baseUnit);
+        m_calc.p = price;
+        m_calc.d = 1;
+        m_calc.t = csTax.toDouble();
+        tph->clear();
+        tmjph->clear();
+        // The quantity stays what the dialog held last time.
+        m_calc.q = tsl->value() > 0 ? tsl->value() : 1;
+        const QSignalBlocker b(dateScrq);
+        dateScrq->setDate(QDate::currentDate());
+        changeProductionDate(dateScrq->date());
+    }
+    m_calc.taxChanged();
+
+    setJeEdit(tdj);
+    setJeEdit(ttaxdj);
+    setJeEdit(tzje);
+    setSlEdit(tsl);
+    showFigures();
+
+    const bool cost = rightCbj;
+    const bool tax = isPriceVisible(csHs, QStringLiteral("cj"));
+    const bool discount = isTrue(csJhzk);
+    const bool units = isTrue(csFzdw);
+    auto show = [this](const char* name, bool on) {
+        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
+            w->setVisible(on);
+    };
+    show("lscjjCaption", cost);
+    lscjj->setVisible(cost);
+    show("ldjCaption", cost);
+    tdj->setVisible(cost);
+    pages->setVisible(cost);
+    show("lzjeCaption", cost);
+    tzje->setVisible(cost);
+    show("ltaxCaption", tax);
+    ttax->setVisible(tax);
+    show("lpercent", tax);
+    show("ltaxdjCaption", tax);
+    ttaxdj->setVisible(tax);
+    show("ldzlCaption", discount);
+    tdzl->setVisible(discount);
+    show("ldzlHint", discount);
+    show("ldwCaption", units);
+    comDw->setVisible(units);
+
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void TF_Cgjh_Sele::showFigures(QWidget* typing)
+{
+    if (typing != tdj)
+        tdj->setValue(m_calc.p);
+    if (typing != tsl)
+        tsl->setValue(m_calc.q);
+    if (typing != tdzl)
+        tdzl->setText(rateText(m_calc.d));
+    if (typing != ttax)
+        ttax->setText(rateText(m_calc.t));
+    if (typing != ttaxdj)
+        ttaxdj->setValue(m_calc.pt);
+    if (typing != tzje)
+        tzje->setValue(m_calc.z);
+}
+
+void TF_Cgjh_Sele::typePrice(double p)
+{
+    m_calc.p = p;
+    m_calc.priceChanged();
+    showFigures(tdj);
+}
+
+void TF_Cgjh_Sele::typeQuantity(double q)
+{
+    m_calc.q = q;
+    m_calc.quantityChanged();
+    showFigures(tsl);
+}
+
+void TF_Cgjh_Sele::typeDiscount(double d)
+{
+    m_calc.d = d;
+    m_calc.discountTyped();
+    showFigures(tdzl);
+}
+
+void TF_Cgjh_Sele::typeTaxRate(double t)
+{
+    m_calc.t = t;
+    m_calc.taxChanged();
+    showFigures(ttax);
+}
+
+void TF_Cgjh_Sele::typeTaxPrice(double pt)
+{
+    m_calc.pt = pt;
+    m_calc.taxPriceTyped();
+    showFigures(ttaxdj);
+}
+
+void TF_Cgjh_Sele::typeTotal(double z)
+{
+    m_calc.z = z;
+    m_calc.totalTyped(isTrue(csJhzk));
+    showFigures(tzje);
+}
+
+void TF_Cgjh_Sele::chooseUnit(int index)
+{
+    if (index < 0)
+        return;
+    comDw->setCurrentIndex(index);
+    ldw->setText(comDw->itemText(index));
+    m_calc.priceTaken(unitPrice(index));
+    showFigures();
+}
+
+void TF_Cgjh_Sele::changeProductionDate(const QDate& date)
+{
+    const QString month = expiryByShelfLife(date, m_shelfLife);
+    dateYxq->setDate(monthDate(month));
+}
+
+void TF_Cgjh_Sele::historyRowDoubleClick(int row)
+{
+    if (row < 0 || row >= Q_JhLs.rowCount())
+        return;
+    auto v = [&](int c) { return Q_JhLs.data(Q_JhLs.index(row, c), Qt::EditRole); };
+    const int unit = comDw->findText(sqlText(v(7)));
+    if (unit >= 0) {
+        comDw->setCurrentIndex(unit);
+        ldw->setText(comDw->itemText(unit));
+    }
+    m_calc.p = v(2).toDouble();
+    m_calc.q = v(3).toDouble();
+    tph->setText(sqlText(v(5)));
+    tmjph->setText(sqlText(v(8)));
+    const QString scrq = sqlText(v(9));
+    const QDate sc = QDate::fromString(scrq, QStringLiteral("yyyy-MM-dd"));
+    {
+        const QSignalBlocker b(dateScrq);
+        dateScrq->setDate(sc.isValid() ? sc : QDate::currentDate());
+    }
+    // The expiry of the earlier batch gives way to production date plus shelf life.
+    changeProductionDate(dateScrq->date());
+    m_calc.t = 0;
+    m_calc.pt = m_calc.p;
+    m_calc.z = m_calc.d * m_calc.pt * m_calc.q;
+    showFigures();
+}
+
+void TF_Cgjh_Sele::quoteRowDoubleClick(int row)
+{
+    if (row < 0 || row >= Q_Zjbj.rowCount())
+        return;
+    comDw->setCurrentIndex(0);
+    ldw->setText(comDw->itemText(0));
+    m_calc.p = Q_Zjbj.data(Q_Zjbj.index(row, 1), Qt::EditRole).toDouble();
+    m_calc.t = 0;
+    m_calc.pt = m_calc.p;
+    m_calc.z = m_calc.d * m_calc.pt * m_calc.q;
+    showFigures();
+}
+
+LineValues TF_Cgjh_Sele::values() const
+{
+    LineValues v;
+    v.unit = comDw->currentText();
+    v.calc = m_calc;
+    v.ph = tph->text();
+    v.mjph = tmjph->text();
+    v.scrq = dateScrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    v.yxq = dateYxq->date().toString(QStringLiteral("yyyy-MM"));
+    return v;
+}
+
+bool TF_Cgjh_Sele::btnOKClick()
+{
+    const LineValues v = values();
+    try {
+        const QString refusal = lineRefusal(curGoodsSn, v);
+        if (!refusal.isEmpty()) {
+            Prompt::info(refusal, Prompt::kSystemTitle, this);
+            return false;
+        }
+        if (modeFlag == QLatin1String("cgjh") || modeFlag == QLatin1String("cgjh_modish"))
+            writeReceiptLine(rowId, curGoodsSn, v);
+        else if (modeFlag == QLatin1String("cgjh_add"))
+            appendBasketRow(curGoodsSn, v);
+        else if (modeFlag == QLatin1String("cgjh_modi"))
+            writeBasketRow(rowId, curGoodsSn, v);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void TF_Cgjh_Sele::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F5:
+        btnOKClick();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

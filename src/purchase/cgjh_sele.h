@@ -1,0 +1,75 @@
+#pragma once
+#include <QDialog>
+#include <QSqlQueryModel>
+
+#include "purchase/purchaserules.h"
+
+class CurrencyEdit;
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The line editor of purchase receipts: unit, price, quantity, discount, tax, total, batch,
+// sterilisation batch, production date and expiry of one line, beside the goods' details, its
+// last purchases and the supplier's quotes. `modeFlag` tells where the line lives:
+//   "cgjh" a line of the receipt being entered, "cgjh_modish" a line of a pending receipt,
+//   "cgjh_add" a new row of the goods picker's basket, "cgjh_modi" a basket row.
+// The goods is `curGoodsSn`; the caller sets rowId (the line or basket row) and the supplier and
+// warehouse of the receipt before showing it.
+class TF_Cgjh_Sele : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
+
+    qint64 rowId = 0;
+    QString contextGhsSn, contextCkSn;
+
+    // Fills the dialog for the mode, goods and row the caller set.
+    void FormActivate();
+    // Checks and writes the line; true when written (the dialog then closes).
+    bool btnOKClick();
+    // Takes over an earlier purchase or a supplier quote (the pages' rows).
+    void historyRowDoubleClick(int row);
+    void quoteRowDoubleClick(int row);
+
+    // The figures as they stand, and the values OK would write.
+    const LineCalc& calc() const { return m_calc; }
+    LineValues values() const;
+
+    // What the operator types, field by field, as the editor reacts to it.
+    void typePrice(double p);
+    void typeQuantity(double q);
+    void typeDiscount(double d);
+    void typeTaxRate(double t);
+    void typeTaxPrice(double pt);
+    void typeTotal(double z);
+    void chooseUnit(int index);
+    void changeProductionDate(const QDate& date);
+
+    QLabel *lgsn, *lgname, *lggg, *ldw, *lcolor, *lkc, *lsccs, *lbz, *lscjj;
+    QComboBox* comDw;
+    CurrencyEdit *tdj, *tsl, *ttaxdj, *tzje;
+    QLineEdit *tdzl, *ttax, *tph, *tmjph;
+    QDateEdit *dateScrq, *dateYxq;
+    QTabWidget* pages;
+    DataGrid *gridJhLs, *gridBj;
+    QPushButton *btnOK, *btnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showFigures(QWidget* typing = nullptr);
+    void loadRow(const QString& table, const QString& prefix);
+    double unitPrice(int index) const;
+
+    LineCalc m_calc;
+    int m_shelfLife = 0;
+    QSqlQueryModel Q_JhLs, Q_Zjbj;
+    QWidget* m_quotePage = nullptr;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the purchasing windows with the main window.
+void registerPurchaseWindows();

@@ -1,0 +1,624 @@
+#include "purchase/purchaserules.h"
+
+#include <QSqlQuery>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/kcjs.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/yhsp.h"
+#include "platform/dberror.h"
+#include "platform/prompt.h"
+
+namespace {
+
+const QString kPrefix = QStringLiteral("CJ");
+
+// A text as a bound value: a null QString would reach SQL as NULL.
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
+
+QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
+// Lines of the number that another operator typed.
+bool hasForeignLines(const QString& jSn)
+{
+    return hasRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and a_name<>? limit 1"), {jSn, s(adminName)});
+}
+
+double factorOf(const QString& gSn, const QString& unit) { return isTrue(csFzdw) ? getZhxs(gSn, unit) : 1.0; }
+
+}  // namespace
+
+QString purchasePriceColumn()
+{
+    if (csCgdj == QLatin1String("1"))
+        return QStringLiteral("g_scjj");
+    if (csCgdj == QLatin1String("2"))
+        return QStringLiteral("g_jj");
+    return QStringLiteral("g_pjjj");
+}
+
+// ---- Entry ----
+
+std::optional<ScannedGoods> findGoodsByBarcode(const QString& code)
+{
+    const QString tm = code.trimmed();
+    if (tm.isEmpty())
+        return std::nullopt;
+    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
+    QVariantList params{tm};
+    if (isTrue(csFzdw)) {
+        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm where g_sptm=?");
+        params << tm << tm;
+    }
+    const QString gSn = getSqlValue(sql, params);
+    if (gSn.isEmpty())
+        return std::nullopt;
+
+    const QString price = purchasePriceColumn();
+    ScannedGoods g;
+    g.gSn = gSn;
+    QSqlQuery& q = openSelect(QStringLiteral("select dw_name, %1 from jxc_goods where g_sn=?").arg(price), {gSn});
+    if (q.next()) {
+        g.unit = sqlText(q.value(0));
+        g.price = num(q.value(1));
+    }
+    q.finish();
+    if (isTrue(csFzdw)) {
+        QSqlQuery& u = openSelect(QStringLiteral("select dw_name, g_zhxs, %1 from jxc_goodsdw where g_sn=? and g_sptm=? order by id limit 1")
+                                      .arg(price),
+                                  {gSn, tm});
+        if (u.next()) {
+            g.unit = sqlText(u.value(0));
+            g.factor = u.value(1).isNull() ? 1.0 : u.value(1).toDouble();
+            g.price = num(u.value(2));
+        }
+        u.finish();
+    }
+    return g;
+}
+
+QString numberForNewLines(const QString& jSn, const QString& date)
+{
+    // A number already saved belongs to that receipt: new lines must not join it.
+    if (isDjhUsed(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), jSn)
+        || hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {jSn}))
+        return getNewDjhByDate(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kPrefix, date);
+    return jSn;
+}
+
+qint64 addScannedLine(const QString& jSn, const QString& date, const ScannedGoods& g, const QString& code)
+{
+    const double price = roundStored(g.price);
+    insertRow(QStringLiteral("jxc_jhsp"), {{"j_sn", jSn},
+                                           {"jh_dj", price},
+                                           {"jh_sl", 1},
+                                           {"jh_zje", price},
+                                           {"g_sn", g.gSn},
+                                           {"a_name", s(adminName)},
+                                           {"t_scrq", s(date)},
+                                           {"t_ph", QStringLiteral("")},
+                                           {"t_mjph", QStringLiteral("")},
+                                           {"t_yxq", QStringLiteral("0000-00")},
+                                           {"jh_je", price},
+                                           {"jh_tax", 0},
+                                           {"jh_taxdj", price},
+                                           {"jh_taxje", 0},
+                                           {"jh_rksl", 1},
+                                           {"jh_zsl", g.factor},
+                                           {"dw_name", s(g.unit)},
+                                           {"g_sptm", code.trimmed()},
+                                           {"jh_dzl", 1},
+                                           {"g_zhxs", g.factor},
+                                           {"id3", 0},
+                                           {"gl_djh2", QStringLiteral("")}});
+    return getSqlValue(QStringLiteral("select max(id) from jxc_jhsp where j_sn=? and a_name=?"), {jSn, s(adminName)}).toLongLong();
+}
+
+double entryPayable(const QString& jSn)
+{
+    return num(getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where g_sn<>'00000000' and j_sn=?"), {jSn}));
+}
+
+int entryLineCount(const QString& jSn)
+{
+    return getSqlValue(QStringLiteral("select count(*) from jxc_jhsp where j_sn=? and a_name=?"), {jSn, s(adminName)}).toInt();
+}
+
+void deleteLine(qint64 id) { execSql(QStringLiteral("delete from jxc_jhsp where id=?"), {id}); }
+
+QString renumberEntry(const QString& jSn, const QString& newDate)
+{
+    // Numbers come from the saved receipts, so going back to a day gives its number back; one
+    // that another operator's unsaved lines hold is passed over.
+    QString number = getNewDjhByDate(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), kPrefix, newDate);
+    if (number != jSn && hasRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {number}))
+        number = numberForNewLines(number, newDate);
+    if (number != jSn)
+        execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=? and a_name=?"), {number, jSn, s(adminName)});
+    return number;
+}
+
+void discardEntry(const QString& jSn)
+{
+    execSql(QStringLiteral("delete from jxc_jhsp where j_sn=? and a_name=?"), {jSn, s(adminName)});
+}
+
+QString yffsText(double yf, double bzf, bool wePay)
+{
+    if (yf > 0 || bzf > 0)
+        return wePay ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+    return QStringLiteral("");
+}
+
+QString resolveSupplier(const QString& shownName, const QString& curSn)
+{
+    const QString name = shownName.trimmed();
+    if (name.isEmpty())
+        return {};
+    if (!curSn.isEmpty() && getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), {curSn}).trimmed() == name)
+        return curSn;
+    return getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_name=? and ghs_forbid=0 order by id limit 1"), {name});
+}
+
+QString saveRefusal(int lineCount, const QString& supplierText, const QString& supplierSn, const QString& handlerText,
+                    const QString& warehouseText)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (supplierText.trimmed().isEmpty() || supplierSn.isEmpty())
+        return QStringLiteral("请选择供货商！");
+    if (handlerText.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (warehouseText.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+QString saveQuestion()
+{
+    if (isTrue(csShdj))
+        return QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
+    return QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+                          "购单”面板中，进行修改及审核操作！");
+}
+
+QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNow)
+{
+    const double payable = roundStored(h.yfje);
+    const double paid = roundStored(h.sfje);
+    // Settled at the amount paid with the difference spread over the lines, the header owes what was paid.
+    const double storedPayable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? paid : payable;
+
+    auto save = [&](const QString& current) {
+        DjhTarget target{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), kPrefix, h.date,
+                         QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), current};
+        return saveWithNewDjh(target, [&](const QString& djh) {
+            const int lines = entryLineCount(djh);
+            insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", djh},
+                                                  {"ghs_sn", s(h.ghsSn)},
+                                                  {"ck_sn", s(h.ckSn)},
+                                                  {"j_jhrq", s(h.date)},
+                                                  {"j_yfje", storedPayable},
+                                                  {"j_sfje", paid},
+                                                  {"u_sn", s(h.uSn)},
+                                                  {"j_note", s(h.note.trimmed().left(100))},
+                                                  {"j_sn2", s(h.sn2.trimmed().left(16))},
+                                                  {"a_name", s(adminName)},
+                                                  {"j_status", 0},
+                                                  {"j_checker", QStringLiteral("")},
+                                                  {"j_chkrq", QStringLiteral("")},
+                                                  {"j_yhje", 0},
+                                                  {"j_hkje", 0},
+                                                  {"j_th", 0},
+                                                  {"j_qk", 0},
+                                                  {"j_fpno", s(h.fpno.trimmed().left(32))},
+                                                  {"j_fpje", roundStored(h.fpje)},
+                                                  {"j_yf", roundStored(h.yf)},
+                                                  {"j_bzf", roundStored(h.bzf)},
+                                                  {"j_jsfs", h.jsfs},
+                                                  {"j_kmmc", s(h.kmmc)},
+                                                  {"j_yffs", yffsText(h.yf, h.bzf, h.wePay)},
+                                                  {"j_dhdid", QStringLiteral("")},
+                                                  {"j_dhbz", 0}});
+            if (h.jsfs == 0 && !sameAmount(paid, payable))
+                setJhYhsp(djh, paid, payable);
+            if (approveNow) {
+                checkDj(djh);
+            } else {
+                writeLog(QStringLiteral("增加未审核进货单") + djh + QStringLiteral("，共") + QString::number(lines)
+                         + QStringLiteral("种商品"));
+            }
+        });
+    };
+
+    // Lines under a number this operator saved already belong to that receipt; saving them again
+    // would take them away from it.
+    if (hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=? and a_name=?"), {shownNumber, s(adminName)}))
+        throw DbError(QStringLiteral("单据“") + shownNumber + QStringLiteral("”已经保存，不能重复保存！"));
+
+    // Another operator's unsaved lines under the number would become part of this receipt: the
+    // operator's own lines move to a number of their own first.
+    if (!hasForeignLines(shownNumber))
+        return save(shownNumber);
+    QString saved;
+    runInTransaction([&] {
+        const QString own = getNewDjhByDate(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kPrefix, h.date);
+        execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=? and a_name=?"), {own, shownNumber, s(adminName)});
+        saved = save(own);
+    });
+    return saved;
+}
+
+// ---- Approval ----
+
+void setSele(const QString& jSn, const QString& flag)
+{
+    struct Source {
+        QString djh;
+        qint64 id3;
+    };
+    QList<Source> sources;
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, id3 from jxc_jhsp where gl_djh2<>'' and gl_djh2 is not null and j_sn=? "
+                                             "order by id"),
+                              {jSn});
+    while (q.next())
+        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
+    q.finish();
+    const int f = flag.toInt();
+    runInTransaction([&] {
+        for (const Source& src : sources) {
+            if (src.djh.startsWith(QLatin1String("CD")))
+                execSql(QStringLiteral("update jxc_cgsp set cg_sele=? where gl_djh=? and id3=?"), {f, src.djh, src.id3});
+            else
+                execSql(QStringLiteral("update jxc_cgplansp set cp_sele2=? where gl_djh=? and id3=?"), {f, src.djh, src.id3});
+        }
+    });
+}
+
+ApproveResult checkDj(const QString& jSn, const CgjhApproval* confirmed)
+{
+    ApproveResult result = ApproveResult::Failed;
+    runInTransaction([&] {
+        result = approveCgjh(jSn, confirmed);
+        if (result == ApproveResult::Approved)
+            setSele(jSn, QStringLiteral("1"));
+    });
+    return result;
+}
+
+ApproveResult checkDjAndReport(const QString& jSn, const CgjhApproval* confirmed)
+{
+    try {
+        return checkDj(jSn, confirmed);
+    } catch (const DbError& e) {
+        Prompt::error(QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message());
+    }
+    return ApproveResult::Failed;
+}
+
+int approveAllPending(const QStringList& numbers)
+{
+    int approved = 0;
+    for (const QString& jSn : numbers) {
+        QString barrier;
+        try {
+            barrier = checkPdForCheck(jSn);
+        } catch (const DbError& e) {
+            Prompt::error(e.message());
+            continue;
+        }
+        if (barrier != QLatin1String("ok")) {
+            Prompt::info(barrier);
+            continue;
+        }
+        if (checkDjAndReport(jSn) == ApproveResult::Approved)
+            ++approved;
+    }
+    return approved;
+}
+
+// ---- Pending receipts ----
+
+QString pendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)
+{
+    QString supplier = filterStr(supplierText.trimmed());
+    if (supplier == QLatin1String("全部供货商") || supplier == QLatin1String("当前供货商"))
+        supplier.clear();
+    const QString key = filterStr(keyText.trimmed());
+    QString sql = QStringLiteral(
+        "select a.j_sn,a.j_jhrq,b.ghs_name,c.ck_name,a.j_yfje,a.j_sfje,"
+        "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0) as wfje,a.j_yhje,a.j_kmmc,a.j_yf,a.j_bzf,a.j_yffs,"
+        "a.a_name,d.u_name,a.j_sn2,a.j_note,a.ghs_sn,a.ck_sn,a.j_jsfs,a.u_sn "
+        "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+        "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=0 ");
+    params->clear();
+    if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001")) {
+        sql += QStringLiteral(" and c.ck_asn like ? ");
+        *params << like(s(adminSn));
+    }
+    sql += QStringLiteral("and (b.ghs_name like ? or b.ghs_jm like ? or b.ghs_sn like ?)");
+    *params << like(supplier) << like(supplier) << like(supplier);
+    sql += QStringLiteral(" and (a.j_sn like ? or c.ck_name like ? or c.ck_sn like ? or coalesce(a.j_note,'') like ?)");
+    *params << like(key) << like(key) << like(key) << like(key);
+    sql += QStringLiteral(" order by a.id desc");
+    return sql;
+}
+
+void ensurePending(const QString& jSn)
+{
+    const QVariant status = getSqlVariant(QStringLiteral("select j_status from jxc_jhd where j_sn=?"), {jSn});
+    if (!status.isValid())
+        throw DbError(QStringLiteral("单据“") + jSn + QStringLiteral("”已不存在，请刷新后再操作！"));
+    if (status.toInt() != 0)
+        throw DbError(QStringLiteral("单据“") + jSn + QStringLiteral("”已经审核，不能再修改！"));
+}
+
+void updatePendingAmounts(const QString& jSn)
+{
+    runInTransaction([&] {
+        ensurePending(jSn);
+        const double payable = entryPayable(jSn);
+        const double paid = num(getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where j_sn=?"), {jSn}));
+        execSql(QStringLiteral("update jxc_jhd set j_yfje=?,j_sfje=? where j_sn=?"), {roundStored(payable), roundStored(paid), jSn});
+    });
+}
+
+bool deletePendingLine(qint64 id, const QString& jSn)
+{
+    bool gone = false;
+    runInTransaction([&] {
+        ensurePending(jSn);
+        execSql(QStringLiteral("delete from jxc_jhsp where id=? and j_sn=?"), {id, jSn});
+        if (hasRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {jSn})) {
+            updatePendingAmounts(jSn);
+        } else {
+            execSql(QStringLiteral("delete from jxc_jhd where j_sn=? and j_status=0"), {jSn});
+            gone = true;
+        }
+    });
+    return gone;
+}
+
+void deletePendingReceipt(const QString& jSn)
+{
+    runInTransaction([&] {
+        ensurePending(jSn);
+        execSql(QStringLiteral("delete from jxc_jhd where j_sn=? and j_status=0"), {jSn});
+        execSql(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {jSn});
+    });
+}
+
+QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& c)
+{
+    auto write = [&](const QString& number) {
+        ensurePending(oldNumber);
+        execSql(QStringLiteral("update jxc_jhd set j_sn=?,ghs_sn=?,ck_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,j_bzf=?,j_yffs=? "
+                               "where j_sn=? and j_status=0"),
+                {number, s(c.ghsSn), s(c.ckSn), s(c.date), s(c.fpno.trimmed().left(32)), roundStored(c.fpje), roundStored(c.yf),
+                 roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), oldNumber});
+        if (number != oldNumber)
+            execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=?"), {number, oldNumber});
+    };
+    if (shownNumber == oldNumber) {
+        runInTransaction([&] { write(oldNumber); });
+        return oldNumber;
+    }
+    // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
+    DjhTarget target{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), kPrefix, c.date,
+                     QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), shownNumber};
+    return saveWithNewDjh(target, write);
+}
+
+// ---- Line editor ----
+
+QString expiryByShelfLife(const QDate& production, int months)
+{
+    const QDate d = production.addMonths(months);
+    return QDate(d.year(), d.month(), 1).toString(QStringLiteral("yyyy-MM"));
+}
+
+QString storedExpiry(const LineValues& v)
+{
+    return v.ph.trimmed().isEmpty() ? QStringLiteral("0000-00") : v.yxq;
+}
+
+QString lineRefusal(const QString& gSn, const LineValues& v)
+{
+    if (v.calc.q <= 0)
+        return QStringLiteral("数量不能为0或负数！");
+    const QString batch = filterStr(v.ph.trimmed());
+    if (batch.isEmpty())
+        return {};
+    const QString expiry = storedExpiry(v);
+    QSqlQuery& q = openSelect(QStringLiteral("select t_yxq from jxc_tkc where g_sn=? and t_ph=? and t_yxq<>? order by id limit 1"),
+                              {gSn, batch, expiry});
+    const bool clash = q.next();
+    const QString before = clash ? sqlText(q.value(0)) : QString();
+    q.finish();
+    if (!clash)
+        return {};
+    const QString name = getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {gSn});
+    return QStringLiteral("该批号商品的有效期不同于以往批次，请检查！\r\n\r\n") + QStringLiteral("商品编号：") + gSn
+           + QStringLiteral("\r\n\r\n") + QStringLiteral("商品名称：") + name + QStringLiteral("\r\n\r\n") + QStringLiteral("原有效期：")
+           + before + QStringLiteral("\r\n\r\n") + QStringLiteral("现有效期：") + expiry + QStringLiteral("\r\n\r\n");
+}
+
+void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v)
+{
+    const LineCalc& c = v.calc;
+    const double f = factorOf(gSn, v.unit);
+    runInTransaction([&] {
+        const QString jSn = getSqlValue(QStringLiteral("select j_sn from jxc_jhsp where id=?"), {id});
+        if (hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {jSn}))
+            ensurePending(jSn);
+        execSql(QStringLiteral("update jxc_jhsp set jh_dj=?,jh_sl=?,jh_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,jh_je=?,jh_tax=?,"
+                               "jh_taxdj=?,jh_taxje=?,jh_rksl=?,jh_zsl=?,dw_name=?,g_sptm=?,jh_dzl=?,g_zhxs=? where id=?"),
+                {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                 storedExpiry(v), s(v.scrq), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt), roundStored(c.taxAmount()),
+                 roundStored(c.q), roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), roundStored(c.d), f, id});
+    });
+}
+
+void appendBasketRow(const QString& gSn, const LineValues& v)
+{
+    const LineCalc& c = v.calc;
+    const double f = factorOf(gSn, v.unit);
+    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
+                                                {"ts_dj", roundStored(c.p)},
+                                                {"ts_sl", roundStored(c.q)},
+                                                {"ts_zje", roundStored(c.z)},
+                                                {"a_name", s(adminName)},
+                                                {"t_ph", filterStr(v.ph.trimmed())},
+                                                {"t_mjph", filterStr(v.mjph.trimmed())},
+                                                {"t_yxq", storedExpiry(v)},
+                                                {"t_scrq", s(v.scrq)},
+                                                {"ts_je", roundStored(c.amount())},
+                                                {"ts_tax", roundStored(c.t)},
+                                                {"ts_taxdj", roundStored(c.pt)},
+                                                {"ts_taxje", roundStored(c.taxAmount())},
+                                                {"ts_zsl", roundStored(c.q * f)},
+                                                {"dw_name", s(v.unit)},
+                                                {"g_sptm", s(getSptm(gSn, v.unit))},
+                                                {"ts_dzl", roundStored(c.d)},
+                                                {"ts_note", QStringLiteral("")},
+                                                {"ts_zhdj", f}});
+}
+
+void writeBasketRow(qint64 id, const QString& gSn, const LineValues& v)
+{
+    const LineCalc& c = v.calc;
+    const double f = factorOf(gSn, v.unit);
+    execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?,ts_sl=?,ts_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,ts_je=?,ts_tax=?,"
+                           "ts_taxdj=?,ts_taxje=?,ts_zsl=?,dw_name=?,g_sptm=?,ts_dzl=?,ts_zhdj=? where id=?"),
+            {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+             storedExpiry(v), s(v.scrq), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt), roundStored(c.taxAmount()),
+             roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), roundStored(c.d), f, id});
+}
+
+// ---- Goods picker ----
+
+PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& ckSn, const QString& ghsSn, const QString& classSn,
+                             const QString& search, const QString& orderBy, bool descending, int limit)
+{
+    PickerQuery pq;
+    const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,%1 as kc_sl,a.g_sccs,a.g_cgpl,a.g_jm,a.g_sptm,"
+                                        "a.color_name");
+    const QString allowed = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000' and (a.g_sykz=0 or a.g_sykz<>0 and a.g_chk<>0)");
+    QString stock;
+    if (byWarehouse && bySupplier) {
+        pq.mode = QStringLiteral("2");
+        stock = QStringLiteral("b.kc_sl");
+        pq.sql = QStringLiteral("select distinct ") + cols.arg(stock)
+                 + QStringLiteral(" from jxc_goods a,jxc_kcsp b,jxc_jhsp c,jxc_jhd d where a.g_sn=b.g_sn and a.g_sn=c.g_sn and "
+                                  "c.j_sn=d.j_sn and b.ck_sn=d.ck_sn and d.j_status=1 and ")
+                 + allowed + QStringLiteral(" and b.ck_sn=? and d.ghs_sn=?");
+        pq.params << ckSn << ghsSn;
+    } else if (bySupplier) {
+        pq.mode = QStringLiteral("3");
+        stock = QStringLiteral("a.g_kc");
+        pq.sql = QStringLiteral("select distinct ") + cols.arg(stock)
+                 + QStringLiteral(" from jxc_goods a,jxc_jhsp c,jxc_jhd d where a.g_sn=c.g_sn and c.j_sn=d.j_sn and d.j_status=1 and ")
+                 + allowed + QStringLiteral(" and d.ghs_sn=?");
+        pq.params << ghsSn;
+    } else if (byWarehouse) {
+        pq.mode = QStringLiteral("2");
+        stock = QStringLiteral("b.kc_sl");
+        pq.sql = QStringLiteral("select ") + cols.arg(stock) + QStringLiteral(" from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and ")
+                 + allowed + QStringLiteral(" and b.ck_sn=?");
+        pq.params << ckSn;
+    } else {
+        pq.mode = QStringLiteral("1");
+        stock = QStringLiteral("a.g_kc");
+        pq.sql = QStringLiteral("select ") + cols.arg(stock) + QStringLiteral(" from jxc_goods a where ") + allowed;
+    }
+    if (!classSn.isNull()) {
+        pq.sql += QStringLiteral(" and a.gc_sn=?");
+        pq.params << classSn;
+    }
+    const QString key = search.trimmed().toUpper();
+    if (!key.isEmpty()) {
+        pq.sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or "
+                                 "upper(a.g_sptm) like ? or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
+        for (int i = 0; i < 6; ++i)
+            pq.params << like(key);
+    }
+    static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                         QStringLiteral("gg_name"), QStringLiteral("g_jj"), QStringLiteral("g_sccs")};
+    QString order;
+    if (orderBy == QLatin1String("kc_sl"))
+        order = stock;
+    else if (sortable.contains(orderBy))
+        order = QStringLiteral("a.") + orderBy;
+    if (order.isEmpty())
+        pq.sql += QStringLiteral(" order by a.g_cgpl desc, a.g_sn");
+    else
+        pq.sql += QStringLiteral(" order by ") + order + (descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", a.g_sn");
+    if (limit > 0)
+        pq.sql += QStringLiteral(" limit ") + QString::number(limit);
+    return pq;
+}
+
+bool isGoodsPicked(const QString& gSn, const QString& jSn)
+{
+    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)})
+           || hasRow(QStringLiteral("select g_sn from jxc_jhsp where g_sn=? and j_sn=? limit 1"), {gSn, jSn});
+}
+
+QString pickedTwiceText() { return QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"); }
+
+void quickAddToBasket(const QString& gSn, const QString& date)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, dw_name, g_sptm from jxc_goods where g_sn=?").arg(purchasePriceColumn()), {gSn});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const double price = roundStored(num(q.value(0)));
+    const QString unit = sqlText(q.value(1));
+    const QString barcode = sqlText(q.value(2));
+    q.finish();
+    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
+                                                {"ts_dj", price},
+                                                {"ts_sl", 1},
+                                                {"ts_zje", price},
+                                                {"ts_dzl", 1},
+                                                {"a_name", s(adminName)},
+                                                {"t_ph", QStringLiteral("")},
+                                                {"t_mjph", QStringLiteral("")},
+                                                {"t_yxq", QStringLiteral("0000-00")},
+                                                {"t_scrq", s(date)},
+                                                {"ts_je", price},
+                                                {"ts_tax", 0},
+                                                {"ts_taxdj", price},
+                                                {"ts_taxje", 0},
+                                                {"ts_zsl", 1},
+                                                {"dw_name", s(unit)},
+                                                {"g_sptm", s(barcode)},
+                                                {"ts_note", QStringLiteral("")},
+                                                {"ts_zhdj", 1}});
+}
+
+int copyBasket(const QString& jSn, bool pendingReceipt)
+{
+    int copied = 0;
+    runInTransaction([&] {
+        if (pendingReceipt)
+            ensurePending(jSn);
+        copied = execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,jh_je,jh_tax,jh_taxdj,"
+                                        "jh_taxje,jh_rksl,jh_zsl,dw_name,g_sptm,jh_dzl,t_mjph,g_zhxs,id3,gl_djh2) "
+                                        "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_sl,"
+                                        "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,0,'' from jxc_tempspxf2 where a_name=? order by id"),
+                         {jSn, s(adminName)});
+        clearTempSpxf();
+    });
+    return copied;
+}

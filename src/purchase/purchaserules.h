@@ -1,0 +1,235 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+#include "core/postcgjh.h"
+
+// The rules of purchase receipts (header jxc_jhd, lines jxc_jhsp): the entry of a new receipt,
+// whose lines are stored at once under the number the window shows and the operator's name,
+// saving it, the pending receipts with their line changes and approval, and the figures of the
+// line editor and the goods picker. The windows only call these.
+
+// The goods of a document's difference line; it never counts as bought goods.
+inline const QString kDiscountGoods = QStringLiteral("00000000");
+
+// The goods master's price column a new line starts from (csCgdj): g_pjjj, g_scjj or g_jj.
+QString purchasePriceColumn();
+
+// ---- Entry of a new receipt ----
+
+// A goods found by its barcode, in the unit the barcode belongs to.
+struct ScannedGoods {
+    QString gSn;
+    QString unit;
+    double factor = 1;
+    double price = 0;
+};
+
+// The goods, unit and price a barcode stands for: the goods' own barcode, and with extra units
+// on (csFzdw) the barcodes of its units and its extra barcodes. Nothing when none matches.
+std::optional<ScannedGoods> findGoodsByBarcode(const QString& code);
+
+// The number under which the operator may add lines: `jSn`, unless other operators' lines
+// already use it, then the next free number of the receipt date among all lines.
+QString numberForNewLines(const QString& jSn, const QString& date);
+
+// Appends one line of quantity 1 for a scanned goods under the number; returns its id.
+qint64 addScannedLine(const QString& jSn, const QString& date, const ScannedGoods& goods, const QString& code);
+
+// What the entry's lines come to: the goods lines of the number, whoever typed them.
+double entryPayable(const QString& jSn);
+
+// The operator's lines under the number.
+int entryLineCount(const QString& jSn);
+
+void deleteLine(qint64 id);
+
+// Moves the operator's lines to the next number of the new date and returns that number.
+QString renumberEntry(const QString& jSn, const QString& newDate);
+
+// Deletes the operator's unsaved lines of the number (closing without saving).
+void discardEntry(const QString& jSn);
+
+// Who pays the freight: empty, "对方付运费" when freight or packing is charged, "我方付运费"
+// when in addition this company pays it.
+QString yffsText(double yf, double bzf, bool wePay);
+
+// The supplier a receipt is saved for: `curSn` while the field still shows its name, else the
+// supplier not disabled whose name the field holds exactly; empty when there is none.
+QString resolveSupplier(const QString& shownName, const QString& curSn);
+
+// A receipt header as the entry tab fills it.
+struct CgjhHeader {
+    QString ghsSn, ckSn, uSn;
+    QString date;  // yyyy-MM-dd
+    double yfje = 0, sfje = 0;
+    int jsfs = 1;  // 0 settled at the amount paid, 1 the rest stays payable
+    QString kmmc, note, sn2, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    bool wePay = false;
+};
+
+// Why the entry cannot be saved, in the words the operator sees; empty when it can.
+QString saveRefusal(int lineCount, const QString& supplierText, const QString& supplierSn, const QString& handlerText,
+                    const QString& warehouseText);
+
+// The confirmation asked before saving, by the direct-approval parameter (csShdj).
+QString saveQuestion();
+
+// Saves the entry in one transaction: takes a number no other workstation has (the shown one
+// while it is free, else the next of the date, moving the operator's lines), writes the header,
+// balances a payment that differs from the payable on the lines when settled at the amount paid,
+// and then approves and posts it (`approveNow`) or logs it as pending. Returns the number saved.
+// Throws DbError; nothing is written then.
+QString saveCgjh(const QString& shownNumber, const CgjhHeader& header, bool approveNow);
+
+// ---- Approval ----
+
+// Marks ("1") or releases ("0") the plan and order lines the receipt's lines were imported from.
+void setSele(const QString& jSn, const QString& flag);
+
+// Approves and posts a pending receipt and marks its source lines, in one transaction; the
+// stored settlement unless the approver confirmed other values. Throws as approveCgjh does.
+ApproveResult checkDj(const QString& jSn, const CgjhApproval* confirmed = nullptr);
+
+// The same for a window: a failure is shown ("系统提示") and gives Failed.
+ApproveResult checkDjAndReport(const QString& jSn, const CgjhApproval* confirmed = nullptr);
+
+// Approves the receipts one by one, each behind the stocktake barrier: a refused or failing
+// receipt is told and stays pending, the others are approved. Returns how many were approved.
+int approveAllPending(const QStringList& numbers);
+
+// ---- Pending receipts ----
+
+// The select of the pending list for the supplier and key texts as typed ("全部供货商" and
+// "当前供货商" mean every supplier), with operators bound to warehouses seeing only theirs.
+QString pendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params);
+
+// Thrown when a receipt is no longer pending: another workstation approved or deleted it.
+void ensurePending(const QString& jSn);
+
+// After a line change: payable = the goods lines, paid = all lines, difference line included.
+void updatePendingAmounts(const QString& jSn);
+
+// Deletes a line of a pending receipt; the receipt goes with its last line (returns true then).
+bool deletePendingLine(qint64 id, const QString& jSn);
+
+// Deletes a pending receipt with its lines.
+void deletePendingReceipt(const QString& jSn);
+
+// What the header-change dialog may change.
+struct HeaderChange {
+    QString date;  // yyyy-MM-dd
+    QString ghsSn, ckSn, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    bool wePay = false;
+};
+
+// Stores the header change of a pending receipt and carries all its lines to the number: the
+// shown number when the date changed and nobody took it meanwhile, else the next of the date.
+// Returns the number stored.
+QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& change);
+
+// ---- Line editor ----
+
+// The figures of a line: price p without tax, quantity q, discount rate d, tax rate t in
+// percent, price with tax pt, total z. Each method is what the editor does when that field is
+// changed by the operator; nothing is rounded.
+struct LineCalc {
+    double p = 0, q = 1, d = 1, t = 0, pt = 0, z = 0;
+
+    void quantityChanged() { z = d * pt * q; }
+    void taxChanged()
+    {
+        pt = (1 + t / 100) * p;
+        z = d * pt * q;
+    }
+    void priceChanged() { taxChanged(); }
+    void taxPriceTyped()
+    {
+        p = t > 0 ? pt / (1 + t / 100) : pt;
+        z = d * pt * q;
+    }
+    void discountTyped() { z = d * pt * q; }
+    // With discounts on the discount absorbs the total; otherwise the price does and tax is 0.
+    void totalTyped(bool discounts)
+    {
+        if (discounts) {
+            if (q != 0 && pt != 0)
+                d = z / (pt * q);
+        } else {
+            if (q != 0)
+                p = z / q;
+            t = 0;
+            pt = p;
+        }
+    }
+    // A price taken over from elsewhere (another unit, an earlier receipt, a quote).
+    void priceTaken(double price)
+    {
+        p = price;
+        taxChanged();
+    }
+    double amount() const { return q * p * d; }
+    double taxAmount() const { return (pt - p) * q * d; }
+};
+
+// Expiry month "yyyy-MM" of a production date and a shelf life in months.
+QString expiryByShelfLife(const QDate& production, int months);
+
+// A line as the editor writes it.
+struct LineValues {
+    QString unit;
+    LineCalc calc;
+    QString ph, mjph;
+    QString scrq;  // yyyy-MM-dd
+    QString yxq;   // yyyy-MM as picked; stored "0000-00" without a batch
+};
+
+// The expiry stored for the values: "0000-00" when the batch is empty.
+QString storedExpiry(const LineValues& v);
+
+// Why the values cannot be written, in the operator's words; empty when they can.
+// A batch known in the batch stock of any warehouse must keep its expiry.
+QString lineRefusal(const QString& gSn, const LineValues& v);
+
+// Writes the values into a receipt line (entry tab or pending receipt).
+void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v);
+// Appends a row of the picker's basket for the operator, or rewrites one.
+void appendBasketRow(const QString& gSn, const LineValues& v);
+void writeBasketRow(qint64 id, const QString& gSn, const LineValues& v);
+
+// ---- Goods picker ----
+
+// A goods list of the picker with its values.
+struct PickerQuery {
+    QString sql;
+    QVariantList params;
+    QString mode;  // "1" all goods, "2" by warehouse, "3" by supplier
+};
+
+// The goods a receipt may take: not disabled, not the difference goods, past first-business
+// approval where it is needed; with the boxes ticked only those with stock in the warehouse
+// and/or delivered by the supplier on approved receipts; of one class when `classSn` is given
+// (not null); containing `search` in name, mnemonic, code, barcode, specification or approval
+// number. Ordered by `orderBy` (a column of the list) or by purchase frequency. At most `limit`
+// rows when above 0.
+PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& ckSn, const QString& ghsSn,
+                             const QString& classSn, const QString& search, const QString& orderBy = {},
+                             bool descending = false, int limit = 0);
+
+// The goods is in the operator's basket or already on the receipt.
+bool isGoodsPicked(const QString& gSn, const QString& jSn);
+
+// The refusal of a goods picked twice.
+QString pickedTwiceText();
+
+// Puts a goods into the basket at once with quantity 1, its purchase price and no tax.
+void quickAddToBasket(const QString& gSn, const QString& date);
+
+// Copies the operator's basket into the receipt's lines and empties the basket, in one
+// transaction; a saved receipt must still be pending. Returns the number of lines copied.
+int copyBasket(const QString& jSn, bool pendingReceipt);

@@ -1,0 +1,412 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/comm.h"
+#include "core/formats.h"
+#include "purchase/cgjh_add.h"
+#include "purchase/cgjh_sele.h"
+#include "purchase/purchaserules.h"
+#include "tests/purchase/purchasefixture.h"
+
+namespace {
+
+using Answer = Prompt::Answer;
+
+class CgjhEntryTest : public PurchaseTest {};
+
+TEST_F(CgjhEntryTest, SaveRefusalsLeaveEverythingAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TF_Cgjh&)> arrange;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"no lines", [](TF_Cgjh&) {}, QStringLiteral("单据中没有业务发生，不能保存！")},
+        {"empty supplier", [](TF_Cgjh& w) { w.tghs->setText(QStringLiteral("  ")); }, QStringLiteral("请选择供货商！")},
+        // A name typed but never chosen must not save the receipt under the supplier shown before.
+        {"supplier not chosen", [](TF_Cgjh& w) { w.tghs->setText(QStringLiteral("普通")); }, QStringLiteral("请选择供货商！")},
+        {"no handler", [](TF_Cgjh& w) { w.comUser->setCurrentIndex(-1); }, QStringLiteral("请选择经办人！")},
+        {"no warehouse", [](TF_Cgjh& w) { w.comCk->setCurrentIndex(-1); }, QStringLiteral("请选择仓库！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TF_Cgjh& w = open();
+        if (QLatin1String(c.name) != QLatin1String("no lines"))
+            scan(QStringLiteral("6901001"));
+        c.arrange(w);
+        prompt->clear();
+        EXPECT_FALSE(w.btnOKClick());
+        ASSERT_EQ(prompt->texts(), QStringList{c.message});
+        EXPECT_EQ(prompt->last()->title, QStringLiteral("系统提示"));
+        EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 0);
+        EXPECT_TRUE(w.btnOK->isEnabled());
+        // Leave nothing behind for the next case.
+        discardEntry(w.number());
+    }
+}
+
+TEST_F(CgjhEntryTest, ScannedLinesSaveAsAPendingReceiptAndTheEntryStartsAgain)
+{
+    TF_Cgjh& w = open();
+    const QString first = w.number();
+    EXPECT_EQ(first, QStringLiteral("CJ") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("10001"));
+    EXPECT_TRUE(w.btnModi->isHidden());
+
+    // Typed text reaches SQL only as a bound value: a quote is a barcode that matches nothing.
+    scan(QStringLiteral("6901001' or '1'='1"));
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("没有找到与该条码匹配的商品，请检查！")});
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 0);
+
+    scan(QStringLiteral("6901001"));
+    scan(QStringLiteral("6901001"));  // scanned twice: two lines
+    scan(QStringLiteral("6901002"));
+    EXPECT_EQ(w.lineCount(), 3);
+    EXPECT_FALSE(w.btnModi->isHidden());
+    EXPECT_TRUE(w.ttm->text().isEmpty());
+    EXPECT_NEAR(w.tyfje->value(), 18, 1e-9);
+    EXPECT_NEAR(w.tsfje->value(), 18, 1e-9);  // csCgje 0: paid follows the payable
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_yxq || '/' || t_scrq || '/' || g_sptm from jxc_jhsp where g_sn='10000002'")),
+              QStringLiteral("0000-00/") + today + QStringLiteral("/6901002"));
+
+    w.tnote->setText(QStringLiteral("O'Neil \"急\" 100%"));
+    w.tsn2->setText(QStringLiteral("SUP-7"));
+    w.tsfje->setValue(10);
+    prompt->clear();
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts().value(0), saveQuestion());
+    EXPECT_EQ(prompt->entries.value(0).title, QStringLiteral("信息提醒"));
+
+    QSqlQuery& q = openSelect(QStringLiteral("select j_status,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_jsfs,j_kmmc,j_note,j_sn2,a_name,j_yffs "
+                                             "from jxc_jhd where j_sn=?"),
+                              {first});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("100001"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("100001"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("1001"));
+    EXPECT_NEAR(q.value(4).toDouble(), 18, 1e-9);
+    EXPECT_NEAR(q.value(5).toDouble(), 10, 1e-9);
+    EXPECT_EQ(q.value(6).toInt(), 1);
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("现金"));
+    EXPECT_EQ(q.value(8).toString(), QStringLiteral("O'Neil \"急\" 100%"));
+    EXPECT_EQ(q.value(9).toString(), QStringLiteral("SUP-7"));
+    EXPECT_EQ(q.value(10).toString(), QStringLiteral("admin"));
+    EXPECT_EQ(q.value(11).toString(), QString());
+    q.finish();
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"),
+                    {QString(QStringLiteral("增加未审核进货单") + first + QStringLiteral("，共3种商品"))}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+
+    // A new number and an empty entry.
+    EXPECT_NE(w.number(), first);
+    EXPECT_EQ(w.lineCount(), 0);
+    EXPECT_TRUE(w.tnote->text().isEmpty());
+}
+
+TEST_F(CgjhEntryTest, DateChangeRenumbersTheLinesAndTheSavedHeader)
+{
+    TF_Cgjh& w = open();
+    const QString first = w.number();
+    scan(QStringLiteral("6901001"));
+    w.dateCg->setDate(QDate(2025, 3, 1));
+    EXPECT_EQ(w.number(), QStringLiteral("CJ25030110001"));
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn='CJ25030110001'")), 1);
+    EXPECT_EQ(w.lineCount(), 1);
+
+    // Back to today: nobody saved a receipt of today, so the first number comes back.
+    w.dateCg->setDate(QDate::currentDate());
+    EXPECT_EQ(w.number(), first);
+    w.dateCg->setDate(QDate(2025, 3, 1));
+
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_jhrq from jxc_jhd where j_sn='CJ25030110001'")), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn='CJ25030110001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn<>'CJ25030110001'")), 0);
+}
+
+TEST_F(CgjhEntryTest, TwoSavesOfOneNumberNeverShareOrRepostLines)
+{
+    TF_Cgjh& w = open();
+    const QString n = w.number();
+    scan(QStringLiteral("6901001"));
+    // Another workstation saved a receipt under the same number meanwhile.
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zsl,jh_dj,jh_zje,jh_je,a_name,t_yxq,t_ph) "
+                           "values (?,'10000002',2,2,7,14,14,'op2','0000-00','')"),
+            {n});
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,u_sn,j_jhrq,j_yfje,j_sfje,j_jsfs,j_status,a_name) "
+                           "values (?,'100001','100001','1001',?,14,14,1,0,'op2')"),
+            {n, today});
+
+    ASSERT_TRUE(w.btnOKClick());
+    const QString mine = getSqlValue(QStringLiteral("select j_sn from jxc_jhd where a_name='admin'"));
+    EXPECT_NE(mine, n);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=? and a_name='admin'"), {mine}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {n}), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_jhsp where j_sn=?"), {n}), QStringLiteral("op2"));
+
+    // Saving the same entry again is refused instead of moving the saved receipt's lines.
+    CgjhHeader h;
+    h.ghsSn = h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = today;
+    EXPECT_THROW(saveCgjh(mine, h, true), DbError);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {mine}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+}
+
+TEST_F(CgjhEntryTest, DirectApprovalPostsAtOnceDespiteTheStocktakeBarrier)
+{
+    execSql(QStringLiteral("update jxc_xtcs set cs_shdj=1"));
+    execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_rq,pd_status,ck_sn) values ('PD1',?,0,'100001')"),
+            {QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+    loadSysPara();
+    TF_Cgjh& w = open();
+    const QString n = w.number();
+    scan(QStringLiteral("6901001"));
+    w.comJsfs->setCurrentIndex(0);  // settled at the amount paid
+    w.tsfje->setValue(5);
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts().value(0), QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status || j_checker from jxc_jhd where j_sn=?"), {n}), QStringLiteral("1admin"));
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 1, 1e-9);
+    // The 0.5 not paid is a discount line (csXsjgts 1), not a debt.
+    EXPECT_NEAR(number(QStringLiteral("select jh_zje from jxc_jhsp where j_sn=? and g_sn='00000000'"), {n}), -0.5, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")), 0, 1e-9);
+}
+
+TEST_F(CgjhEntryTest, ClosingAsksAndNoDiscardsOnlyThisOperatorsLines)
+{
+    TF_Cgjh& w = open();
+    scan(QStringLiteral("6901001"));
+    prompt->answers = {Answer::Cancel};
+    w.reject();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("当前单据还未保存，是否保存？")});
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 1);
+
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zje,a_name) values (?,'10000002',1,7,'op2')"), {w.number()});
+    prompt->answers = {Answer::No};
+    w.reject();
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("a_name='admin'")), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("a_name='op2'")), 1);
+}
+
+TEST_F(CgjhEntryTest, PrintingUsesTheEntryAndACancelledPrintKeepsTheEntry)
+{
+    TF_Cgjh& w = open();
+    scan(QStringLiteral("6901001"));
+    w.tnote->setText(QStringLiteral("加急"));
+    ASSERT_TRUE(w.previewClick());
+    ASSERT_EQ(printed.size(), 1u);
+    const Report& r = printed.back();
+    EXPECT_EQ(r.variable(QStringLiteral("ghsName")), QStringLiteral("普通供货商"));
+    EXPECT_EQ(r.variable(QStringLiteral("ghsLxr")), QStringLiteral("李四"));
+    EXPECT_EQ(r.variable(QStringLiteral("Note")), QStringLiteral("加急"));
+    EXPECT_EQ(r.variable(QStringLiteral("yf")), getDxje(QStringLiteral("5.50")));
+    ASSERT_EQ(r.data.rows.size(), 1);
+    EXPECT_EQ(r.data.value(0, QStringLiteral("g_name")).toString(), QStringLiteral("阿莫西林胶囊"));
+
+    // The printer dialog cancelled: the next activation, even a later opening, keeps the entry.
+    printerConfirms = false;
+    const QString n = w.number();
+    EXPECT_FALSE(w.printClick());
+    EXPECT_EQ(w.keepState, QStringLiteral("1"));
+    w.FormActivate();
+    EXPECT_EQ(w.keepState, QStringLiteral("0"));
+    EXPECT_EQ(w.tnote->text(), QStringLiteral("加急"));
+    EXPECT_EQ(w.number(), n);
+    // Printed: the entry is left once, then activations start afresh.
+    printerConfirms = true;
+    EXPECT_TRUE(w.printClick());
+    EXPECT_EQ(w.keepState, QStringLiteral("0"));
+    w.FormActivate();
+    EXPECT_TRUE(w.tnote->text().isEmpty());
+}
+
+class CgjhEditorTest : public PurchaseTest {};
+
+TEST_F(CgjhEditorTest, LineFiguresFollowTheFieldTheOperatorChanged)
+{
+    LineCalc c;
+    c.p = 10;
+    c.t = 17;
+    c.taxChanged();
+    EXPECT_NEAR(c.pt, 11.7, 1e-9);
+    c.q = 3;
+    c.d = 0.9;
+    c.discountTyped();
+    EXPECT_NEAR(c.z, 31.59, 1e-9);
+    EXPECT_NEAR(c.amount(), 27, 1e-9);
+    EXPECT_NEAR(c.taxAmount(), 4.59, 1e-9);
+
+    c.taxPriceTyped();  // with tax, the typed price with tax gives the price back without it
+    EXPECT_NEAR(c.p, 10, 1e-9);
+
+    LineCalc plain = c;
+    plain.d = 1;
+    plain.z = 30;
+    plain.totalTyped(false);
+    EXPECT_NEAR(plain.p, 10, 1e-9);
+    EXPECT_NEAR(plain.t, 0, 1e-9);
+    EXPECT_NEAR(plain.pt, 10, 1e-9);
+
+    LineCalc discounted = c;
+    discounted.z = 17.55;
+    discounted.totalTyped(true);
+    EXPECT_NEAR(discounted.d, 0.5, 1e-9);
+    EXPECT_NEAR(discounted.p, 10, 1e-9);
+    EXPECT_NEAR(discounted.pt, 11.7, 1e-9);
+
+    EXPECT_EQ(expiryByShelfLife(QDate(2015, 3, 20), 24), QStringLiteral("2017-03"));
+    EXPECT_EQ(expiryByShelfLife(QDate(2015, 1, 31), 1), QStringLiteral("2015-02"));
+}
+
+TEST_F(CgjhEditorTest, ABatchKnownWithAnotherExpiryIsRefusedAndAnEmptyBatchHasNoExpiry)
+{
+    execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_sl,t_mjph,t_scrq,t_jhrq) "
+                           "values ('10000001','100002','B1','2027-01',5,'','2025-01-01','2025-01-05')"));
+    open();
+    scan(QStringLiteral("6901001"));
+    const qint64 id = getSqlValue(QStringLiteral("select id from jxc_jhsp")).toLongLong();
+
+    TF_Cgjh_Sele editor;
+    modeFlag = QStringLiteral("cgjh");
+    curGoodsSn = QStringLiteral("10000001");
+    editor.rowId = id;
+    editor.contextCkSn = QStringLiteral("100001");
+    editor.FormActivate();
+    editor.typeQuantity(10);
+    editor.tph->setText(QStringLiteral("B1"));
+    editor.dateYxq->setDate(QDate(2026, 5, 1));
+    prompt->clear();
+    EXPECT_FALSE(editor.btnOKClick());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该批号商品的有效期不同于以往批次，请检查！\r\n\r\n商品编号：10000001\r\n\r\n"
+                                                          "商品名称：阿莫西林胶囊\r\n\r\n原有效期：2027-01\r\n\r\n现有效期：2026-05\r\n\r\n")});
+    EXPECT_NEAR(number(QStringLiteral("select jh_sl from jxc_jhsp where id=?"), {id}), 1, 1e-9);
+
+    editor.dateYxq->setDate(QDate(2027, 1, 1));
+    EXPECT_TRUE(editor.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph || '/' || t_yxq from jxc_jhsp where id=?"), {id}), QStringLiteral("B1/2027-01"));
+    EXPECT_NEAR(number(QStringLiteral("select jh_zsl from jxc_jhsp where id=?"), {id}), 10, 1e-9);
+
+    // Without a batch the expiry is stored as none, whatever the date picker shows.
+    editor.FormActivate();
+    editor.tph->setText(QStringLiteral("  "));
+    editor.dateYxq->setDate(QDate(2030, 6, 1));
+    EXPECT_TRUE(editor.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_yxq from jxc_jhsp where id=?"), {id}), QStringLiteral("0000-00"));
+
+    editor.FormActivate();
+    editor.typeQuantity(0);
+    prompt->clear();
+    EXPECT_FALSE(editor.btnOKClick());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("数量不能为0或负数！")});
+}
+
+TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDate)
+{
+    // An approved receipt of the supplier: 4 at 6 with batch B9 made 2024-06-15.
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,u_sn,j_jhrq,j_status) values ('CJ1','100001','100001','1001','2024-07-01',1)"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,t_ph,t_yxq,t_scrq,t_mjph,dw_name,a_name) "
+                           "values ('CJ1','10000001',6,4,24,'B9','2026-01','2024-06-15','M1','盒','admin')"));
+    TF_Cgjh_Sele editor;
+    modeFlag = QStringLiteral("cgjh_add");
+    curGoodsSn = QStringLiteral("10000001");
+    editor.contextGhsSn = QStringLiteral("100001");
+    editor.FormActivate();
+    EXPECT_NEAR(editor.calc().p, 5.5, 1e-9);
+    editor.historyRowDoubleClick(0);
+    EXPECT_NEAR(editor.calc().p, 6, 1e-9);
+    EXPECT_NEAR(editor.calc().q, 4, 1e-9);
+    EXPECT_NEAR(editor.calc().z, 24, 1e-9);
+    const LineValues v = editor.values();
+    EXPECT_EQ(v.ph, QStringLiteral("B9"));
+    EXPECT_EQ(v.scrq, QStringLiteral("2024-06-15"));
+    EXPECT_EQ(v.yxq, QStringLiteral("2026-06"));  // 24 months after production, not the copied 2026-01
+}
+
+class CgjhPickerTest : public PurchaseTest {};
+
+TEST_F(CgjhPickerTest, PickedGoodsGoThroughTheBasketOnceEach)
+{
+    TF_Cgjh& w = open();
+    scan(QStringLiteral("6901002"));
+    answer = [](QDialog& d) {
+        if (auto* e = dynamic_cast<TF_Cgjh_Sele*>(&d)) {
+            e->FormActivate();
+            e->typeQuantity(3);
+            e->tph->setText(QStringLiteral("P7"));
+            return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        }
+        return int(QDialog::Rejected);
+    };
+    TF_Cgjh_Add picker;
+    picker.runModal = answer;
+    djFlag = QStringLiteral("cgjh");
+    picker.contextDjh = w.number();
+    picker.contextGhsSn = QStringLiteral("100001");
+    picker.contextCkSn = QStringLiteral("100001");
+    picker.receiptDate = today;
+    picker.FormActivate();
+
+    auto pick = [&](const QString& goods) {
+        for (int r = 0; r < picker.gridGoods->model()->rowCount(); ++r)
+            if (picker.gridGoods->model()->index(r, 0).data().toString() == goods)
+                picker.gridGoods->view()->selectRow(r);
+        return picker.addCurrentGoods();
+    };
+    // Already on the receipt.
+    EXPECT_FALSE(pick(QStringLiteral("10000002")));
+    EXPECT_EQ(prompt->texts(), QStringList{pickedTwiceText()});
+    // Into the basket once; a second time is refused.
+    EXPECT_TRUE(pick(QStringLiteral("10000001")));
+    EXPECT_EQ(picker.basketCount(), 1);
+    prompt->clear();
+    EXPECT_FALSE(pick(QStringLiteral("10000001")));
+    EXPECT_EQ(prompt->texts(), QStringList{pickedTwiceText()});
+
+    EXPECT_TRUE(picker.btnOKClick());
+    EXPECT_EQ(picker.copiedLines, 1);
+    EXPECT_EQ(picker.basketCount(), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_sn || '/' || t_ph || '/' || a_name from jxc_jhsp where g_sn='10000001'")),
+              w.number() + QStringLiteral("/P7/admin"));
+    EXPECT_NEAR(number(QStringLiteral("select jh_sl from jxc_jhsp where g_sn='10000001'")), 3, 1e-9);
+
+    // The search narrows the list; the difference goods and disabled goods are never offered.
+    execSql(QStringLiteral("update jxc_goods set g_jy=1 where g_sn='10000002'"));
+    picker.FormActivate();
+    EXPECT_EQ(picker.gridGoods->model()->rowCount(), 1);
+    picker.tkey->setText(QStringLiteral("板蓝根"));
+    EXPECT_EQ(picker.gridGoods->model()->rowCount(), 0);
+}
+
+TEST_F(CgjhPickerTest, ListsByWarehouseAndSupplierOnlyHoldWhatWasDelivered)
+{
+    // 10000001 was delivered by the default supplier into warehouse 100001 by an approved receipt.
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,u_sn,j_jhrq,j_status) values ('CJ1','100001','100001','1001','2025-01-01',1)"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,a_name) values ('CJ1','10000001',1,'admin')"));
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('10000001','100001',4,4,5,0)"));
+    auto goods = [](const PickerQuery& q) {
+        QStringList out;
+        QSqlQuery& r = openSelect(q.sql, q.params);
+        while (r.next())
+            out << r.value(0).toString();
+        r.finish();
+        return out;
+    };
+    const QStringList both = {QStringLiteral("10000001"), QStringLiteral("10000002")};
+    EXPECT_EQ(goods(pickerGoodsQuery(false, false, {}, {}, QString(), {})), both);
+    EXPECT_EQ(goods(pickerGoodsQuery(true, true, QStringLiteral("100001"), QStringLiteral("100001"), QString(), {})),
+              QStringList{QStringLiteral("10000001")});
+    EXPECT_TRUE(goods(pickerGoodsQuery(true, true, QStringLiteral("100002"), QStringLiteral("100001"), QString(), {})).isEmpty());
+    EXPECT_EQ(goods(pickerGoodsQuery(false, true, {}, QStringLiteral("100001"), QString(), {})), QStringList{QStringLiteral("10000001")});
+    EXPECT_EQ(goods(pickerGoodsQuery(false, false, {}, {}, QStringLiteral("1000"), QStringLiteral("6901002"))),
+              QStringList{QStringLiteral("10000002")});
+    EXPECT_TRUE(goods(pickerGoodsQuery(false, false, {}, {}, QStringLiteral("1001"), {})).isEmpty());
+}
+
+}  // namespace
