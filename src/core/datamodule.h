@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "platform/excel.h"
 #include "platform/sqldialect.h"
 
 // Owns the program's connections and the scratch queries of the SQL helpers. One instance lives
@@ -43,6 +44,10 @@ public:
     QSqlQuery& QueryTmpZT();
 
     int transactionDepth = 0;
+    // The Excel connection of the import wizards is only the workbook's path (openExcelFile);
+    // Q_Excel holds the sheet last opened from it (openExcelSheet) until closeExcelFile.
+    QString XLSConn;
+    ExcelSheet Q_Excel;
     // The SQLite file did not exist and was created by openMain.
     bool createdNew = false;
 

@@ -7,6 +7,7 @@
 
 #include "core/datamodule.h"
 #include "platform/dberror.h"
+#include "platform/excel.h"
 
 namespace {
 
@@ -153,6 +154,31 @@ void openZtDatabase()
 void closeZtDatabase()
 {
     dm()->closeZt();
+}
+
+void openExcelFile(const QString& path)
+{
+    TF_DataModule* m = dm();
+    m->Q_Excel = ExcelSheet();
+    m->XLSConn = path;
+}
+
+ExcelSheet& openExcelSheet(const QString& sheet)
+{
+    TF_DataModule* m = dm();
+    m->Q_Excel = ExcelSheet();
+    if (m->XLSConn.isEmpty())
+        throw DbError(QStringLiteral("尚未选择Excel文件"));
+    // The file is read whole and let go at once, so Excel may keep it open meanwhile.
+    ExcelWorkbook book;
+    if (!book.open(m->XLSConn) || !book.readSheet(sheet, &m->Q_Excel))
+        throw DbError(book.errorString());
+    return m->Q_Excel;
+}
+
+void closeExcelFile(const QString&)
+{
+    dm()->Q_Excel = ExcelSheet();
 }
 
 bool inTransaction()

@@ -11,6 +11,7 @@
 // except dropTable, which absorbs a missing table.
 
 class QSqlQueryModel;
+struct ExcelSheet;
 
 // A value as text: null gives the empty text, numbers read the same on both engines (12.5, 10).
 QString sqlText(const QVariant& value);
@@ -48,6 +49,14 @@ void insertRow(const QString& table, const QVariantMap& values);
 void openDatabase(const QString& fileName);
 void openZtDatabase();
 void closeZtDatabase();
+
+// The workbook of an Excel import. openExcelFile only remembers the path, so a missing file is
+// no error yet; openExcelSheet reads the sheet of that workbook into the data module's Q_Excel
+// (titles from the first row, then the rows) and throws DbError naming the file or the sheet when
+// it cannot; closeExcelFile lets go of the sheet and keeps the path for the next openExcelSheet.
+void openExcelFile(const QString& path);
+ExcelSheet& openExcelSheet(const QString& sheet);
+void closeExcelFile(const QString& ignored = {});
 
 // Runs `work` as one transaction: commits when it returns, rolls back and rethrows when it throws.
 // A call inside a running transaction joins it, so postings compose. On SQLite the transaction
