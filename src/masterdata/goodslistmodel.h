@@ -1,0 +1,67 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include "masterdata/goodsrules.h"
+
+// The goods list as a model that holds only the pages in sight: the row count comes from a count
+// in SQL, rows are read a hundred at a time in the list's order, and sorting is an ORDER BY. So a
+// list of tens of thousands of goods opens as fast as one of ten.
+class GoodsListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Kind { Text, Number, Money, Quantity, Flag };
+    struct Column {
+        QString field;  // column of jxc_goods (a.) or of the class (b.gc_name)
+        QString caption;
+        Kind kind;
+    };
+    static const QList<Column>& columns();
+    static int columnOf(const QString& field);
+
+    static constexpr int kPageSize = 100;
+
+    explicit GoodsListModel(QObject* parent = nullptr);
+
+    // Sets the filter and reads the count again; the pages are read as they come into sight.
+    void setFilter(const GoodsListFilter& filter);
+    const GoodsListFilter& filter() const { return m_filter; }
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    qint64 idAt(int row) const;
+    // A column of the row: the shown ones and the class code gc_sn.
+    QVariant valueAt(int row, const QString& field) const;
+    // Position of the goods in the list's order; -1 when it is not listed.
+    int rowOfId(qint64 id) const;
+    int rowOfSn(const QString& gSn) const;
+    // Rows held in memory now.
+    int loadedRowCount() const;
+
+    // The whole list as one select, in the list's order, for printing and export: "select a.*,
+    // b.gc_name" plus `extraColumns` (with values in `params` ahead of the filter's).
+    QString listSql(QVariantList& params, const QString& extraColumns = {}) const;
+
+private:
+    struct Page {
+        QList<qint64> ids;
+        QList<QVariantList> rows;
+    };
+    const Page* page(int index) const;
+    QString orderBy() const;
+
+    GoodsListFilter m_filter;
+    QString m_sortField;
+    bool m_sortDescending = false;
+    int m_count = 0;
+    mutable QHash<int, Page> m_pages;
+    mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling
+};

@@ -1,0 +1,57 @@
+#include "masterdata/goodsui.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/comm.h"
+#include "core/formats.h"
+#include "platform/keyfilter.h"
+
+QPushButton* goodsButton(QWidget* parent, const char* objectName, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(76);
+    return b;
+}
+
+QLineEdit* goodsEdit(QWidget* parent, const char* objectName, int maxLength, bool swallow)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (swallow)
+        installKeyFilter(e, isSwallowedKey);
+    return e;
+}
+
+CurrencyEdit* goodsMoneyEdit(QWidget* parent, const char* objectName, int maxLength)
+{
+    auto* e = new CurrencyEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    setJeEdit(e);
+    e->setMaxInputLength(maxLength);
+    e->setValue(0);
+    return e;
+}
+
+void KeyedDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5 && f5Button) {
+        if (f5Button->isEnabled())
+            f5Button->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && escButton) {
+        escButton->click();
+        return;
+    }
+    if (enterMovesFocus && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,71 @@
+#include "masterdata/spxxgl_tm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/dcomm.h"
+#include "platform/dberror.h"
+#include "platform/prompt.h"
+
+TF_Spxxgl_Tm::TF_Spxxgl_Tm(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Spxxgl_Tm"));
+    setWindowTitle(QStringLiteral("一品多码设置"));
+    enterMovesFocus = true;
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("商品条码："), this));
+    tSptm = goodsEdit(this, "tSptm", 32);
+    row->addWidget(tSptm, 1);
+
+    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
+    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    f5Button = btnOK;
+    escButton = btnExit;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(320);
+}
+
+void TF_Spxxgl_Tm::prepare(GoodsExtraMode mode, const GoodsExtraContext& context)
+{
+    m_mode = mode;
+    m_ctx = context;
+    tSptm->clear();
+    if (mode == GoodsExtraMode::StageModify || mode == GoodsExtraMode::StoredModify) {
+        const QString table = mode == GoodsExtraMode::StageModify ? QStringLiteral("jxc_goodstmp") : QStringLiteral("jxc_goodstm");
+        try {
+            tSptm->setText(getSqlValue(QStringLiteral("select g_sptm from ") + table + QStringLiteral(" where id=?"), {context.rowId}));
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        }
+    }
+    tSptm->setFocus();
+}
+
+bool TF_Spxxgl_Tm::btnOKClick()
+{
+    try {
+        const QString refusal = saveGoodsBarcode(m_mode, m_ctx, tSptm->text());
+        if (!refusal.isEmpty()) {
+            Prompt::info(refusal, Prompt::kSystemTitle, this);
+            return false;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    accept();
+    return true;
+}
