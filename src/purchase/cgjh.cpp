@@ -64,7 +64,7 @@ const QList<GridColumn> kPendingColumns = {
     {QStringLiteral("仓库名称"), K::Text, 80},       {QStringLiteral("应付金额"), K::Amount, 85, true}, {QStringLiteral("实付金额"), K::Amount, 85, true},
     {QStringLiteral("欠款金额"), K::Amount, 85, true}, {QStringLiteral("优惠金额"), K::Amount, 80, true}, {QStringLiteral("付款方式"), K::Text, 70},
     {QStringLiteral("运费"), K::Amount, 60, true},   {QStringLiteral("包装费"), K::Amount, 60, true}, {QStringLiteral("付费方式"), K::Text, 75},
-    {QStringLiteral("操作员"), K::Text, 60},         {QStringLiteral("经办人"), K::Text, 60},        {QStringLiteral("原始单号"), K::Text, 90},
+    {QStringLiteral("操作员"), K::Text, 60},         {QStringLiteral("经办人"), K::Text, 60},        {QStringLiteral("原始单号"), K::Text, 115},
     {QStringLiteral("备注"), K::Text, 150},          {QStringLiteral("ghs_sn"), K::Hidden},          {QStringLiteral("ck_sn"), K::Hidden},
     {QStringLiteral("j_jsfs"), K::Hidden},           {QStringLiteral("u_sn"), K::Hidden},
 };
@@ -110,7 +110,7 @@ QString supplierSql(const QString& columns, const QString& text, QVariantList* p
 {
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from jxc_ghsxx where ghs_forbid=0 and ghs_chk<>0");
     const QString key = text.trimmed().toUpper();
-    if (!key.isEmpty() && key != kAllSuppliers && key != QLatin1String("当前供货商")) {
+    if (!key.isEmpty() && key != kAllSuppliers && key != QStringLiteral("当前供货商")) {
         sql += QStringLiteral(" and (upper(coalesce(ghs_name,'')) like ? or upper(coalesce(ghs_jm,'')) like ? or ghs_sn like ? or "
                               "coalesce(ghs_tele,'') like ? or coalesce(ghs_address,'') like ?)");
         const QString like = QStringLiteral("%") + key + QStringLiteral("%");
@@ -308,6 +308,7 @@ QWidget* TF_Cgjh::buildEntryTab()
     // Amounts.
     auto* foot = new QHBoxLayout;
     foot->addWidget(panelTm);
+    foot->addStretch();
     auto* yfCaption = caption(QStringLiteral("应付金额："), tab);
     tyfje = new CurrencyEdit(tab);
     tyfje->setObjectName(QStringLiteral("tyfje"));
@@ -321,8 +322,8 @@ QWidget* TF_Cgjh::buildEntryTab()
         foot->addWidget(w);
         m_costWidgets << w;
     }
-    tyfje->setMaximumWidth(110);
-    tsfje->setMaximumWidth(110);
+    tyfje->setFixedWidth(120);
+    tsfje->setFixedWidth(120);
     panelYhzh = new QFrame(tab);
     panelYhzh->setObjectName(QStringLiteral("panelYhzh"));
     auto* yhRow = new QHBoxLayout(panelYhzh);
@@ -333,7 +334,10 @@ QWidget* TF_Cgjh::buildEntryTab()
     yhRow->addWidget(comYhzh);
     panelYhzh->hide();
     foot->addWidget(panelYhzh);
-    foot->addStretch();
+    v->addLayout(foot);
+    // Freight and invoice on a row of their own, so the amounts keep their width.
+    auto* extra = new QHBoxLayout;
+    extra->addStretch();
     auto* yfLabel = caption(QStringLiteral("运费："), tab);
     tyf = new CurrencyEdit(tab);
     tyf->setObjectName(QStringLiteral("tyf"));
@@ -344,26 +348,27 @@ QWidget* TF_Cgjh::buildEntryTab()
     chkWf->setObjectName(QStringLiteral("chkWf"));
     for (QWidget* w : {static_cast<QWidget*>(yfLabel), static_cast<QWidget*>(tyf), static_cast<QWidget*>(bzfLabel),
                        static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkWf)}) {
-        foot->addWidget(w);
+        extra->addWidget(w);
         m_freightWidgets << w;
     }
-    tyf->setMaximumWidth(80);
-    tbzf->setMaximumWidth(80);
+    tyf->setFixedWidth(90);
+    tbzf->setFixedWidth(90);
+    extra->addSpacing(16);
     auto* fpnoLabel = caption(QStringLiteral("发票号码："), tab);
     tfpno = new QLineEdit(tab);
     tfpno->setObjectName(QStringLiteral("tfpno"));
     tfpno->setMaxLength(32);
-    tfpno->setMaximumWidth(110);
+    tfpno->setFixedWidth(150);
     auto* fpjeLabel = caption(QStringLiteral("发票金额："), tab);
     tfpje = new CurrencyEdit(tab);
     tfpje->setObjectName(QStringLiteral("tfpje"));
-    tfpje->setMaximumWidth(90);
+    tfpje->setFixedWidth(110);
     for (QWidget* w : {static_cast<QWidget*>(fpnoLabel), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(fpjeLabel),
                        static_cast<QWidget*>(tfpje)}) {
-        foot->addWidget(w);
+        extra->addWidget(w);
         m_invoiceWidgets << w;
     }
-    v->addLayout(foot);
+    v->addLayout(extra);
 
     auto* buttons = new QHBoxLayout;
     btnAdd = new QPushButton(QStringLiteral("商品添加(F2)"), tab);

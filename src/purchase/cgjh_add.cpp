@@ -286,6 +286,7 @@ void TF_Cgjh_Add::buildLists()
     const int total = getSqlValue(QStringLiteral("select count(*) from (") + full.sql + QStringLiteral(") t"), full.params).toInt();
     lmore->setText(total > kListLimit ? QStringLiteral("共 %1 种商品，只列出最常进货的 %2 种，请输入查询条件。").arg(total).arg(kListLimit)
                                       : QString());
+    lmore->setVisible(total > kListLimit);
 }
 
 void TF_Cgjh_Add::sortBy(int column)

@@ -91,12 +91,13 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
     lscjj = new QLabel(info);
     lscjj->setStyleSheet(QStringLiteral("color:#c00000;"));
     ig->addWidget(lscjj, 3, 1);
-    ldw = new QLabel(info);
-    ig->addWidget(ldw, 3, 2, Qt::AlignRight);
+    ldw = new QLabel(this);
+    ldw->setObjectName(QStringLiteral("ldw"));
+    ldw->setMinimumWidth(30);
     lbz = new QLabel(info);
     lbz->setStyleSheet(QStringLiteral("color:#0000c0;"));
     lbz->setWordWrap(true);
-    ig->addWidget(lbz, 3, 3);
+    ig->addWidget(lbz, 3, 2, 1, 2);
     ig->setColumnStretch(1, 1);
     ig->setColumnStretch(3, 2);
     outer->addWidget(info);
@@ -142,9 +143,15 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
     // The minus key is swallowed; a quantity of 0 is refused on OK.
     installKeyFilter(tsl, [](QChar c) { return c == QLatin1Char('-'); });
 
-    QLabel* dwCaption = field(QStringLiteral("单位："), comDw, 0, 0);
-    QLabel* djCaption = field(QStringLiteral("参考进价："), tdj, 0, 2);
-    field(QStringLiteral("数量："), tsl, 1, 0);
+    // The quantity with the line's unit after it.
+    auto* slBox = new QWidget(input);
+    auto* slRow = new QHBoxLayout(slBox);
+    slRow->setContentsMargins(0, 0, 0, 0);
+    slRow->addWidget(tsl, 1);
+    slRow->addWidget(ldw);
+    field(QStringLiteral("数量："), slBox, 0, 0);
+    QLabel* dwCaption = field(QStringLiteral("单位："), comDw, 0, 2);
+    QLabel* djCaption = field(QStringLiteral("参考进价："), tdj, 1, 0);
     QLabel* dzlCaption = field(QStringLiteral("打折率："), tdzl, 1, 2);
     auto* dzlHint = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), input);
     dzlHint->setStyleSheet(QStringLiteral("color:#808080;"));

@@ -126,7 +126,7 @@ void TF_ModiDateJh::setReceipt(const QString& jSn)
         comGhs->setCurrentIndex(ghs >= 0 ? ghs : 0);
         tyf->setValue(q.value(3).toDouble());
         tbzf->setValue(q.value(4).toDouble());
-        chkWf->setChecked(sqlText(q.value(5)) == QLatin1String("我方付运费"));
+        chkWf->setChecked(sqlText(q.value(5)) == QStringLiteral("我方付运费"));
         tfpno->setText(sqlText(q.value(6)));
         tfpje->setValue(q.value(7).toDouble());
     }

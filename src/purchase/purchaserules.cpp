@@ -331,7 +331,7 @@ int approveAllPending(const QStringList& numbers)
 QString pendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)
 {
     QString supplier = filterStr(supplierText.trimmed());
-    if (supplier == QLatin1String("全部供货商") || supplier == QLatin1String("当前供货商"))
+    if (supplier == QStringLiteral("全部供货商") || supplier == QStringLiteral("当前供货商"))
         supplier.clear();
     const QString key = filterStr(keyText.trimmed());
     QString sql = QStringLiteral(

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/comm.h"
 #include "core/formats.h"
@@ -184,7 +185,7 @@ TEST_F(CgjhEntryTest, ClosingAsksAndNoDiscardsOnlyThisOperatorsLines)
     TF_Cgjh& w = open();
     scan(QStringLiteral("6901001"));
     prompt->answers = {Answer::Cancel};
-    w.reject();
+    QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("当前单据还未保存，是否保存？")});
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 1);
 

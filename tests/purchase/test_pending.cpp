@@ -218,6 +218,48 @@ TEST_F(CgjhPendingTest, AReceiptApprovedElsewhereIsNeitherChangedNorDeleted)
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 1);
 }
 
+TEST_F(CgjhPendingTest, TheSearchFindsByNumberWarehouseOrNoteAndHonoursWarehouseBinding)
+{
+    execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_chk,ghs_forbid,ghs_default,ghs_lwje,ghs_pl) "
+                           "values ('100002','华东医药','HDYY',1,0,0,0,0)"));
+    TF_Cgjh& w = open();
+    const QString a = enterReceipt({{QStringLiteral("6901001"), 1, 5.5, {}, QStringLiteral("2027-01")}});
+    w.tghs->setText(QStringLiteral("华东医药"));
+    w.comCk->setCurrentIndex(w.comCk->findText(QStringLiteral("不合格品仓库")));
+    w.tnote->setText(QStringLiteral("退回重检"));
+    const QString b = enterReceipt({{QStringLiteral("6901002"), 1, 7, {}, QStringLiteral("2027-01")}});
+    ASSERT_EQ(getSqlValue(QStringLiteral("select ghs_sn || ck_sn from jxc_jhd where j_sn=?"), {b}), QStringLiteral("100002100002"));
+
+    auto found = [&](const QString& supplier, const QString& key) {
+        w.tghs2->setText(supplier);
+        w.tkey2->setText(key);
+        w.btnSearch2Click();
+        QStringList out;
+        for (int r = 0; r < w.Q_Shdj.rowCount(); ++r)
+            out << w.Q_Shdj.index(r, 0).data().toString();
+        return out;
+    };
+    EXPECT_EQ(found({}, {}), (QStringList{b, a}));  // newest first
+    EXPECT_EQ(found(QStringLiteral("全部供货商"), {}), (QStringList{b, a}));
+    EXPECT_EQ(found(QStringLiteral("HDYY"), {}), QStringList{b});
+    EXPECT_EQ(found({}, QStringLiteral("不合格")), QStringList{b});
+    EXPECT_EQ(found({}, QStringLiteral("100001")), QStringList{a});
+    EXPECT_EQ(found({}, QStringLiteral("重检")), QStringList{b});
+    EXPECT_EQ(found({}, a.right(5)), QStringList{a});
+    EXPECT_EQ(found({}, QStringLiteral("' or 1=1 --")), QStringList{});
+
+    // Bound to warehouse 100001 only, another operator sees only its receipts.
+    execSql(QStringLiteral("update jxc_xtcs set cs_cgyh=1"));
+    execSql(QStringLiteral("update jxc_ckxx set ck_asn='100007,' where ck_sn='100001'"));
+    execSql(QStringLiteral("update jxc_ckxx set ck_asn='100001,' where ck_sn='100002'"));
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
+                           "select '100002','采购员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'"));
+    loadSysPara();
+    adminSn = QStringLiteral("100007");
+    roleSn = QStringLiteral("100002");
+    EXPECT_EQ(found({}, {}), QStringList{a});
+}
+
 TEST_F(CgjhPendingTest, HeaderChangeCarriesEveryLineToTheNumberOfTheNewDate)
 {
     TF_Cgjh& w = open();
