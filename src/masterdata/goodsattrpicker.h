@@ -7,7 +7,9 @@
 
 class DataGrid;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 // The name box of an attribute list's add dialog, with "保存(F5)" and "退出(Esc)".
 class GoodsAttrAddDialog : public KeyedDialog {

@@ -32,6 +32,11 @@ GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
+    // The current class reads bold and red on a pale ground.
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, QColor(0xdd, 0xe8, 0xf5));
+    p.setColor(QPalette::HighlightedText, Qt::red);
+    setPalette(p);
 
     popup = new QMenu(this);
     actCreate = popup->addAction(QStringLiteral("创建类别(&X)"));

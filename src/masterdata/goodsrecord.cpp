@@ -705,6 +705,8 @@ void GoodsRecordForm::openExtras()
         Q_GoodsDw.setHeaderData(i, Qt::Horizontal, kExtraUnitCaptions.at(i));
     Q_GoodsTmp.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品条码"));
     QTableView* dw = gridDw->view();
+    for (int c = 0; c < kExtraUnitCaptions.size(); ++c)
+        dw->setColumnWidth(c, c == 2 ? 110 : 72);
     dw->setColumnHidden(kExtraUnitCaptions.size(), true);
     dw->setColumnHidden(5, !isTrue(csLsj));
     for (int c = 3; c <= 10; ++c)

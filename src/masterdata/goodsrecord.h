@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSqlQueryModel>
 #include <functional>
 

@@ -121,7 +121,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
     tClassName = goodsEdit(classBox, "tClassName", 32);
     classRow->addWidget(tClassName, 1);
     btnClassSearch = goodsButton(classBox, "btnClassSearch", QStringLiteral("查找"));
-    btnClassSearch->setMinimumWidth(48);
+    btnClassSearch->setMinimumWidth(0);
+    btnClassSearch->setFixedWidth(52);
     classRow->addWidget(btnClassSearch);
     classLayout->addLayout(classRow);
     TreeGoodsClass = new GoodsClassTree(classBox);
@@ -470,6 +471,7 @@ void TF_Spxxgl::addClick()
     djFlag = QStringLiteral("spxxgl");
     runModal(*addDialog());
     djFlag.clear();
+    TreeGoodsClass->reload();  // classes may have been edited in the dialog's chooser
     reloadKeeping(id);
 }
 
@@ -485,6 +487,7 @@ void TF_Spxxgl::modifyClick()
     runModal(*dialog);
     djFlag.clear();
     modeFlag.clear();
+    TreeGoodsClass->reload();
     reloadKeeping(id);
     TreeGoodsClass->selectSecondNode(true);
 }

@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include "core/comm.h"
+#include "core/windowregistry.h"
+#include "masterdata/masterdata.h"
+#include "masterdata/spxxgl_pic.h"
 #include "core/formats.h"
 #include "platform/grid.h"
 #include "masterdata/goodsclass.h"
@@ -424,6 +427,49 @@ TEST_F(GoodsWindowTest, ModifyDialogLocksTheCodeOfGoodsInUseAndSavesItsFields)
         EXPECT_TRUE(modi.tSn->isEnabled());
     };
     window->modifyClick();
+}
+
+TEST_F(GoodsWindowTest, APictureTakenForGoodsThatWereNeverSavedIsNotLeftForTheCode)
+{
+    QTemporaryDir source;
+    const QString jpg = source.filePath(QStringLiteral("p.jpg"));
+    ASSERT_TRUE(QImage(10, 10, QImage::Format_RGB32).save(jpg, "JPG"));
+    TF_Spxxgl_Add dialog;
+    dialog.runModal = [&](QDialog& d) {
+        auto& pic = dynamic_cast<TF_Spxxgl_Pic&>(d);
+        pic.choose(jpg);
+        pic.saveClick();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(dialog.openForm());
+    dialog.picClick();
+    EXPECT_TRUE(prompt->saw(QStringLiteral("请选择商品类别！")));
+    ASSERT_TRUE(dialog.classTree->selectNode(2));
+    ASSERT_TRUE(dialog.classOKClick());
+
+    // Saved goods keep their picture.
+    dialog.picClick();
+    EXPECT_TRUE(QFile::exists(goodsPicturePath(QStringLiteral("20000001"))));
+    dialog.tName->setText(QStringLiteral("甲"));
+    ASSERT_TRUE(dialog.btnOKClick());
+    // The next one is abandoned: its picture goes with it.
+    ASSERT_EQ(dialog.tSn->text(), QStringLiteral("20000002"));
+    dialog.picClick();
+    ASSERT_TRUE(QFile::exists(goodsPicturePath(QStringLiteral("20000002"))));
+    dialog.reject();
+    EXPECT_TRUE(QFile::exists(goodsPicturePath(QStringLiteral("20000001"))));
+    EXPECT_FALSE(QFile::exists(goodsPicturePath(QStringLiteral("20000002"))));
+}
+
+TEST_F(GoodsWindowTest, TheMainWindowOpensTheGoodsListAndTheGspCategories)
+{
+    registerMasterdataWindows();
+    for (const auto& [cls, caption] : {std::pair{"TF_Spxxgl", "商品信息管理"}, std::pair{"TF_Gspcs", "GSP参数管理"}}) {
+        std::unique_ptr<QDialog> w(createWindow(QLatin1String(cls), nullptr));
+        ASSERT_NE(w, nullptr) << cls;
+        EXPECT_EQ(w->objectName(), QLatin1String(cls));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(caption));
+    }
 }
 
 // Tens of thousands of goods: the list reads a count and the pages in sight, nothing more.
