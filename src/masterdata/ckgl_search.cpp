@@ -1,0 +1,62 @@
+#include "masterdata/ckgl_search.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+
+TF_Ckgl_Search::TF_Ckgl_Search(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Ckgl_Search"));
+    setWindowTitle(QStringLiteral("仓库查找"));
+    tName = makeEdit(this, "tName", true);
+    tFzr = makeEdit(this, "tFzr", true);
+    tTele = makeEdit(this, "tTele", true);
+    tAddress = makeEdit(this, "tAddress", true);
+    btnQuery = makeButton(this, "btnQuery", QStringLiteral("查询(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+
+    auto* form = new QGridLayout;
+    addField(form, 0, 0, QStringLiteral("仓库名称："), tName);
+    addField(form, 1, 0, QStringLiteral("负  责  人："), tFzr);
+    addField(form, 2, 0, QStringLiteral("联系电话："), tTele);
+    addField(form, 3, 0, QStringLiteral("仓库地址："), tAddress);
+    tName->setMinimumWidth(220);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnQuery);
+    buttons->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(btnQuery, &QPushButton::clicked, this, [this] { btnQueryClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Ckgl_Search::btnQueryClick()
+{
+    ListFilter f;
+    f.addContainsAny({QStringLiteral("ck_name"), QStringLiteral("ck_jm")}, tName->text().trimmed());
+    f.addContainsAny({QStringLiteral("ck_fzr")}, tFzr->text().trimmed());
+    f.addContainsAny({QStringLiteral("ck_tele")}, tTele->text().trimmed());
+    f.addContainsAny({QStringLiteral("ck_address")}, tAddress->text().trimmed());
+    m_result = f;
+    accept();
+}
+
+void TF_Ckgl_Search::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        btnQueryClick();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

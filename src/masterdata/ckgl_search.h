@@ -1,0 +1,31 @@
+#pragma once
+#include <QDialog>
+
+#include "masterdata/partnerui.h"
+
+class QLineEdit;
+class QPushButton;
+
+// "仓库查找": the conditions that the list then shows.
+class TF_Ckgl_Search : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Ckgl_Search(QWidget* parent = nullptr);
+
+    QLineEdit* tName;
+    QLineEdit* tFzr;
+    QLineEdit* tTele;
+    QLineEdit* tAddress;
+    QPushButton* btnQuery;
+    QPushButton* btnExit;
+
+    // "查询(F5)": builds the filter and closes with Accepted.
+    void btnQueryClick();
+    const ListFilter& result() const { return m_result; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ListFilter m_result;
+};

@@ -1,0 +1,234 @@
+#include "masterdata/ghsgl.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include "core/comm.h"
+#include "core/formats.h"
+#include "masterdata/ghsgl_jm.h"
+#include "masterdata/ghsgl_search.h"
+#include "masterdata/ghsgl_sele.h"
+#include "masterdata/partnerrules.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/reportpreview.h"
+
+TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QStringLiteral("供货商信息"), parent)
+{
+    addButton("btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); });
+    addButton("btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
+    addButton("btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
+    addButton("btnExit", QStringLiteral("退出"), [this] { close(); });
+    addButton("btnPrint", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    // The supplier import is a wizard of its own, not wired in here yet.
+    btnImport = addButton("btnImport", QStringLiteral("导入"), [] {});
+    btnImport->setEnabled(false);
+    addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
+    addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
+
+    m_searchRow->addWidget(new QLabel(QStringLiteral("请输入供货商的相关信息进行查询："), this));
+    m_searchRow->addWidget(tKey);
+    m_searchRow->addWidget(btnQuery);
+    auto* hint = new QLabel(QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)"), this);
+    hint->setStyleSheet(QStringLiteral("color: #b03030;"));
+    m_searchRow->addWidget(hint);
+    m_searchRow->addStretch();
+    finishLayout();
+
+    addMenuItem(QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
+    addMenuItem(QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
+    addMenuItem(QStringLiteral("删除(&U)"), [this] { btnDelClick(); });
+    actForbid = popupMenu->addAction(QStringLiteral("禁用(&V)"));
+    actForbid->setCheckable(true);
+    connect(actForbid, &QAction::triggered, this, [this](bool on) { setForbid(on); });
+    addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
+    addMenuItem(QStringLiteral("全部(&Y)"), [this] { showAll(); });
+    addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
+    addMenuItem(QStringLiteral("修改简码(&W)"), [this] { btnJmClick(); });
+    connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
+
+    // A supplier whose salesman was deleted stays listed, with an empty salesman.
+    setListQuery(QStringLiteral("select a.ghs_name, a.ghs_lxr, a.ghs_tele, a.gt_name, a.z_name, a.ghs_lwje, a.ghs_address, "
+                                "case when a.ghs_default<>0 then '√' else '' end as ghs_defaulttext, "
+                                "case when a.ghs_forbid<>0 then '√' else '' end as ghs_forbidtext, a.ghs_jm, a.ghs_note, a.ghs_jyfw, "
+                                "b.u_name, a.ghs_fr, a.ghs_zczj, a.ghs_qyrs, a.ghs_zgrs, a.ghs_http, a.ghs_khh, a.ghs_yhzh, a.ghs_yyzzh, "
+                                "a.ghs_swdjh, a.ghs_zzdmz, a.ghs_xkzh, a.ghs_gsp, a.ghs_gmp, a.ghs_wtsh, a.ghs_zlbzxy, a.ghs_zlrzqk, "
+                                "a.ghs_frno, a.ghs_sn, a.ghs_forbid, a.id "
+                                "from jxc_ghsxx a left join jxc_user b on a.u_sn=b.u_sn"),
+                 QStringLiteral("a.id"),
+                 {QStringLiteral("供货商名称"), QStringLiteral("联系人"), QStringLiteral("联系电话"), QStringLiteral("供货商类型"),
+                  QStringLiteral("所属地区"), QStringLiteral("我方应付金额"), QStringLiteral("联系地址"), QStringLiteral("默认供货商"),
+                  QStringLiteral("禁用"), QStringLiteral("简码"), QStringLiteral("备注"), QStringLiteral("经营范围"),
+                  QStringLiteral("所属业务员"), QStringLiteral("法人"), QStringLiteral("注册资金"), QStringLiteral("企业人数"),
+                  QStringLiteral("质管部人数"), QStringLiteral("企业网址"), QStringLiteral("开户行"), QStringLiteral("银行账号"),
+                  QStringLiteral("营业执照"), QStringLiteral("税务登记号"), QStringLiteral("组织代码证"), QStringLiteral("许可证号"),
+                  QStringLiteral("GSP证号"), QStringLiteral("GMP证号"), QStringLiteral("委托书号"), QStringLiteral("质量保证协议号"),
+                  QStringLiteral("质量认证情况"), QStringLiteral("法人身份证")});
+    auto* money = new FormatDelegate(grid->view());
+    money->displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
+    grid->view()->setItemDelegateForColumn(5, money);
+    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计：  "));
+}
+
+void TF_Ghsgl::FormActivate()
+{
+    try {
+        setFilter({});
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Ghsgl::quickSearch()
+{
+    ListFilter f;
+    f.addContainsAny({QStringLiteral("a.ghs_sn"), QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_lxr"),
+                      QStringLiteral("a.ghs_tele"), QStringLiteral("a.ghs_address")},
+                     filterStr2(tKey->text().trimmed()));
+    try {
+        setFilter(f);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Ghsgl::showAll()
+{
+    tKey->clear();
+    quickSearch();
+}
+
+void TF_Ghsgl::reloadAt(const QString& sn)
+{
+    try {
+        reload();
+        selectRow(QStringLiteral("ghs_sn"), sn);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+TF_Ghsgl_Sele* TF_Ghsgl::seleDialog()
+{
+    if (!m_sele)
+        m_sele = new TF_Ghsgl_Sele(this);
+    return m_sele;
+}
+
+TF_Ghsgl_Search* TF_Ghsgl::searchDialog()
+{
+    if (!m_search)
+        m_search = new TF_Ghsgl_Search(this);
+    return m_search;
+}
+
+void TF_Ghsgl::btnAddClick()
+{
+    seleDialog()->setAdd();
+    if (m_sele->exec() == QDialog::Accepted)
+        reloadAt(m_sele->savedSn());
+}
+
+void TF_Ghsgl::btnModiClick()
+{
+    const QString sn = currentText(QStringLiteral("ghs_sn"));
+    if (sn.isEmpty())
+        return;
+    seleDialog()->setModi(sn);
+    if (m_sele->exec() == QDialog::Accepted)
+        reloadAt(sn);
+}
+
+void TF_Ghsgl::btnDelClick()
+{
+    const QString sn = currentText(QStringLiteral("ghs_sn"));
+    if (sn.isEmpty())
+        return;
+    try {
+        QString refusal = supplierDeleteRefusal(sn);
+        if (refusal.isEmpty()) {
+            if (!Prompt::yesNo(QStringLiteral("您确定要删除当前供货商吗！"), Prompt::kInfoTitle, this))
+                return;
+            refusal = deleteSupplier(sn);
+        }
+        if (!refusal.isEmpty()) {
+            Prompt::info(refusal, Prompt::kSystemTitle, this);
+            return;
+        }
+        reload();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Ghsgl::btnSearchClick()
+{
+    if (searchDialog()->exec() != QDialog::Accepted)
+        return;
+    if (m_search->result().isEmpty()) {
+        showAll();
+        return;
+    }
+    try {
+        setFilter(m_search->result());
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Ghsgl::preparePopup()
+{
+    actForbid->setChecked(currentText(QStringLiteral("ghs_forbid")).toInt() != 0);
+    actForbid->setEnabled(rowCount() > 0);
+}
+
+void TF_Ghsgl::setForbid(bool forbid)
+{
+    const QString sn = currentText(QStringLiteral("ghs_sn"));
+    if (sn.isEmpty())
+        return;
+    try {
+        setSupplierForbid(sn, forbid);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+    reloadAt(sn);
+}
+
+void TF_Ghsgl::btnJmClick()
+{
+    const QString sn = currentText(QStringLiteral("ghs_sn"));
+    if (sn.isEmpty())
+        return;
+    QString typed;
+    if (!askJm(this, m_jm, currentText(QStringLiteral("ghs_name")), currentText(QStringLiteral("ghs_jm")), &typed))
+        return;
+    try {
+        setSupplierJm(sn, typed);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+    reloadAt(sn);
+}
+
+void TF_Ghsgl::btnPrintClick()
+{
+    if (rowCount() == 0)
+        return;
+    Report report;
+    if (prepareListReport(report, QStringLiteral("ghsgl")))
+        previewReport(report, this);
+}
+
+void TF_Ghsgl::btnExportClick()
+{
+    if (rowCount() == 0)
+        return;
+    grid->exportToExcel(QStringLiteral("供货商信息"), this);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "masterdata/partnerui.h"
+
+class QAction;
+class TF_Ghsgl_Jm;
+class TF_Ghsgl_Search;
+class TF_Ghsgl_Sele;
+
+// The supplier list "供货商信息".
+class TF_Ghsgl : public MasterList {
+    Q_OBJECT
+public:
+    explicit TF_Ghsgl(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    void quickSearch() override;
+    void showAll();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnSearchClick();
+    void btnPrintClick();
+    void btnExportClick();
+    void btnJmClick();
+    // "禁用(&V)": disables or enables the current supplier.
+    void setForbid(bool forbid);
+
+    TF_Ghsgl_Sele* seleDialog();
+    TF_Ghsgl_Search* searchDialog();
+
+    QPushButton* btnImport;
+    QAction* actForbid;
+
+protected:
+    void preparePopup() override;
+
+private:
+    void reloadAt(const QString& sn);
+
+    TF_Ghsgl_Sele* m_sele = nullptr;
+    TF_Ghsgl_Search* m_search = nullptr;
+    TF_Ghsgl_Jm* m_jm = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "修改简码" of a supplier or a customer. "保存(F5)" sets curGoodsSn to "1", which the opener
+// takes as the confirmation, and closes.
+class TF_Ghsgl_Jm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Ghsgl_Jm(QWidget* parent = nullptr);
+
+    void setRecord(const QString& name, const QString& jm);
+    void btnSaveClick();
+
+    QLabel* lName;
+    QLineEdit* tJm;
+    QPushButton* btnSave;
+    QPushButton* btnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Opens the dialog for the record and, when it is confirmed, returns true with the typed text.
+bool askJm(QWidget* parent, TF_Ghsgl_Jm*& dialog, const QString& name, const QString& jm, QString* typed);

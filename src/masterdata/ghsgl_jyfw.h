@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+#include <QStandardItemModel>
+
+class QCheckBox;
+class QPushButton;
+class QTableView;
+
+// "经营范围": ticks GSP drug categories. "确定" sets callFlag to "OK" and leaves the ticked codes
+// and names, comma-joined, for the opener.
+class TF_Ghsgl_Jyfw : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Ghsgl_Jyfw(QWidget* parent = nullptr);
+
+    // Lists every category unticked.
+    void FormActivate();
+    void setTicked(const QString& gspSn, bool ticked);
+    void chkAllClick(bool ticked);
+    void btnOkClick();
+
+    QString codes() const { return m_codes; }
+    QString names() const { return m_names; }
+
+    QTableView* grid;
+    QCheckBox* chkAll;
+    QPushButton* btnOk;
+    QPushButton* btnExit;
+    QStandardItemModel model;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_codes, m_names;
+};

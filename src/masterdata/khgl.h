@@ -1,0 +1,45 @@
+#pragma once
+#include "masterdata/partnerui.h"
+
+class QAction;
+class TF_Ghsgl_Jm;
+class TF_Khgl_Add;
+class TF_Khgl_Modi;
+class TF_Khgl_Search;
+
+// The customer list "客户信息".
+class TF_Khgl : public MasterList {
+    Q_OBJECT
+public:
+    explicit TF_Khgl(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    void quickSearch() override;
+    void showAll();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnSearchClick();
+    void btnPrintClick();
+    void btnExportClick();
+    void btnJmClick();
+    void setForbid(bool forbid);
+
+    TF_Khgl_Add* addDialog();
+    TF_Khgl_Modi* modiDialog();
+    TF_Khgl_Search* searchDialog();
+
+    QPushButton* btnImport;
+    QAction* actForbid;
+
+protected:
+    void preparePopup() override;
+
+private:
+    void reloadAt(const QString& sn);
+
+    TF_Khgl_Add* m_add = nullptr;
+    TF_Khgl_Modi* m_modi = nullptr;
+    TF_Khgl_Search* m_search = nullptr;
+    TF_Ghsgl_Jm* m_jm = nullptr;
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "masterdata/ghsgl_search.h"
+
+// "客户查找".
+class TF_Khgl_Search : public PartnerSearch {
+    Q_OBJECT
+public:
+    explicit TF_Khgl_Search(QWidget* parent = nullptr);
+};

@@ -1,0 +1,333 @@
+#include "masterdata/partnerui.h"
+
+#include <QAction>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "masterdata/partnerrules.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+#include "platform/report/reportpreview.h"
+
+// ---- ListFilter ----
+
+void ListFilter::addContainsAny(const QStringList& columns, const QString& text)
+{
+    if (text.isEmpty() || columns.isEmpty())
+        return;
+    // Mnemonics are stored in capitals; the key is upper-cased here so the engines agree.
+    const QString pattern = QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
+    QStringList parts;
+    for (const QString& c : columns) {
+        parts << QStringLiteral("upper(") + c + QStringLiteral(") like ?");
+        params << pattern;
+    }
+    conditions << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+void ListFilter::addAnyContains(const QList<std::pair<QString, QString>>& columnTexts)
+{
+    QStringList parts;
+    for (const auto& [column, text] : columnTexts) {
+        if (text.isEmpty())
+            continue;
+        parts << QStringLiteral("upper(") + column + QStringLiteral(") like ?");
+        params << QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
+    }
+    if (!parts.isEmpty())
+        conditions << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString ListFilter::whereClause() const
+{
+    return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+}
+
+// ---- MasterList ----
+
+MasterList::MasterList(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    resize(980, 600);
+
+    m_layout = new QVBoxLayout(this);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setSpacing(6);
+    m_layout->addLayout(m_buttonRow);
+    m_searchRow = new QHBoxLayout;
+    m_layout->addLayout(m_searchRow);
+
+    tKey = makeEdit(this, "tKey", true);
+    tKey->setMinimumWidth(220);
+    btnQuery = makeButton(this, "btnQuery", QStringLiteral("查询(F2)"));
+    connect(btnQuery, &QPushButton::clicked, this, [this] { quickSearch(); });
+    connect(tKey, &QLineEdit::returnPressed, this, [this] { quickSearch(); });
+
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("cxGrid1"));
+    grid->setModel(&model);
+    QTableView* view = grid->view();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setVisible(false);
+    view->horizontalHeader()->setMaximumSectionSize(260);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    popupMenu = new QMenu(this);
+    popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+        preparePopup();
+        popupMenu->popup(view->viewport()->mapToGlobal(at));
+    });
+}
+
+void MasterList::finishLayout()
+{
+    m_buttonRow->addStretch();
+    m_layout->addWidget(grid, 1);
+}
+
+void MasterList::setListQuery(const QString& select, const QString& orderBy, const QStringList& captions)
+{
+    m_select = select;
+    m_orderBy = orderBy;
+    m_captions = captions;
+}
+
+QPushButton* MasterList::addButton(const char* objectName, const QString& text, const std::function<void()>& action)
+{
+    QPushButton* b = makeButton(this, objectName, text);
+    b->setMinimumWidth(64);
+    connect(b, &QPushButton::clicked, this, action);
+    m_buttonRow->addWidget(b);
+    return b;
+}
+
+QAction* MasterList::addMenuItem(const QString& text, const std::function<void()>& action)
+{
+    QAction* a = popupMenu->addAction(text);
+    connect(a, &QAction::triggered, this, action);
+    return a;
+}
+
+void MasterList::setFilter(const ListFilter& filter)
+{
+    m_filter = filter;
+    reload();
+}
+
+void MasterList::reload()
+{
+    openQuery(model, m_select + m_filter.whereClause() + QStringLiteral(" order by ") + m_orderBy, m_filter.params);
+    while (model.canFetchMore())
+        model.fetchMore();
+    applyCaptions();
+    if (model.rowCount() > 0)
+        grid->view()->selectRow(0);
+}
+
+void MasterList::applyCaptions()
+{
+    QTableView* view = grid->view();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (c < m_captions.size()) {
+            model.setHeaderData(c, Qt::Horizontal, m_captions.at(c));
+            view->setColumnHidden(c, false);
+        } else {
+            view->setColumnHidden(c, true);
+        }
+    }
+    view->resizeColumnsToContents();
+    view->horizontalHeader()->setStretchLastSection(true);
+    grid->refreshFooter();
+    // The record count under the first column stays readable.
+    const int footer = view->fontMetrics().horizontalAdvance(grid->footerText(0)) + 16;
+    if (view->columnWidth(0) < footer)
+        view->setColumnWidth(0, footer);
+}
+
+int MasterList::rowCount() const
+{
+    return grid->recordCount();
+}
+
+QString MasterList::currentText(const QString& column) const
+{
+    const int row = grid->view()->currentIndex().isValid() ? grid->view()->currentIndex().row() : -1;
+    const int col = model.record().indexOf(column);
+    if (row < 0 || row >= model.rowCount() || col < 0)
+        return {};
+    return sqlText(model.data(model.index(row, col), Qt::EditRole));
+}
+
+bool MasterList::selectRow(const QString& column, const QString& value)
+{
+    const int col = model.record().indexOf(column);
+    if (col < 0)
+        return false;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (sqlText(model.data(model.index(r, col), Qt::EditRole)) == value) {
+            grid->view()->selectRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MasterList::prepareListReport(Report& report, const QString& templateBase)
+{
+    if (!loadReportTemplate(report, templateBase, this))
+        return false;
+    ReportData data;
+    const QSqlRecord record = model.record();
+    for (int c = 0; c < record.count(); ++c)
+        data.columns << record.fieldName(c);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < record.count(); ++c)
+            row << model.data(model.index(r, c), Qt::EditRole);
+        data.rows << row;
+    }
+    report.data = data;
+    return true;
+}
+
+void MasterList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void MasterList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2) {
+        quickSearch();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- Small helpers ----
+
+void swallowKeys(QLineEdit* edit)
+{
+    installKeyFilter(edit, isSwallowedKey);
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* objectName, bool swallow)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(objectName));
+    if (swallow)
+        swallowKeys(e);
+    return e;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void addField(QGridLayout* grid, int row, int column, const QString& label, QWidget* field, int span)
+{
+    auto* l = new QLabel(label, field->parentWidget());
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(l, row, column * 2);
+    grid->addWidget(field, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+// ---- BoundTree ----
+
+void BoundTree::fill(const QString& rootCaption, const QStringList& names, const QStringList& codes)
+{
+    m_tree->clear();
+    m_tree->setHeaderHidden(true);
+    auto* root = new QTreeWidgetItem(m_tree, {rootCaption});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto* child = new QTreeWidgetItem(root, {names.at(i)});
+        child->setData(0, Qt::UserRole, i < codes.size() ? codes.at(i) : QString());
+        child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
+        child->setCheckState(0, Qt::Unchecked);
+    }
+    m_tree->expandAll();
+}
+
+void BoundTree::tickStored(const QString& storedNames, const QString& storedCodes)
+{
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    if (!root)
+        return;
+    const QList<bool> ticks = boundTicks(names(), [&] {
+        QStringList codes;
+        for (int i = 0; i < root->childCount(); ++i)
+            codes << root->child(i)->data(0, Qt::UserRole).toString();
+        return codes;
+    }(), storedNames, storedCodes);
+    for (int i = 0; i < root->childCount() && i < ticks.size(); ++i)
+        root->child(i)->setCheckState(0, ticks.at(i) ? Qt::Checked : Qt::Unchecked);
+}
+
+void BoundTree::setTicked(const QString& name, bool ticked)
+{
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == name)
+            root->child(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList BoundTree::tickedNames() const
+{
+    QStringList out;
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->checkState(0) == Qt::Checked)
+            out << root->child(i)->text(0);
+    return out;
+}
+
+QStringList BoundTree::tickedCodes() const
+{
+    QStringList out;
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->checkState(0) == Qt::Checked)
+            out << root->child(i)->data(0, Qt::UserRole).toString();
+    return out;
+}
+
+QStringList BoundTree::names() const
+{
+    QStringList out;
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        out << root->child(i)->text(0);
+    return out;
+}
+
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}

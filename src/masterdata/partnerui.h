@@ -1,0 +1,119 @@
+#pragma once
+#include <QDialog>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class DataGrid;
+class QAction;
+class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QVBoxLayout;
+class Report;
+
+// What the warehouse, supplier, salesman and customer lists share: a search row, a button bar,
+// the grid over one select that is filtered in SQL, a right-click menu and the printed list.
+
+// A filter of a list: conditions joined with "and", their values for the placeholders.
+struct ListFilter {
+    QStringList conditions;
+    QVariantList params;
+
+    bool isEmpty() const { return conditions.isEmpty(); }
+    // Adds "(upper(c1) like ? or upper(c2) like ? ...)" for the text anywhere in any column;
+    // nothing for an empty text.
+    void addContainsAny(const QStringList& columns, const QString& text);
+    // Adds one condition: any of the (column, text) pairs whose text is not empty holds the text.
+    void addAnyContains(const QList<std::pair<QString, QString>>& columnTexts);
+    QString whereClause() const;
+};
+
+class MasterList : public QDialog {
+    Q_OBJECT
+public:
+    DataGrid* grid = nullptr;
+    QLineEdit* tKey = nullptr;
+    QPushButton* btnQuery = nullptr;
+    QMenu* popupMenu = nullptr;
+    QSqlQueryModel model;
+
+    // Every row of the list under its filter.
+    int rowCount() const;
+    // The named query column on the current row; empty without rows.
+    QString currentText(const QString& column) const;
+    // Makes the row with that value in the query column current; false when it is not listed.
+    bool selectRow(const QString& column, const QString& value);
+    // The current filter, and the list reread under it (the current row goes back to the first).
+    void setFilter(const ListFilter& filter);
+    const ListFilter& filter() const { return m_filter; }
+    void reload();
+
+    // The printed list: the template report/<base>.xml with the rows the grid shows. False,
+    // after telling the user, when the template cannot be loaded.
+    bool prepareListReport(Report& report, const QString& templateBase);
+
+protected:
+    MasterList(const QString& objectName, const QString& caption, QWidget* parent);
+
+    // The select (columns and from, no where or order), its order and the captions of the shown
+    // columns; the columns after the captioned ones are hidden.
+    void setListQuery(const QString& select, const QString& orderBy, const QStringList& captions);
+    QPushButton* addButton(const char* objectName, const QString& text, const std::function<void()>& action);
+    QAction* addMenuItem(const QString& text, const std::function<void()>& action);
+    void finishLayout();
+    // Runs after the list is shown or its key is pressed; both return when there is nothing to do.
+    virtual void FormActivate() = 0;
+    virtual void quickSearch() = 0;
+    // Before the menu pops up: the toggles are set from the current row.
+    virtual void preparePopup() {}
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    QVBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_searchRow = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+
+private:
+    void applyCaptions();
+
+    QString m_select, m_orderBy;
+    QStringList m_captions;
+    ListFilter m_filter;
+};
+
+// ---- Small helpers the dialogs share ----
+
+// Search, name and note boxes drop ! " # $ % & ' , ? @ as they are typed.
+void swallowKeys(QLineEdit* edit);
+QLineEdit* makeEdit(QWidget* parent, const char* objectName, bool swallow = false);
+QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text);
+// Adds "label" and the field to the row of a form grid, spanning `span` columns.
+void addField(QGridLayout* grid, int row, int column, const QString& label, QWidget* field, int span = 1);
+
+// A check tree of people under one root: operators of a warehouse, salesmen of a customer.
+class BoundTree {
+public:
+    BoundTree(QTreeWidget* tree) : m_tree(tree) {}
+    // Rebuilds the tree: the root caption and one unticked child per (name, code), expanded.
+    void fill(const QString& rootCaption, const QStringList& names, const QStringList& codes);
+    // Ticks the children bound by the stored lists (boundTicks).
+    void tickStored(const QString& storedNames, const QString& storedCodes);
+    void setTicked(const QString& name, bool ticked);
+    QStringList tickedNames() const;
+    QStringList tickedCodes() const;
+    QStringList names() const;
+
+private:
+    QTreeWidget* m_tree;
+};
+
+QString todayText();

@@ -1,0 +1,32 @@
+#pragma once
+#include "masterdata/partnerui.h"
+
+class TF_User_Search;
+class TF_User_Sele;
+
+// The salesman list "业务员信息", with the copy of a salesman into the staff roster.
+class TF_User : public MasterList {
+    Q_OBJECT
+public:
+    explicit TF_User(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    void quickSearch() override;
+    void showAll();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnSearchClick();
+    void btnPrintClick();
+    // "转成员工".
+    void btnCopyClick();
+
+    TF_User_Sele* seleDialog();
+    TF_User_Search* searchDialog();
+
+private:
+    void reloadAt(const QString& sn);
+
+    TF_User_Sele* m_sele = nullptr;
+    TF_User_Search* m_search = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+
+#include "masterdata/partnerui.h"
+
+class QLineEdit;
+class QPushButton;
+
+// "员工查询": any of the filled-in boxes may match.
+class TF_User_Search : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_User_Search(QWidget* parent = nullptr);
+
+    void FormActivate();
+    // "确定(F5)": builds the filter and closes with Accepted.
+    void btnOkClick();
+    const ListFilter& result() const { return m_result; }
+
+    QLineEdit* tName;
+    QLineEdit* tDuty;
+    QLineEdit* tTele;
+    QLineEdit* tAddress;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ListFilter m_result;
+};

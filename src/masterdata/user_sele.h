@@ -1,0 +1,45 @@
+#pragma once
+#include <QDialog>
+
+class CurrencyEdit;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// "业务员设置": adds or modifies a salesman.
+class TF_User_Sele : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_User_Sele(QWidget* parent = nullptr);
+
+    void setAdd() { m_sn.clear(); }
+    void setModi(const QString& sn) { m_sn = sn; }
+    void FormActivate();
+    // "确定(F5)": true when saved (the dialog then closes).
+    bool btnOkClick();
+    QString savedSn() const { return m_savedSn; }
+
+    QLineEdit* tName;
+    QComboBox* comSex;
+    QLineEdit* tDuty;
+    CurrencyEdit* tTc;
+    QLineEdit* tTele;
+    QLineEdit* tAddress;
+    QLineEdit* tNote;
+    QComboBox* comDept;
+    QComboBox* comFd;
+    QCheckBox* chkCg;
+    QCheckBox* chkXs;
+    QCheckBox* chkKc;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_sn;
+    QString m_savedSn;
+};
