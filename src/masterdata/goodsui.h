@@ -6,7 +6,7 @@ class CurrencyEdit;
 class QLineEdit;
 class QPushButton;
 
-// Small pieces the goods windows share.
+// Small parts the goods windows share.
 
 QPushButton* goodsButton(QWidget* parent, const char* objectName, const QString& text);
 // A text box of at most maxLength characters; `swallow` drops ! " # $ % & ' , ? @ as typed.
