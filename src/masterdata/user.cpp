@@ -162,8 +162,16 @@ void TF_User::btnPrintClick()
     if (rowCount() == 0)
         return;
     Report report;
-    if (prepareListReport(report, QStringLiteral("user")))
+    if (preparePrint(report))
         previewReport(report, this);
+}
+
+bool TF_User::preparePrint(Report& report)
+{
+    const bool ready = prepareListReport(report, QStringLiteral("user"));
+    // The report keeps the rows found; the list goes back to every salesman.
+    showAll();
+    return ready;
 }
 
 void TF_User::btnCopyClick()

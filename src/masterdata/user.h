@@ -1,6 +1,7 @@
 #pragma once
 #include "masterdata/partnerui.h"
 
+class Report;
 class TF_User_Search;
 class TF_User_Sele;
 
@@ -18,6 +19,8 @@ public:
     void btnDelClick();
     void btnSearchClick();
     void btnPrintClick();
+    // The printed list of the rows shown; the list then shows every salesman again.
+    bool preparePrint(Report& report);
     // "转成员工".
     void btnCopyClick();
 

@@ -580,6 +580,16 @@ TEST_F(PartnersTest, SalesmanDialogListAndRosterCopy)
     execSql(QStringLiteral("delete from jxc_dept where de_sn='1002'"));
     list.showAll();
     EXPECT_EQ(list.rowCount(), 2);
+    // Printing a search prints the rows found and leaves the list showing everyone.
+    list.tKey->setText(QStringLiteral("张"));
+    list.quickSearch();
+    ASSERT_EQ(list.rowCount(), 1);
+    Report report;
+    ASSERT_TRUE(list.preparePrint(report));
+    ASSERT_EQ(report.data.rows.size(), 1);
+    EXPECT_EQ(report.data.value(0, QStringLiteral("u_name")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_TRUE(list.tKey->text().isEmpty());
 
     ASSERT_TRUE(list.selectRow(QStringLiteral("u_sn"), sn));
     prompt->answers = {Prompt::Answer::Yes};
