@@ -45,7 +45,7 @@ QString findGoodsClassName(const QString& text);
 // lists matches of every class.
 struct GoodsListFilter {
     bool showDisabled = false;
-    QString search;       // contains-match on code, name, mnemonic, short name, specification, barcode, approval no.
+    QString search;       // contains-match on code, name, mnemonic, short name, pack size, barcode, approval no.
     QString classPrefix;  // goods whose class code begins with it; empty: every class
 };
 

@@ -214,7 +214,7 @@ struct PickerQuery {
 // The goods a receipt may take: not disabled, not the difference goods, past first-business
 // approval where it is needed; with the boxes ticked only those with stock in the warehouse
 // and/or delivered by the supplier on approved receipts; of one class when `classSn` is given
-// (not null); containing `search` in name, mnemonic, code, barcode, specification or approval
+// (not null); containing `search` in name, mnemonic, code, barcode, pack size or approval
 // number. Ordered by `orderBy` (a column of the list) or by purchase frequency. At most `limit`
 // rows when above 0.
 PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& ckSn, const QString& ghsSn,
