@@ -1,17 +1,12 @@
 #include "masterdata/ckgl.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
 #include "masterdata/ckgl_modi.h"
 #include "masterdata/ckgl_search.h"
 #include "masterdata/partnerrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
-#include "platform/report/reportpreview.h"
 
 TF_Ckgl::TF_Ckgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ckgl"), QStringLiteral("仓库管理"), parent)
 {
@@ -22,10 +17,7 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ckgl"), QStrin
     addButton("btnPrint", QStringLiteral("打印"), [this] { btnPrintClick(); });
     addButton("btnExit", QStringLiteral("退出"), [this] { close(); });
 
-    m_searchRow->addWidget(new QLabel(QStringLiteral("请输入仓库的相关信息进行查询："), this));
-    m_searchRow->addWidget(tKey);
-    m_searchRow->addWidget(btnQuery);
-    m_searchRow->addStretch();
+    addSearchRow(QStringLiteral("请输入仓库的相关信息进行查询："));
     finishLayout();
 
     addMenuItem(QStringLiteral("增加(&T)"), [this] { btnAddClick(); });
@@ -46,30 +38,14 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ckgl"), QStrin
 
 void TF_Ckgl::FormActivate()
 {
-    try {
-        setFilter({});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    showFiltered({});
 }
 
 void TF_Ckgl::quickSearch()
 {
-    ListFilter f;
-    f.addContainsAny({QStringLiteral("ck_name"), QStringLiteral("ck_jm"), QStringLiteral("ck_fzr"), QStringLiteral("ck_tele"),
-                      QStringLiteral("ck_address")},
-                     tKey->text().trimmed());
-    try {
-        setFilter(f);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Ckgl::showAll()
-{
-    tKey->clear();
-    quickSearch();
+    searchKey({QStringLiteral("ck_name"), QStringLiteral("ck_jm"), QStringLiteral("ck_fzr"), QStringLiteral("ck_tele"),
+               QStringLiteral("ck_address")},
+              tKey->text().trimmed());
 }
 
 TF_Ckgl_Add* TF_Ckgl::addDialog()
@@ -96,12 +72,7 @@ TF_Ckgl_Search* TF_Ckgl::searchDialog()
 void TF_Ckgl::btnAddClick()
 {
     addDialog()->exec();
-    try {
-        reload();
-        selectRow(QStringLiteral("ck_sn"), m_add->savedSn());
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    reloadAt(QStringLiteral("ck_sn"), m_add->savedSn());
 }
 
 void TF_Ckgl::btnModiClick()
@@ -111,53 +82,26 @@ void TF_Ckgl::btnModiClick()
         return;
     modiDialog()->setWarehouse(sn);
     m_modi->exec();
-    try {
-        reload();
-        selectRow(QStringLiteral("ck_sn"), sn);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    reloadAt(QStringLiteral("ck_sn"), sn);
 }
 
 void TF_Ckgl::btnDelClick()
 {
-    const QString sn = currentText(QStringLiteral("ck_sn"));
-    if (sn.isEmpty())
-        return;
-    try {
-        QString refusal = warehouseDeleteRefusal(sn);
-        if (refusal.isEmpty()) {
-            if (!Prompt::yesNo(QStringLiteral("您确定要删除该仓库信息吗！"), Prompt::kInfoTitle, this))
-                return;
-            refusal = deleteWarehouse(sn);
-        }
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return;
-        }
-        reload();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    deleteCurrent(QStringLiteral("ck_sn"), warehouseDeleteRefusal, QStringLiteral("您确定要删除该仓库信息吗！"), deleteWarehouse);
 }
 
 void TF_Ckgl::btnSearchClick()
 {
     if (searchDialog()->exec() != QDialog::Accepted)
         return;
-    try {
+    // The key box is cleared only once the search's rows are shown.
+    guarded([this] {
         setFilter(m_search->result());
         tKey->clear();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Ckgl::btnPrintClick()
 {
-    if (rowCount() == 0)
-        return;
-    Report report;
-    if (prepareListReport(report, QStringLiteral("ckgl")))
-        previewReport(report, this);
+    printList(QStringLiteral("ckgl"));
 }

@@ -14,8 +14,6 @@ public:
 
     void FormActivate() override;
     void quickSearch() override;
-    // "全部(&Y)": the key box emptied and every warehouse listed.
-    void showAll();
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();

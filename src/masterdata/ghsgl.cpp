@@ -1,23 +1,15 @@
 #include "masterdata/ghsgl.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
 #include "core/comm.h"
-#include "core/formats.h"
-#include "masterdata/ghsgl_jm.h"
 #include "masterdata/ghsgl_search.h"
 #include "masterdata/ghsgl_sele.h"
 #include "masterdata/partnerrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
-#include "platform/report/reportpreview.h"
 
 TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QStringLiteral("供货商信息"), parent)
 {
@@ -32,21 +24,13 @@ TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QSt
     addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
     addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
 
-    m_searchRow->addWidget(new QLabel(QStringLiteral("请输入供货商的相关信息进行查询："), this));
-    m_searchRow->addWidget(tKey);
-    m_searchRow->addWidget(btnQuery);
-    auto* hint = new QLabel(QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)"), this);
-    hint->setStyleSheet(QStringLiteral("color: #b03030;"));
-    m_searchRow->addWidget(hint);
-    m_searchRow->addStretch();
+    addSearchRow(QStringLiteral("请输入供货商的相关信息进行查询："), QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)"));
     finishLayout();
 
     addMenuItem(QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
     addMenuItem(QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
     addMenuItem(QStringLiteral("删除(&U)"), [this] { btnDelClick(); });
-    actForbid = popupMenu->addAction(QStringLiteral("禁用(&V)"));
-    actForbid->setCheckable(true);
-    connect(actForbid, &QAction::triggered, this, [this](bool on) { setForbid(on); });
+    actForbid = addForbidItem([this](bool on) { setForbid(on); });
     addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
     addMenuItem(QStringLiteral("全部(&Y)"), [this] { showAll(); });
     addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
@@ -70,48 +54,20 @@ TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QSt
                   QStringLiteral("营业执照"), QStringLiteral("税务登记号"), QStringLiteral("组织代码证"), QStringLiteral("许可证号"),
                   QStringLiteral("GSP证号"), QStringLiteral("GMP证号"), QStringLiteral("委托书号"), QStringLiteral("质量保证协议号"),
                   QStringLiteral("质量认证情况"), QStringLiteral("法人身份证")});
-    auto* money = new FormatDelegate(grid->view());
-    money->displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
-    grid->view()->setItemDelegateForColumn(5, money);
+    setMoneyColumn(5);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计：  "));
 }
 
 void TF_Ghsgl::FormActivate()
 {
-    try {
-        setFilter({});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    showFiltered({});
 }
 
 void TF_Ghsgl::quickSearch()
 {
-    ListFilter f;
-    f.addContainsAny({QStringLiteral("a.ghs_sn"), QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_lxr"),
-                      QStringLiteral("a.ghs_tele"), QStringLiteral("a.ghs_address")},
-                     filterStr2(tKey->text().trimmed()));
-    try {
-        setFilter(f);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Ghsgl::showAll()
-{
-    tKey->clear();
-    quickSearch();
-}
-
-void TF_Ghsgl::reloadAt(const QString& sn)
-{
-    try {
-        reload();
-        selectRow(QStringLiteral("ghs_sn"), sn);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    searchKey({QStringLiteral("a.ghs_sn"), QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_lxr"),
+               QStringLiteral("a.ghs_tele"), QStringLiteral("a.ghs_address")},
+              filterStr2(tKey->text().trimmed()));
 }
 
 TF_Ghsgl_Sele* TF_Ghsgl::seleDialog()
@@ -132,7 +88,7 @@ void TF_Ghsgl::btnAddClick()
 {
     seleDialog()->setAdd();
     if (m_sele->exec() == QDialog::Accepted)
-        reloadAt(m_sele->savedSn());
+        reloadAt(QStringLiteral("ghs_sn"), m_sele->savedSn());
 }
 
 void TF_Ghsgl::btnModiClick()
@@ -142,44 +98,18 @@ void TF_Ghsgl::btnModiClick()
         return;
     seleDialog()->setModi(sn);
     if (m_sele->exec() == QDialog::Accepted)
-        reloadAt(sn);
+        reloadAt(QStringLiteral("ghs_sn"), sn);
 }
 
 void TF_Ghsgl::btnDelClick()
 {
-    const QString sn = currentText(QStringLiteral("ghs_sn"));
-    if (sn.isEmpty())
-        return;
-    try {
-        QString refusal = supplierDeleteRefusal(sn);
-        if (refusal.isEmpty()) {
-            if (!Prompt::yesNo(QStringLiteral("您确定要删除当前供货商吗！"), Prompt::kInfoTitle, this))
-                return;
-            refusal = deleteSupplier(sn);
-        }
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return;
-        }
-        reload();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    deleteCurrent(QStringLiteral("ghs_sn"), supplierDeleteRefusal, QStringLiteral("您确定要删除当前供货商吗！"), deleteSupplier);
 }
 
 void TF_Ghsgl::btnSearchClick()
 {
-    if (searchDialog()->exec() != QDialog::Accepted)
-        return;
-    if (m_search->result().isEmpty()) {
-        showAll();
-        return;
-    }
-    try {
-        setFilter(m_search->result());
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    if (searchDialog()->exec() == QDialog::Accepted)
+        showSearchResult(m_search->result());
 }
 
 void TF_Ghsgl::preparePopup()
@@ -190,40 +120,17 @@ void TF_Ghsgl::preparePopup()
 
 void TF_Ghsgl::setForbid(bool forbid)
 {
-    const QString sn = currentText(QStringLiteral("ghs_sn"));
-    if (sn.isEmpty())
-        return;
-    try {
-        setSupplierForbid(sn, forbid);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-    reloadAt(sn);
+    forbidCurrent(QStringLiteral("ghs_sn"), forbid, setSupplierForbid);
 }
 
 void TF_Ghsgl::btnJmClick()
 {
-    const QString sn = currentText(QStringLiteral("ghs_sn"));
-    if (sn.isEmpty())
-        return;
-    QString typed;
-    if (!askJm(this, m_jm, currentText(QStringLiteral("ghs_name")), currentText(QStringLiteral("ghs_jm")), &typed))
-        return;
-    try {
-        setSupplierJm(sn, typed);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-    reloadAt(sn);
+    changeCurrentJm(m_jm, QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), setSupplierJm);
 }
 
 void TF_Ghsgl::btnPrintClick()
 {
-    if (rowCount() == 0)
-        return;
-    Report report;
-    if (prepareListReport(report, QStringLiteral("ghsgl")))
-        previewReport(report, this);
+    printList(QStringLiteral("ghsgl"));
 }
 
 void TF_Ghsgl::btnExportClick()

@@ -14,7 +14,6 @@ public:
 
     void FormActivate() override;
     void quickSearch() override;
-    void showAll();
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();
@@ -35,8 +34,6 @@ protected:
     void preparePopup() override;
 
 private:
-    void reloadAt(const QString& sn);
-
     TF_Ghsgl_Sele* m_sele = nullptr;
     TF_Ghsgl_Search* m_search = nullptr;
     TF_Ghsgl_Jm* m_jm = nullptr;

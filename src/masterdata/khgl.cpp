@@ -1,24 +1,16 @@
 #include "masterdata/khgl.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
 #include "core/comm.h"
-#include "core/formats.h"
 #include "core/sysvars.h"
-#include "masterdata/ghsgl_jm.h"
 #include "masterdata/khgl_modi.h"
 #include "masterdata/khgl_search.h"
 #include "masterdata/partnerrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
-#include "platform/report/reportpreview.h"
 
 TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStringLiteral("客户信息"), parent)
 {
@@ -33,21 +25,13 @@ TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStrin
     addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
     addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
 
-    m_searchRow->addWidget(new QLabel(QStringLiteral("请输入客户的相关信息进行查询："), this));
-    m_searchRow->addWidget(tKey);
-    m_searchRow->addWidget(btnQuery);
-    auto* hint = new QLabel(QStringLiteral("(被“禁用”的客户，做销售操作时将不再显示)"), this);
-    hint->setStyleSheet(QStringLiteral("color: #b03030;"));
-    m_searchRow->addWidget(hint);
-    m_searchRow->addStretch();
+    addSearchRow(QStringLiteral("请输入客户的相关信息进行查询："), QStringLiteral("(被“禁用”的客户，做销售操作时将不再显示)"));
     finishLayout();
 
     addMenuItem(QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
     addMenuItem(QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
     addMenuItem(QStringLiteral("删除(&U)"), [this] { btnDelClick(); });
-    actForbid = popupMenu->addAction(QStringLiteral("禁用(&V)"));
-    actForbid->setCheckable(true);
-    connect(actForbid, &QAction::triggered, this, [this](bool on) { setForbid(on); });
+    actForbid = addForbidItem([this](bool on) { setForbid(on); });
     addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
     addMenuItem(QStringLiteral("全部(&Y)"), [this] { showAll(); });
     addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
@@ -65,48 +49,20 @@ TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStrin
                   QStringLiteral("所属地区"), QStringLiteral("注册证号"), QStringLiteral("经营许可证号"), QStringLiteral("我方应收金额"),
                   QStringLiteral("联系地址"), QStringLiteral("默认客户"), QStringLiteral("禁用"), QStringLiteral("简码"),
                   QStringLiteral("备注"), QStringLiteral("业务员")});
-    auto* money = new FormatDelegate(grid->view());
-    money->displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
-    grid->view()->setItemDelegateForColumn(7, money);
+    setMoneyColumn(7);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
 }
 
 void TF_Khgl::FormActivate()
 {
-    try {
-        setFilter({});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    showFiltered({});
 }
 
 void TF_Khgl::quickSearch()
 {
-    ListFilter f;
-    f.addContainsAny({QStringLiteral("a.kh_sn"), QStringLiteral("a.kh_name"), QStringLiteral("a.kh_jm"), QStringLiteral("a.kh_lxr"),
-                      QStringLiteral("a.kh_tele"), QStringLiteral("a.kh_address")},
-                     filterStr2(tKey->text().trimmed()));
-    try {
-        setFilter(f);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Khgl::showAll()
-{
-    tKey->clear();
-    quickSearch();
-}
-
-void TF_Khgl::reloadAt(const QString& sn)
-{
-    try {
-        reload();
-        selectRow(QStringLiteral("kh_sn"), sn);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    searchKey({QStringLiteral("a.kh_sn"), QStringLiteral("a.kh_name"), QStringLiteral("a.kh_jm"), QStringLiteral("a.kh_lxr"),
+               QStringLiteral("a.kh_tele"), QStringLiteral("a.kh_address")},
+              filterStr2(tKey->text().trimmed()));
 }
 
 TF_Khgl_Add* TF_Khgl::addDialog()
@@ -136,7 +92,7 @@ void TF_Khgl::btnAddClick()
     const bool saved = addDialog()->exec() == QDialog::Accepted;
     callFlag.clear();
     if (saved)
-        reloadAt(m_add->savedSn());
+        reloadAt(QStringLiteral("kh_sn"), m_add->savedSn());
 }
 
 void TF_Khgl::btnModiClick()
@@ -149,44 +105,18 @@ void TF_Khgl::btnModiClick()
     m_modi->exec();
     callFlag.clear();
     // Types renamed from the dialog show here too, saved or not.
-    reloadAt(sn);
+    reloadAt(QStringLiteral("kh_sn"), sn);
 }
 
 void TF_Khgl::btnDelClick()
 {
-    const QString sn = currentText(QStringLiteral("kh_sn"));
-    if (sn.isEmpty())
-        return;
-    try {
-        QString refusal = customerDeleteRefusal(sn);
-        if (refusal.isEmpty()) {
-            if (!Prompt::yesNo(QStringLiteral("您确定要删除当前客户吗！"), Prompt::kInfoTitle, this))
-                return;
-            refusal = deleteCustomer(sn);
-        }
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return;
-        }
-        reload();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    deleteCurrent(QStringLiteral("kh_sn"), customerDeleteRefusal, QStringLiteral("您确定要删除当前客户吗！"), deleteCustomer);
 }
 
 void TF_Khgl::btnSearchClick()
 {
-    if (searchDialog()->exec() != QDialog::Accepted)
-        return;
-    if (m_search->result().isEmpty()) {
-        showAll();
-        return;
-    }
-    try {
-        setFilter(m_search->result());
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    if (searchDialog()->exec() == QDialog::Accepted)
+        showSearchResult(m_search->result());
 }
 
 void TF_Khgl::preparePopup()
@@ -197,40 +127,17 @@ void TF_Khgl::preparePopup()
 
 void TF_Khgl::setForbid(bool forbid)
 {
-    const QString sn = currentText(QStringLiteral("kh_sn"));
-    if (sn.isEmpty())
-        return;
-    try {
-        setCustomerForbid(sn, forbid);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-    reloadAt(sn);
+    forbidCurrent(QStringLiteral("kh_sn"), forbid, setCustomerForbid);
 }
 
 void TF_Khgl::btnJmClick()
 {
-    const QString sn = currentText(QStringLiteral("kh_sn"));
-    if (sn.isEmpty())
-        return;
-    QString typed;
-    if (!askJm(this, m_jm, currentText(QStringLiteral("kh_name")), currentText(QStringLiteral("kh_jm")), &typed))
-        return;
-    try {
-        setCustomerJm(sn, typed);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-    reloadAt(sn);
+    changeCurrentJm(m_jm, QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("kh_jm"), setCustomerJm);
 }
 
 void TF_Khgl::btnPrintClick()
 {
-    if (rowCount() == 0)
-        return;
-    Report report;
-    if (prepareListReport(report, QStringLiteral("khgl")))
-        previewReport(report, this);
+    printList(QStringLiteral("khgl"));
 }
 
 void TF_Khgl::btnExportClick()

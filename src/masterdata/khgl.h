@@ -15,7 +15,6 @@ public:
 
     void FormActivate() override;
     void quickSearch() override;
-    void showAll();
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();
@@ -36,8 +35,6 @@ protected:
     void preparePopup() override;
 
 private:
-    void reloadAt(const QString& sn);
-
     TF_Khgl_Add* m_add = nullptr;
     TF_Khgl_Modi* m_modi = nullptr;
     TF_Khgl_Search* m_search = nullptr;

@@ -17,6 +17,8 @@
 
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/formats.h"
+#include "masterdata/ghsgl_jm.h"
 #include "masterdata/partnerrules.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
@@ -101,6 +103,129 @@ void MasterList::finishLayout()
 {
     m_buttonRow->addStretch();
     m_layout->addWidget(grid, 1);
+}
+
+void MasterList::addSearchRow(const QString& prompt, const QString& hint)
+{
+    m_searchRow->addWidget(new QLabel(prompt, this));
+    m_searchRow->addWidget(tKey);
+    m_searchRow->addWidget(btnQuery);
+    if (!hint.isEmpty()) {
+        auto* l = new QLabel(hint, this);
+        l->setStyleSheet(QStringLiteral("color: #b03030;"));
+        m_searchRow->addWidget(l);
+    }
+    m_searchRow->addStretch();
+}
+
+QAction* MasterList::addForbidItem(const std::function<void(bool)>& action)
+{
+    QAction* a = popupMenu->addAction(QStringLiteral("禁用(&V)"));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, action);
+    return a;
+}
+
+void MasterList::setMoneyColumn(int column)
+{
+    auto* money = new FormatDelegate(grid->view());
+    money->displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
+    grid->view()->setItemDelegateForColumn(column, money);
+}
+
+void MasterList::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void MasterList::showFiltered(const ListFilter& filter)
+{
+    guarded([&] { setFilter(filter); });
+}
+
+void MasterList::searchKey(const QStringList& columns, const QString& key)
+{
+    ListFilter f;
+    f.addContainsAny(columns, key);
+    showFiltered(f);
+}
+
+void MasterList::showAll()
+{
+    tKey->clear();
+    quickSearch();
+}
+
+void MasterList::reloadAt(const QString& column, const QString& value)
+{
+    guarded([&] {
+        reload();
+        selectRow(column, value);
+    });
+}
+
+void MasterList::showSearchResult(const ListFilter& result)
+{
+    if (result.isEmpty())
+        showAll();
+    else
+        showFiltered(result);
+}
+
+void MasterList::deleteCurrent(const QString& codeColumn, const std::function<QString(const QString&)>& refusal,
+                               const QString& question, const std::function<QString(const QString&)>& remove)
+{
+    const QString sn = currentText(codeColumn);
+    if (sn.isEmpty())
+        return;
+    guarded([&] {
+        QString refused = refusal(sn);
+        if (refused.isEmpty()) {
+            if (!Prompt::yesNo(question, Prompt::kInfoTitle, this))
+                return;
+            refused = remove(sn);
+        }
+        if (!refused.isEmpty()) {
+            Prompt::info(refused, Prompt::kSystemTitle, this);
+            return;
+        }
+        reload();
+    });
+}
+
+void MasterList::forbidCurrent(const QString& codeColumn, bool forbid, const std::function<void(const QString&, bool)>& setForbid)
+{
+    const QString sn = currentText(codeColumn);
+    if (sn.isEmpty())
+        return;
+    guarded([&] { setForbid(sn, forbid); });
+    reloadAt(codeColumn, sn);
+}
+
+void MasterList::changeCurrentJm(TF_Ghsgl_Jm*& dialog, const QString& codeColumn, const QString& nameColumn,
+                                 const QString& jmColumn, const std::function<void(const QString&, const QString&)>& setJm)
+{
+    const QString sn = currentText(codeColumn);
+    if (sn.isEmpty())
+        return;
+    QString typed;
+    if (!askJm(this, dialog, currentText(nameColumn), currentText(jmColumn), &typed))
+        return;
+    guarded([&] { setJm(sn, typed); });
+    reloadAt(codeColumn, sn);
+}
+
+void MasterList::printList(const QString& templateBase)
+{
+    if (rowCount() == 0)
+        return;
+    Report report;
+    if (prepareListReport(report, templateBase))
+        previewReport(report, this);
 }
 
 void MasterList::setListQuery(const QString& select, const QString& orderBy, const QStringList& captions)

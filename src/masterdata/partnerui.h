@@ -18,6 +18,7 @@ class QPushButton;
 class QTreeWidget;
 class QVBoxLayout;
 class Report;
+class TF_Ghsgl_Jm;
 
 // What the warehouse, supplier, salesman and customer lists share: a search row, a button bar,
 // the grid over one select that is filtered in SQL, a right-click menu and the printed list.
@@ -55,6 +56,8 @@ public:
     void setFilter(const ListFilter& filter);
     const ListFilter& filter() const { return m_filter; }
     void reload();
+    // "全部": the key box emptied and every row listed.
+    void showAll();
 
     // The printed list: the template report/<base>.xml with the rows the grid shows. False,
     // after telling the user, when the template cannot be loaded.
@@ -69,6 +72,30 @@ protected:
     QPushButton* addButton(const char* objectName, const QString& text, const std::function<void()>& action);
     QAction* addMenuItem(const QString& text, const std::function<void()>& action);
     void finishLayout();
+    // The row over the grid: the prompt, the key box, the query button and a red hint if given.
+    void addSearchRow(const QString& prompt, const QString& hint = {});
+    // The checkable "禁用(&V)" menu item; the action gets the new state.
+    QAction* addForbidItem(const std::function<void(bool)>& action);
+    void setMoneyColumn(int column);
+
+    // A database step whose failure is told to the user instead of thrown.
+    void guarded(const std::function<void()>& step);
+    void showFiltered(const ListFilter& filter);
+    // The quick search: the key anywhere in any of the columns.
+    void searchKey(const QStringList& columns, const QString& key);
+    // The list reread with the row of that value current again.
+    void reloadAt(const QString& column, const QString& value);
+    // The search dialog's filter; an empty one lists everything.
+    void showSearchResult(const ListFilter& result);
+    // Deletes the current row: the guard's refusal is told, else the question is asked and the
+    // delete runs; its own refusal is told too.
+    void deleteCurrent(const QString& codeColumn, const std::function<QString(const QString&)>& refusal,
+                       const QString& question, const std::function<QString(const QString&)>& remove);
+    void forbidCurrent(const QString& codeColumn, bool forbid, const std::function<void(const QString&, bool)>& setForbid);
+    void changeCurrentJm(TF_Ghsgl_Jm*& dialog, const QString& codeColumn, const QString& nameColumn, const QString& jmColumn,
+                         const std::function<void(const QString&, const QString&)>& setJm);
+    // The printed list of the shown rows; nothing without rows.
+    void printList(const QString& templateBase);
     // Runs after the list is shown or its key is pressed; both return when there is nothing to do.
     virtual void FormActivate() = 0;
     virtual void quickSearch() = 0;

@@ -1,7 +1,5 @@
 #include "masterdata/user.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -25,10 +23,7 @@ TF_User::TF_User(QWidget* parent) : MasterList(QStringLiteral("TF_User"), QStrin
     addButton("btnAll", QStringLiteral("全部"), [this] { showAll(); });
     addButton("btnCopy", QStringLiteral("转成员工"), [this] { btnCopyClick(); });
 
-    m_searchRow->addWidget(new QLabel(QStringLiteral("请输入业务员的相关信息进行查询："), this));
-    m_searchRow->addWidget(tKey);
-    m_searchRow->addWidget(btnQuery);
-    m_searchRow->addStretch();
+    addSearchRow(QStringLiteral("请输入业务员的相关信息进行查询："));
     finishLayout();
 
     addMenuItem(QStringLiteral("增加(&U)"), [this] { btnAddClick(); });
@@ -53,40 +48,14 @@ TF_User::TF_User(QWidget* parent) : MasterList(QStringLiteral("TF_User"), QStrin
 
 void TF_User::FormActivate()
 {
-    try {
-        setFilter({});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    showFiltered({});
 }
 
 void TF_User::quickSearch()
 {
-    ListFilter f;
-    f.addContainsAny({QStringLiteral("a.u_name"), QStringLiteral("a.u_jm"), QStringLiteral("a.u_duty"), QStringLiteral("a.u_tele"),
-                      QStringLiteral("a.u_address")},
-                     tKey->text().trimmed());
-    try {
-        setFilter(f);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_User::showAll()
-{
-    tKey->clear();
-    quickSearch();
-}
-
-void TF_User::reloadAt(const QString& sn)
-{
-    try {
-        reload();
-        selectRow(QStringLiteral("u_sn"), sn);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    searchKey({QStringLiteral("a.u_name"), QStringLiteral("a.u_jm"), QStringLiteral("a.u_duty"), QStringLiteral("a.u_tele"),
+               QStringLiteral("a.u_address")},
+              tKey->text().trimmed());
 }
 
 TF_User_Sele* TF_User::seleDialog()
@@ -107,7 +76,7 @@ void TF_User::btnAddClick()
 {
     seleDialog()->setAdd();
     if (m_sele->exec() == QDialog::Accepted)
-        reloadAt(m_sele->savedSn());
+        reloadAt(QStringLiteral("u_sn"), m_sele->savedSn());
 }
 
 void TF_User::btnModiClick()
@@ -117,44 +86,18 @@ void TF_User::btnModiClick()
         return;
     seleDialog()->setModi(sn);
     if (m_sele->exec() == QDialog::Accepted)
-        reloadAt(sn);
+        reloadAt(QStringLiteral("u_sn"), sn);
 }
 
 void TF_User::btnDelClick()
 {
-    const QString sn = currentText(QStringLiteral("u_sn"));
-    if (sn.isEmpty())
-        return;
-    try {
-        QString refusal = salesmanDeleteRefusal(sn);
-        if (refusal.isEmpty()) {
-            if (!Prompt::yesNo(QStringLiteral("您确定要删除当前员工吗！"), Prompt::kInfoTitle, this))
-                return;
-            refusal = deleteSalesman(sn);
-        }
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return;
-        }
-        reload();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    deleteCurrent(QStringLiteral("u_sn"), salesmanDeleteRefusal, QStringLiteral("您确定要删除当前员工吗！"), deleteSalesman);
 }
 
 void TF_User::btnSearchClick()
 {
-    if (searchDialog()->exec() != QDialog::Accepted)
-        return;
-    if (m_search->result().isEmpty()) {
-        showAll();
-        return;
-    }
-    try {
-        setFilter(m_search->result());
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    if (searchDialog()->exec() == QDialog::Accepted)
+        showSearchResult(m_search->result());
 }
 
 void TF_User::btnPrintClick()

@@ -13,7 +13,6 @@ public:
 
     void FormActivate() override;
     void quickSearch() override;
-    void showAll();
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();
@@ -28,8 +27,6 @@ public:
     TF_User_Search* searchDialog();
 
 private:
-    void reloadAt(const QString& sn);
-
     TF_User_Sele* m_sele = nullptr;
     TF_User_Search* m_search = nullptr;
 };
