@@ -108,18 +108,7 @@ bool CkglEditor::btnSaveClick()
     in.isPos = chkPos->isChecked();
     in.operatorNames = m_tree->tickedNames();
     in.operatorSns = m_tree->tickedCodes();
-    try {
-        const QString refusal = saveWarehouse(in, m_sn, &m_savedSn);
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved(this, [&] { return saveWarehouse(in, m_sn, &m_savedSn); });
 }
 
 void CkglEditor::showEvent(QShowEvent* event)

@@ -35,16 +35,7 @@ PartnerSearch::PartnerSearch(const QString& objectName, const QString& caption, 
     for (int i = 0; i < fields.size() && i < labels.size(); ++i)
         addField(form, i, 0, labels.at(i), fields.at(i));
     tName->setMinimumWidth(240);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
 }
 
 void PartnerSearch::showEvent(QShowEvent* event)

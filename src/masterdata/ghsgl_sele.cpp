@@ -135,17 +135,7 @@ TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : QDialog(parent)
     auto* info = new QLabel(QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\r在往来帐款的应付款功能中输入期初金额.)"), this);
     info->setObjectName(QStringLiteral("lInfo"));
     info->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(info, 1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); }, info);
     connect(btnJyfw, &QPushButton::clicked, this, [this] { btnJyfwClick(); });
 }
 
@@ -246,18 +236,7 @@ bool TF_Ghsgl_Sele::btnOkClick()
     in.jyfwsn = m_jyfwsn;
     in.isDefault = chkDefault->isChecked();
     in.forbid = chkForbid->isChecked();
-    try {
-        const QString refusal = saveSupplier(in, m_add ? QString() : m_sn, &m_savedSn);
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved(this, [&] { return saveSupplier(in, m_add ? QString() : m_sn, &m_savedSn); });
 }
 
 void TF_Ghsgl_Sele::keyPressEvent(QKeyEvent* event)

@@ -92,16 +92,7 @@ KhglEditor::KhglEditor(const QString& objectName, const QString& caption, const 
     auto* info = new QLabel(QStringLiteral("(新增此客户时,如果此客户目前欠我方的货款金额,请在往来帐款\r中的应收款功能输入期初金额.)"), this);
     info->setObjectName(QStringLiteral("lInfo"));
     info->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(info, 1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body);
-    layout->addLayout(buttons);
-
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutOkCancel(this, body, btnOk, btnCancel, [this] { btnOkClick(); }, info);
     connect(btnType, &QPushButton::clicked, this, [this] { btnTypeClick(); });
 }
 
@@ -179,18 +170,7 @@ bool KhglEditor::btnOkClick()
     in.forbid = chkForbid->isChecked();
     in.salesmanNames = m_tree->tickedNames();
     in.salesmanSns = m_tree->tickedCodes();
-    try {
-        const QString refusal = saveCustomer(in, m_sn, &m_savedSn);
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved(this, [&] { return saveCustomer(in, m_sn, &m_savedSn); });
 }
 
 void KhglEditor::keyPressEvent(QKeyEvent* event)

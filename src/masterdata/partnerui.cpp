@@ -452,6 +452,39 @@ QStringList BoundTree::names() const
     return out;
 }
 
+void layOutOkCancel(QDialog* dialog, QLayout* body, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk,
+                    QWidget* info)
+{
+    auto* buttons = new QHBoxLayout;
+    if (info)
+        buttons->addWidget(info, 1);
+    else
+        buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(body);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, dialog, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+bool acceptSaved(QDialog* dialog, const std::function<QString()>& save)
+{
+    try {
+        const QString refusal = save();
+        if (!refusal.isEmpty()) {
+            Prompt::info(refusal, Prompt::kSystemTitle, dialog);
+            return false;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, dialog);
+        return false;
+    }
+    dialog->accept();
+    return true;
+}
+
 QString todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

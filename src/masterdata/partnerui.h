@@ -11,6 +11,7 @@ class QAction;
 class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -144,3 +145,10 @@ private:
 };
 
 QString todayText();
+
+// The dialog's body over a button row of an optional info text, OK and Cancel; OK runs onOk.
+void layOutOkCancel(QDialog* dialog, QLayout* body, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk,
+                    QWidget* info = nullptr);
+// Runs a save that answers with a refusal: the refusal or a database failure is told and the
+// dialog stays open (false); otherwise the dialog is accepted.
+bool acceptSaved(QDialog* dialog, const std::function<QString()>& save);

@@ -23,15 +23,7 @@ TF_User_Search::TF_User_Search(QWidget* parent) : QDialog(parent)
     addField(form, 2, 0, QStringLiteral("联系电话："), tTele);
     addField(form, 3, 0, QStringLiteral("联系地址："), tAddress);
     tName->setMinimumWidth(220);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
 }
 
 void TF_User_Search::showEvent(QShowEvent* event)

@@ -74,16 +74,7 @@ TF_User_Sele::TF_User_Sele(QWidget* parent) : QDialog(parent)
     addField(form, 5, 0, QStringLiteral("业务权限："), rights, 2);
     tName->setMinimumWidth(180);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
 }
 
 void TF_User_Sele::showEvent(QShowEvent* event)
@@ -148,18 +139,7 @@ bool TF_User_Sele::btnOkClick()
     in.cg = chkCg->isChecked();
     in.xs = chkXs->isChecked();
     in.kc = chkKc->isChecked();
-    try {
-        const QString refusal = saveSalesman(in, m_sn, &m_savedSn);
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved(this, [&] { return saveSalesman(in, m_sn, &m_savedSn); });
 }
 
 void TF_User_Sele::keyPressEvent(QKeyEvent* event)
