@@ -119,14 +119,8 @@ void CkglEditor::showEvent(QShowEvent* event)
 
 void CkglEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F5) {
-        btnSaveClick();
+    if (okCancelKey(this, event, [this] { btnSaveClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

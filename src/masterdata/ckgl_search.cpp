@@ -50,13 +50,7 @@ void TF_Ckgl_Search::btnQueryClick()
 
 void TF_Ckgl_Search::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F5) {
-        btnQueryClick();
+    if (okCancelKey(this, event, [this] { btnQueryClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }

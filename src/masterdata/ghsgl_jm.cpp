@@ -49,14 +49,8 @@ void TF_Ghsgl_Jm::btnSaveClick()
 
 void TF_Ghsgl_Jm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F5) {
-        btnSaveClick();
+    if (okCancelKey(this, event, [this] { btnSaveClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

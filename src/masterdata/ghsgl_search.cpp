@@ -73,14 +73,8 @@ void PartnerSearch::btnOkClick()
 
 void PartnerSearch::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F5) {
-        btnOkClick();
+    if (okCancelKey(this, event, [this] { btnOkClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

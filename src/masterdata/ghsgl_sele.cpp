@@ -242,14 +242,8 @@ bool TF_Ghsgl_Sele::btnOkClick()
 void TF_Ghsgl_Sele::keyPressEvent(QKeyEvent* event)
 {
     // F5 and Esc act on the dialog even while the region panel is open.
-    if (event->key() == Qt::Key_F5) {
-        btnOkClick();
+    if (okCancelKey(this, event, [this] { btnOkClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
         return;

@@ -469,6 +469,19 @@ void layOutOkCancel(QDialog* dialog, QLayout* body, QPushButton* ok, QPushButton
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
+bool okCancelKey(QDialog* dialog, QKeyEvent* event, const std::function<void()>& onOk)
+{
+    if (event->key() == Qt::Key_F5) {
+        onOk();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        dialog->reject();
+        return true;
+    }
+    return false;
+}
+
 bool acceptSaved(QDialog* dialog, const std::function<QString()>& save)
 {
     try {

@@ -11,6 +11,7 @@ class QAction;
 class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 class QLayout;
 class QLabel;
 class QLineEdit;
@@ -151,4 +152,6 @@ void layOutOkCancel(QDialog* dialog, QLayout* body, QPushButton* ok, QPushButton
                     QWidget* info = nullptr);
 // Runs a save that answers with a refusal: the refusal or a database failure is told and the
 // dialog stays open (false); otherwise the dialog is accepted.
+// F5 runs onOk and Esc rejects the dialog; true when the key was one of them.
+bool okCancelKey(QDialog* dialog, QKeyEvent* event, const std::function<void()>& onOk);
 bool acceptSaved(QDialog* dialog, const std::function<QString()>& save);

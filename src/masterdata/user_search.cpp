@@ -54,13 +54,7 @@ void TF_User_Search::btnOkClick()
 
 void TF_User_Search::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F5) {
-        btnOkClick();
+    if (okCancelKey(this, event, [this] { btnOkClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }

@@ -144,14 +144,8 @@ bool TF_User_Sele::btnOkClick()
 
 void TF_User_Sele::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F5) {
-        btnOkClick();
+    if (okCancelKey(this, event, [this] { btnOkClick(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
         return;
