@@ -761,13 +761,18 @@ void GoodsRecordForm::dwModiClick()
 
 bool GoodsRecordForm::dwDelClick()
 {
-    const qint64 id = extraContext(gridDw).rowId;
-    if (id == 0 || !Prompt::yesNo(QStringLiteral("您确定要删除该辅助单位吗！"), Prompt::kInfoTitle, this))
+    return deleteExtraRow(gridDw, QStringLiteral("您确定要删除该辅助单位吗！"), QStringLiteral("jxc_goodsdw"), QStringLiteral("jxc_goodsdwtmp"));
+}
+
+// Deletes the chosen extra unit or barcode: the stored row when modifying, the staged one when adding.
+bool GoodsRecordForm::deleteExtraRow(const DataGrid* grid, const QString& question, const QString& storedTable,
+                                     const QString& stagedTable)
+{
+    const qint64 id = extraContext(grid).rowId;
+    if (id == 0 || !Prompt::yesNo(question, Prompt::kInfoTitle, this))
         return false;
     try {
-        execSql(QStringLiteral("delete from ") + (stored() ? QStringLiteral("jxc_goodsdw") : QStringLiteral("jxc_goodsdwtmp"))
-                    + QStringLiteral(" where id=?"),
-                {id});
+        execSql(QStringLiteral("delete from ") + (stored() ? storedTable : stagedTable) + QStringLiteral(" where id=?"), {id});
     } catch (const DbError& e) {
         showError(e.message());
         return false;
@@ -799,17 +804,5 @@ void GoodsRecordForm::tmModiClick()
 
 bool GoodsRecordForm::tmDelClick()
 {
-    const qint64 id = extraContext(gridTm).rowId;
-    if (id == 0 || !Prompt::yesNo(QStringLiteral("您确定要删除该条码吗！"), Prompt::kInfoTitle, this))
-        return false;
-    try {
-        execSql(QStringLiteral("delete from ") + (stored() ? QStringLiteral("jxc_goodstm") : QStringLiteral("jxc_goodstmp"))
-                    + QStringLiteral(" where id=?"),
-                {id});
-    } catch (const DbError& e) {
-        showError(e.message());
-        return false;
-    }
-    openExtras();
-    return true;
+    return deleteExtraRow(gridTm, QStringLiteral("您确定要删除该条码吗！"), QStringLiteral("jxc_goodstm"), QStringLiteral("jxc_goodstmp"));
 }

@@ -145,6 +145,7 @@ protected:
     void loadPicture(const QString& fileName);
     void showError(const QString& text);
     GoodsExtraContext extraContext(const DataGrid* grid) const;
+    bool deleteExtraRow(const DataGrid* grid, const QString& question, const QString& storedTable, const QString& stagedTable);
     void prepareView();
 
     QString m_tag;
