@@ -27,27 +27,9 @@ GoodsAttrAddDialog::GoodsAttrAddDialog(GoodsAttr attr, const char* objectName, c
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, this));
     tName = goodsEdit(this, "tName", 32, true);
-    row->addWidget(tName, 1);
-
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = btnOK;
-    escButton = btnExit;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layOutOneField(label, tName, &btnOK, &btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
 }
 
 void GoodsAttrAddDialog::showEvent(QShowEvent* event)

@@ -1,8 +1,11 @@
 #include "masterdata/goodsui.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/comm.h"
 #include "core/formats.h"
@@ -54,4 +57,27 @@ void KeyedDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void KeyedDialog::layOutOneField(const QString& label, QLineEdit* edit, QPushButton** ok, QPushButton** exit)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, this));
+    row->addWidget(edit, 1);
+
+    *ok = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
+    *exit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    f5Button = *ok;
+    escButton = *exit;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(*ok);
+    buttons->addWidget(*exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    connect(*exit, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(320);
 }

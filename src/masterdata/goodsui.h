@@ -22,6 +22,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Lays out one labelled field above "保存(F5)" and "退出(Esc)"; the caller connects 保存.
+    void layOutOneField(const QString& label, QLineEdit* edit, QPushButton** ok, QPushButton** exit);
 
     QPushButton* f5Button = nullptr;
     QPushButton* escButton = nullptr;

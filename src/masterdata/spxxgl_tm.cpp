@@ -15,27 +15,9 @@ TF_Spxxgl_Tm::TF_Spxxgl_Tm(QWidget* parent) : KeyedDialog(parent)
     setObjectName(QStringLiteral("TF_Spxxgl_Tm"));
     setWindowTitle(QStringLiteral("一品多码设置"));
     enterMovesFocus = true;
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("商品条码："), this));
     tSptm = goodsEdit(this, "tSptm", 32);
-    row->addWidget(tSptm, 1);
-
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = btnOK;
-    escButton = btnExit;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layOutOneField(QStringLiteral("商品条码："), tSptm, &btnOK, &btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
 }
 
 void TF_Spxxgl_Tm::prepare(GoodsExtraMode mode, const GoodsExtraContext& context)
