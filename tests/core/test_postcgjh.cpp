@@ -397,7 +397,15 @@ TEST_F(PostCgjhTest, APostingHoldsOffOtherWritersUntilItCommits)
         ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
         EXPECT_FALSE(otherMayPost());
     });
-    EXPECT_TRUE(otherMayPost());
+    // On PostgreSQL the lock is the server's, and tests running beside this one post too: wait for
+    // theirs to pass, but the lock must come free once this posting has committed.
+    bool free = false;
+    for (int i = 0; i < 50 && !free; ++i) {
+        free = otherMayPost();
+        if (!free)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(free);
     other = QSqlDatabase();
     DbConnection::close(QStringLiteral("ws3"));
 }
