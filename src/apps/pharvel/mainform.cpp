@@ -223,8 +223,7 @@ bool TF_MainForm::FormShow()
     m_loggedIn = true;
 
     RzStatusPane_Admin->setText(QStringLiteral("操作员：") + adminName);
-    RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ztName);
-    FormActivate();
+    FormActivate();  // loads the parameters, ztName among them
     RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ztName);
     Timer1.start(200);
     return true;

@@ -15,11 +15,8 @@
 
 PharvelStartup::PharvelStartup() = default;
 
-PharvelStartup::~PharvelStartup()
-{
-    m_mainForm.reset();
-    m_dataModule.reset();
-}
+// The main window goes before the data module: members are destroyed in reverse order.
+PharvelStartup::~PharvelStartup() = default;
 
 bool PharvelStartup::start(bool showLoading)
 {
