@@ -22,7 +22,7 @@ const QString kGoodsSheet = QStringLiteral("商品信息模板");
 // ("soffice --headless --convert-to xls"), as an import template saved by Excel 97-2003 would be.
 QString goodsXlsFixture()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("data/商品信息模板.xls"));
+    return QDir(qEnvironmentVariable("PHARVEL_TEST_DATA")).filePath(QStringLiteral("商品信息模板.xls"));
 }
 
 // The goods sheet: titles in bold, a number and a text code, Chinese names, prices, dates, empty
