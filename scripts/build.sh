@@ -11,4 +11,5 @@ export CCACHE_NOHASHDIR=1
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)"
+# PHARVEL_JOBS caps parallel compiles where several builds share one machine.
+cmake --build "$build" -j"${PHARVEL_JOBS:-$(nproc)}"

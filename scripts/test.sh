@@ -7,7 +7,7 @@ build=${PHARVEL_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
-jobs=$(nproc)
+jobs=${PHARVEL_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 unset PHARVEL_DB
 
