@@ -8,7 +8,9 @@
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/hyjf.h"
+#include "core/sysupdate.h"
 #include "core/sysvars.h"
+#include "platform/sqldialect.h"
 #include "platform/dbconnection.h"
 #include "tests/support/testdb.h"
 
@@ -227,6 +229,13 @@ TEST_F(HyJfTest, StoredValueNeverGoesBelowZero)
 
 TEST_F(HyJfTest, OlderTicketsUnknownMembersAndEmptyValues)
 {
+    // A file of the current version whose tickets lack the booking mark gets it at the next login.
+    execSql(QStringLiteral("alter table jxc_posxsd drop column pos_hyjz"));
+    execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2015-02-19'"));
+    upgradeDatabase();
+    EXPECT_TRUE(SqlDialect::columnsOf(dm()->ADOConn(), QStringLiteral("jxc_posxsd")).contains(QStringLiteral("pos_hyjz")));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), QStringLiteral("2015-02-19"));
+
     // A ticket of an older version with empty points and credit is reversed as it stands: the
     // empty values count as 0.
     member();

@@ -295,6 +295,17 @@ TEST_F(PostSpxsTest, ApprovalBalancesTheReceivedAmountOnTheLines)
     EXPECT_DOUBLE_EQ(customerBalance(), 0);
     EXPECT_EQ(approveXsth(QStringLiteral("XT1"), &back), ApproveResult::AlreadyApproved);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='XT1'")), 1);
+
+    // A return's discount line has its ledger row only, as in purchase returns.
+    const std::vector<double> before = stock("10000001");
+    customerReturn(QStringLiteral("XT2"), {{"10000001", 1, 10, 5}, {"00000000", 0, 0, 0}}, 8);
+    execSql(QStringLiteral("update jxc_xsthsp set th_zje=-2, th_je=-2 where g_sn='00000000'"));
+    ASSERT_EQ(approveXsth(QStringLiteral("XT2")), ApproveResult::Approved);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select gl_je from jxc_goodslist where gl_djh='XT2' and g_sn='00000000'")), 2);
+    EXPECT_EQ(count(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn='00000000' and (kc_sl<>0 or kc_zsl<>0 or kc_xssl<>0)")), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn='00000000'")), 0);
+    EXPECT_DOUBLE_EQ(stock("10000001")[0] - before[0], 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("增加销售退货单XT2，共1种商品")}), 1);
 }
 
 TEST_F(PostSpxsTest, BackDatedSaleRecomputesLaterLedgerRowsAndBalances)
