@@ -234,11 +234,16 @@ void createDatabaseIfEmpty()
     const QStringList present = SqlDialect::tables(m->ADOConn());
     const QStringList ours = creationOrder();
     QStringList foreign;
-    for (const QString& table : present)
-        if (!table.startsWith(QLatin1String("jxc_")))
+    bool anyOurs = false;
+    for (const QString& table : present) {
+        if (ours.contains(table))
+            anyOurs = true;
+        else
             foreign << table;
-    // Any table that is not ours means another program's data: touch nothing, not even the header.
-    if (!foreign.isEmpty()) {
+    }
+    // Tables but none of ours means another program's data: touch nothing, not even the header.
+    // A table someone added beside ours does not make our database foreign.
+    if (!anyOurs && !foreign.isEmpty()) {
         if (foreign.size() > 5)
             foreign = foreign.mid(0, 5) << QStringLiteral("……");
         throw DbError(QStringLiteral("数据库 %1 不是本系统的数据库（含有数据表 %2），程序没有对它做任何改动。\n"

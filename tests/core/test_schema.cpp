@@ -249,12 +249,14 @@ TEST_F(SchemaTest, StartUpCreatesTablesOnlyInAnEmptyDatabaseAndKeepsEveryRow)
         {"ours with a foreign table beside",
          [&] {
              fillOurs();
+             dropTable(QStringLiteral("jxc_xtcs"));
              execSql(QStringLiteral("create table customers (name varchar(20))"));
          },
-         true,
+         false,
          [&] {
              oursSurvive();
              EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()).size(), all.size() + 1);
+             EXPECT_EQ(countRows(QStringLiteral("jxc_xtcs")), 1);
          }},
     };
     for (const Case& c : cases) {
