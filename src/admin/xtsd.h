@@ -36,5 +36,6 @@ private:
 };
 
 // Does `typed` open the lock for operator `name`? Reads the stored password hash with a bound
-// name, so the same forms that pass the login pass here.
+// name, so the same forms that pass the login pass here; an old-form hash that matched is
+// rewritten in the present form.
 bool isOperatorPassword(const QString& name, const QString& typed);

@@ -134,6 +134,20 @@ TEST_F(AdminDialogTest, LockScreenChecksTheLoggedInOperatorsStoredPassword)
     }
 }
 
+TEST_F(AdminDialogTest, UnlockingRewritesAnOldFormHashInThePresentForm)
+{
+    // Written by the earlier scheme for "a.b~1".
+    const QString old = QStringLiteral("s1$VJEiANy70Z6KBePr$LeHz6ZbM2AOyZlPfUE3WwU7rZQ+BClLvh80AgomslPk=");
+    execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_name = ?"), {old, adminName});
+    const auto stored = [this] { return value(QStringLiteral("select a_pwd from jxc_admin where a_name = ?"), {adminName}); };
+    EXPECT_FALSE(isOperatorPassword(adminName, QStringLiteral("a.b")));
+    EXPECT_EQ(stored(), old);
+    EXPECT_TRUE(isOperatorPassword(adminName, QStringLiteral("A.B~1")));
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(isOperatorPassword(adminName, QStringLiteral("a.b~1")));
+    EXPECT_FALSE(isOperatorPassword(adminName, QStringLiteral("a.b")));
+}
+
 TEST_F(AdminDialogTest, LockScreenCannotBeLeftWithoutThePassword)
 {
     execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_name = ?"), {hashPassword(QStringLiteral("k3y")), adminName});
