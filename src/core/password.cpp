@@ -49,8 +49,17 @@ bool isArgon2id(const QString& stored)
 
 }  // namespace
 
+QString passwordRefusal(const QString& typed)
+{
+    if (!typed.trimmed().isEmpty() && normalised(typed).isEmpty())
+        return QStringLiteral("密码不能只由 ^ 和 ` 组成，请重新输入！");
+    return {};
+}
+
 QString hashPassword(const QString& typed)
 {
+    if (const QString refusal = passwordRefusal(typed); !refusal.isEmpty())
+        throw DbError(refusal);
     const QByteArray text = normalised(typed).toUtf8();
     if (text.isEmpty())
         return {};

@@ -8,8 +8,13 @@
 // Hashes of the earlier scheme ("s1$salt$digest") are still accepted until the next success
 // rewrites them.
 
-// The stored form of a typed password.
+// The stored form of a typed password. Throws DbError with passwordRefusal's text for a password
+// that cannot be set, so nothing is stored for it.
 QString hashPassword(const QString& typed);
+
+// Why `typed` cannot be set as a password, or the empty text when it can. A text of nothing but
+// characters the sanitiser removes (^ `) would be stored empty and open the login with no password.
+QString passwordRefusal(const QString& typed);
 
 // Does the typed password match the stored form? A stored value of neither form never matches.
 bool checkPassword(const QString& typed, const QString& stored);

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/password.h"
+#include "platform/dberror.h"
 
 namespace {
 
@@ -66,6 +67,36 @@ TEST(Password, EmptyPasswordIsStoredEmptyAndOpensOnlyToAnEmptyEntry)
     EXPECT_TRUE(checkPassword(q("  "), QString()));
     EXPECT_FALSE(checkPassword(q("x"), QString()));
     EXPECT_FALSE(passwordNeedsRehash(QString()));
+}
+
+TEST(Password, APasswordTheSanitiserEmptiesIsRefusedWhereItIsSet)
+{
+    const QString refusal = q("密码不能只由 ^ 和 ` 组成，请重新输入！");
+    struct Case {
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"^^^", true}, {" ^`^ ", true}, {"`", true},
+        {"", false}, {"   ", false},        // no password at all stays possible
+        {"^a^", false}, {"^ ^", false}, {"..", false},  // something is left to compare
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(passwordRefusal(q(c.typed)), c.refused ? refusal : QString());
+        if (c.refused) {
+            try {
+                hashPassword(q(c.typed));
+                ADD_FAILURE() << "stored";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.message(), refusal);
+            }
+        } else {
+            EXPECT_NO_THROW(hashPassword(q(c.typed)));
+        }
+    }
+    // Had "^^^" been stored, it would be the empty password that anybody types.
+    EXPECT_TRUE(checkPassword(q("^^^"), QString()));
 }
 
 TEST(Password, FreshHashIsSaltedArgon2idThatNeedsNoRehashAndOldFormsDo)
