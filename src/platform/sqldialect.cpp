@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QRegularExpression>
 
+#include "platform/dberror.h"
+
 namespace SqlDialect {
 
 SqlEngine engineOf(const QSqlDatabase& db)
@@ -74,6 +76,20 @@ QStringList tables(const QSqlDatabase& db)
         names << q.value(0).toString().toLower();
     names.sort();
     return names;
+}
+
+void lockUntilCommit(const QSqlDatabase& db, qint64 key)
+{
+    if (engineOf(db) != SqlEngine::Postgres)
+        return;
+    const QString sql = QStringLiteral("select pg_advisory_xact_lock(?)");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    q.addBindValue(key);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
 }
 
 QStringList columnsOf(const QSqlDatabase& db, const QString& table)
