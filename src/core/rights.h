@@ -2,7 +2,7 @@
 #include <QString>
 #include <QVariantList>
 
-// May the logged-in operator use function `position` (from 1) of the menu group `group`
+// Rights: may the logged-in operator use function `position` (from 1) of the menu group `group`
 // (cggl, xsgl, kcgl, wlzk, tjgl, rcgl, gspgl, qtcz)? With operators bound to warehouses, an
 // operator bound to none is refused everything unless the role is the administrator's.
 bool checkRight(const QString& group, int position);
