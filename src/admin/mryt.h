@@ -5,7 +5,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-// Tip of the day. Each showing picks the tip after the one shown last, marks it as the last
+// Tip of the day (mryt, 每日一贴). Each showing picks the tip after the one shown last, marks it as the last
 // shown, and stores whether the window comes up at start-up (jxc_txdisp.t_mryt).
 class TF_Mryt : public QDialog {
     Q_OBJECT

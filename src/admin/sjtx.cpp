@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "admin/sjtxrules.h"
+#include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
@@ -34,8 +36,7 @@ namespace {
 
 const QString kAllOperators = QStringLiteral("全体人员");
 const QString kAllWarehouses = QStringLiteral("所有仓库");
-const QString kAllSn = QStringLiteral("-1");
-const QString kAdminRole = QStringLiteral("100001");
+const QString kAllSn = kComboAllSn;
 
 // Quantities in the lists read "0.00" whatever the engine hands back (12, 12.5, "12.50").
 class TwoDecimals : public QStyledItemDelegate {
@@ -451,20 +452,7 @@ void TF_Sjtx::fillWarehouses(QComboBox* box)
 {
     const bool wasActivating = m_activating;
     m_activating = true;
-    box->clear();
-    // With operators bound to warehouses only the administrator's role sees them all.
-    QString sql = QStringLiteral("select ck_name, ck_sn from jxc_ckxx order by id");
-    QVariantList params;
-    if (csCgyh == QLatin1String("1") && roleSn != kAdminRole) {
-        sql = QStringLiteral("select ck_name, ck_sn from jxc_ckxx where ck_asn like ? order by id");
-        params << QLatin1Char('%') + adminSn + QLatin1Char('%');
-    } else {
-        box->addItem(kAllWarehouses, kAllSn);
-    }
-    QSqlQuery& q = openSelect(sql, params);
-    while (q.next())
-        box->addItem(sqlText(q.value(0)), sqlText(q.value(1)));
-    q.finish();
+    fillOperatorWarehouses(box, kAllWarehouses);
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_activating = wasActivating;
 }
@@ -553,23 +541,12 @@ void TF_Sjtx::searchEvents()
             "where (t.tx_dx = ? or t.tx_dx in (select a_name from jxc_admin)) and ("
             "(t.tx_fs = 1 and t.tx_sj >= ? and t.tx_sj <= ? and (upper(g.g_sn) like upper(?) "
             "or upper(g.g_name) like upper(?) or upper(g.g_jm) like upper(?) or upper(t.tx_note) like upper(?))) "
-            "or t.tx_fs = 2");
+            "or ");
         QVariantList params{kAllOperators, d1.toString(QStringLiteral("yyyy-MM-dd")),
                             d2.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), like, like, like, like};
-        const qint64 span = d1.daysTo(d2);
-        if (span > 6) {
-            sql += QStringLiteral(" or t.tx_fs = 3");
-        } else {
-            sql += QStringLiteral(" or (t.tx_fs = 3 and t.tx_sj like ?)");
-            params << QLatin1Char('%') + QString::number(today.dayOfWeek()) + QLatin1Char('%');
-        }
-        if (span > 30) {
-            sql += QStringLiteral(" or t.tx_fs = 4");
-        } else {
-            sql += QStringLiteral(" or (t.tx_fs = 4 and t.tx_sj like ?)");
-            params << QLatin1Char('%') + today.toString(QStringLiteral("dd")) + QLatin1Char('%');
-        }
-        sql += QStringLiteral(") order by t.tx_tjsj, t.id");
+        const ReminderCondition repeating = repeatingRemindersListed(d1, d2, today, QStringLiteral("t."));
+        sql += repeating.sql + QStringLiteral(") order by t.tx_tjsj, t.id");
+        params += repeating.params;
         readAll(*Q_Sjtx3, sql, params,
                 {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
                  QStringLiteral("提醒时间"), QStringLiteral("提醒对象"), QStringLiteral("提醒内容")});

@@ -15,7 +15,7 @@ class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
 
-// The date ranges of the reminder lists' period menu, in menu order.
+// Today's reminders window (sjtx, 今日事件提醒). The date ranges of its lists' period menu, in menu order.
 enum class SjtxPeriod { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
 QPair<QDate, QDate> sjtxPeriodRange(SjtxPeriod period, const QDate& today);
 

@@ -55,11 +55,18 @@ QPixmap lockPicture()
 
 bool isOperatorPassword(const QString& name, const QString& typed)
 {
-    QSqlQuery& q = openSelect(QStringLiteral("select a_pwd from jxc_admin where a_name = ?"), {name});
+    QSqlQuery& q = openSelect(QStringLiteral("select a_pwd, id from jxc_admin where a_name = ?"), {name});
     bool ok = false;
-    while (!ok && q.next())
-        ok = checkPassword(typed, sqlText(q.value(0)));
+    QString stored;
+    QVariant id;
+    while (!ok && q.next()) {
+        stored = sqlText(q.value(0));
+        id = q.value(1);
+        ok = checkPassword(typed, stored);
+    }
     q.finish();
+    if (ok)
+        runInTransaction([&] { upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), id, typed, stored); });
     return ok;
 }
 

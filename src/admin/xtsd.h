@@ -5,7 +5,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The lock screen: covers the program until the logged-in operator types the password again.
+// The lock screen (xtsd): covers the program until the logged-in operator types the password again.
 // It has no frame and no way out but the password: Esc, Alt+F4 and close requests are ignored.
 class TF_Xtsd : public QDialog {
     Q_OBJECT
@@ -36,5 +36,6 @@ private:
 };
 
 // Does `typed` open the lock for operator `name`? Reads the stored password hash with a bound
-// name, so the same forms that pass the login pass here.
+// name, so the same forms that pass the login pass here; an old-form hash that matched is
+// rewritten in the present form.
 bool isOperatorPassword(const QString& name, const QString& typed);

@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/rights.h"
 #include "core/sysvars.h"
 
 namespace {
@@ -148,6 +149,15 @@ void fillComboSnWhere(QComboBox* box, const QString& table, const QString& nameF
 {
     fillCoded(box, table, nameField, codeField, where, orderBy, params, {},
               where.trimmed().isEmpty() ? QString() : allCaption);
+}
+
+void fillOperatorWarehouses(QComboBox* box, const QString& allCaption)
+{
+    QVariantList params;
+    const QString bound = boundWarehouseCondition(QStringLiteral("ck_asn"), params);
+    fillCoded(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+              bound.isEmpty() ? QString() : QStringLiteral("where ") + bound, QStringLiteral("id"), params,
+              bound.isEmpty() ? allCaption : QString(), {});
 }
 
 void setYwyCombo(QComboBox* box, const QString& nameField, const QString& codeField, const QString& allCaption)

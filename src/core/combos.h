@@ -44,6 +44,10 @@ void fillComboSnWhere(QComboBox* box, const QString& table, const QString& nameF
                       const QString& orderBy, const QString& where, const QString& allCaption,
                       const QVariantList& params = {});
 
+// The warehouses open to the logged-in operator (boundWarehouseCondition) by id; the all item
+// first when allCaption is given and every warehouse is open.
+void fillOperatorWarehouses(QComboBox* box, const QString& allCaption = {});
+
 // Staff of jxc_user by code, those the current customer (curKhSn) lists first; then the all item
 // when allCaption is given; the first item selected.
 void setYwyCombo(QComboBox* box, const QString& nameField, const QString& codeField, const QString& allCaption);

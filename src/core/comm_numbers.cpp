@@ -75,9 +75,7 @@ qint64 lockKey(const QString& name)
 
 void lockDrawing(const QString& name)
 {
-    // SQLite needs nothing more: runInTransaction's BEGIN IMMEDIATE holds the only write lock.
-    if (dm()->isPostgres())
-        getSqlVariant(QStringLiteral("select 1 from (select pg_advisory_xact_lock(?)) x"), {lockKey(name)});
+    SqlDialect::lockUntilCommit(dm()->ADOConn(), lockKey(name));
 }
 
 // Draws a value and writes with it in one transaction under the named lock. When the write fails

@@ -8,7 +8,7 @@
 #include "platform/excel.h"
 #include "platform/sqldialect.h"
 
-// Owns the program's connections and the scratch queries of the SQL helpers. One instance lives
+// The data module: owns the program's connections and the scratch queries of the SQL helpers. One instance lives
 // from start-up to exit; everything reaches it through dm().
 class TF_DataModule : public QObject {
     Q_OBJECT

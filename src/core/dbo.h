@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-// Creation of the database tables. Each createTableXxx drops its table, creates it empty with
+// Table creation (dbo): creation of the database tables. Each createTableXxx drops its table, creates it empty with
 // its indexes and writes its default rows: the one way a table returns to its initial state.
 // The shapes come from core/schema/schema.h.
 

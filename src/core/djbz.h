@@ -9,7 +9,7 @@ class QPushButton;
 class QTabWidget;
 class TF_Djbz_Add;
 
-// Picks a remark for a document from the common phrases or from the last remarks typed on
+// Remark picker (djbz): picks a remark for a document from the common phrases or from the last remarks typed on
 // purchase receipts, and keeps the phrase list. The opener (named by callFlag) reads the picked
 // text after the dialog closes with Accepted.
 class TF_Djbz : public QDialog {

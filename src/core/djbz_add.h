@@ -4,7 +4,7 @@
 class QLineEdit;
 class QPushButton;
 
-// Adds ("1") or changes ("2") one common remark phrase.
+// Remark phrase dialog (djbz_add): adds ("1") or changes ("2") one common remark phrase.
 class TF_Djbz_Add : public QDialog {
     Q_OBJECT
 public:

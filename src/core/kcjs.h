@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-// The monthly stock summary jxc_kcjs (stock quantity and value per warehouse and month) and the
+// Month stock rows (kcjs): the monthly stock summary jxc_kcjs (stock quantity and value per warehouse and month) and the
 // stocktake barriers that stop approvals and reversals around stocktakes.
 
 // Makes sure every warehouse has its placeholder stock row of "00000000" and a summary row for

@@ -88,16 +88,19 @@ bool TF_Login::btnOKClick()
     if (!btnOK->isEnabled())
         return false;
     const QString name = comAdmin->currentText();
+    const QString typed = tpwd->text();
     QString sn, role, stored;
+    QVariant id;
     bool found = false;
     {
-        QSqlQuery& q = openSelect(QStringLiteral("select a_sn, r_sn, a_pwd from jxc_admin where a_name = ?"), {name});
+        QSqlQuery& q = openSelect(QStringLiteral("select a_sn, r_sn, a_pwd, id from jxc_admin where a_name = ?"), {name});
         while (!found && q.next()) {
             stored = sqlText(q.value(2));
-            if (checkPassword(tpwd->text(), stored)) {
+            if (checkPassword(typed, stored)) {
                 found = true;
                 sn = sqlText(q.value(0));
                 role = sqlText(q.value(1));
+                id = q.value(3);
             }
         }
         q.finish();
@@ -114,10 +117,14 @@ bool TF_Login::btnOKClick()
     roleSn = role;
     dbFileName = QStringLiteral("jxc.db");
     try {
-        if (loginMode != QLatin1String("PosLogin")) {
-            writeLog(QStringLiteral("登录系统"));
+        // An old-form password hash is rewritten together with the log row of this login.
+        runInTransaction([&] {
+            upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), id, typed, stored);
+            if (loginMode != QLatin1String("PosLogin"))
+                writeLog(QStringLiteral("登录系统"));
+        });
+        if (loginMode != QLatin1String("PosLogin"))
             upgradeDatabase();
-        }
     } catch (const DbError& e) {
         // The operator is in; the failure is reported and the work goes on.
         Prompt::error(e.message(), Prompt::kSystemTitle, this);

@@ -1,12 +1,29 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 
-// Operator and member-card passwords are kept as salted hashes. The typed text is trimmed and
-// compared without regard to letter case; an empty password is stored as the empty text, so
-// "no password yet" stays visible.
+// Operator and member-card passwords are kept as Argon2id strings from libsodium. The typed text
+// is trimmed and sanitised as the login always shaped it and compared without regard to letter
+// case; an empty password is stored as the empty text, so "no password yet" stays visible.
+// Hashes of the earlier scheme ("s1$salt$digest") are still accepted until the next success
+// rewrites them.
 
-// The stored form of a typed password.
+// The stored form of a typed password. Throws DbError with passwordRefusal's text for a password
+// that cannot be set, so nothing is stored for it.
 QString hashPassword(const QString& typed);
 
-// Does the typed password match the stored form?
+// Why `typed` cannot be set as a password, or the empty text when it can. A text of nothing but
+// characters the sanitiser removes (^ `) would be stored empty and open the login with no password.
+QString passwordRefusal(const QString& typed);
+
+// Does the typed password match the stored form? A stored value of neither form never matches.
 bool checkPassword(const QString& typed, const QString& stored);
+
+// Is the stored form older or weaker than the one hashPassword writes now? Never for the empty one.
+bool passwordNeedsRehash(const QString& stored);
+
+// After `typed` matched `stored` in the row `id` of `table`: writes the present form into `column`
+// when the stored one needs it. The update names the old value, so a password changed meanwhile on
+// another workstation stays. Runs inside the caller's transaction when there is one.
+void upgradePasswordHash(const QString& table, const QString& column, const QVariant& id, const QString& typed,
+                         const QString& stored);

@@ -2,7 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// Posting and approval of purchase receipts (header jxc_jhd, lines jxc_jhsp).
+// Purchase receipt posting (postcgjh): posting and approval of purchase receipts (header jxc_jhd, lines jxc_jhsp).
 
 // Books an approved receipt into every ledger and stock table: the cash journal row on its
 // account (also when nothing was paid), the supplier's payable, the invoice register (csKp), the

@@ -44,8 +44,7 @@ bool exists(const QString& table, const QString& key, const QString& value)
 
 void lockPostings()
 {
-    if (dm()->isPostgres())
-        getSqlVariant(QStringLiteral("select 1 from (select pg_advisory_xact_lock(?)) x"), {kPostingLockKey});
+    SqlDialect::lockUntilCommit(dm()->ADOConn(), kPostingLockKey);
 }
 
 PostingHeader readPostingHeader(const DocShape& s, const QString& djh)

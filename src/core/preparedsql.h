@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-// A statement prepared once on the main connection and run many times with new values, for the
+// Prepared statements: a statement prepared once on the main connection and run many times with new values, for the
 // inner loops of the postings: a ledger recomputation runs the same few statements thousands of
 // times. Prepared on first use, so a routine can hold statements it may not need. Failures throw
 // DbError with the statement, as the SQL helpers do.

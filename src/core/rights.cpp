@@ -17,14 +17,24 @@ bool checkRight(const QString& group, int position)
 {
     if (!kGroups.contains(group))
         throw DbError(QStringLiteral("未知的权限组：") + group);
-    if (csCgyh == QLatin1String("1") && roleSn != kAdminRole) {
-        const QString bound = getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx where ck_asn like ?"),
-                                          {QString(QStringLiteral("%") + adminSn + QStringLiteral("%"))});
-        if (bound.isEmpty() || adminSn.isEmpty())
-            return false;
-    }
+    QVariantList params;
+    const QString bound = boundWarehouseCondition(QStringLiteral("ck_asn"), params);
+    if (!bound.isEmpty()
+        && getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx where ") + bound + QStringLiteral(" limit 1"), params).isEmpty())
+        return false;
     const QString rights = getSqlValue(QStringLiteral("select %1 from jxc_role where r_sn = ?").arg(group), {roleSn});
     return position >= 1 && position <= rights.size() && rights.at(position - 1) == QLatin1Char('1');
+}
+
+QString boundWarehouseCondition(const QString& asnColumn, QVariantList& params)
+{
+    if (csCgyh != QLatin1String("1") || roleSn == kAdminRole)
+        return {};
+    // Nobody logged in is named by no warehouse (an empty number would match every list).
+    if (adminSn.isEmpty())
+        return QStringLiteral("1=0");
+    params << QString(QLatin1Char('%') + adminSn + QLatin1Char('%'));
+    return asnColumn + QStringLiteral(" like ?");
 }
 
 bool isPriceVisible(const QString& parameter, const QString& kind)

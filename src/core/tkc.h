@@ -3,7 +3,7 @@
 
 #include "core/preparedsql.h"
 
-// Batch stock jxc_tkc: one row per goods, warehouse, batch number, expiry month, production date
+// Batch stock (tkc) jxc_tkc: one row per goods, warehouse, batch number, expiry month, production date
 // and sterilisation batch. Goods kept without a batch number share one pool per warehouse (all
 // rows with t_ph = '', expiry "0000-00"). Rows are never deleted here; a batch may go to zero or
 // below. Callers reverse a movement with a negative quantity.

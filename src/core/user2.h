@@ -6,7 +6,7 @@ class DataGrid;
 class QLineEdit;
 class QPushButton;
 
-// Picks the staff member who handles a document. The opener (named by callFlag) refills its
+// Staff picker (user2): picks the staff member who handles a document. The opener (named by callFlag) refills its
 // staff combo and selects the picked name after the dialog closes with Accepted.
 class TF_User2 : public QDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-// Difference lines: when a purchase receipt or a sale is settled at the amount actually paid or
+// Difference lines (yhsp): when a purchase receipt or a sale is settled at the amount actually paid or
 // received and that differs from the amount due, the difference goes into the lines so lines and
 // header agree. csXsjgts "1" writes it to a line of the discount pseudo-goods "00000000"; "0"
 // spreads it evenly over the lines with a positive quantity and sets the header's payable and

@@ -5,7 +5,7 @@ class TF_Ckgl_Add;
 class TF_Ckgl_Modi;
 class TF_Ckgl_Search;
 
-// The warehouse list "仓库管理": quick search, search dialog, add, modify, delete under the
+// Warehouses (ckgl): the warehouse list "仓库管理": quick search, search dialog, add, modify, delete under the
 // guards and the printed list.
 class TF_Ckgl : public MasterList {
     Q_OBJECT

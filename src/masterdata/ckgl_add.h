@@ -7,7 +7,7 @@ class QPushButton;
 class QTreeWidget;
 class BoundTree;
 
-// The fields of the warehouse add and modify dialogs, and their save.
+// Add warehouse (ckgl_add): the fields of the warehouse add and modify dialogs, and their save.
 class CkglEditor : public QDialog {
     Q_OBJECT
 public:

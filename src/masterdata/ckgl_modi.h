@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/ckgl_add.h"
 
-// "修改仓库": edits the warehouse set with setWarehouse (the list's current row).
+// Modify warehouse "修改仓库" (ckgl_modi): edits the warehouse set with setWarehouse (the list's current row).
 class TF_Ckgl_Modi : public CkglEditor {
     Q_OBJECT
 public:

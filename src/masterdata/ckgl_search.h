@@ -6,7 +6,7 @@
 class QLineEdit;
 class QPushButton;
 
-// "仓库查找": the conditions that the list then shows.
+// Warehouse search "仓库查找" (ckgl_search): the conditions that the list then shows.
 class TF_Ckgl_Search : public QDialog {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 
 class TF_Dwgl_Add;
 
-// 单位管理: the picker of the list, opened from the goods dialogs.
+// Units (dwgl, 单位管理): the picker of the list, opened from the goods dialogs.
 class TF_Dwgl : public GoodsAttrPicker {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsattrpicker.h"
 
-// 增加单位: a new row of the list.
+// Add unit (dwgl_add, 增加单位): a new row of the list.
 class TF_Dwgl_Add : public GoodsAttrAddDialog {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@ class TF_Ghsgl_Jm;
 class TF_Ghsgl_Search;
 class TF_Ghsgl_Sele;
 
-// The supplier list "供货商信息".
+// Suppliers (ghsgl): the supplier list "供货商信息".
 class TF_Ghsgl : public MasterList {
     Q_OBJECT
 public:

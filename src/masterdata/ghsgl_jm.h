@@ -5,7 +5,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "修改简码" of a supplier or a customer. "保存(F5)" sets curGoodsSn to "1", which the opener
+// Mnemonic code change "修改简码" (ghsgl_jm) of a supplier or a customer. "保存(F5)" sets curGoodsSn to "1", which the opener
 // takes as the confirmation, and closes.
 class TF_Ghsgl_Jm : public QDialog {
     Q_OBJECT

@@ -7,7 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// The search dialog of the supplier and customer lists: four boxes and two combos, each
+// Partner search (ghsgl_search): the search dialog of the supplier and customer lists: four boxes and two combos, each
 // non-empty one a condition, all of them together.
 class PartnerSearch : public QDialog {
     Q_OBJECT

@@ -11,7 +11,7 @@ class QPushButton;
 class TF_Ghsgl_Jyfw;
 class ZonePanel;
 
-// "添加供货商", one dialog for adding and modifying a supplier.
+// Supplier dialog "添加供货商" (ghsgl_sele), one dialog for adding and modifying a supplier.
 class TF_Ghsgl_Sele : public QDialog {
     Q_OBJECT
 public:

@@ -11,7 +11,7 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-// The name box of an attribute list's add dialog, with "保存(F5)" and "退出(Esc)".
+// Add dialog of the goods attribute lists: the name box, with "保存(F5)" and "退出(Esc)".
 class GoodsAttrAddDialog : public KeyedDialog {
     Q_OBJECT
 public:

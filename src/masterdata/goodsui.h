@@ -8,7 +8,7 @@ class CurrencyEdit;
 class QLineEdit;
 class QPushButton;
 
-// Small parts the goods windows share.
+// Goods windows (spxxgl): small parts they share.
 
 QPushButton* goodsButton(QWidget* parent, const char* objectName, const QString& text);
 // A text box of at most maxLength characters; `swallow` drops ! " # $ % & ' , ? @ as typed.

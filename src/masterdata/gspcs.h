@@ -3,7 +3,7 @@
 
 class TF_Gspcs_Sele;
 
-// GSP参数管理: the GSP categories, as the goods dialogs' picker and as a window of the GSP menu
+// GSP categories (gspcs, GSP参数管理): the GSP categories, as the goods dialogs' picker and as a window of the GSP menu
 // with modify, search and export.
 class TF_Gspcs : public GoodsAttrPicker {
     Q_OBJECT

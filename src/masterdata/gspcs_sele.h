@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsattrpicker.h"
 
-// GSP参数设置: adds a GSP category, or renames the one the category window had current.
+// GSP category dialog (gspcs_sele, GSP参数设置): adds a GSP category, or renames the one the category window had current.
 class TF_Gspcs_Sele : public GoodsAttrAddDialog {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 
 class TF_Hjxx_Add;
 
-// 库位信息: the picker of the list, opened from the goods dialogs.
+// Storage locations (hjxx, 库位信息): the picker of the list, opened from the goods dialogs.
 class TF_HJxx : public GoodsAttrPicker {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsattrpicker.h"
 
-// 增加货架信息: a new row of the list.
+// Add storage location (hjxx_add, 增加货架信息): a new row of the list.
 class TF_Hjxx_Add : public GoodsAttrAddDialog {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@ class TF_Khgl_Add;
 class TF_Khgl_Modi;
 class TF_Khgl_Search;
 
-// The customer list "客户信息".
+// Customers (khgl): the customer list "客户信息".
 class TF_Khgl : public MasterList {
     Q_OBJECT
 public:

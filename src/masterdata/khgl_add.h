@@ -11,7 +11,7 @@ class QTreeWidget;
 class TF_Khgl_Type;
 class ZonePanel;
 
-// The fields of the customer add and modify dialogs, and their save.
+// Add customer (khgl_add): the fields of the customer add and modify dialogs, and their save.
 class KhglEditor : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/khgl_add.h"
 
-// "修改客户": edits the customer set with setCustomer (the customer list's current row, or the
+// Modify customer "修改客户" (khgl_modi): edits the customer set with setCustomer (the customer list's current row, or the
 // sales windows' customer picker).
 class TF_Khgl_Modi : public KhglEditor {
     Q_OBJECT

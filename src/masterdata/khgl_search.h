@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/ghsgl_search.h"
 
-// "客户查找".
+// Customer search "客户查找" (khgl_search).
 class TF_Khgl_Search : public PartnerSearch {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@ class QPushButton;
 class QTableView;
 class TF_Khgl_Type_Sele;
 
-// "客户类型": the price levels. "确定" (or a double click) hands the current type to the
+// Customer types "客户类型" (khtype): the price levels. "确定" (or a double click) hands the current type to the
 // customer dialog that opened the list.
 class TF_Khgl_Type : public QDialog {
     Q_OBJECT

@@ -18,7 +18,7 @@ class TF_Spxxgl_JmModi;
 class TF_Spxxgl_Modi;
 class TF_Spxxgl_Pfj;
 
-// 商品信息管理: the goods class tree on the left, the goods list on the right. Goods are added,
+// Goods (spxxgl, 商品信息管理): the goods class tree on the left, the goods list on the right. Goods are added,
 // modified, deleted, disabled, priced by level, labelled, printed and exported from here; the
 // class tree is edited in place.
 class TF_Spxxgl : public QDialog {

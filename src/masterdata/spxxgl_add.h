@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsrecord.h"
 
-// 增加商品: enters new goods one after another. Extra units and barcodes wait in the operator's
+// Add goods (spxxgl_add, 增加商品): enters new goods one after another. Extra units and barcodes wait in the operator's
 // staging rows until the goods is saved; after each save the dialog is ready for the next goods
 // of the same class, with the next code proposed.
 class TF_Spxxgl_Add : public GoodsRecordForm {

@@ -9,7 +9,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class TF_Dwgl;
 
-// The prices typed in the goods dialog, which a new staged unit scales by its factor.
+// Extra units (spxxgl_dw): the prices typed in the goods dialog, which a new staged unit scales by its factor.
 struct GoodsPrices {
     double jj = 0, sj = 0, sj1 = 0, sj2 = 0, sj3 = 0, sj4 = 0, sj5 = 0, lsj = 0;
 };

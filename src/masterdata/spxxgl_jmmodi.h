@@ -3,7 +3,7 @@
 
 class QLabel;
 
-// 简码修改: the mnemonic code of the current goods, typed by hand.
+// Mnemonic code change (spxxgl_jmmodi, 简码修改): the mnemonic code of the current goods, typed by hand.
 class TF_Spxxgl_JmModi : public KeyedDialog {
     Q_OBJECT
 public:

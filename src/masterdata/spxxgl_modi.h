@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsrecord.h"
 
-// 修改商品: changes one goods. Its extra units and barcodes are edited in their stored rows at
+// Modify goods (spxxgl_modi, 修改商品): changes one goods. Its extra units and barcodes are edited in their stored rows at
 // once; the code can change only while no receipt, sale, stock or ledger row names the goods.
 class TF_Spxxgl_Modi : public GoodsRecordForm {
     Q_OBJECT

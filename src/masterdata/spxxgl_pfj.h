@@ -5,7 +5,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 
-// 批量定义批发价: one price level of the current goods' class, or of every goods, set to another
+// Bulk wholesale prices (spxxgl_pfj) 批量定义批发价: one price level of the current goods' class, or of every goods, set to another
 // price times a factor.
 class TF_Spxxgl_Pfj : public KeyedDialog {
     Q_OBJECT

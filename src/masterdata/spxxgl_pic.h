@@ -4,7 +4,7 @@
 class QCheckBox;
 class QLabel;
 
-// 采集照片: shows, chooses, stores and clears the picture of a goods, picture/<code>.jpg.
+// Goods picture (spxxgl_pic, 采集照片): shows, chooses, stores and clears the picture of a goods, picture/<code>.jpg.
 class TF_Spxxgl_Pic : public KeyedDialog {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 #include "masterdata/goodsrules.h"
 #include "masterdata/goodsui.h"
 
-// 一品多码设置: a further barcode of a goods.
+// Further barcodes (spxxgl_tm, 一品多码设置): a further barcode of a goods.
 class TF_Spxxgl_Tm : public KeyedDialog {
     Q_OBJECT
 public:

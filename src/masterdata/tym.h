@@ -3,7 +3,7 @@
 
 class TF_Tym_Add;
 
-// 通用名: the picker of the list, opened from the goods dialogs.
+// Generic names (tym, 通用名): the picker of the list, opened from the goods dialogs.
 class TF_Tym : public GoodsAttrPicker {
     Q_OBJECT
 public:

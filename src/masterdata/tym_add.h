@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsattrpicker.h"
 
-// 新增通用名: a new row of the list.
+// Add generic name (tym_add, 新增通用名): a new row of the list.
 class TF_Tym_Add : public GoodsAttrAddDialog {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@ class Report;
 class TF_User_Search;
 class TF_User_Sele;
 
-// The salesman list "业务员信息", with the copy of a salesman into the staff roster.
+// Salesmen (user): the salesman list "业务员信息", with the copy of a salesman into the staff roster.
 class TF_User : public MasterList {
     Q_OBJECT
 public:

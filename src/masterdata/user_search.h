@@ -6,7 +6,7 @@
 class QLineEdit;
 class QPushButton;
 
-// "员工查询": any of the filled-in boxes may match.
+// Staff search "员工查询" (user_search): any of the filled-in boxes may match.
 class TF_User_Search : public QDialog {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// "业务员设置": adds or modifies a salesman.
+// Salesman dialog "业务员设置" (user_sele): adds or modifies a salesman.
 class TF_User_Sele : public QDialog {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 
 class TF_Yjlx_Add;
 
-// 药剂类型: the picker of the list, opened from the goods dialogs.
+// Dosage forms (yjlx, 药剂类型): the picker of the list, opened from the goods dialogs.
 class TF_Yjlx : public GoodsAttrPicker {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #pragma once
 #include "masterdata/goodsattrpicker.h"
 
-// 药剂类型: a new row of the list.
+// Add dosage form (yjlx_add, 药剂类型): a new row of the list.
 class TF_Yjlx_Add : public GoodsAttrAddDialog {
     Q_OBJECT
 public:

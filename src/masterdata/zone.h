@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// "基本资料设置", page "所属地区设置": the regions suppliers and customers pick from.
+// Regions window (zone): "基本资料设置", page "所属地区设置": the regions suppliers and customers pick from.
 class TF_Zone : public QDialog {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 
 #include "platform/sqldialect.h"
 
-// Where a database lives: a SQLite file, or a PostgreSQL server named by
+// Database connection. Where a database lives: a SQLite file, or a PostgreSQL server named by
 // postgresql://user:password@host:port/dbname.
 struct DbTarget {
     SqlEngine engine = SqlEngine::Sqlite;

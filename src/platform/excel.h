@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <memory>
 
-// One worksheet as an import reads it. The first row that holds anything gives the column titles
+// Excel workbook reading: one worksheet as an import reads it. The first row that holds anything gives the column titles
 // (a column without a title is called F1, F2... by its position); the rows below it are the data,
 // each as wide as the titles, empty rows in between kept, empty rows at the end dropped.
 // Cells: numbers are double, texts QString, date cells the text "yyyy-MM-dd" ("yyyy-MM-dd HH:mm:ss"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// Drops typed characters that a predicate refuses before the edit box sees them, from key presses
+// Key filter: drops typed characters that a predicate refuses before the edit box sees them, from key presses
 // and from input-method commits alike. Pasted text is not touched.
 class KeyFilter : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-// A machine-wide named guard: the first process that takes the name holds it until it ends.
+// Single instance: a machine-wide named guard; the first process that takes the name holds it until it ends.
 // A lock left by a crashed process is taken over.
 class SingleInstance {
 public:

@@ -81,6 +81,20 @@ QStringList tables(const QSqlDatabase& db)
     return names;
 }
 
+void lockUntilCommit(const QSqlDatabase& db, qint64 key)
+{
+    if (engineOf(db) != SqlEngine::Postgres)
+        return;
+    const QString sql = QStringLiteral("select pg_advisory_xact_lock(?)");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    q.addBindValue(key);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+}
+
 QStringList columnsOf(const QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);

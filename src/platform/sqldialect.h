@@ -46,6 +46,11 @@ bool tableExists(const QSqlDatabase& db, const QString& table);
 // the catalogue cannot be read; tableExists likewise.
 QStringList tables(const QSqlDatabase& db);
 
+// Holds the lock named by `key` until the running transaction on `db` ends, so workstations that
+// draw numbers or post stock take turns. SQLite needs nothing more: a writing transaction there
+// begins IMMEDIATE and so already holds the only write lock. Throws DbError when the lock fails.
+void lockUntilCommit(const QSqlDatabase& db, qint64 key);
+
 // Column names of a table, lower case, in creation order.
 QStringList columnsOf(const QSqlDatabase& db, const QString& table);
 

@@ -681,11 +681,7 @@ void TF_Cgjh::fillHandlerCombo()
 
 void TF_Cgjh::fillWarehouseCombo()
 {
-    if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001"))
-        fillComboSnWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                         QStringLiteral("where ck_asn like ?"), {}, {QString(QStringLiteral("%") + adminSn + QStringLiteral("%"))});
-    else
-        fillComboSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
+    fillOperatorWarehouses(comCk);
     const int def = comCk->findText(getDefaultCkName());
     comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
 }

@@ -99,11 +99,7 @@ void TF_ModiDateJh::setReceipt(const QString& jSn)
 {
     oldNumber = jSn;
     gldjh->setText(jSn);
-    if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001"))
-        fillComboSnWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
-                         QStringLiteral("where ck_asn like ?"), {}, {QString(QStringLiteral("%") + adminSn + QStringLiteral("%"))});
-    else
-        fillComboSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
+    fillOperatorWarehouses(comCk);
     fillComboSnWhere(comGhs, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("id"),
                      QStringLiteral("where ghs_forbid=0"), {});
     for (CurrencyEdit* e : {tyf, tbzf, tfpje})

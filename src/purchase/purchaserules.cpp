@@ -343,10 +343,8 @@ QString pendingListSql(const QString& supplierText, const QString& keyText, QVar
         "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
         "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=0 ");
     params->clear();
-    if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001")) {
-        sql += QStringLiteral(" and c.ck_asn like ? ");
-        *params << like(s(adminSn));
-    }
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), *params); !bound.isEmpty())
+        sql += QStringLiteral(" and ") + bound + QLatin1Char(' ');
     sql += QStringLiteral("and (b.ghs_name like ? or b.ghs_jm like ? or b.ghs_sn like ?)");
     *params << like(supplier) << like(supplier) << like(supplier);
     sql += QStringLiteral(" and (a.j_sn like ? or c.ck_name like ? or c.ck_sn like ? or coalesce(a.j_note,'') like ?)");

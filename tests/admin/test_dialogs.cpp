@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHash>
 #include <QSet>
 #include <QSqlQueryModel>
 #include <QTabWidget>
@@ -14,6 +15,7 @@
 
 #include "admin/mryt.h"
 #include "admin/sjtx.h"
+#include "admin/sjtxrules.h"
 #include "admin/xtsd.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
@@ -132,6 +134,20 @@ TEST_F(AdminDialogTest, LockScreenChecksTheLoggedInOperatorsStoredPassword)
             EXPECT_TRUE(lock.tpwd->text().isEmpty());
         }
     }
+}
+
+TEST_F(AdminDialogTest, UnlockingRewritesAnOldFormHashInThePresentForm)
+{
+    // Written by the earlier scheme for "a.b~1".
+    const QString old = QStringLiteral("s1$VJEiANy70Z6KBePr$LeHz6ZbM2AOyZlPfUE3WwU7rZQ+BClLvh80AgomslPk=");
+    execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_name = ?"), {old, adminName});
+    const auto stored = [this] { return value(QStringLiteral("select a_pwd from jxc_admin where a_name = ?"), {adminName}); };
+    EXPECT_FALSE(isOperatorPassword(adminName, QStringLiteral("a.b")));
+    EXPECT_EQ(stored(), old);
+    EXPECT_TRUE(isOperatorPassword(adminName, QStringLiteral("A.B~1")));
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(isOperatorPassword(adminName, QStringLiteral("a.b~1")));
+    EXPECT_FALSE(isOperatorPassword(adminName, QStringLiteral("a.b")));
 }
 
 TEST_F(AdminDialogTest, LockScreenCannotBeLeftWithoutThePassword)
@@ -285,6 +301,40 @@ TEST_F(AdminDialogTest, PeriodMenuRanges)
         EXPECT_EQ(range.first, c.from);
         EXPECT_EQ(range.second, c.to);
     }
+}
+
+TEST_F(AdminDialogTest, AWeeklyReminderIsDueAtStartAndListedOnTheWeekdayItWasStoredFor)
+{
+    addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("AMXLJN"));
+    // One weekly reminder per weekday, stored as the editor stores them (1 = Monday ... 7 = Sunday).
+    QHash<int, int> reminderOf;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        reminderOf[weekday] = addReminder(3, QStringLiteral("每周") + QString::number(weekday), QStringLiteral("10000001"),
+                                          QStringLiteral("全体人员"), QStringLiteral("1"), QString(), QStringLiteral("1"));
+    const auto idsWhere = [this](const ReminderCondition& c) {
+        QSet<int> found;
+        QSqlQuery& q = openSelect(QStringLiteral("select t.id from jxc_tx t where ") + c.sql, c.params);
+        while (q.next())
+            found.insert(q.value(0).toInt());
+        q.finish();
+        return found;
+    };
+    const QDate monday(2024, 3, 11);
+    for (int offset = 0; offset < 7; ++offset) {
+        const QDate today = monday.addDays(offset);
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        const QSet<int> expected{reminderOf.value(offset + 1)};
+        EXPECT_EQ(reminderWeekday(today), offset + 1);
+        EXPECT_EQ(idsWhere(remindersDueAtStart(adminName, today, QStringLiteral("t."))), expected);
+        EXPECT_EQ(idsWhere(repeatingRemindersListed(today, today, today, QStringLiteral("t."))), expected);
+    }
+
+    // The window and start-up agree on the real today.
+    const int todays = reminderOf.value(QDate::currentDate().dayOfWeek());
+    TF_Sjtx sjtx;
+    sjtx.FormActivate();
+    EXPECT_EQ(ids(sjtx.Q_Sjtx3, 7), QSet<int>{todays});
+    EXPECT_EQ(idsWhere(remindersDueAtStart(adminName, QDate::currentDate(), QStringLiteral("t."))), QSet<int>{todays});
 }
 
 TEST_F(AdminDialogTest, EventsPageListsWhatFallsInTheRangeAndTheFilterNarrowsOnlyOnceReminders)

@@ -121,9 +121,14 @@ TEST_F(MainFormTest, StartUpRemindersComeOnceForDatedRemindersAndEveryTimeForWee
     form->Timer1Timer();
     EXPECT_EQ(shown.size(), 1);
 
-    // A weekly reminder on today's weekday (1 = Sunday) comes at every start.
+    // A weekly reminder for tomorrow's weekday does not come; one for today's (1 = Monday, as
+    // the reminder editor numbers them) comes at every start.
     execSql(QStringLiteral("insert into jxc_tx (tx_dx, tx_fs, tx_sj, tx_zt) values (?, 3, ?, '1')"),
-            {QStringLiteral("全体人员"), QString::number(today.dayOfWeek() % 7 + 1)});
+            {QStringLiteral("全体人员"), QStringLiteral("每周") + QString::number(today.addDays(1).dayOfWeek())});
+    form->Timer1Timer();
+    EXPECT_EQ(shown.size(), 1);
+    execSql(QStringLiteral("insert into jxc_tx (tx_dx, tx_fs, tx_sj, tx_zt) values (?, 3, ?, '1')"),
+            {QStringLiteral("全体人员"), QStringLiteral("每周") + QString::number(today.dayOfWeek())});
     form->Timer1Timer();
     form->Timer1Timer();
     EXPECT_EQ(shown.size(), 3);

@@ -103,6 +103,66 @@ TEST_F(LoginTest, PasswordIsTrimmedAndCaseBlindAndAWrongOneIsRefused)
     EXPECT_TRUE(checkPassword(QStringLiteral("secret9"), stored));
 }
 
+TEST_F(LoginTest, AnOldFormHashIsUpgradedByOneLoginAndStillTakesTheSamePassword)
+{
+    // Written by the earlier scheme for "Secret9".
+    const QString old = QStringLiteral("s1$RrR0WasJqoX4Ozg7$B6E3wOsyXRkNd/G5IM7+BENM1+PXgZ46JS4yxFuyafY=");
+    execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_sn = '100002'"), {old});
+    const auto stored = [] { return getSqlValue(QStringLiteral("select a_pwd from jxc_admin where a_sn = '100002'")); };
+    TF_Login login;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        login.FormActivate();
+        login.comAdmin->setCurrentIndex(1);
+        login.tpwd->setText(QStringLiteral("secret9 "));
+        EXPECT_TRUE(login.btnOKClick());
+        EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$")));
+        EXPECT_FALSE(passwordNeedsRehash(stored()));
+        EXPECT_TRUE(checkPassword(QStringLiteral("Secret9"), stored()));
+        EXPECT_EQ(logRows(QStringLiteral("张三")), round + 1);
+    }
+    // A wrong password upgrades nothing.
+    execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_sn = '100002'"), {old});
+    login.FormActivate();
+    login.comAdmin->setCurrentIndex(1);
+    login.tpwd->setText(QStringLiteral("Secret"));
+    EXPECT_FALSE(login.btnOKClick());
+    EXPECT_EQ(stored(), old);
+}
+
+TEST_F(LoginTest, TheUpgradeLandsOnlyWithTheLogRowOfItsLogin)
+{
+    const QString old = QStringLiteral("s1$RrR0WasJqoX4Ozg7$B6E3wOsyXRkNd/G5IM7+BENM1+PXgZ46JS4yxFuyafY=");
+    execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_sn = '100002'"), {old});
+    execSql(QStringLiteral("drop table jxc_log"));
+    TF_Login login;
+    login.FormActivate();
+    login.comAdmin->setCurrentIndex(1);
+    login.tpwd->setText(QStringLiteral("Secret9"));
+    EXPECT_TRUE(login.btnOKClick());  // the operator is in; the failure is told
+    EXPECT_EQ(adminName, QStringLiteral("张三"));
+    ASSERT_NE(prompt->last(), nullptr);
+    EXPECT_EQ(prompt->last()->kind, Prompt::Kind::Error);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select a_pwd from jxc_admin where a_sn = '100002'")), old);
+}
+
+TEST_F(LoginTest, AStoredValueOfNeitherFormIsAWrongPassword)
+{
+    for (const QString& stored : {QStringLiteral("Secret9"), QStringLiteral("s1$x$y"), QStringLiteral("$argon2id$v=19$junk")}) {
+        SCOPED_TRACE(stored.toStdString());
+        execSql(QStringLiteral("update jxc_admin set a_pwd = ? where a_sn = '100002'"), {stored});
+        prompt->clear();
+        TF_Login login;
+        login.FormActivate();
+        login.comAdmin->setCurrentIndex(1);
+        login.tpwd->setText(QStringLiteral("Secret9"));
+        EXPECT_FALSE(login.btnOKClick());
+        ASSERT_NE(prompt->last(), nullptr);
+        EXPECT_EQ(prompt->last()->text, QStringLiteral("用户密码不正确，请重新输入！"));
+        EXPECT_EQ(getSqlValue(QStringLiteral("select a_pwd from jxc_admin where a_sn = '100002'")), stored);
+    }
+}
+
 TEST_F(LoginTest, CancelEndsTheProgramAtStartUpButKeepsTheOperatorWhenChanging)
 {
     {

@@ -1,3 +1,6 @@
+#include <QComboBox>
+
+#include "core/combos.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/rights.h"
@@ -73,6 +76,44 @@ TEST_F(RightsTest, RoleCharactersDecideAndWarehouseBindingRefusesTheUnbound)
     execSql(QStringLiteral("update jxc_ckxx set ck_asn = ?"), {QStringLiteral("100009")});
     EXPECT_TRUE(checkRight(QStringLiteral("cggl"), 1));
     EXPECT_EQ(noRightText(QStringLiteral("采购进货")), QStringLiteral("您没有权限进行采购进货！\n\n或者没有可用的仓库。"));
+}
+
+TEST_F(RightsTest, WarehouseBindingDecidesTheWarehousesAnOperatorIsOffered)
+{
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values (?, ?, ?)"),
+            {QStringLiteral("100002"), QStringLiteral("门店仓库"), QStringLiteral("100005,")});
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values (?, ?, ?)"),
+            {QStringLiteral("100003"), QStringLiteral("退货仓库"), QString()});
+    struct Case {
+        const char* binding;
+        const char* sn;
+        const char* role;
+        QStringList offered;  // with the all item asked for
+    };
+    const QString all = QStringLiteral("所有仓库");
+    const Case cases[] = {
+        {"0", "100009", "100002", {all, QStringLiteral("主仓库"), QStringLiteral("门店仓库"), QStringLiteral("退货仓库")}},
+        {"1", "100001", "100001", {all, QStringLiteral("主仓库"), QStringLiteral("门店仓库"), QStringLiteral("退货仓库")}},
+        {"1", "100005", "100002", {QStringLiteral("主仓库"), QStringLiteral("门店仓库")}},
+        {"1", "100001", "100002", {QStringLiteral("主仓库")}},
+        {"1", "100009", "100002", {}},
+        {"1", "", "100002", {}},  // nobody logged in is named by no list
+    };
+    QComboBox box;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.binding) + " " + c.sn + " " + c.role);
+        csCgyh = QLatin1String(c.binding);
+        loginAs(QLatin1String(c.sn), QLatin1String(c.role));
+        fillOperatorWarehouses(&box, all);
+        QStringList names;
+        for (int i = 0; i < box.count(); ++i)
+            names << box.itemText(i);
+        EXPECT_EQ(names, c.offered);
+        EXPECT_EQ(checkRight(QStringLiteral("cggl"), 1), !c.offered.isEmpty());
+        QVariantList params;
+        const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), params);
+        EXPECT_EQ(bound.isEmpty(), c.offered.value(0) == all);
+    }
 }
 
 TEST_F(RightsTest, PriceVisibilityFollowsTheParameterAndTheRights)

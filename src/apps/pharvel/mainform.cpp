@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "admin/sjtxrules.h"
 #include "apps/pharvel/functions.h"
 #include "apps/pharvel/menupanel.h"
 #include "core/backup.h"
@@ -343,25 +344,15 @@ void TF_MainForm::Timer1Timer()
         if (!r.isEmpty())
             if (QDialog* w = windowOnce(QStringLiteral("TF_Sjtx")))
                 runModal(*w);
-        // Reminders for this operator or everybody, due at start, today, on this day of the month
-        // or on this weekday (1 = Sunday).
-        auto condition = [] {
-            const QDate today = QDate::currentDate();
-            const QString where = QStringLiteral(
-                "(tx_dx = '全体人员' or tx_dx = ?) and (tx_sj = '程序启动时' or (tx_sj = ? and tx_zt = '0')"
-                " or (tx_sj like ? and tx_fs = 4) or (tx_sj like ? and tx_fs = 3))");
-            const QVariantList params = {adminName, today.toString(QStringLiteral("yyyy-MM-dd")),
-                                         QStringLiteral("%") + today.toString(QStringLiteral("dd")) + QStringLiteral("%"),
-                                         QStringLiteral("%") + QString::number(today.dayOfWeek() % 7 + 1) + QStringLiteral("%")};
-            return qMakePair(where, params);
-        };
-        auto [where, params] = condition();
-        if (!getSqlValue(QStringLiteral("select tx_dx from jxc_tx where ") + where + QStringLiteral(" limit 1"), params).isEmpty()
+        // Reminders due for this operator come up once even when the window is switched off; the
+        // condition is built again from the clock when they are marked shown.
+        const ReminderCondition due = remindersDueAtStart(adminName, QDate::currentDate());
+        if (!getSqlValue(QStringLiteral("select tx_dx from jxc_tx where ") + due.sql + QStringLiteral(" limit 1"), due.params).isEmpty()
             && r.isEmpty()) {
             if (QDialog* w = windowOnce(QStringLiteral("TF_Sjtx"))) {
                 runModal(*w);
-                auto [where2, params2] = condition();
-                execSql(QStringLiteral("update jxc_tx set tx_zt = '1' where ") + where2, params2);
+                const ReminderCondition shown = remindersDueAtStart(adminName, QDate::currentDate());
+                execSql(QStringLiteral("update jxc_tx set tx_zt = '1' where ") + shown.sql, shown.params);
             }
         }
     } catch (const DbError& e) {

@@ -4,7 +4,7 @@
 
 class QPainter;
 
-// Paints a barcode of `type` ("code128", "ean13", "qrcode") for `data` into `target` (device
+// Barcodes: paints a barcode of `type` ("code128", "ean13", "qrcode") for `data` into `target` (device
 // pixels) as vector shapes, so it stays sharp in PDF and on the printer. Linear codes fill the
 // rectangle with the digits below; QR codes keep square modules. Returns false (painting
 // nothing) when the data cannot be encoded in that symbology, with the reason in `error`.

@@ -10,7 +10,7 @@ class QPaintDevice;
 class QPrinter;
 class QPageLayout;
 
-// Lays a report out on pages and paints them. The preview, the printer, PDF and images all go
+// Report rendering: lays a report out on pages and paints them. The preview, the printer, PDF and images all go
 // through here, so what is previewed is what prints.
 class ReportRenderer {
 public:
