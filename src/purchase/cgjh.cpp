@@ -40,7 +40,7 @@
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
-#include "purchase/gridcolumns.h"
+#include "core/gridcolumns.h"
 #include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 
@@ -835,12 +835,8 @@ void TF_Cgjh::barcodeEnter()
         return;
     }
     const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString n = numberForNewLines(number(), date);
-    if (n != number()) {
-        jsn->setText(n);
-        openGridViewData(n);
-    }
-    addScannedLine(n, date, *goods, code);
+    const QString n = addScannedLine(number(), date, *goods, code);
+    jsn->setText(n);
     openGridViewData(n);
     gridJhsp->view()->selectRow(Q_Jhsp.rowCount() - 1);
     setEntryButtons(true);
@@ -1186,7 +1182,13 @@ void TF_Cgjh::checkAllClick()
     QStringList numbers;
     for (int r = 0; r < Q_Shdj.rowCount(); ++r)
         numbers << sqlText(cell(Q_Shdj, r, P_SN));
-    approveAllPending(numbers);
+    const ApproveAllOutcome out = approveAllPending(numbers);
+    for (const ApproveAllOutcome::Notice& m : out.messages) {
+        if (m.error)
+            Prompt::error(m.text, Prompt::kSystemTitle, this);
+        else
+            Prompt::info(m.text, Prompt::kSystemTitle, this);
+    }
     btnSearch2Click();
 }
 

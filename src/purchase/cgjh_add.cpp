@@ -28,7 +28,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "purchase/cgjh_sele.h"
-#include "purchase/gridcolumns.h"
+#include "core/gridcolumns.h"
 #include "purchase/purchaserules.h"
 
 namespace {
@@ -402,9 +402,12 @@ void TF_Cgjh_Add::deleteAllBasket()
 bool TF_Cgjh_Add::btnOKClick()
 {
     const bool entry = djFlag != QLatin1String("cgjhsh");
-    if (entry)
-        contextDjh = numberForNewLines(contextDjh, receiptDate);
-    copiedLines = copyBasket(contextDjh, !entry);
+    if (!entry)
+        copiedLines = copyBasket(contextDjh, true);
+    else if (basketCount() > 0)
+        contextDjh = copyBasketToEntry(contextDjh, receiptDate, &copiedLines);
+    else
+        copiedLines = 0;
     openBasket();
     accept();
     return true;

@@ -125,10 +125,13 @@ ApproveResult TF_Cgjh_Check::btnOKClick()
     a.sfje = tsfje->value();
     a.kmmc = comYhzh->currentText();
     a.note = tnote->text();
-    const ApproveResult r = checkDjAndReport(number, &a);
-    if (r != ApproveResult::Failed)
-        accept();
-    return r;
+    const ApproveOutcome o = tryCheckDj(number, &a);
+    if (o.result == ApproveResult::Failed) {
+        Prompt::error(o.message, Prompt::kSystemTitle, this);
+        return o.result;
+    }
+    accept();
+    return o.result;
 }
 
 void TF_Cgjh_Check::keyPressEvent(QKeyEvent* event)

@@ -26,7 +26,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "purchase/gridcolumns.h"
+#include "core/gridcolumns.h"
 
 namespace {
 
