@@ -81,6 +81,30 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
                 const std::function<void(const QString& number)>& writeHeader,
                 const std::function<void(const QString& number)>& approve = {});
 
+// ---- Hand-off to pickers, line editors and choosers ----
+
+// The tab of a document window that opened the dialog (djFlag: "cgjh" or "cgjhsh").
+enum class DocTab { Entry, Pending };
+
+// Where a line editor writes (modeFlag): a line of the entry, a line of a pending document, a new
+// row of the picker's basket, or a row already in it.
+enum class LineTarget { EntryLine, PendingLine, NewBasketRow, BasketRow };
+
+// What a document window hands to the dialog it opens, set before and read by the dialog only.
+struct HandOff {
+    DocTab djFlag = DocTab::Entry;
+    LineTarget modeFlag = LineTarget::EntryLine;
+    QString curGoodsSn;  // the goods of the line
+    QString curKhSn;     // the document's customer
+    QString curGhsSn;    // the document's supplier
+    QString callFlag;    // the opener's tag for the staff and remark choosers: "jh"
+    QString dlgParam;    // the opener's tag for an auxiliary dialog: "xs" before adding a customer
+    QString ckSn;        // the document's warehouse
+    QString djh;         // the document's number; a picker of the entry hands back where its lines went
+    QString date;        // the document's date, yyyy-MM-dd
+    qint64 rowId = 0;    // the line or basket row the editor changes
+};
+
 // ---- Pending documents ----
 
 // The where clause of the pending list over header alias a, partner alias b and warehouse alias

@@ -586,6 +586,32 @@ void TF_Cgjh::fillWarehouseCombo()
 
 QString TF_Cgjh::warehouseSn() const { return getComboSn(comCk, comCk->currentIndex()); }
 
+HandOff TF_Cgjh::entryHandOff() const
+{
+    HandOff h;
+    h.djFlag = DocTab::Entry;
+    h.modeFlag = LineTarget::EntryLine;
+    h.curGhsSn = curGhsSn;
+    h.callFlag = kind().callTag;
+    h.ckSn = warehouseSn();
+    h.djh = number();
+    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return h;
+}
+
+HandOff TF_Cgjh::pendingHandOff() const
+{
+    HandOff h;
+    h.djFlag = DocTab::Pending;
+    h.modeFlag = LineTarget::PendingLine;
+    h.curGhsSn = pendingField(P_GHSSN);
+    h.callFlag = kind().callTag;
+    h.ckSn = pendingField(P_CKSN);
+    h.djh = pendingNumber();
+    h.date = pendingField(P_DATE);
+    return h;
+}
+
 QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tghs->text(), curGhsSn); }
 
 void TF_Cgjh::FormActivate()
@@ -595,7 +621,7 @@ void TF_Cgjh::FormActivate()
         keepState = QStringLiteral("0");
         return;
     }
-    djFlag = QStringLiteral("cgjh");
+    djFlag = kind().entryTag;
     tsn2->clear();
     const bool sn2 = !(csYsdh == QLatin1String("0") || csYsdh == QLatin1String("False"));
     for (QWidget* w : m_sn2Widgets)
@@ -757,15 +783,11 @@ TF_Cgjh_Add* TF_Cgjh::picker()
 
 void TF_Cgjh::btnAddClick()
 {
-    djFlag = QStringLiteral("cgjh");
     TF_Cgjh_Add* p = picker();
-    p->contextDjh = number();
-    p->contextGhsSn = curGhsSn;
-    p->contextCkSn = warehouseSn();
-    p->receiptDate = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    p->handOff = entryHandOff();
     runModal(*p);
-    if (!p->contextDjh.isEmpty() && p->contextDjh != number())
-        jsn->setText(p->contextDjh);
+    if (!p->handOff.djh.isEmpty() && p->handOff.djh != number())
+        jsn->setText(p->handOff.djh);
     openGridViewData(number());
     updateBottomJe();
     comUser->setFocus();
@@ -777,15 +799,11 @@ void TF_Cgjh::editEntryLine()
     const int row = currentRow(gridJhsp);
     if (row < 0)
         return;
-    modeFlag = QStringLiteral("cgjh");
-    curGoodsSn = sqlText(cell(Q_Jhsp, row, E_GSN));
     TF_Cgjh_Sele* e = editor();
-    e->rowId = cell(Q_Jhsp, row, E_ID).toLongLong();
-    e->contextGhsSn = curGhsSn;
-    e->contextCkSn = warehouseSn();
+    e->handOff = entryHandOff();
+    e->handOff.curGoodsSn = sqlText(cell(Q_Jhsp, row, E_GSN));
+    e->handOff.rowId = cell(Q_Jhsp, row, E_ID).toLongLong();
     runModal(*e);
-    modeFlag.clear();
-    curGoodsSn.clear();
     openGridViewData(number());
     if (row < Q_Jhsp.rowCount())
         gridJhsp->view()->selectRow(row);
@@ -927,7 +945,6 @@ bool TF_Cgjh::previewClick()
 
 void TF_Cgjh::btnUserClick()
 {
-    callFlag = QStringLiteral("jh");
     if (!m_user)
         m_user = new TF_User2(this);
     if (runModal(*m_user) == QDialog::Accepted) {
@@ -936,17 +953,14 @@ void TF_Cgjh::btnUserClick()
                          QStringLiteral("where u_cg<>0"), {});
         comUser->setCurrentIndex(comUser->findText(m_user->picked()));
     }
-    callFlag.clear();
 }
 
 void TF_Cgjh::btnNoteClick()
 {
-    callFlag = QStringLiteral("jh");
     if (!m_djbz)
         m_djbz = new TF_Djbz(this);
     if (runModal(*m_djbz) == QDialog::Accepted)
         tnote->setText(m_djbz->picked());
-    callFlag.clear();
 }
 
 void TF_Cgjh::showSupplierLookup(const QString& text) { panelGhs->showUnder(tghs, cxTab1, text); }
@@ -1195,14 +1209,9 @@ void TF_Cgjh::btnAddSpClick()
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
-    djFlag = QStringLiteral("cgjhsh");
     TF_Cgjh_Add* p = picker();
-    p->contextDjh = n;
-    p->contextGhsSn = pendingField(P_GHSSN);
-    p->contextCkSn = pendingField(P_CKSN);
-    p->receiptDate = pendingField(P_DATE);
+    p->handOff = pendingHandOff();
     runModal(*p);
-    djFlag = QStringLiteral("cgjh");
     setShspList();
     updateCheckShdjYfje();
 }
@@ -1213,17 +1222,11 @@ void TF_Cgjh::btnModiSpClick()
     const int row = currentRow(gridShsp);
     if (n.isEmpty() || row < 0)
         return;
-    modeFlag = QStringLiteral("cgjh_modish");
-    djFlag = QStringLiteral("cgjhsh");
-    curGoodsSn = sqlText(cell(Q_Shsp, row, L_GSN));
     TF_Cgjh_Sele* e = editor();
-    e->rowId = cell(Q_Shsp, row, L_ID).toLongLong();
-    e->contextGhsSn = pendingField(P_GHSSN);
-    e->contextCkSn = pendingField(P_CKSN);
+    e->handOff = pendingHandOff();
+    e->handOff.curGoodsSn = sqlText(cell(Q_Shsp, row, L_GSN));
+    e->handOff.rowId = cell(Q_Shsp, row, L_ID).toLongLong();
     runModal(*e);
-    djFlag = QStringLiteral("cgjh");
-    modeFlag.clear();
-    curGoodsSn.clear();
     updateCheckShdjYfje();
 }
 

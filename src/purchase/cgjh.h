@@ -132,6 +132,9 @@ private:
     void fillHandlerCombo();
     void fillWarehouseCombo();
     QString warehouseSn() const;
+    // What the dialogs opened from the entry tab, or for the selected pending receipt, are handed.
+    HandOff entryHandOff() const;
+    HandOff pendingHandOff() const;
     QString resolvedSupplier() const;
     void editEntryLine();
     qint64 currentEntryLineId() const;

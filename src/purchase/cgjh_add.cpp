@@ -274,9 +274,9 @@ void TF_Cgjh_Add::buildLists()
         if (classSn.isNull())
             classSn = QStringLiteral("");
     }
-    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), contextCkSn, contextGhsSn, classSn,
+    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
                                               tkey->text(), m_sortField, m_sortDesc, 0);
-    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), contextCkSn, contextGhsSn, classSn,
+    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
                                                tkey->text(), m_sortField, m_sortDesc, kListLimit);
     m_mode = shown.mode;
     QSqlQueryModel& model = list ? Q_Goods2 : Q_GoodsJh;
@@ -328,7 +328,7 @@ bool TF_Cgjh_Add::canPick(const QString& goods)
 {
     if (goods.isEmpty())
         return false;
-    if (isGoodsPicked(goods, contextDjh)) {
+    if (isGoodsPicked(goods, handOff.djh)) {
         Prompt::info(pickedTwiceText(), Prompt::kSystemTitle, this);
         return false;
     }
@@ -340,15 +340,14 @@ bool TF_Cgjh_Add::addCurrentGoods()
     const QString goods = currentGoods();
     if (!canPick(goods))
         return false;
-    curGoodsSn = goods;
-    modeFlag = QStringLiteral("cgjh_add");
+    HandOff line = handOff;
+    line.modeFlag = LineTarget::NewBasketRow;
+    line.curGoodsSn = goods;
+    line.rowId = 0;
     TF_Cgjh_Sele* e = editor();
-    e->contextGhsSn = contextGhsSn;
-    e->contextCkSn = contextCkSn;
-    e->rowId = 0;
+    e->handOff = line;
     const bool added = runModal(*e) == QDialog::Accepted;
-    curGoodsSn.clear();
-    modeFlag.clear();
+
     openBasket();
     return added;
 }
@@ -360,7 +359,7 @@ bool TF_Cgjh_Add::goodsDoubleClick()
     const QString goods = currentGoods();
     if (!canPick(goods))
         return false;
-    quickAddToBasket(goods, receiptDate);
+    quickAddToBasket(goods, handOff.date);
     openBasket();
     return true;
 }
@@ -370,15 +369,14 @@ void TF_Cgjh_Add::editBasketRow()
     const int row = currentRow(gridBasket);
     if (row < 0)
         return;
-    modeFlag = QStringLiteral("cgjh_modi");
-    curGoodsSn = sqlText(cell(Q_Tempspxf, row, 13));
+    HandOff line = handOff;
+    line.modeFlag = LineTarget::BasketRow;
+    line.curGoodsSn = sqlText(cell(Q_Tempspxf, row, 13));
+    line.rowId = cell(Q_Tempspxf, row, 12).toLongLong();
     TF_Cgjh_Sele* e = editor();
-    e->contextGhsSn = contextGhsSn;
-    e->contextCkSn = contextCkSn;
-    e->rowId = cell(Q_Tempspxf, row, 12).toLongLong();
+    e->handOff = line;
     runModal(*e);
-    curGoodsSn.clear();
-    modeFlag.clear();
+
     openBasket();
 }
 
@@ -401,11 +399,10 @@ void TF_Cgjh_Add::deleteAllBasket()
 
 bool TF_Cgjh_Add::btnOKClick()
 {
-    const bool entry = djFlag != QLatin1String("cgjhsh");
-    if (!entry)
-        copiedLines = copyBasket(contextDjh, true);
+    if (handOff.djFlag == DocTab::Pending)
+        copiedLines = copyBasket(handOff.djh, true);
     else if (basketCount() > 0)
-        contextDjh = copyBasketToEntry(contextDjh, receiptDate, &copiedLines);
+        handOff.djh = copyBasketToEntry(handOff.djh, handOff.date, &copiedLines);
     else
         copiedLines = 0;
     openBasket();
