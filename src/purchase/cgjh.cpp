@@ -36,6 +36,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
+#include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
@@ -1119,79 +1120,16 @@ void TF_Cgjh::btnPrintListClick()
 {
     if (Q_Shdj.rowCount() == 0)
         return;
-    Report list;
-    list.title = QStringLiteral("采购审核单据清单");
-    list.page.size = QStringLiteral("A4");
-    list.page.landscape = true;
-    list.page.marginLeft = list.page.marginTop = list.page.marginRight = list.page.marginBottom = 10;
-    // Column: title, data field, width in mm, amount.
-    struct Col {
-        QString title, field;
-        double width;
-        bool amount;
-    };
-    const QList<Col> cols = {{QStringLiteral("单据号"), QStringLiteral("j_sn"), 32, false},
-                             {QStringLiteral("开单日期"), QStringLiteral("j_jhrq"), 22, false},
-                             {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 50, false},
-                             {QStringLiteral("仓库"), QStringLiteral("ck_name"), 25, false},
-                             {QStringLiteral("应付金额"), QStringLiteral("j_yfje"), 24, true},
-                             {QStringLiteral("实付金额"), QStringLiteral("j_sfje"), 24, true},
-                             {QStringLiteral("经办人"), QStringLiteral("u_name"), 20, false},
-                             {QStringLiteral("操作员"), QStringLiteral("a_name"), 20, false},
-                             {QStringLiteral("原始单号"), QStringLiteral("j_sn2"), 28, false}};
-    double total = 0;
-    for (const Col& c : cols)
-        total += c.width;
-    ReportBand title{ReportBandKind::Title, 16, {}};
-    ReportObject t;
-    t.rect = QRectF(0, 0, total, 9);
-    t.text = QStringLiteral("采购审核单据清单");
-    t.hasFont = true;
-    t.font = ReportFont{QString(), 14, true};
-    t.align = Qt::AlignCenter;
-    title.objects.push_back(t);
-    ReportObject printed;
-    printed.rect = QRectF(0, 10, total, 5);
-    printed.text = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    printed.align = Qt::AlignRight | Qt::AlignVCenter;
-    title.objects.push_back(printed);
-    ReportBand header{ReportBandKind::PageHeader, 7, {}};
-    ReportBand detail{ReportBandKind::Detail, 6, {}};
-    ReportBand summary{ReportBandKind::Summary, 7, {}};
-    double x = 0;
-    for (const Col& c : cols) {
-        ReportObject h;
-        h.rect = QRectF(x, 0, c.width, 7);
-        h.text = c.title;
-        h.align = Qt::AlignCenter;
-        h.frame = QStringLiteral("LTRB");
-        h.hasFont = true;
-        h.font.bold = true;
-        header.objects.push_back(h);
-        ReportObject d;
-        d.rect = QRectF(x, 0, c.width, 6);
-        d.text = QStringLiteral("[data.") + c.field + QStringLiteral("]");
-        d.frame = QStringLiteral("LTRB");
-        if (c.amount) {
-            d.align = Qt::AlignRight | Qt::AlignVCenter;
-            d.decimals = qBound(0, jeDigits, 6);
-        }
-        detail.objects.push_back(d);
-        ReportObject s;
-        s.rect = QRectF(x, 0, c.width, 7);
-        s.frame = QStringLiteral("LTRB");
-        if (c.amount) {
-            s.text = QStringLiteral("[sum(data.") + c.field + QStringLiteral(")]");
-            s.align = Qt::AlignRight | Qt::AlignVCenter;
-            s.decimals = qBound(0, jeDigits, 6);
-        } else if (x == 0) {
-            s.text = QStringLiteral("合计");
-            s.align = Qt::AlignCenter;
-        }
-        summary.objects.push_back(s);
-        x += c.width;
-    }
-    list.bands = {title, header, detail, summary};
+    const int d = qBound(0, jeDigits, 6);
+    ListReport spec;
+    spec.title = QStringLiteral("采购审核单据清单");
+    spec.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    spec.columns = {{"单据号", "j_sn", 32},         {"开单日期", "j_jhrq", 22},     {"供货商", "ghs_name", 50},
+                    {"仓库", "ck_name", 25},        {"应付金额", "j_yfje", 24, d, true}, {"实付金额", "j_sfje", 24, d, true},
+                    {"经办人", "u_name", 20},       {"操作员", "a_name", 20},       {"原始单号", "j_sn2", 28}};
+    spec.landscape = true;
+    spec.stretch = false;
+    Report list = buildListReport(spec);
     QVariantList params;
     QSqlQuery q(dm()->ADOConn());
     openQuery(q, pendingListSql(tghs2->text(), tkey2->text(), &params), params);

@@ -75,7 +75,7 @@ int currentRow(const DataGrid* grid)
 
 }  // namespace
 
-TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购进货)"));
@@ -174,6 +174,13 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : QDialog(parent)
     connect(btnDel, &QPushButton::clicked, this, guarded([this] { deleteBasketRow(); }));
     connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
     connect(btnExit, &QPushButton::clicked, this, &TF_Cgjh_Add::reject);
+    setOkCancelButtons(btnOK, btnExit);
+    // F8 adds, F9 edits and Del deletes a basket row, wherever the focus is; Enter presses nothing.
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    bindKey(Qt::Key_Delete, btnDel);
+    bindKey(Qt::Key_Return, std::function<void()>{});
+    bindKey(Qt::Key_Enter, std::function<void()>{});
     for (DataGrid* g : {gridGoods, gridGoods2}) {
         connect(g->view(), &QTableView::doubleClicked, this, guarded([this] { goodsDoubleClick(); }));
         g->view()->horizontalHeader()->setSectionsClickable(true);
@@ -430,36 +437,4 @@ void TF_Cgjh_Add::reject()
         return;
     }
     QDialog::reject();
-}
-
-void TF_Cgjh_Add::keyPressEvent(QKeyEvent* event)
-{
-    try {
-        switch (event->key()) {
-        case Qt::Key_F8:
-            addCurrentGoods();
-            return;
-        case Qt::Key_F9:
-            editBasketRow();
-            return;
-        case Qt::Key_Delete:
-            deleteBasketRow();
-            return;
-        case Qt::Key_F5:
-            btnOKClick();
-            return;
-        case Qt::Key_Escape:
-            reject();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return;
-        default:
-            break;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+
+#include "platform/dialogkit.h"
 #include <QSqlQueryModel>
 #include <functional>
 
@@ -18,7 +20,7 @@ class TF_Cgjh_Sele;
 // (jxc_tempspxf2), each through the line editor, and "确定(F5)" copies the basket into the
 // receipt's lines. The opener's hand-off tells the receipt (`djFlag`: the entry or a pending one)
 // with its number, supplier, warehouse and date.
-class TF_Cgjh_Add : public QDialog {
+class TF_Cgjh_Add : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Add(QWidget* parent = nullptr);
@@ -60,7 +62,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

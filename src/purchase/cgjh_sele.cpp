@@ -64,7 +64,7 @@ QLineEdit* rateEdit(QWidget* parent)
 
 }  // namespace
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购进货)"));
@@ -200,6 +200,8 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(btnOK, btnExit);
+    setEnterMovesFocus(true);
     connect(tdj, &QLineEdit::textEdited, this, [this](const QString& t) { typePrice(t.toDouble()); });
     connect(tsl, &QLineEdit::textEdited, this, [this](const QString& t) { typeQuantity(t.toDouble()); });
     connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
@@ -536,22 +538,4 @@ bool TF_Cgjh_Sele::btnOKClick()
     }
     accept();
     return true;
-}
-
-void TF_Cgjh_Sele::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F5:
-        btnOKClick();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+
+#include "platform/dialogkit.h"
 #include <QSqlQueryModel>
 
 #include "purchase/purchaserules.h"
@@ -18,7 +20,7 @@ class QTabWidget;
 // last purchases and the supplier's quotes. The opener's hand-off tells where the line lives
 // (`modeFlag`: a line of the entry or of a pending receipt, a new or an existing basket row), the
 // goods, the row, and the receipt's supplier and warehouse.
-class TF_Cgjh_Sele : public QDialog {
+class TF_Cgjh_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
@@ -57,7 +59,6 @@ public:
     QPushButton *btnOK, *btnExit;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -8,7 +8,9 @@
 #include "core/comm.h"
 #include "core/formats.h"
 #include "purchase/cgjh_add.h"
+#include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
+#include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
 
@@ -411,3 +413,28 @@ TEST_F(CgjhPickerTest, ListsByWarehouseAndSupplierOnlyHoldWhatWasDelivered)
 }
 
 }  // namespace
+
+// F5 presses each receipt dialog's OK button, so a disabled OK (a save under way) ignores it.
+TEST_F(CgjhPickerTest, F5OnADisabledOkDoesNothingInTheReceiptDialogs)
+{
+    open();
+    scan(QStringLiteral("6901001"));
+    TF_Cgjh_Sele editor;
+    TF_Cgjh_Add picker;
+    TF_Cgjh_Check check;
+    TF_ModiDateJh modiDate;
+    const std::vector<std::pair<QDialog*, QPushButton*>> dialogs = {
+        {&editor, editor.btnOK}, {&picker, picker.btnOK}, {&check, check.btnOK}, {&modiDate, modiDate.btnSave}};
+    for (const auto& [dialog, ok] : dialogs) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        ok->setEnabled(false);
+        QTest::keyClick(dialog, Qt::Key_F5);
+        EXPECT_NE(dialog->result(), int(QDialog::Accepted));
+        EXPECT_TRUE(prompt->entries.empty());
+        ok->setEnabled(true);
+    }
+    // Enabled, the key reaches the button: an empty basket copies nothing and the picker closes.
+    QTest::keyClick(&picker, Qt::Key_F5);
+    EXPECT_EQ(picker.result(), int(QDialog::Accepted));
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 1);
+}
