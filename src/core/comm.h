@@ -130,3 +130,7 @@ QString saveWithNewHyBh(const QString& table, const QString& column, const std::
 // PostgreSQL advisory lock taken while a number of that prefix and day is drawn and written;
 // anything else that writes document numbers takes it too.
 qint64 djhLockKey(const QString& prefix, const QString& date);
+
+// Takes that lock inside the caller's transaction (SQLite's write lock already stands for it),
+// for writers that store rows under a number without saving a header: lines typed under it.
+void lockDjhDrawing(const QString& prefix, const QString& date);

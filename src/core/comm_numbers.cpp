@@ -448,6 +448,12 @@ QString saveWithNewHyBh(const QString& table, const QString& column, const std::
         [&](const QString& bh) { return exists(table, column, bh); });
 }
 
+void lockDjhDrawing(const QString& prefix, const QString& date)
+{
+    checkPrefix(prefix);
+    lockDrawing(QStringLiteral("djh:") + stemOf(prefix, date.isEmpty() ? QDate::currentDate() : readDate(date)));
+}
+
 qint64 djhLockKey(const QString& prefix, const QString& date)
 {
     checkPrefix(prefix);

@@ -18,7 +18,6 @@
 #include "core/tkc.h"
 #include "core/yhsp.h"
 #include "platform/textwidth.h"
-#include "platform/prompt.h"
 
 namespace {
 
@@ -172,12 +171,12 @@ ApproveResult approveCgjh(const QString& jSn, const CgjhApproval* confirmed)
     return result;
 }
 
-ApproveResult approveCgjhAndReport(const QString& jSn, const CgjhApproval* confirmed)
+ApproveOutcome tryApproveCgjh(const QString& jSn, const CgjhApproval* confirmed)
 {
     try {
-        return approveCgjh(jSn, confirmed);
+        return {approveCgjh(jSn, confirmed), {}};
     } catch (const DbError& e) {
-        Prompt::error(QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message());
+        return {ApproveResult::Failed,
+                QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
-    return ApproveResult::Failed;
 }

@@ -32,8 +32,12 @@ enum class ApproveResult { Approved, AlreadyApproved, Failed };
 // does more for the approval runs it all inside one runInTransaction around this call.
 ApproveResult approveCgjh(const QString& jSn, const CgjhApproval* confirmed = nullptr);
 
-// The same for a window: a failure is shown to the operator ("系统提示") and gives Failed.
-ApproveResult approveCgjhAndReport(const QString& jSn, const CgjhApproval* confirmed = nullptr);
+// The same as an outcome for a window to show: Failed with the operator's message when it throws.
+struct ApproveOutcome {
+    ApproveResult result = ApproveResult::Failed;
+    QString message;
+};
+ApproveOutcome tryApproveCgjh(const QString& jSn, const CgjhApproval* confirmed = nullptr);
 
 // The marking step of the approval on the given connection: sets the receipt approved only while
 // it is still pending and returns the rows changed (1, or 0 when it is approved already or

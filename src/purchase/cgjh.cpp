@@ -36,11 +36,11 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
+#include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
-#include "purchase/gridcolumns.h"
 #include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 
@@ -92,7 +92,6 @@ const QList<GridColumn> kFilterSupplierColumns = {
 
 const QString kAllSuppliers = QStringLiteral("全部供货商");
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 int currentRow(const DataGrid* grid)
 {
@@ -106,17 +105,18 @@ int currentRow(const DataGrid* grid)
 QVariant cell(const QSqlQueryModel& m, int row, int column) { return m.data(m.index(row, column), Qt::EditRole); }
 
 // The suppliers a receipt may name: not disabled and past first-business approval.
-QString supplierSql(const QString& columns, const QString& text, QVariantList* params)
+PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
 {
-    QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from jxc_ghsxx where ghs_forbid=0 and ghs_chk<>0");
-    const QString key = text.trimmed().toUpper();
-    if (!key.isEmpty() && key != kAllSuppliers && key != QStringLiteral("当前供货商")) {
-        sql += QStringLiteral(" and (upper(coalesce(ghs_name,'')) like ? or upper(coalesce(ghs_jm,'')) like ? or ghs_sn like ? or "
-                              "coalesce(ghs_tele,'') like ? or coalesce(ghs_address,'') like ?)");
-        const QString like = QStringLiteral("%") + key + QStringLiteral("%");
-        *params = {like, like, like, like, like};
-    }
-    return sql + QStringLiteral(" order by id");
+    PartnerLookupSpec p;
+    p.table = QStringLiteral("jxc_ghsxx");
+    p.where = QStringLiteral("ghs_forbid=0 and ghs_chk<>0");
+    p.columns = columns;
+    p.searchUpper = {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")};
+    p.searchPlain = {QStringLiteral("ghs_sn"), QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")};
+    p.everyoneTexts = {kAllSuppliers, QStringLiteral("当前供货商")};
+    p.grid = grid;
+    p.searchCaption = searchCaption;
+    return p;
 }
 
 QLabel* caption(const QString& text, QWidget* parent)
@@ -135,57 +135,17 @@ QToolButton* dotsButton(const QString& name, QWidget* parent)
     return b;
 }
 
-// A panel that floats over the tab, for the supplier lookups.
-QFrame* floatingPanel(QWidget* parent, const QString& name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::Box);
-    f->setAutoFillBackground(true);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background:#f6f9fc; border:1px solid #6c8ebf; }").arg(name));
-    f->hide();
-    return f;
-}
-
 }  // namespace
 
-TF_Cgjh::TF_Cgjh(QWidget* parent) : QDialog(parent)
+TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh"));
     setWindowTitle(QStringLiteral("采购进货"));
     resize(1180, 720);
-    runModal = [](QDialog& d) { return d.exec(); };
-    runReport = [this](const Report& r, bool print) {
-        if (print)
-            return printReport(r, this, true);
-        previewReport(r, this);
-        return false;
-    };
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
-    cxTab = new QTabWidget(this);
-    cxTab->setObjectName(QStringLiteral("cxTab"));
-    cxTab1 = buildEntryTab();
-    cxTab2 = buildPendingTab();
-    cxTab->addTab(cxTab1, QStringLiteral("采购进货"));
-    cxTab->addTab(cxTab2, QStringLiteral("待审核采购单"));
-    outer->addWidget(cxTab);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
-    connect(cxTab, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 1)
-            guard([this] { btnSearch2Click(); });
-    });
-}
-
-void TF_Cgjh::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    QWidget* entry = buildEntryTab();
+    QWidget* pending = buildPendingTab();
+    setUpTabs(entry, QStringLiteral("采购进货"), pending, QStringLiteral("待审核采购单"));
+    setLookupPanels(panelGhs, panelGhs2);
 }
 
 // ---------------------------------------------------------------- entry tab layout
@@ -395,42 +355,23 @@ QWidget* TF_Cgjh::buildEntryTab()
     v->addLayout(buttons);
 
     // The supplier lookup floats over the tab below the supplier field.
-    panelGhs = floatingPanel(tab, QStringLiteral("panelGhs"));
-    auto* pg = new QVBoxLayout(panelGhs);
-    auto* pgTop = new QHBoxLayout;
-    pgTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), panelGhs));
-    tGhsKey = new QLineEdit(panelGhs);
+    panelGhs = new PartnerLookupPanel(supplierSpec(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierColumns,
+                                                   QStringLiteral("查找供货商(F2)：")),
+                                      &Q_Ghsxx, QStringLiteral("panelGhs"), tab);
+    tGhsKey = panelGhs->search;
     tGhsKey->setObjectName(QStringLiteral("tGhsKey"));
-    installKeyFilter(tGhsKey, isSwallowedKey);
-    pgTop->addWidget(tGhsKey, 1);
-    auto* pgOK = new QPushButton(QStringLiteral("确定(F5)"), panelGhs);
-    auto* pgExit = new QPushButton(QStringLiteral("退出(Esc)"), panelGhs);
-    pgTop->addWidget(pgOK);
-    pgTop->addWidget(pgExit);
-    pg->addLayout(pgTop);
-    gridGhs = new DataGrid(panelGhs);
+    gridGhs = panelGhs->grid;
     gridGhs->setObjectName(QStringLiteral("gridGhs"));
-    gridGhs->setModel(&Q_Ghsxx);
-    setupGridColumns(gridGhs, kSupplierColumns);
-    pg->addWidget(gridGhs);
     panelGhs->resize(660, 280);
+    panelGhs->onChoose = [this] { chooseSupplier(); };
 
     // Wiring.
     connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { showSupplierLookup(t); }); });
-    connect(tGhsKey, &QLineEdit::textEdited, this, [this](const QString& t) {
-        guard([this, t] {
-            QVariantList params;
-            openQuery(Q_Ghsxx, supplierSql(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), t, &params), params);
-            applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
-        });
-    });
+    connect(tGhsKey, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { panelGhs->filter(t); }); });
     connect(btnSeleGhs, &QToolButton::clicked, this, [this] {
         panelYhzh->hide();
         guard([this] { showSupplierLookup({}); });
     });
-    connect(pgOK, &QPushButton::clicked, this, [this] { guard([this] { chooseSupplier(); }); });
-    connect(gridGhs->view(), &QTableView::doubleClicked, this, [this] { guard([this] { chooseSupplier(); }); });
-    connect(pgExit, &QPushButton::clicked, panelGhs, &QWidget::hide);
     connect(ttm, &QLineEdit::returnPressed, this, [this] { guard([this] { barcodeEnter(); }); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { guard([this] { btnAddClick(); }); });
     connect(btnModi, &QPushButton::clicked, this, [this] { guard([this] { btnModiClick(); }); });
@@ -442,35 +383,16 @@ QWidget* TF_Cgjh::buildEntryTab()
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { guard([this] { dateCgChange(); }); });
     connect(gridJhsp->view(), &QTableView::doubleClicked, this, [this] { guard([this] { btnModiClick(); }); });
 
-    auto* menu = new QMenu(this);
-    QAction* addAct = menu->addAction(QStringLiteral("新增商品(&V)"), this, [this] { guard([this] { btnAddClick(); }); });
-    QAction* modiAct = menu->addAction(QStringLiteral("修改商品(&W)"), this, [this] { guard([this] { btnModiClick(); }); });
-    QAction* delAct = menu->addAction(QStringLiteral("删除商品(&X)"), this, [this] { guard([this] { btnDelClick(); }); });
-    QMenu* printMenu = menu->addMenu(QStringLiteral("打印单据(&Y)"));
-    printMenu->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { guard([this] { printClick(); }); });
-    printMenu->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { guard([this] { previewClick(); }); });
-    menu->addSeparator();
-    m_toggleTm = menu->addAction(QStringLiteral("隐藏条码输入面板(&Z)"), this, [this] { toggleBarcodePanel(); });
-    Q_UNUSED(addAct);
-    gridJhsp->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridJhsp->view(), &QWidget::customContextMenuRequested, this, [=, this](const QPoint& p) {
-        const bool lines = Q_Jhsp.rowCount() > 0;
-        modiAct->setEnabled(lines);
-        delAct->setEnabled(lines);
-        printMenu->setEnabled(lines);
-        m_toggleTm->setText(panelTm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)"));
-        menu->popup(gridJhsp->view()->viewport()->mapToGlobal(p));
-    });
+    setUpEntryMenu(gridJhsp, panelTm,
+                   {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
+                    QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")},
+                   [this] { btnAddClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { printClick(); },
+                   [this] { previewClick(); });
 
     // Focus decides which helper buttons and panels show.
     for (QWidget* w : std::initializer_list<QWidget*>{tsfje, comCk, comUser, comJsfs, tghs, tnote, gridJhsp->view()})
         w->installEventFilter(this);
     return tab;
-}
-
-void TF_Cgjh::toggleBarcodePanel()
-{
-    panelTm->setVisible(!panelTm->isVisible());
 }
 
 bool TF_Cgjh::eventFilter(QObject* watched, QEvent* event)
@@ -574,41 +496,22 @@ QWidget* TF_Cgjh::buildPendingTab()
     setupGridColumns(gridShsp, kPendingLineColumns);
     v->addWidget(gridShsp, 2);
 
-    panelGhs2 = floatingPanel(tab, QStringLiteral("panelGhs2"));
-    auto* pg = new QVBoxLayout(panelGhs2);
-    auto* pgTop = new QHBoxLayout;
-    pgTop->addWidget(new QLabel(QStringLiteral("查找供货商："), panelGhs2));
-    tGhsKey2 = new QLineEdit(panelGhs2);
-    installKeyFilter(tGhsKey2, isSwallowedKey);
-    pgTop->addWidget(tGhsKey2, 1);
-    auto* pgOK = new QPushButton(QStringLiteral("确定(F5)"), panelGhs2);
-    auto* pgExit = new QPushButton(QStringLiteral("退出(Esc)"), panelGhs2);
-    pgTop->addWidget(pgOK);
-    pgTop->addWidget(pgExit);
-    pg->addLayout(pgTop);
-    gridGhs2 = new DataGrid(panelGhs2);
-    gridGhs2->setModel(&Q_Ghsxx2);
-    setupGridColumns(gridGhs2, kFilterSupplierColumns);
-    pg->addWidget(gridGhs2);
+    panelGhs2 = new PartnerLookupPanel(supplierSpec(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kFilterSupplierColumns,
+                                                    QStringLiteral("查找供货商：")),
+                                       &Q_Ghsxx2, QStringLiteral("panelGhs2"), tab);
+    tGhsKey2 = panelGhs2->search;
+    gridGhs2 = panelGhs2->grid;
     panelGhs2->resize(640, 280);
+    panelGhs2->onChoose = [this] { chooseFilterSupplier(); };
 
     connect(tghs2, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { showSupplierFilter(t); }); });
-    connect(tGhsKey2, &QLineEdit::textEdited, this, [this](const QString& t) {
-        guard([this, t] {
-            QVariantList params;
-            openQuery(Q_Ghsxx2, supplierSql(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), t, &params), params);
-            applyGridColumns(gridGhs2, &Q_Ghsxx2, kFilterSupplierColumns);
-        });
-    });
+    connect(tGhsKey2, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { panelGhs2->filter(t); }); });
     connect(ghs2Dots, &QToolButton::clicked, this, [this] {
         guard([this] {
             chkAllGhs->setChecked(false);
             showSupplierFilter({});
         });
     });
-    connect(pgOK, &QPushButton::clicked, this, [this] { guard([this] { chooseFilterSupplier(); }); });
-    connect(gridGhs2->view(), &QTableView::doubleClicked, this, [this] { guard([this] { chooseFilterSupplier(); }); });
-    connect(pgExit, &QPushButton::clicked, panelGhs2, &QWidget::hide);
     connect(chkAllGhs, &QCheckBox::clicked, this, [this](bool on) {
         if (on)
             guard([this] { allSuppliersClick(); });
@@ -635,20 +538,12 @@ QWidget* TF_Cgjh::buildPendingTab()
     listMenu->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { guard([this] { btnDelDjClick(); }); });
     QAction* dateAct = listMenu->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { guard([this] { btnModiDateClick(); }); });
     listMenu->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { guard([this] { btnExportClick(); }); });
-    gridShdj->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridShdj->view(), &QWidget::customContextMenuRequested, this, [=, this](const QPoint& p) {
-        dateAct->setEnabled(rightModiDate);
-        listMenu->popup(gridShdj->view()->viewport()->mapToGlobal(p));
-    });
+    setUpGridMenu(gridShdj, listMenu, [dateAct] { dateAct->setEnabled(rightModiDate); });
     auto* lineMenu = new QMenu(this);
     lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, [this] { guard([this] { btnAddSpClick(); }); });
     lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { guard([this] { btnModiSpClick(); }); });
     lineMenu->addAction(QStringLiteral("删除商品 (&Z)"), this, [this] { guard([this] { btnDelSpClick(); }); });
-    gridShsp->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridShsp->view(), &QWidget::customContextMenuRequested, this, [=, this](const QPoint& p) {
-        lineMenu->setEnabled(btnAddSp->isEnabled());
-        lineMenu->popup(gridShsp->view()->viewport()->mapToGlobal(p));
-    });
+    setUpGridMenu(gridShsp, lineMenu, [this, lineMenu] { lineMenu->setEnabled(btnAddSp->isEnabled()); });
     return tab;
 }
 
@@ -688,6 +583,32 @@ void TF_Cgjh::fillWarehouseCombo()
 
 QString TF_Cgjh::warehouseSn() const { return getComboSn(comCk, comCk->currentIndex()); }
 
+HandOff TF_Cgjh::entryHandOff() const
+{
+    HandOff h;
+    h.djFlag = DocTab::Entry;
+    h.modeFlag = LineTarget::EntryLine;
+    h.curGhsSn = curGhsSn;
+    h.callFlag = kind().callTag;
+    h.ckSn = warehouseSn();
+    h.djh = number();
+    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return h;
+}
+
+HandOff TF_Cgjh::pendingHandOff() const
+{
+    HandOff h;
+    h.djFlag = DocTab::Pending;
+    h.modeFlag = LineTarget::PendingLine;
+    h.curGhsSn = pendingField(P_GHSSN);
+    h.callFlag = kind().callTag;
+    h.ckSn = pendingField(P_CKSN);
+    h.djh = pendingNumber();
+    h.date = pendingField(P_DATE);
+    return h;
+}
+
 QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tghs->text(), curGhsSn); }
 
 void TF_Cgjh::FormActivate()
@@ -697,7 +618,7 @@ void TF_Cgjh::FormActivate()
         keepState = QStringLiteral("0");
         return;
     }
-    djFlag = QStringLiteral("cgjh");
+    djFlag = kind().entryTag;
     tsn2->clear();
     const bool sn2 = !(csYsdh == QLatin1String("0") || csYsdh == QLatin1String("False"));
     for (QWidget* w : m_sn2Widgets)
@@ -737,9 +658,7 @@ void TF_Cgjh::FormActivate()
         dateCg->setDate(QDate::currentDate());
     }
     m_shownDate = dateCg->date();
-    QVariantList params;
-    openQuery(Q_Ghsxx, supplierSql(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), {}, &params), params);
-    applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
+    panelGhs->filter({});
 
     const bool pending = checkRight(QStringLiteral("cggl"), 6);
     cxTab->setTabVisible(1, pending);
@@ -831,12 +750,8 @@ void TF_Cgjh::barcodeEnter()
         return;
     }
     const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString n = numberForNewLines(number(), date);
-    if (n != number()) {
-        jsn->setText(n);
-        openGridViewData(n);
-    }
-    addScannedLine(n, date, *goods, code);
+    const QString n = addScannedLine(number(), date, *goods, code);
+    jsn->setText(n);
     openGridViewData(n);
     gridJhsp->view()->selectRow(Q_Jhsp.rowCount() - 1);
     setEntryButtons(true);
@@ -865,15 +780,11 @@ TF_Cgjh_Add* TF_Cgjh::picker()
 
 void TF_Cgjh::btnAddClick()
 {
-    djFlag = QStringLiteral("cgjh");
     TF_Cgjh_Add* p = picker();
-    p->contextDjh = number();
-    p->contextGhsSn = curGhsSn;
-    p->contextCkSn = warehouseSn();
-    p->receiptDate = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    p->handOff = entryHandOff();
     runModal(*p);
-    if (!p->contextDjh.isEmpty() && p->contextDjh != number())
-        jsn->setText(p->contextDjh);
+    if (!p->handOff.djh.isEmpty() && p->handOff.djh != number())
+        jsn->setText(p->handOff.djh);
     openGridViewData(number());
     updateBottomJe();
     comUser->setFocus();
@@ -885,15 +796,11 @@ void TF_Cgjh::editEntryLine()
     const int row = currentRow(gridJhsp);
     if (row < 0)
         return;
-    modeFlag = QStringLiteral("cgjh");
-    curGoodsSn = sqlText(cell(Q_Jhsp, row, E_GSN));
     TF_Cgjh_Sele* e = editor();
-    e->rowId = cell(Q_Jhsp, row, E_ID).toLongLong();
-    e->contextGhsSn = curGhsSn;
-    e->contextCkSn = warehouseSn();
+    e->handOff = entryHandOff();
+    e->handOff.curGoodsSn = sqlText(cell(Q_Jhsp, row, E_GSN));
+    e->handOff.rowId = cell(Q_Jhsp, row, E_ID).toLongLong();
     runModal(*e);
-    modeFlag.clear();
-    curGoodsSn.clear();
     openGridViewData(number());
     if (row < Q_Jhsp.rowCount())
         gridJhsp->view()->selectRow(row);
@@ -1035,7 +942,6 @@ bool TF_Cgjh::previewClick()
 
 void TF_Cgjh::btnUserClick()
 {
-    callFlag = QStringLiteral("jh");
     if (!m_user)
         m_user = new TF_User2(this);
     if (runModal(*m_user) == QDialog::Accepted) {
@@ -1044,43 +950,25 @@ void TF_Cgjh::btnUserClick()
                          QStringLiteral("where u_cg<>0"), {});
         comUser->setCurrentIndex(comUser->findText(m_user->picked()));
     }
-    callFlag.clear();
 }
 
 void TF_Cgjh::btnNoteClick()
 {
-    callFlag = QStringLiteral("jh");
     if (!m_djbz)
         m_djbz = new TF_Djbz(this);
     if (runModal(*m_djbz) == QDialog::Accepted)
         tnote->setText(m_djbz->picked());
-    callFlag.clear();
 }
 
-void TF_Cgjh::showSupplierLookup(const QString& text)
-{
-    const QPoint at = tghs->mapTo(cxTab1, QPoint(0, tghs->height()));
-    panelGhs->move(at);
-    panelGhs->raise();
-    panelGhs->show();
-    {
-        const QSignalBlocker b(tGhsKey);
-        tGhsKey->setText(text);
-    }
-    QVariantList params;
-    openQuery(Q_Ghsxx, supplierSql(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), text, &params), params);
-    applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
-    if (Q_Ghsxx.rowCount() > 0)
-        gridGhs->view()->selectRow(0);
-}
+void TF_Cgjh::showSupplierLookup(const QString& text) { panelGhs->showUnder(tghs, cxTab1, text); }
 
 bool TF_Cgjh::chooseSupplier()
 {
-    const int row = currentRow(gridGhs);
+    const int row = panelGhs->currentRow();
     if (row < 0)
         return false;
-    tghs->setText(sqlText(cell(Q_Ghsxx, row, 0)));
-    curGhsSn = sqlText(cell(Q_Ghsxx, row, 5));
+    tghs->setText(panelGhs->text(row, 0));
+    curGhsSn = panelGhs->text(row, 5);
     panelGhs->hide();
     return true;
 }
@@ -1182,7 +1070,13 @@ void TF_Cgjh::checkAllClick()
     QStringList numbers;
     for (int r = 0; r < Q_Shdj.rowCount(); ++r)
         numbers << sqlText(cell(Q_Shdj, r, P_SN));
-    approveAllPending(numbers);
+    const ApproveAllOutcome out = approveAllPending(numbers);
+    for (const ApproveAllOutcome::Notice& m : out.messages) {
+        if (m.error)
+            Prompt::error(m.text, Prompt::kSystemTitle, this);
+        else
+            Prompt::info(m.text, Prompt::kSystemTitle, this);
+    }
     btnSearch2Click();
 }
 
@@ -1222,79 +1116,16 @@ void TF_Cgjh::btnPrintListClick()
 {
     if (Q_Shdj.rowCount() == 0)
         return;
-    Report list;
-    list.title = QStringLiteral("采购审核单据清单");
-    list.page.size = QStringLiteral("A4");
-    list.page.landscape = true;
-    list.page.marginLeft = list.page.marginTop = list.page.marginRight = list.page.marginBottom = 10;
-    // Column: title, data field, width in mm, amount.
-    struct Col {
-        QString title, field;
-        double width;
-        bool amount;
-    };
-    const QList<Col> cols = {{QStringLiteral("单据号"), QStringLiteral("j_sn"), 32, false},
-                             {QStringLiteral("开单日期"), QStringLiteral("j_jhrq"), 22, false},
-                             {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 50, false},
-                             {QStringLiteral("仓库"), QStringLiteral("ck_name"), 25, false},
-                             {QStringLiteral("应付金额"), QStringLiteral("j_yfje"), 24, true},
-                             {QStringLiteral("实付金额"), QStringLiteral("j_sfje"), 24, true},
-                             {QStringLiteral("经办人"), QStringLiteral("u_name"), 20, false},
-                             {QStringLiteral("操作员"), QStringLiteral("a_name"), 20, false},
-                             {QStringLiteral("原始单号"), QStringLiteral("j_sn2"), 28, false}};
-    double total = 0;
-    for (const Col& c : cols)
-        total += c.width;
-    ReportBand title{ReportBandKind::Title, 16, {}};
-    ReportObject t;
-    t.rect = QRectF(0, 0, total, 9);
-    t.text = QStringLiteral("采购审核单据清单");
-    t.hasFont = true;
-    t.font = ReportFont{QString(), 14, true};
-    t.align = Qt::AlignCenter;
-    title.objects.push_back(t);
-    ReportObject printed;
-    printed.rect = QRectF(0, 10, total, 5);
-    printed.text = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    printed.align = Qt::AlignRight | Qt::AlignVCenter;
-    title.objects.push_back(printed);
-    ReportBand header{ReportBandKind::PageHeader, 7, {}};
-    ReportBand detail{ReportBandKind::Detail, 6, {}};
-    ReportBand summary{ReportBandKind::Summary, 7, {}};
-    double x = 0;
-    for (const Col& c : cols) {
-        ReportObject h;
-        h.rect = QRectF(x, 0, c.width, 7);
-        h.text = c.title;
-        h.align = Qt::AlignCenter;
-        h.frame = QStringLiteral("LTRB");
-        h.hasFont = true;
-        h.font.bold = true;
-        header.objects.push_back(h);
-        ReportObject d;
-        d.rect = QRectF(x, 0, c.width, 6);
-        d.text = QStringLiteral("[data.") + c.field + QStringLiteral("]");
-        d.frame = QStringLiteral("LTRB");
-        if (c.amount) {
-            d.align = Qt::AlignRight | Qt::AlignVCenter;
-            d.decimals = qBound(0, jeDigits, 6);
-        }
-        detail.objects.push_back(d);
-        ReportObject s;
-        s.rect = QRectF(x, 0, c.width, 7);
-        s.frame = QStringLiteral("LTRB");
-        if (c.amount) {
-            s.text = QStringLiteral("[sum(data.") + c.field + QStringLiteral(")]");
-            s.align = Qt::AlignRight | Qt::AlignVCenter;
-            s.decimals = qBound(0, jeDigits, 6);
-        } else if (x == 0) {
-            s.text = QStringLiteral("合计");
-            s.align = Qt::AlignCenter;
-        }
-        summary.objects.push_back(s);
-        x += c.width;
-    }
-    list.bands = {title, header, detail, summary};
+    const int d = qBound(0, jeDigits, 6);
+    ListReport spec;
+    spec.title = QStringLiteral("采购审核单据清单");
+    spec.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    spec.columns = {{"单据号", "j_sn", 32},         {"开单日期", "j_jhrq", 22},     {"供货商", "ghs_name", 50},
+                    {"仓库", "ck_name", 25},        {"应付金额", "j_yfje", 24, d, true}, {"实付金额", "j_sfje", 24, d, true},
+                    {"经办人", "u_name", 20},       {"操作员", "a_name", 20},       {"原始单号", "j_sn2", 28}};
+    spec.landscape = true;
+    spec.stretch = false;
+    Report list = buildListReport(spec);
     QVariantList params;
     QSqlQuery q(dm()->ADOConn());
     openQuery(q, pendingListSql(tghs2->text(), tkey2->text(), &params), params);
@@ -1304,9 +1135,7 @@ void TF_Cgjh::btnPrintListClick()
 
 void TF_Cgjh::btnExportClick()
 {
-    if (Q_Shdj.rowCount() == 0)
-        return;
-    gridShdj->exportToExcel(QStringLiteral("待审核采购单"), this);
+    exportGrid(gridShdj, QStringLiteral("待审核采购单"));
 }
 
 void TF_Cgjh::btnAddSpClick()
@@ -1314,14 +1143,9 @@ void TF_Cgjh::btnAddSpClick()
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
-    djFlag = QStringLiteral("cgjhsh");
     TF_Cgjh_Add* p = picker();
-    p->contextDjh = n;
-    p->contextGhsSn = pendingField(P_GHSSN);
-    p->contextCkSn = pendingField(P_CKSN);
-    p->receiptDate = pendingField(P_DATE);
+    p->handOff = pendingHandOff();
     runModal(*p);
-    djFlag = QStringLiteral("cgjh");
     setShspList();
     updateCheckShdjYfje();
 }
@@ -1332,17 +1156,11 @@ void TF_Cgjh::btnModiSpClick()
     const int row = currentRow(gridShsp);
     if (n.isEmpty() || row < 0)
         return;
-    modeFlag = QStringLiteral("cgjh_modish");
-    djFlag = QStringLiteral("cgjhsh");
-    curGoodsSn = sqlText(cell(Q_Shsp, row, L_GSN));
     TF_Cgjh_Sele* e = editor();
-    e->rowId = cell(Q_Shsp, row, L_ID).toLongLong();
-    e->contextGhsSn = pendingField(P_GHSSN);
-    e->contextCkSn = pendingField(P_CKSN);
+    e->handOff = pendingHandOff();
+    e->handOff.curGoodsSn = sqlText(cell(Q_Shsp, row, L_GSN));
+    e->handOff.rowId = cell(Q_Shsp, row, L_ID).toLongLong();
     runModal(*e);
-    djFlag = QStringLiteral("cgjh");
-    modeFlag.clear();
-    curGoodsSn.clear();
     updateCheckShdjYfje();
 }
 
@@ -1363,27 +1181,15 @@ void TF_Cgjh::btnDelSpClick()
 void TF_Cgjh::showSupplierFilter(const QString& text)
 {
     chkAllGhs->setChecked(false);
-    const QPoint at = tghs2->mapTo(cxTab2, QPoint(0, tghs2->height()));
-    panelGhs2->move(at);
-    panelGhs2->raise();
-    panelGhs2->show();
-    {
-        const QSignalBlocker b(tGhsKey2);
-        tGhsKey2->setText(text);
-    }
-    QVariantList params;
-    openQuery(Q_Ghsxx2, supplierSql(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), text, &params), params);
-    applyGridColumns(gridGhs2, &Q_Ghsxx2, kFilterSupplierColumns);
-    if (Q_Ghsxx2.rowCount() > 0)
-        gridGhs2->view()->selectRow(0);
+    panelGhs2->showUnder(tghs2, cxTab2, text);
 }
 
 void TF_Cgjh::chooseFilterSupplier()
 {
-    const int row = currentRow(gridGhs2);
+    const int row = panelGhs2->currentRow();
     if (row < 0)
         return;
-    tghs2->setText(sqlText(cell(Q_Ghsxx2, row, 1)));
+    tghs2->setText(panelGhs2->text(row, 1));
     panelGhs2->hide();
     btnSearch2Click();
 }
@@ -1393,66 +1199,4 @@ void TF_Cgjh::allSuppliersClick()
     tghs2->setText(kAllSuppliers);
     panelGhs2->hide();
     btnSearch2Click();
-}
-
-// ---------------------------------------------------------------- keys and closing
-
-void TF_Cgjh::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key != Qt::Key_F2 && key != Qt::Key_F5 && key != Qt::Key_Escape) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return;
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (panelGhs->isVisible()) {
-        if (key == Qt::Key_F2)
-            tGhsKey->setFocus();
-        else if (key == Qt::Key_F5)
-            guard([this] { chooseSupplier(); });
-        else
-            panelGhs->hide();
-        return;
-    }
-    if (panelGhs2->isVisible()) {
-        if (key == Qt::Key_F5)
-            guard([this] { chooseFilterSupplier(); });
-        else if (key == Qt::Key_Escape)
-            panelGhs2->hide();
-        return;
-    }
-    if (key == Qt::Key_F2) {
-        if (cxTab->currentIndex() == 0)
-            guard([this] { btnAddClick(); });
-        else
-            guard([this] { btnSearch2Click(); });
-    } else if (key == Qt::Key_F5) {
-        btnOKClick();
-    } else {
-        reject();
-    }
-}
-
-void TF_Cgjh::reject()
-{
-    if (lineCount() > 0) {
-        const Prompt::Answer a = Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this);
-        if (a == Prompt::Answer::Cancel)
-            return;
-        if (a == Prompt::Answer::Yes) {
-            // The window closes even when the save stops at a check; the lines stay for next time.
-            btnOKClick();
-        } else {
-            try {
-                discardEntry(number());
-            } catch (const DbError& e) {
-                Prompt::error(e.message(), Prompt::kSystemTitle, this);
-                return;
-            }
-        }
-    }
-    panelGhs->hide();
-    panelGhs2->hide();
-    QDialog::reject();
 }

@@ -1,9 +1,8 @@
 #pragma once
-#include <QDialog>
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "platform/report/report.h"
+#include "core/docwindow.h"
 
 class CurrencyEdit;
 class DataGrid;
@@ -16,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 class TF_Cgjh_Add;
 class TF_Cgjh_Sele;
@@ -29,23 +27,19 @@ class TF_User2;
 // The tab "待审核采购单" lists the saved receipts that wait for approval, where their lines and
 // header may still change and they are approved one by one or all together.
 //
-// What each button does is a public method here; the rules behind them are in purchaserules.h.
-class TF_Cgjh : public QDialog {
+// The window is the document window skeleton configured for receipts: the keys, the lookup
+// panels, closing and the rules of entry and pending documents come from there. What each button
+// does is a public method here; the rules behind them are in purchaserules.h.
+class TF_Cgjh : public DocWindow {
     Q_OBJECT
 public:
     explicit TF_Cgjh(QWidget* parent = nullptr);
-
-    // How the window shows the dialogs it opens (editor, picker, approval, header change,
-    // remarks, staff); tests replace it.
-    std::function<int(QDialog&)> runModal;
-    // How a receipt is printed (`print`) or previewed; true when it was printed. Tests replace it.
-    std::function<bool(const Report&, bool print)> runReport;
 
     // ---- Entry tab ----
     // Each time the window is shown and after each save: a new number and an empty entry, unless
     // printing asked to keep it.
     void FormActivate();
-    QString number() const;
+    QString number() const override;
     void openGridViewData(const QString& jSn);
     void updateBottomJe();
     // Enter in "条码：".
@@ -69,7 +63,7 @@ public:
     // The supplier lookup panel: shows it filtered by the text, and takes its current row.
     void showSupplierLookup(const QString& text);
     bool chooseSupplier();
-    int lineCount() const;
+    int lineCount() const override;
 
     // ---- Pending tab ----
     void btnSearch2Click();
@@ -97,12 +91,9 @@ public:
     void chooseFilterSupplier();
     void allSuppliersClick();
 
-    Report report;
     QString keepState = QStringLiteral("0");
     bool openEditorAfterScan = false;
 
-    QTabWidget* cxTab;
-    QWidget *cxTab1, *cxTab2;
     // entry
     QLineEdit *tghs, *tsn2, *tnote, *ttm, *tfpno, *tGhsKey;
     QToolButton *btnSeleGhs, *btnUser, *btnNote;
@@ -112,25 +103,24 @@ public:
     CurrencyEdit *tyfje, *tsfje, *tyf, *tbzf, *tfpje;
     QCheckBox* chkWf;
     DataGrid *gridJhsp, *gridGhs;
-    QFrame *panelTm, *panelGhs, *panelYhzh;
+    QFrame *panelTm, *panelYhzh;
+    PartnerLookupPanel* panelGhs;
     QPushButton *btnAdd, *btnModi, *btnDel, *btnPrin, *btnOK, *btnExit;
     // pending
     QLineEdit *tghs2, *tkey2, *tGhsKey2;
     QCheckBox* chkAllGhs;
     QLabel* lShGhs;
     DataGrid *gridShdj, *gridShsp, *gridGhs2;
-    QFrame* panelGhs2;
+    PartnerLookupPanel* panelGhs2;
     QPushButton *btnSearch2, *btnView, *btnDelDj, *btnModiDate, *btnPrintList, *btnCheckAll, *btnExport, *btnExit2, *btnAddSp,
         *btnModiSp, *btnDelSp;
 
     QSqlQueryModel Q_Jhsp, Q_Ghsxx, Q_Shdj, Q_Shsp, Q_Ghsxx2;
 
-public Q_SLOTS:
-    // Closing asks to save an entry that has lines.
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void entryAddGoods() override { btnAddClick(); }
+    void pendingSearch() override { btnSearch2Click(); }
+    bool entrySave() override { return btnOKClick(); }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -142,14 +132,14 @@ private:
     void fillHandlerCombo();
     void fillWarehouseCombo();
     QString warehouseSn() const;
+    // What the dialogs opened from the entry tab, or for the selected pending receipt, are handed.
+    HandOff entryHandOff() const;
+    HandOff pendingHandOff() const;
     QString resolvedSupplier() const;
     void editEntryLine();
     qint64 currentEntryLineId() const;
     qint64 currentPendingLineId() const;
     QString pendingField(int column) const;
-    void toggleBarcodePanel();
-    // Runs a button's work, telling the operator when the database refuses.
-    void guard(const std::function<void()>& work);
 
     TF_Cgjh_Sele* editor();
     TF_Cgjh_Add* picker();
@@ -160,7 +150,6 @@ private:
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;
     QList<QWidget*> m_costWidgets, m_freightWidgets, m_invoiceWidgets, m_sn2Widgets;
-    QAction* m_toggleTm = nullptr;
     QAction* m_editAfterScan = nullptr;
     QDate m_shownDate;
 };

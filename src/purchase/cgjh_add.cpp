@@ -28,7 +28,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "purchase/cgjh_sele.h"
-#include "purchase/gridcolumns.h"
+#include "core/gridcolumns.h"
 #include "purchase/purchaserules.h"
 
 namespace {
@@ -75,7 +75,7 @@ int currentRow(const DataGrid* grid)
 
 }  // namespace
 
-TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购进货)"));
@@ -174,6 +174,13 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : QDialog(parent)
     connect(btnDel, &QPushButton::clicked, this, guarded([this] { deleteBasketRow(); }));
     connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
     connect(btnExit, &QPushButton::clicked, this, &TF_Cgjh_Add::reject);
+    setOkCancelButtons(btnOK, btnExit);
+    // F8 adds, F9 edits and Del deletes a basket row, wherever the focus is; Enter presses nothing.
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    bindKey(Qt::Key_Delete, btnDel);
+    bindKey(Qt::Key_Return, std::function<void()>{});
+    bindKey(Qt::Key_Enter, std::function<void()>{});
     for (DataGrid* g : {gridGoods, gridGoods2}) {
         connect(g->view(), &QTableView::doubleClicked, this, guarded([this] { goodsDoubleClick(); }));
         g->view()->horizontalHeader()->setSectionsClickable(true);
@@ -274,9 +281,9 @@ void TF_Cgjh_Add::buildLists()
         if (classSn.isNull())
             classSn = QStringLiteral("");
     }
-    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), contextCkSn, contextGhsSn, classSn,
+    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
                                               tkey->text(), m_sortField, m_sortDesc, 0);
-    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), contextCkSn, contextGhsSn, classSn,
+    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
                                                tkey->text(), m_sortField, m_sortDesc, kListLimit);
     m_mode = shown.mode;
     QSqlQueryModel& model = list ? Q_Goods2 : Q_GoodsJh;
@@ -328,7 +335,7 @@ bool TF_Cgjh_Add::canPick(const QString& goods)
 {
     if (goods.isEmpty())
         return false;
-    if (isGoodsPicked(goods, contextDjh)) {
+    if (isGoodsPicked(goods, handOff.djh)) {
         Prompt::info(pickedTwiceText(), Prompt::kSystemTitle, this);
         return false;
     }
@@ -340,15 +347,14 @@ bool TF_Cgjh_Add::addCurrentGoods()
     const QString goods = currentGoods();
     if (!canPick(goods))
         return false;
-    curGoodsSn = goods;
-    modeFlag = QStringLiteral("cgjh_add");
+    HandOff line = handOff;
+    line.modeFlag = LineTarget::NewBasketRow;
+    line.curGoodsSn = goods;
+    line.rowId = 0;
     TF_Cgjh_Sele* e = editor();
-    e->contextGhsSn = contextGhsSn;
-    e->contextCkSn = contextCkSn;
-    e->rowId = 0;
+    e->handOff = line;
     const bool added = runModal(*e) == QDialog::Accepted;
-    curGoodsSn.clear();
-    modeFlag.clear();
+
     openBasket();
     return added;
 }
@@ -360,7 +366,7 @@ bool TF_Cgjh_Add::goodsDoubleClick()
     const QString goods = currentGoods();
     if (!canPick(goods))
         return false;
-    quickAddToBasket(goods, receiptDate);
+    quickAddToBasket(goods, handOff.date);
     openBasket();
     return true;
 }
@@ -370,15 +376,14 @@ void TF_Cgjh_Add::editBasketRow()
     const int row = currentRow(gridBasket);
     if (row < 0)
         return;
-    modeFlag = QStringLiteral("cgjh_modi");
-    curGoodsSn = sqlText(cell(Q_Tempspxf, row, 13));
+    HandOff line = handOff;
+    line.modeFlag = LineTarget::BasketRow;
+    line.curGoodsSn = sqlText(cell(Q_Tempspxf, row, 13));
+    line.rowId = cell(Q_Tempspxf, row, 12).toLongLong();
     TF_Cgjh_Sele* e = editor();
-    e->contextGhsSn = contextGhsSn;
-    e->contextCkSn = contextCkSn;
-    e->rowId = cell(Q_Tempspxf, row, 12).toLongLong();
+    e->handOff = line;
     runModal(*e);
-    curGoodsSn.clear();
-    modeFlag.clear();
+
     openBasket();
 }
 
@@ -401,10 +406,12 @@ void TF_Cgjh_Add::deleteAllBasket()
 
 bool TF_Cgjh_Add::btnOKClick()
 {
-    const bool entry = djFlag != QLatin1String("cgjhsh");
-    if (entry)
-        contextDjh = numberForNewLines(contextDjh, receiptDate);
-    copiedLines = copyBasket(contextDjh, !entry);
+    if (handOff.djFlag == DocTab::Pending)
+        copiedLines = copyBasket(handOff.djh, true);
+    else if (basketCount() > 0)
+        handOff.djh = copyBasketToEntry(handOff.djh, handOff.date, &copiedLines);
+    else
+        copiedLines = 0;
     openBasket();
     accept();
     return true;
@@ -430,36 +437,4 @@ void TF_Cgjh_Add::reject()
         return;
     }
     QDialog::reject();
-}
-
-void TF_Cgjh_Add::keyPressEvent(QKeyEvent* event)
-{
-    try {
-        switch (event->key()) {
-        case Qt::Key_F8:
-            addCurrentGoods();
-            return;
-        case Qt::Key_F9:
-            editBasketRow();
-            return;
-        case Qt::Key_Delete:
-            deleteBasketRow();
-            return;
-        case Qt::Key_F5:
-            btnOKClick();
-            return;
-        case Qt::Key_Escape:
-            reject();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return;
-        default:
-            break;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <QDialog>
+
+#include "platform/dialogkit.h"
 #include <QSqlQueryModel>
 #include <functional>
+
+#include "core/dockind.h"
 
 class DataGrid;
 class QCheckBox;
@@ -14,16 +18,16 @@ class TF_Cgjh_Sele;
 
 // The goods picker of purchase receipts: goods are picked into the operator's basket
 // (jxc_tempspxf2), each through the line editor, and "确定(F5)" copies the basket into the
-// receipt's lines. `djFlag` tells the receipt: "cgjh" the one being entered, "cgjhsh" a pending
-// one; the opener sets the number, supplier, warehouse and date before showing it.
-class TF_Cgjh_Add : public QDialog {
+// receipt's lines. The opener's hand-off tells the receipt (`djFlag`: the entry or a pending one)
+// with its number, supplier, warehouse and date.
+class TF_Cgjh_Add : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Add(QWidget* parent = nullptr);
 
-    // The receipt the basket goes to. With "cgjh" the picker may move the entry to a free
-    // number on copying; the opener reads it back here.
-    QString contextDjh, contextGhsSn, contextCkSn, receiptDate;
+    // The receipt the basket goes to. For the entry the picker may move it to a free number on
+    // copying; the opener reads the number back from `handOff.djh`.
+    HandOff handOff;
     // Lines copied by the last "确定(F5)".
     int copiedLines = 0;
 
@@ -58,7 +62,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

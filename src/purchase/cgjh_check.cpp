@@ -21,7 +21,7 @@
 #include "platform/prompt.h"
 #include "purchase/purchaserules.h"
 
-TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Check"));
     setWindowTitle(QStringLiteral("单据审核确认"));
@@ -81,6 +81,9 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : QDialog(parent)
     outer->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(btnOK, btnExit);
+    bindKey(Qt::Key_Return, std::function<void()>{});
+    bindKey(Qt::Key_Enter, std::function<void()>{});
 }
 
 void TF_Cgjh_Check::setReceipt(const QString& jSn)
@@ -125,19 +128,11 @@ ApproveResult TF_Cgjh_Check::btnOKClick()
     a.sfje = tsfje->value();
     a.kmmc = comYhzh->currentText();
     a.note = tnote->text();
-    const ApproveResult r = checkDjAndReport(number, &a);
-    if (r != ApproveResult::Failed)
-        accept();
-    return r;
-}
-
-void TF_Cgjh_Check::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return;
+    const ApproveOutcome o = tryCheckDj(number, &a);
+    if (o.result == ApproveResult::Failed) {
+        Prompt::error(o.message, Prompt::kSystemTitle, this);
+        return o.result;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
+    accept();
+    return o.result;
 }

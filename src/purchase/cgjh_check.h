@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 #include "core/postcgjh.h"
 
 class CurrencyEdit;
@@ -12,7 +14,7 @@ class QPushButton;
 // Approval of one pending purchase receipt: the approver confirms or corrects the amount paid,
 // the settlement, the account and the note, and "审核通过(F5)" approves and posts it. The
 // pending tab has passed the stocktake barrier before it opens this.
-class TF_Cgjh_Check : public QDialog {
+class TF_Cgjh_Check : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Check(QWidget* parent = nullptr);
@@ -30,7 +32,6 @@ public:
     QPushButton *btnOK, *btnExit;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* m_yhzhCaption = nullptr;

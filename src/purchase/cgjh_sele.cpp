@@ -26,7 +26,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "purchase/gridcolumns.h"
+#include "core/gridcolumns.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ QLineEdit* rateEdit(QWidget* parent)
 
 }  // namespace
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购进货)"));
@@ -200,6 +200,8 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : QDialog(parent)
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(btnOK, btnExit);
+    setEnterMovesFocus(true);
     connect(tdj, &QLineEdit::textEdited, this, [this](const QString& t) { typePrice(t.toDouble()); });
     connect(tsl, &QLineEdit::textEdited, this, [this](const QString& t) { typeQuantity(t.toDouble()); });
     connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
@@ -240,10 +242,10 @@ double TF_Cgjh_Sele::unitPrice(int index) const
     const QString column = purchasePriceColumn();
     QVariant v;
     if (index <= 0)
-        v = getSqlVariant(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {curGoodsSn});
+        v = getSqlVariant(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {handOff.curGoodsSn});
     else
         v = getSqlVariant(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(column),
-                          {curGoodsSn, comDw->itemText(index)});
+                          {handOff.curGoodsSn, comDw->itemText(index)});
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -253,7 +255,7 @@ void TF_Cgjh_Sele::loadRow(const QString& table, const QString& p)
     QSqlQuery& q = openSelect(QStringLiteral("select %1_dj,%1_dzl,%1_sl,%1_tax,%1_taxdj,%1_zje,t_ph,t_mjph,t_yxq,t_scrq,dw_name "
                                              "from %2 where id=?")
                                   .arg(p, table),
-                              {rowId});
+                              {handOff.rowId});
     if (!q.next()) {
         q.finish();
         return;
@@ -282,7 +284,7 @@ void TF_Cgjh_Sele::loadRow(const QString& table, const QString& p)
 
 void TF_Cgjh_Sele::FormActivate()
 {
-    const QString goods = curGoodsSn;
+    const QString goods = handOff.curGoodsSn;
     setDwCombo(comDw, goods);
 
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,color_name,g_sccs,g_bz,g_scjj,g_bzq,dw_name,%1 "
@@ -305,29 +307,30 @@ void TF_Cgjh_Sele::FormActivate()
     }
     q.finish();
     lscjj->setText(QStringLiteral("￥") + QString::number(lastPrice, 'f', qBound(0, jeDigits, 6)) + QStringLiteral("元"));
-    lkc->setText(getKcsl(contextCkSn, goods));
+    lkc->setText(getKcsl(handOff.ckSn, goods));
 
     QString history = QStringLiteral("select b.j_jhrq,a.j_sn,a.jh_dj,a.jh_sl,a.jh_zje,a.t_ph,a.t_yxq,a.dw_name,a.t_mjph,a.t_scrq "
                                      "from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and a.g_sn=?");
     QVariantList params{goods};
     if (isTrue(csEmploy)) {
         history += QStringLiteral(" and b.ghs_sn=?");
-        params << contextGhsSn;
+        params << handOff.curGhsSn;
     }
     openQuery(Q_JhLs, history + QStringLiteral(" order by a.id desc limit 10"), params);
     applyGridColumns(gridJhLs, &Q_JhLs, kHistoryColumns);
     openQuery(Q_Zjbj,
               QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, contextGhsSn});
+              {goods, handOff.curGhsSn});
     applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
     const bool quotes = gridBj->recordCount() > 0;
     pages->setTabVisible(pages->indexOf(m_quotePage), quotes);
     pages->setCurrentIndex(0);
 
-    if (modeFlag == QLatin1String("cgjh") || modeFlag == QLatin1String("cgjh_modish")) {
+    const LineTarget target = handOff.modeFlag;
+    if (target == LineTarget::EntryLine || target == LineTarget::PendingLine) {
         loadRow(QStringLiteral("jxc_jhsp"), QStringLiteral("jh"));
-    } else if (modeFlag == QLatin1String("cgjh_modi")) {
+    } else if (target == LineTarget::BasketRow) {
         loadRow(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts"));
     } else {
         comDw->setCurrentIndex(0);
@@ -512,39 +515,27 @@ bool TF_Cgjh_Sele::btnOKClick()
 {
     const LineValues v = values();
     try {
-        const QString refusal = lineRefusal(curGoodsSn, v);
+        const QString refusal = lineRefusal(handOff.curGoodsSn, v);
         if (!refusal.isEmpty()) {
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return false;
         }
-        if (modeFlag == QLatin1String("cgjh") || modeFlag == QLatin1String("cgjh_modish"))
-            writeReceiptLine(rowId, curGoodsSn, v);
-        else if (modeFlag == QLatin1String("cgjh_add"))
-            appendBasketRow(curGoodsSn, v);
-        else if (modeFlag == QLatin1String("cgjh_modi"))
-            writeBasketRow(rowId, curGoodsSn, v);
+        switch (handOff.modeFlag) {
+        case LineTarget::EntryLine:
+        case LineTarget::PendingLine:
+            writeReceiptLine(handOff.rowId, handOff.curGoodsSn, v);
+            break;
+        case LineTarget::NewBasketRow:
+            appendBasketRow(handOff.curGoodsSn, v);
+            break;
+        case LineTarget::BasketRow:
+            writeBasketRow(handOff.rowId, handOff.curGoodsSn, v);
+            break;
+        }
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;
     }
     accept();
     return true;
-}
-
-void TF_Cgjh_Sele::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F5:
-        btnOKClick();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

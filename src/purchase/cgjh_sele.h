@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+
+#include "platform/dialogkit.h"
 #include <QSqlQueryModel>
 
 #include "purchase/purchaserules.h"
@@ -15,18 +17,15 @@ class QTabWidget;
 
 // The line editor of purchase receipts: unit, price, quantity, discount, tax, total, batch,
 // sterilisation batch, production date and expiry of one line, beside the goods' details, its
-// last purchases and the supplier's quotes. `modeFlag` tells where the line lives:
-//   "cgjh" a line of the receipt being entered, "cgjh_modish" a line of a pending receipt,
-//   "cgjh_add" a new row of the goods picker's basket, "cgjh_modi" a basket row.
-// The goods is `curGoodsSn`; the caller sets rowId (the line or basket row) and the supplier and
-// warehouse of the receipt before showing it.
-class TF_Cgjh_Sele : public QDialog {
+// last purchases and the supplier's quotes. The opener's hand-off tells where the line lives
+// (`modeFlag`: a line of the entry or of a pending receipt, a new or an existing basket row), the
+// goods, the row, and the receipt's supplier and warehouse.
+class TF_Cgjh_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
 
-    qint64 rowId = 0;
-    QString contextGhsSn, contextCkSn;
+    HandOff handOff;
 
     // Fills the dialog for the mode, goods and row the caller set.
     void FormActivate();
@@ -60,7 +59,6 @@ public:
     QPushButton *btnOK, *btnExit;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

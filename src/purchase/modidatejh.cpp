@@ -22,7 +22,7 @@
 #include "platform/prompt.h"
 #include "purchase/purchaserules.h"
 
-TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : QDialog(parent)
+TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_ModiDateJh"));
     setWindowTitle(QStringLiteral("修改开单日期"));
@@ -93,6 +93,9 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : QDialog(parent)
     });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(btnSave, btnExit);
+    bindKey(Qt::Key_Return, std::function<void()>{});
+    bindKey(Qt::Key_Enter, std::function<void()>{});
 }
 
 void TF_ModiDateJh::setReceipt(const QString& jSn)
@@ -159,15 +162,4 @@ bool TF_ModiDateJh::btnSaveClick()
     }
     accept();
     return true;
-}
-
-void TF_ModiDateJh::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnSaveClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class CurrencyEdit;
 class QCheckBox;
 class QComboBox;
@@ -11,7 +13,7 @@ class QPushButton;
 
 // Changes the header of a pending purchase receipt: its date and with it its number, the
 // warehouse, the supplier, freight, packing fee and invoice. Amounts and lines stay as they are.
-class TF_ModiDateJh : public QDialog {
+class TF_ModiDateJh : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_ModiDateJh(QWidget* parent = nullptr);
@@ -33,7 +35,6 @@ public:
     QPushButton *btnSave, *btnExit;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<QWidget*> m_freight, m_invoice;

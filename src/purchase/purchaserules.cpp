@@ -12,7 +12,6 @@
 #include "core/sysvars.h"
 #include "core/yhsp.h"
 #include "platform/dberror.h"
-#include "platform/prompt.h"
 #include "platform/textwidth.h"
 
 namespace {
@@ -28,15 +27,41 @@ bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVaria
 
 QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
 
-// Lines of the number that another operator typed.
-bool hasForeignLines(const QString& jSn)
-{
-    return hasRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=? and a_name<>? limit 1"), {jSn, s(adminName)});
-}
-
 double factorOf(const QString& gSn, const QString& unit) { return isTrue(csFzdw) ? getZhxs(gSn, unit) : 1.0; }
 
 }  // namespace
+
+const DocKind& cgjhKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = kPrefix;
+        k.header = QStringLiteral("jxc_jhd");
+        k.lines = QStringLiteral("jxc_jhsp");
+        k.number = QStringLiteral("j_sn");
+        k.status = QStringLiteral("j_status");
+        k.checker = QStringLiteral("j_checker");
+        k.checkDate = QStringLiteral("j_chkrq");
+        k.lineTotal = QStringLiteral("jh_zje");
+        k.basket = QStringLiteral("jxc_tempspxf2");
+        k.shape = DocShape{QStringLiteral("进货单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
+                           QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
+        k.rightGroup = QStringLiteral("cggl");
+        k.rightDigit = 1;
+        k.pendingDigit = 6;
+        k.entryTag = QStringLiteral("cgjh");
+        k.callTag = QStringLiteral("jh");
+        k.templateName = QStringLiteral("cgjh");
+        k.docWord = QStringLiteral("进货单");
+        k.allPartners = QStringLiteral("全部供货商");
+        k.currentPartner = QStringLiteral("当前供货商");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+                                       "购单”面板中，进行修改及审核操作！");
+        return k;
+    }();
+    return kind;
+}
 
 QString purchasePriceColumn()
 {
@@ -88,71 +113,44 @@ std::optional<ScannedGoods> findGoodsByBarcode(const QString& code)
     return g;
 }
 
-QString numberForNewLines(const QString& jSn, const QString& date)
-{
-    // A number already saved belongs to that receipt: new lines must not join it.
-    if (isDjhUsed(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), jSn)
-        || hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {jSn}))
-        return getNewDjhByDate(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kPrefix, date);
-    return jSn;
-}
-
-qint64 addScannedLine(const QString& jSn, const QString& date, const ScannedGoods& g, const QString& code)
+QString addScannedLine(const QString& shown, const QString& date, const ScannedGoods& g, const QString& code)
 {
     const double price = roundStored(g.price);
-    insertRow(QStringLiteral("jxc_jhsp"), {{"j_sn", jSn},
-                                           {"jh_dj", price},
-                                           {"jh_sl", 1},
-                                           {"jh_zje", price},
-                                           {"g_sn", g.gSn},
-                                           {"a_name", s(adminName)},
-                                           {"t_scrq", s(date)},
-                                           {"t_ph", QStringLiteral("")},
-                                           {"t_mjph", QStringLiteral("")},
-                                           {"t_yxq", QStringLiteral("0000-00")},
-                                           {"jh_je", price},
-                                           {"jh_tax", 0},
-                                           {"jh_taxdj", price},
-                                           {"jh_taxje", 0},
-                                           {"jh_rksl", 1},
-                                           {"jh_zsl", g.factor},
-                                           {"dw_name", s(g.unit)},
-                                           {"g_sptm", code.trimmed()},
-                                           {"jh_dzl", 1},
-                                           {"g_zhxs", g.factor},
-                                           {"id3", 0},
-                                           {"gl_djh2", QStringLiteral("")}});
-    return getSqlValue(QStringLiteral("select max(id) from jxc_jhsp where j_sn=? and a_name=?"), {jSn, s(adminName)}).toLongLong();
+    return docAddLines(cgjhKind(), shown, date, [&](const QString& jSn) {
+        insertRow(QStringLiteral("jxc_jhsp"), {{"j_sn", jSn},
+                                               {"jh_dj", price},
+                                               {"jh_sl", 1},
+                                               {"jh_zje", price},
+                                               {"g_sn", g.gSn},
+                                               {"a_name", s(adminName)},
+                                               {"t_scrq", s(date)},
+                                               {"t_ph", QStringLiteral("")},
+                                               {"t_mjph", QStringLiteral("")},
+                                               {"t_yxq", QStringLiteral("0000-00")},
+                                               {"jh_je", price},
+                                               {"jh_tax", 0},
+                                               {"jh_taxdj", price},
+                                               {"jh_taxje", 0},
+                                               {"jh_rksl", 1},
+                                               {"jh_zsl", g.factor},
+                                               {"dw_name", s(g.unit)},
+                                               {"g_sptm", code.trimmed()},
+                                               {"jh_dzl", 1},
+                                               {"g_zhxs", g.factor},
+                                               {"id3", 0},
+                                               {"gl_djh2", QStringLiteral("")}});
+    });
 }
 
-double entryPayable(const QString& jSn)
-{
-    return num(getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where g_sn<>'00000000' and j_sn=?"), {jSn}));
-}
+double entryPayable(const QString& jSn) { return docEntryTotal(cgjhKind(), jSn); }
 
-int entryLineCount(const QString& jSn)
-{
-    return getSqlValue(QStringLiteral("select count(*) from jxc_jhsp where j_sn=? and a_name=?"), {jSn, s(adminName)}).toInt();
-}
+int entryLineCount(const QString& jSn) { return docEntryLineCount(cgjhKind(), jSn); }
 
 void deleteLine(qint64 id) { execSql(QStringLiteral("delete from jxc_jhsp where id=?"), {id}); }
 
-QString renumberEntry(const QString& jSn, const QString& newDate)
-{
-    // Numbers come from the saved receipts, so going back to a day gives its number back; one
-    // that another operator's unsaved lines hold is passed over.
-    QString number = getNewDjhByDate(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), kPrefix, newDate);
-    if (number != jSn && hasRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {number}))
-        number = numberForNewLines(number, newDate);
-    if (number != jSn)
-        execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=? and a_name=?"), {number, jSn, s(adminName)});
-    return number;
-}
+QString renumberEntry(const QString& jSn, const QString& newDate) { return docRenumberEntry(cgjhKind(), jSn, newDate); }
 
-void discardEntry(const QString& jSn)
-{
-    execSql(QStringLiteral("delete from jxc_jhsp where j_sn=? and a_name=?"), {jSn, s(adminName)});
-}
+void discardEntry(const QString& jSn) { docDiscardEntry(cgjhKind(), jSn); }
 
 QString yffsText(double yf, double bzf, bool wePay)
 {
@@ -185,13 +183,7 @@ QString saveRefusal(int lineCount, const QString& supplierText, const QString& s
     return {};
 }
 
-QString saveQuestion()
-{
-    if (isTrue(csShdj))
-        return QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
-    return QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
-                          "购单”面板中，进行修改及审核操作！");
-}
+QString saveQuestion() { return docSaveQuestion(cgjhKind()); }
 
 QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNow)
 {
@@ -199,65 +191,40 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
     const double paid = roundStored(h.sfje);
     // Settled at the amount paid with the difference spread over the lines, the header owes what was paid.
     const double storedPayable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? paid : payable;
-
-    auto save = [&](const QString& current) {
-        DjhTarget target{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), kPrefix, h.date,
-                         QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), current};
-        return saveWithNewDjh(target, [&](const QString& djh) {
-            const int lines = entryLineCount(djh);
-            insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", djh},
-                                                  {"ghs_sn", s(h.ghsSn)},
-                                                  {"ck_sn", s(h.ckSn)},
-                                                  {"j_jhrq", s(h.date)},
-                                                  {"j_yfje", storedPayable},
-                                                  {"j_sfje", paid},
-                                                  {"u_sn", s(h.uSn)},
-                                                  {"j_note", s(cutToWidth(h.note.trimmed(), 100))},
-                                                  {"j_sn2", s(cutToWidth(h.sn2.trimmed(), 16))},
-                                                  {"a_name", s(adminName)},
-                                                  {"j_status", 0},
-                                                  {"j_checker", QStringLiteral("")},
-                                                  {"j_chkrq", QStringLiteral("")},
-                                                  {"j_yhje", 0},
-                                                  {"j_hkje", 0},
-                                                  {"j_th", 0},
-                                                  {"j_qk", 0},
-                                                  {"j_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
-                                                  {"j_fpje", roundStored(h.fpje)},
-                                                  {"j_yf", roundStored(h.yf)},
-                                                  {"j_bzf", roundStored(h.bzf)},
-                                                  {"j_jsfs", h.jsfs},
-                                                  {"j_kmmc", s(h.kmmc)},
-                                                  {"j_yffs", yffsText(h.yf, h.bzf, h.wePay)},
-                                                  {"j_dhdid", QStringLiteral("")},
-                                                  {"j_dhbz", 0}});
-            if (h.jsfs == 0 && !sameAmount(paid, payable))
-                setJhYhsp(djh, paid, payable);
-            if (approveNow) {
-                checkDj(djh);
-            } else {
-                writeLog(QStringLiteral("增加未审核进货单") + djh + QStringLiteral("，共") + QString::number(lines)
-                         + QStringLiteral("种商品"));
-            }
-        });
+    auto writeHeader = [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", djh},
+                                              {"ghs_sn", s(h.ghsSn)},
+                                              {"ck_sn", s(h.ckSn)},
+                                              {"j_jhrq", s(h.date)},
+                                              {"j_yfje", storedPayable},
+                                              {"j_sfje", paid},
+                                              {"u_sn", s(h.uSn)},
+                                              {"j_note", s(cutToWidth(h.note.trimmed(), 100))},
+                                              {"j_sn2", s(cutToWidth(h.sn2.trimmed(), 16))},
+                                              {"a_name", s(adminName)},
+                                              {"j_status", 0},
+                                              {"j_checker", QStringLiteral("")},
+                                              {"j_chkrq", QStringLiteral("")},
+                                              {"j_yhje", 0},
+                                              {"j_hkje", 0},
+                                              {"j_th", 0},
+                                              {"j_qk", 0},
+                                              {"j_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
+                                              {"j_fpje", roundStored(h.fpje)},
+                                              {"j_yf", roundStored(h.yf)},
+                                              {"j_bzf", roundStored(h.bzf)},
+                                              {"j_jsfs", h.jsfs},
+                                              {"j_kmmc", s(h.kmmc)},
+                                              {"j_yffs", yffsText(h.yf, h.bzf, h.wePay)},
+                                              {"j_dhdid", QStringLiteral("")},
+                                              {"j_dhbz", 0}});
+        if (h.jsfs == 0 && !sameAmount(paid, payable))
+            setJhYhsp(djh, paid, payable);
     };
-
-    // Lines under a number this operator saved already belong to that receipt; saving them again
-    // would take them away from it.
-    if (hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=? and a_name=?"), {shownNumber, s(adminName)}))
-        throw DbError(QStringLiteral("单据“") + shownNumber + QStringLiteral("”已经保存，不能重复保存！"));
-
-    // Another operator's unsaved lines under the number would become part of this receipt: the
-    // operator's own lines move to a number of their own first.
-    if (!hasForeignLines(shownNumber))
-        return save(shownNumber);
-    QString saved;
-    runInTransaction([&] {
-        const QString own = getNewDjhByDate(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kPrefix, h.date);
-        execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=? and a_name=?"), {own, shownNumber, s(adminName)});
-        saved = save(own);
-    });
-    return saved;
+    std::function<void(const QString&)> approve;
+    if (approveNow)
+        approve = [](const QString& djh) { checkDj(djh); };
+    return docSave(cgjhKind(), shownNumber, h.date, writeHeader, approve);
 }
 
 // ---- Approval ----
@@ -297,76 +264,48 @@ ApproveResult checkDj(const QString& jSn, const CgjhApproval* confirmed)
     return result;
 }
 
-ApproveResult checkDjAndReport(const QString& jSn, const CgjhApproval* confirmed)
+ApproveOutcome tryCheckDj(const QString& jSn, const CgjhApproval* confirmed)
 {
     try {
-        return checkDj(jSn, confirmed);
+        return {checkDj(jSn, confirmed), {}};
     } catch (const DbError& e) {
-        Prompt::error(QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message());
+        return {ApproveResult::Failed,
+                QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
-    return ApproveResult::Failed;
 }
 
-int approveAllPending(const QStringList& numbers)
+ApproveAllOutcome approveAllPending(const QStringList& numbers)
 {
-    int approved = 0;
-    for (const QString& jSn : numbers) {
-        QString barrier;
-        try {
-            barrier = checkPdForCheck(jSn);
-        } catch (const DbError& e) {
-            Prompt::error(e.message());
-            continue;
-        }
-        if (barrier != QLatin1String("ok")) {
-            Prompt::info(barrier);
-            continue;
-        }
-        if (checkDjAndReport(jSn) == ApproveResult::Approved)
-            ++approved;
-    }
-    return approved;
+    return docApproveAll(numbers, [](const QString& jSn) {
+        const ApproveOutcome o = tryCheckDj(jSn);
+        return o.result == ApproveResult::Failed ? o.message : QString();
+    });
 }
 
 // ---- Pending receipts ----
 
 QString pendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)
 {
-    QString supplier = filterStr(supplierText.trimmed());
-    if (supplier == QStringLiteral("全部供货商") || supplier == QStringLiteral("当前供货商"))
-        supplier.clear();
-    const QString key = filterStr(keyText.trimmed());
-    QString sql = QStringLiteral(
-        "select a.j_sn,a.j_jhrq,b.ghs_name,c.ck_name,a.j_yfje,a.j_sfje,"
-        "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0) as wfje,a.j_yhje,a.j_kmmc,a.j_yf,a.j_bzf,a.j_yffs,"
-        "a.a_name,d.u_name,a.j_sn2,a.j_note,a.ghs_sn,a.ck_sn,a.j_jsfs,a.u_sn "
-        "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-        "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=0 ");
     params->clear();
-    if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), *params); !bound.isEmpty())
-        sql += QStringLiteral(" and ") + bound + QLatin1Char(' ');
-    sql += QStringLiteral("and (b.ghs_name like ? or b.ghs_jm like ? or b.ghs_sn like ?)");
-    *params << like(supplier) << like(supplier) << like(supplier);
-    sql += QStringLiteral(" and (a.j_sn like ? or c.ck_name like ? or c.ck_sn like ? or coalesce(a.j_note,'') like ?)");
-    *params << like(key) << like(key) << like(key) << like(key);
-    sql += QStringLiteral(" order by a.id desc");
-    return sql;
+    return QStringLiteral(
+               "select a.j_sn,a.j_jhrq,b.ghs_name,c.ck_name,a.j_yfje,a.j_sfje,"
+               "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0) as wfje,a.j_yhje,a.j_kmmc,a.j_yf,a.j_bzf,a.j_yffs,"
+               "a.a_name,d.u_name,a.j_sn2,a.j_note,a.ghs_sn,a.ck_sn,a.j_jsfs,a.u_sn "
+               "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+               "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
+           + docPendingFilter(cgjhKind(), supplierText, keyText, QStringLiteral("j_note"), params)
+           + QStringLiteral(" order by a.id desc");
 }
 
-void ensurePending(const QString& jSn)
-{
-    const QVariant status = getSqlVariant(QStringLiteral("select j_status from jxc_jhd where j_sn=?"), {jSn});
-    if (!status.isValid())
-        throw DbError(QStringLiteral("单据“") + jSn + QStringLiteral("”已不存在，请刷新后再操作！"));
-    if (status.toInt() != 0)
-        throw DbError(QStringLiteral("单据“") + jSn + QStringLiteral("”已经审核，不能再修改！"));
-}
+void ensurePending(const QString& jSn) { docEnsurePending(cgjhKind(), jSn); }
 
 void updatePendingAmounts(const QString& jSn)
 {
     runInTransaction([&] {
         ensurePending(jSn);
-        const double payable = entryPayable(jSn);
+        // A saved receipt is every operator's lines of its number, not only the one who saves.
+        const double payable = num(
+            getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where g_sn<>'00000000' and j_sn=?"), {jSn}));
         const double paid = num(getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where j_sn=?"), {jSn}));
         execSql(QStringLiteral("update jxc_jhd set j_yfje=?,j_sfje=? where j_sn=?"), {roundStored(payable), roundStored(paid), jSn});
     });
@@ -374,48 +313,19 @@ void updatePendingAmounts(const QString& jSn)
 
 bool deletePendingLine(qint64 id, const QString& jSn)
 {
-    bool gone = false;
-    runInTransaction([&] {
-        ensurePending(jSn);
-        execSql(QStringLiteral("delete from jxc_jhsp where id=? and j_sn=?"), {id, jSn});
-        if (hasRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=? limit 1"), {jSn})) {
-            updatePendingAmounts(jSn);
-        } else {
-            execSql(QStringLiteral("delete from jxc_jhd where j_sn=? and j_status=0"), {jSn});
-            gone = true;
-        }
-    });
-    return gone;
+    return docDeletePendingLine(cgjhKind(), id, jSn, [](const QString& n) { updatePendingAmounts(n); });
 }
 
-void deletePendingReceipt(const QString& jSn)
-{
-    runInTransaction([&] {
-        ensurePending(jSn);
-        execSql(QStringLiteral("delete from jxc_jhd where j_sn=? and j_status=0"), {jSn});
-        execSql(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {jSn});
-    });
-}
+void deletePendingReceipt(const QString& jSn) { docDeletePending(cgjhKind(), jSn); }
 
 QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& c)
 {
-    auto write = [&](const QString& number) {
-        ensurePending(oldNumber);
+    return docRedatePending(cgjhKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
         execSql(QStringLiteral("update jxc_jhd set j_sn=?,ghs_sn=?,ck_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,j_bzf=?,j_yffs=? "
                                "where j_sn=? and j_status=0"),
                 {number, s(c.ghsSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
-                 roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), oldNumber});
-        if (number != oldNumber)
-            execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=?"), {number, oldNumber});
-    };
-    if (shownNumber == oldNumber) {
-        runInTransaction([&] { write(oldNumber); });
-        return oldNumber;
-    }
-    // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
-    DjhTarget target{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), kPrefix, c.date,
-                     QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), shownNumber};
-    return saveWithNewDjh(target, write);
+                 roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
+    });
 }
 
 // ---- Line editor ----
@@ -607,18 +517,38 @@ void quickAddToBasket(const QString& gSn, const QString& date)
                                                 {"ts_zhdj", 1}});
 }
 
+namespace {
+
+int insertBasketLines(const QString& jSn)
+{
+    const int copied = execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,jh_je,jh_tax,"
+                                              "jh_taxdj,jh_taxje,jh_rksl,jh_zsl,dw_name,g_sptm,jh_dzl,t_mjph,g_zhxs,id3,gl_djh2) "
+                                              "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,"
+                                              "ts_sl,ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,0,'' from jxc_tempspxf2 where a_name=? "
+                                              "order by id"),
+                               {jSn, s(adminName)});
+    clearTempSpxf();
+    return copied;
+}
+
+}  // namespace
+
 int copyBasket(const QString& jSn, bool pendingReceipt)
 {
     int copied = 0;
     runInTransaction([&] {
         if (pendingReceipt)
             ensurePending(jSn);
-        copied = execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,jh_je,jh_tax,jh_taxdj,"
-                                        "jh_taxje,jh_rksl,jh_zsl,dw_name,g_sptm,jh_dzl,t_mjph,g_zhxs,id3,gl_djh2) "
-                                        "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_sl,"
-                                        "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,0,'' from jxc_tempspxf2 where a_name=? order by id"),
-                         {jSn, s(adminName)});
-        clearTempSpxf();
+        copied = insertBasketLines(jSn);
     });
     return copied;
+}
+
+QString copyBasketToEntry(const QString& shown, const QString& date, int* copied)
+{
+    int n = 0;
+    const QString number = docAddLines(cgjhKind(), shown, date, [&](const QString& jSn) { n = insertBasketLines(jSn); });
+    if (copied)
+        *copied = n;
+    return number;
 }

@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "core/dockind.h"
 #include "core/postcgjh.h"
 
 // The rules of purchase receipts (header jxc_jhd, lines jxc_jhsp): the entry of a new receipt,
@@ -13,7 +14,10 @@
 // line editor and the goods picker. The windows only call these.
 
 // The goods of a document's difference line; it never counts as bought goods.
-inline const QString kDiscountGoods = QStringLiteral("00000000");
+inline const QString kDiscountGoods = kDifferenceGoods;
+
+// The purchase receipt as a document kind: "CJ", jxc_jhd over jxc_jhsp by j_sn.
+const DocKind& cgjhKind();
 
 // The goods master's price column a new line starts from (csCgdj): g_pjjj, g_scjj or g_jj.
 QString purchasePriceColumn();
@@ -32,14 +36,12 @@ struct ScannedGoods {
 // on (csFzdw) the barcodes of its units and its extra barcodes. Nothing when none matches.
 std::optional<ScannedGoods> findGoodsByBarcode(const QString& code);
 
-// The number under which the operator may add lines: `jSn`, unless other operators' lines
-// already use it, then the next free number of the receipt date among all lines.
-QString numberForNewLines(const QString& jSn, const QString& date);
+// Stores one line of quantity 1 for a scanned goods under the shown number, or under the next
+// free number of the date when the shown one is not the operator's alone (kit rule); returns
+// the number the line went to.
+QString addScannedLine(const QString& shown, const QString& date, const ScannedGoods& goods, const QString& code);
 
-// Appends one line of quantity 1 for a scanned goods under the number; returns its id.
-qint64 addScannedLine(const QString& jSn, const QString& date, const ScannedGoods& goods, const QString& code);
-
-// What the entry's lines come to: the goods lines of the number, whoever typed them.
+// What the entry's lines come to: the goods lines the operator typed under the number.
 double entryPayable(const QString& jSn);
 
 // The operator's lines under the number.
@@ -95,12 +97,12 @@ void setSele(const QString& jSn, const QString& flag);
 // stored settlement unless the approver confirmed other values. Throws as approveCgjh does.
 ApproveResult checkDj(const QString& jSn, const CgjhApproval* confirmed = nullptr);
 
-// The same for a window: a failure is shown ("系统提示") and gives Failed.
-ApproveResult checkDjAndReport(const QString& jSn, const CgjhApproval* confirmed = nullptr);
+// The approval as an outcome: Failed with the operator's message when it throws, nothing changed.
+ApproveOutcome tryCheckDj(const QString& jSn, const CgjhApproval* confirmed = nullptr);
 
-// Approves the receipts one by one, each behind the stocktake barrier: a refused or failing
-// receipt is told and stays pending, the others are approved. Returns how many were approved.
-int approveAllPending(const QStringList& numbers);
+// "审核全部": the receipts one by one, each behind the stocktake barrier; a refused or failing
+// receipt keeps its message and stays pending, the others are approved.
+ApproveAllOutcome approveAllPending(const QStringList& numbers);
 
 // ---- Pending receipts ----
 
@@ -230,6 +232,10 @@ QString pickedTwiceText();
 // Puts a goods into the basket at once with quantity 1, its purchase price and no tax.
 void quickAddToBasket(const QString& gSn, const QString& date);
 
-// Copies the operator's basket into the receipt's lines and empties the basket, in one
-// transaction; a saved receipt must still be pending. Returns the number of lines copied.
+// Copies the operator's basket into a pending receipt's lines and empties the basket, in one
+// transaction; the receipt must still be pending. Returns the number of lines copied.
 int copyBasket(const QString& jSn, bool pendingReceipt);
+
+// The same into the entry: under the shown number or the next free one of the date, as a
+// scanned line goes (kit rule). Returns the number the lines went to.
+QString copyBasketToEntry(const QString& shown, const QString& date, int* copied);

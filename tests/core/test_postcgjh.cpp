@@ -274,12 +274,10 @@ TEST_F(PostCgjhTest, FailureLeavesNoTraceAndTellsTheOperator)
 
     // The last step fails after stock, ledgers and money were written.
     execSql(QStringLiteral("drop table jxc_kcjs"));
-    EXPECT_EQ(approveCgjhAndReport(QStringLiteral("CJ1")), ApproveResult::Failed);
+    ApproveOutcome o = tryApproveCgjh(QStringLiteral("CJ1"));
+    EXPECT_EQ(o.result, ApproveResult::Failed);
     untouched();
-    ASSERT_EQ(prompt->entries.size(), 1);
-    EXPECT_EQ(prompt->entries[0].kind, Prompt::Kind::Error);
-    EXPECT_EQ(prompt->entries[0].title, QStringLiteral("系统提示"));
-    EXPECT_TRUE(prompt->entries[0].text.startsWith(failed));
+    EXPECT_TRUE(o.message.startsWith(failed));
     createTable(QStringLiteral("jxc_kcjs"));
 
     // What the posting refers to has gone: it is refused by name.
@@ -299,18 +297,18 @@ TEST_F(PostCgjhTest, FailureLeavesNoTraceAndTellsTheOperator)
     };
     for (const Missing& m : missing) {
         SCOPED_TRACE(m.sql);
-        prompt->clear();
         execSql(QLatin1String(m.sql));
-        EXPECT_EQ(approveCgjhAndReport(QStringLiteral("CJ1")), ApproveResult::Failed);
+        o = tryApproveCgjh(QStringLiteral("CJ1"));
+        EXPECT_EQ(o.result, ApproveResult::Failed);
         untouched();
-        EXPECT_EQ(prompt->texts(), QStringList{failed + m.reason});
+        EXPECT_EQ(o.message, failed + m.reason);
         execSql(QLatin1String(m.restore));
     }
-    prompt->clear();
-    EXPECT_EQ(approveCgjhAndReport(QStringLiteral("CJ9")), ApproveResult::Failed);
-    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("进货单“CJ9”审核失败，单据、库存和账务都没有改变：\r\n\r\n进货单“CJ9”不存在！")});
+    o = tryApproveCgjh(QStringLiteral("CJ9"));
+    EXPECT_EQ(o.result, ApproveResult::Failed);
+    EXPECT_EQ(o.message, QStringLiteral("进货单“CJ9”审核失败，单据、库存和账务都没有改变：\r\n\r\n进货单“CJ9”不存在！"));
     // With everything in place again it posts.
-    EXPECT_EQ(approveCgjhAndReport(QStringLiteral("CJ1")), ApproveResult::Approved);
+    EXPECT_EQ(tryApproveCgjh(QStringLiteral("CJ1")).result, ApproveResult::Approved);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 1);
 }
 

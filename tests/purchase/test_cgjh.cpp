@@ -9,7 +9,9 @@
 #include "core/formats.h"
 #include "masterdata/goodsrules.h"
 #include "purchase/cgjh_add.h"
+#include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
+#include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
 
@@ -319,10 +321,10 @@ TEST_F(CgjhEditorTest, ABatchKnownWithAnotherExpiryIsRefusedAndAnEmptyBatchHasNo
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_jhsp")).toLongLong();
 
     TF_Cgjh_Sele editor;
-    modeFlag = QStringLiteral("cgjh");
-    curGoodsSn = QStringLiteral("10000001");
-    editor.rowId = id;
-    editor.contextCkSn = QStringLiteral("100001");
+    editor.handOff.modeFlag = LineTarget::EntryLine;
+    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.rowId = id;
+    editor.handOff.ckSn = QStringLiteral("100001");
     editor.FormActivate();
     editor.typeQuantity(10);
     editor.tph->setText(QStringLiteral("B1"));
@@ -359,9 +361,9 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
     execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,t_ph,t_yxq,t_scrq,t_mjph,dw_name,a_name) "
                            "values ('CJ1','10000001',6,4,24,'B9','2026-01','2024-06-15','M1','盒','admin')"));
     TF_Cgjh_Sele editor;
-    modeFlag = QStringLiteral("cgjh_add");
-    curGoodsSn = QStringLiteral("10000001");
-    editor.contextGhsSn = QStringLiteral("100001");
+    editor.handOff.modeFlag = LineTarget::NewBasketRow;
+    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.curGhsSn = QStringLiteral("100001");
     editor.FormActivate();
     EXPECT_NEAR(editor.calc().p, 5.5, 1e-9);
     editor.historyRowDoubleClick(0);
@@ -391,11 +393,11 @@ TEST_F(CgjhPickerTest, PickedGoodsGoThroughTheBasketOnceEach)
     };
     TF_Cgjh_Add picker;
     picker.runModal = answer;
-    djFlag = QStringLiteral("cgjh");
-    picker.contextDjh = w.number();
-    picker.contextGhsSn = QStringLiteral("100001");
-    picker.contextCkSn = QStringLiteral("100001");
-    picker.receiptDate = today;
+    picker.handOff.djFlag = DocTab::Entry;
+    picker.handOff.djh = w.number();
+    picker.handOff.curGhsSn = QStringLiteral("100001");
+    picker.handOff.ckSn = QStringLiteral("100001");
+    picker.handOff.date = today;
     picker.FormActivate();
 
     auto pick = [&](const QString& goods) {
@@ -455,3 +457,28 @@ TEST_F(CgjhPickerTest, ListsByWarehouseAndSupplierOnlyHoldWhatWasDelivered)
 }
 
 }  // namespace
+
+// F5 presses each receipt dialog's OK button, so a disabled OK (a save under way) ignores it.
+TEST_F(CgjhPickerTest, F5OnADisabledOkDoesNothingInTheReceiptDialogs)
+{
+    open();
+    scan(QStringLiteral("6901001"));
+    TF_Cgjh_Sele editor;
+    TF_Cgjh_Add picker;
+    TF_Cgjh_Check check;
+    TF_ModiDateJh modiDate;
+    const std::vector<std::pair<QDialog*, QPushButton*>> dialogs = {
+        {&editor, editor.btnOK}, {&picker, picker.btnOK}, {&check, check.btnOK}, {&modiDate, modiDate.btnSave}};
+    for (const auto& [dialog, ok] : dialogs) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        ok->setEnabled(false);
+        QTest::keyClick(dialog, Qt::Key_F5);
+        EXPECT_NE(dialog->result(), int(QDialog::Accepted));
+        EXPECT_TRUE(prompt->entries.empty());
+        ok->setEnabled(true);
+    }
+    // Enabled, the key reaches the button: an empty basket copies nothing and the picker closes.
+    QTest::keyClick(&picker, Qt::Key_F5);
+    EXPECT_EQ(picker.result(), int(QDialog::Accepted));
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 1);
+}

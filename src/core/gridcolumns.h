@@ -5,7 +5,7 @@
 class DataGrid;
 class QSqlQueryModel;
 
-// The purchase windows' grids name their columns in the order of their select; this gives each
+// The document windows' grids name their columns in the order of their select; this gives each
 // column its caption, width, display format and footer sum, and hides the key columns.
 struct GridColumn {
     enum Kind { Text, Amount, Quantity, Rate, Hidden };

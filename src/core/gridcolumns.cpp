@@ -1,4 +1,4 @@
-#include "purchase/gridcolumns.h"
+#include "core/gridcolumns.h"
 
 #include <QHeaderView>
 #include <QSqlQueryModel>

@@ -1,0 +1,282 @@
+#include "core/dockind.h"
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/kcjs.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+
+namespace {
+
+// A text as a bound value: a null QString would reach SQL as NULL.
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
+bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
+
+bool hasHeader(const DocKind& k, const QString& number)
+{
+    return hasRow(QStringLiteral("select 1 from ") + k.header + QStringLiteral(" where ") + k.number + QStringLiteral("=? limit 1"),
+                  {number});
+}
+
+bool hasForeignLines(const DocKind& k, const QString& number)
+{
+    return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn()
+                      + QStringLiteral("=? and a_name<>? limit 1"),
+                  {number, s(adminName)});
+}
+
+void moveOwnLines(const DocKind& k, const QString& from, const QString& to)
+{
+    execSql(QStringLiteral("update ") + k.lines + QStringLiteral(" set ") + k.lineColumn() + QStringLiteral("=? where ")
+                + k.lineColumn() + QStringLiteral("=? and a_name=?"),
+            {to, from, s(adminName)});
+}
+
+// "yymmdd" of a "yyyy-MM-dd" date, as numbers carry it.
+QString dayOf(const QString& date) { return date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2); }
+
+// The next number of the date that neither a saved document nor anybody's lines carry.
+QString nextFreeNumber(const DocKind& k, const QString& date)
+{
+    const QString byLines = getNewDjhByDate(k.lines, k.lineColumn(), k.prefix, date);
+    const QString byHeaders = getNewDjhByDate(k.header, k.number, k.prefix, date);
+    return qMax(byLines, byHeaders);
+}
+
+// The binding of operators to warehouses, as the pending lists apply it.
+
+}  // namespace
+
+QString docOpeningNumber(const DocKind& kind) { return getNewDjh(kind.header, kind.number, kind.prefix); }
+
+QString docAddLines(const DocKind& kind, const QString& shown, const QString& date,
+                    const std::function<void(const QString& number)>& insert)
+{
+    QString number;
+    runInTransaction([&] {
+        // Saving takes the same lock, so no document is saved between the test and the insert.
+        lockDjhDrawing(kind.prefix, date);
+        number = shown;
+        const bool ofDate = shown.size() == 13 && shown.startsWith(kind.prefix) && shown.mid(2, 6) == dayOf(date);
+        if (!ofDate || hasHeader(kind, shown) || hasForeignLines(kind, shown)) {
+            number = nextFreeNumber(kind, date);
+            // Lines the operator typed before go along, so the entry stays one document; lines of a
+            // saved document stay in it.
+            if (!shown.isEmpty() && !hasHeader(kind, shown))
+                moveOwnLines(kind, shown, number);
+        }
+        insert(number);
+    });
+    return number;
+}
+
+int docEntryLineCount(const DocKind& kind, const QString& number)
+{
+    return getSqlValue(QStringLiteral("select count(*) from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                           + QStringLiteral("=? and a_name=?"),
+                       {number, s(adminName)})
+        .toInt();
+}
+
+double docEntryTotal(const DocKind& kind, const QString& number)
+{
+    const QVariant v = getSqlVariant(QStringLiteral("select sum(") + kind.lineTotal + QStringLiteral(") from ") + kind.lines
+                                         + QStringLiteral(" where g_sn<>? and ") + kind.lineColumn()
+                                         + QStringLiteral("=? and a_name=?"),
+                                     {kDifferenceGoods, number, s(adminName)});
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate)
+{
+    QString next;
+    runInTransaction([&] {
+        lockDjhDrawing(kind.prefix, newDate);
+        // Numbers come from the saved documents, so going back to a day gives its number back; one
+        // that somebody's unsaved lines hold is passed over.
+        next = getNewDjhByDate(kind.header, kind.number, kind.prefix, newDate);
+        if (next != number
+            && hasRow(QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                          + QStringLiteral("=? limit 1"),
+                      {next}))
+            next = nextFreeNumber(kind, newDate);
+        if (next != number && !hasHeader(kind, number))
+            moveOwnLines(kind, number, next);
+    });
+    return next;
+}
+
+void docDiscardEntry(const DocKind& kind, const QString& number)
+{
+    // Lines of a saved document are not the entry's any more.
+    execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                + QStringLiteral("=? and a_name=? and not exists (select 1 from ") + kind.header + QStringLiteral(" where ")
+                + kind.number + QStringLiteral("=?)"),
+            {number, s(adminName), number});
+}
+
+QString docSaveQuestion(const DocKind& kind)
+{
+    if (isTrue(csShdj))
+        return QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n") + kind.approvedHint;
+    return kind.pendingHint;
+}
+
+QString docSave(const DocKind& kind, const QString& shown, const QString& date,
+                const std::function<void(const QString& number)>& writeHeader, const std::function<void(const QString& number)>& approve)
+{
+    // Lines under a number this operator saved already belong to that document; saving them again
+    // would take them away from it.
+    if (hasRow(QStringLiteral("select 1 from ") + kind.header + QStringLiteral(" where ") + kind.number
+                   + QStringLiteral("=? and a_name=? limit 1"),
+               {shown, s(adminName)}))
+        throw DbError(QStringLiteral("单据“") + shown + QStringLiteral("”已经保存，不能重复保存！"));
+
+    auto save = [&](const QString& current) {
+        // Lines under a number that has a saved header belong to that document: they are never
+        // carried off, and an entry left with none is refused.
+        DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(),
+                         hasHeader(kind, current) ? QString() : current};
+        return saveWithNewDjh(target, [&](const QString& djh) {
+            const int lines = docEntryLineCount(kind, djh);
+            if (lines == 0)
+                throw DbError(QStringLiteral("单据中没有业务发生，不能保存！"));
+            writeHeader(djh);
+            if (approve)
+                approve(djh);
+            else
+                writeLog(QStringLiteral("增加未审核") + kind.docWord + djh + QStringLiteral("，共") + QString::number(lines)
+                         + QStringLiteral("种商品"));
+        });
+    };
+
+    // Another operator's unsaved lines under the number would become part of this document: the
+    // operator's own lines move to a number of their own first.
+    if (!hasForeignLines(kind, shown))
+        return save(shown);
+    QString saved;
+    runInTransaction([&] {
+        lockDjhDrawing(kind.prefix, date);
+        const QString own = nextFreeNumber(kind, date);
+        moveOwnLines(kind, shown, own);
+        saved = save(own);
+    });
+    return saved;
+}
+
+QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
+                         QVariantList* params)
+{
+    QString partner = filterStr(partnerText.trimmed());
+    if (partner == kind.allPartners || partner == kind.currentPartner)
+        partner.clear();
+    const QString key = filterStr(keyText.trimmed());
+    const DocShape& sh = kind.shape;
+    QString jm = sh.partnerKey;
+    jm.replace(QStringLiteral("_sn"), QStringLiteral("_jm"));
+    QString sql = QStringLiteral(" and a.") + kind.status + QStringLiteral("=0");
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), *params); !bound.isEmpty())
+        sql += QStringLiteral(" and ") + bound;
+    sql += QStringLiteral(" and (b.") + sh.partnerName + QStringLiteral(" like ? or b.") + jm + QStringLiteral(" like ? or b.")
+           + sh.partnerKey + QStringLiteral(" like ?)");
+    *params << like(partner) << like(partner) << like(partner);
+    sql += QStringLiteral(" and (a.") + kind.number + QStringLiteral(" like ? or c.ck_name like ? or c.ck_sn like ? or coalesce(a.")
+           + noteColumn + QStringLiteral(",'') like ?)");
+    *params << like(key) << like(key) << like(key) << like(key);
+    return sql;
+}
+
+void docEnsurePending(const DocKind& kind, const QString& number)
+{
+    const QVariant status = getSqlVariant(QStringLiteral("select ") + kind.status + QStringLiteral(" from ") + kind.header
+                                              + QStringLiteral(" where ") + kind.number + QStringLiteral("=?"),
+                                          {number});
+    if (!status.isValid())
+        throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”已不存在，请刷新后再操作！"));
+    if (status.toInt() != 0)
+        throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”已经审核，不能再修改！"));
+}
+
+bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
+                          const std::function<void(const QString& number)>& recompute)
+{
+    bool gone = false;
+    runInTransaction([&] {
+        docEnsurePending(kind, number);
+        execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where id=? and ") + kind.lineColumn()
+                    + QStringLiteral("=?"),
+                {id, number});
+        if (hasRow(QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                       + QStringLiteral("=? limit 1"),
+                   {number})) {
+            if (recompute)
+                recompute(number);
+        } else {
+            execSql(QStringLiteral("delete from ") + kind.header + QStringLiteral(" where ") + kind.number + QStringLiteral("=? and ")
+                        + kind.status + QStringLiteral("=0"),
+                    {number});
+            gone = true;
+        }
+    });
+    return gone;
+}
+
+void docDeletePending(const DocKind& kind, const QString& number)
+{
+    runInTransaction([&] {
+        docEnsurePending(kind, number);
+        execSql(QStringLiteral("delete from ") + kind.header + QStringLiteral(" where ") + kind.number + QStringLiteral("=? and ")
+                    + kind.status + QStringLiteral("=0"),
+                {number});
+        execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?"),
+                {number});
+    });
+}
+
+QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QString& shown, const QString& date,
+                         const std::function<void(const QString& oldNumber, const QString& number)>& writeHeader)
+{
+    auto write = [&](const QString& number) {
+        docEnsurePending(kind, oldNumber);
+        writeHeader(oldNumber, number);
+        if (number != oldNumber)
+            execSql(QStringLiteral("update ") + kind.lines + QStringLiteral(" set ") + kind.lineColumn() + QStringLiteral("=? where ")
+                        + kind.lineColumn() + QStringLiteral("=?"),
+                    {number, oldNumber});
+    };
+    if (shown == oldNumber) {
+        runInTransaction([&] { write(oldNumber); });
+        return oldNumber;
+    }
+    // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
+    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown};
+    return saveWithNewDjh(target, write);
+}
+
+ApproveAllOutcome docApproveAll(const QStringList& numbers, const std::function<QString(const QString& number)>& approve)
+{
+    ApproveAllOutcome out;
+    for (const QString& n : numbers) {
+        QString barrier;
+        try {
+            barrier = checkPdForCheck(n);
+        } catch (const DbError& e) {
+            out.messages.append({e.message(), true});
+            continue;
+        }
+        if (barrier != QLatin1String("ok")) {
+            out.messages.append({barrier, false});
+            continue;
+        }
+        const QString refusal = approve(n);
+        if (refusal.isEmpty())
+            ++out.approved;
+        else
+            out.messages.append({refusal, true});
+    }
+    return out;
+}

@@ -1,0 +1,145 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+#include "core/posting.h"
+
+// Document kinds (purchase receipts, and in the same way plans, orders, returns and sales): what
+// every document window shares, as rules over a descriptor of the kind's tables, without widgets.
+//
+// A document being typed is a set of lines in the line table under the number the window shows
+// and the operator's name, with no header; saving writes the header (status 0, pending) and
+// either approves it at once or leaves it on the pending tab, where any operator allowed to see
+// it may still change its lines, re-date it, delete it or approve it.
+
+struct DocKind {
+    QString prefix;        // two letters of the number: "CJ"
+    QString header;        // header table: jxc_jhd
+    QString lines;         // line table: jxc_jhsp
+    QString number;        // number column of the header: j_sn or gl_djh
+    QString lineNumber;    // number column of the lines; `number` when empty
+    QString status;        // 0 pending, 1 approved: j_status
+    QString checker;       // approver's name: j_checker
+    QString checkDate;     // approval date: j_chkrq
+    QString lineTotal;     // what a line adds to the payable or receivable: jh_zje
+    QString basket;        // the picker's staging table: jxc_tempspxf2
+    DocShape shape;        // how the postings read its header
+    QString rightGroup;    // rights group and digits: cggl, open 1, pending tab 6
+    int rightDigit = 1;
+    int pendingDigit = 6;
+    QString entryTag;      // djFlag of the entry tab: "cgjh"; the pending tab adds "sh"
+    QString callTag;       // callFlag for the staff and remark choosers: "jh"
+    QString templateName;  // report template base name: "cgjh"
+    QString docWord;       // in messages and the log: "进货单"
+    QString allPartners;   // partner texts of the pending search meaning "everyone"
+    QString currentPartner;
+    QString approvedHint;  // second part of the save question with direct approval
+    QString pendingHint;   // the save question without it
+
+    QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
+    QString pendingTag() const { return entryTag + QStringLiteral("sh"); }
+};
+
+// The difference line's goods: never counts as goods of the document.
+inline const QString kDifferenceGoods = QStringLiteral("00000000");
+
+// ---- Entry ----
+
+// The number shown when the window opens: the next of today over the header table.
+QString docOpeningNumber(const DocKind& kind);
+
+// Stores new lines under the shown number in one transaction under the number lock that saving
+// takes: the shown number while nobody else has lines or a saved document under it, else the
+// next of the document date. `insert` writes the lines under the number it is given. Returns the
+// number the lines went to, which the window shows from then on.
+QString docAddLines(const DocKind& kind, const QString& shown, const QString& date,
+                    const std::function<void(const QString& number)>& insert);
+
+// The operator's own lines of the entry: how many, and what their goods lines come to.
+int docEntryLineCount(const DocKind& kind, const QString& number);
+double docEntryTotal(const DocKind& kind, const QString& number);
+
+// A date change: the operator's lines move to the next number of the new date; returns it.
+QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
+
+// Closing answered No: the operator's unsaved lines of the number are deleted.
+void docDiscardEntry(const DocKind& kind, const QString& number);
+
+// ---- Saving ----
+
+// The question asked before saving, by the direct-approval parameter (csShdj).
+QString docSaveQuestion(const DocKind& kind);
+
+// Saves the entry in one transaction under a number no other workstation has: the shown one
+// while it is free, else the next of the date with the operator's lines moved to it.
+// `writeHeader` writes the header (status 0) under the number given; then `approve` runs in the
+// same transaction when given (approval on saving), or the pending document is logged. Throws
+// DbError, and nothing is written, when the operator already saved that number or anything fails.
+QString docSave(const DocKind& kind, const QString& shown, const QString& date,
+                const std::function<void(const QString& number)>& writeHeader,
+                const std::function<void(const QString& number)>& approve = {});
+
+// ---- Hand-off to pickers, line editors and choosers ----
+
+// The tab of a document window that opened the dialog (djFlag: "cgjh" or "cgjhsh").
+enum class DocTab { Entry, Pending };
+
+// Where a line editor writes (modeFlag): a line of the entry, a line of a pending document, a new
+// row of the picker's basket, or a row already in it.
+enum class LineTarget { EntryLine, PendingLine, NewBasketRow, BasketRow };
+
+// What a document window hands to the dialog it opens, set before and read by the dialog only.
+struct HandOff {
+    DocTab djFlag = DocTab::Entry;
+    LineTarget modeFlag = LineTarget::EntryLine;
+    QString curGoodsSn;  // the goods of the line
+    QString curKhSn;     // the document's customer
+    QString curGhsSn;    // the document's supplier
+    QString callFlag;    // the opener's tag for the staff and remark choosers: "jh"
+    QString dlgParam;    // the opener's tag for an auxiliary dialog: "xs" before adding a customer
+    QString ckSn;        // the document's warehouse
+    QString djh;         // the document's number; a picker of the entry hands back where its lines went
+    QString date;        // the document's date, yyyy-MM-dd
+    qint64 rowId = 0;    // the line or basket row the editor changes
+};
+
+// ---- Pending documents ----
+
+// The where clause of the pending list over header alias a, partner alias b and warehouse alias
+// c: pending only, the warehouses an operator bound to warehouses may see, the partner text
+// (name, mnemonic or code; the kind's "all" and "current" texts mean everyone) and the key text
+// (number, warehouse name or code, note column `noteColumn`). Appends its values to `params`.
+QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
+                         QVariantList* params);
+
+// Throws DbError when the document is no longer pending: approved or deleted meanwhile.
+void docEnsurePending(const DocKind& kind, const QString& number);
+
+// Deletes a line of a pending document; the document goes with its last line (true then),
+// else `recompute` rewrites its amounts. One transaction.
+bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
+                          const std::function<void(const QString& number)>& recompute);
+
+// Deletes a pending document with all its lines.
+void docDeletePending(const DocKind& kind, const QString& number);
+
+// Stores a header change of a pending document (`writeHeader` rewrites the header row of the
+// old number under the number given) and carries all its lines along: the old number while the
+// date stays, the shown one when nobody took it meanwhile, else the next of the date.
+QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QString& shown, const QString& date,
+                         const std::function<void(const QString& oldNumber, const QString& number)>& writeHeader);
+
+// "审核全部": each document behind the stocktake barrier (checkPdForCheck); `approve` approves
+// one and returns why it failed, empty when it went through. A refused document stays pending and
+// its message is kept in the order met; the others are approved.
+struct ApproveAllOutcome {
+    struct Notice {
+        QString text;
+        bool error = false;  // a failure, not a refusal
+    };
+    int approved = 0;
+    QList<Notice> messages;
+};
+ApproveAllOutcome docApproveAll(const QStringList& numbers, const std::function<QString(const QString& number)>& approve);

@@ -1,0 +1,263 @@
+#include <QDate>
+
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/dockind.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+// A second, small document kind on the kit: purchase orders, jxc_cgd over jxc_cgsp by gl_djh.
+DocKind orderKind()
+{
+    DocKind k;
+    k.prefix = QStringLiteral("CD");
+    k.header = QStringLiteral("jxc_cgd");
+    k.lines = QStringLiteral("jxc_cgsp");
+    k.number = QStringLiteral("gl_djh");
+    k.status = QStringLiteral("cg_status");
+    k.checker = QStringLiteral("cg_checker");
+    k.checkDate = QStringLiteral("cg_chkrq");
+    k.lineTotal = QStringLiteral("cg_zje");
+    k.basket = QStringLiteral("jxc_tempspxf2");
+    k.shape = DocShape{QStringLiteral("采购订单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
+                       QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
+    k.rightGroup = QStringLiteral("cggl");
+    k.entryTag = QStringLiteral("cgd");
+    k.docWord = QStringLiteral("采购订单");
+    k.allPartners = QStringLiteral("全部供货商");
+    k.currentPartner = QStringLiteral("当前供货商");
+    k.approvedHint = QStringLiteral("审核提示");
+    k.pendingHint = QStringLiteral("待审核提示");
+    return k;
+}
+
+class DocKindTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTables();
+        clearSysVars();
+        adminName = QStringLiteral("张三");
+        adminSn = roleSn = QStringLiteral("100001");
+        today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        stem = QStringLiteral("CD") + QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    }
+    void TearDown() override
+    {
+        clearSysVars();
+        DbTest::TearDown();
+    }
+
+    // A line of `total` for the goods, stored through the kit under the shown number.
+    QString line(const QString& shown, double total, const QString& gSn = QStringLiteral("10000001"), const QString& date = {})
+    {
+        return docAddLines(kind, shown, date.isEmpty() ? today : date, [&](const QString& n) {
+            insertRow(QStringLiteral("jxc_cgsp"), {{"gl_djh", n}, {"g_sn", gSn}, {"cg_zje", total}, {"a_name", adminName}});
+        });
+    }
+
+    QString save(const QString& shown, bool approve = false)
+    {
+        std::function<void(const QString&)> approveNow;
+        if (approve)
+            approveNow = [](const QString& n) {
+                execSql(QStringLiteral("update jxc_cgd set cg_status=1, cg_checker=?, cg_chkrq=? where gl_djh=?"), {adminName, QString(), n});
+            };
+        return docSave(
+            kind, shown, today,
+            [](const QString& n) {
+                insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", n}, {"ghs_sn", QStringLiteral("100001")}, {"ck_sn", QStringLiteral("100001")},
+                                                      {"cg_status", 0}, {"a_name", adminName}, {"cg_note", QStringLiteral("")}});
+            },
+            approveNow);
+    }
+
+    int lines(const QString& number, const QString& who = {})
+    {
+        if (who.isEmpty())
+            return getSqlValue(QStringLiteral("select count(*) from jxc_cgsp where gl_djh=?"), {number}).toInt();
+        return getSqlValue(QStringLiteral("select count(*) from jxc_cgsp where gl_djh=? and a_name=?"), {number, who}).toInt();
+    }
+
+    DocKind kind = orderKind();
+    QString today, stem;
+};
+
+TEST_F(DocKindTest, LinesGoUnderTheShownNumberUnlessSomeoneElseHoldsIt)
+{
+    const QString first = docOpeningNumber(kind);
+    EXPECT_EQ(first, stem + QStringLiteral("10001"));
+    EXPECT_EQ(line(first, 10), first);
+    EXPECT_EQ(line(first, 5), first);
+    EXPECT_EQ(line(first, 3, kDifferenceGoods), first);
+
+    // A second operator who opened on the same number moves to one above the day's greatest line.
+    adminName = QStringLiteral("李四");
+    EXPECT_EQ(docOpeningNumber(kind), first);
+    const QString second = line(first, 7);
+    EXPECT_EQ(second, stem + QStringLiteral("10002"));
+    EXPECT_EQ(line(second, 1), second);
+    // Each entry counts its operator's own lines only; the difference line is no goods.
+    EXPECT_EQ(docEntryLineCount(kind, second), 2);
+    EXPECT_DOUBLE_EQ(docEntryTotal(kind, second), 8);
+    adminName = QStringLiteral("张三");
+    EXPECT_EQ(docEntryLineCount(kind, first), 3);
+    EXPECT_DOUBLE_EQ(docEntryTotal(kind, first), 15);
+
+    // Closing with No deletes the operator's lines only.
+    docDiscardEntry(kind, second);
+    EXPECT_EQ(lines(second), 2);
+    docDiscardEntry(kind, first);
+    EXPECT_EQ(lines(first), 0);
+}
+
+TEST_F(DocKindTest, ASavedNumberTakesNoNewLinesAndIsNotSavedTwice)
+{
+    const QString n = docOpeningNumber(kind);
+    line(n, 10);
+    EXPECT_EQ(save(n), n);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"),
+                          {QStringLiteral("增加未审核采购订单") + n + QStringLiteral("，共1种商品")})
+                  .toInt(),
+              1);
+    // The same number shown on another workstation: its lines go elsewhere, the saved order keeps its one line.
+    adminName = QStringLiteral("李四");
+    const QString other = line(n, 4);
+    EXPECT_NE(other, n);
+    EXPECT_EQ(lines(n), 1);
+    // The operator who saved it cannot save it again.
+    adminName = QStringLiteral("张三");
+    EXPECT_THROW(save(n), DbError);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cgd")).toInt(), 1);
+    // An entry without lines writes no header.
+    EXPECT_THROW(save(docOpeningNumber(kind)), DbError);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cgd")).toInt(), 1);
+}
+
+TEST_F(DocKindTest, SavingMovesTheOperatorsLinesOffAShareAndApprovesOnSave)
+{
+    const QString n = docOpeningNumber(kind);
+    // Lines two operators left under one number before the lock existed.
+    insertRow(QStringLiteral("jxc_cgsp"), {{"gl_djh", n}, {"g_sn", QStringLiteral("10000001")}, {"cg_zje", 2}, {"a_name", QStringLiteral("李四")}});
+    insertRow(QStringLiteral("jxc_cgsp"), {{"gl_djh", n}, {"g_sn", QStringLiteral("10000002")}, {"cg_zje", 3}, {"a_name", adminName}});
+    const QString saved = save(n, true);
+    EXPECT_NE(saved, n);
+    EXPECT_EQ(lines(saved), 1);
+    EXPECT_EQ(lines(n, QStringLiteral("李四")), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cg_status from jxc_cgd where gl_djh=?"), {saved}).toInt(), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log")).toInt(), 0) << "no pending log when approved on save";
+
+    // A line that ended up in another operator's saved order stays there: the entry has nothing to save.
+    const QString theirs = stem + QStringLiteral("10008");
+    insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", theirs}, {"cg_status", 1}, {"a_name", QStringLiteral("李四")}});
+    insertRow(QStringLiteral("jxc_cgsp"), {{"gl_djh", theirs}, {"g_sn", QStringLiteral("10000001")}, {"cg_zje", 1}, {"a_name", adminName}});
+    EXPECT_THROW(save(theirs), DbError);
+    EXPECT_EQ(lines(theirs, adminName), 1);
+}
+
+TEST_F(DocKindTest, DateChangeRenumbersTheOperatorsLines)
+{
+    const QString n = docOpeningNumber(kind);
+    line(n, 10);
+    const QDate other = QDate::currentDate().addDays(-3);
+    const QString moved = docRenumberEntry(kind, n, other.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(moved, QStringLiteral("CD") + other.toString(QStringLiteral("yyMMdd")) + QStringLiteral("10001"));
+    EXPECT_EQ(lines(moved), 1);
+    EXPECT_EQ(lines(n), 0);
+    // Back to today: the day's number again, and a new line of that date joins it.
+    EXPECT_EQ(docRenumberEntry(kind, moved, today), n);
+    EXPECT_EQ(line(n, 1), n);
+    EXPECT_EQ(lines(n), 2);
+    // A line stored under a number of another day goes to a number of the document's date.
+    EXPECT_EQ(line(moved, 1).left(8), stem);
+}
+
+TEST_F(DocKindTest, PendingDocumentsChangeOnlyWhilePending)
+{
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100009','九号库','100009')"));
+    const QString a = docOpeningNumber(kind);
+    line(a, 10);
+    line(a, 20, QStringLiteral("10000002"));
+    save(a);
+    const QString b = docOpeningNumber(kind);
+    line(b, 1);
+    save(b);
+    execSql(QStringLiteral("update jxc_cgd set ck_sn='100009', cg_note='加急' where gl_djh=?"), {b});
+
+    auto listed = [&](const QString& partner, const QString& key) {
+        QVariantList params;
+        const QString sql = QStringLiteral("select a.gl_djh from jxc_cgd a,jxc_ghsxx b,jxc_ckxx c where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn")
+                            + docPendingFilter(kind, partner, key, QStringLiteral("cg_note"), &params) + QStringLiteral(" order by a.id desc");
+        QStringList out;
+        QSqlQuery& q = openSelect(sql, params);
+        while (q.next())
+            out << q.value(0).toString();
+        q.finish();
+        return out;
+    };
+    EXPECT_EQ(listed(QStringLiteral("全部供货商"), {}), (QStringList{b, a}));
+    EXPECT_EQ(listed({}, QStringLiteral("加急")), QStringList{b});
+    EXPECT_EQ(listed({}, QStringLiteral("九号库")), QStringList{b});
+    EXPECT_EQ(listed(QStringLiteral("没有这个供货商"), {}), QStringList{});
+    // Bound to warehouses, an operator sees the documents of his own only.
+    csCgyh = QStringLiteral("1");
+    adminSn = roleSn = QStringLiteral("100009");
+    EXPECT_EQ(listed({}, {}), QStringList{b});
+    csCgyh = QStringLiteral("0");
+
+    // Re-dating takes all lines, of every operator, to the new number.
+    const QString redated = docRedatePending(kind, a, stem + QStringLiteral("10007"), today, [](const QString& old, const QString& n) {
+        execSql(QStringLiteral("update jxc_cgd set gl_djh=? where gl_djh=? and cg_status=0"), {n, old});
+    });
+    EXPECT_EQ(redated, stem + QStringLiteral("10007"));
+    EXPECT_EQ(lines(redated), 2);
+    EXPECT_EQ(lines(a), 0);
+
+    // The last line takes the document with it; deleting a line of an approved one is refused.
+    int recomputed = 0;
+    const qint64 first = getSqlValue(QStringLiteral("select min(id) from jxc_cgsp where gl_djh=?"), {redated}).toLongLong();
+    EXPECT_FALSE(docDeletePendingLine(kind, first, redated, [&](const QString&) { ++recomputed; }));
+    EXPECT_EQ(recomputed, 1);
+    const qint64 last = getSqlValue(QStringLiteral("select min(id) from jxc_cgsp where gl_djh=?"), {redated}).toLongLong();
+    EXPECT_TRUE(docDeletePendingLine(kind, last, redated, {}));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cgd where gl_djh=?"), {redated}).toInt(), 0);
+
+    execSql(QStringLiteral("update jxc_cgd set cg_status=1 where gl_djh=?"), {b});
+    const qint64 bLine = getSqlValue(QStringLiteral("select id from jxc_cgsp where gl_djh=?"), {b}).toLongLong();
+    EXPECT_THROW(docDeletePendingLine(kind, bLine, b, {}), DbError);
+    EXPECT_THROW(docDeletePending(kind, b), DbError);
+    EXPECT_THROW(docEnsurePending(kind, QStringLiteral("CD99")), DbError);
+    EXPECT_EQ(lines(b), 1);
+}
+
+TEST_F(DocKindTest, ApproveAllPassesEachBehindTheStocktakeBarrier)
+{
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList approved;
+    auto approve = [&](const QString& n) {
+        if (n == QLatin1String("CD2"))
+            return QStringLiteral("失败");
+        approved << n;
+        return QString();
+    };
+    ApproveAllOutcome out = docApproveAll({QStringLiteral("CD1"), QStringLiteral("CD2"), QStringLiteral("CD3")}, approve);
+    EXPECT_EQ(out.approved, 2);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_EQ(out.messages[0].text, QStringLiteral("失败"));
+    EXPECT_TRUE(out.messages[0].error);
+
+    // A pending stocktake refuses every one, each with its own message, and nothing is approved.
+    approved.clear();
+    execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_rq,pd_status,ck_sn) values ('PD1',?,0,'100001')"), {tomorrow});
+    out = docApproveAll({QStringLiteral("CD1"), QStringLiteral("CD3")}, approve);
+    EXPECT_EQ(out.approved, 0);
+    EXPECT_TRUE(approved.isEmpty());
+    ASSERT_EQ(out.messages.size(), 2);
+    EXPECT_FALSE(out.messages[1].error);
+}
+
+}  // namespace
