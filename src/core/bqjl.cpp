@@ -74,7 +74,8 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : QDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("请输入要查找的文字信息："), this));
     tword = new QLineEdit(this);
     tword->setObjectName(QStringLiteral("tword"));
-    tword->setMaximumWidth(160);
+    tword->setMinimumWidth(140);
+    tword->setMaximumWidth(200);
     bar->addWidget(tword);
     btnSearch = new QPushButton(QStringLiteral("查找(F5)"), this);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));

@@ -226,17 +226,17 @@ AccountSql partnerLogSql(AccountKind kind, const QString& code)
 {
     switch (kind) {
     case AccountKind::Supplier:
-        return {QStringLiteral("select a.id, a.lx_rq, a.lx_note, b.u_name from jxc_ghslx a inner join jxc_user b on a.u_sn=b.u_sn "
+        return {QStringLiteral("select a.lx_rq, a.lx_note, b.u_name, a.id from jxc_ghslx a inner join jxc_user b on a.u_sn=b.u_sn "
                                "where a.ghs_sn=? order by a.id"),
                 {code}};
     case AccountKind::Customer:
-        return {QStringLiteral("select a.id, a.lx_rq, a.lx_note, b.u_name from jxc_khlx a inner join jxc_user b on a.u_sn=b.u_sn "
+        return {QStringLiteral("select a.lx_rq, a.lx_note, b.u_name, a.id from jxc_khlx a inner join jxc_user b on a.u_sn=b.u_sn "
                                "where a.kh_sn=? order by a.id"),
                 {code}};
     case AccountKind::Salesman:
         break;
     }
-    return {QStringLiteral("select id, rz_rq, rz_note, '' as u_name from jxc_ywyrz where u_sn=? order by id"), {code}};
+    return {QStringLiteral("select rz_rq, rz_note, '' as u_name, id from jxc_ywyrz where u_sn=? order by id"), {code}};
 }
 
 QString savePartnerLog(AccountKind kind, qint64 id, const QString& code, const QString& date, const QString& note, const QString& staffSn)

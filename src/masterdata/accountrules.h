@@ -54,7 +54,7 @@ QString amountText(double sum);
 void savePartnerNote(AccountKind kind, const QString& code, const QString& note);
 QString partnerNote(AccountKind kind, const QString& code);
 
-// The log of the partner: id, date, note, staff name (empty for salesmen), newest last.
+// The log of the partner: date, note, staff name (empty for salesmen), id; newest last.
 AccountSql partnerLogSql(AccountKind kind, const QString& code);
 
 // Adds (id 0) or modifies a log entry of the partner; the note is stored trimmed and through

@@ -372,6 +372,7 @@ void AccountView::searchDocuments()
     const QString yf = m_kind == AccountKind::Customer ? QStringLiteral("应收金额") : QStringLiteral("应付金额");
     const QString sf = m_kind == AccountKind::Customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额");
     setCaptions(Q_Docs, {QStringLiteral("单据号"), QStringLiteral("仓库名称"), yf, sf, QStringLiteral("经办人"), QStringLiteral("单据类型")});
+    gridDocs->view()->setColumnWidth(0, 140);
     Q_Lines.clear();
     if (Q_Docs.rowCount() == 0)
         return;
@@ -436,10 +437,11 @@ void AccountView::openLog()
 {
     const AccountSql s = partnerLogSql(m_kind, shownCode());
     openQuery(Q_Log, s.sql, s.params);
-    setCaptions(Q_Log, QStringList{QString()} + m_texts.logCaptions);
-    gridLog->view()->setColumnHidden(0, true);
-    gridLog->view()->setColumnHidden(3, m_kind == AccountKind::Salesman);
-    gridLog->view()->setColumnWidth(1, 100);
+    setCaptions(Q_Log, m_texts.logCaptions);
+    gridLog->view()->setColumnHidden(2, m_kind == AccountKind::Salesman);
+    gridLog->view()->setColumnHidden(3, true);
+    gridLog->view()->setColumnWidth(0, 100);
+    gridLog->view()->setColumnWidth(1, m_kind == AccountKind::Salesman ? 400 : 300);
     gridLog->view()->horizontalHeader()->setStretchLastSection(true);
     if (Q_Log.rowCount() > 0)
         gridLog->view()->selectRow(Q_Log.rowCount() - 1);
@@ -451,7 +453,7 @@ qint64 AccountView::currentLogId() const
     const int row = i.isValid() ? i.row() : 0;
     if (row >= Q_Log.rowCount())
         return 0;
-    return Q_Log.data(Q_Log.index(row, 0)).toLongLong();
+    return Q_Log.data(Q_Log.index(row, 3)).toLongLong();
 }
 
 void AccountView::btnSaveNoteClick()

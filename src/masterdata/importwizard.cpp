@@ -291,6 +291,8 @@ void ImportWizard::setColumnTicked(int column, bool ticked)
     m_filling = true;
     if (QTableWidgetItem* item = gridFields->item(column, 0))
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    if (QTableWidgetItem* image = gridFields->item(column, 1))
+        image->setIcon(stateIcon(ticked ? 2 : 1));
     m_filling = false;
     if (auto* combo = qobject_cast<QComboBox*>(gridFields->cellWidget(column, 3))) {
         combo->setEnabled(ticked);
