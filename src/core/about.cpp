@@ -38,9 +38,10 @@ QPixmap aboutPicture()
 }
 }  // namespace
 
-TF_About::TF_About(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TF_About::TF_About(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_About"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     frame->setLineWidth(2);
@@ -63,7 +64,7 @@ TF_About::TF_About(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
 void TF_About::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 
@@ -100,5 +101,5 @@ bool TF_About::eventFilter(QObject* watched, QEvent* event)
         accept();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return KeyedDialog::eventFilter(watched, event);
 }

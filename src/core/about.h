@@ -1,11 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "platform/dialogkit.h"
 
 class QLabel;
 
 // The about box: a picture with the maker's web address on it; a click on the picture or Esc
 // closes it, a click on the address opens it.
-class TF_About : public QDialog {
+class TF_About : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_About(QWidget* parent = nullptr);

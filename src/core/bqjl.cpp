@@ -58,14 +58,13 @@ QString noteStamp()
 namespace {
 QPushButton* toolButton(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = makeButton(parent, name, text);
     b->setFocusPolicy(Qt::NoFocus);  // formatting acts on the editor's selection
     return b;
 }
 }  // namespace
 
-TF_Bqjl::TF_Bqjl(QWidget* parent) : QDialog(parent)
+TF_Bqjl::TF_Bqjl(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Bqjl"));
     setWindowTitle(QStringLiteral("便签记录"));
@@ -77,8 +76,7 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : QDialog(parent)
     tword->setMinimumWidth(140);
     tword->setMaximumWidth(200);
     bar->addWidget(tword);
-    btnSearch = new QPushButton(QStringLiteral("查找(F5)"), this);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查找(F5)"));
     bar->addWidget(btnSearch);
     btnClock = toolButton(this, "btnClock", QStringLiteral("时间"));
     btnClock->setToolTip(QStringLiteral("插入当前时间"));
@@ -140,12 +138,14 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : QDialog(parent)
     connect(fontSize, &QSpinBox::valueChanged, this, &TF_Bqjl::fontSizeChange);
     connect(fontColor, &QComboBox::activated, this, &TF_Bqjl::fontColorChange);
     connect(tword, &QLineEdit::textChanged, this, [this] { m_lastHit = -1; });
+    // F5 searches; Esc closes, which saves.
+    bindKey(Qt::Key_F5, btnSearch);
     resize(760, 520);
 }
 
 void TF_Bqjl::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 
@@ -186,16 +186,7 @@ bool TF_Bqjl::saveOnClose()
 void TF_Bqjl::done(int result)
 {
     saveOnClose();
-    QDialog::done(result);
-}
-
-void TF_Bqjl::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnSearchClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);  // Esc closes, which saves
+    KeyedDialog::done(result);
 }
 
 void TF_Bqjl::btnClockClick()

@@ -1,6 +1,7 @@
 #pragma once
-#include <QDialog>
 #include <QString>
+
+#include "platform/dialogkit.h"
 
 class QComboBox;
 class QLineEdit;
@@ -23,7 +24,7 @@ int findInNote(const QString& text, const QString& key, int from);
 QString noteStamp();
 
 // "便签记录": the note pad all operators share, saved when it closes.
-class TF_Bqjl : public QDialog {
+class TF_Bqjl : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Bqjl(QWidget* parent = nullptr);
@@ -54,7 +55,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
 private:

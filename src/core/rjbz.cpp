@@ -12,15 +12,14 @@
 #include "core/windowregistry.h"
 #include "platform/shellopen.h"
 
-TF_Rjbz::TF_Rjbz(QWidget* parent) : QDialog(parent), helpPage(ShellOpen::programFile(QStringLiteral("readme.htm")))
+TF_Rjbz::TF_Rjbz(QWidget* parent) : KeyedDialog(parent), helpPage(ShellOpen::programFile(QStringLiteral("readme.htm")))
 {
     setObjectName(QStringLiteral("TF_Rjbz"));
     setWindowTitle(QStringLiteral("软件帮助"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+        auto* b = makeButton(this, name, text);
         b->setFlat(true);
         bar->addWidget(b);
         return b;
@@ -52,13 +51,14 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : QDialog(parent), helpPage(ShellOpen::program
     connect(btn_Mryt, &QPushButton::clicked, this, &TF_Rjbz::btn_MrytClick);
     connect(btn_About, &QPushButton::clicked, this, &TF_Rjbz::btn_AboutClick);
     connect(btn_Sjtx, &QPushButton::clicked, this, &TF_Rjbz::btn_SjtxClick);
+    setOkCancelButtons(nullptr, btn_Exit1);  // Esc is "退出"
     connect(btn_Exit1, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(780, 560);
 }
 
 void TF_Rjbz::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 #include <functional>
+
+#include "platform/dialogkit.h"
 
 class QPushButton;
 class QTabWidget;
@@ -9,7 +10,7 @@ class QTextBrowser;
 
 // "软件帮助": the help page beside the program, with the ways to the maker's web site, the tip
 // of the day, today's reminders and the about box.
-class TF_Rjbz : public QDialog {
+class TF_Rjbz : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Rjbz(QWidget* parent = nullptr);

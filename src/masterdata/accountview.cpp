@@ -49,7 +49,7 @@ void setCaptions(QSqlQueryModel& model, const QStringList& captions)
 }
 }  // namespace
 
-AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) : QDialog(parent), m_kind(kind), m_texts(texts)
+AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) : KeyedDialog(parent), m_kind(kind), m_texts(texts)
 {
     setWindowTitle(texts.caption);
     runReport = [this](const Report& r) { previewReport(r, this); };
@@ -200,6 +200,14 @@ AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) 
     connect(btnLogAdd, &QPushButton::clicked, this, [this] { btnLogAddClick(); });
     connect(btnLogModi, &QPushButton::clicked, this, [this] { btnLogModiClick(); });
     connect(btnLogDel, &QPushButton::clicked, this, [this] { btnLogDelClick(); });
+    // F5 is the picker's OK while it is shown; Esc hides the picker first, then closes.
+    bindKey(Qt::Key_F5, btnPickOk);
+    bindKey(Qt::Key_Escape, [this] {
+        if (!picker->isHidden())
+            picker->hide();
+        else
+            reject();
+    });
     resize(980, 660);
 }
 
@@ -242,7 +250,7 @@ void AccountView::guarded(const std::function<void()>& step)
 
 void AccountView::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 
@@ -250,23 +258,7 @@ void AccountView::done(int result)
 {
     for (QSqlQueryModel* m : {&Q_Partners, &Q_Docs, &Q_Lines, &Q_Log})
         m->clear();
-    QDialog::done(result);
-}
-
-void AccountView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        if (picker->isVisible())
-            picker->hide();
-        else
-            reject();
-        return;
-    }
-    if (event->key() == Qt::Key_F5 && picker->isVisible()) {
-        btnPickOkClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    KeyedDialog::done(result);
 }
 
 void AccountView::applyVisibility()

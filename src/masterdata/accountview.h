@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "masterdata/accountrules.h"
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QFrame;
@@ -18,7 +19,7 @@ class Report;
 
 // The account view the supplier, customer and salesman views share: one partner at a time with
 // its approved documents, the lines of the chosen one, its amounts, its remark and its dated log.
-class AccountView : public QDialog {
+class AccountView : public KeyedDialog {
     Q_OBJECT
 public:
     struct Texts {
@@ -77,7 +78,6 @@ public:
 protected:
     AccountView(AccountKind kind, const Texts& texts, QWidget* parent);
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
     void guarded(const std::function<void()>& step);

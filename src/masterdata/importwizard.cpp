@@ -66,7 +66,7 @@ QTableWidgetItem* textItem(const QString& text)
 }  // namespace
 
 ImportWizard::ImportWizard(ImportKind kind, const Texts& texts, QWidget* parent)
-    : QDialog(parent), m_texts(texts), m_run(std::make_unique<ImportRun>(kind)), m_kind(kind)
+    : KeyedDialog(parent), m_texts(texts), m_run(std::make_unique<ImportRun>(kind)), m_kind(kind)
 {
     setWindowTitle(texts.caption);
     pages = new QStackedWidget(this);
@@ -77,7 +77,7 @@ ImportWizard::ImportWizard(ImportKind kind, const Texts& texts, QWidget* parent)
 
 void ImportWizard::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 
@@ -130,18 +130,15 @@ QWidget* ImportWizard::buildFieldPage(bool withPrev, QWidget* extra)
     if (extra)
         buttons->addWidget(extra);
     buttons->addStretch();
-    btnOpen = new QPushButton(QStringLiteral("打开文件"), pageFields);
-    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnOpen = makeButton(pageFields, "btnOpen", QStringLiteral("打开文件"));
     buttons->addWidget(btnOpen);
     if (withPrev) {
-        btnFieldsPrev = new QPushButton(QStringLiteral("上一步"), pageFields);
-        btnFieldsPrev->setObjectName(QStringLiteral("btnFieldsPrev"));
+        btnFieldsPrev = makeButton(pageFields, "btnFieldsPrev", QStringLiteral("上一步"));
         buttons->addWidget(btnFieldsPrev);
     }
-    btnFieldsNext = new QPushButton(QStringLiteral("下一步"), pageFields);
-    btnFieldsNext->setObjectName(QStringLiteral("btnFieldsNext"));
+    btnFieldsNext = makeButton(pageFields, "btnFieldsNext", QStringLiteral("下一步"));
     buttons->addWidget(btnFieldsNext);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), pageFields);
+    auto* cancel = makeButton(pageFields, "btnCancel", QStringLiteral("取消"));
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
 
@@ -174,17 +171,14 @@ QWidget* ImportWizard::buildRowPage(QWidget* extra)
     outer->addWidget(groupRows);
 
     auto* buttons = new QHBoxLayout;
-    chkAll = new QCheckBox(QStringLiteral("全选"), pageRows);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    chkAll->setChecked(true);
+    chkAll = makeCheckBox(pageRows, "chkAll", QStringLiteral("全选"), true);
     buttons->addWidget(chkAll);
     if (extra)
         buttons->addWidget(extra);
     buttons->addStretch();
-    auto* prev = new QPushButton(QStringLiteral("上一步"), pageRows);
-    btnImport = new QPushButton(QStringLiteral("导入"), pageRows);
-    btnImport->setObjectName(QStringLiteral("btnImport"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), pageRows);
+    auto* prev = makeButton(pageRows, "btnRowsPrev", QStringLiteral("上一步"));
+    btnImport = makeButton(pageRows, "btnImport", QStringLiteral("导入"));
+    auto* cancel = makeButton(pageRows, "btnCancel", QStringLiteral("取消"));
     buttons->addWidget(prev);
     buttons->addWidget(btnImport);
     buttons->addWidget(cancel);

@@ -1,8 +1,8 @@
 #pragma once
-#include <QDialog>
 #include <memory>
 
 #include "masterdata/importrules.h"
+#include "platform/dialogkit.h"
 
 class GoodsClassTree;
 class QCheckBox;
@@ -16,7 +16,7 @@ class QVBoxLayout;
 // The Excel import wizard the goods, supplier and customer imports share: the field page (open
 // the workbook, map its columns) and the row page (tick the rows, import, see each outcome).
 // The goods import puts an introduction and a class page in front.
-class ImportWizard : public QDialog {
+class ImportWizard : public KeyedDialog {
     Q_OBJECT
 public:
     struct Texts {

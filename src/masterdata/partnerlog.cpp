@@ -31,26 +31,20 @@ PartnerLogDialog* PartnerLogDialog::create(AccountKind kind, qint64 id, QWidget*
     return id ? static_cast<PartnerLogDialog*>(new TF_Ywyrz_Modi(id, parent)) : new TF_Ywyrz_Add(parent);
 }
 
-PartnerLogDialog::PartnerLogDialog(AccountKind kind, qint64 id, QWidget* parent) : QDialog(parent), m_kind(kind), m_id(id)
+PartnerLogDialog::PartnerLogDialog(AccountKind kind, qint64 id, QWidget* parent) : KeyedDialog(parent), m_kind(kind), m_id(id)
 {
     const bool salesman = kind == AccountKind::Salesman;
     setWindowTitle(salesman ? QStringLiteral("业务员日志") : kind == AccountKind::Supplier ? QStringLiteral("供货商联系记录")
                                                                                           : QStringLiteral("客户联系记录"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout;
     auto* form = new QGridLayout;
     int row = 0;
     if (!salesman) {
-        comUser = new QComboBox(this);
-        comUser->setObjectName(QStringLiteral("comUser"));
-        form->addWidget(new QLabel(QStringLiteral("联系人："), this), row, 0);
-        form->addWidget(comUser, row++, 1);
+        comUser = makeCombo(this, "comUser");
+        addField(form, row++, 0, QStringLiteral("联系人："), comUser);
     }
-    dRq = new QDateEdit(this);
-    dRq->setObjectName(QStringLiteral("dRq"));
-    dRq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dRq->setCalendarPopup(true);
-    form->addWidget(new QLabel(salesman ? QStringLiteral("日志日期：") : QStringLiteral("联系时间："), this), row, 0);
-    form->addWidget(dRq, row++, 1);
+    dRq = makeDateEdit(this, "dRq");
+    addField(form, row++, 0, salesman ? QStringLiteral("日志日期：") : QStringLiteral("联系时间："), dRq);
     form->setColumnStretch(1, 1);
     layout->addLayout(form);
     auto* group = new QGroupBox(salesman ? QStringLiteral("日志内容") : QStringLiteral("联系内容"), this);
@@ -62,13 +56,8 @@ PartnerLogDialog::PartnerLogDialog(AccountKind kind, qint64 id, QWidget* parent)
     layout->addWidget(group, 1);
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    layOutOkCancel(layout, btnOK, btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 320);
 }
 
@@ -76,12 +65,6 @@ void PartnerLogDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-void PartnerLogDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (!okCancelKey(this, event, [this] { btnOKClick(); }))
-        QDialog::keyPressEvent(event);
 }
 
 void PartnerLogDialog::FormActivate()
@@ -123,7 +106,7 @@ bool PartnerLogDialog::btnOKClick()
 {
     const QString code = m_kind == AccountKind::Supplier ? curGhsSn : m_kind == AccountKind::Customer ? curKhSn : curGoodsSn;
     const QString staff = comUser ? getComboSn(comUser, comUser->currentIndex()) : QString();
-    return acceptSaved(this, [&] {
+    return acceptSaved([&] {
         return savePartnerLog(m_kind, m_id, code, dRq->date().toString(QStringLiteral("yyyy-MM-dd")), tNote->toPlainText(), staff);
     });
 }

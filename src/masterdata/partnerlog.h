@@ -1,7 +1,6 @@
 #pragma once
-#include <QDialog>
-
 #include "masterdata/accountrules.h"
+#include "platform/dialogkit.h"
 
 class QComboBox;
 class QDateEdit;
@@ -10,7 +9,7 @@ class QTextEdit;
 
 // A dated log entry of the partner an account view shows: a contact with a supplier or a
 // customer (with the staff member who made it), or a salesman's diary entry.
-class PartnerLogDialog : public QDialog {
+class PartnerLogDialog : public KeyedDialog {
     Q_OBJECT
 public:
     // The add (id 0) or modify dialog of the kind.
@@ -29,7 +28,6 @@ public:
 protected:
     PartnerLogDialog(AccountKind kind, qint64 id, QWidget* parent);
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     AccountKind m_kind;
     qint64 m_id;

@@ -43,9 +43,8 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
         outer->addWidget(group);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        auto* start = new QPushButton(QStringLiteral("准备开始"), pageIntro);
-        start->setObjectName(QStringLiteral("btnStart"));
-        auto* cancel = new QPushButton(QStringLiteral("取消"), pageIntro);
+        auto* start = makeButton(pageIntro, "btnStart", QStringLiteral("准备开始"));
+        auto* cancel = makeButton(pageIntro, "btnCancel", QStringLiteral("取消"));
         buttons->addWidget(start);
         buttons->addWidget(cancel);
         outer->addLayout(buttons);
@@ -71,10 +70,9 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
         outer->addWidget(groupClass);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        auto* prev = new QPushButton(QStringLiteral("上一步"), pageClass);
-        btnClassNext = new QPushButton(QStringLiteral("下一步"), pageClass);
-        btnClassNext->setObjectName(QStringLiteral("btnClassNext"));
-        auto* cancel = new QPushButton(QStringLiteral("取消"), pageClass);
+        auto* prev = makeButton(pageClass, "btnClassPrev", QStringLiteral("上一步"));
+        btnClassNext = makeButton(pageClass, "btnClassNext", QStringLiteral("下一步"));
+        auto* cancel = makeButton(pageClass, "btnCancel", QStringLiteral("取消"));
         buttons->addWidget(prev);
         buttons->addWidget(btnClassNext);
         buttons->addWidget(cancel);
@@ -86,15 +84,12 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
     }
     pages->addWidget(pageClass);
 
-    chkAuto = new QCheckBox(QStringLiteral("自动编号"));
-    chkAuto->setObjectName(QStringLiteral("chkAuto"));
-    chkAuto->setChecked(true);
+    chkAuto = makeCheckBox(nullptr, "chkAuto", QStringLiteral("自动编号"), true);
     buildFieldPage(true, chkAuto);
     connect(btnFieldsPrev, &QPushButton::clicked, this, [this] { pages->setCurrentWidget(pageClass); });
     connect(chkAuto, &QCheckBox::toggled, this, [this](bool on) { run().autoSn = on; });
 
-    chkUnique = new QCheckBox(QStringLiteral("商品名称不允许重复"));
-    chkUnique->setObjectName(QStringLiteral("chkUnique"));
+    chkUnique = makeCheckBox(nullptr, "chkUnique", QStringLiteral("商品名称不允许重复"));
     buildRowPage(chkUnique);
     connect(chkUnique, &QCheckBox::toggled, this, [this](bool on) { run().uniqueName = on; });
 }

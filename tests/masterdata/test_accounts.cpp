@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 
 #include "core/comm.h"
@@ -182,6 +183,32 @@ TEST_F(AccountsTest, SalesmanDiaryRefusesAnEmptyEntry)
     d.tNote->setPlainText(QStringLiteral("拜访两家客户"));
     EXPECT_TRUE(d.btnOKClick());
     EXPECT_EQ(getSqlValue(QStringLiteral("select rz_note from jxc_ywyrz where u_sn='1001'")), QStringLiteral("拜访两家客户"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountsTest, EscHidesThePickerBeforeItClosesTheView)
+{
+    TF_Khzhgl w;
+    int rejected = 0;
+    QObject::connect(&w, &QDialog::rejected, [&] { ++rejected; });
+    w.FormActivate();
+    curKhSn.clear();
+    w.keyChanged();
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(w.picker->isHidden());
+    EXPECT_EQ(curKhSn, QStringLiteral("100001"));
+    w.keyChanged();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.picker->isHidden());
+    EXPECT_EQ(rejected, 0);
+    curKhSn.clear();
+    QTest::keyClick(&w, Qt::Key_F5);  // no picker: F5 does nothing
+    EXPECT_TRUE(curKhSn.isEmpty());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(rejected, 1);
 }
 
 }  // namespace
