@@ -16,7 +16,13 @@
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
+#include "core/windowregistry.h"
+#include "masterdata/accountview.h"
+#include "masterdata/ghsgl.h"
 #include "masterdata/ghsgl_import.h"
+#include "masterdata/khgl.h"
+#include "masterdata/masterdata.h"
+#include "masterdata/spxxgl.h"
 #include "masterdata/goodsclass.h"
 #include "masterdata/goodsrules.h"
 #include "masterdata/importrules.h"
@@ -282,6 +288,27 @@ TEST_F(ImportTest, TemplatesBesideTheProgramMapEveryTitle)
     w.templateClick();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).toLocalFile(), ShellOpen::programFile(QStringLiteral("模板文件/客户模板.xls")));
+}
+
+TEST_F(ImportTest, ListsOfferTheirImportAndViewsWaitForTheirStatements)
+{
+    registerMasterdataWindows();
+    for (const char* cls : {"TF_Spxxgl_Import", "TF_Ghsgl_Import", "TF_Khgl_Import", "TF_GhsZhgl", "TF_Khzhgl", "TF_Ywygl"})
+        EXPECT_TRUE(isWindowAvailable(QLatin1String(cls))) << cls;
+    TF_Ghsgl suppliers;
+    EXPECT_TRUE(suppliers.btnImport->isEnabled());
+    TF_Khgl customers;
+    EXPECT_TRUE(customers.btnImport->isEnabled());
+    TF_Spxxgl goods;
+    goods.FormActivate();
+    EXPECT_TRUE(goods.btnImport->isEnabled());
+    // The statement windows of finance and statistics are not there yet.
+    TF_GhsZhgl supplierView;
+    supplierView.FormActivate();
+    EXPECT_FALSE(supplierView.btnStatement->isEnabled());
+    EXPECT_TRUE(supplierView.btnMaster->isEnabled());
+    TF_Ywygl salesmanView;
+    EXPECT_FALSE(salesmanView.btnStatement->isEnabled());
 }
 
 // ---- suppliers ----
