@@ -130,3 +130,5 @@ QString saveWithNewHyBh(const QString& table, const QString& column, const std::
 // PostgreSQL advisory lock taken while a number of that prefix and day is drawn and written;
 // anything else that writes document numbers takes it too.
 qint64 djhLockKey(const QString& prefix, const QString& date);
+// The same for the master codes of a column (saveWithNewSn).
+qint64 snLockKey(const QString& table, const QString& column);

@@ -8,6 +8,11 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <xlsxwriter.h>
 
@@ -29,6 +34,7 @@
 #include "masterdata/khgl_import.h"
 #include "masterdata/partnerrules.h"
 #include "masterdata/spxxgl_import.h"
+#include "platform/dbconnection.h"
 #include "platform/excel.h"
 #include "platform/shellopen.h"
 #include "tests/support/testdb.h"
@@ -360,6 +366,48 @@ TEST_F(ImportTest, SuppliersCompareNamesAsTheyWillBeStored)
     // Codes are master codes in order.
     EXPECT_EQ(value("select ghs_sn from jxc_ghsxx where ghs_name=?", {longName.left(64)}).toInt(),
               value("select ghs_sn from jxc_ghsxx where ghs_name=?", {QStringLiteral("O'Neil 药业")}).toInt() + 1);
+}
+
+// Workstation B adds a supplier of the same name and holds its transaction open while A imports:
+// A waits for B's code lock, then finds the name and refuses the row instead of storing it twice.
+TEST_F(ImportTest, AnotherWorkstationAddingTheSameNameMeanwhileIsSeen)
+{
+    const QString path = writeBook(dir->path(), QStringLiteral("供货商.xlsx"), QStringLiteral("供货商"), {QStringLiteral("供货商名称")},
+                                   {{"同名医药"}, {"另一家医药"}});
+    ImportRun run(ImportKind::Suppliers);
+    ASSERT_TRUE(run.openFile(path));
+    ASSERT_TRUE(run.buildCandidates(true));
+
+    const QString target = isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
+    const QString schema = pgSchema;
+    const bool pg = isPostgres();
+    const qint64 key = snLockKey(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"));
+    std::promise<QString> holding;
+    std::future<QString> held = holding.get_future();
+    std::thread other([&] {
+        const QString name = QStringLiteral("import_workstation_b");
+        {
+            QSqlDatabase db = DbConnection::open(DbConnection::parse(target), name);
+            QSqlQuery q(db);
+            bool ok = pg ? q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"))
+                               && q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(key))
+                         : q.exec(QStringLiteral("begin immediate"));
+            ok = ok && q.exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_default, ghs_forbid, ghs_chk, ghs_pl) "
+                                             "values ('100002', '同名医药', 0, 0, 0, 0)"));
+            holding.set_value(ok ? QString() : q.lastError().text());
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            QSqlQuery(db).exec(QStringLiteral("commit"));
+        }
+        DbConnection::close(name);
+    });
+    const QString failure = held.get();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const ImportSummary s = run.importRows();
+    other.join();
+    EXPECT_EQ(statuses(run), (QStringList{QStringLiteral("导入失败,供货商已经存在!"), kImportedText}));
+    EXPECT_EQ(s.imported, 1);
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_name='同名医药'"), 1);
+    EXPECT_EQ(value("select ghs_sn from jxc_ghsxx where ghs_name='另一家医药'"), QStringLiteral("100003"));
 }
 
 TEST_F(ImportTest, NoNameColumnMeansNothingToImport)
