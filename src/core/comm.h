@@ -130,6 +130,8 @@ QString saveWithNewHyBh(const QString& table, const QString& column, const std::
 // PostgreSQL advisory lock taken while a number of that prefix and day is drawn and written;
 // anything else that writes document numbers takes it too.
 qint64 djhLockKey(const QString& prefix, const QString& date);
+// The same for the master codes of a column (saveWithNewSn).
+qint64 snLockKey(const QString& table, const QString& column);
 
 // Takes that lock inside the caller's transaction (SQLite's write lock already stands for it),
 // for writers that store rows under a number without saving a header: lines typed under it.

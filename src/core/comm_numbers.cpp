@@ -459,3 +459,8 @@ qint64 djhLockKey(const QString& prefix, const QString& date)
     checkPrefix(prefix);
     return lockKey(QStringLiteral("djh:") + stemOf(prefix, date.isEmpty() ? QDate::currentDate() : readDate(date)));
 }
+
+qint64 snLockKey(const QString& table, const QString& column)
+{
+    return lockKey(QStringLiteral("sn:") + sqlIdent(table) + QLatin1Char('.') + sqlIdent(column));
+}

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "core/comm.h"
+#include "core/windowregistry.h"
 #include "masterdata/ghsgl_search.h"
 #include "masterdata/ghsgl_sele.h"
 #include "masterdata/partnerrules.h"
@@ -18,9 +19,7 @@ TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QSt
     addButton("btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
     addButton("btnExit", QStringLiteral("退出"), [this] { close(); });
     addButton("btnPrint", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    // The supplier import is a wizard of its own, not wired in here yet.
-    btnImport = addButton("btnImport", QStringLiteral("导入"), [] {});
-    btnImport->setEnabled(false);
+    btnImport = addButton("btnImport", QStringLiteral("导入"), [this] { btnImportClick(); });
     addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
     addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
 
@@ -138,4 +137,13 @@ void TF_Ghsgl::btnExportClick()
     if (rowCount() == 0)
         return;
     grid->exportToExcel(QStringLiteral("供货商信息"), this);
+}
+
+void TF_Ghsgl::btnImportClick()
+{
+    if (QDialog* w = createWindow(QStringLiteral("TF_Ghsgl_Import"), this)) {
+        w->exec();
+        delete w;
+        reload();
+    }
 }

@@ -28,6 +28,8 @@ public:
     TF_Ghsgl_Search* searchDialog();
 
     QPushButton* btnImport;
+    // "导入": the import wizard, then the list reread.
+    void btnImportClick();
     QAction* actForbid;
 
 protected:

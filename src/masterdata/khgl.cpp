@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "core/comm.h"
+#include "core/windowregistry.h"
 #include "core/sysvars.h"
 #include "masterdata/khgl_modi.h"
 #include "masterdata/khgl_search.h"
@@ -19,9 +20,7 @@ TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStrin
     addButton("btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
     addButton("btnExit", QStringLiteral("退出"), [this] { close(); });
     addButton("btnPrint", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    // The customer import is a wizard of its own, not wired in here yet.
-    btnImport = addButton("btnImport", QStringLiteral("导入"), [] {});
-    btnImport->setEnabled(false);
+    btnImport = addButton("btnImport", QStringLiteral("导入"), [this] { btnImportClick(); });
     addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
     addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
 
@@ -145,4 +144,13 @@ void TF_Khgl::btnExportClick()
     if (rowCount() == 0)
         return;
     grid->exportToExcel(QStringLiteral("客户信息"), this);
+}
+
+void TF_Khgl::btnImportClick()
+{
+    if (QDialog* w = createWindow(QStringLiteral("TF_Khgl_Import"), this)) {
+        w->exec();
+        delete w;
+        reload();
+    }
 }

@@ -29,6 +29,8 @@ public:
     TF_Khgl_Search* searchDialog();
 
     QPushButton* btnImport;
+    // "导入": the import wizard, then the list reread.
+    void btnImportClick();
     QAction* actForbid;
 
 protected:

@@ -1,6 +1,11 @@
 #include "apps/pharvel/functions.h"
 
 #include "admin/admin.h"
+#include "apps/pharvel/mainform.h"
+#include "core/about.h"
+#include "core/bqjl.h"
+#include "core/rjbz.h"
+#include "core/windowregistry.h"
 #include "core/skin.h"
 #include "masterdata/masterdata.h"
 #include "purchase/purchase.h"
@@ -193,6 +198,20 @@ QString panelTitle(int panel)
 void registerAllWindows()
 {
     registerWindow(QStringLiteral("TF_Skin"), [](QWidget* parent) { return new TF_Skin(parent); });
+    registerWindow(QStringLiteral("TF_Bqjl"), [](QWidget* parent) { return new TF_Bqjl(parent); });
+    registerWindow(QStringLiteral("TF_About"), [](QWidget* parent) { return new TF_About(parent); });
+    registerWindow(QStringLiteral("TF_Rjbz"), [](QWidget* parent) {
+        auto* help = new TF_Rjbz(parent);
+        // The tip of the day and the reminders are the main window's own, as at start-up.
+        if (auto* main = qobject_cast<TF_MainForm*>(parent)) {
+            help->windowOnce = [main](const QString& windowClass) { return main->windowOnce(windowClass); };
+            help->runModal = [main](QDialog& d) {
+                main->runModal(d);
+                return 0;
+            };
+        }
+        return help;
+    });
     registerAdminWindows();
     registerMasterdataWindows();
     registerPurchaseWindows();

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -32,6 +31,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/shellopen.h"
 
 namespace {
 bool posReportsAvailable()
@@ -407,7 +407,7 @@ void TF_MainForm::openHelpPage()
         Prompt::info(QStringLiteral("找不到帮助文档：") + QDir::toNativeSeparators(page), Prompt::kSystemTitle, this);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    ShellOpen::openFile(page);
 }
 
 void TF_MainForm::keyPressEvent(QKeyEvent* event)
@@ -431,7 +431,7 @@ void TF_MainForm::keyPressEvent(QKeyEvent* event)
 bool TF_MainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == RzStatusPane_Help && event->type() == QEvent::MouseButtonRelease) {
-        QDesktopServices::openUrl(QUrl(softWeb));
+        ShellOpen::open(QUrl(softWeb));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -42,6 +42,8 @@ public:
 
     QAbstractButton* button(const QString& name) const;
     QDialog* windowInstance(const QString& windowClass) const { return m_windows.value(windowClass); }
+    // The window of that class, made on first use and kept.
+    QDialog* windowOnce(const QString& windowClass);
 
     // Shows the login dialog and returns when it is left; tests replace it to answer the dialog.
     std::function<void(TF_Login&)> runLogin;
@@ -66,7 +68,6 @@ protected:
 private:
     QWidget* buildTopBar();
     QWidget* buildLeftColumn();
-    QDialog* windowOnce(const QString& windowClass);
     void showWindow(QDialog* window);
     void openHelpPage();
 

@@ -1,0 +1,270 @@
+#include "masterdata/accountrules.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+
+namespace {
+
+struct DocSelect {
+    QString table, number, yf, sf, status, partner, text;
+    int sort;
+    AccountKind owner;  // whose view the select belongs to, for its partner join
+};
+
+const DocSelect kJhd{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j_yfje"), QStringLiteral("j_sfje"),
+                     QStringLiteral("j_status"), QStringLiteral("ghs_sn"), QString(), 1, AccountKind::Supplier};
+const DocSelect kThd{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("th_yfje"), QStringLiteral("th_sfje"),
+                     QStringLiteral("th_status"), QStringLiteral("ghs_sn"), QString(), 2, AccountKind::Supplier};
+const DocSelect kLsxsd{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_yfje"), QStringLiteral("ls_sfje"),
+                       QStringLiteral("ls_status"), QStringLiteral("kh_sn"), QString(), 1, AccountKind::Customer};
+const DocSelect kXsthd{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("th_yfje"), QStringLiteral("th_sfje"),
+                       QStringLiteral("th_status"), QStringLiteral("kh_sn"), QString(), 2, AccountKind::Customer};
+
+// Operators bound to warehouses see only the documents of their own.
+bool warehouseBound()
+{
+    return csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001");
+}
+
+QString docSelect(const DocSelect& d, const QString& text, int sort, const QString& partnerColumn, QVariantList& params)
+{
+    const bool supplierSide = d.owner == AccountKind::Supplier;
+    QString sql = QStringLiteral("select d.") + d.number + QStringLiteral(" as djh, c.ck_name, d.") + d.yf + QStringLiteral(" as yfje, d.")
+                  + d.sf + QStringLiteral(" as sfje, u.u_name, ? as zflx, d.") + partnerColumn + QStringLiteral(" as psn, ")
+                  + QString::number(sort) + QStringLiteral(" as dsort, d.id as did from ") + d.table + QStringLiteral(" d inner join ")
+                  + (supplierSide ? QStringLiteral("jxc_ghsxx p on d.ghs_sn=p.ghs_sn") : QStringLiteral("jxc_khxx p on d.kh_sn=p.kh_sn"))
+                  + QStringLiteral(" inner join jxc_user u on d.u_sn=u.u_sn inner join jxc_ckxx c on d.ck_sn=c.ck_sn where d.") + d.status
+                  + QStringLiteral("=1");
+    params << text;
+    if (warehouseBound()) {
+        sql += QStringLiteral(" and c.ck_asn like ?");
+        params << QStringLiteral("%") + adminSn + QStringLiteral("%");
+    }
+    return sql;
+}
+
+double sumOf(const QString& sql, const QVariantList& params)
+{
+    return getSqlVariant(sql, params).toDouble();
+}
+
+}  // namespace
+
+AccountSql partnerListSql(AccountKind kind, const QString& key)
+{
+    AccountSql out;
+    const QString k = key.trimmed();
+    QString where;
+    auto filter = [&](const QString& name, const QString& jm, const QString& sn) {
+        if (k.isEmpty())
+            return;
+        const QString like = QStringLiteral("%") + k.toUpper() + QStringLiteral("%");
+        where = QStringLiteral(" where upper(") + name + QStringLiteral(") like ? or upper(") + jm + QStringLiteral(") like ? or upper(") + sn
+                + QStringLiteral(") like ?");
+        out.params = {like, like, like};
+    };
+    switch (kind) {
+    case AccountKind::Supplier:
+        filter(QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"));
+        out.sql = QStringLiteral("select ghs_sn, ghs_name, ghs_lxr, ghs_tele, ghs_address, ghs_note from jxc_ghsxx") + where
+                  + QStringLiteral(" order by id");
+        break;
+    case AccountKind::Customer:
+        filter(QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"));
+        out.sql = QStringLiteral("select kh_sn, kh_name, kh_lxr, kh_tele, kh_address, kh_note from jxc_khxx") + where
+                  + QStringLiteral(" order by id");
+        break;
+    case AccountKind::Salesman:
+        filter(QStringLiteral("u_name"), QStringLiteral("u_jm"), QStringLiteral("u_sn"));
+        out.sql = QStringLiteral("select u_sn, u_name, u_duty, u_tele, u_address, u_note from jxc_user") + where
+                  + QStringLiteral(" order by length(u_sn), u_sn");
+        break;
+    }
+    return out;
+}
+
+AccountSql partnerDocumentsSql(AccountKind kind, const QString& code)
+{
+    AccountSql out;
+    QStringList parts;
+    switch (kind) {
+    case AccountKind::Supplier:
+        parts << docSelect(kJhd, QStringLiteral("进货单"), 1, QStringLiteral("ghs_sn"), out.params)
+              << docSelect(kThd, QStringLiteral("退货单"), 2, QStringLiteral("ghs_sn"), out.params);
+        break;
+    case AccountKind::Customer:
+        parts << docSelect(kLsxsd, QStringLiteral("销售单"), 1, QStringLiteral("kh_sn"), out.params)
+              << docSelect(kXsthd, QStringLiteral("退货单"), 2, QStringLiteral("kh_sn"), out.params);
+        break;
+    case AccountKind::Salesman:
+        parts << docSelect(kJhd, QStringLiteral("采购进货"), 1, QStringLiteral("u_sn"), out.params)
+              << docSelect(kThd, QStringLiteral("采购退货"), 2, QStringLiteral("u_sn"), out.params)
+              << docSelect(kLsxsd, QStringLiteral("商品销售"), 4, QStringLiteral("u_sn"), out.params)
+              << docSelect(kXsthd, QStringLiteral("销售退货"), 5, QStringLiteral("u_sn"), out.params);
+        break;
+    }
+    out.sql = QStringLiteral("select djh, ck_name, yfje, sfje, u_name, zflx from (") + parts.join(QStringLiteral(" union all "))
+              + QStringLiteral(") t where psn=? order by dsort, did");
+    out.params << code;
+    return out;
+}
+
+AccountSql documentLinesSql(const QString& djh)
+{
+    const QString prefix = djh.left(2);
+    QString table, p, key;
+    if (prefix == QLatin1String("CJ")) {
+        table = QStringLiteral("jxc_jhsp"), p = QStringLiteral("jh"), key = QStringLiteral("j_sn");
+    } else if (prefix == QLatin1String("CT")) {
+        table = QStringLiteral("jxc_thsp"), p = QStringLiteral("th"), key = QStringLiteral("gl_djh");
+    } else if (prefix == QLatin1String("XS")) {
+        table = QStringLiteral("jxc_lsxssp"), p = QStringLiteral("ls"), key = QStringLiteral("gl_djh");
+    } else if (prefix == QLatin1String("XT")) {
+        table = QStringLiteral("jxc_xsthsp"), p = QStringLiteral("th"), key = QStringLiteral("gl_djh");
+    } else {
+        return {};
+    }
+    auto c = [&](const char* f) { return QStringLiteral("a.") + p + QLatin1Char('_') + QLatin1String(f); };
+    return {QStringLiteral("select a.g_sn, b.g_name, b.dw_name, ") + c("dj") + QStringLiteral(" as dj, ") + c("sl") + QStringLiteral(" as sl, ")
+                + c("je") + QStringLiteral(" as je, ") + c("tax") + QStringLiteral(" as tax, ") + c("taxdj") + QStringLiteral(" as taxdj, ")
+                + c("taxje") + QStringLiteral(" as taxje, ") + c("zje") + QStringLiteral(" as zje from ") + table
+                + QStringLiteral(" a inner join jxc_goods b on a.g_sn=b.g_sn where a.") + key + QStringLiteral("=? order by a.id"),
+            {djh}};
+}
+
+bool documentPrint(const QString& djh, bool mayShowCost, DocumentPrint* out)
+{
+    const QString prefix = djh.left(2);
+    if (prefix == QLatin1String("CJ"))
+        *out = {mayShowCost ? QStringLiteral("cgjh") : QStringLiteral("cgjh2"), QStringLiteral("cgjh"), QStringLiteral("CJ")};
+    else if (prefix == QLatin1String("CT"))
+        *out = {mayShowCost ? QStringLiteral("cgth") : QStringLiteral("cgth2"), QStringLiteral("cgth"), QStringLiteral("CT")};
+    else if (prefix == QLatin1String("XS"))
+        *out = {frxSpxs.isEmpty() ? QStringLiteral("spxs") : frxSpxs, QStringLiteral("spxs"), QStringLiteral("XS")};
+    else if (prefix == QLatin1String("XT"))
+        *out = {frxXsth.isEmpty() ? QStringLiteral("xsth") : frxXsth, QStringLiteral("xsth"), QStringLiteral("XT")};
+    else
+        return false;
+    return true;
+}
+
+QString amountText(double sum)
+{
+    if (std::abs(sum) < 0.005)
+        return QStringLiteral("0");
+    const QString text = formatFloat(QStringLiteral("#.##"), sum);
+    return text.isEmpty() ? QStringLiteral("0.00") : text;
+}
+
+PartnerAmounts partnerAmounts(AccountKind kind, const QString& code)
+{
+    const AccountSql docs = partnerDocumentsSql(kind, code);
+    QSqlQuery& q = openSelect(QStringLiteral("select count(*), sum(yfje), sum(sfje) from (") + docs.sql.section(QStringLiteral(" order by"), 0, 0)
+                                  + QStringLiteral(") s"),
+                              docs.params);
+    q.next();
+    const int rows = q.value(0).toInt();
+    const double yf = q.value(1).toDouble(), sf = q.value(2).toDouble();
+    q.finish();
+    if (kind == AccountKind::Salesman) {
+        if (rows == 0)
+            return {QStringLiteral("0"), QStringLiteral("0"), {}};
+        // Every document of the salesman counts here, approved or not.
+        const double cg = sumOf(QStringLiteral("select sum(j_yfje) from jxc_jhd where u_sn=?"), {code})
+                          + sumOf(QStringLiteral("select sum(th_yfje) from jxc_thd where u_sn=?"), {code});
+        const double xs = sumOf(QStringLiteral("select sum(ls_yfje) from jxc_lsxsd where u_sn=?"), {code})
+                          + sumOf(QStringLiteral("select sum(th_yfje) from jxc_xsthd where u_sn=?"), {code});
+        auto shown = [](double v) { return std::abs(v) < 0.005 ? QString() : formatFloat(QStringLiteral("#.##"), v); };
+        return {shown(cg), shown(xs), {}};
+    }
+    if (rows == 0)
+        return {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    const QVariant balance = getSqlVariant(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, id desc limit 1"),
+                                           {kind == AccountKind::Supplier ? QStringLiteral("ghs") : QStringLiteral("kh"), code});
+    return {amountText(yf), amountText(sf), balance.isValid() && !balance.isNull() ? amountText(balance.toDouble()) : QStringLiteral("0.00")};
+}
+
+namespace {
+struct PartnerTable {
+    QString table, code, note;
+};
+PartnerTable partnerTable(AccountKind kind)
+{
+    switch (kind) {
+    case AccountKind::Supplier:
+        return {QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), QStringLiteral("ghs_note")};
+    case AccountKind::Customer:
+        return {QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), QStringLiteral("kh_note")};
+    case AccountKind::Salesman:
+        break;
+    }
+    return {QStringLiteral("jxc_user"), QStringLiteral("u_sn"), QStringLiteral("u_note")};
+}
+}  // namespace
+
+void savePartnerNote(AccountKind kind, const QString& code, const QString& note)
+{
+    const PartnerTable t = partnerTable(kind);
+    execSql(QStringLiteral("update ") + t.table + QStringLiteral(" set ") + t.note + QStringLiteral("=? where ") + t.code + QStringLiteral("=?"),
+            {note.trimmed().left(200), code});
+}
+
+QString partnerNote(AccountKind kind, const QString& code)
+{
+    const PartnerTable t = partnerTable(kind);
+    return getSqlValue(QStringLiteral("select ") + t.note + QStringLiteral(" from ") + t.table + QStringLiteral(" where ") + t.code
+                           + QStringLiteral("=?"),
+                       {code});
+}
+
+AccountSql partnerLogSql(AccountKind kind, const QString& code)
+{
+    switch (kind) {
+    case AccountKind::Supplier:
+        return {QStringLiteral("select a.lx_rq, a.lx_note, b.u_name, a.id from jxc_ghslx a inner join jxc_user b on a.u_sn=b.u_sn "
+                               "where a.ghs_sn=? order by a.id"),
+                {code}};
+    case AccountKind::Customer:
+        return {QStringLiteral("select a.lx_rq, a.lx_note, b.u_name, a.id from jxc_khlx a inner join jxc_user b on a.u_sn=b.u_sn "
+                               "where a.kh_sn=? order by a.id"),
+                {code}};
+    case AccountKind::Salesman:
+        break;
+    }
+    return {QStringLiteral("select rz_rq, rz_note, '' as u_name, id from jxc_ywyrz where u_sn=? order by id"), {code}};
+}
+
+QString savePartnerLog(AccountKind kind, qint64 id, const QString& code, const QString& date, const QString& note, const QString& staffSn)
+{
+    const QString text = note.trimmed();
+    if (text.isEmpty())
+        return kind == AccountKind::Salesman ? QStringLiteral("日志内容必须填写！") : QStringLiteral("联系内容必须填写！");
+    const QString stored = filterStr2(text);
+    if (kind == AccountKind::Salesman) {
+        if (id == 0)
+            insertRow(QStringLiteral("jxc_ywyrz"), {{QStringLiteral("rz_rq"), date}, {QStringLiteral("rz_note"), stored}, {QStringLiteral("u_sn"), code}});
+        else
+            execSql(QStringLiteral("update jxc_ywyrz set rz_rq=?, rz_note=? where id=?"), {date, stored, id});
+        return {};
+    }
+    const QString table = kind == AccountKind::Supplier ? QStringLiteral("jxc_ghslx") : QStringLiteral("jxc_khlx");
+    const QString partner = kind == AccountKind::Supplier ? QStringLiteral("ghs_sn") : QStringLiteral("kh_sn");
+    if (id == 0)
+        insertRow(table, {{QStringLiteral("lx_rq"), date}, {QStringLiteral("lx_note"), stored}, {QStringLiteral("u_sn"), staffSn}, {partner, code}});
+    else
+        execSql(QStringLiteral("update ") + table + QStringLiteral(" set lx_rq=?, lx_note=?, u_sn=? where id=?"), {date, stored, staffSn, id});
+    return {};
+}
+
+void deletePartnerLog(AccountKind kind, qint64 id)
+{
+    const QString table = kind == AccountKind::Supplier   ? QStringLiteral("jxc_ghslx")
+                          : kind == AccountKind::Customer ? QStringLiteral("jxc_khlx")
+                                                          : QStringLiteral("jxc_ywyrz");
+    execSql(QStringLiteral("delete from ") + table + QStringLiteral(" where id=?"), {id});
+}
