@@ -147,6 +147,20 @@ QFrame* floatingPanel(QWidget* parent, const QString& name)
     return f;
 }
 
+// Under an empty supplier lookup, the line that says which suppliers it offers.
+void tellWhyEmpty(QFrame* panel, bool empty)
+{
+    auto* line = panel->findChild<QLabel*>(QStringLiteral("lblGhsEmpty"));
+    if (!line) {
+        line = new QLabel(QStringLiteral("没有可选的供货商：只有通过首营审批（GSP管理→首营企业审批表）且未禁用的供货商才能用于采购。"), panel);
+        line->setObjectName(QStringLiteral("lblGhsEmpty"));
+        line->setWordWrap(true);
+        line->setStyleSheet(QStringLiteral("color:#b03030;"));
+        panel->layout()->addWidget(line);
+    }
+    line->setVisible(empty);
+}
+
 }  // namespace
 
 TF_Cgjh::TF_Cgjh(QWidget* parent) : QDialog(parent)
@@ -422,6 +436,7 @@ QWidget* TF_Cgjh::buildEntryTab()
             QVariantList params;
             openQuery(Q_Ghsxx, supplierSql(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), t, &params), params);
             applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
+            tellWhyEmpty(panelGhs, Q_Ghsxx.rowCount() == 0);
         });
     });
     connect(btnSeleGhs, &QToolButton::clicked, this, [this] {
@@ -834,6 +849,11 @@ void TF_Cgjh::barcodeEnter()
         Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
         return;
     }
+    const QString unapproved = firstBusinessRefusal(goods->gSn);
+    if (!unapproved.isEmpty()) {
+        Prompt::info(unapproved, Prompt::kSystemTitle, this);
+        return;
+    }
     const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString n = numberForNewLines(number(), date);
     if (n != number()) {
@@ -1074,6 +1094,7 @@ void TF_Cgjh::showSupplierLookup(const QString& text)
     QVariantList params;
     openQuery(Q_Ghsxx, supplierSql(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), text, &params), params);
     applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
+    tellWhyEmpty(panelGhs, Q_Ghsxx.rowCount() == 0);
     if (Q_Ghsxx.rowCount() > 0)
         gridGhs->view()->selectRow(0);
 }

@@ -2,6 +2,7 @@
 
 #include "admin/admin.h"
 #include "core/skin.h"
+#include "gsp/gsp.h"
 #include "masterdata/masterdata.h"
 #include "purchase/purchase.h"
 
@@ -196,4 +197,5 @@ void registerAllWindows()
     registerAdminWindows();
     registerMasterdataWindows();
     registerPurchaseWindows();
+    registerGspWindows();
 }
