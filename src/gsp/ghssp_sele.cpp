@@ -75,6 +75,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
     auto* title = new QLabel(QStringLiteral("首营企业审批表"), this);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("GSP编号："), this));
     head->addWidget(gldjh);
@@ -85,12 +86,12 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
     head->addWidget(new QLabel(QStringLiteral("日期："), this));
     head->addWidget(gf_rq);
 
-    // A group of label/box pairs, two pairs a row.
-    auto group = [this](const QString& caption, std::initializer_list<Field> fields, int perRow) {
+    // A group of label/box pairs, `perRow` pairs a row from row `firstRow` on.
+    auto group = [this](const QString& caption, std::initializer_list<Field> fields, int perRow, int firstRow = 0) {
         auto* box = new QGroupBox(caption, this);
         auto* g = new QGridLayout(box);
         g->setHorizontalSpacing(6);
-        int i = 0;
+        int i = firstRow * perRow;
         for (const Field& f : fields) {
             const QString column = L(f.column);
             QWidget* w;
@@ -129,15 +130,14 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
     QGroupBox* info = group(QStringLiteral("供货商信息"),
                             {{"电子邮件：", "gf_email"}, {"联系人：", "ghs_lxr"}, {"联系电话：", "ghs_tele"}, {"传真：", "gf_fax"},
                              {"邮政编码：", "ghs_zip"}, {"拟供品种：", "gf_ngpz"}},
-                            3);
+                            3, 1);
     auto* ig = static_cast<QGridLayout*>(info->layout());
-    const int infoRows = ig->rowCount();
-    addField(ig, infoRows, 0, QStringLiteral("企业名称："), nameBox, 2);
-    addField(ig, infoRows, 2, QStringLiteral("企业类型："), comType);
+    addField(ig, 0, 0, QStringLiteral("企业名称："), nameBox, 2);
+    addField(ig, 0, 2, QStringLiteral("企业类型："), comType);
     QLineEdit* address = makeTextBox(info, QStringLiteral("ghs_address"), 64);
     texts.insert(QStringLiteral("ghs_address"), address);
-    addField(ig, infoRows + 1, 0, QStringLiteral("详细地址："), address, 3);
-    addField(ig, infoRows + 2, 0, QStringLiteral("经营范围："), ghs_jyfw, 3);
+    addField(ig, 3, 0, QStringLiteral("详细地址："), address, 3);
+    addField(ig, 4, 0, QStringLiteral("经营范围："), ghs_jyfw, 3);
 
     QGroupBox* licence = group(QStringLiteral("许可证"),
                                {{"许可证名称：", "gf_xkzmc"}, {"许可证号：", "ghs_xkzh"}, {"有效期：", "ghs_xkrq"},

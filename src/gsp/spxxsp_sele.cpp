@@ -73,6 +73,7 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
     auto* title = new QLabel(QStringLiteral("首营品种审批表"), this);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("GSP编号："), this));
     head->addWidget(gldjh);
