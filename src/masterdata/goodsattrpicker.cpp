@@ -28,7 +28,7 @@ GoodsAttrAddDialog::GoodsAttrAddDialog(GoodsAttr attr, const char* objectName, c
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
     tName = goodsEdit(this, "tName", 32, true);
-    layOutOneField(label, tName, &btnOK, &btnExit);
+    layOutOneField(this, label, tName, &btnOK, &btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 
@@ -87,7 +87,7 @@ GoodsAttrPicker::GoodsAttrPicker(GoodsAttr attr, const char* objectName, const Q
     btnDelete = goodsButton(this, "btnDelete", QStringLiteral("删除"));
     btnOK = goodsButton(this, "btnOK", QStringLiteral("确定"));
     btnExit = goodsButton(this, "btnExit", QStringLiteral("退出"));
-    escButton = btnExit;
+    setOkCancelButtons(nullptr, btnExit);
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addWidget(btnAdd);
     m_buttonRow->addWidget(btnDelete);

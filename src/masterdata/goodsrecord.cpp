@@ -99,7 +99,7 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
-    enterMovesFocus = true;
+    setEnterMovesFocus(true);
 
     pages = new QTabWidget(this);
     tabBase = new QWidget(pages);
@@ -346,8 +346,7 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
 
     btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = btnOK;
-    escButton = btnExit;
+    setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

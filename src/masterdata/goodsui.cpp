@@ -41,43 +41,24 @@ CurrencyEdit* goodsMoneyEdit(QWidget* parent, const char* objectName, int maxLen
     return e;
 }
 
-void KeyedDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5 && f5Button) {
-        if (f5Button->isEnabled())
-            f5Button->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && escButton) {
-        escButton->click();
-        return;
-    }
-    if (enterMovesFocus && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void KeyedDialog::layOutOneField(const QString& label, QLineEdit* edit, QPushButton** ok, QPushButton** exit)
+void layOutOneField(KeyedDialog* dialog, const QString& label, QLineEdit* edit, QPushButton** ok, QPushButton** exit)
 {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, this));
+    row->addWidget(new QLabel(label, dialog));
     row->addWidget(edit, 1);
 
-    *ok = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    *exit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = *ok;
-    escButton = *exit;
+    *ok = goodsButton(dialog, "btnOK", QStringLiteral("保存(F5)"));
+    *exit = goodsButton(dialog, "btnExit", QStringLiteral("退出(Esc)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(*ok);
     buttons->addWidget(*exit);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(row);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    connect(*exit, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
+    QObject::connect(*exit, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->setOkCancelButtons(*ok, *exit);
+    dialog->setMinimumWidth(320);
 }

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/dialogkit.h"
+
 class CurrencyEdit;
 class QLineEdit;
 class QPushButton;
@@ -14,18 +16,6 @@ QLineEdit* goodsEdit(QWidget* parent, const char* objectName, int maxLength, boo
 // An amount box in the amount edit format (setJeEdit), at most maxLength characters typed.
 CurrencyEdit* goodsMoneyEdit(QWidget* parent, const char* objectName, int maxLength = 9);
 
-// A dialog whose F5 runs one button and Esc another, and whose Enter may move to the next field.
-class KeyedDialog : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    // Lays out one labelled field above "保存(F5)" and "退出(Esc)"; the caller connects 保存.
-    void layOutOneField(const QString& label, QLineEdit* edit, QPushButton** ok, QPushButton** exit);
-
-    QPushButton* f5Button = nullptr;
-    QPushButton* escButton = nullptr;
-    bool enterMovesFocus = false;
-};
+// Lays out one labelled field above "保存(F5)" and "退出(Esc)", the keys bound to them; the
+// caller connects 保存.
+void layOutOneField(KeyedDialog* dialog, const QString& label, QLineEdit* edit, QPushButton** ok, QPushButton** exit);

@@ -368,22 +368,6 @@ QLineEdit* makeEdit(QWidget* parent, const char* objectName, bool swallow)
     return e;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void addField(QGridLayout* grid, int row, int column, const QString& label, QWidget* field, int span)
-{
-    auto* l = new QLabel(label, field->parentWidget());
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(l, row, column * 2);
-    grid->addWidget(field, row, column * 2 + 1, 1, span * 2 - 1);
-}
-
 // ---- BoundTree ----
 
 void BoundTree::fill(const QString& rootCaption, const QStringList& names, const QStringList& codes)

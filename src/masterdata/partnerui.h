@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "platform/dialogkit.h"
+
 class DataGrid;
 class QAction;
 class QBoxLayout;
@@ -124,9 +126,6 @@ private:
 // Search, name and note boxes drop ! " # $ % & ' , ? @ as they are typed.
 void swallowKeys(QLineEdit* edit);
 QLineEdit* makeEdit(QWidget* parent, const char* objectName, bool swallow = false);
-QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text);
-// Adds "label" and the field to the row of a form grid, spanning `span` columns.
-void addField(QGridLayout* grid, int row, int column, const QString& label, QWidget* field, int span = 1);
 
 // A check tree of people under one root: operators of a warehouse, salesmen of a customer.
 class BoundTree {

@@ -28,7 +28,7 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Dw"));
     setWindowTitle(QStringLiteral("辅助单位设置"));
-    enterMovesFocus = true;
+    setEnterMovesFocus(true);
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(8);
@@ -78,8 +78,7 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent) : KeyedDialog(parent)
 
     btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = btnOK;
-    escButton = btnExit;
+    setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -29,8 +29,7 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : KeyedDialog(parent)
 
     btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = btnOK;
-    escButton = btnExit;
+    setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -59,8 +59,7 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : KeyedDialog(parent)
 
     btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    f5Button = btnOK;
-    escButton = btnExit;
+    setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -28,7 +28,7 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic(QWidget* parent) : KeyedDialog(parent)
     btnChoose = goodsButton(this, "btnChoose", QStringLiteral("选择"));
     btnSave = goodsButton(this, "btnSave", QStringLiteral("保存"));
     btnExit = goodsButton(this, "btnExit", QStringLiteral("退出"));
-    escButton = btnExit;
+    setOkCancelButtons(nullptr, btnExit);
 
     auto* options = new QHBoxLayout;
     options->addWidget(chkStretch);

@@ -14,9 +14,9 @@ TF_Spxxgl_Tm::TF_Spxxgl_Tm(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Spxxgl_Tm"));
     setWindowTitle(QStringLiteral("一品多码设置"));
-    enterMovesFocus = true;
+    setEnterMovesFocus(true);
     tSptm = goodsEdit(this, "tSptm", 32);
-    layOutOneField(QStringLiteral("商品条码："), tSptm, &btnOK, &btnExit);
+    layOutOneField(this, QStringLiteral("商品条码："), tSptm, &btnOK, &btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/dberror.h"
+#include "platform/dialogkit.h"
+#include "platform/report/listreport.h"
+#include "platform/report/reportrender.h"
+#include "tests/platform/reporttestutil.h"
+#include "tests/support/scriptedprompt.h"
+
+namespace {
+
+// A small dialog as the kit's users build one: two fields over OK and Cancel.
+class Sample : public KeyedDialog {
+public:
+    Sample()
+    {
+        name = makeEdit(this, "tName", 4);
+        note = makeEdit(this, "tNote", 0, [](QChar c) { return c == QLatin1Char('%'); });
+        auto* form = new QGridLayout;
+        addField(form, 0, 0, QStringLiteral("名称："), name);
+        addField(form, 1, 0, QStringLiteral("备注："), note);
+        ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+        cancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
+        layOutOkCancel(form, ok, cancel);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            ++okClicks;
+            acceptSaved(save);
+        });
+    }
+    QLineEdit* name;
+    QLineEdit* note;
+    QPushButton* ok;
+    QPushButton* cancel;
+    int okClicks = 0;
+    std::function<QString()> save = [] { return QString(); };
+};
+
+// The dialog's result after the key reaches `target` (the dialog or one of its fields); -1: none.
+int press(QWidget* target, int key)
+{
+    auto* dialog = qobject_cast<QDialog*>(target->window());
+    dialog->setResult(-1);
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+    return dialog->result();
+}
+
+}  // namespace
+
+// Keys click their buttons, from the dialog or from a field that does not take the key itself;
+// a disabled or hidden button ignores its key.
+TEST(DialogKit, KeysPressTheirButtonsUnlessDisabledOrHidden)
+{
+    ScriptedPrompt prompt;
+    struct Case {
+        const char* what;
+        int key;
+        bool fromField;
+        std::function<void(Sample&)> arrange;
+        int result;
+        int okClicks;
+    };
+    const Case cases[] = {
+        {"F5 on OK", Qt::Key_F5, false, [](Sample&) {}, QDialog::Accepted, 1},
+        {"F5 from a field", Qt::Key_F5, true, [](Sample&) {}, QDialog::Accepted, 1},
+        {"F5 on a disabled OK", Qt::Key_F5, false, [](Sample& s) { s.ok->setEnabled(false); }, -1, 0},
+        {"F5 on a hidden OK", Qt::Key_F5, false, [](Sample& s) { s.ok->hide(); }, -1, 0},
+        {"Esc on Cancel", Qt::Key_Escape, false, [](Sample&) {}, QDialog::Rejected, 0},
+        {"Esc from a field", Qt::Key_Escape, true, [](Sample&) {}, QDialog::Rejected, 0},
+        {"Esc on a disabled Cancel", Qt::Key_Escape, false, [](Sample& s) { s.cancel->setEnabled(false); }, -1, 0},
+        {"another key", Qt::Key_F3, false, [](Sample&) {}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sample s;
+        c.arrange(s);
+        EXPECT_EQ(press(c.fromField ? static_cast<QWidget*>(s.name) : &s, c.key), c.result);
+        EXPECT_EQ(s.okClicks, c.okClicks);
+    }
+    EXPECT_TRUE(prompt.entries.isEmpty());
+}
+
+// Further keys, a swallowed key, and Enter moving on.
+TEST(DialogKit, BoundKeysAndEnter)
+{
+    Sample s;
+    QPushButton* query = makeButton(&s, "btnQuery", QStringLiteral("查询(F2)"));
+    int queries = 0, actions = 0;
+    QObject::connect(query, &QPushButton::clicked, &s, [&] { ++queries; });
+    s.bindKey(Qt::Key_F2, query);
+    s.bindKey(Qt::Key_F6, [&] { ++actions; });
+    press(&s, Qt::Key_F2);
+    press(s.note, Qt::Key_F6);
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(actions, 1);
+
+    // An empty action takes Esc away: the lock screen cannot be left by it.
+    s.bindKey(Qt::Key_Escape, std::function<void()>());
+    EXPECT_EQ(press(&s, Qt::Key_Escape), -1);
+
+    s.show();
+    s.name->setFocus();
+    QCoreApplication::processEvents();
+    s.setEnterMovesFocus(true);
+    press(s.name, Qt::Key_Return);
+    EXPECT_EQ(s.focusWidget(), s.note);
+    EXPECT_EQ(s.okClicks, 0);
+}
+
+// Saving: a refusal or a database failure is told and the dialog stays; the OK button is off while
+// the save runs, so F5 pressed meanwhile (say while a prompt waits) does not save twice.
+TEST(DialogKit, AcceptSavedTellsRefusalsAndGuardsAgainstASecondSave)
+{
+    ScriptedPrompt prompt;
+    Sample s;
+    int saves = 0;
+    s.save = [&] {
+        ++saves;
+        EXPECT_FALSE(s.ok->isEnabled());
+        press(&s, Qt::Key_F5);
+        return QStringLiteral("名称不能为空！");
+    };
+    EXPECT_EQ(press(&s, Qt::Key_F5), -1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(s.ok->isEnabled());
+    ASSERT_EQ(prompt.entries.size(), 1);
+    EXPECT_EQ(prompt.entries[0].kind, Prompt::Kind::Information);
+    EXPECT_EQ(prompt.entries[0].title, QStringLiteral("系统提示"));
+    EXPECT_EQ(prompt.entries[0].text, QStringLiteral("名称不能为空！"));
+
+    s.save = []() -> QString { throw DbError(QStringLiteral("value too long")); };
+    EXPECT_EQ(press(&s, Qt::Key_F5), -1);
+    ASSERT_EQ(prompt.entries.size(), 2);
+    EXPECT_EQ(prompt.entries[1].kind, Prompt::Kind::Error);
+    EXPECT_TRUE(s.ok->isEnabled());
+
+    // A button the dialog had switched off stays off after the save.
+    s.save = [] { return QString(); };
+    s.ok->setEnabled(false);
+    EXPECT_TRUE(s.acceptSaved(s.save));
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_FALSE(s.ok->isEnabled());
+}
+
+// The factories: lengths and swallowed characters hold for typing, dates show as stored, buttons
+// never become the default.
+TEST(DialogKit, FactoriesMakeFieldsThatKeepTheirLimits)
+{
+    Sample s;
+    s.show();
+    QTest::keyClicks(s.name, QStringLiteral("abcdef"));
+    EXPECT_EQ(s.name->text(), QStringLiteral("abcd"));
+    QTest::keyClicks(s.note, QStringLiteral("5%off"));
+    EXPECT_EQ(s.note->text(), QStringLiteral("5off"));
+    EXPECT_FALSE(s.ok->autoDefault());
+
+    QDateEdit* d = makeDateEdit(&s, "dDate", QDate(2026, 3, 9));
+    EXPECT_EQ(d->text(), QStringLiteral("2026-03-09"));
+    EXPECT_EQ(makeDateEdit(&s, "dToday")->date(), QDate::currentDate());
+    QComboBox* c = makeCombo(&s, "comType", true, 3);
+    QTest::keyClicks(c->lineEdit(), QStringLiteral("wxyz"));
+    EXPECT_EQ(c->currentText(), QStringLiteral("wxy"));
+    EXPECT_TRUE(makeCheckBox(&s, "chk", QStringLiteral("禁用"), true)->isChecked());
+    EXPECT_EQ(s.findChild<QLineEdit*>(QStringLiteral("tName")), s.name);
+}
+
+// The column-list report: captions, cells and totals over the paper width; footer texts last.
+TEST(DialogKit, ListReportPrintsTheColumnsWithTotals)
+{
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("g_name"), QStringLiteral("sl"), QStringLiteral("je")});
+    const QList<QVariantList> rows{{QStringLiteral("阿莫西林胶囊"), 3, 12.5}, {QStringLiteral("板蓝根颗粒"), 2, 7.25}};
+    for (const QVariantList& r : rows) {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : r) {
+            auto* item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        model.appendRow(items);
+    }
+
+    ListReport spec;
+    spec.title = QStringLiteral("商品清单");
+    spec.subtitle = QStringLiteral("仓库：[ck]");
+    spec.rightNote = QStringLiteral("打印人：[who]");
+    spec.columns = {{"商品名称", "g_name", 30}, {"数量", "sl", 10, 0}, {"金额", "je", 10, 2, true}};
+    spec.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.sl)]")};
+    Report report = buildListReport(spec);
+    report.setVariable(QStringLiteral("ck"), QStringLiteral("总仓"));
+    report.setVariable(QStringLiteral("who"), QStringLiteral("张三"));
+    report.data = reportData(model);
+
+    EXPECT_EQ(report.title, QStringLiteral("商品清单"));
+    ASSERT_EQ(report.data.rows.size(), 2);
+    EXPECT_EQ(report.data.value(1, QStringLiteral("g_name")).toString(), QStringLiteral("板蓝根颗粒"));
+    const ReportBand* detail = report.band(ReportBandKind::Detail);
+    const ReportBand* summary = report.band(ReportBandKind::Summary);
+    ASSERT_TRUE(detail && summary);
+    ASSERT_EQ(detail->objects.size(), 3u);
+    // Shares 30:10:10 over the 190 mm line of portrait A4.
+    EXPECT_NEAR(detail->objects[0].rect.width(), 114, 0.01);
+    EXPECT_NEAR(detail->objects[2].rect.right(), 190, 0.01);
+
+    ReportRenderer renderer(report);
+    EXPECT_EQ(renderer.evaluate(report.band(ReportBandKind::Title)->objects.at(1), -1), QStringLiteral("仓库：总仓"));
+    EXPECT_EQ(renderer.evaluate(detail->objects[2], 0), QStringLiteral("12.50"));
+    EXPECT_EQ(renderer.evaluate(summary->objects[0], -1), QStringLiteral("合计"));
+    EXPECT_EQ(renderer.evaluate(summary->objects[2], -1), QStringLiteral("19.75"));
+    EXPECT_EQ(renderer.evaluate(summary->objects.back(), -1), QStringLiteral("数量合计：5.00"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QString error;
+    ASSERT_TRUE(ReportOutput::toPdf(report, pdf, &error)) << error.toStdString();
+    const QString text = ReportTestUtil::pdfText(pdf);
+    for (const char* shown : {"商品清单", "打印人：张三", "阿莫西林胶囊", "19.75", "记录数：2", "第1页 共1页"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+
+    // Millimetre widths stay as given when the report does not stretch.
+    spec.stretch = false;
+    EXPECT_NEAR(buildListReport(spec).band(ReportBandKind::Detail)->objects[0].rect.width(), 30, 0.01);
+}
