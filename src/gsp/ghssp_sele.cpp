@@ -61,7 +61,7 @@ const Approval kApprovals[] = {
 
 }  // namespace
 
-TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
+TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Ghssp_Sele"));
     setWindowTitle(QStringLiteral("首营企业审批"));
@@ -71,7 +71,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
     gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
     aname = new QLabel(this);
     aname->setObjectName(QStringLiteral("aname"));
-    gf_rq = makeDateBox(this, QStringLiteral("gf_rq"));
+    gf_rq = makeDateEdit(this, "gf_rq");
     auto* title = new QLabel(QStringLiteral("首营企业审批表"), this);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
@@ -96,7 +96,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
             const QString column = L(f.column);
             QWidget* w;
             if (column.endsWith(QLatin1String("rq"))) {
-                QDateEdit* d = makeDateBox(box, column);
+                QDateEdit* d = makeDateEdit(box, f.column);
                 dates.insert(column, d);
                 w = d;
             } else {
@@ -115,8 +115,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
     ghs_name = makeTextBox(this, QStringLiteral("ghs_name"), 64);
     btnZone = makeButton(this, "btnZone", QStringLiteral("..."));
     btnZone->setFixedWidth(28);
-    comType = new QComboBox(this);
-    comType->setObjectName(QStringLiteral("comType"));
+    comType = makeCombo(this, "comType");
     ghs_jyfw = new QLabel(this);
     ghs_jyfw->setObjectName(QStringLiteral("ghs_jyfw"));
     ghs_jyfw->setWordWrap(true);
@@ -154,10 +153,9 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
                                 {"实地考察结论：", "gf_kcjl"}},
                                2);
     auto* qg = static_cast<QGridLayout*>(quality->layout());
-    QDateEdit* kcrq = makeDateBox(quality, QStringLiteral("dateKcrq"));
+    QDateEdit* kcrq = makeDateEdit(quality, "dateKcrq");
     dates.insert(QStringLiteral("gf_kcrq"), kcrq);
-    auto* kcr = new QComboBox(quality);
-    kcr->setObjectName(QStringLiteral("comKcr"));
+    QComboBox* kcr = makeCombo(quality, "comKcr");
     people.insert(QStringLiteral("gf_kcr"), kcr);
     const int qRows = qg->rowCount();
     addField(qg, qRows, 0, QStringLiteral("考察日期："), kcrq);
@@ -174,14 +172,12 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLineEdit* opinion = makeTextBox(approvals, L(a.opinion), limitOf(L(a.opinion)));
         texts.insert(L(a.opinion), opinion);
-        auto* tick = new QCheckBox(QStringLiteral("同意"), approvals);
-        tick->setObjectName(L(a.tick));
+        QCheckBox* tick = makeCheckBox(approvals, a.tick, QStringLiteral("同意"));
         ticks.insert(L(a.tickColumn), tick);
-        auto* person = new QComboBox(approvals);
-        person->setObjectName(L(a.person));
+        QComboBox* person = makeCombo(approvals, a.person);
         person->setMinimumWidth(90);
         people.insert(L(a.personColumn), person);
-        QDateEdit* d = makeDateBox(approvals, L(a.date));
+        QDateEdit* d = makeDateEdit(approvals, a.date);
         dates.insert(L(a.dateColumn), d);
         ag->addWidget(label, ar, 0);
         ag->addWidget(opinion, ar, 1);
@@ -209,7 +205,9 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : QDialog(parent)
     body->addWidget(title);
     body->addLayout(head);
     body->addLayout(groups);
-    layOutOkCancel(this, body, btnOK, btnCancel, [this] { btnOKClick(); });
+    layOutOkCancel(body, btnOK, btnCancel);
+    setEnterMovesFocus(true);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 
     // The supplier panel floats under the supplier name.
     RzPanelGhs = makeFloatingPanel(this, QStringLiteral("RzPanelGhs"));
@@ -364,7 +362,7 @@ SheetValues TF_Ghssp_Sele::values() const
 
 bool TF_Ghssp_Sele::btnOKClick()
 {
-    return acceptSaved(this, [this] {
+    return acceptSaved([this] {
         const SheetSaved saved = saveSupplierSheet(m_ghsSn, values());
         if (saved.refusal.isEmpty())
             gldjh->setText(saved.djh);
@@ -374,31 +372,23 @@ bool TF_Ghssp_Sele::btnOKClick()
 
 void TF_Ghssp_Sele::keyPressEvent(QKeyEvent* event)
 {
+    // While the supplier panel is open, F5, Esc and F2 are the panel's.
     if (!RzPanelGhs->isHidden()) {
-        if (event->key() == Qt::Key_F5) {
-            btnGhsOK->click();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape) {
-            RzPanelGhs->hide();
+        if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Escape) {
+            (event->key() == Qt::Key_F5 ? btnGhsOK : btnGhsExit)->click();
             return;
         }
         if (event->key() == Qt::Key_F2) {
             tkey->setFocus();
             return;
         }
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
     }
-    if (okCancelKey(this, event, [this] { btnOK->click(); }))
-        return;
-    QDialog::keyPressEvent(event);
+    KeyedDialog::keyPressEvent(event);
 }
 
 void TF_Ghssp_Sele::done(int result)
 {
     RzPanelGhs->hide();
     Q_Ghsxx.clear();
-    QDialog::done(result);
+    KeyedDialog::done(result);
 }

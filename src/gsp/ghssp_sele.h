@@ -1,9 +1,9 @@
 #pragma once
-#include <QDialog>
 #include <QMap>
 #include <QSqlQueryModel>
 
 #include "gsp/gsprules.h"
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QCheckBox;
@@ -17,7 +17,7 @@ class QPushButton;
 // The first-business supplier sheet "首营企业审批": the supplier's contact and licence data
 // (written back to the supplier), the sheet's own texts and the three approvals, with a panel of
 // the suppliers that still wait for a sheet.
-class TF_Ghssp_Sele : public QDialog {
+class TF_Ghssp_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Ghssp_Sele(QWidget* parent = nullptr);

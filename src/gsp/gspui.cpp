@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "core/combos.h"
+#include "core/comm.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -142,19 +143,7 @@ void setBoxText(QLineEdit* box, const QString& text, int limit)
 
 QLineEdit* makeTextBox(QWidget* parent, const QString& column, int limit)
 {
-    QLineEdit* e = makeEdit(parent, column.toLatin1().constData(), true);
-    e->setMaxLength(limit);
-    return e;
-}
-
-QDateEdit* makeDateBox(QWidget* parent, const QString& name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setDate(QDate::currentDate());
-    return d;
+    return makeEdit(parent, column.toLatin1().constData(), limit, isSwallowedKey);
 }
 
 void setDateText(QDateEdit* box, const QString& text)

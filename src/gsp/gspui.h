@@ -69,7 +69,6 @@ QFrame* makeFloatingPanel(QWidget* parent, const QString& name);
 // A text into a box that takes `limit` characters: a longer stored text still shows whole.
 void setBoxText(QLineEdit* box, const QString& text, int limit);
 QLineEdit* makeTextBox(QWidget* parent, const QString& column, int limit);
-QDateEdit* makeDateBox(QWidget* parent, const QString& name);
 // "yyyy-MM-dd" into a date box; today when it cannot be read.
 void setDateText(QDateEdit* box, const QString& text);
 QString dateText(const QDateEdit* box);

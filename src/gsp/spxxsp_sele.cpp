@@ -58,7 +58,7 @@ int limitOf(const QString& column)
 
 }  // namespace
 
-TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
+TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Spxxsp_Sele"));
     setWindowTitle(QStringLiteral("首营品种审批"));
@@ -69,7 +69,7 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
     gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
     aname = new QLabel(this);
     aname->setObjectName(QStringLiteral("aname"));
-    gs_rq = makeDateBox(this, QStringLiteral("gs_rq"));
+    gs_rq = makeDateEdit(this, "gs_rq");
     auto* title = new QLabel(QStringLiteral("首营品种审批表"), this);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
@@ -98,10 +98,10 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
     for (const SheetField& f : goodsSheetTexts())
         texts.insert(f.column, makeTextBox(this, f.column, f.maxLength));
     for (const char* c : {"gs_gmprq", "gs_yyzzrq"})
-        dates.insert(L(c), makeDateBox(this, L(c)));
+        dates.insert(L(c), makeDateEdit(this, c));
     for (const char* c : {"gs_ccj", "gs_ghj", "gs_pfj", "gs_lsj"})
         money.insert(L(c), makeMoneyBox(this, L(c)));
-    g_gmprq = makeDateBox(this, QStringLiteral("g_gmprq"));
+    g_gmprq = makeDateEdit(this, "g_gmprq");
     g_gmprq->setEnabled(false);
 
     auto* goodsBox = new QWidget(this);
@@ -161,19 +161,17 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
         ag->addWidget(label, ar, 0);
         ag->addWidget(texts.value(L(a.opinion)), ar, 1);
         if (*a.tick) {
-            auto* t = new QCheckBox(QStringLiteral("同意"), approvalBox);
-            t->setObjectName(L(a.tick));
+            QCheckBox* t = makeCheckBox(approvalBox, a.tick, QStringLiteral("同意"));
             ticks.insert(L(a.tickColumn), t);
             ag->addWidget(new QLabel(QStringLiteral("是否同意："), approvalBox), ar, 2);
             ag->addWidget(t, ar, 3);
         }
-        auto* person = new QComboBox(approvalBox);
-        person->setObjectName(L(a.person));
+        QComboBox* person = makeCombo(approvalBox, a.person);
         person->setMinimumWidth(90);
         people.insert(L(a.personColumn), person);
         ag->addWidget(new QLabel(L(a.signLabel), approvalBox), ar, 4, Qt::AlignRight);
         ag->addWidget(person, ar, 5);
-        QDateEdit* d = makeDateBox(approvalBox, L(a.date));
+        QDateEdit* d = makeDateEdit(approvalBox, a.date);
         dates.insert(L(a.dateColumn), d);
         ag->addWidget(new QLabel(L(a.dateLabel), approvalBox), ar, 6, Qt::AlignRight);
         ag->addWidget(d, ar, 7);
@@ -181,9 +179,7 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
     }
     ag->setColumnStretch(1, 1);
     // The business department always agrees; its tick is kept but not shown.
-    chkCg = new QCheckBox(QStringLiteral("同意"), this);
-    chkCg->setObjectName(QStringLiteral("chkCg"));
-    chkCg->setChecked(true);
+    chkCg = makeCheckBox(this, "chkCg", QStringLiteral("同意"), true);
     chkCg->hide();
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
@@ -196,7 +192,9 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : QDialog(parent)
     frame->setLayout(form);
     body->addWidget(frame);
     body->addWidget(approvalBox);
-    layOutOkCancel(this, body, btnOK, btnCancel, [this] { btnOKClick(); });
+    layOutOkCancel(body, btnOK, btnCancel);
+    setEnterMovesFocus(true);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 
     // The goods panel floats under the goods name.
     RzPanel_Goods = makeFloatingPanel(this, QStringLiteral("RzPanel_Goods"));
@@ -361,7 +359,7 @@ bool TF_Spxxsp_Sele::btnOKClick()
         Prompt::info(QStringLiteral("请选择商品！"), Prompt::kSystemTitle, this);
         return false;
     }
-    return acceptSaved(this, [this] {
+    return acceptSaved([this] {
         const SheetSaved saved = saveGoodsSheet(m_gSn, values());
         if (saved.refusal.isEmpty())
             gldjh->setText(saved.djh);
@@ -371,27 +369,17 @@ bool TF_Spxxsp_Sele::btnOKClick()
 
 void TF_Spxxsp_Sele::keyPressEvent(QKeyEvent* event)
 {
-    if (!RzPanel_Goods->isHidden()) {
-        if (event->key() == Qt::Key_F5) {
-            btnSpOK->click();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape) {
-            RzPanel_Goods->hide();
-            return;
-        }
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
+    // While the goods panel is open, F5 and Esc are the panel's.
+    if (!RzPanel_Goods->isHidden() && (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Escape)) {
+        (event->key() == Qt::Key_F5 ? btnSpOK : btnExit)->click();
         return;
     }
-    if (okCancelKey(this, event, [this] { btnOK->click(); }))
-        return;
-    QDialog::keyPressEvent(event);
+    KeyedDialog::keyPressEvent(event);
 }
 
 void TF_Spxxsp_Sele::done(int result)
 {
     RzPanel_Goods->hide();
     Q_Goods3.clear();
-    QDialog::done(result);
+    KeyedDialog::done(result);
 }

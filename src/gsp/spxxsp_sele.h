@@ -1,9 +1,9 @@
 #pragma once
-#include <QDialog>
 #include <QMap>
 #include <QSqlQueryModel>
 
 #include "gsp/gsprules.h"
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QCheckBox;
@@ -17,7 +17,7 @@ class QPushButton;
 
 // The first-business goods sheet "首营品种审批": the goods card, the sheet's texts and the
 // approvals, with a panel of the goods that still wait for a sheet.
-class TF_Spxxsp_Sele : public QDialog {
+class TF_Spxxsp_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxsp_Sele(QWidget* parent = nullptr);

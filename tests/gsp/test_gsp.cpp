@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -209,7 +210,10 @@ TEST_F(GspTest, AddingOnGoodsWithASheetUpdatesItAndTheNextGoodsGetsAFreshSheet)
     EXPECT_TRUE(d.ticks.value(QStringLiteral("gs_zlchk"))->isChecked());
     d.showGoodsPanel(QStringLiteral("AMXL"));
     ASSERT_EQ(column(d.Q_Goods3, 0), QStringList{QStringLiteral("10000001")});
-    d.btnSpOKClick();
+    // With the panel open, F5 takes the goods and does not save.
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_TRUE(d.RzPanel_Goods->isHidden());
+    EXPECT_EQ(count("select count(*) from jxc_goodssp"), 1);
     // The stored sheet with its own number, date, maker and ticks.
     EXPECT_EQ(d.gldjh->text(), djh);
     EXPECT_EQ(d.aname->text(), QStringLiteral("张三"));
@@ -217,7 +221,9 @@ TEST_F(GspTest, AddingOnGoodsWithASheetUpdatesItAndTheNextGoodsGetsAFreshSheet)
     EXPECT_FALSE(d.ticks.value(QStringLiteral("gs_zlchk"))->isChecked());
     EXPECT_EQ(d.card.value(QStringLiteral("g_name"))->text(), QStringLiteral("阿莫西林"));
     d.ticks.value(QStringLiteral("gs_zlchk"))->setChecked(true);
-    ASSERT_TRUE(d.btnOKClick());
+    // Without the panel, F5 saves.
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
     EXPECT_EQ(count("select count(*) from jxc_goodssp"), 1);
     EXPECT_EQ(value("select gl_djh || a_name || g_chk from jxc_goodssp a, jxc_goods b where a.g_sn=b.g_sn"), djh + "admin1");
 
