@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -443,7 +444,8 @@ TEST_F(GspTest, ListsSearchDeleteAfterAskingPrintTheJoinedRowAndExport)
     EXPECT_TRUE(printed[0].variables().isEmpty());
     EXPECT_FALSE(printed[0].isEmpty());
 
-    const QString file = tempDir->filePath(QStringLiteral("sheets.xlsx"));
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("sheets.xlsx"));
     prompt->files = {file};
     list.btnExportClick();
     EXPECT_TRUE(QFile::exists(file));
