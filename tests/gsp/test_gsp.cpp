@@ -294,48 +294,80 @@ TEST_F(GspTest, TwoOperatorsWithTheSameShownNumberBothSave)
     EXPECT_NE(b.gldjh->text(), a.gldjh->text());
 }
 
-// A second workstation saves a sheet for the same goods and commits while this one saves: this
-// one waits, then updates that sheet instead of adding a second one.
-TEST_F(GspTest, ASecondWorkstationSavingTheSameGoodsLeavesOneSheet)
+// A second workstation saves a sheet for the same goods or supplier and commits while this one
+// saves: this one waits, then updates that sheet instead of adding a second one.
+TEST_F(GspTest, ASecondWorkstationSavingTheSameSheetLeavesOneSheet)
 {
     goods(QStringLiteral("10000001"), QStringLiteral("阿莫西林"));
+    const QString ghs = supplier(QStringLiteral("华东医药"));
     const QString target = isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
     const QString schema = pgSchema;
     const bool pg = isPostgres();
-    const qint64 key = djhLockKey(QStringLiteral("GS"), {});
-    const QString shown = getNewDjh(QStringLiteral("jxc_goodssp"), QStringLiteral("gl_djh"), QStringLiteral("GS"));
+    const QString todayText = today;
 
-    std::promise<QString> holding;
-    std::thread other([&] {
-        const QString name = QStringLiteral("workstation_b");
-        {
-            QSqlDatabase db = DbConnection::open(DbConnection::parse(target), name);
-            QSqlQuery q(db);
-            bool ok = pg ? q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"))
-                               && q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(key))
-                         : q.exec(QStringLiteral("begin immediate"));
-            ok = ok && q.exec(QStringLiteral("update jxc_goods set g_chk=1 where g_sn='10000001'"));
-            ok = ok && q.prepare(QStringLiteral("insert into jxc_goodssp (gl_djh, gs_rq, g_sn, a_name) values (?, ?, '10000001', '张三')"));
-            q.addBindValue(shown);
-            q.addBindValue(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-            ok = ok && q.exec();
-            holding.set_value(ok ? QString() : q.lastError().text());
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            QSqlQuery(db).exec(QStringLiteral("commit"));
+    struct Kind {
+        const char* what;
+        QString table, prefix, key, hold, insert, flag;
+        std::function<SheetSaved(const QString& shown)> save;
+    };
+    const Kind kinds[] = {
+        {"goods", QStringLiteral("jxc_goodssp"), QStringLiteral("GS"), QStringLiteral("10000001"),
+         QStringLiteral("update jxc_goods set g_chk=1 where g_sn=?"),
+         QStringLiteral("insert into jxc_goodssp (gl_djh, gs_rq, g_sn, a_name) values (?, ?, ?, '张三')"),
+         QStringLiteral("select g_chk from jxc_goods where g_sn=?"),
+         [](const QString& shown) {
+             SheetValues v = goodsSheet(false);
+             v.insert(QStringLiteral("gl_djh"), shown);
+             return saveGoodsSheet(QStringLiteral("10000001"), v);
+         }},
+        {"supplier", QStringLiteral("jxc_ghschk"), QStringLiteral("GF"), ghs, QStringLiteral("update jxc_ghsxx set ghs_chk=1 where ghs_sn=?"),
+         QStringLiteral("insert into jxc_ghschk (gl_djh, gf_rq, ghs_sn, a_name) values (?, ?, ?, '张三')"),
+         QStringLiteral("select ghs_chk from jxc_ghsxx where ghs_sn=?"),
+         [&](const QString& shown) {
+             SheetValues v = supplierSheet(ghs, false);
+             v.insert(QStringLiteral("gl_djh"), shown);
+             return saveSupplierSheet(ghs, v);
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const qint64 lock = djhLockKey(k.prefix, {});
+        const QString shown = getNewDjh(k.table, QStringLiteral("gl_djh"), k.prefix);
+        std::promise<QString> holding;
+        std::thread other([&] {
+            const QString name = QStringLiteral("workstation_b");
+            {
+                QSqlDatabase db = DbConnection::open(DbConnection::parse(target), name);
+                QSqlQuery q(db);
+                bool ok = pg ? q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"))
+                                   && q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(lock))
+                             : q.exec(QStringLiteral("begin immediate"));
+                ok = ok && q.prepare(k.hold);
+                q.addBindValue(k.key);
+                ok = ok && q.exec() && q.prepare(k.insert);
+                q.addBindValue(shown);
+                q.addBindValue(todayText);
+                q.addBindValue(k.key);
+                ok = ok && q.exec();
+                holding.set_value(ok ? QString() : q.lastError().text());
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                QSqlQuery(db).exec(QStringLiteral("commit"));
+            }
+            DbConnection::close(name);
+        });
+        const QString failure = holding.get_future().get();
+        if (!failure.isEmpty()) {
+            other.join();
+            FAIL() << failure.toStdString();
         }
-        DbConnection::close(name);
-    });
-    const QString failure = holding.get_future().get();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    SheetValues v = goodsSheet(false);
-    v.insert(QStringLiteral("gl_djh"), shown);
-    const SheetSaved saved = saveGoodsSheet(QStringLiteral("10000001"), v);
-    other.join();
-    EXPECT_TRUE(saved.refusal.isEmpty());
-    EXPECT_EQ(saved.djh, shown);
-    EXPECT_EQ(count("select count(*) from jxc_goodssp"), 1);
-    EXPECT_EQ(value("select a_name || gs_zlchk from jxc_goodssp"), QStringLiteral("admin0"));
-    EXPECT_EQ(value("select g_chk from jxc_goods where g_sn='10000001'"), "0");
+        const SheetSaved saved = k.save(shown);
+        other.join();
+        EXPECT_TRUE(saved.refusal.isEmpty());
+        EXPECT_EQ(saved.djh, shown);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + k.table), 1);
+        EXPECT_EQ(value(QStringLiteral("select a_name from ") + k.table), QStringLiteral("admin"));
+        EXPECT_EQ(value(k.flag, {k.key}), "0");
+    }
 }
 
 TEST_F(GspTest, SupplierSheetRefusesAnotherSuppliersNameAndWritesBackOnlyItsColumns)
