@@ -53,15 +53,55 @@ QString pgDumpProgram()
     return QStringLiteral("pg_dump");
 }
 
-// Writes a plain SQL dump of the schema the program works in to `path`.
+// pg_dump creates the schema it was asked for, and every new database already has "public":
+// the dump would stop at its first line under psql -v ON_ERROR_STOP=1. Only that line changes.
+class SchemaLineRewriter {
+public:
+    explicit SchemaLineRewriter(QFile& out) : m_out(out) {}
+
+    bool write(const QByteArray& chunk)
+    {
+        if (m_done)
+            return m_out.write(chunk) == chunk.size();
+        m_pending += chunk;
+        qsizetype start = 0;
+        for (qsizetype nl = m_pending.indexOf('\n'); nl >= 0 && !m_done; nl = m_pending.indexOf('\n', start)) {
+            QByteArray line = m_pending.mid(start, nl - start + 1);
+            start = nl + 1;
+            if (line.startsWith("CREATE SCHEMA ") && !line.startsWith("CREATE SCHEMA IF NOT EXISTS ")) {
+                line.insert(int(sizeof("CREATE SCHEMA ") - 1), "IF NOT EXISTS ");
+                m_done = true;
+            } else if (line.startsWith("CREATE TABLE ") || line.startsWith("COPY ")) {
+                m_done = true;  // past the header: data follows, never rewritten
+            }
+            if (m_out.write(line) != line.size())
+                return false;
+        }
+        m_pending.remove(0, start);
+        if (m_done && !m_pending.isEmpty()) {
+            const bool ok = m_out.write(m_pending) == m_pending.size();
+            m_pending.clear();
+            return ok;
+        }
+        return true;
+    }
+    bool finish() { return m_pending.isEmpty() || m_out.write(m_pending) == m_pending.size(); }
+
+private:
+    QFile& m_out;
+    QByteArray m_pending;
+    bool m_done = false;
+};
+
+// Writes a plain SQL dump of the schema the program works in to `path`; it restores into an
+// empty database with psql as it stands.
 void dumpPostgres(const QString& path)
 {
     const QSqlDatabase db = dm()->ADOConn();
     const QString schema = getSqlValue(QStringLiteral("select current_schema()"));
 
     QStringList args{QStringLiteral("--host"), db.hostName(), QStringLiteral("--dbname"), db.databaseName(),
-                     QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--encoding=UTF8"),
-                     QStringLiteral("--file"), path};
+                     QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--encoding=UTF8")};
     if (db.port() > 0)
         args << QStringLiteral("--port") << QString::number(db.port());
     if (!db.userName().isEmpty())
@@ -78,12 +118,26 @@ void dumpPostgres(const QString& path)
         env.insert(QStringLiteral("PGPASSWORD"), db.password());
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
 
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(QStringLiteral("无法写入备份文件：%1\n%2").arg(native(path), out.errorString()));
+    SchemaLineRewriter writer(out);
+    bool written = true;
+
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(pgDumpProgram(), args);
     if (!process.waitForStarted())
         throw DbError(QStringLiteral("无法启动 pg_dump：%1").arg(process.errorString()));
-    process.waitForFinished(-1);
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForReadyRead(200))
+            process.waitForFinished(200);
+        written = writer.write(process.readAllStandardOutput()) && written;
+    }
+    written = writer.write(process.readAllStandardOutput()) && writer.finish() && written;
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError)
+        throw DbError(QStringLiteral("无法写入备份文件：%1\n%2").arg(native(path), out.errorString()));
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         throw DbError(QStringLiteral("pg_dump 执行失败：%1").arg(err.isEmpty() ? process.errorString() : err));

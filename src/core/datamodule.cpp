@@ -8,7 +8,20 @@
 
 namespace {
 TF_DataModule* g_module = nullptr;
+
+// A set-up step after opening: on failure no connection stays behind, as open promises.
+template <typename Step>
+void withConnectionClosedOnError(QSqlDatabase& db, const char* name, Step step)
+{
+    try {
+        step();
+    } catch (const DbError&) {
+        db = QSqlDatabase();
+        DbConnection::close(QLatin1String(name));
+        throw;
+    }
 }
+}  // namespace
 
 TF_DataModule* dm()
 {
@@ -40,11 +53,13 @@ QString TF_DataModule::dataFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
 }
 
-void TF_DataModule::openMain(const QString& text)
+void TF_DataModule::openMain(const QString& text, bool writeAheadLog)
 {
     closeMain();
     DbTarget target = DbConnection::parse(text);
     QSqlDatabase db = DbConnection::open(target, QLatin1String(kMainConnection), &createdNew);
+    if (writeAheadLog)
+        withConnectionClosedOnError(db, kMainConnection, [&] { DbConnection::useWriteAheadLog(db); });
     m_engine = target.engine;
     m_target = target.display();
     m_queryTmp = std::make_unique<QSqlQuery>(db);
@@ -54,6 +69,8 @@ void TF_DataModule::openMain(const QString& text)
         q->setForwardOnly(true);
     transactionDepth = 0;
 }
+
+void TF_DataModule::useWriteAheadLog() { DbConnection::useWriteAheadLog(ADOConn()); }
 
 void TF_DataModule::closeMain()
 {
@@ -68,6 +85,7 @@ void TF_DataModule::openZt(const QString& filePath)
 {
     closeZt();
     QSqlDatabase db = DbConnection::open(DbConnection::parse(filePath), QLatin1String(kZtConnection));
+    withConnectionClosedOnError(db, kZtConnection, [&] { DbConnection::useWriteAheadLog(db); });
     m_queryTmpZT = std::make_unique<QSqlQuery>(db);
     m_queryTmpZT->setForwardOnly(true);
 }

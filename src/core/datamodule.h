@@ -26,8 +26,10 @@ public:
     bool isPostgres() const { return m_engine == SqlEngine::Postgres; }
 
     // Opens the main database; `target` is a SQLite file path or a postgresql:// address.
-    // Throws DbError on failure and leaves no connection behind.
-    void openMain(const QString& target);
+    // Throws DbError on failure and leaves no connection behind. Start-up opens without the
+    // write-ahead log and switches it on once the file is known to be ours (useWriteAheadLog).
+    void openMain(const QString& target, bool writeAheadLog = true);
+    void useWriteAheadLog();
     void closeMain();
     // The catalogue of account sets, a SQLite file beside the main database.
     void openZt(const QString& filePath);

@@ -230,7 +230,31 @@ void createAllTables()
 
 void createDatabaseIfEmpty()
 {
-    if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xtcs")))
+    TF_DataModule* m = dm();
+    const QStringList present = SqlDialect::tables(m->ADOConn());
+    const QStringList ours = creationOrder();
+    QStringList foreign;
+    for (const QString& table : present)
+        if (!table.startsWith(QLatin1String("jxc_")))
+            foreign << table;
+    // Any table that is not ours means another program's data: touch nothing, not even the header.
+    if (!foreign.isEmpty()) {
+        if (foreign.size() > 5)
+            foreign = foreign.mid(0, 5) << QStringLiteral("……");
+        throw DbError(QStringLiteral("数据库 %1 不是本系统的数据库（含有数据表 %2），程序没有对它做任何改动。\n"
+                                     "请检查数据库的位置（PHARVEL_DB）。")
+                          .arg(m->mainTarget(), foreign.join(QStringLiteral("、"))));
+    }
+    m->useWriteAheadLog();
+    if (present.isEmpty()) {
+        createAllTables();
         return;
-    createAllTables();
+    }
+    // Our own database with tables missing (damaged, or from another version): only the missing
+    // ones are created, with their default rows; the upgrade at login adds missing columns.
+    runInTransaction([&] {
+        for (const QString& table : ours)
+            if (!present.contains(table))
+                createTable(table);
+    });
 }

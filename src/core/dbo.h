@@ -15,7 +15,9 @@ QStringList creationOrder();
 // Re-creates every table, in creation order, as one transaction.
 void createAllTables();
 
-// Creates the whole database when it has no parameter table yet; leaves any other database alone.
+// Start-up's step after opening: an empty database gets every table; one of ours gets the tables
+// it lacks, its rows untouched; any other database throws DbError naming it, with nothing written.
+// Also switches a SQLite file to its write-ahead log once it is known to be ours.
 void createDatabaseIfEmpty();
 
 void createTableSkin();

@@ -21,7 +21,7 @@ namespace {
 void bindAll(QSqlQuery& q, const QVariantList& params)
 {
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
+        q.bindValue(i, boundValue(params.at(i)));
 }
 
 void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
@@ -41,6 +41,16 @@ void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
 }
 
 }  // namespace
+
+QVariant boundValue(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (!text.contains(QChar(u'\0')))
+        return value;
+    return QString(text).remove(QChar(u'\0'));
+}
 
 QString sqlText(const QVariant& v)
 {
@@ -143,7 +153,8 @@ void openDatabase(const QString& fileName)
     QString target = qEnvironmentVariable("PHARVEL_DB");
     if (target.isEmpty())
         target = QDir(TF_DataModule::dataFolder()).filePath(fileName);
-    dm()->openMain(target);
+    // createDatabaseIfEmpty switches on the write-ahead log once the file is known to be ours.
+    dm()->openMain(target, false);
 }
 
 void openZtDatabase()

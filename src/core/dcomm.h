@@ -16,6 +16,10 @@ struct ExcelSheet;
 // A value as text: null gives the empty text, numbers read the same on both engines (12.5, 10).
 QString sqlText(const QVariant& value);
 
+// A value as every helper binds it: a text loses its NUL characters, which PostgreSQL refuses in
+// any text (pasted or scanned input can carry them); other values pass unchanged.
+QVariant boundValue(const QVariant& value);
+
 // Closes the query and prepares the text (with its values) for the next exec; does not run it.
 void setSql(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 
@@ -45,7 +49,8 @@ void dropTable(const QString& table);
 void insertRow(const QString& table, const QVariantMap& values);
 
 // Opens the main database (`jxc.db` in the data folder, or what PHARVEL_DB names) on the data
-// module's connection. Throws DbError naming what failed.
+// module's connection, writing nothing to it: createDatabaseIfEmpty comes next. Throws DbError
+// naming what failed.
 void openDatabase(const QString& fileName);
 void openZtDatabase();
 void closeZtDatabase();

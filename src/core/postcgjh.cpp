@@ -17,6 +17,7 @@
 #include "core/sysvars.h"
 #include "core/tkc.h"
 #include "core/yhsp.h"
+#include "platform/textwidth.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -126,7 +127,7 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     if (confirmed) {
         sql = QStringLiteral("update jxc_jhd set j_status=1, j_checker=?, j_chkrq=?, j_jsfs=?, j_sfje=?, j_kmmc=?, j_note=?, j_yhje=");
         params << confirmed->jsfs << confirmed->sfje << confirmed->kmmc
-               << filterStr2(confirmed->note.trimmed()).left(100);
+               << cutToWidth(filterStr2(confirmed->note.trimmed()), 100);
         if (confirmed->jsfs == 0) {
             sql += QStringLiteral("coalesce(j_yfje,0)-?");
             params << confirmed->sfje;
@@ -142,7 +143,7 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     if (!q.prepare(sql))
         throw DbError(q.lastError().text().trimmed(), sql);
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
+        q.bindValue(i, boundValue(params.at(i)));
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);

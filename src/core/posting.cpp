@@ -176,3 +176,11 @@ void PurchaseStock::receiptGoods(const QString& gSn, double sl, double dj, const
     const double average = goodsAverage(gSn, dj);
     m_receiptGoods.exec({sl, dj, ghsSn, roundStored(average), gSn});
 }
+
+void SaleStock::sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj)
+{
+    if (m_updateStock.exec({sl, shipped, sl, ckSn, gSn}) == 0)
+        m_insertStock.exec({-shipped, roundStored(cbj), sl, gSn, ckSn, -sl});
+}
+
+void SaleStock::saleGoods(const QString& gSn, double shipped) { m_saleGoods.exec({shipped, gSn}); }

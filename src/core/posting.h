@@ -99,3 +99,22 @@ private:
     PreparedSql m_receiptGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, "
                                               "ghs_sn=?, g_pjjj=? where g_sn=?")};
 };
+
+// Goods leaving for a customer or coming back from one (sales, and customer returns with negative
+// quantities): book stock and the sold quantity always move, physical stock and the goods total
+// only by what was shipped; the average cost is never changed. Statements are prepared once per
+// posting.
+class SaleStock {
+public:
+    // Book stock falls and the sold quantity grows by `sl`; physical stock falls by `shipped`. A
+    // missing row is created with those movements at `cbj`, the line's cost per base unit.
+    void sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj);
+    // After a sale or return line: the goods total falls by what was shipped, the sales count grows.
+    void saleGoods(const QString& gSn, double shipped);
+
+private:
+    PreparedSql m_updateStock{QStringLiteral("update jxc_kcsp set kc_xssl=coalesce(kc_xssl,0)+?, kc_sl=coalesce(kc_sl,0)-?, "
+                                             "kc_zsl=coalesce(kc_zsl,0)-? where ck_sn=? and g_sn=?")};
+    PreparedSql m_insertStock{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,?,?,?,?)")};
+    PreparedSql m_saleGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?")};
+};

@@ -3,6 +3,7 @@
 #include <QSqlError>
 
 #include "core/datamodule.h"
+#include "core/dcomm.h"
 #include "platform/dberror.h"
 
 PreparedSql::PreparedSql(QString sql) : m_sql(std::move(sql)) {}
@@ -18,7 +19,7 @@ QSqlQuery& PreparedSql::run(const QVariantList& params)
     }
     m_query.finish();
     for (int i = 0; i < params.size(); ++i)
-        m_query.bindValue(i, params.at(i));
+        m_query.bindValue(i, boundValue(params.at(i)));
     if (!m_query.exec()) {
         QSqlError e = m_query.lastError();
         throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);

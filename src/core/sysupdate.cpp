@@ -41,10 +41,18 @@ void addMissingColumns(const QString& table, const QStringList& columns)
 void upgradeDatabase()
 {
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
-    if (version >= kVersion2)
+    // Till tickets record what the member bookkeeping booked for them; older files lack the column.
+    const QString tickets = QStringLiteral("jxc_posxsd");
+    const bool ticketsUnmarked = SqlDialect::tableExists(dm()->ADOConn(), tickets) && !hasColumn(tickets, QStringLiteral("pos_hyjz"));
+    if (version >= kVersion2 && !ticketsUnmarked)
         return;
 
     runInTransaction([&] {
+        if (ticketsUnmarked)
+            addMissingColumns(tickets, {QStringLiteral("pos_hyjz")});
+        if (version >= kVersion2)
+            return;
+
         // Files before the first version lack the purchase approver and the movement summary.
         if (version < kVersion1 && !hasColumn(QStringLiteral("jxc_jhd"), QStringLiteral("j_checker")))
             createTableJxchz();

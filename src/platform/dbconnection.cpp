@@ -61,6 +61,11 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
             QFileInfo info(target.file);
             if (!QDir().mkpath(info.absolutePath()))
                 throw DbError(QStringLiteral("无法创建数据文件夹：%1").arg(QDir::toNativeSeparators(info.absolutePath())));
+            // A folder that cannot be entered hides the file: it would read as missing, and its
+            // creation would fail with a misleading message.
+            const QFileInfo folder(info.absolutePath());
+            if (!folder.isReadable() || !folder.isExecutable())
+                throw DbError(QStringLiteral("无法读取数据文件夹：%1\n请检查该文件夹的访问权限。").arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
             bool isNew = !info.exists();
             if (isNew) {
                 QFile f(target.file);
@@ -75,7 +80,8 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
             if (db.open()) {
                 QSqlQuery q(db);
                 // The probe reads the file's header, so a file that is not a database fails here.
-                if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("select count(*) from sqlite_master"))
+                // Nothing is written yet: useWriteAheadLog waits until the file is known to be ours.
+                if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))
                     || !q.exec(QStringLiteral("pragma foreign_keys=off")))
                     error = q.lastError().text();
             } else {
@@ -106,6 +112,15 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
     }
     removeConnection(name);
     throw DbError(QStringLiteral("无法打开数据库：%1\n%2").arg(target.display(), error.trimmed()));
+}
+
+void useWriteAheadLog(const QSqlDatabase& db)
+{
+    if (SqlDialect::engineOf(db) != SqlEngine::Sqlite)
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
+        throw DbError(QStringLiteral("无法设置数据库的日志方式：%1\n%2").arg(QDir::toNativeSeparators(db.databaseName()), q.lastError().text().trimmed()));
 }
 
 void close(const QString& name) { removeConnection(name); }

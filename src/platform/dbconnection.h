@@ -28,6 +28,10 @@ DbTarget parse(const QString& text);
 // the rest of the set-up fails. Throws DbError naming what failed; no connection stays behind.
 QSqlDatabase open(const DbTarget& target, const QString& connectionName, bool* createdNew = nullptr);
 
+// Switches a SQLite file to its write-ahead log (readers and one writer at once); nothing on
+// PostgreSQL. It rewrites the file's header, so it waits until the file is known to be ours.
+void useWriteAheadLog(const QSqlDatabase& db);
+
 void close(const QString& connectionName);
 
 }  // namespace DbConnection

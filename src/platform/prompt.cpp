@@ -1,11 +1,35 @@
 #include "platform/prompt.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 
 namespace Prompt {
 namespace {
+
+// Icons and type names from the file name alone. The stock provider reads each file's first
+// bytes to guess its type; opening and closing jxc.db, -wal or -shm that way drops every SQLite
+// lock this process holds on them (POSIX locks belong to the process, not the handle).
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QMimeType mime = m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.isDefault() || mime.comment().isEmpty() ? QStringLiteral("文件") : mime.comment();
+    }
+
+private:
+    QMimeDatabase m_mimes;
+};
 
 class DialogBackend : public Backend {
 public:
@@ -36,15 +60,30 @@ public:
 
     QString openFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        auto dialog = makeFileDialog(caption, dir, filter, parent);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        return run(*dialog);
     }
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        auto dialog = makeFileDialog(caption, dir, filter, parent);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        return run(*dialog);
     }
     QString directory(const QString& caption, const QString& dir, QWidget* parent) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        auto dialog = makeFileDialog(caption, dir, {}, parent);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        return run(*dialog);
+    }
+
+private:
+    static QString run(QFileDialog& dialog)
+    {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
     }
 };
 
@@ -52,6 +91,31 @@ DialogBackend g_dialogs;
 Backend* g_backend = nullptr;
 
 }  // namespace
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString startPath(const QString& dir)
+{
+    if (!dir.isEmpty() && QDir::isAbsolutePath(dir))
+        return dir;
+    // A bare name would start in the working folder, which is the program's and its data's.
+    return dir.isEmpty() ? documentsFolder() : QDir(documentsFolder()).filePath(dir);
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(const QString& caption, const QString& dir, const QString& filter, QWidget* parent)
+{
+    static NameOnlyIconProvider icons;
+    auto dialog = std::make_unique<QFileDialog>(parent ? parent : QApplication::activeWindow(), caption, startPath(dir), filter);
+    // The desktop's own dialog would guess types from contents again, out of our reach.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog->setIconProvider(&icons);
+    return dialog;
+}
 
 void setBackend(Backend* b) { g_backend = b; }
 Backend& backend() { return g_backend ? *g_backend : g_dialogs; }
@@ -61,8 +125,8 @@ void warning(const QString& text, const QString& title, QWidget* parent) { backe
 void error(const QString& text, const QString& title, QWidget* parent) { backend().message(Kind::Error, title, text, parent); }
 bool yesNo(const QString& text, const QString& title, QWidget* parent) { return backend().ask(title, text, false, parent) == Answer::Yes; }
 Answer yesNoCancel(const QString& text, const QString& title, QWidget* parent) { return backend().ask(title, text, true, parent); }
-QString openFile(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) { return backend().openFileName(caption, dir, filter, parent); }
-QString saveFile(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) { return backend().saveFileName(caption, dir, filter, parent); }
-QString chooseDirectory(const QString& caption, const QString& dir, QWidget* parent) { return backend().directory(caption, dir, parent); }
+QString openFile(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) { return backend().openFileName(caption, startPath(dir), filter, parent); }
+QString saveFile(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) { return backend().saveFileName(caption, startPath(dir), filter, parent); }
+QString chooseDirectory(const QString& caption, const QString& dir, QWidget* parent) { return backend().directory(caption, startPath(dir), parent); }
 
 }  // namespace Prompt

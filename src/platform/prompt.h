@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // Every message box, question and file chooser of the system goes through here, so tests can
@@ -36,8 +38,18 @@ void error(const QString& text, const QString& title = kSystemTitle, QWidget* pa
 // True when the user answers Yes.
 bool yesNo(const QString& text, const QString& title = kInfoTitle, QWidget* parent = nullptr);
 Answer yesNoCancel(const QString& text, const QString& title = kInfoTitle, QWidget* parent = nullptr);
+// File choosers start in `dir` when it is absolute; a bare file name or nothing starts in the
+// user's documents folder (the home folder when there is none), never the program's folder.
 QString openFile(const QString& caption, const QString& dir = {}, const QString& filter = {}, QWidget* parent = nullptr);
 QString saveFile(const QString& caption, const QString& dir = {}, const QString& filter = {}, QWidget* parent = nullptr);
 QString chooseDirectory(const QString& caption, const QString& dir = {}, QWidget* parent = nullptr);
+
+QString documentsFolder();
+// Where a chooser given `dir` starts: as above.
+QString startPath(const QString& dir);
+// The file dialog every chooser shows: our own (not the desktop's), with icons and types taken
+// from names only, so listing a folder never opens a file in it (the database's among them).
+std::unique_ptr<QFileDialog> makeFileDialog(const QString& caption, const QString& dir, const QString& filter,
+                                            QWidget* parent = nullptr);
 
 }  // namespace Prompt

@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QRegularExpression>
 
+#include "platform/dberror.h"
+
 namespace SqlDialect {
 
 SqlEngine engineOf(const QSqlDatabase& db)
@@ -69,6 +71,9 @@ QStringList tables(const QSqlDatabase& db)
                               "where table_schema = current_schema() and table_type = 'BASE TABLE'"));
     else
         q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"));
+    // An empty list reads as an empty database, which start-up fills: a failure must not look like one.
+    if (q.lastError().isValid() || !q.isActive())
+        throw DbError(QStringLiteral("无法读取数据库的表目录：%1").arg(q.lastError().text().trimmed()));
     QStringList names;
     while (q.next())
         names << q.value(0).toString().toLower();

@@ -42,7 +42,8 @@ QString createIndexSql(const QString& table, const QStringList& columns, bool un
 // Does the table exist in the current database (schema on PostgreSQL)?
 bool tableExists(const QSqlDatabase& db, const QString& table);
 
-// Tables of the current database (schema on PostgreSQL), lower case, sorted.
+// Tables of the current database (schema on PostgreSQL), lower case, sorted. Throws DbError when
+// the catalogue cannot be read; tableExists likewise.
 QStringList tables(const QSqlDatabase& db);
 
 // Column names of a table, lower case, in creation order.

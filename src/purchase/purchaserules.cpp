@@ -13,6 +13,7 @@
 #include "core/yhsp.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/textwidth.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ QString purchasePriceColumn()
 
 std::optional<ScannedGoods> findGoodsByBarcode(const QString& code)
 {
-    const QString tm = code.trimmed();
+    // Barcodes are stored trimmed and through filterStr (barcodeForm); look up that form.
+    const QString tm = filterStr(code.trimmed());
     if (tm.isEmpty())
         return std::nullopt;
     QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
@@ -236,8 +238,8 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
                                                   {"j_yfje", storedPayable},
                                                   {"j_sfje", paid},
                                                   {"u_sn", s(h.uSn)},
-                                                  {"j_note", s(h.note.trimmed().left(100))},
-                                                  {"j_sn2", s(h.sn2.trimmed().left(16))},
+                                                  {"j_note", s(cutToWidth(h.note.trimmed(), 100))},
+                                                  {"j_sn2", s(cutToWidth(h.sn2.trimmed(), 16))},
                                                   {"a_name", s(adminName)},
                                                   {"j_status", 0},
                                                   {"j_checker", QStringLiteral("")},
@@ -246,7 +248,7 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
                                                   {"j_hkje", 0},
                                                   {"j_th", 0},
                                                   {"j_qk", 0},
-                                                  {"j_fpno", s(h.fpno.trimmed().left(32))},
+                                                  {"j_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
                                                   {"j_fpje", roundStored(h.fpje)},
                                                   {"j_yf", roundStored(h.yf)},
                                                   {"j_bzf", roundStored(h.bzf)},
@@ -429,7 +431,7 @@ QString changeHeader(const QString& oldNumber, const QString& shownNumber, const
         ensurePending(oldNumber);
         execSql(QStringLiteral("update jxc_jhd set j_sn=?,ghs_sn=?,ck_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,j_bzf=?,j_yffs=? "
                                "where j_sn=? and j_status=0"),
-                {number, s(c.ghsSn), s(c.ckSn), s(c.date), s(c.fpno.trimmed().left(32)), roundStored(c.fpje), roundStored(c.yf),
+                {number, s(c.ghsSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), oldNumber});
         if (number != oldNumber)
             execSql(QStringLiteral("update jxc_jhsp set j_sn=? where j_sn=?"), {number, oldNumber});

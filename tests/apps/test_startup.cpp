@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QThread>
+#include <unistd.h>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "apps/pharvel/loading.h"
 #include "apps/pharvel/mainform.h"
@@ -156,6 +159,79 @@ TEST(Startup, AnUnopenableDatabaseIsReportedAndEndsTheStart)
         EXPECT_FALSE(prompt.entries[0].text.contains(QStringLiteral("secret")));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("file/data/jxc.db"))));
+}
+
+TEST(Startup, AForeignSqliteFileIsNamedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("其他程序.db"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign_file"));
+        other.setDatabaseName(file);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table orders (no integer, note text)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into orders values (1, 'keep')")));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign_file"));
+    auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    ScriptedPrompt prompt;
+    EnvGuard env("PHARVEL_DB", file.toUtf8());
+    {
+        PharvelStartup startup;
+        EXPECT_FALSE(startup.start(false));
+        EXPECT_EQ(startup.dataModule(), nullptr);
+    }
+    ASSERT_EQ(prompt.entries.size(), 1);
+    EXPECT_EQ(prompt.entries[0].kind, Prompt::Kind::Error);
+    EXPECT_TRUE(prompt.entries[0].text.contains(QDir::toNativeSeparators(file))) << prompt.entries[0].text.toStdString();
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("其他程序.db")});
+}
+
+TEST(Startup, AnUnreadableDataFolderIsSaidToBeUnreadable)
+{
+    if (::geteuid() == 0) {
+        // Root reads every folder: the test runs again as an ordinary user.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("/usr/bin/setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=Startup.AnUnreadableDataFolderIsSaidToBeUnreadable")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile existing(QDir(folder).filePath(QStringLiteral("jxc.db")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions()));
+
+    ScriptedPrompt prompt;
+    EnvGuard env("PHARVEL_DB", existing.fileName().toUtf8());
+    {
+        PharvelStartup startup;
+        EXPECT_FALSE(startup.start(false));
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(prompt.entries.size(), 1);
+    EXPECT_TRUE(prompt.entries[0].text.startsWith(QStringLiteral("无法读取数据文件夹：") + QDir::toNativeSeparators(folder)))
+        << prompt.entries[0].text.toStdString();
+    EXPECT_EQ(QFileInfo(existing.fileName()).size(), 0);
 }
 
 TEST(Startup, ASecondBackOfficeEndsAtOnceWithoutShowingAnything)

@@ -1,4 +1,9 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -13,7 +18,9 @@
 #include "core/dcomm.h"
 #include "core/para.h"
 #include "core/sysvars.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -125,6 +132,61 @@ TEST_F(BackupTest, BackupIsAConsistentCopyOfTheCommittedRows)
         b.close();
     }
     QSqlDatabase::removeDatabase(check);
+}
+
+// A program working in "public" (as every real installation does) is backed up, and the dump is
+// restored into a new, empty database with psql stopping at the first error.
+TEST_F(BackupTest, PostgresBackupRestoresIntoAnEmptyDatabaseAsItStands)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "PostgreSQL dump";
+    const QString server = qEnvironmentVariable("PHARVEL_DB");
+    const DbTarget target = DbConnection::parse(server);
+    const QString source = QStringLiteral("bk_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+    const QString restored = source + QStringLiteral("_r");
+    auto urlOf = [&](const QString& database) {
+        QUrl url(server);
+        url.setPath(QLatin1Char('/') + database);
+        return url.toString();
+    };
+    execSql(QStringLiteral("create database ") + source);
+    execSql(QStringLiteral("create database ") + restored);
+
+    module->openMain(urlOf(source));
+    createAllTables();
+    insertRow(QStringLiteral("jxc_goods"), {{QStringLiteral("g_sn"), QStringLiteral("00000123")}, {QStringLiteral("g_name"), kGoodsName}});
+    const QString path = backupDatabase(folder.path());
+    module->openMain(server);
+    ASSERT_FALSE(path.isEmpty()) << (prompt->last() ? prompt->last()->text.toStdString() : std::string());
+
+    QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (psql.isEmpty())
+        psql = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0).prepend(QStringLiteral("/usr/lib/postgresql/")) + QStringLiteral("/bin/psql");
+    QProcess restore;
+    restore.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!target.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), target.password);
+    restore.setProcessEnvironment(env);
+    restore.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-h"), target.host, QStringLiteral("-p"), QString::number(target.port),
+                         QStringLiteral("-U"), target.user.isEmpty() ? QStringLiteral("postgres") : target.user,
+                         QStringLiteral("-d"), restored, QStringLiteral("-f"), path});
+    ASSERT_TRUE(restore.waitForFinished(120000));
+    EXPECT_EQ(restore.exitCode(), 0) << restore.readAll().toStdString();
+
+    {
+        QSqlDatabase check = DbConnection::open(DbConnection::parse(urlOf(restored)), QStringLiteral("restored_check"));
+        QSqlQuery q(check);
+        ASSERT_TRUE(q.exec(QStringLiteral("select g_name from public.jxc_goods where g_sn='00000123'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), kGoodsName);
+        EXPECT_EQ(SqlDialect::tables(check).size(), creationOrder().size());
+    }
+    DbConnection::close(QStringLiteral("restored_check"));
+    execSql(QStringLiteral("set search_path to ") + pgSchema);
+    execSql(QStringLiteral("drop database %1 with (force)").arg(source));
+    execSql(QStringLiteral("drop database %1 with (force)").arg(restored));
 }
 
 TEST_F(BackupTest, FailedBackupIsReportedAndLeavesNoFile)

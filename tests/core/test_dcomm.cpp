@@ -1,6 +1,7 @@
 #include <QSqlQueryModel>
 
 #include "core/dcomm.h"
+#include "core/preparedsql.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
@@ -44,6 +45,22 @@ TEST_F(DcommTest, BoundValuesAreStoredVerbatim)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("阿莫西林"));
     EXPECT_FALSE(q.next());
+}
+
+// PostgreSQL refuses a NUL in any text: every way of binding drops it, so the save goes through.
+TEST_F(DcommTest, NulCharactersAreDroppedWhereValuesAreBound)
+{
+    const QString typed = QStringLiteral("阿莫") + QChar(u'\0') + QStringLiteral("西林") + QChar(u'\0');
+    execSql(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"), {QStringLiteral("1"), typed});
+    insertRow(QStringLiteral("jxc_t"), {{QStringLiteral("t_sn"), QStringLiteral("2")}, {QStringLiteral("t_name"), typed}});
+    PreparedSql insert(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"));
+    insert.exec({QStringLiteral("3"), typed});
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_name=?"), {QStringLiteral("阿莫西林")}), QStringLiteral("3"));
+    // Found again by the text as typed, and other values are left alone.
+    EXPECT_EQ(PreparedSql(QStringLiteral("select count(*) from jxc_t where t_name=?")).number({typed}), 3.0);
+    const QByteArray bytes("a\0b", 3);
+    EXPECT_EQ(boundValue(bytes).toByteArray(), bytes);
+    EXPECT_EQ(boundValue(QVariant()).isNull(), true);
 }
 
 TEST_F(DcommTest, ErrorsReachTheCallerAndDropTableAbsorbsAMissingTable)

@@ -1,6 +1,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <map>
 
 #include "core/dataclear.h"
@@ -195,6 +196,109 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
     // Creating again writes each default row once.
     createAllTables();
     expectDefaultRowsOnly();
+}
+
+// Start-up meets databases that are not empty: their rows survive, and only ours gain tables.
+TEST_F(SchemaTest, StartUpCreatesTablesOnlyInAnEmptyDatabaseAndKeepsEveryRow)
+{
+    // Receipts, ledger and log rows of a database in use.
+    auto fillOurs = [] {
+        createAllTables();
+        execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_note) values (?, ?)"), {QStringLiteral("CJ20260301001"), QStringLiteral("保留")});
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn, t_sl, ck_sn) values (?, ?, ?)"), {QStringLiteral("00000001"), 12, QStringLiteral("01")});
+        execSql(QStringLiteral("insert into jxc_log (log_note) values (?)"), {QStringLiteral("保留")});
+    };
+    auto oursSurvive = [] {
+        EXPECT_EQ(getSqlValue(QStringLiteral("select j_note from jxc_jhd where j_sn=?"), {QStringLiteral("CJ20260301001")}), QStringLiteral("保留"));
+        EXPECT_EQ(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where g_sn=?"), {QStringLiteral("00000001")}).toDouble(), 12.0);
+        EXPECT_EQ(countRows(QStringLiteral("jxc_log")), 1);
+        EXPECT_EQ(countRows(QStringLiteral("jxc_goods")), 1);
+    };
+    QStringList all = creationOrder();
+    all.sort();
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool refused;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"our schema without its settings table",
+         [&] {
+             fillOurs();
+             dropTable(QStringLiteral("jxc_xtcs"));
+             dropTable(QStringLiteral("jxc_smscs"));
+         },
+         false,
+         [&] {
+             oursSurvive();
+             EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), all);
+             EXPECT_EQ(countRows(QStringLiteral("jxc_xtcs")), 1);
+         }},
+        {"a foreign database",
+         [] {
+             execSql(QStringLiteral("create table customers (name varchar(20))"));
+             execSql(QStringLiteral("insert into customers (name) values (?)"), {QStringLiteral("张三")});
+         },
+         true,
+         [] {
+             EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), QStringList{QStringLiteral("customers")});
+             EXPECT_EQ(getSqlValue(QStringLiteral("select name from customers")), QStringLiteral("张三"));
+         }},
+        {"ours with a foreign table beside",
+         [&] {
+             fillOurs();
+             execSql(QStringLiteral("create table customers (name varchar(20))"));
+         },
+         true,
+         [&] {
+             oursSurvive();
+             EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()).size(), all.size() + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& table : SqlDialect::tables(dm()->ADOConn()))
+            dropTable(table);
+        c.prepare();
+        bool refused = false;
+        try {
+            createDatabaseIfEmpty();
+        } catch (const DbError& e) {
+            refused = true;
+            EXPECT_TRUE(e.message().contains(dm()->mainTarget())) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("customers"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(refused, c.refused);
+        c.check();
+    }
+}
+
+// A catalogue that cannot be read is an error, never an empty database to be filled.
+TEST_F(SchemaTest, AFailingCatalogueQueryStopsStartUpAndKeepsTheRows)
+{
+    createAllTables();
+    execSql(QStringLiteral("insert into jxc_log (log_note) values (?)"), {QStringLiteral("保留")});
+    if (isPostgres()) {
+        // The catalogue query fails while the connection still writes.
+        execSql(QStringLiteral("create function %1.current_schema() returns name language plpgsql "
+                               "as $$ begin raise exception 'catalogue unreadable'; end $$").arg(pgSchema));
+        execSql(QStringLiteral("set search_path to %1, pg_catalog").arg(pgSchema));
+        EXPECT_THROW(SqlDialect::tables(dm()->ADOConn()), DbError);
+        EXPECT_THROW(SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xtcs")), DbError);
+        EXPECT_THROW(createDatabaseIfEmpty(), DbError);
+        execSql(QStringLiteral("drop function %1.current_schema()").arg(pgSchema));
+        execSql(QStringLiteral("set search_path to %1").arg(pgSchema));
+    } else {
+        const QString file = dm()->ADOConn().databaseName();
+        dm()->ADOConn().close();
+        EXPECT_THROW(SqlDialect::tables(dm()->ADOConn()), DbError);
+        EXPECT_THROW(createDatabaseIfEmpty(), DbError);
+        module->openMain(file);
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log")), QStringLiteral("保留"));
+    EXPECT_EQ(countRows(QStringLiteral("jxc_xtcs")), 1);
 }
 
 TEST_F(SchemaTest, DefaultRowsHoldMakerTextsTodayAndExactValues)

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "core/comm.h"
+#include "platform/textwidth.h"
 #include "platform/keyfilter.h"
 
 namespace {
@@ -85,6 +86,37 @@ TEST(TextFilter, SanitisersReplaceAndDelete)
     for (const auto& c : cases) {
         EXPECT_EQ(u8(filterStr(q(c.in))), c.str) << c.in;
         EXPECT_EQ(u8(filterStr2(q(c.in))), c.str2) << c.in;
+    }
+}
+
+// Cuts count characters as a varchar column does and never leave half of one behind.
+TEST(TextCut, CutsToAWidthBetweenWholeCharacters)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");             // one character, two UTF-16 units
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9");  // man, joiner, woman
+    const QString accented = QStringLiteral("e") + QChar(0x0301);
+    struct Case {
+        QString text;
+        int width;
+        QString cut;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ab") + smile + QStringLiteral("cd"), 3, QStringLiteral("ab") + smile},
+        {QStringLiteral("ab") + smile + QStringLiteral("cd"), 2, QStringLiteral("ab")},
+        {smile.repeated(3), 2, smile.repeated(2)},
+        {QStringLiteral("阿莫西林胶囊"), 4, QStringLiteral("阿莫西林")},
+        {QStringLiteral("x") + family, 3, QStringLiteral("x")},
+        {QStringLiteral("x") + family, 4, QStringLiteral("x") + family},
+        {QStringLiteral("caf") + accented, 4, QStringLiteral("caf")},
+        {QStringLiteral("short"), 16, QStringLiteral("short")},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + std::to_string(c.width));
+        const QString cut = cutToWidth(c.text, c.width);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LE(cut.toUcs4().size(), c.width);
+        EXPECT_FALSE(QString::fromUtf8(cut.toUtf8()).contains(QChar::ReplacementCharacter));
     }
 }
 

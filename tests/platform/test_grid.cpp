@@ -7,6 +7,7 @@
 
 #include "core/datamodule.h"
 #include "platform/grid.h"
+#include "platform/prompt.h"
 #include "tests/platform/reporttestutil.h"
 #include "tests/support/testdb.h"
 
@@ -120,6 +121,7 @@ TEST_F(GridTest, ExportToExcelAsksForAnXlsxNameAndReportsFailures)
     QTemporaryDir dir;
     prompt->files.push_back(dir.filePath(QStringLiteral("商品.xls")));
     EXPECT_TRUE(grid.exportToExcel(QStringLiteral("商品信息")));
+    EXPECT_EQ(prompt->fileDirs, QStringList{QDir(Prompt::documentsFolder()).filePath(QStringLiteral("商品信息.xlsx"))});
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("商品.xlsx"))));
     EXPECT_EQ(xlsxCells(dir.filePath(QStringLiteral("商品.xlsx"))).value(QStringLiteral("A3")), QStringLiteral("板蓝根颗粒"));
     EXPECT_TRUE(prompt->entries.isEmpty());

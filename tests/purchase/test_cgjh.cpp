@@ -7,6 +7,7 @@
 
 #include "core/comm.h"
 #include "core/formats.h"
+#include "masterdata/goodsrules.h"
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_sele.h"
 #include "purchase/purchaserules.h"
@@ -107,6 +108,49 @@ TEST_F(CgjhEntryTest, ScannedLinesSaveAsAPendingReceiptAndTheEntryStartsAgain)
     EXPECT_NE(w.number(), first);
     EXPECT_EQ(w.lineCount(), 0);
     EXPECT_TRUE(w.tnote->text().isEmpty());
+}
+
+// Barcodes with punctuation are stored through the text sanitiser; scanning the printed code
+// must still find the goods, as its own barcode and as an extra barcode.
+TEST_F(CgjhEntryTest, BarcodesWithPunctuationScanAfterTheyAreSaved)
+{
+    csFzdw = QStringLiteral("1");
+    const QStringList barcodes = {
+        QStringLiteral("690-1003"),  QStringLiteral("6.90/1004"), QStringLiteral("(01)6901005"), QStringLiteral("6901+006"),
+        QStringLiteral("O'6901007"), QStringLiteral("6901,008"),  QStringLiteral("69%01009"),    QStringLiteral(" 6901-010 "),
+    };
+    int n = 0;
+    for (const QString& code : barcodes) {
+        SCOPED_TRACE(code.toStdString());
+        const QString sn = QStringLiteral("300000%1").arg(++n, 2, 10, QLatin1Char('0'));
+        GoodsInput in;
+        in.gcCid = 2;
+        in.gcSn = QStringLiteral("1000");
+        in.className = QStringLiteral("默认类别");
+        in.sn = sn;
+        in.name = QStringLiteral("条码商品") + QString::number(n);
+        in.dw = QStringLiteral("盒");
+        in.sptm = code;
+        in.zczrq = in.pzwhrq = in.gmprq = QDate(2030, 1, 31);
+        ASSERT_EQ(addGoods(in, false), QString());
+        const std::optional<ScannedGoods> found = findGoodsByBarcode(code);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->gSn, sn);
+
+        const QString extra = QStringLiteral("X-") + code.trimmed();
+        GoodsExtraContext ctx;
+        ctx.goodsSn = sn;
+        ctx.ownBarcode = code;
+        ASSERT_EQ(saveGoodsBarcode(GoodsExtraMode::StoredAdd, ctx, extra), QString());
+        const std::optional<ScannedGoods> byExtra = findGoodsByBarcode(extra);
+        ASSERT_TRUE(byExtra.has_value());
+        EXPECT_EQ(byExtra->gSn, sn);
+    }
+    // Through the window as well.
+    open();
+    scan(barcodes.first());
+    EXPECT_TRUE(prompt->entries.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("g_sn=?"), {QStringLiteral("30000001")}), 1);
 }
 
 TEST_F(CgjhEntryTest, DateChangeRenumbersTheLinesAndTheSavedHeader)

@@ -23,8 +23,9 @@ Prompt::Answer ScriptedPrompt::ask(const QString& title, const QString& text, bo
     return a;
 }
 
-QString ScriptedPrompt::nextFile()
+QString ScriptedPrompt::nextFile(const QString& dir)
 {
+    fileDirs << dir;
     if (files.empty())
         return {};
     QString f = files.front();

@@ -38,10 +38,13 @@ public:
 
     void message(Prompt::Kind kind, const QString& title, const QString& text, QWidget*) override;
     Prompt::Answer ask(const QString& title, const QString& text, bool withCancel, QWidget*) override;
-    QString openFileName(const QString&, const QString&, const QString&, QWidget*) override { return nextFile(); }
-    QString saveFileName(const QString&, const QString&, const QString&, QWidget*) override { return nextFile(); }
-    QString directory(const QString&, const QString&, QWidget*) override { return nextFile(); }
+    // The folder or path each file chooser was asked to start in, in order.
+    QStringList fileDirs;
+
+    QString openFileName(const QString&, const QString& dir, const QString&, QWidget*) override { return nextFile(dir); }
+    QString saveFileName(const QString&, const QString& dir, const QString&, QWidget*) override { return nextFile(dir); }
+    QString directory(const QString&, const QString& dir, QWidget*) override { return nextFile(dir); }
 
 private:
-    QString nextFile();
+    QString nextFile(const QString& dir);
 };

@@ -1028,6 +1028,8 @@ std::vector<TableDef> defineTables()
         .nv("pos_note", 200).i("pos_zffs").n("pos_xj").n("pos_czk").n("pos_yhk").n("pos_djq")
         .n("pos_yhje").n("pos_yhzkje").v("pos_rjid", 50).n("pos_bcjf").n("pos_jfye")
         .n("pos_zlje").n("pos_zjf")
+        // What the member bookkeeping booked for the ticket, so a reversal takes back only that.
+        .i("pos_hyjz")
         .unique("gl_djh");
 
     table("jxc_posxssp")

@@ -9,6 +9,8 @@
 
 #include <xlsxwriter.h>
 
+#include "platform/textwidth.h"
+
 namespace TableExport {
 namespace {
 
@@ -50,7 +52,7 @@ QString sheetName(const QString& title)
     QString name = title;
     for (QChar bad : QStringLiteral("[]:*?/\\"))
         name.replace(bad, QLatin1Char(' '));
-    name = name.trimmed().left(31);
+    name = cutToWidth(name.trimmed(), 31);
     return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 
@@ -126,7 +128,7 @@ bool toXlsx(const ExportTable& table, const QString& fileName, QString* error)
             if (isNumber(cell.value)) {
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.value.toDouble(), f);
             } else {
-                const QString text = cell.value.toString().left(32767);
+                const QString text = cutToWidth(cell.value.toString(), 32767);
                 if (text.isEmpty())
                     continue;
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), f);
