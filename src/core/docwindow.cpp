@@ -92,6 +92,16 @@ void PartnerLookupPanel::filter(const QString& text)
     }
     openQuery(*m_model, sql + QStringLiteral(" order by id"), params);
     applyGridColumns(grid, m_model, m_spec.grid);
+    if (!m_spec.emptyText.isEmpty()) {
+        if (!m_empty) {
+            m_empty = new QLabel(m_spec.emptyText, this);
+            m_empty->setObjectName(QStringLiteral("lblEmpty"));
+            m_empty->setWordWrap(true);
+            m_empty->setStyleSheet(QStringLiteral("color:#b03030;"));
+            layout()->addWidget(m_empty);
+        }
+        m_empty->setVisible(m_model->rowCount() == 0);
+    }
 }
 
 void PartnerLookupPanel::showUnder(QWidget* anchor, QWidget* tab, const QString& text)

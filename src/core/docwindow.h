@@ -35,6 +35,7 @@ struct PartnerLookupSpec {
     QString searchCaption;       // "查找供货商(F2)："
     QString addCaption;          // "添加客户(F8)"; no button when empty
     QString modifyCaption;       // "修改(F9)"; no button when empty
+    QString emptyText;           // said under an empty list: why nothing can be chosen
 };
 
 // A panel over a tab with a search field, the partner grid and its buttons. The window decides
@@ -60,6 +61,7 @@ public:
 private:
     PartnerLookupSpec m_spec;
     QSqlQueryModel* m_model;
+    QLabel* m_empty = nullptr;
 };
 
 // Captions of the entry grid's pop-up menu: add, modify, delete, the print sub-menu with print

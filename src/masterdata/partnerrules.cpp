@@ -90,17 +90,6 @@ const QStringList& supplierJournalKinds()
     return kinds;
 }
 
-void renameSupplierInLedgers(const QString& sn, const QString& oldName, const QString& newName)
-{
-    const QStringList& xsKinds = customerLedgerKinds();
-    execSql(QStringLiteral("update jxc_goodslist set ghs_name=? where ghs_name=? and ghs_sn=? and gl_flag not in (")
-                + marks(xsKinds.size()) + QStringLiteral(")"),
-            QVariantList{newName, oldName, sn} + asParams(xsKinds));
-    const QStringList& kinds = supplierJournalKinds();
-    execSql(QStringLiteral("update jxc_xjyh set ghs_name=? where ghs_name=? and ghs_sn=? and xj_dlx in (")
-                + marks(kinds.size()) + QStringLiteral(")"),
-            QVariantList{newName, oldName, sn} + asParams(kinds));
-}
 
 void renameCustomerInLedgers(const QString& sn, const QString& oldName, const QString& newName)
 {
@@ -137,6 +126,18 @@ QString storedName(const QString& sql, const QString& sn, const QString& what)
 }
 
 }  // namespace
+
+void renameSupplierInLedgers(const QString& sn, const QString& oldName, const QString& newName)
+{
+    const QStringList& xsKinds = customerLedgerKinds();
+    execSql(QStringLiteral("update jxc_goodslist set ghs_name=? where ghs_name=? and ghs_sn=? and gl_flag not in (")
+                + marks(xsKinds.size()) + QStringLiteral(")"),
+            QVariantList{newName, oldName, sn} + asParams(xsKinds));
+    const QStringList& kinds = supplierJournalKinds();
+    execSql(QStringLiteral("update jxc_xjyh set ghs_name=? where ghs_name=? and ghs_sn=? and xj_dlx in (")
+                + marks(kinds.size()) + QStringLiteral(")"),
+            QVariantList{newName, oldName, sn} + asParams(kinds));
+}
 
 // ---- Bound lists ----
 

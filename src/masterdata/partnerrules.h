@@ -75,6 +75,9 @@ QString saveSupplier(const SupplierInput& in, const QString& sn = {}, QString* s
 QString supplierDeleteRefusal(const QString& sn);
 QString deleteSupplier(const QString& sn);
 void setSupplierForbid(const QString& sn, bool forbid);
+// Carries a supplier's new name into its rows of the stock ledger and the cash journal; the
+// caller runs it in the transaction that renames the supplier.
+void renameSupplierInLedgers(const QString& sn, const QString& oldName, const QString& newName);
 // Stores the typed mnemonic upper-cased, trimmed and through filterStr2.
 void setSupplierJm(const QString& sn, const QString& typed);
 

@@ -116,6 +116,7 @@ PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& 
     p.everyoneTexts = {kAllSuppliers, QStringLiteral("当前供货商")};
     p.grid = grid;
     p.searchCaption = searchCaption;
+    p.emptyText = QStringLiteral("没有可选的供货商：只有通过首营审批（GSP管理→首营企业审批表）且未禁用的供货商才能用于采购。");
     return p;
 }
 
@@ -747,6 +748,11 @@ void TF_Cgjh::barcodeEnter()
     const std::optional<ScannedGoods> goods = findGoodsByBarcode(code);
     if (!goods) {
         Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    const QString unapproved = firstBusinessRefusal(goods->gSn);
+    if (!unapproved.isEmpty()) {
+        Prompt::info(unapproved, Prompt::kSystemTitle, this);
         return;
     }
     const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));

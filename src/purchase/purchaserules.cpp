@@ -113,6 +113,20 @@ std::optional<ScannedGoods> findGoodsByBarcode(const QString& code)
     return g;
 }
 
+QString firstBusinessPassedSql(const QString& alias)
+{
+    return QStringLiteral("(%1g_sykz=0 or %1g_chk<>0)").arg(alias);
+}
+
+QString firstBusinessRefusal(const QString& gSn)
+{
+    const QVariant name = getSqlVariant(QStringLiteral("select g_name from jxc_goods where g_sn=? and not ") + firstBusinessPassedSql({}), {gSn});
+    if (!name.isValid())
+        return {};
+    return QStringLiteral("商品“%1”是首营品种，尚未通过首营审批，不能采购！\r\n\r\n请先在“GSP管理→首营品种审批表”中审批该商品。")
+        .arg(sqlText(name));
+}
+
 QString addScannedLine(const QString& shown, const QString& date, const ScannedGoods& g, const QString& code)
 {
     const double price = roundStored(g.price);
@@ -164,9 +178,21 @@ QString resolveSupplier(const QString& shownName, const QString& curSn)
     const QString name = shownName.trimmed();
     if (name.isEmpty())
         return {};
-    if (!curSn.isEmpty() && getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), {curSn}).trimmed() == name)
+    // Only a supplier the lookup offers (enabled, past first-business approval), or the default the
+    // window proposes on opening, may be named on a receipt.
+    const QString proposed = getDefaultGhsSn();
+    const QString offered = QStringLiteral("ghs_forbid=0 and ghs_chk<>0");
+    if (!curSn.isEmpty() && getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), {curSn}).trimmed() == name
+        && (curSn == proposed || hasRow(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=? and ") + offered, {curSn})))
         return curSn;
-    return getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_name=? and ghs_forbid=0 order by id limit 1"), {name});
+    const QString sn = getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_name=? and ") + offered
+                                       + QStringLiteral(" order by id limit 1"),
+                                   {name});
+    if (!sn.isEmpty())
+        return sn;
+    if (!proposed.isEmpty() && getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), {proposed}).trimmed() == name)
+        return proposed;
+    return {};
 }
 
 QString saveRefusal(int lineCount, const QString& supplierText, const QString& supplierSn, const QString& handlerText,
@@ -422,7 +448,7 @@ PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& c
     PickerQuery pq;
     const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,%1 as kc_sl,a.g_sccs,a.g_cgpl,a.g_jm,a.g_sptm,"
                                         "a.color_name");
-    const QString allowed = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000' and (a.g_sykz=0 or a.g_sykz<>0 and a.g_chk<>0)");
+    const QString allowed = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000' and ") + firstBusinessPassedSql(QStringLiteral("a."));
     QString stock;
     if (byWarehouse && bySupplier) {
         pq.mode = QStringLiteral("2");

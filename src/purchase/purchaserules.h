@@ -36,6 +36,14 @@ struct ScannedGoods {
 // on (csFzdw) the barcodes of its units and its extra barcodes. Nothing when none matches.
 std::optional<ScannedGoods> findGoodsByBarcode(const QString& code);
 
+// The condition that a goods is past first-business approval as far as purchasing needs it: not
+// under first-business control, or approved. `alias` is the table's prefix ("a.") or empty.
+QString firstBusinessPassedSql(const QString& alias);
+// Why a scanned goods may not be bought: under first-business control without approval, as the
+// picker would never offer it; empty when it may.
+QString firstBusinessRefusal(const QString& gSn);
+
+
 // Stores one line of quantity 1 for a scanned goods under the shown number, or under the next
 // free number of the date when the shown one is not the operator's alone (kit rule); returns
 // the number the line went to.
@@ -60,7 +68,9 @@ void discardEntry(const QString& jSn);
 QString yffsText(double yf, double bzf, bool wePay);
 
 // The supplier a receipt is saved for: `curSn` while the field still shows its name, else the
-// supplier not disabled whose name the field holds exactly; empty when there is none.
+// supplier whose name the field holds exactly; either only when the supplier lookup offers it
+// (enabled and past first-business approval) or it is the proposed default supplier. Empty
+// otherwise.
 QString resolveSupplier(const QString& shownName, const QString& curSn);
 
 // A receipt header as the entry tab fills it.

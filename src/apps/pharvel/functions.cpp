@@ -7,6 +7,7 @@
 #include "core/rjbz.h"
 #include "core/windowregistry.h"
 #include "core/skin.h"
+#include "gsp/gsp.h"
 #include "masterdata/masterdata.h"
 #include "purchase/purchase.h"
 
@@ -215,4 +216,5 @@ void registerAllWindows()
     registerAdminWindows();
     registerMasterdataWindows();
     registerPurchaseWindows();
+    registerGspWindows();
 }

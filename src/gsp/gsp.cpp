@@ -1,0 +1,11 @@
+#include "gsp/gsp.h"
+
+#include "core/windowregistry.h"
+#include "gsp/ghssp.h"
+#include "gsp/spxxsp.h"
+
+void registerGspWindows()
+{
+    registerWindow(QStringLiteral("TF_Ghssp"), [](QWidget* parent) { return new TF_Ghssp(parent); });
+    registerWindow(QStringLiteral("TF_Spxxsp"), [](QWidget* parent) { return new TF_Spxxsp(parent); });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the quality-record (GSP) windows with the main window.
+void registerGspWindows();

@@ -1,0 +1,385 @@
+#include "gsp/spxxsp_sele.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "gsp/gspui.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+
+namespace {
+
+struct Approval {
+    const char* opinion;   // sheet column of the opinion
+    const char* label;
+    const char* tick;      // tick box name, empty when the block has none
+    const char* tickColumn;
+    const char* person;    // person box name
+    const char* personColumn;
+    const char* signLabel;
+    const char* date;      // date box name
+    const char* dateColumn;
+    const char* dateLabel;
+};
+
+const Approval kApprovals[] = {
+    {"gs_sqyy", "申请原因：", "", "", "comSqr", "gs_sqr", "申请人：", "dateSqr", "gs_sqrq", "申请日期："},
+    {"gs_ywbyj", "业务部意见：", "", "", "comCg", "gs_ywr", "业务部经理签字：", "dateCg", "gs_ywrq", "审批日期："},
+    {"gs_zlyj", "质量部意见：", "chkZl", "gs_zlchk", "comZl", "gs_zlr", "质量经理签字：", "dateZl", "gs_zlrq", "审批日期："},
+    {"gs_zgyj", "主管部门意见：", "chkZg", "gs_zgchk", "comZg", "gs_zgr", "主管经理签字：", "dateZg", "gs_zgrq", "审批日期："},
+    {"gs_jlyj", "领导审批意见：", "chkJl", "gs_jlchk", "comJl", "gs_jlr", "经理签字：", "dateJl", "gs_jlrq", "审批日期："},
+};
+
+QString L(const char* text) { return QString::fromUtf8(text); }
+
+int limitOf(const QString& column)
+{
+    for (const SheetField& f : goodsSheetTexts())
+        if (f.column == column)
+            return f.maxLength;
+    return 32;
+}
+
+}  // namespace
+
+TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Spxxsp_Sele"));
+    setWindowTitle(QStringLiteral("首营品种审批"));
+
+    // Header: number, maker, date.
+    gldjh = new QLabel(this);
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    aname = new QLabel(this);
+    aname->setObjectName(QStringLiteral("aname"));
+    gs_rq = makeDateEdit(this, "gs_rq");
+    auto* title = new QLabel(QStringLiteral("首营品种审批表"), this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("GSP编号："), this));
+    head->addWidget(gldjh);
+    head->addStretch();
+    head->addWidget(new QLabel(QStringLiteral("制单人："), this));
+    head->addWidget(aname);
+    head->addSpacing(16);
+    head->addWidget(new QLabel(QStringLiteral("日期："), this));
+    head->addWidget(gs_rq);
+
+    // The goods card, read-only, and the sheet's own boxes.
+    auto readOnly = [this](const char* column) {
+        QLineEdit* e = makeEdit(this, column);
+        e->setReadOnly(true);
+        e->setStyleSheet(QStringLiteral("background:#eef2f6;"));
+        card.insert(L(column), e);
+        return e;
+    };
+    g_name = readOnly("g_name");
+    btnClass = makeButton(this, "btnClass", QStringLiteral("..."));
+    btnClass->setFixedWidth(28);
+    for (const SheetField& f : goodsSheetTexts())
+        texts.insert(f.column, makeTextBox(this, f.column, f.maxLength));
+    for (const char* c : {"gs_gmprq", "gs_yyzzrq"})
+        dates.insert(L(c), makeDateEdit(this, c));
+    for (const char* c : {"gs_ccj", "gs_ghj", "gs_pfj", "gs_lsj"})
+        money.insert(L(c), makeMoneyBox(this, L(c)));
+    g_gmprq = makeDateEdit(this, "g_gmprq");
+    g_gmprq->setEnabled(false);
+
+    auto* goodsBox = new QWidget(this);
+    auto* goodsRow = new QHBoxLayout(goodsBox);
+    goodsRow->setContentsMargins(0, 0, 0, 0);
+    goodsRow->setSpacing(0);
+    goodsRow->addWidget(g_name, 1);
+    goodsRow->addWidget(btnClass);
+    auto* bzqBox = new QWidget(this);
+    auto* bzqRow = new QHBoxLayout(bzqBox);
+    bzqRow->setContentsMargins(0, 0, 0, 0);
+    bzqRow->addWidget(readOnly("g_bzq"), 1);
+    bzqRow->addWidget(new QLabel(QStringLiteral("月"), this));
+
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    int r = 0;
+    addField(form, r, 0, QStringLiteral("商品名称："), goodsBox, 2);
+    addField(form, r, 2, QStringLiteral("通用名称："), readOnly("g_tym"));
+    addField(form, r++, 3, QStringLiteral("剂型："), readOnly("g_yjlx"));
+    addField(form, r, 0, QStringLiteral("英文名："), readOnly("g_ywm"));
+    addField(form, r, 1, QStringLiteral("药品规格："), readOnly("gg_name"));
+    addField(form, r, 2, QStringLiteral("单位："), readOnly("dw_name"));
+    addField(form, r++, 3, QStringLiteral("有  效  期："), bzqBox);
+    addField(form, r, 0, QStringLiteral("储藏条件："), readOnly("g_cztj"));
+    addField(form, r, 1, QStringLiteral("批准文号："), readOnly("color_name"));
+    addField(form, r, 2, QStringLiteral("生产许可证号："), readOnly("g_scxkz"));
+    addField(form, r++, 3, QStringLiteral("生产厂商："), readOnly("g_sccs"));
+    addField(form, r, 0, QStringLiteral("GMP证书号："), readOnly("g_gmp"));
+    addField(form, r, 1, QStringLiteral("GMP有效期："), g_gmprq);
+    addField(form, r, 2, QStringLiteral("认证时间："), dates.value(QStringLiteral("gs_gmprq")));
+    addField(form, r++, 3, QStringLiteral("药品包装："), texts.value(QStringLiteral("gs_ypbz")));
+    addField(form, r, 0, QStringLiteral("营业执照号："), texts.value(QStringLiteral("gs_yyzz")));
+    addField(form, r, 1, QStringLiteral("营业执照有效期："), dates.value(QStringLiteral("gs_yyzzrq")));
+    addField(form, r, 2, QStringLiteral("质量标准："), texts.value(QStringLiteral("gs_zlbz")));
+    addField(form, r++, 3, QStringLiteral("详细地址："), texts.value(QStringLiteral("gs_address")));
+    addField(form, r++, 0, QStringLiteral("适应症或功能主治："), texts.value(QStringLiteral("gs_cfygn")), 4);
+    addField(form, r, 0, QStringLiteral("样品批号："), texts.value(QStringLiteral("gs_cpph")));
+    addField(form, r, 1, QStringLiteral("出厂检验报告书号："), texts.value(QStringLiteral("gs_ccbgsh")));
+    addField(form, r, 2, QStringLiteral("（首营）检验结论："), texts.value(QStringLiteral("gs_jyjl")));
+    addField(form, r++, 3, QStringLiteral("（首营）检验报告书号："), texts.value(QStringLiteral("gs_jybgsh")));
+    addField(form, r, 0, QStringLiteral("出厂价："), money.value(QStringLiteral("gs_ccj")));
+    addField(form, r, 1, QStringLiteral("供货价："), money.value(QStringLiteral("gs_ghj")));
+    addField(form, r, 2, QStringLiteral("批发价："), money.value(QStringLiteral("gs_pfj")));
+    addField(form, r++, 3, QStringLiteral("零售价："), money.value(QStringLiteral("gs_lsj")));
+    for (int c = 1; c < 8; c += 2)
+        form->setColumnStretch(c, 1);
+
+    // The applicant and the four approvals, one row each.
+    auto* approvalBox = new QGroupBox(QStringLiteral("审批意见"), this);
+    auto* ag = new QGridLayout(approvalBox);
+    ag->setHorizontalSpacing(6);
+    int ar = 0;
+    for (const Approval& a : kApprovals) {
+        auto* label = new QLabel(L(a.label), approvalBox);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ag->addWidget(label, ar, 0);
+        ag->addWidget(texts.value(L(a.opinion)), ar, 1);
+        if (*a.tick) {
+            QCheckBox* t = makeCheckBox(approvalBox, a.tick, QStringLiteral("同意"));
+            ticks.insert(L(a.tickColumn), t);
+            ag->addWidget(new QLabel(QStringLiteral("是否同意："), approvalBox), ar, 2);
+            ag->addWidget(t, ar, 3);
+        }
+        QComboBox* person = makeCombo(approvalBox, a.person);
+        person->setMinimumWidth(90);
+        people.insert(L(a.personColumn), person);
+        ag->addWidget(new QLabel(L(a.signLabel), approvalBox), ar, 4, Qt::AlignRight);
+        ag->addWidget(person, ar, 5);
+        QDateEdit* d = makeDateEdit(approvalBox, a.date);
+        dates.insert(L(a.dateColumn), d);
+        ag->addWidget(new QLabel(L(a.dateLabel), approvalBox), ar, 6, Qt::AlignRight);
+        ag->addWidget(d, ar, 7);
+        ++ar;
+    }
+    ag->setColumnStretch(1, 1);
+    // The business department always agrees; its tick is kept but not shown.
+    chkCg = makeCheckBox(this, "chkCg", QStringLiteral("同意"), true);
+    chkCg->hide();
+
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
+    auto* body = new QVBoxLayout;
+    body->addWidget(title);
+    body->addLayout(head);
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setLayout(form);
+    body->addWidget(frame);
+    body->addWidget(approvalBox);
+    layOutOkCancel(body, btnOK, btnCancel);
+    setEnterMovesFocus(true);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+
+    // The goods panel floats under the goods name.
+    RzPanel_Goods = makeFloatingPanel(this, QStringLiteral("RzPanel_Goods"));
+    auto* pv = new QVBoxLayout(RzPanel_Goods);
+    auto* pTop = new QHBoxLayout;
+    pTop->addWidget(new QLabel(QStringLiteral("查找商品："), RzPanel_Goods));
+    tGoods = makeEdit(RzPanel_Goods, "tGoods", true);
+    pTop->addWidget(tGoods, 1);
+    btnSpOK = makeButton(RzPanel_Goods, "btnSpOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(RzPanel_Goods, "btnExit", QStringLiteral("退出(Esc)"));
+    pTop->addWidget(btnSpOK);
+    pTop->addWidget(btnExit);
+    pv->addLayout(pTop);
+    cxGridGoodsView = new DataGrid(RzPanel_Goods);
+    cxGridGoodsView->setObjectName(QStringLiteral("cxGridGoodsView"));
+    cxGridGoodsView->setModel(&Q_Goods3);
+    cxGridGoodsView->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGridGoodsView->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGridGoodsView->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    pv->addWidget(cxGridGoodsView);
+    RzPanel_Goods->resize(720, 300);
+
+    auto guard = [this](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        }
+    };
+    connect(btnClass, &QPushButton::clicked, this, [this, guard] { guard([this] { showGoodsPanel(tGoods->text()); }); });
+    connect(tGoods, &QLineEdit::textEdited, this, [this, guard](const QString& t) { guard([this, t] { showGoodsPanel(t); }); });
+    connect(btnSpOK, &QPushButton::clicked, this, [this, guard] { guard([this] { btnSpOKClick(); }); });
+    connect(cxGridGoodsView->view(), &QTableView::doubleClicked, this, [this, guard] { guard([this] { btnSpOKClick(); }); });
+    connect(btnExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
+    connect(gs_rq, &QDateEdit::dateChanged, this, [this, guard] { guard([this] { dateChanged(); }); });
+}
+
+void TF_Spxxsp_Sele::activate(const QString& gSn)
+{
+    m_gSn.clear();
+    m_onStoredSheet = false;
+    for (QComboBox* box : people)
+        fillPeople(box);
+    showCard({});
+    showSheet(newGoodsSheet(), true);
+    if (!gSn.isEmpty())
+        chooseGoods(gSn);
+    RzPanel_Goods->hide();
+    tGoods->clear();
+    loadCandidates({});
+}
+
+void TF_Spxxsp_Sele::showCard(const QVariantMap& goods)
+{
+    for (auto it = card.cbegin(); it != card.cend(); ++it) {
+        const QVariant v = goods.value(it.key());
+        it.value()->setText(it.key() == QLatin1String("g_bzq") ? QString::number(v.toInt()) : sqlText(v));
+    }
+    setDateText(g_gmprq, sqlText(goods.value(QStringLiteral("g_gmprq"))));
+}
+
+void TF_Spxxsp_Sele::showSheet(const SheetValues& sheet, bool isNew)
+{
+    const QSignalBlocker block(gs_rq);
+    gldjh->setText(sqlText(sheet.value(QStringLiteral("gl_djh"))));
+    aname->setText(sqlText(sheet.value(QStringLiteral("a_name"))));
+    setDateText(gs_rq, sqlText(sheet.value(QStringLiteral("gs_rq"))));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        setBoxText(it.value(), sqlText(sheet.value(it.key())), limitOf(it.key()));
+    for (auto it = dates.cbegin(); it != dates.cend(); ++it)
+        setDateText(it.value(), sqlText(sheet.value(it.key())));
+    for (auto it = people.cbegin(); it != people.cend(); ++it) {
+        if (!isNew)
+            fillPeople(it.value());
+        setPerson(it.value(), sqlText(sheet.value(it.key())), isNew);
+    }
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it)
+        it.value()->setChecked(sheet.value(it.key()).toBool());
+    for (auto it = money.cbegin(); it != money.cend(); ++it)
+        it.value()->setValue(sheet.value(it.key()).toDouble());
+    chkCg->setChecked(true);
+}
+
+void TF_Spxxsp_Sele::chooseGoods(const QString& gSn)
+{
+    const QVariantMap goods = goodsCard(gSn);
+    if (goods.isEmpty())
+        return;
+    const std::optional<SheetValues> sheet = loadGoodsSheet(gSn);
+    // Leaving another goods' stored sheet for one without: a new sheet, not a copy of that one.
+    if (!sheet && m_onStoredSheet)
+        showSheet(newGoodsSheet(), true);
+    m_gSn = gSn;
+    showCard(goods);
+    setBoxText(texts.value(QStringLiteral("gs_address")), sqlText(goods.value(QStringLiteral("g_zone"))), 32);
+    money.value(QStringLiteral("gs_ccj"))->setValue(goods.value(QStringLiteral("g_jj")).toDouble());
+    money.value(QStringLiteral("gs_ghj"))->setValue(goods.value(QStringLiteral("g_jj")).toDouble());
+    money.value(QStringLiteral("gs_pfj"))->setValue(goods.value(QStringLiteral("g_sj1")).toDouble());
+    money.value(QStringLiteral("gs_lsj"))->setValue(goods.value(QStringLiteral("g_lsj")).toDouble());
+    m_onStoredSheet = sheet.has_value();
+    if (sheet)
+        showSheet(*sheet, false);
+}
+
+void TF_Spxxsp_Sele::loadCandidates(const QString& text)
+{
+    QVariantList params;
+    openQuery(Q_Goods3, goodsCandidatesSql(text, &params), params);
+    while (Q_Goods3.canFetchMore())
+        Q_Goods3.fetchMore();
+    captionColumns(cxGridGoodsView, Q_Goods3,
+                   {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
+                    QStringLiteral("药剂类型"), QStringLiteral("批准文号"), QStringLiteral("生产厂商")});
+}
+
+void TF_Spxxsp_Sele::showGoodsPanel(const QString& text)
+{
+    RzPanel_Goods->move(g_name->mapTo(this, QPoint(0, g_name->height())));
+    RzPanel_Goods->raise();
+    RzPanel_Goods->show();
+    if (tGoods->text() != text)
+        tGoods->setText(text);
+    loadCandidates(text);
+}
+
+void TF_Spxxsp_Sele::btnSpOKClick()
+{
+    RzPanel_Goods->hide();
+    const QModelIndex i = cxGridGoodsView->view()->currentIndex();
+    if (Q_Goods3.rowCount() == 0)
+        return;
+    const int row = i.isValid() ? i.row() : 0;
+    chooseGoods(sqlText(Q_Goods3.data(Q_Goods3.index(row, 0))));
+}
+
+void TF_Spxxsp_Sele::dateChanged()
+{
+    gldjh->setText(getNewDjhByDate(QStringLiteral("jxc_goodssp"), QStringLiteral("gl_djh"), QStringLiteral("GS"), dateText(gs_rq)));
+}
+
+SheetValues TF_Spxxsp_Sele::values() const
+{
+    SheetValues v;
+    v.insert(QStringLiteral("gl_djh"), gldjh->text());
+    v.insert(QStringLiteral("gs_rq"), dateText(gs_rq));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        v.insert(it.key(), it.value()->text());
+    for (auto it = dates.cbegin(); it != dates.cend(); ++it)
+        v.insert(it.key(), dateText(it.value()));
+    for (auto it = people.cbegin(); it != people.cend(); ++it)
+        v.insert(it.key(), it.value()->currentText());
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it)
+        v.insert(it.key(), it.value()->isChecked());
+    for (auto it = money.cbegin(); it != money.cend(); ++it)
+        v.insert(it.key(), it.value()->value());
+    return v;
+}
+
+bool TF_Spxxsp_Sele::btnOKClick()
+{
+    if (g_name->text().trimmed().isEmpty() || m_gSn.isEmpty()) {
+        Prompt::info(QStringLiteral("请选择商品！"), Prompt::kSystemTitle, this);
+        return false;
+    }
+    return acceptSaved([this] {
+        const SheetSaved saved = saveGoodsSheet(m_gSn, values());
+        if (saved.refusal.isEmpty())
+            gldjh->setText(saved.djh);
+        return saved.refusal;
+    });
+}
+
+void TF_Spxxsp_Sele::keyPressEvent(QKeyEvent* event)
+{
+    // While the goods panel is open, F5 and Esc are the panel's.
+    if (!RzPanel_Goods->isHidden() && (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Escape)) {
+        (event->key() == Qt::Key_F5 ? btnSpOK : btnExit)->click();
+        return;
+    }
+    KeyedDialog::keyPressEvent(event);
+}
+
+void TF_Spxxsp_Sele::done(int result)
+{
+    RzPanel_Goods->hide();
+    Q_Goods3.clear();
+    KeyedDialog::done(result);
+}
