@@ -32,21 +32,8 @@ QString day(int offset = 0)
     return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-class AdminDialogTest : public DbTest {
+class AdminDialogTest : public AdminDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-    }
-    void TearDown() override
-    {
-        clearSysVars();
-        DbTest::TearDown();
-    }
 
     QString value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params); }
 

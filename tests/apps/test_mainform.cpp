@@ -16,15 +16,11 @@
 
 namespace {
 
-class MainFormTest : public DbTest {
+class MainFormTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
+        AdminDbTest::SetUp();
         // Plain dialogs stand in for windows that other parts of the program provide.
         for (const char* cls : {"TF_Spxxgl", "TF_Kccx", "TF_Mryt", "TF_Sjtx"})
             registerWindow(QLatin1String(cls), [](QWidget* parent) { return new QDialog(parent); });
@@ -34,8 +30,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        clearSysVars();
-        DbTest::TearDown();
+        AdminDbTest::TearDown();
     }
     bool shownOnPanel(const char* name) { return !form->button(QLatin1String(name))->isHidden(); }
 

@@ -34,22 +34,14 @@ DocKind orderKind()
     return k;
 }
 
-class DocKindTest : public DbTest {
+class DocKindTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
+        AdminDbTest::SetUp();
         adminName = QStringLiteral("张三");
-        adminSn = roleSn = QStringLiteral("100001");
         today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         stem = QStringLiteral("CD") + QDate::currentDate().toString(QStringLiteral("yyMMdd"));
-    }
-    void TearDown() override
-    {
-        clearSysVars();
-        DbTest::TearDown();
     }
 
     // A line of `total` for the goods, stored through the kit under the shown number.

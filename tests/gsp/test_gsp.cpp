@@ -41,22 +41,12 @@ QStringList column(const QSqlQueryModel& m, int c)
     return out;
 }
 
-class GspTest : public DbTest {
+class GspTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-        loadSysPara();
+        AdminDbTest::SetUp();
         today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    void TearDown() override
-    {
-        clearSysVars();
-        DbTest::TearDown();
     }
 
     static void goods(const QString& sn, const QString& name, int sykz = 1, int jy = 0, int chk = 0)

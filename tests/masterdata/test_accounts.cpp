@@ -23,27 +23,17 @@
 
 namespace {
 
-class AccountsTest : public DbTest {
+class AccountsTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-        loadSysPara();
+        AdminDbTest::SetUp();
         rightCbj = rightSj = true;
         insertRow(QStringLiteral("jxc_ghsxx"), {{QStringLiteral("ghs_sn"), QStringLiteral("100002")}, {QStringLiteral("ghs_name"), QStringLiteral("康达医药")},
                                                 {QStringLiteral("ghs_jm"), QStringLiteral("KDYY")}, {QStringLiteral("ghs_lxr"), QStringLiteral("王五")},
                                                 {QStringLiteral("u_sn"), QStringLiteral("1001")}});
         insertRow(QStringLiteral("jxc_goods"), {{QStringLiteral("g_sn"), QStringLiteral("10000001")}, {QStringLiteral("g_name"), QStringLiteral("阿莫西林胶囊")},
                                                 {QStringLiteral("dw_name"), QStringLiteral("盒")}, {QStringLiteral("gc_cid"), 2}});
-    }
-    void TearDown() override
-    {
-        clearSysVars();
-        DbTest::TearDown();
     }
 
     static void receipt(const QString& sn, const QString& ghs, const QString& ck, double yf, double sf, int status)

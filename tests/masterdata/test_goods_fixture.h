@@ -11,24 +11,18 @@
 
 // A fresh database with the default rows, the administrator logged in, and goods pictures kept
 // in a folder of the test's own.
-class GoodsTest : public DbTest {
+class GoodsTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-        loadSysPara();
+        AdminDbTest::SetUp();
         pictures = std::make_unique<QTemporaryDir>();
         setGoodsPictureFolder(pictures->filePath(QStringLiteral("picture")));
     }
     void TearDown() override
     {
         setGoodsPictureFolder({});
-        clearSysVars();
-        DbTest::TearDown();
+        AdminDbTest::TearDown();
     }
 
     // A goods row with the columns that matter to a test; the rest take their defaults.

@@ -92,16 +92,11 @@ QStringList statuses(const ImportRun& run)
     return out;
 }
 
-class ImportTest : public DbTest {
+class ImportTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-        loadSysPara();
+        AdminDbTest::SetUp();
         dir = std::make_unique<QTemporaryDir>();
         ShellOpen::setHandler([this](const QUrl& url) {
             opened << url;
@@ -111,8 +106,7 @@ protected:
     void TearDown() override
     {
         ShellOpen::setHandler({});
-        clearSysVars();
-        DbTest::TearDown();
+        AdminDbTest::TearDown();
     }
 
     // A new leaf class under the root, with no goods yet.

@@ -13,23 +13,7 @@
 
 namespace {
 
-class PartnerKeysTest : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-        loadSysPara();
-    }
-    void TearDown() override
-    {
-        clearSysVars();
-        DbTest::TearDown();
-    }
-};
+class PartnerKeysTest : public AdminDbTest {};
 
 int press(QDialog* dialog, Qt::Key key)
 {

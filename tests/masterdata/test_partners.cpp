@@ -42,23 +42,8 @@ int count(const char* sql, const QVariantList& params = {})
     return getSqlValue(QString::fromUtf8(sql), params).toInt();
 }
 
-class PartnersTest : public DbTest {
+class PartnersTest : public AdminDbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
-        loadSysPara();
-    }
-    void TearDown() override
-    {
-        clearSysVars();
-        DbTest::TearDown();
-    }
-
     QString addWarehouse(const QString& name, bool isDefault = false, bool isPos = false)
     {
         WarehouseInput in;

@@ -17,15 +17,11 @@
 
 // A logged-in administrator, two goods with barcodes and an approved default supplier, and the
 // receipt window with its dialogs answered by the test instead of the operator.
-class PurchaseTest : public DbTest {
+class PurchaseTest : public AdminDbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        createAllTables();
-        clearSysVars();
-        adminName = QStringLiteral("admin");
-        adminSn = roleSn = QStringLiteral("100001");
+        AdminDbTest::SetUp();
         execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=1, ghs_lxr='李四', ghs_tele='0571-8888' where ghs_sn='100001'"));
         goods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("6901001"), 24, 5.5);
         goods(QStringLiteral("10000002"), QStringLiteral("板蓝根颗粒"), QStringLiteral("6901002"), 12, 7);
@@ -35,8 +31,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        clearSysVars();
-        DbTest::TearDown();
+        AdminDbTest::TearDown();
     }
 
     static void goods(const QString& sn, const QString& name, const QString& barcode, int shelfLife, double price)

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include "core/dbo.h"
 #include "core/dcomm.h"
+#include "core/sysvars.h"
 #include "core/para.h"
 
 void DbTest::SetUp()
@@ -43,4 +45,20 @@ void DbTest::TearDown()
 bool DbTest::isPostgres() const
 {
     return module && module->isPostgres();
+}
+
+void AdminDbTest::SetUp()
+{
+    DbTest::SetUp();
+    createAllTables();
+    clearSysVars();
+    adminName = QStringLiteral("admin");
+    adminSn = roleSn = QStringLiteral("100001");
+    loadSysPara();
+}
+
+void AdminDbTest::TearDown()
+{
+    clearSysVars();
+    DbTest::TearDown();
 }

@@ -23,3 +23,11 @@ protected:
     std::unique_ptr<ScriptedPrompt> prompt;
     QString pgSchema;
 };
+
+// A fresh database with every table and its default rows, the administrator logged in and the
+// settings loaded: where most window and rule tests start.
+class AdminDbTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
