@@ -269,32 +269,10 @@ TEST_F(HyJfTest, TwoTillsSpendingOneCardCannotOverdrawIt)
     // payment of 50 must see it and be refused.
     member({{"hy_zhje", 100}});
     ticket(QStringLiteral("P1"), 50, 50);
-    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
-                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
-    const QString schema = pgSchema;
-    const bool postgres = isPostgres();
-    std::promise<void> spent;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = DbConnection::open(target, QStringLiteral("till2"));
-            QSqlQuery q(db);
-            if (postgres) {
-                q.exec(QStringLiteral("set search_path to ") + schema);
-                db.transaction();
-            } else {
-                q.exec(QStringLiteral("begin immediate"));
-            }
-            q.exec(QStringLiteral("update jxc_hyxx set hy_zhje=hy_zhje-80 where hy_sn='200001'"));
-            spent.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (postgres)
-                db.commit();
-            else
-                q.exec(QStringLiteral("commit"));
-        }
-        DbConnection::close(QStringLiteral("till2"));
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("update jxc_hyxx set hy_zhje=hy_zhje-80 where hy_sn='200001'"));
     });
-    spent.get_future().wait();
+    ASSERT_EQ(other.waitHeld(), QString());
     const HyJfResult r = updateHyJf(QStringLiteral("P1"), QStringLiteral("200001"), QStringLiteral("XS"));
     other.join();
     EXPECT_EQ(r.status, HyJfResult::Status::CardRefused);

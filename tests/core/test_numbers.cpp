@@ -197,33 +197,14 @@ TEST_F(NumbersTest, SaveKeepsAFreeNumberAndMovesTheLinesOtherwise)
 TEST_F(NumbersTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers)
 {
     const QString stem = today("XS");
-    const QString target = isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
-    const QString schema = pgSchema;
-    const bool pg = isPostgres();
-    const qint64 key = djhLockKey(QStringLiteral("XS"), {});
-
-    std::promise<QString> holding;
-    std::future<QString> held = holding.get_future();
-    std::thread other([&] {
-        const QString name = QStringLiteral("workstation_b");
-        {
-            QSqlDatabase db = DbConnection::open(DbConnection::parse(target), name);
-            QSqlQuery q(db);
-            bool ok = pg ? q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"))
-                               && q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(key))
-                         : q.exec(QStringLiteral("begin immediate"));
-            ok = ok && q.prepare(QStringLiteral("insert into jxc_lsxsd (gl_djh, a_name) values (?, ?)"));
-            q.addBindValue(QString(stem + QStringLiteral("10001")));
-            q.addBindValue(QStringLiteral("张三"));
-            ok = ok && q.exec();
-            holding.set_value(ok ? QString() : q.lastError().text());
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            QSqlQuery(db).exec(QStringLiteral("commit"));
-        }
-        DbConnection::close(name);
-    });
-    const QString failure = held.get();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    OtherWorkstation other(*this, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into jxc_lsxsd (gl_djh, a_name) values (?, ?)"));
+        q.addBindValue(QString(stem + QStringLiteral("10001")));
+        q.addBindValue(QStringLiteral("张三"));
+        return q.exec();
+    }, djhLockKey(QStringLiteral("XS"), {}), 400);
+    ASSERT_EQ(other.waitHeld(), QString());
 
     int writes = 0;
     const QString mine = saveWithNewDjh({QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"), {}},

@@ -129,32 +129,10 @@ TEST_F(PostSkdjTest, MissingPartnerOrStaffIsRefusedAndNothingStays)
 TEST_F(PostSkdjTest, TwoWorkstationsApprovingOneCollectionBookItOnce)
 {
     registration(QStringLiteral("SK1"), QStringLiteral("SK"), QStringLiteral("100001"), QStringLiteral("2025-02-01"), 300);
-    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
-                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
-    const QString schema = pgSchema;
-    const bool postgres = isPostgres();
-    std::promise<void> marked;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = DbConnection::open(target, QStringLiteral("ws2"));
-            QSqlQuery q(db);
-            if (postgres) {
-                q.exec(QStringLiteral("set search_path to ") + schema);
-                db.transaction();
-            } else {
-                q.exec(QStringLiteral("begin immediate"));
-            }
-            q.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=1, k_checker='张三' where gl_djh='SK1' and coalesce(k_check,0)=0"));
-            marked.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (postgres)
-                db.commit();
-            else
-                q.exec(QStringLiteral("commit"));
-        }
-        DbConnection::close(QStringLiteral("ws2"));
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("update jxc_ysyfk_dj set k_check=1, k_checker='张三' where gl_djh='SK1' and coalesce(k_check,0)=0"));
     });
-    marked.get_future().wait();
+    ASSERT_EQ(other.waitHeld(), QString());
     const ApproveResult mine = postSkdj(QStringLiteral("SK1"));
     other.join();
     EXPECT_EQ(mine, ApproveResult::AlreadyApproved);

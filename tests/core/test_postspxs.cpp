@@ -401,40 +401,20 @@ TEST_F(PostSpxsTest, TwoWorkstationsApprovingTheSameSalePostOnce)
 {
     sale(QStringLiteral("XS1"), {{"10000001", 5, 10, 5}}, 20);
     sale(QStringLiteral("XS2"), {{"10000001", 5, 10, 5}}, 20);
-    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
-                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
-    const QString schema = pgSchema;
-    const bool postgres = isPostgres();
 
     // The other workstation marks the sale inside its own transaction and commits a moment later;
     // this one approves meanwhile.
-    auto otherWorkstation = [&](const QString& djh, std::promise<void>& marked, int& changed) {
-        {
-            QSqlDatabase db = DbConnection::open(target, QStringLiteral("ws2"));
-            QSqlQuery q(db);
-            if (postgres) {
-                q.exec(QStringLiteral("set search_path to ") + schema);
-                db.transaction();
-            } else {
-                q.exec(QStringLiteral("begin immediate"));
-            }
-            changed = markSpxsApproved(db, djh, QStringLiteral("张三"), QStringLiteral("2025-03-02"));
-            marked.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (postgres)
-                db.commit();
-            else
-                q.exec(QStringLiteral("commit"));
-        }
-        DbConnection::close(QStringLiteral("ws2"));
-    };
-
-    std::promise<void> marked;
     int otherChanged = -1;
-    std::thread other(otherWorkstation, QStringLiteral("XS1"), std::ref(marked), std::ref(otherChanged));
-    marked.get_future().wait();
+    auto otherWorkstation = [&](const QString& djh, int holdMs) {
+        return std::make_unique<OtherWorkstation>(*this, [&otherChanged, djh](QSqlDatabase& db) {
+            otherChanged = markSpxsApproved(db, djh, QStringLiteral("张三"), QStringLiteral("2025-03-02"));
+            return true;
+        }, 0, holdMs);
+    };
+    auto other = otherWorkstation(QStringLiteral("XS1"), 300);
+    ASSERT_EQ(other->waitHeld(), QString());
     const ApproveResult mine = approveSpxs(QStringLiteral("XS1"));
-    other.join();
+    other->join();
     EXPECT_EQ(otherChanged, 1);
     EXPECT_EQ(mine, ApproveResult::AlreadyApproved);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("张三"));
@@ -442,9 +422,7 @@ TEST_F(PostSpxsTest, TwoWorkstationsApprovingTheSameSalePostOnce)
 
     // This workstation first: the other one finds nothing left to approve.
     ASSERT_EQ(approveSpxs(QStringLiteral("XS2")), ApproveResult::Approved);
-    std::promise<void> marked2;
-    std::thread late(otherWorkstation, QStringLiteral("XS2"), std::ref(marked2), std::ref(otherChanged));
-    late.join();
+    otherWorkstation(QStringLiteral("XS2"), 0)->join();
     EXPECT_EQ(otherChanged, 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh='XS2'")), QStringLiteral("admin"));
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='XS2'")), 1);

@@ -290,9 +290,6 @@ TEST_F(GspTest, ASecondWorkstationSavingTheSameSheetLeavesOneSheet)
 {
     goods(QStringLiteral("10000001"), QStringLiteral("阿莫西林"));
     const QString ghs = supplier(QStringLiteral("华东医药"));
-    const QString target = isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
-    const QString schema = pgSchema;
-    const bool pg = isPostgres();
     const QString todayText = today;
 
     struct Kind {
@@ -321,35 +318,18 @@ TEST_F(GspTest, ASecondWorkstationSavingTheSameSheetLeavesOneSheet)
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
-        const qint64 lock = djhLockKey(k.prefix, {});
         const QString shown = getNewDjh(k.table, QStringLiteral("gl_djh"), k.prefix);
-        std::promise<QString> holding;
-        std::thread other([&] {
-            const QString name = QStringLiteral("workstation_b");
-            {
-                QSqlDatabase db = DbConnection::open(DbConnection::parse(target), name);
-                QSqlQuery q(db);
-                bool ok = pg ? q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"))
-                                   && q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(lock))
-                             : q.exec(QStringLiteral("begin immediate"));
-                ok = ok && q.prepare(k.hold);
-                q.addBindValue(k.key);
-                ok = ok && q.exec() && q.prepare(k.insert);
-                q.addBindValue(shown);
-                q.addBindValue(todayText);
-                q.addBindValue(k.key);
-                ok = ok && q.exec();
-                holding.set_value(ok ? QString() : q.lastError().text());
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                QSqlQuery(db).exec(QStringLiteral("commit"));
-            }
-            DbConnection::close(name);
-        });
-        const QString failure = holding.get_future().get();
-        if (!failure.isEmpty()) {
-            other.join();
-            FAIL() << failure.toStdString();
-        }
+        OtherWorkstation other(*this, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            bool ok = q.prepare(k.hold);
+            q.addBindValue(k.key);
+            ok = ok && q.exec() && q.prepare(k.insert);
+            q.addBindValue(shown);
+            q.addBindValue(todayText);
+            q.addBindValue(k.key);
+            return ok && q.exec();
+        }, djhLockKey(k.prefix, {}), 400);
+        ASSERT_EQ(other.waitHeld(), QString());
         const SheetSaved saved = k.save(shown);
         other.join();
         EXPECT_TRUE(saved.refusal.isEmpty());

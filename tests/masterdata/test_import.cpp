@@ -372,30 +372,11 @@ TEST_F(ImportTest, AnotherWorkstationAddingTheSameNameMeanwhileIsSeen)
     ASSERT_TRUE(run.openFile(path));
     ASSERT_TRUE(run.buildCandidates(true));
 
-    const QString target = isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
-    const QString schema = pgSchema;
-    const bool pg = isPostgres();
-    const qint64 key = snLockKey(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"));
-    std::promise<QString> holding;
-    std::future<QString> held = holding.get_future();
-    std::thread other([&] {
-        const QString name = QStringLiteral("import_workstation_b");
-        {
-            QSqlDatabase db = DbConnection::open(DbConnection::parse(target), name);
-            QSqlQuery q(db);
-            bool ok = pg ? q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"))
-                               && q.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(key))
-                         : q.exec(QStringLiteral("begin immediate"));
-            ok = ok && q.exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_default, ghs_forbid, ghs_chk, ghs_pl) "
-                                             "values ('100002', '同名医药', 0, 0, 0, 0)"));
-            holding.set_value(ok ? QString() : q.lastError().text());
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            QSqlQuery(db).exec(QStringLiteral("commit"));
-        }
-        DbConnection::close(name);
-    });
-    const QString failure = held.get();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_default, ghs_forbid, ghs_chk, ghs_pl) "
+                                                 "values ('100002', '同名医药', 0, 0, 0, 0)"));
+    }, snLockKey(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn")), 400);
+    ASSERT_EQ(other.waitHeld(), QString());
     const ImportSummary s = run.importRows();
     other.join();
     EXPECT_EQ(statuses(run), (QStringList{QStringLiteral("导入失败,供货商已经存在!"), kImportedText}));

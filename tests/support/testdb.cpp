@@ -1,12 +1,18 @@
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>
+#include <QAtomicInt>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
 
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
 #include "core/para.h"
+#include "platform/dbconnection.h"
+#include "platform/sqldialect.h"
 
 void DbTest::SetUp()
 {
@@ -45,6 +51,61 @@ void DbTest::TearDown()
 bool DbTest::isPostgres() const
 {
     return module && module->isPostgres();
+}
+
+QString DbTest::target() const
+{
+    return isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
+}
+
+OtherWorkstation::OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey, int holdMs)
+    : heldFuture(held.get_future())
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("other_workstation_%1").arg(serial.fetchAndAddRelaxed(1));
+    const DbTarget where = DbConnection::parse(test.target());
+    const QString schema = test.isPostgres() ? test.pgSchemaName() : QString();
+    thread = std::thread([this, name, where, schema, work = std::move(work), lockKey, holdMs] {
+        {
+            QSqlDatabase db = DbConnection::open(where, name);
+            QSqlQuery q(db);
+            QString failure;
+            try {
+                const bool begun = schema.isEmpty() ? q.exec(QStringLiteral("begin immediate"))
+                                                    : q.exec(QStringLiteral("set search_path to ") + schema) && q.exec(QStringLiteral("begin"));
+                if (!begun)
+                    failure = q.lastError().text();
+                else {
+                    if (lockKey != 0)
+                        SqlDialect::lockUntilCommit(db, lockKey);
+                    if (!work(db))
+                        failure = QStringLiteral("the other workstation's work failed");
+                }
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            held.set_value(failure);
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            QSqlQuery(db).exec(QStringLiteral("commit"));
+        }
+        DbConnection::close(name);
+    });
+}
+
+OtherWorkstation::~OtherWorkstation()
+{
+    join();
+}
+
+QString OtherWorkstation::waitHeld()
+{
+    return heldFuture.valid() ? heldFuture.get() : QString();
+}
+
+void OtherWorkstation::join()
+{
+    if (thread.joinable())
+        thread.join();
 }
 
 void AdminDbTest::SetUp()

@@ -1,9 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "core/datamodule.h"
 #include "tests/support/scriptedprompt.h"
@@ -16,8 +20,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     bool isPostgres() const;
+    // Where a second connection finds this test's database (the file, or the server's address).
+    QString target() const;
+    const QString& pgSchemaName() const { return pgSchema; }
 
+protected:
     std::unique_ptr<QTemporaryDir> tempDir;
     std::unique_ptr<TF_DataModule> module;
     std::unique_ptr<ScriptedPrompt> prompt;
@@ -30,4 +39,21 @@ class AdminDbTest : public DbTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+};
+
+// The other workstation of a concurrency test: on a thread of its own, a second connection to the
+// test's database opens a write transaction (taking `lockKey` on PostgreSQL, as the program's own
+// writers would), runs `work`, holds the transaction for `holdMs`, then commits.
+class OtherWorkstation {
+public:
+    OtherWorkstation(const DbTest& test, std::function<bool(QSqlDatabase&)> work, qint64 lockKey = 0, int holdMs = 300);
+    ~OtherWorkstation();
+    // Waits until the transaction is held: empty, or what failed on the way.
+    QString waitHeld();
+    void join();
+
+private:
+    std::promise<QString> held;
+    std::future<QString> heldFuture;
+    std::thread thread;
 };
