@@ -109,3 +109,33 @@ void upgradePasswordHash(const QString& table, const QString& column, const QVar
     execSql(QStringLiteral("update %1 set %2 = ? where id = ? and %2 = ?").arg(sqlIdent(table), sqlIdent(column)),
             {hashPassword(typed), id, stored});
 }
+
+bool isOperatorPassword(const QString& name, const QString& typed, OperatorLogin* who)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select a_pwd, id, a_sn, r_sn from jxc_admin where a_name = ?"), {name});
+    bool ok = false;
+    QString stored;
+    QVariant id;
+    OperatorLogin found;
+    while (!ok && q.next()) {
+        stored = sqlText(q.value(0));
+        ok = checkPassword(typed, stored);
+        if (ok) {
+            id = q.value(1);
+            found = {sqlText(q.value(2)), sqlText(q.value(3))};
+        }
+    }
+    q.finish();
+    if (!ok)
+        return false;
+    try {
+        runInTransaction([&] { upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), id, typed, stored); });
+    } catch (const DbError&) {
+        // The password matched; the rewrite is only a chance taken and comes again next time.
+        if (inTransaction())
+            throw;
+    }
+    if (who)
+        *who = found;
+    return true;
+}

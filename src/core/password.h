@@ -27,3 +27,16 @@ bool passwordNeedsRehash(const QString& stored);
 // another workstation stays. Runs inside the caller's transaction when there is one.
 void upgradePasswordHash(const QString& table, const QString& column, const QVariant& id, const QString& typed,
                          const QString& stored);
+
+// The operator's number and role, as a successful password check finds them.
+struct OperatorLogin {
+    QString sn;
+    QString roleSn;
+};
+
+// Is `typed` the password of the operator named `name`? The one check behind the login, the lock
+// screen and the current-password check: the name is a bound value and the typed text is only
+// ever compared with the stored hash, so no typed text can change the statement. On success `who`
+// (when given) gets the operator's number and role, and an old-form hash is rewritten in the
+// present form.
+bool isOperatorPassword(const QString& name, const QString& typed, OperatorLogin* who = nullptr);
