@@ -30,18 +30,28 @@ void lockCodes(const QString& table, const QString& column)
     SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(table, column));
 }
 
+// Another row of `table` whose `nameColumn` is `name`, letter case ignored; the row coded
+// `exceptSn` (the one being modified) does not count.
+bool nameTaken(const char* table, const char* nameColumn, const char* snColumn, const QString& name, const QString& exceptSn)
+{
+    QString sql = QStringLiteral("select %1 from %2 where upper(%3) = upper(?)")
+                      .arg(QLatin1String(snColumn), QLatin1String(table), QLatin1String(nameColumn));
+    QVariantList params{name};
+    if (!exceptSn.isEmpty()) {
+        sql += QStringLiteral(" and %1 <> ?").arg(QLatin1String(snColumn));
+        params << exceptSn;
+    }
+    return !getSqlValue(sql + QStringLiteral(" limit 1"), params).isEmpty();
+}
+
 bool operatorNameTaken(const QString& name, const QString& exceptSn = {})
 {
-    return !getSqlValue(QStringLiteral("select a_sn from jxc_admin where upper(a_name) = upper(?) and a_sn <> ? limit 1"),
-                        {name, exceptSn})
-                .isEmpty();
+    return nameTaken("jxc_admin", "a_name", "a_sn", name, exceptSn);
 }
 
 bool roleNameTaken(const QString& name, const QString& exceptSn = {})
 {
-    return !getSqlValue(QStringLiteral("select r_sn from jxc_role where upper(r_name) = upper(?) and r_sn <> ? limit 1"),
-                        {name, exceptSn})
-                .isEmpty();
+    return nameTaken("jxc_role", "r_name", "r_sn", name, exceptSn);
 }
 
 QString checkOperatorInput(const OperatorInput& in)

@@ -30,6 +30,7 @@
 #include "core/password.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
+#include "platform/grid.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -451,7 +452,7 @@ TEST_F(SettingsTest, SavingUpdatesTheRowsInPlaceAndReloadsTheParameters)
     EXPECT_TRUE(check(w, "cs_sprk")->isHidden());
     EXPECT_TRUE(w.control(QStringLiteral("pos_jkzl"))->isHidden());
 
-    w.tName->setText(QStringLiteral("  某某医药连锁有限公司某某医药连锁有限公司某某医药连锁有限公司某某 "));
+    w.tName->setText(QStringLiteral("  某某医药连锁有限公司 "));
     w.tJc->setText(QStringLiteral("某某(连锁)"));
     check(w, "cs_kc")->setChecked(false);
     check(w, "cs_hs")->setChecked(false);   // tax then stored as 0 whatever is typed
@@ -461,7 +462,7 @@ TEST_F(SettingsTest, SavingUpdatesTheRowsInPlaceAndReloadsTheParameters)
     edit(w, "cs_xsws")->setText(QStringLiteral("3"));
     ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
 
-    EXPECT_EQ(value(QStringLiteral("select c_name from jxc_company")).size(), 32);
+    EXPECT_EQ(value(QStringLiteral("select c_name from jxc_company")), QStringLiteral("某某医药连锁有限公司"));
     EXPECT_EQ(value(QStringLiteral("select c_jc from jxc_company")), QStringLiteral("某某(连锁)"));
     EXPECT_EQ(value(QStringLiteral("select id from jxc_xtcs")), idBefore);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xtcs")), 1);
@@ -475,6 +476,14 @@ TEST_F(SettingsTest, SavingUpdatesTheRowsInPlaceAndReloadsTheParameters)
     EXPECT_EQ(csKc, QStringLiteral("0"));
     EXPECT_EQ(jeDigits, 3);
     EXPECT_EQ(companyJc, QStringLiteral("某某(连锁)"));
+
+    // Texts longer than their columns keep are cut, not refused.
+    SysSettings s = w.settings();
+    s.company.name = QString(40, QChar(0x836F));
+    s.company.address = QString(120, QLatin1Char('a'));
+    ASSERT_EQ(saveSettings(s), QString());
+    EXPECT_EQ(value(QStringLiteral("select c_name from jxc_company")), QString(32, QChar(0x836F)));
+    EXPECT_EQ(value(QStringLiteral("select c_address from jxc_company")).size(), 100);
 }
 
 TEST_F(SettingsTest, OutboundCanBeSwitchedOffOnlyWhenNoSaleLineWaitsAndOnOnlyAfterTheQuestion)
