@@ -90,7 +90,7 @@ bool TF_Login::btnOKClick()
     const QString name = comAdmin->currentText();
     const QString typed = tpwd->text();
     OperatorLogin who;
-    const bool found = isOperatorPassword(name, typed, &who);
+    const bool found = matchOperatorPassword(name, typed, &who);
     if (!found) {
         Prompt::info(QStringLiteral("用户密码不正确，请重新输入！"), Prompt::kSystemTitle, this);
         tpwd->clear();
@@ -103,10 +103,14 @@ bool TF_Login::btnOKClick()
     roleSn = who.roleSn;
     dbFileName = QStringLiteral("jxc.db");
     try {
-        if (loginMode != QLatin1String("PosLogin")) {
-            writeLog(QStringLiteral("登录系统"));
+        // An old-form password hash is rewritten together with the log row of this login.
+        runInTransaction([&] {
+            upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), who.id, typed, who.stored);
+            if (loginMode != QLatin1String("PosLogin"))
+                writeLog(QStringLiteral("登录系统"));
+        });
+        if (loginMode != QLatin1String("PosLogin"))
             upgradeDatabase();
-        }
     } catch (const DbError& e) {
         // The operator is in; the failure is reported and the work goes on.
         Prompt::error(e.message(), Prompt::kSystemTitle, this);

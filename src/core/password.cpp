@@ -110,32 +110,28 @@ void upgradePasswordHash(const QString& table, const QString& column, const QVar
             {hashPassword(typed), id, stored});
 }
 
-bool isOperatorPassword(const QString& name, const QString& typed, OperatorLogin* who)
+bool matchOperatorPassword(const QString& name, const QString& typed, OperatorLogin* who)
 {
     QSqlQuery& q = openSelect(QStringLiteral("select a_pwd, id, a_sn, r_sn from jxc_admin where a_name = ?"), {name});
     bool ok = false;
-    QString stored;
-    QVariant id;
     OperatorLogin found;
     while (!ok && q.next()) {
-        stored = sqlText(q.value(0));
+        const QString stored = sqlText(q.value(0));
         ok = checkPassword(typed, stored);
-        if (ok) {
-            id = q.value(1);
-            found = {sqlText(q.value(2)), sqlText(q.value(3))};
-        }
+        if (ok)
+            found = {sqlText(q.value(2)), sqlText(q.value(3)), q.value(1), stored};
     }
     q.finish();
-    if (!ok)
-        return false;
-    try {
-        runInTransaction([&] { upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), id, typed, stored); });
-    } catch (const DbError&) {
-        // The password matched; the rewrite is only a chance taken and comes again next time.
-        if (inTransaction())
-            throw;
-    }
-    if (who)
+    if (ok && who)
         *who = found;
+    return ok;
+}
+
+bool isOperatorPassword(const QString& name, const QString& typed)
+{
+    OperatorLogin who;
+    if (!matchOperatorPassword(name, typed, &who))
+        return false;
+    runInTransaction([&] { upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), who.id, typed, who.stored); });
     return true;
 }
