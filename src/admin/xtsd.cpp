@@ -53,23 +53,6 @@ QPixmap lockPicture()
 
 }  // namespace
 
-bool isOperatorPassword(const QString& name, const QString& typed)
-{
-    QSqlQuery& q = openSelect(QStringLiteral("select a_pwd, id from jxc_admin where a_name = ?"), {name});
-    bool ok = false;
-    QString stored;
-    QVariant id;
-    while (!ok && q.next()) {
-        stored = sqlText(q.value(0));
-        id = q.value(1);
-        ok = checkPassword(typed, stored);
-    }
-    q.finish();
-    if (ok)
-        runInTransaction([&] { upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), id, typed, stored); });
-    return ok;
-}
-
 TF_Xtsd::TF_Xtsd(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

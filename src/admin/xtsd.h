@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "core/password.h"  // isOperatorPassword, the check behind the lock
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,8 +36,3 @@ protected:
 private:
     bool m_unlocked = false;
 };
-
-// Does `typed` open the lock for operator `name`? Reads the stored password hash with a bound
-// name, so the same forms that pass the login pass here; an old-form hash that matched is
-// rewritten in the present form.
-bool isOperatorPassword(const QString& name, const QString& typed);

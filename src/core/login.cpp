@@ -89,22 +89,8 @@ bool TF_Login::btnOKClick()
         return false;
     const QString name = comAdmin->currentText();
     const QString typed = tpwd->text();
-    QString sn, role, stored;
-    QVariant id;
-    bool found = false;
-    {
-        QSqlQuery& q = openSelect(QStringLiteral("select a_sn, r_sn, a_pwd, id from jxc_admin where a_name = ?"), {name});
-        while (!found && q.next()) {
-            stored = sqlText(q.value(2));
-            if (checkPassword(typed, stored)) {
-                found = true;
-                sn = sqlText(q.value(0));
-                role = sqlText(q.value(1));
-                id = q.value(3);
-            }
-        }
-        q.finish();
-    }
+    OperatorLogin who;
+    const bool found = matchOperatorPassword(name, typed, &who);
     if (!found) {
         Prompt::info(QStringLiteral("用户密码不正确，请重新输入！"), Prompt::kSystemTitle, this);
         tpwd->clear();
@@ -113,13 +99,13 @@ bool TF_Login::btnOKClick()
     }
     btnOK->setEnabled(false);
     adminName = name;
-    adminSn = sn;
-    roleSn = role;
+    adminSn = who.sn;
+    roleSn = who.roleSn;
     dbFileName = QStringLiteral("jxc.db");
     try {
         // An old-form password hash is rewritten together with the log row of this login.
         runInTransaction([&] {
-            upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), id, typed, stored);
+            upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), who.id, typed, who.stored);
             if (loginMode != QLatin1String("PosLogin"))
                 writeLog(QStringLiteral("登录系统"));
         });

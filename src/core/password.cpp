@@ -109,3 +109,29 @@ void upgradePasswordHash(const QString& table, const QString& column, const QVar
     execSql(QStringLiteral("update %1 set %2 = ? where id = ? and %2 = ?").arg(sqlIdent(table), sqlIdent(column)),
             {hashPassword(typed), id, stored});
 }
+
+bool matchOperatorPassword(const QString& name, const QString& typed, OperatorLogin* who)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select a_pwd, id, a_sn, r_sn from jxc_admin where a_name = ?"), {name});
+    bool ok = false;
+    OperatorLogin found;
+    while (!ok && q.next()) {
+        const QString stored = sqlText(q.value(0));
+        ok = checkPassword(typed, stored);
+        if (ok)
+            found = {sqlText(q.value(2)), sqlText(q.value(3)), q.value(1), stored};
+    }
+    q.finish();
+    if (ok && who)
+        *who = found;
+    return ok;
+}
+
+bool isOperatorPassword(const QString& name, const QString& typed)
+{
+    OperatorLogin who;
+    if (!matchOperatorPassword(name, typed, &who))
+        return false;
+    runInTransaction([&] { upgradePasswordHash(QStringLiteral("jxc_admin"), QStringLiteral("a_pwd"), who.id, typed, who.stored); });
+    return true;
+}

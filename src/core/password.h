@@ -27,3 +27,20 @@ bool passwordNeedsRehash(const QString& stored);
 // another workstation stays. Runs inside the caller's transaction when there is one.
 void upgradePasswordHash(const QString& table, const QString& column, const QVariant& id, const QString& typed,
                          const QString& stored);
+
+// An operator whose stored password a typed one matched.
+struct OperatorLogin {
+    QString sn;
+    QString roleSn;
+    QVariant id;     // the row, for upgradePasswordHash
+    QString stored;  // the stored form that matched
+};
+
+// The one check of an operator's password, behind the login, the lock screen, the current-password
+// check and isOperatorPassword: is `typed` the password of the operator named `name`? The name is
+// a bound value and the typed text is only ever compared with the stored hash, so no typed text
+// can change the statement. Writes nothing; on success `who` (when given) gets the row.
+bool matchOperatorPassword(const QString& name, const QString& typed, OperatorLogin* who = nullptr);
+
+// matchOperatorPassword, and on success an old-form hash rewritten in the present form.
+bool isOperatorPassword(const QString& name, const QString& typed);

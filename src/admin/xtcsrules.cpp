@@ -1,0 +1,108 @@
+#include "admin/xtcsrules.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+
+namespace {
+
+QVariantMap firstRow(const QString& table)
+{
+    QVariantMap row;
+    QSqlQuery& q = openSelect(QStringLiteral("select * from ") + sqlIdent(table) + QStringLiteral(" order by id limit 1"));
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            if (r.fieldName(i) != QLatin1String("id"))
+                row.insert(r.fieldName(i), sqlText(q.value(i)));
+    }
+    q.finish();
+    return row;
+}
+
+// Updates the columns of `values` in the table's rows (`where` narrows them), inserting one row
+// when the table has none (with `insertOnly` as well).
+void updateOrInsert(const QString& table, const QVariantMap& values, const QString& where = {}, const QVariantMap& insertOnly = {})
+{
+    if (values.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << sqlIdent(it.key()) + QStringLiteral(" = ?");
+        params << it.value();
+    }
+    const int touched = execSql(QStringLiteral("update ") + sqlIdent(table) + QStringLiteral(" set ")
+                                    + sets.join(QStringLiteral(", ")) + where,
+                                params);
+    if (touched == 0 && getSqlValue(QStringLiteral("select id from ") + table + QStringLiteral(" limit 1")).isEmpty()) {
+        QVariantMap row = insertOnly;
+        row.insert(values);
+        insertRow(table, row);
+    }
+}
+
+QString stored(const QString& typed, int width)
+{
+    return filterStr2(typed.trimmed()).left(width);
+}
+
+}  // namespace
+
+SysSettings loadSettings()
+{
+    SysSettings s;
+    QSqlQuery& q = openSelect(QStringLiteral("select c_name, c_jc, c_tele, c_address from jxc_company order by id limit 1"));
+    if (q.next())
+        s.company = {sqlText(q.value(0)), sqlText(q.value(1)), sqlText(q.value(2)), sqlText(q.value(3))};
+    q.finish();
+    s.xtcs = firstRow(QStringLiteral("jxc_xtcs"));
+    s.poscs = firstRow(QStringLiteral("jxc_poscs"));
+    return s;
+}
+
+QString companyRefusal(const CompanyTexts& company)
+{
+    if (company.name.trimmed().isEmpty() || company.jc.trimmed().isEmpty())
+        return QStringLiteral("公司信息必须填写！");
+    return {};
+}
+
+QString outboundRefusal()
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh, g_sn from jxc_lsxssp where ls_sl <> ls_cksl order by id desc limit 1"));
+    QString line;
+    if (q.next())
+        line = QStringLiteral("单据号：") + sqlText(q.value(0)) + QStringLiteral("，商品编号：") + sqlText(q.value(1));
+    q.finish();
+    if (line.isEmpty())
+        return {};
+    return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line + QStringLiteral("\n\n不能取消商品出库功能！");
+}
+
+QString saveSettings(const SysSettings& settings)
+{
+    if (const QString r = companyRefusal(settings.company); !r.isEmpty())
+        return r;
+    QVariantMap xtcs = settings.xtcs;
+    if (xtcs.contains(QStringLiteral("cs_spck")) && xtcs.value(QStringLiteral("cs_spck")).toInt() == 0)
+        if (const QString r = outboundRefusal(); !r.isEmpty())
+            return r;
+    if (xtcs.contains(QStringLiteral("cs_hs")) && xtcs.value(QStringLiteral("cs_hs")).toInt() == 0)
+        xtcs.insert(QStringLiteral("cs_tax"), 0);
+
+    const CompanyTexts& c = settings.company;
+    runInTransaction([&] {
+        updateOrInsert(QStringLiteral("jxc_company"), {{QStringLiteral("c_name"), stored(c.name, 32)},
+                                                       {QStringLiteral("c_jc"), stored(c.jc, 16)},
+                                                       {QStringLiteral("c_tele"), stored(c.tele, 32)},
+                                                       {QStringLiteral("c_address"), stored(c.address, 100)}},
+                       {}, {{QStringLiteral("c_sn"), QStringLiteral("100001")}});
+        updateOrInsert(QStringLiteral("jxc_xtcs"), xtcs);
+        updateOrInsert(QStringLiteral("jxc_poscs"), settings.poscs,
+                       QStringLiteral(" where id = (select min(id) from jxc_poscs)"));
+    });
+    return {};
+}
