@@ -960,9 +960,7 @@ void TF_Cgjh::btnUserClick()
         m_user = new TF_User2(this);
     if (runModal(*m_user) == QDialog::Accepted) {
         // The list is refilled first, so a staff member added meanwhile is offered.
-        fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                         QStringLiteral("where u_cg<>0"), {});
-        comUser->setCurrentIndex(comUser->findText(m_user->picked()));
+        refillStaffCombo(comUser, kind().callTag, m_user->picked());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
 #include "core/gridcolumns.h"
@@ -88,7 +89,7 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
     pages = new QTabWidget(this);
     gridGoods = makeGrid(pages, "gridGoods", &Q_GoodsTh);
     setupGridColumns(gridGoods, kGoodsColumns);
-    gridGoods->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量"));
+    gridGoods->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
     pages->addTab(gridGoods, QStringLiteral("商品清单"));
     auto* split = new QSplitter(pages);
     treeClass = new QTreeWidget(split);
@@ -96,7 +97,7 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
     treeClass->setHeaderHidden(true);
     gridGoods2 = makeGrid(split, "gridGoods2", &Q_Goods2);
     setupGridColumns(gridGoods2, kGoodsColumns);
-    gridGoods2->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量"));
+    gridGoods2->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
     split->setStretchFactor(1, 1);
     pages->addTab(split, QStringLiteral("商品列表"));
     body->addWidget(pages, 3);

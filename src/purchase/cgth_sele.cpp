@@ -94,16 +94,16 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : KeyedDialog(parent)
     lpckc = valueLabel(this, "lpckc");
     lyxq = valueLabel(this, "lyxq");
     lscrq = valueLabel(this, "lscrq");
-    addField(input, 0, 0, QStringLiteral("退货单价："), tdj);
+    m_priceWidgets << addField(input, 0, 0, QStringLiteral("退货单价："), tdj) << tdj;
     addField(input, 0, 1, QStringLiteral("数量："), tsl);
     addField(input, 0, 2, QStringLiteral("当前库存："), lpckc);
     addField(input, 1, 0, QStringLiteral("生产批号："), tph);
     addField(input, 1, 1, QStringLiteral("灭菌批号："), tmjph);
     addField(input, 1, 2, QStringLiteral("有效期至："), lyxq);
-    addField(input, 2, 0, QStringLiteral("税率 %："), ttax);
-    addField(input, 2, 1, QStringLiteral("含税单价："), ttaxdj);
+    m_taxWidgets << addField(input, 2, 0, QStringLiteral("税率 %："), ttax) << ttax;
+    m_taxWidgets << addField(input, 2, 1, QStringLiteral("含税单价："), ttaxdj) << ttaxdj;
     addField(input, 2, 2, QStringLiteral("生产日期："), lscrq);
-    addField(input, 3, 0, QStringLiteral("单位："), comDw);
+    m_unitWidgets << addField(input, 3, 0, QStringLiteral("单位："), comDw) << comDw;
     body->addLayout(input);
 
     pages = new QTabWidget(this);
@@ -187,7 +187,7 @@ void TF_Cgth_Sele::FormActivate()
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_kc,g_bz,g_sccs from jxc_goods where g_sn=?"),
                               {goods});
     if (q.next()) {
-        for (auto [label, i] : {std::pair{lgsn, 0}, {lgname, 1}, {lggg, 2}, {ldw, 3}, {lzczh, 4}, {lbz, 6}, {lsccs, 7}})
+        for (const auto& [label, i] : std::initializer_list<std::pair<QLabel*, int>>{{lgsn, 0}, {lgname, 1}, {lggg, 2}, {ldw, 3}, {lzczh, 4}, {lbz, 6}, {lsccs, 7}})
             label->setText(sqlText(q.value(i)));
         lkc->setText(formatSl(q.value(5).toDouble()));
     }
@@ -227,13 +227,15 @@ void TF_Cgth_Sele::FormActivate()
     m_calc.taxChanged();
     showFigures();
 
-    const bool cost = rightCbj;
-    tdj->setVisible(cost);
-    pages->setVisible(cost);
+    for (QWidget* w : m_priceWidgets)
+        w->setVisible(rightCbj);
+    pages->setVisible(rightCbj);
     const bool tax = isPriceVisible(csHs, QStringLiteral("cj"));
-    ttax->setVisible(tax);
-    ttaxdj->setVisible(tax);
-    comDw->setVisible(isTrue(csFzdw));
+    for (QWidget* w : m_taxWidgets)
+        w->setVisible(tax);
+    const bool units = isTrue(csFzdw);
+    for (QWidget* w : m_unitWidgets)
+        w->setVisible(units);
 }
 
 void TF_Cgth_Sele::loadRow(const QString& table, const QString& p)

@@ -61,4 +61,5 @@ private:
     double m_batchStock = 0;
     QString m_yxq, m_scrq;
     QWidget* m_quotePage = nullptr;
+    QList<QWidget*> m_priceWidgets, m_taxWidgets, m_unitWidgets;
 };

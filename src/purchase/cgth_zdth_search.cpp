@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
 #include "core/combos.h"
 #include "core/dcomm.h"
 #include "core/gridcolumns.h"
@@ -149,8 +150,9 @@ void TF_Cgth_Zdth_Search::btnSearchClick()
 
 void TF_Cgth_Zdth_Search::showClassPanel()
 {
-    const QPoint at = tsplb->mapTo(this, QPoint(0, tsplb->height()));
-    panelClass->setGeometry(at.x(), at.y(), qMax(tsplb->width(), 220), 260);
+    // The dialog is short: the panel covers the fields beside the class box from the top.
+    const QPoint at = tsplb->mapTo(this, QPoint(0, 0));
+    panelClass->setGeometry(at.x(), 4, qMax(tsplb->width(), 220), height() - 8);
     panelClass->raise();
     panelClass->show();
     treeClass->setFocus();

@@ -11,6 +11,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class TF_Cgth_Zdth_Search_GhsSele;
 
 // "高级查询": the conditions of an advanced search of the purchase and return query: dates,
 // supplier text, warehouse, operator and goods class. It queries nothing; the query window reads
@@ -55,7 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class TF_Cgth_Zdth_Search_GhsSele* m_ghsSele = nullptr;
+    TF_Cgth_Zdth_Search_GhsSele* m_ghsSele = nullptr;
 };
 
 // The small supplier picker of the advanced search: all suppliers, the disabled ones too,

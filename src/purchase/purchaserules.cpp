@@ -873,24 +873,26 @@ ImportedHeader importSource(ImportKind kind, const QString& source, const QStrin
 
     const bool intoOrder = kind == ImportKind::PlanToOrder;
     const DocKind& target = intoOrder ? cgdKind() : cgjhKind();
+    // The lines become the importing operator's entry: under the source's operator name the entry
+    // would neither show nor save them, and closing would leave them behind.
     auto insert = [&](const QString& number) {
         execSql(QStringLiteral("delete from %1 where %2=?").arg(target.lines, target.lineColumn()), {number});
         if (intoOrder) {
             h.lines = execSql(QStringLiteral("insert into jxc_cgsp (gl_djh,cg_dj,cg_sl,cg_je,cg_tax,cg_taxdj,cg_taxje,cg_zje,cg_rksl,cg_jssl,"
                                              "cg_zsl,cg_dzl,id2,id3,cg_sele,dw_name,g_sptm,g_sn,g_zhxs,a_name,t_ph,t_mjph,t_scrq,t_yxq,"
                                              "gl_djh2) select ?,cp_dj,cp_sl,cp_je,cp_tax,cp_taxdj,cp_taxje,cp_zje,cp_rksl,0,cp_zsl,cp_dzl,"
-                                             "id2,0,0,dw_name,g_sptm,g_sn,g_zhxs,a_name,t_ph,t_mjph,t_scrq,t_yxq,gl_djh from jxc_cgplansp "
+                                             "id2,0,0,dw_name,g_sptm,g_sn,g_zhxs,?,t_ph,t_mjph,t_scrq,t_yxq,gl_djh from jxc_cgplansp "
                                              "where cp_sele=0 and gl_djh=? order by id"),
-                              {number, source});
+                              {number, s(adminName), source});
         } else {
             const QString p = src.prefix;
             h.lines = execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,jh_je,jh_tax,"
                                              "jh_taxdj,jh_taxje,jh_rksl,jh_zsl,dw_name,g_sptm,jh_dzl,t_mjph,g_zhxs,gl_djh2,id3) "
-                                             "select ?,%1_dj,%1_sl,%1_zje,g_sn,a_name,'0000-00','',?,%1_je,%1_tax,%1_taxdj,%1_taxje,"
+                                             "select ?,%1_dj,%1_sl,%1_zje,g_sn,?,'0000-00','',?,%1_je,%1_tax,%1_taxdj,%1_taxje,"
                                              "%1_sl,%1_zsl,dw_name,g_sptm,%1_dzl,'',g_zhxs,gl_djh,id3 from %2 where %3=0 and gl_djh=? "
                                              "order by id")
                                   .arg(p, src.lines, src.open),
-                              {number, s(date), source});
+                              {number, s(adminName), s(date), source});
         }
         // The payable is what came over, not the whole source: lines already taken stay behind.
         h.yfje = roundStored(num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?")

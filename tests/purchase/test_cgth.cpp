@@ -1,8 +1,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "core/comm.h"
+#include "core/formats.h"
 #include "core/user2.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/user_sele.h"
@@ -22,6 +25,7 @@ protected:
     void SetUp() override
     {
         PurchaseTest::SetUp();
+        csTax = csCgdj = csCt = QStringLiteral("0");
         // 20 boxes of 10000001 in batch P1 of the main warehouse; a case holds 10 boxes.
         execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000001', '100001', 20, 20, 5, 0)"));
         execSql(QStringLiteral("update jxc_goods set g_kc=20, g_pjjj=5, g_cgpl=3 where g_sn='10000001'"));
@@ -249,7 +253,7 @@ TEST_F(ImportTest, AnImportedOrderSavedAndApprovedIsOfferedNoMore)
     EXPECT_EQ(w.comUser->currentText(), QStringLiteral("默认员工"));
     EXPECT_EQ(w.comCk->currentText(), QStringLiteral("主仓库"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select gl_djh2 || '/' || id3 || '/' || t_yxq || '/' || t_scrq || '/' || a_name from jxc_jhsp")),
-              QStringLiteral("CD1/11/0000-00/") + today + QStringLiteral("/采购员"));
+              QStringLiteral("CD1/11/0000-00/") + today + QStringLiteral("/admin"));
     EXPECT_NEAR(number(QStringLiteral("select jh_rksl from jxc_jhsp")), 10, 1e-9);
 
     csShdj = QStringLiteral("1");
@@ -321,10 +325,11 @@ TEST_F(CgthTest, StaffPickerAddsOnlyWithTheRightAndOpenersRefillTheirCombo)
         QString selected;
     };
     execSql(QStringLiteral("insert into jxc_user (u_sn, u_name, u_cg, u_xs, u_kc) values ('1003', '王销售', 0, 1, 0)"));
+    csXsyh = QStringLiteral("0");
     const Case cases[] = {
         {"th", {QStringLiteral("默认员工"), QStringLiteral("李采购")}, QStringLiteral("李采购")},
         {"xs", {QStringLiteral("默认员工"), QStringLiteral("王销售")}, {}},
-        {"xsth", {QStringLiteral("默认员工"), QStringLiteral("李采购"), QStringLiteral("王销售")}, {}},
+        {"xsth", {QStringLiteral("默认员工"), QStringLiteral("李采购"), QStringLiteral("王销售")}, QStringLiteral("李采购")},
         {"bsby", {QStringLiteral("默认员工")}, {}},
     };
     for (const Case& c : cases) {
@@ -351,7 +356,13 @@ TEST_F(CgthTest, ACancelledSearchHandsNothingBack)
     EXPECT_EQ(d.comAdmin->itemText(0), QStringLiteral("所有操作员"));
     EXPECT_TRUE(d.tghs->text().isEmpty());
     d.showClassPanel();
+    for (QTreeWidgetItemIterator it(d.treeClass); *it; ++it)
+        if (!(*it)->data(0, Qt::UserRole).toString().isEmpty()) {
+            d.treeClass->setCurrentItem(*it);
+            break;
+        }
     d.chooseClass();
+    EXPECT_FALSE(d.tsplb->text().isEmpty());
     d.tghs->setText(QStringLiteral(" 华东 "));
     QTest::keyClick(&d, Qt::Key_F5);
     EXPECT_EQ(d.dlgResult, QStringLiteral("1"));
