@@ -132,6 +132,26 @@ TEST_F(CgthTest, PickerAndEditorGatherAReturnWhoseApprovalPostsAndMarksItsNotice
     EXPECT_EQ(picker.handOff.djh, djh);
     EXPECT_EQ(picker.basketCount(), 0);
 
+    // The editor on the line of the entry rewrites it in place.
+    TF_Cgth_Sele e;
+    e.handOff = entryHandOff(djh);
+    e.handOff.curGoodsSn = QStringLiteral("10000001");
+    e.handOff.modeFlag = LineTarget::EntryLine;
+    e.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_thsp where gl_djh=?"), {djh}).toLongLong();
+    e.FormActivate();
+    EXPECT_NEAR(e.calc().q, 4, 1e-9);
+    EXPECT_NEAR(e.batchStock(), 20, 1e-9);
+    e.typeQuantity(5);
+    e.typeTaxRate(10);
+    ASSERT_TRUE(e.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_sl || '/' || th_zsl || '/' || th_je || '/' || th_taxje || '/' || th_zje || '/' || t_ph "
+                                         "from jxc_thsp where gl_djh=?"), {djh})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("5/5/30/3/33/P1"));
+    e.typeQuantity(4);
+    e.typeTaxRate(0);
+    ASSERT_TRUE(e.btnOKClick());
+
     // The return window saves the header; the line came from a return notice.
     execSql(QStringLiteral("insert into jxc_thtzsp (gl_djh, g_sn, id2, t_sele) values ('TT1', '10000001', 7, 0), ('TT1', '10000001', 8, 0)"));
     execSql(QStringLiteral("update jxc_thsp set gl_djh2='TT1', id2=7 where gl_djh=?"), {djh});
