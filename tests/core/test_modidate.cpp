@@ -1,11 +1,17 @@
 #include <QDate>
 #include <QDateEdit>
+#include <QSqlQuery>
 #include <QTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
+#include "core/comm.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/modidate.h"
 #include "core/sysvars.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "tests/support/testdb.h"
 
@@ -94,6 +100,53 @@ TEST_F(ModiDateTest, MovingATakenNumberRedrawsAndAnApprovedDocumentStays)
     // Approved meanwhile: refused, nothing moves.
     execSql(QStringLiteral("update jxc_thd set th_status=1 where gl_djh=?"), {stored});
     EXPECT_THROW(redateDocument(stored, QStringLiteral("CT25040110001"), QStringLiteral("2025-04-01")), DbError);
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {stored}), 1);
+}
+
+TEST_F(ModiDateTest, TwoWorkstationsMovingToTheSameDayTakeTwoNumbers)
+{
+    execSql(QStringLiteral("insert into jxc_thd (gl_djh, th_thrq, th_status) values ('CT25010110001', '2025-01-01', 0)"));
+    execSql(QStringLiteral("insert into jxc_thsp (gl_djh, g_sn) values ('CT25010110001', '10000001')"));
+    // Both dialogs proposed the same number of the new day.
+    const QString shown = modiDateNumber(QStringLiteral("CT25010110001"), QStringLiteral("2025-03-05"));
+    ASSERT_EQ(shown, QStringLiteral("CT25030510001"));
+    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
+                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
+    const QString schema = pgSchema;
+    const bool postgres = isPostgres();
+    std::promise<void> holding;
+    // The other workstation stores its document under that number, holding the numbers' lock of
+    // the day, and commits a moment later.
+    std::thread other([&] {
+        {
+            QSqlDatabase db = DbConnection::open(target, QStringLiteral("ws2"));
+            QSqlQuery q(db);
+            if (postgres) {
+                q.exec(QStringLiteral("set search_path to ") + schema);
+                db.transaction();
+                q.prepare(QStringLiteral("select pg_advisory_xact_lock(?)"));
+                q.addBindValue(djhLockKey(QStringLiteral("CT"), QStringLiteral("2025-03-05")));
+                q.exec();
+            } else {
+                q.exec(QStringLiteral("begin immediate"));
+            }
+            q.prepare(QStringLiteral("insert into jxc_thd (gl_djh, th_thrq, th_status) values (?, '2025-03-05', 0)"));
+            q.addBindValue(shown);
+            q.exec();
+            holding.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (postgres)
+                db.commit();
+            else
+                q.exec(QStringLiteral("commit"));
+        }
+        DbConnection::close(QStringLiteral("ws2"));
+    });
+    holding.get_future().wait();
+    const QString stored = redateDocument(QStringLiteral("CT25010110001"), shown, QStringLiteral("2025-03-05"));
+    other.join();
+    EXPECT_EQ(stored, QStringLiteral("CT25030510002"));
+    EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("th_thrq='2025-03-05'")), 2);
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {stored}), 1);
 }
 
