@@ -1,6 +1,7 @@
 #include "purchase/cgth_add.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,8 +126,12 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
     connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
     connect(pages, &QTabWidget::currentChanged, this, [this] { guarded([this] { buildLists(); }); });
     connect(treeClass, &QTreeWidget::itemClicked, this, [this] { guarded([this] { buildLists(); }); });
-    for (DataGrid* g : {gridGoods, gridGoods2})
+    for (DataGrid* g : {gridGoods, gridGoods2}) {
         connect(g->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { goodsDoubleClick(); }); });
+        g->view()->horizontalHeader()->setSectionsClickable(true);
+        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int c) { guarded([this, c] { sortBy(c); }); });
+    }
     connect(gridBasket->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { editBasketRow(); }); });
 }
 
@@ -166,14 +171,27 @@ void TF_Cgth_Add::FormActivate()
 
 void TF_Cgth_Add::buildLists()
 {
-    const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, QString(), tkey->text());
+    const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, QString(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_GoodsTh, all.sql, all.params);
     applyGridColumns(gridGoods, &Q_GoodsTh, kGoodsColumns);
     const QTreeWidgetItem* item = treeClass->currentItem();
     const QString cls = item ? item->data(0, Qt::UserRole).toString() : QStringLiteral("");
-    const PickerQuery byClass = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, cls.isNull() ? QStringLiteral("") : cls, tkey->text());
+    const PickerQuery byClass = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, cls.isNull() ? QStringLiteral("") : cls, tkey->text(),
+                                                       m_sortField, m_sortDesc);
     openQuery(Q_Goods2, byClass.sql, byClass.params);
     applyGridColumns(gridGoods2, &Q_Goods2, kGoodsColumns);
+}
+
+void TF_Cgth_Add::sortBy(int column)
+{
+    static const QStringList fields = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                       QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
+                                       QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
+    if (column < 0 || column >= fields.size())
+        return;
+    m_sortDesc = m_sortField == fields.at(column) ? !m_sortDesc : false;
+    m_sortField = fields.at(column);
+    buildLists();
 }
 
 void TF_Cgth_Add::openBasket()

@@ -30,6 +30,8 @@ public:
 
     void FormActivate();
     void buildLists();
+    // A click on a column header of a goods list: sorted by it, descending on a second click.
+    void sortBy(int column);
     QString currentGoods() const;
     // "加入所选商品" (F8): the goods into the basket through the line editor.
     bool addCurrentGoods();
@@ -63,4 +65,6 @@ private:
     void guarded(const std::function<void()>& work);
 
     TF_Cgth_Sele* m_editor = nullptr;
+    QString m_sortField;
+    bool m_sortDesc = false;
 };

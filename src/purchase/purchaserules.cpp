@@ -680,7 +680,8 @@ void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v)
     });
 }
 
-PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search)
+PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,
+                                   const QString& orderBy, bool descending)
 {
     PickerQuery pq;
     const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,d.kc_sl,a.g_kc,a.g_sccs,a.g_jm,a.g_sptm,a.color_name,a.id");
@@ -709,7 +710,14 @@ PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, co
         for (int i = 0; i < 6; ++i)
             pq.params << like(key);
     }
-    pq.sql += QStringLiteral(" order by a.id desc");
+    static const QStringList sortable = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                         QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
+                                         QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
+    if (sortable.contains(orderBy))
+        pq.sql += QStringLiteral(" order by ") + (orderBy == QLatin1String("kc_sl") ? QStringLiteral("d.") : QStringLiteral("a."))
+                  + orderBy + (descending ? QStringLiteral(" desc") : QString());
+    else
+        pq.sql += QStringLiteral(" order by a.id desc");
     return pq;
 }
 

@@ -282,8 +282,10 @@ void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v);
 // The goods a return may take from the warehouse: with csCt on those the supplier delivered into
 // it on any receipt, else every goods with a stock row there past first-business approval; with
 // csKc off only those in stock there. Of one class when `classSn` is not null; containing
-// `search` in name, mnemonic, code, barcode, pack size or approval number.
-PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search = {});
+// `search` in name, mnemonic, code, barcode, pack size or approval number. Ordered by `orderBy`
+// (a column of the list: g_sn, g_name, ..., kc_sl) or newest goods first.
+PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search = {},
+                                   const QString& orderBy = {}, bool descending = false);
 
 // The goods is in the operator's basket or already on the return.
 bool isGoodsOnReturn(const QString& gSn, const QString& djh);

@@ -172,8 +172,8 @@ TEST_F(CgthTest, PickerListsByDeliveryOrFirstBusinessAndQuickAddTakesTheEarliest
 {
     // 10000002 has a stock row but none in stock; it was never delivered by this supplier.
     execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000002', '100001', 0, 0, 7, 0)"));
-    auto offered = [](const QString& classSn = QString()) {
-        const PickerQuery q = returnPickerGoodsQuery(QStringLiteral("100001"), QStringLiteral("100001"), classSn);
+    auto offered = [](const QString& classSn = QString(), const QString& orderBy = {}, bool descending = false) {
+        const PickerQuery q = returnPickerGoodsQuery(QStringLiteral("100001"), QStringLiteral("100001"), classSn, {}, orderBy, descending);
         QStringList goods;
         QSqlQuery& r = openSelect(q.sql, q.params);
         while (r.next())
@@ -184,6 +184,8 @@ TEST_F(CgthTest, PickerListsByDeliveryOrFirstBusinessAndQuickAddTakesTheEarliest
     csCt = QStringLiteral("0");
     csKc = QStringLiteral("1");
     EXPECT_EQ(offered(), (QStringList{QStringLiteral("10000002"), QStringLiteral("10000001")}));
+    EXPECT_EQ(offered({}, QStringLiteral("kc_sl"), true), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
+    EXPECT_EQ(offered({}, QStringLiteral("kc_sl; drop table jxc_goods")), (QStringList{QStringLiteral("10000002"), QStringLiteral("10000001")}));
     csKc = QStringLiteral("0");
     EXPECT_EQ(offered(), QStringList{QStringLiteral("10000001")});
     EXPECT_EQ(offered(QStringLiteral("9999")), QStringList{});
