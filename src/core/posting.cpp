@@ -176,6 +176,12 @@ void PurchaseStock::receiptGoods(const QString& gSn, double sl, double dj, const
     m_receiptGoods.exec({sl, dj, ghsSn, roundStored(average), gSn});
 }
 
+void PurchaseStock::returnGoods(const QString& gSn, double sl, double dj)
+{
+    const double average = goodsAverage(gSn, dj);
+    m_returnGoods.exec({sl, roundStored(average), gSn});
+}
+
 void SaleStock::sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj)
 {
     if (m_updateStock.exec({sl, shipped, sl, ckSn, gSn}) == 0)

@@ -89,6 +89,9 @@ public:
     double goodsAverage(const QString& gSn, double fallback);
     // After a receipt line: goods total, purchase count, last purchase price and supplier, average.
     void receiptGoods(const QString& gSn, double sl, double dj, const QString& ghsSn);
+    // After a return line (`sl` negative): goods total and average, purchase count down by one;
+    // the last purchase price and supplier stay those of the last receipt.
+    void returnGoods(const QString& gSn, double sl, double dj);
 
 private:
     PreparedSql m_stock{QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?")};
@@ -98,6 +101,8 @@ private:
     PreparedSql m_average{QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?")};
     PreparedSql m_receiptGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, "
                                               "ghs_sn=?, g_pjjj=? where g_sn=?")};
+    PreparedSql m_returnGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? "
+                                             "where g_sn=?")};
 };
 
 // Goods leaving for a customer or coming back from one (sales, and customer returns with negative

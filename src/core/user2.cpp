@@ -10,7 +10,11 @@
 
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/combos.h"
 #include "core/formats.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "core/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -44,9 +48,11 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    btnAdd = new QPushButton(QStringLiteral("添加(F8)"), this);
+    btnModi = new QPushButton(QStringLiteral("修改(F9)"), this);
     btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
     btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnOK, btnExit}) {
+    for (QPushButton* b : {btnAdd, btnModi, btnOK, btnExit}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -60,6 +66,9 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
         }
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    runModal = [](QDialog& d) { return d.exec(); };
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(gridUser->view(), &QTableView::doubleClicked, this, [this] { btnOKClick(); });
 }
@@ -77,6 +86,9 @@ void TF_User2::showEvent(QShowEvent* event)
 void TF_User2::FormActivate()
 {
     m_picked.clear();
+    const bool staffRight = checkRight(QStringLiteral("qtcz"), 4);
+    btnAdd->setVisible(staffRight);
+    btnModi->setVisible(staffRight);
     search();
     tkey->setFocus();
 }
@@ -114,7 +126,69 @@ void TF_User2::keyPressEvent(QKeyEvent* event)
         btnOKClick();
         return;
     }
+    if (event->key() == Qt::Key_F8 || event->key() == Qt::Key_F9) {
+        try {
+            event->key() == Qt::Key_F8 ? btnAddClick() : btnModiClick();
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        }
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
+}
+
+void TF_User2::btnAddClick()
+{
+    if (!checkRight(QStringLiteral("qtcz"), 4))
+        return;
+    openStaffDialog(QStringLiteral("add"), {});
+}
+
+void TF_User2::btnModiClick()
+{
+    if (!checkRight(QStringLiteral("qtcz"), 4) || Q_User.rowCount() == 0)
+        return;
+    const QModelIndex i = gridUser->view()->currentIndex();
+    openStaffDialog(QStringLiteral("modi"), sqlText(Q_User.data(Q_User.index(i.isValid() ? i.row() : 0, 6), Qt::EditRole)));
+}
+
+void TF_User2::openStaffDialog(const QString& mode, const QString& uSn)
+{
+    if (!m_userSele)
+        m_userSele = createWindow(QStringLiteral("TF_User_Sele"), this);
+    if (!m_userSele)
+        return;
+    // The staff dialog reads its mode and staff member from these when it is shown.
+    m_userSele->setProperty("modeFlag", mode);
+    m_userSele->setProperty("uSn", uSn);
+    runModal(*m_userSele);
+    m_userSele->setProperty("modeFlag", QString());
+    search();
+}
+
+void refillStaffCombo(QComboBox* box, const QString& callFlag, const QString& name)
+{
+    const QString table = QStringLiteral("jxc_user"), nameField = QStringLiteral("u_name"), code = QStringLiteral("u_sn"),
+                  order = QStringLiteral("id");
+    static const QStringList purchasing = {QStringLiteral("cgd"), QStringLiteral("cgplan"), QStringLiteral("jh"), QStringLiteral("th"),
+                                           QStringLiteral("cgjs")};
+    static const QStringList stock = {QStringLiteral("bsby"), QStringLiteral("spck"), QStringLiteral("kcdb"), QStringLiteral("kcpd")};
+    const bool byCustomer = csXsyh == QLatin1String("1");
+    if (purchasing.contains(callFlag)) {
+        fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_cg<>0"), {});
+    } else if (stock.contains(callFlag)) {
+        fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_kc<>0"), {});
+    } else if (callFlag == QLatin1String("spdd") || (callFlag == QLatin1String("xs") && !byCustomer)) {
+        fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_xs<>0"), {});
+    } else if (callFlag == QLatin1String("xsth") && !byCustomer) {
+        fillComboSn(box, table, nameField, code, order, {});
+    } else if (callFlag == QLatin1String("xs") || callFlag == QLatin1String("xsth")) {
+        setYwyCombo(box, nameField, code, {});
+        return;
+    } else {
+        return;
+    }
+    box->setCurrentIndex(box->findText(name));
 }

@@ -1,5 +1,7 @@
 #include "masterdata/masterdata.h"
 
+#include <QEvent>
+
 #include "core/windowregistry.h"
 #include "masterdata/accountview.h"
 #include "masterdata/ckgl.h"
@@ -11,9 +13,38 @@
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_import.h"
 #include "masterdata/user.h"
+#include "masterdata/user_sele.h"
+
+namespace {
+
+// The staff dialog opened from another subsystem's window (the staff picker of documents) learns
+// whether to add or modify from the properties modeFlag ("add", "modi") and uSn set before it is
+// shown; this applies them just before the dialog's own activation runs.
+class StaffModeFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* d = static_cast<TF_User_Sele*>(watched);
+            if (d->property("modeFlag").toString() == QLatin1String("modi"))
+                d->setModi(d->property("uSn").toString());
+            else
+                d->setAdd();
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 void registerMasterdataWindows()
 {
+    registerWindow(QStringLiteral("TF_User_Sele"), [](QWidget* parent) {
+        auto* d = new TF_User_Sele(parent);
+        d->installEventFilter(new StaffModeFilter(d));
+        return d;
+    });
     registerWindow(QStringLiteral("TF_Ckgl"), [](QWidget* parent) { return new TF_Ckgl(parent); });
     registerWindow(QStringLiteral("TF_Ghsgl"), [](QWidget* parent) { return new TF_Ghsgl(parent); });
     registerWindow(QStringLiteral("TF_User"), [](QWidget* parent) { return new TF_User(parent); });

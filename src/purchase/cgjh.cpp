@@ -39,6 +39,7 @@
 #include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh_add.h"
+#include "purchase/importsource.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
 #include "purchase/modidatejh.h"
@@ -344,6 +345,12 @@ QWidget* TF_Cgjh::buildEntryTab()
     prinMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { guard([this] { printClick(); }); });
     prinMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { guard([this] { previewClick(); }); });
     btnPrin->setMenu(prinMenu);
+    btnImport = new QPushButton(QStringLiteral("导入订单、计划单"), tab);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    auto* importMenu = new QMenu(btnImport);
+    importMenu->addAction(QStringLiteral("导入采购订单数据(&Y)"), this, [this] { guard([this] { importOrderClick(); }); });
+    importMenu->addAction(QStringLiteral("导入采购计划单数据(&Z)"), this, [this] { guard([this] { importPlanClick(); }); });
+    btnImport->setMenu(importMenu);
     btnOK = new QPushButton(QStringLiteral("保存(F5)"), tab);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnExit = new QPushButton(QStringLiteral("退出(Esc)"), tab);
@@ -351,6 +358,7 @@ QWidget* TF_Cgjh::buildEntryTab()
     for (QPushButton* b : {btnAdd, btnModi, btnDel, btnPrin})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(btnImport);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
     v->addLayout(buttons);
@@ -952,10 +960,56 @@ void TF_Cgjh::btnUserClick()
         m_user = new TF_User2(this);
     if (runModal(*m_user) == QDialog::Accepted) {
         // The list is refilled first, so a staff member added meanwhile is offered.
-        fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                         QStringLiteral("where u_cg<>0"), {});
-        comUser->setCurrentIndex(comUser->findText(m_user->picked()));
+        refillStaffCombo(comUser, kind().callTag, m_user->picked());
     }
+}
+
+void TF_Cgjh::importOrderClick()
+{
+    if (!m_orderImport)
+        m_orderImport = new TF_Cgjh_Import(this);
+    m_orderImport->handOff = entryHandOff();
+    if (runModal(*m_orderImport) == QDialog::Accepted)
+        applyImport(m_orderImport->result);
+    // The number may have moved; the lines are shown for it either way.
+    openGridViewData(number());
+}
+
+void TF_Cgjh::importPlanClick()
+{
+    if (!m_planImport)
+        m_planImport = new TF_Cgd_Import(this);
+    m_planImport->modeFlag = QStringLiteral("cgjh");
+    m_planImport->handOff = entryHandOff();
+    if (runModal(*m_planImport) == QDialog::Accepted)
+        applyImport(m_planImport->result);
+    openGridViewData(number());
+}
+
+void TF_Cgjh::applyImport(const ImportedHeader& h)
+{
+    if (h.number.isEmpty())
+        return;
+    jsn->setText(h.number);
+    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
+    comUser->setCurrentIndex(comUser->findText(h.uName));
+    fillOperatorWarehouses(comCk);
+    comCk->setCurrentIndex(comCk->findText(h.ckName));
+    fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    tyfje->setValue(h.yfje);
+    tsfje->setValue(h.sfje);
+    tnote->setText(h.note);
+    tghs->setText(h.ghsName);
+    curGhsSn = h.ghsSn;
+    comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
+    tsn2->setText(h.source);
+    tfpno->clear();
+    tfpje->setValue(0);
+    tyf->setValue(0);
+    tbzf->setValue(0);
+    openGridViewData(number());
+    setEntryButtons(true);
 }
 
 void TF_Cgjh::btnNoteClick()

@@ -16,7 +16,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class TF_Cgd_Import;
 class TF_Cgjh_Add;
+class TF_Cgjh_Import;
+struct ImportedHeader;
 class TF_Cgjh_Sele;
 class TF_Djbz;
 class TF_ModiDateJh;
@@ -64,6 +67,11 @@ public:
     void showSupplierLookup(const QString& text);
     bool chooseSupplier();
     int lineCount() const override;
+    // "导入订单、计划单": "导入采购订单数据(&Y)" and "导入采购计划单数据(&Z)" replace the entry's
+    // lines with the open lines of an approved order or plan and take its header values.
+    void importOrderClick();
+    void importPlanClick();
+    void applyImport(const ImportedHeader& h);
 
     // ---- Pending tab ----
     void btnSearch2Click();
@@ -105,7 +113,7 @@ public:
     DataGrid *gridJhsp, *gridGhs;
     QFrame *panelTm, *panelYhzh;
     PartnerLookupPanel* panelGhs;
-    QPushButton *btnAdd, *btnModi, *btnDel, *btnPrin, *btnOK, *btnExit;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnPrin, *btnImport, *btnOK, *btnExit;
     // pending
     QLineEdit *tghs2, *tkey2, *tGhsKey2;
     QCheckBox* chkAllGhs;
@@ -147,6 +155,8 @@ private:
     TF_Cgjh_Sele* m_editor = nullptr;
     TF_Cgjh_Add* m_picker = nullptr;
     TF_ModiDateJh* m_modiDate = nullptr;
+    TF_Cgjh_Import* m_orderImport = nullptr;
+    TF_Cgd_Import* m_planImport = nullptr;
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;
     QList<QWidget*> m_costWidgets, m_freightWidgets, m_invoiceWidgets, m_sn2Widgets;

@@ -1,4 +1,5 @@
 #include "purchase/cgjh_add.h"
+#include "purchase/classtree.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -217,31 +218,8 @@ void TF_Cgjh_Add::showEvent(QShowEvent* event)
 
 void TF_Cgjh_Add::fillClassTree()
 {
-    treeClass->clear();
-    QHash<int, QTreeWidgetItem*> items;
-    QList<QPair<int, int>> links;
-    QSqlQuery& q = openSelect(QStringLiteral("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(QStringList{sqlText(q.value(2))});
-        item->setData(0, Qt::UserRole, sqlText(q.value(3)));
-        items.insert(q.value(0).toInt(), item);
-        links.append({q.value(0).toInt(), q.value(1).toInt()});
-    }
-    q.finish();
-    for (const auto& [cid, pid] : links) {
-        if (QTreeWidgetItem* parent = items.value(pid))
-            parent->addChild(items.value(cid));
-        else
-            treeClass->addTopLevelItem(items.value(cid));
-    }
-    treeClass->expandAll();
     // The first class without subclasses is where the list starts.
-    for (QTreeWidgetItemIterator it(treeClass); *it; ++it) {
-        if ((*it)->childCount() == 0) {
-            treeClass->setCurrentItem(*it);
-            break;
-        }
-    }
+    fillGoodsClassTree(treeClass, false, true);
 }
 
 void TF_Cgjh_Add::FormActivate()

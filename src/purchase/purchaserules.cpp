@@ -578,3 +578,337 @@ QString copyBasketToEntry(const QString& shown, const QString& date, int* copied
         *copied = n;
     return number;
 }
+
+// ---- Purchase returns ----
+
+const DocKind& cgthKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("CT");
+        k.header = QStringLiteral("jxc_thd");
+        k.lines = QStringLiteral("jxc_thsp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("th_status");
+        k.checker = QStringLiteral("th_checker");
+        k.checkDate = QStringLiteral("th_chkrq");
+        k.lineTotal = QStringLiteral("th_zje");
+        k.basket = QStringLiteral("jxc_tempspxf2");
+        k.shape = DocShape{QStringLiteral("退货单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
+                           QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
+        k.rightGroup = QStringLiteral("cggl");
+        k.entryTag = QStringLiteral("cgth");
+        k.callTag = QStringLiteral("th");
+        k.templateName = QStringLiteral("cgth");
+        k.docWord = QStringLiteral("退货单");
+        k.allPartners = QStringLiteral("全部供货商");
+        k.currentPartner = QStringLiteral("当前供货商");
+        return k;
+    }();
+    return kind;
+}
+
+void setSeleCgth(const QString& djh, const QString& flag)
+{
+    struct Source {
+        QString djh;
+        qint64 id2;
+    };
+    QList<Source> sources;
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, id2 from jxc_thsp where gl_djh2<>'' and gl_djh2 is not null and gl_djh=? "
+                                             "order by id"),
+                              {djh});
+    while (q.next())
+        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
+    q.finish();
+    const int f = flag.toInt();
+    runInTransaction([&] {
+        for (const Source& src : sources)
+            execSql(QStringLiteral("update jxc_thtzsp set t_sele=? where gl_djh=? and id2=?"), {f, src.djh, src.id2});
+    });
+}
+
+ApproveResult checkDjCgth(const QString& djh, const CgthApproval* confirmed)
+{
+    ApproveResult result = ApproveResult::Failed;
+    runInTransaction([&] {
+        result = approveCgth(djh, confirmed);
+        if (result == ApproveResult::Approved)
+            setSeleCgth(djh, QStringLiteral("1"));
+    });
+    return result;
+}
+
+double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
+{
+    return num(getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? order by id limit 1"),
+                             {gSn, ckSn, s(ph), s(yxq)}));
+}
+
+QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock,
+                          const std::function<bool(const QString& question)>& ask)
+{
+    if (v.calc.q <= 0)
+        return QStringLiteral("数量不能为0或负数！");
+    const double inBase = v.calc.q * factorOf(gSn, v.unit);
+    if (inBase > batchStock + 1e-9) {
+        if (!isTrue(csKc))
+            return QStringLiteral("库存数量小于退货数量，不能退货！");
+        if (!ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
+            return QStringLiteral("");
+    }
+    if (!hasRow(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
+                               "limit 1"),
+                {gSn, ckSn, filterStr(v.ph.trimmed()), s(v.yxq), filterStr(v.mjph.trimmed()), s(v.scrq)}))
+        return QStringLiteral("批号不存在或批号与有效期、生产日期不匹配！");
+    return {};
+}
+
+void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v)
+{
+    const LineCalc& c = v.calc;
+    const double f = factorOf(gSn, v.unit);
+    runInTransaction([&] {
+        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {id});
+        if (hasRow(QStringLiteral("select 1 from jxc_thd where gl_djh=?"), {djh}))
+            docEnsurePending(cgthKind(), djh);
+        execSql(QStringLiteral("update jxc_thsp set th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,"
+                               "th_taxdj=?,th_taxje=?,th_zsl=?,dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=? where id=?"),
+                {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                 s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
+                 roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f, id});
+    });
+}
+
+PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,
+                                   const QString& orderBy, bool descending)
+{
+    PickerQuery pq;
+    const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,d.kc_sl,a.g_kc,a.g_sccs,a.g_jm,a.g_sptm,a.color_name,a.id");
+    if (isTrue(csCt)) {
+        pq.sql = QStringLiteral("select ") + cols
+                 + QStringLiteral(" from jxc_goods a,(select distinct x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn and "
+                                  "y.ck_sn=? and y.ghs_sn=?) b,jxc_kcsp d where a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and "
+                                  "a.g_sn<>'00000000' and d.ck_sn=?");
+        pq.params << ckSn << s(ghsSn) << ckSn;
+    } else {
+        pq.sql = QStringLiteral("select distinct ") + cols
+                 + QStringLiteral(" from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and ")
+                 + firstBusinessPassedSql(QStringLiteral("a.")) + QStringLiteral(" and d.ck_sn=?");
+        pq.params << ckSn;
+    }
+    if (!classSn.isNull()) {
+        pq.sql += QStringLiteral(" and a.gc_sn=?");
+        pq.params << classSn;
+    }
+    if (!isTrue(csKc))
+        pq.sql += QStringLiteral(" and d.kc_sl>0");
+    const QString key = search.trimmed().toUpper();
+    if (!key.isEmpty()) {
+        pq.sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or upper(a.g_sptm) like ? "
+                                 "or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
+        for (int i = 0; i < 6; ++i)
+            pq.params << like(key);
+    }
+    static const QStringList sortable = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                         QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
+                                         QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
+    if (sortable.contains(orderBy))
+        pq.sql += QStringLiteral(" order by ") + (orderBy == QLatin1String("kc_sl") ? QStringLiteral("d.") : QStringLiteral("a."))
+                  + orderBy + (descending ? QStringLiteral(" desc") : QString());
+    else
+        pq.sql += QStringLiteral(" order by a.id desc");
+    return pq;
+}
+
+bool isGoodsOnReturn(const QString& gSn, const QString& djh)
+{
+    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)})
+           || hasRow(QStringLiteral("select g_sn from jxc_thsp where g_sn=? and gl_djh=? limit 1"), {gSn, djh});
+}
+
+void quickAddReturnBasket(const QString& gSn, const QString& ckSn)
+{
+    QSqlQuery& g = openSelect(QStringLiteral("select %1, dw_name, g_sptm from jxc_goods where g_sn=?").arg(purchasePriceColumn()), {gSn});
+    if (!g.next()) {
+        g.finish();
+        return;
+    }
+    const double price = roundStored(num(g.value(0)));
+    const QString unit = sqlText(g.value(1)), barcode = sqlText(g.value(2));
+    g.finish();
+    QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_mjph, t_scrq from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                             "order by t_yxq, id limit 1"),
+                              {gSn, ckSn});
+    const bool found = q.next();
+    QVariantMap row{{"g_sn", gSn}, {"ts_sl", 1}, {"ts_dzl", 1}, {"a_name", s(adminName)}, {"ts_tax", 0}, {"ts_taxje", 0}, {"ts_zsl", 1},
+                    {"dw_name", s(unit)}, {"g_sptm", s(barcode)}, {"ts_note", QStringLiteral("")}, {"ts_zhdj", 1}};
+    if (found) {
+        row.insert(QStringLiteral("t_ph"), sqlText(q.value(0)));
+        row.insert(QStringLiteral("t_yxq"), sqlText(q.value(1)));
+        row.insert(QStringLiteral("t_mjph"), sqlText(q.value(2)));
+        row.insert(QStringLiteral("t_scrq"), sqlText(q.value(3)));
+        for (const char* c : {"ts_dj", "ts_zje", "ts_je", "ts_taxdj"})
+            row.insert(QLatin1String(c), price);
+    }
+    q.finish();
+    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+}
+
+namespace {
+
+int insertReturnBasketLines(const QString& djh)
+{
+    const int copied = execSql(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,th_je,th_tax,"
+                                              "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) "
+                                              "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,"
+                                              "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,'',0 from jxc_tempspxf2 where a_name=? "
+                                              "order by id"),
+                               {djh, s(adminName)});
+    clearTempSpxf();
+    return copied;
+}
+
+}  // namespace
+
+int copyReturnBasket(const QString& djh)
+{
+    int copied = 0;
+    runInTransaction([&] {
+        docEnsurePending(cgthKind(), djh);
+        copied = insertReturnBasketLines(djh);
+    });
+    return copied;
+}
+
+QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied)
+{
+    int n = 0;
+    const QString number = docAddLines(cgthKind(), shown, date, [&](const QString& djh) { n = insertReturnBasketLines(djh); });
+    if (copied)
+        *copied = n;
+    return number;
+}
+
+// ---- Plan and order import ----
+
+namespace {
+
+const DocKind& cgdKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("CD");
+        k.header = QStringLiteral("jxc_cgd");
+        k.lines = QStringLiteral("jxc_cgsp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("cg_status");
+        return k;
+    }();
+    return kind;
+}
+
+struct ImportSource {
+    QString header, lines, prefix, open;  // open: the column that is 0 while a line is not taken
+};
+
+ImportSource importSourceOf(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::PlanToOrder:
+        return {QStringLiteral("jxc_cgplan"), QStringLiteral("jxc_cgplansp"), QStringLiteral("cp"), QStringLiteral("cp_sele")};
+    case ImportKind::PlanToReceipt:
+        return {QStringLiteral("jxc_cgplan"), QStringLiteral("jxc_cgplansp"), QStringLiteral("cp"), QStringLiteral("cp_sele2")};
+    case ImportKind::OrderToReceipt:
+        break;
+    }
+    return {QStringLiteral("jxc_cgd"), QStringLiteral("jxc_cgsp"), QStringLiteral("cg"), QStringLiteral("cg_sele")};
+}
+
+}  // namespace
+
+QString importSourcesSql(ImportKind kind, const QString& ckSn, const QString& key, QVariantList* params)
+{
+    const ImportSource src = importSourceOf(kind);
+    params->clear();
+    QString sql = QStringLiteral("select a.gl_djh,b.ghs_name,a.%1_rq,c.ck_name,a.%1_yfje,a.%1_checker,a.%1_chkrq,d.u_name,a.a_name,a.%1_note "
+                                 "from %2 a,jxc_ghsxx b,jxc_ckxx c,jxc_user d,(select distinct gl_djh from %3 where %4=0) e "
+                                 "where a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ghs_sn=b.ghs_sn and a.gl_djh=e.gl_djh and a.%1_status=1")
+                      .arg(src.prefix, src.header, src.lines, src.open);
+    if (ckSn != QLatin1String("-1")) {
+        sql += QStringLiteral(" and a.ck_sn=?");
+        *params << ckSn;
+    }
+    const QString k = filterStr(key.trimmed());
+    if (!k.isEmpty()) {
+        const QString pattern = like(k);
+        sql += QStringLiteral(" and a.gl_djh like ? and (b.ghs_name like ? or upper(b.ghs_jm) like upper(?) or b.ghs_sn like ?)");
+        *params << pattern << pattern << pattern << pattern;
+    }
+    return sql + QStringLiteral(" order by a.id desc");
+}
+
+QString importLinesSql(ImportKind kind, const QString& source, QVariantList* params)
+{
+    const ImportSource src = importSourceOf(kind);
+    *params = {source};
+    return QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.g_yjlx,a.%1_sl,a.%1_dj,a.%1_dzl,a.%1_je,a.%1_tax,a.%1_taxdj,"
+                          "a.%1_taxje,a.%1_zje from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.%3=0 order by a.id")
+        .arg(src.prefix, src.lines, src.open);
+}
+
+ImportedHeader importSource(ImportKind kind, const QString& source, const QString& shown, const QString& date)
+{
+    const ImportSource src = importSourceOf(kind);
+    ImportedHeader h;
+    h.source = source;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.ghs_sn,b.ghs_name,c.ck_name,d.u_name,a.%1_note,a.%1_jsfs from %2 a "
+                                             "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                                             "left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=?")
+                                  .arg(src.prefix, src.header),
+                              {source});
+    if (!q.next()) {
+        q.finish();
+        throw DbError(QStringLiteral("单据“") + source + QStringLiteral("”已不存在！"));
+    }
+    h.ghsSn = sqlText(q.value(0));
+    h.ghsName = sqlText(q.value(1));
+    h.ckName = sqlText(q.value(2));
+    h.uName = sqlText(q.value(3));
+    h.note = sqlText(q.value(4));
+    h.jsfs = q.value(5).isNull() ? 1 : q.value(5).toInt();
+    q.finish();
+
+    const bool intoOrder = kind == ImportKind::PlanToOrder;
+    const DocKind& target = intoOrder ? cgdKind() : cgjhKind();
+    // The lines become the importing operator's entry: under the source's operator name the entry
+    // would neither show nor save them, and closing would leave them behind.
+    auto insert = [&](const QString& number) {
+        execSql(QStringLiteral("delete from %1 where %2=?").arg(target.lines, target.lineColumn()), {number});
+        if (intoOrder) {
+            h.lines = execSql(QStringLiteral("insert into jxc_cgsp (gl_djh,cg_dj,cg_sl,cg_je,cg_tax,cg_taxdj,cg_taxje,cg_zje,cg_rksl,cg_jssl,"
+                                             "cg_zsl,cg_dzl,id2,id3,cg_sele,dw_name,g_sptm,g_sn,g_zhxs,a_name,t_ph,t_mjph,t_scrq,t_yxq,"
+                                             "gl_djh2) select ?,cp_dj,cp_sl,cp_je,cp_tax,cp_taxdj,cp_taxje,cp_zje,cp_rksl,0,cp_zsl,cp_dzl,"
+                                             "id2,0,0,dw_name,g_sptm,g_sn,g_zhxs,?,t_ph,t_mjph,t_scrq,t_yxq,gl_djh from jxc_cgplansp "
+                                             "where cp_sele=0 and gl_djh=? order by id"),
+                              {number, s(adminName), source});
+        } else {
+            const QString p = src.prefix;
+            h.lines = execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,jh_je,jh_tax,"
+                                             "jh_taxdj,jh_taxje,jh_rksl,jh_zsl,dw_name,g_sptm,jh_dzl,t_mjph,g_zhxs,gl_djh2,id3) "
+                                             "select ?,%1_dj,%1_sl,%1_zje,g_sn,?,'0000-00','',?,%1_je,%1_tax,%1_taxdj,%1_taxje,"
+                                             "%1_sl,%1_zsl,dw_name,g_sptm,%1_dzl,'',g_zhxs,gl_djh,id3 from %2 where %3=0 and gl_djh=? "
+                                             "order by id")
+                                  .arg(p, src.lines, src.open),
+                              {number, s(adminName), s(date), source});
+        }
+        // The payable is what came over, not the whole source: lines already taken stay behind.
+        h.yfje = roundStored(num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?")
+                                                   .arg(intoOrder ? QStringLiteral("cg_zje") : QStringLiteral("jh_zje"), target.lines,
+                                                        target.lineColumn()),
+                                               {number})));
+        h.sfje = h.yfje;
+    };
+    h.number = docAddLines(target, shown, date, insert);
+    return h;
+}

@@ -7,6 +7,8 @@
 
 #include "core/dockind.h"
 #include "core/postcgjh.h"
+#include "core/postcgth.h"
+#include <functional>
 
 // The rules of purchase receipts (header jxc_jhd, lines jxc_jhsp): the entry of a new receipt,
 // whose lines are stored at once under the number the window shows and the operator's name,
@@ -249,3 +251,77 @@ int copyBasket(const QString& jSn, bool pendingReceipt);
 // The same into the entry: under the shown number or the next free one of the date, as a
 // scanned line goes (kit rule). Returns the number the lines went to.
 QString copyBasketToEntry(const QString& shown, const QString& date, int* copied);
+
+// ---- Purchase returns ----
+// A return (header jxc_thd, lines jxc_thsp by gl_djh, prefix "CT") gathers its lines from the
+// stock batches of its warehouse through the return picker and line editor; its approval posts
+// it (postcgth.h) and marks the return-notice lines it came from.
+
+const DocKind& cgthKind();
+
+// Marks ("1") or releases ("0") the return-notice lines named by the return's lines (gl_djh2,
+// id2; an empty id2 counts as 0).
+void setSeleCgth(const QString& djh, const QString& flag);
+
+// Approves and posts a pending return and marks its notice lines, in one transaction.
+ApproveResult checkDjCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
+
+// The stock of the batch in the warehouse, 0 when there is none.
+double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
+
+// Why a return line cannot be written, checked in the order the operator meets them: the
+// quantity, the batch stock in base units (refused with csKc off; with it on `ask` is asked the
+// question and a No refuses with an empty text), and the batch, which must exist with all four
+// batch values. Empty when it can be written.
+QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock,
+                          const std::function<bool(const QString& question)>& ask);
+
+// Writes the values into a return line (entry or pending return).
+void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v);
+
+// The goods a return may take from the warehouse: with csCt on those the supplier delivered into
+// it on any receipt, else every goods with a stock row there past first-business approval; with
+// csKc off only those in stock there. Of one class when `classSn` is not null; containing
+// `search` in name, mnemonic, code, barcode, pack size or approval number. Ordered by `orderBy`
+// (a column of the list: g_sn, g_name, ..., kc_sl) or newest goods first.
+PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search = {},
+                                   const QString& orderBy = {}, bool descending = false);
+
+// The goods is in the operator's basket or already on the return.
+bool isGoodsOnReturn(const QString& gSn, const QString& djh);
+
+// A quick add: the batch with the earliest expiry that holds stock, quantity 1 at the purchase
+// price of csCgdj, no tax. Without such a batch the price and batch stay empty.
+void quickAddReturnBasket(const QString& gSn, const QString& ckSn);
+
+// Copies the operator's basket into a pending return, which must still be pending, or into the
+// entry under the shown number or the next free one of the date (returned).
+int copyReturnBasket(const QString& djh);
+QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied);
+
+// ---- Plan and order import ----
+
+// What an import hands the receiving window for its header.
+struct ImportedHeader {
+    QString number;        // where the lines went (a fresh number when the shown one was taken)
+    QString source;        // the plan's or order's number: the receipt's supplier document number
+    QString ghsSn, ghsName, ckName, uName, note;
+    int jsfs = 1;
+    double yfje = 0, sfje = 0;  // what the imported lines come to
+    int lines = 0;
+};
+
+// Which source lines an import takes: plan lines into an order ("cgd") or a receipt ("cgjh"),
+// order lines into a receipt ("cgjhcg").
+enum class ImportKind { PlanToOrder, PlanToReceipt, OrderToReceipt };
+
+// The approved sources with at least one open line for the kind, newest first: warehouse code
+// (-1 all), and a key the number and one of supplier name, mnemonic or code must both contain.
+QString importSourcesSql(ImportKind kind, const QString& ckSn, const QString& key, QVariantList* params);
+// The open lines of one source.
+QString importLinesSql(ImportKind kind, const QString& source, QVariantList* params);
+
+// Replaces the lines under the shown number (a fresh one of the date when another operator has
+// lines there) with the source's open lines, in one transaction; the payable and paid amount
+// handed back are what those lines come to.
+ImportedHeader importSource(ImportKind kind, const QString& source, const QString& shown, const QString& date);

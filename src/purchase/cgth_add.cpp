@@ -1,0 +1,339 @@
+#include "purchase/cgth_add.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/gridcolumns.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "purchase/cgth_sele.h"
+#include "purchase/classtree.h"
+#include "purchase/purchaserules.h"
+
+namespace {
+
+enum GoodsColumn { G_SN, G_NAME, G_DW, G_GG, G_JJ, G_KCSL, G_KC, G_SCCS, G_JM, G_SPTM, G_COLOR, G_ID };
+
+const QList<GridColumn> kGoodsColumns = {
+    {QStringLiteral("商品编号"), GridColumn::Text, 80},    {QStringLiteral("商品名称"), GridColumn::Text, 150},
+    {QStringLiteral("单位"), GridColumn::Text, 45},        {QStringLiteral("产品规格"), GridColumn::Text, 90},
+    {QStringLiteral("参考进价"), GridColumn::Amount, 70},  {QStringLiteral("库存数量"), GridColumn::Quantity, 70, true},
+    {QStringLiteral("总库存"), GridColumn::Hidden},        {QStringLiteral("生产厂商"), GridColumn::Text, 140},
+    {QStringLiteral("简码"), GridColumn::Hidden},          {QStringLiteral("条码"), GridColumn::Hidden},
+    {QStringLiteral("颜色"), GridColumn::Hidden},          {QStringLiteral("id"), GridColumn::Hidden},
+};
+
+enum BasketColumn { K_NAME, K_DW, K_DJ, K_TAXDJ, K_SL, K_ZJE, K_PH, K_YXQ, K_SCRQ, K_MJPH, K_ID, K_GSN };
+
+const QList<GridColumn> kBasketColumns = {
+    {QStringLiteral("商品名称"), GridColumn::Text, 150}, {QStringLiteral("单位"), GridColumn::Text, 45},
+    {QStringLiteral("进价"), GridColumn::Amount, 70},    {QStringLiteral("含税单价"), GridColumn::Amount, 70},
+    {QStringLiteral("数量"), GridColumn::Quantity, 60, true}, {QStringLiteral("总金额"), GridColumn::Amount, 80, true},
+    {QStringLiteral("批号"), GridColumn::Text, 90},      {QStringLiteral("有效期至"), GridColumn::Text, 70},
+    {QStringLiteral("生产日期"), GridColumn::Text, 85},  {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
+    {QStringLiteral("id"), GridColumn::Hidden},          {QStringLiteral("g_sn"), GridColumn::Hidden},
+};
+
+DataGrid* makeGrid(QWidget* parent, const char* name, QSqlQueryModel* model)
+{
+    auto* g = new DataGrid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setModel(model);
+    g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    return g;
+}
+
+int currentRowOf(const DataGrid* grid, const QSqlQueryModel& model)
+{
+    if (model.rowCount() == 0)
+        return -1;
+    const QModelIndex i = grid->view()->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+}  // namespace
+
+TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Cgth_Add"));
+    setWindowTitle(QStringLiteral("增加商品(采购退货)"));
+    resize(900, 640);
+    runModal = [](QDialog& d) { return d.exec(); };
+
+    auto* body = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    top->addWidget(new QLabel(QStringLiteral("商品查询："), this));
+    top->addWidget(tkey, 1);
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
+    top->addWidget(btnAdd);
+    body->addLayout(top);
+
+    pages = new QTabWidget(this);
+    gridGoods = makeGrid(pages, "gridGoods", &Q_GoodsTh);
+    setupGridColumns(gridGoods, kGoodsColumns);
+    gridGoods->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
+    pages->addTab(gridGoods, QStringLiteral("商品清单"));
+    auto* split = new QSplitter(pages);
+    treeClass = new QTreeWidget(split);
+    treeClass->setObjectName(QStringLiteral("treeClass"));
+    treeClass->setHeaderHidden(true);
+    gridGoods2 = makeGrid(split, "gridGoods2", &Q_Goods2);
+    setupGridColumns(gridGoods2, kGoodsColumns);
+    gridGoods2->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
+    split->setStretchFactor(1, 1);
+    pages->addTab(split, QStringLiteral("商品列表"));
+    body->addWidget(pages, 3);
+
+    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
+    gridBasket = makeGrid(this, "gridBasket", &Q_Tempspxf);
+    setupGridColumns(gridBasket, kBasketColumns);
+    body->addWidget(gridBasket, 2);
+
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
+    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
+    row->insertWidget(0, btnModi);
+    row->insertWidget(1, btnDel);
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    bindKey(Qt::Key_Delete, btnDel);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
+    connect(pages, &QTabWidget::currentChanged, this, [this] { guarded([this] { buildLists(); }); });
+    connect(treeClass, &QTreeWidget::itemClicked, this, [this] { guarded([this] { buildLists(); }); });
+    for (DataGrid* g : {gridGoods, gridGoods2}) {
+        connect(g->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { goodsDoubleClick(); }); });
+        g->view()->horizontalHeader()->setSectionsClickable(true);
+        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int c) { guarded([this, c] { sortBy(c); }); });
+    }
+    connect(gridBasket->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { editBasketRow(); }); });
+}
+
+void TF_Cgth_Add::guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Cgth_Add::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    guarded([this] { FormActivate(); });
+}
+
+void TF_Cgth_Add::FormActivate()
+{
+    {
+        const QSignalBlocker b1(tkey), b2(pages);
+        tkey->clear();
+        fillGoodsClassTree(treeClass, false, true);
+        pages->setCurrentIndex(0);
+    }
+    clearTempSpxf();
+    copiedLines = 0;
+    buildLists();
+    openBasket();
+    for (DataGrid* g : {gridGoods, gridGoods2})
+        showGridColumn(g, G_JJ, rightCbj);
+    showGridColumn(gridBasket, K_DJ, rightCbj);
+    showGridColumn(gridBasket, K_ZJE, rightCbj);
+    showGridColumn(gridBasket, K_TAXDJ, isPriceVisible(csHs, QStringLiteral("cj")));
+}
+
+void TF_Cgth_Add::buildLists()
+{
+    const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, QString(), tkey->text(), m_sortField, m_sortDesc);
+    openQuery(Q_GoodsTh, all.sql, all.params);
+    applyGridColumns(gridGoods, &Q_GoodsTh, kGoodsColumns);
+    const QTreeWidgetItem* item = treeClass->currentItem();
+    const QString cls = item ? item->data(0, Qt::UserRole).toString() : QStringLiteral("");
+    const PickerQuery byClass = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, cls.isNull() ? QStringLiteral("") : cls, tkey->text(),
+                                                       m_sortField, m_sortDesc);
+    openQuery(Q_Goods2, byClass.sql, byClass.params);
+    applyGridColumns(gridGoods2, &Q_Goods2, kGoodsColumns);
+}
+
+void TF_Cgth_Add::sortBy(int column)
+{
+    static const QStringList fields = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                       QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
+                                       QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
+    if (column < 0 || column >= fields.size())
+        return;
+    m_sortDesc = m_sortField == fields.at(column) ? !m_sortDesc : false;
+    m_sortField = fields.at(column);
+    buildLists();
+}
+
+void TF_Cgth_Add::openBasket()
+{
+    openQuery(Q_Tempspxf,
+              QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_ph,a.t_yxq,a.t_scrq,a.t_mjph,a.id,a.g_sn "
+                             "from jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
+              {adminName});
+    applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
+}
+
+int TF_Cgth_Add::basketCount() const
+{
+    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {adminName}).toInt();
+}
+
+QString TF_Cgth_Add::currentGoods() const
+{
+    const bool byClass = pages->currentIndex() == 1;
+    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_GoodsTh;
+    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods, model);
+    return row < 0 ? QString() : sqlText(model.data(model.index(row, G_SN), Qt::EditRole));
+}
+
+TF_Cgth_Sele* TF_Cgth_Add::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Cgth_Sele(this);
+    return m_editor;
+}
+
+bool TF_Cgth_Add::canPick(const QString& goods)
+{
+    if (goods.isEmpty())
+        return false;
+    if (isGoodsOnReturn(goods, handOff.djh)) {
+        Prompt::info(pickedTwiceText(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    return true;
+}
+
+bool TF_Cgth_Add::addCurrentGoods()
+{
+    const QString goods = currentGoods();
+    if (!canPick(goods))
+        return false;
+    TF_Cgth_Sele* e = editor();
+    e->handOff = handOff;
+    e->handOff.curGoodsSn = goods;
+    e->handOff.modeFlag = LineTarget::NewBasketRow;
+    e->handOff.rowId = 0;
+    const bool added = runModal(*e) == QDialog::Accepted;
+    openBasket();
+    return added;
+}
+
+bool TF_Cgth_Add::quickAdd(const QString& goods)
+{
+    const bool byClass = pages->currentIndex() == 1;
+    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_GoodsTh;
+    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods, model);
+    const double total = row < 0 ? 0 : model.data(model.index(row, G_KC), Qt::EditRole).toDouble();
+    if (total < 1) {
+        if (!isTrue(csKc)) {
+            Prompt::info(QStringLiteral("库存数量小于退货数量，不能退货！"), Prompt::kSystemTitle, this);
+            return false;
+        }
+        if (!Prompt::yesNo(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"), Prompt::kInfoTitle, this))
+            return false;
+    }
+    quickAddReturnBasket(goods, handOff.ckSn);
+    openBasket();
+    return true;
+}
+
+bool TF_Cgth_Add::goodsDoubleClick()
+{
+    const QString goods = currentGoods();
+    if (!canPick(goods))
+        return false;
+    if (isTrue(csTmzdsc))
+        return quickAdd(goods);
+    return addCurrentGoods();
+}
+
+void TF_Cgth_Add::editBasketRow()
+{
+    const int row = currentRowOf(gridBasket, Q_Tempspxf);
+    if (row < 0)
+        return;
+    TF_Cgth_Sele* e = editor();
+    e->handOff = handOff;
+    e->handOff.curGoodsSn = sqlText(Q_Tempspxf.data(Q_Tempspxf.index(row, K_GSN), Qt::EditRole));
+    e->handOff.modeFlag = LineTarget::BasketRow;
+    e->handOff.rowId = Q_Tempspxf.data(Q_Tempspxf.index(row, K_ID), Qt::EditRole).toLongLong();
+    runModal(*e);
+    openBasket();
+}
+
+void TF_Cgth_Add::deleteBasketRow()
+{
+    const int row = currentRowOf(gridBasket, Q_Tempspxf);
+    if (row < 0)
+        return;
+    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
+        return;
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=?"), {Q_Tempspxf.data(Q_Tempspxf.index(row, K_ID), Qt::EditRole)});
+    openBasket();
+}
+
+bool TF_Cgth_Add::btnOKClick()
+{
+    if (handOff.djFlag == DocTab::Pending)
+        copiedLines = copyReturnBasket(handOff.djh);
+    else if (basketCount() > 0)
+        handOff.djh = copyReturnBasketToEntry(handOff.djh, handOff.date, &copiedLines);
+    else
+        copiedLines = 0;
+    openBasket();
+    accept();
+    return true;
+}
+
+void TF_Cgth_Add::reject()
+{
+    try {
+        if (basketCount() > 0) {
+            switch (Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this)) {
+            case Prompt::Answer::Yes:
+                btnOKClick();
+                return;
+            case Prompt::Answer::No:
+                clearTempSpxf();
+                break;
+            default:
+                return;
+            }
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    QDialog::reject();
+}

@@ -1,0 +1,380 @@
+#include "purchase/cgth_sele.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/gridcolumns.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+
+namespace {
+
+enum BatchColumn { B_GSN, B_GNAME, B_SL, B_JHRQ, B_PH, B_YXQ, B_SCRQ, B_MJPH };
+
+const QList<GridColumn> kBatchColumns = {
+    {QStringLiteral("商品编号"), GridColumn::Text, 80},  {QStringLiteral("商品名称"), GridColumn::Text, 140},
+    {QStringLiteral("库存数量"), GridColumn::Quantity, 80}, {QStringLiteral("进货日期"), GridColumn::Text, 85},
+    {QStringLiteral("产品批号"), GridColumn::Text, 90},  {QStringLiteral("有效期至"), GridColumn::Text, 70},
+    {QStringLiteral("生产日期"), GridColumn::Text, 85},  {QStringLiteral("灭菌批号"), GridColumn::Text, 90},
+};
+
+const QList<GridColumn> kQuoteColumns = {
+    {QStringLiteral("报价日期"), GridColumn::Text, 90}, {QStringLiteral("报价"), GridColumn::Amount, 80},
+    {QStringLiteral("预设进价"), GridColumn::Amount, 80}, {QStringLiteral("预设售价"), GridColumn::Amount, 80},
+    {QStringLiteral("报价人"), GridColumn::Text, 80},   {QStringLiteral("备注"), GridColumn::Text, 160},
+};
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(90);
+    l->setStyleSheet(QStringLiteral("color:#00007f;"));
+    return l;
+}
+
+}  // namespace
+
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Cgth_Sele"));
+    setWindowTitle(QStringLiteral("商品信息(采购退货)"));
+    resize(760, 560);
+    setEnterMovesFocus(true);
+
+    auto* body = new QVBoxLayout;
+    auto* goods = new QGroupBox(QStringLiteral("商品信息"), this);
+    auto* g = new QGridLayout(goods);
+    lgsn = valueLabel(goods, "lgsn");
+    lgname = valueLabel(goods, "lgname");
+    lggg = valueLabel(goods, "lggg");
+    ldw = valueLabel(goods, "ldw");
+    lzczh = valueLabel(goods, "lzczh");
+    lkc = valueLabel(goods, "lkc");
+    lbz = valueLabel(goods, "lbz");
+    lsccs = valueLabel(goods, "lsccs");
+    addField(g, 0, 0, QStringLiteral("商品编号："), lgsn);
+    addField(g, 0, 1, QStringLiteral("商品名称："), lgname);
+    addField(g, 1, 0, QStringLiteral("商品规格："), lggg);
+    addField(g, 1, 1, QStringLiteral("单位："), ldw);
+    addField(g, 2, 0, QStringLiteral("注册证号："), lzczh);
+    addField(g, 2, 1, QStringLiteral("当前库存："), lkc);
+    addField(g, 3, 0, QStringLiteral("备注："), lbz);
+    addField(g, 3, 1, QStringLiteral("生产厂商："), lsccs);
+    body->addWidget(goods);
+
+    auto* input = new QGridLayout;
+    tdj = new CurrencyEdit(this);
+    tdj->setObjectName(QStringLiteral("tdj"));
+    tsl = new CurrencyEdit(this);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    tph = makeEdit(this, "tph", 64, isSwallowedKey);
+    tmjph = makeEdit(this, "tmjph", 64, isSwallowedKey);
+    ttax = makeEdit(this, "ttax", 8);
+    ttaxdj = new CurrencyEdit(this);
+    ttaxdj->setObjectName(QStringLiteral("ttaxdj"));
+    comDw = makeCombo(this, "comDw");
+    lpckc = valueLabel(this, "lpckc");
+    lyxq = valueLabel(this, "lyxq");
+    lscrq = valueLabel(this, "lscrq");
+    m_priceWidgets << addField(input, 0, 0, QStringLiteral("退货单价："), tdj) << tdj;
+    addField(input, 0, 1, QStringLiteral("数量："), tsl);
+    addField(input, 0, 2, QStringLiteral("当前库存："), lpckc);
+    addField(input, 1, 0, QStringLiteral("生产批号："), tph);
+    addField(input, 1, 1, QStringLiteral("灭菌批号："), tmjph);
+    addField(input, 1, 2, QStringLiteral("有效期至："), lyxq);
+    m_taxWidgets << addField(input, 2, 0, QStringLiteral("税率 %："), ttax) << ttax;
+    m_taxWidgets << addField(input, 2, 1, QStringLiteral("含税单价："), ttaxdj) << ttaxdj;
+    addField(input, 2, 2, QStringLiteral("生产日期："), lscrq);
+    m_unitWidgets << addField(input, 3, 0, QStringLiteral("单位："), comDw) << comDw;
+    body->addLayout(input);
+
+    pages = new QTabWidget(this);
+    auto* batchPage = new QWidget(pages);
+    auto* bv = new QVBoxLayout(batchPage);
+    gridPc = new DataGrid(batchPage);
+    gridPc->setObjectName(QStringLiteral("gridPc"));
+    gridPc->setModel(&Q_Tkcpc);
+    gridPc->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridPc->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridPc->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    setupGridColumns(gridPc, kBatchColumns);
+    bv->addWidget(gridPc);
+    auto* hint = new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), batchPage);
+    hint->setStyleSheet(QStringLiteral("color:#c00000;"));
+    bv->addWidget(hint);
+    pages->addTab(batchPage, QStringLiteral("商品批次信息"));
+    m_quotePage = new QWidget(pages);
+    auto* qv = new QVBoxLayout(m_quotePage);
+    gridBj = new DataGrid(m_quotePage);
+    gridBj->setObjectName(QStringLiteral("gridBj"));
+    gridBj->setModel(&Q_Zjbj);
+    gridBj->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridBj->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    setupGridColumns(gridBj, kQuoteColumns);
+    qv->addWidget(gridBj);
+    pages->addTab(m_quotePage, QStringLiteral("报价记录"));
+    body->addWidget(pages, 1);
+
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(body, btnOK, btnExit);
+
+    auto guarded = [this](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        }
+    };
+    connect(btnOK, &QPushButton::clicked, this, [=, this] { guarded([this] { btnOKClick(); }); });
+    connect(tdj, &QLineEdit::textEdited, this, [this] { typePrice(tdj->value()); });
+    connect(tsl, &QLineEdit::textEdited, this, [this] { typeQuantity(tsl->value()); });
+    connect(ttax, &QLineEdit::textEdited, this, [this] { typeTaxRate(ttax->text().toDouble()); });
+    connect(ttaxdj, &QLineEdit::textEdited, this, [this] { typeTaxPrice(ttaxdj->value()); });
+    connect(comDw, qOverload<int>(&QComboBox::activated), this, [=, this](int i) { guarded([this, i] { chooseUnit(i); }); });
+    connect(gridPc->view(), &QTableView::clicked, this,
+            [=, this](const QModelIndex& i) { guarded([this, i] { chooseBatch(i.row()); }); });
+}
+
+void TF_Cgth_Sele::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    try {
+        FormActivate();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+double TF_Cgth_Sele::unitPrice(int index) const
+{
+    const QString column = purchasePriceColumn();
+    const QVariant v = index <= 0
+                           ? getSqlVariant(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {handOff.curGoodsSn})
+                           : getSqlVariant(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(column),
+                                           {handOff.curGoodsSn, comDw->itemText(index)});
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+void TF_Cgth_Sele::showBatchStock(double stock)
+{
+    m_batchStock = stock;
+    lpckc->setText(formatSl(stock));
+}
+
+void TF_Cgth_Sele::FormActivate()
+{
+    const QString goods = handOff.curGoodsSn;
+    setDwCombo(comDw, goods);
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_kc,g_bz,g_sccs from jxc_goods where g_sn=?"),
+                              {goods});
+    if (q.next()) {
+        for (const auto& [label, i] : std::initializer_list<std::pair<QLabel*, int>>{{lgsn, 0}, {lgname, 1}, {lggg, 2}, {ldw, 3}, {lzczh, 4}, {lbz, 6}, {lsccs, 7}})
+            label->setText(sqlText(q.value(i)));
+        lkc->setText(formatSl(q.value(5).toDouble()));
+    }
+    q.finish();
+    m_calc = {};
+    m_calc.p = unitPrice(0);
+    showBatchStock(0);
+
+    openQuery(Q_Tkcpc,
+              QStringLiteral("select a.g_sn,b.g_name,a.t_sl,a.t_jhrq,a.t_ph,a.t_yxq,a.t_scrq,a.t_mjph from jxc_tkc a,jxc_goods b "
+                             "where a.g_sn=b.g_sn and a.t_sl>0 and a.g_sn=? and a.ck_sn=? order by a.id desc"),
+              {goods, handOff.ckSn});
+    applyGridColumns(gridPc, &Q_Tkcpc, kBatchColumns);
+    openQuery(Q_Zjbj,
+              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
+                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
+              {goods, handOff.curGhsSn});
+    applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
+    pages->setTabVisible(pages->indexOf(m_quotePage), Q_Zjbj.rowCount() > 0);
+    pages->setCurrentIndex(0);
+    tsl->setFocus();
+
+    switch (handOff.modeFlag) {
+    case LineTarget::EntryLine:
+    case LineTarget::PendingLine:
+        loadRow(QStringLiteral("jxc_thsp"), QStringLiteral("th"));
+        break;
+    case LineTarget::BasketRow:
+        loadRow(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts"));
+        break;
+    case LineTarget::NewBasketRow:
+        comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
+        m_calc.t = csTax.toDouble();
+        chooseBatch(0);
+        break;
+    }
+    m_calc.taxChanged();
+    showFigures();
+
+    for (QWidget* w : m_priceWidgets)
+        w->setVisible(rightCbj);
+    pages->setVisible(rightCbj);
+    const bool tax = isPriceVisible(csHs, QStringLiteral("cj"));
+    for (QWidget* w : m_taxWidgets)
+        w->setVisible(tax);
+    const bool units = isTrue(csFzdw);
+    for (QWidget* w : m_unitWidgets)
+        w->setVisible(units);
+}
+
+void TF_Cgth_Sele::loadRow(const QString& table, const QString& p)
+{
+    QSqlQuery& q = openSelect(
+        QStringLiteral("select %1_dj,%1_sl,%1_tax,%1_taxdj,t_ph,t_mjph,t_yxq,t_scrq,dw_name from %2 where id=?").arg(p, table),
+        {handOff.rowId});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    auto n = [&](int i) { return q.value(i).isNull() ? 0.0 : q.value(i).toDouble(); };
+    m_calc.p = n(0);
+    m_calc.q = n(1);
+    m_calc.t = n(2);
+    m_calc.pt = n(3);
+    tph->setText(sqlText(q.value(4)));
+    tmjph->setText(sqlText(q.value(5)));
+    m_yxq = sqlText(q.value(6));
+    m_scrq = sqlText(q.value(7));
+    const QString dw = sqlText(q.value(8));
+    q.finish();
+    lyxq->setText(m_yxq);
+    lscrq->setText(m_scrq);
+    const int unit = comDw->findText(dw);
+    comDw->setCurrentIndex(unit >= 0 ? unit : 0);
+    ldw->setText(dw);
+    showBatchStock(returnBatchStock(handOff.curGoodsSn, handOff.ckSn, tph->text(), m_yxq));
+}
+
+void TF_Cgth_Sele::chooseBatch(int row)
+{
+    if (row < 0 || row >= Q_Tkcpc.rowCount()) {
+        tph->clear();
+        tmjph->clear();
+        m_yxq.clear();
+        m_scrq.clear();
+        m_calc.q = 0;
+        showBatchStock(0);
+    } else {
+        auto v = [&](int c) { return Q_Tkcpc.data(Q_Tkcpc.index(row, c), Qt::EditRole); };
+        tph->setText(sqlText(v(B_PH)));
+        tmjph->setText(sqlText(v(B_MJPH)));
+        m_yxq = sqlText(v(B_YXQ));
+        m_scrq = sqlText(v(B_SCRQ));
+        m_calc.q = 1;
+        showBatchStock(v(B_SL).toDouble());
+    }
+    lyxq->setText(m_yxq);
+    lscrq->setText(m_scrq);
+    chooseUnit(comDw->count() > 0 ? 0 : -1);
+}
+
+void TF_Cgth_Sele::chooseUnit(int index)
+{
+    if (index >= 0) {
+        comDw->setCurrentIndex(index);
+        ldw->setText(comDw->itemText(index));
+    }
+    m_calc.priceTaken(unitPrice(index));
+    showFigures();
+}
+
+void TF_Cgth_Sele::typePrice(double p)
+{
+    m_calc.p = p;
+    m_calc.priceChanged();
+    showFigures(tdj);
+}
+
+void TF_Cgth_Sele::typeQuantity(double q)
+{
+    m_calc.q = q;
+    m_calc.quantityChanged();
+    showFigures(tsl);
+}
+
+void TF_Cgth_Sele::typeTaxRate(double t)
+{
+    m_calc.t = t;
+    m_calc.taxChanged();
+    showFigures(ttax);
+}
+
+void TF_Cgth_Sele::typeTaxPrice(double pt)
+{
+    m_calc.pt = pt;
+    m_calc.taxPriceTyped();
+    showFigures(ttaxdj);
+}
+
+void TF_Cgth_Sele::showFigures(QWidget* typing)
+{
+    if (typing != tdj)
+        tdj->setValue(m_calc.p);
+    if (typing != tsl)
+        tsl->setValue(m_calc.q);
+    if (typing != ttax)
+        ttax->setText(QString::number(m_calc.t));
+    if (typing != ttaxdj)
+        ttaxdj->setValue(m_calc.pt);
+}
+
+LineValues TF_Cgth_Sele::values() const
+{
+    LineValues v;
+    v.unit = comDw->currentText();
+    v.calc = m_calc;
+    v.calc.d = 1;
+    v.ph = tph->text();
+    v.mjph = tmjph->text();
+    v.yxq = m_yxq;
+    v.scrq = m_scrq;
+    return v;
+}
+
+bool TF_Cgth_Sele::btnOKClick()
+{
+    const LineValues v = values();
+    const QString goods = handOff.curGoodsSn;
+    const QString refusal = returnLineRefusal(goods, handOff.ckSn, v, m_batchStock,
+                                              [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    if (!refusal.isNull()) {
+        if (!refusal.isEmpty())
+            Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    switch (handOff.modeFlag) {
+    case LineTarget::EntryLine:
+    case LineTarget::PendingLine:
+        writeReturnLine(handOff.rowId, goods, v);
+        break;
+    case LineTarget::NewBasketRow:
+        appendBasketRow(goods, v);
+        break;
+    case LineTarget::BasketRow:
+        writeBasketRow(handOff.rowId, goods, v);
+        break;
+    }
+    accept();
+    return true;
+}

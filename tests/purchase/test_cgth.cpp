@@ -1,0 +1,398 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "core/comm.h"
+#include "core/formats.h"
+#include "core/user2.h"
+#include "masterdata/masterdata.h"
+#include "masterdata/user_sele.h"
+#include "purchase/cgth_add.h"
+#include "purchase/cgth_sele.h"
+#include "purchase/cgth_zdth_search.h"
+#include "purchase/importsource.h"
+#include "tests/purchase/purchasefixture.h"
+
+// Purchase returns gathered through the return picker and line editor, and the dialogs of
+// purchasing shared with other windows: plan and order import, staff picker, advanced search.
+
+namespace {
+
+class CgthTest : public PurchaseTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        csTax = csCgdj = csCt = QStringLiteral("0");
+        // 20 boxes of 10000001 in batch P1 of the main warehouse; a case holds 10 boxes.
+        execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000001', '100001', 20, 20, 5, 0)"));
+        execSql(QStringLiteral("update jxc_goods set g_kc=20, g_pjjj=5, g_cgpl=3 where g_sn='10000001'"));
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_mjph, t_sl, t_jhrq) "
+                               "values ('10000001', '100001', 'P1', '2027-06', '2025-06-01', 'M1', 20, '2025-01-01')"));
+        execSql(QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_zhxs, g_sptm, g_pjjj, g_scjj, g_jj) "
+                               "values ('10000001', '箱', 10, '6901009', 50, 50, 50)"));
+    }
+
+    HandOff entryHandOff(const QString& djh)
+    {
+        HandOff h;
+        h.djFlag = DocTab::Entry;
+        h.djh = djh;
+        h.date = today;
+        h.ckSn = h.curGhsSn = QStringLiteral("100001");
+        return h;
+    }
+    int rows(const QString& table, const QString& where = QStringLiteral("1=1")) { return count(table, where); }
+};
+
+TEST_F(CgthTest, LineEditorChecksQuantityBatchStockInBaseUnitsAndTheBatch)
+{
+    csFzdw = QStringLiteral("1");
+    TF_Cgth_Sele e;
+    e.handOff = entryHandOff(QStringLiteral("CT1"));
+    e.handOff.curGoodsSn = QStringLiteral("10000001");
+    e.handOff.modeFlag = LineTarget::NewBasketRow;
+    e.FormActivate();
+    // The newest batch with stock is taken: quantity 1, its stock shown.
+    EXPECT_EQ(e.tph->text(), QStringLiteral("P1"));
+    EXPECT_NEAR(e.batchStock(), 20, 1e-9);
+    EXPECT_NEAR(e.calc().q, 1, 1e-9);
+
+    struct Case {
+        const char* what;
+        QString csKc;
+        int unit;  // 0 box, 1 case of ten
+        double quantity;
+        const char* batch;
+        Prompt::Answer answer;
+        QString message;  // shown, or asked when `asked`
+        bool asked, written;
+    };
+    const QString over = QStringLiteral("库存数量小于退货数量，不能退货！");
+    const QString ask = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
+    const Case cases[] = {
+        {"zero", QStringLiteral("0"), 0, 0, "P1", Prompt::Answer::Yes, QStringLiteral("数量不能为0或负数！"), false, false},
+        {"3 cases are 30 boxes: refused", QStringLiteral("0"), 1, 3, "P1", Prompt::Answer::Yes, over, false, false},
+        {"asked, No", QStringLiteral("1"), 1, 3, "P1", Prompt::Answer::No, ask, true, false},
+        {"unknown batch", QStringLiteral("0"), 0, 2, "P9", Prompt::Answer::Yes,
+         QStringLiteral("批号不存在或批号与有效期、生产日期不匹配！"), false, false},
+        {"20 boxes", QStringLiteral("0"), 0, 20, "P1", Prompt::Answer::Yes, {}, false, true},
+        {"asked, Yes", QStringLiteral("1"), 1, 3, "P1", Prompt::Answer::Yes, ask, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(QStringLiteral("delete from jxc_tempspxf2"));
+        prompt->clear();
+        prompt->answers = {c.answer};
+        csKc = c.csKc;
+        e.chooseUnit(c.unit);
+        e.typeQuantity(c.quantity);
+        e.tph->setText(QLatin1String(c.batch));
+        EXPECT_EQ(e.btnOKClick(), c.written);
+        EXPECT_EQ(prompt->texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        if (c.asked)
+            EXPECT_EQ(prompt->last()->title, QStringLiteral("信息提醒"));
+        EXPECT_EQ(rows(QStringLiteral("jxc_tempspxf2")), c.written ? 1 : 0);
+    }
+    // The last row: three cases of the batch, thirty boxes, at the case price.
+    EXPECT_NEAR(number(QStringLiteral("select ts_zsl from jxc_tempspxf2")), 30, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select ts_zhdj from jxc_tempspxf2")), 10, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select ts_zje from jxc_tempspxf2")), 150, 1e-9);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph || '/' || t_yxq || '/' || t_mjph || '/' || t_scrq || '/' || dw_name from jxc_tempspxf2")),
+              QStringLiteral("P1/2027-06/M1/2025-06-01/箱"));
+}
+
+TEST_F(CgthTest, PickerAndEditorGatherAReturnWhoseApprovalPostsAndMarksItsNotice)
+{
+    const QString djh = getNewDjh(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
+    TF_Cgth_Add picker;
+    picker.handOff = entryHandOff(djh);
+    picker.runModal = [](QDialog& d) {
+        auto* e = dynamic_cast<TF_Cgth_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->FormActivate();
+        e->typeQuantity(4);
+        e->typePrice(6);
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    picker.FormActivate();
+    // Only goods with stock in the warehouse are offered while negative stock is off.
+    csKc = QStringLiteral("0");
+    picker.buildLists();
+    ASSERT_EQ(picker.Q_GoodsTh.rowCount(), 1);
+    picker.gridGoods->view()->selectRow(0);
+    EXPECT_TRUE(picker.addCurrentGoods());
+    EXPECT_FALSE(picker.addCurrentGoods());
+    EXPECT_EQ(prompt->texts(), QStringList{pickedTwiceText()});
+    EXPECT_TRUE(picker.btnOKClick());
+    EXPECT_EQ(picker.copiedLines, 1);
+    EXPECT_EQ(picker.handOff.djh, djh);
+    EXPECT_EQ(picker.basketCount(), 0);
+
+    // The editor on the line of the entry rewrites it in place.
+    TF_Cgth_Sele e;
+    e.handOff = entryHandOff(djh);
+    e.handOff.curGoodsSn = QStringLiteral("10000001");
+    e.handOff.modeFlag = LineTarget::EntryLine;
+    e.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_thsp where gl_djh=?"), {djh}).toLongLong();
+    e.FormActivate();
+    EXPECT_NEAR(e.calc().q, 4, 1e-9);
+    EXPECT_NEAR(e.batchStock(), 20, 1e-9);
+    e.typeQuantity(5);
+    e.typeTaxRate(10);
+    ASSERT_TRUE(e.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_sl || '/' || th_zsl || '/' || th_je || '/' || th_taxje || '/' || th_zje || '/' || t_ph "
+                                         "from jxc_thsp where gl_djh=?"), {djh})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("5/5/30/3/33/P1"));
+    e.typeQuantity(4);
+    e.typeTaxRate(0);
+    ASSERT_TRUE(e.btnOKClick());
+
+    // The return window saves the header; the line came from a return notice.
+    execSql(QStringLiteral("insert into jxc_thtzsp (gl_djh, g_sn, id2, t_sele) values ('TT1', '10000001', 7, 0), ('TT1', '10000001', 8, 0)"));
+    execSql(QStringLiteral("update jxc_thsp set gl_djh2='TT1', id2=7 where gl_djh=?"), {djh});
+    insertRow(QStringLiteral("jxc_thd"), {{"gl_djh", djh}, {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"},
+                                          {"th_thrq", today}, {"th_yfje", -24}, {"th_sfje", -24}, {"th_jsfs", 1},
+                                          {"th_kmmc", "现金"}, {"th_status", 0}, {"a_name", "admin"}, {"th_note", ""}});
+    ASSERT_EQ(checkDjCgth(djh), ApproveResult::Approved);
+    EXPECT_NEAR(number(QStringLiteral("select gl_sl from jxc_goodslist where gl_djh=? and gl_flag='ct'"), {djh}), -4, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select gl_je from jxc_goodslist where gl_djh=?"), {djh}), -24, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='P1'")), 16, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 16, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select g_cgpl from jxc_goods where g_sn='10000001'")), 2, 1e-9);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_sele from jxc_thtzsp where id2=7")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_sele from jxc_thtzsp where id2=8")), QStringLiteral("0"));
+}
+
+TEST_F(CgthTest, PickerListsByDeliveryOrFirstBusinessAndQuickAddTakesTheEarliestExpiry)
+{
+    // 10000002 has a stock row but none in stock; it was never delivered by this supplier.
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000002', '100001', 0, 0, 7, 0)"));
+    auto offered = [](const QString& classSn = QString(), const QString& orderBy = {}, bool descending = false) {
+        const PickerQuery q = returnPickerGoodsQuery(QStringLiteral("100001"), QStringLiteral("100001"), classSn, {}, orderBy, descending);
+        QStringList goods;
+        QSqlQuery& r = openSelect(q.sql, q.params);
+        while (r.next())
+            goods << r.value(0).toString();
+        r.finish();
+        return goods;
+    };
+    csCt = QStringLiteral("0");
+    csKc = QStringLiteral("1");
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("10000002"), QStringLiteral("10000001")}));
+    EXPECT_EQ(offered({}, QStringLiteral("kc_sl"), true), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
+    EXPECT_EQ(offered({}, QStringLiteral("kc_sl; drop table jxc_goods")), (QStringList{QStringLiteral("10000002"), QStringLiteral("10000001")}));
+    csKc = QStringLiteral("0");
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("10000001")});
+    EXPECT_EQ(offered(QStringLiteral("9999")), QStringList{});
+    // Under first-business control without approval it is not offered.
+    execSql(QStringLiteral("update jxc_goods set g_sykz=1, g_chk=0 where g_sn='10000001'"));
+    EXPECT_EQ(offered(), QStringList{});
+    // By delivery: whatever the first-business state, only goods this supplier brought here.
+    csCt = QStringLiteral("1");
+    csKc = QStringLiteral("1");
+    EXPECT_EQ(offered(), QStringList{});
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_status) values ('CJ1', '100001', '100001', 0)"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn) values ('CJ1', '10000001')"));
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("10000001")});
+
+    execSql(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_mjph, t_sl, t_jhrq) "
+                           "values ('10000001', '100001', 'P0', '2026-01', '2024-01-01', '', 2, '2025-01-01'), "
+                           "('10000001', '100001', 'PX', '2025-01', '2023-01-01', '', 0, '2025-01-01')"));
+    quickAddReturnBasket(QStringLiteral("10000001"), QStringLiteral("100001"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph || '/' || t_yxq from jxc_tempspxf2")), QStringLiteral("P0/2026-01"));
+    EXPECT_NEAR(number(QStringLiteral("select ts_sl + ts_tax from jxc_tempspxf2")), 1, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select ts_dj from jxc_tempspxf2")), 5, 1e-9);
+}
+
+// ---- Plan and order import ----
+
+class ImportTest : public PurchaseTest {
+protected:
+    // An approved order of two lines, the second already taken by an earlier receipt.
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        execSql(QStringLiteral("insert into jxc_cgd (gl_djh, ghs_sn, ck_sn, u_sn, cg_rq, cg_yfje, cg_note, cg_status, cg_jsfs, a_name) "
+                               "values ('CD1', '100001', '100001', '1001', '2025-01-01', 90, '订单备注', 1, 1, 'admin')"));
+        execSql(QStringLiteral("insert into jxc_cgsp (gl_djh, g_sn, cg_sl, cg_zsl, cg_dj, cg_je, cg_zje, cg_dzl, cg_tax, cg_taxdj, cg_taxje, "
+                               "cg_sele, id3, g_zhxs, dw_name, a_name) values ('CD1', '10000001', 10, 10, 5.5, 55, 55, 1, 0, 5.5, 0, 0, 11, "
+                               "1, '盒', '采购员'), ('CD1', '10000002', 5, 5, 7, 35, 35, 1, 0, 7, 0, 1, 12, 1, '盒', '采购员')"));
+        execSql(QStringLiteral("insert into jxc_cgplan (gl_djh, ghs_sn, ck_sn, u_sn, cp_rq, cp_yfje, cp_note, cp_status, cp_jsfs, a_name) "
+                               "values ('CP1', '100001', '100001', '1001', '2025-01-01', 14, '计划', 1, 0, 'admin')"));
+        execSql(QStringLiteral("insert into jxc_cgplansp (gl_djh, g_sn, cp_sl, cp_zsl, cp_dj, cp_je, cp_zje, cp_dzl, cp_tax, cp_taxdj, "
+                               "cp_taxje, cp_sele, cp_sele2, id3, g_zhxs, dw_name, a_name) values ('CP1', '10000002', 2, 2, 7, 14, 14, 1, 0, "
+                               "7, 0, 0, 0, 21, 1, '盒', 'admin')"));
+    }
+    // The import dialogs answered by choosing `source`.
+    void choose(const QString& source)
+    {
+        answer = [source](QDialog& d) {
+            auto* i = dynamic_cast<ImportSourceDialog*>(&d);
+            if (!i)
+                return int(QDialog::Rejected);
+            i->FormActivate();
+            i->selectSource(source);
+            return i->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+    }
+    QStringList entryGoods()
+    {
+        QStringList goods;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_jhsp where j_sn=? order by id"), {window->number()});
+        while (q.next())
+            goods << q.value(0).toString();
+        q.finish();
+        return goods;
+    }
+    QStringList sources(ImportKind kind, const QString& key = {})
+    {
+        QVariantList params;
+        QStringList found;
+        QSqlQuery& q = openSelect(importSourcesSql(kind, QStringLiteral("-1"), key, &params), params);
+        while (q.next())
+            found << q.value(0).toString();
+        q.finish();
+        return found;
+    }
+};
+
+TEST_F(ImportTest, AnImportedOrderSavedAndApprovedIsOfferedNoMore)
+{
+    TF_Cgjh& w = open();
+    choose(QStringLiteral("CD1"));
+    w.importOrderClick();
+    EXPECT_EQ(w.lineCount(), 1);
+    // The payable is what came over, not the order's whole amount.
+    EXPECT_NEAR(w.tyfje->value(), 55, 1e-9);
+    EXPECT_NEAR(w.tsfje->value(), 55, 1e-9);
+    EXPECT_EQ(w.tsn2->text(), QStringLiteral("CD1"));
+    EXPECT_EQ(w.tnote->text(), QStringLiteral("订单备注"));
+    EXPECT_EQ(w.comUser->currentText(), QStringLiteral("默认员工"));
+    EXPECT_EQ(w.comCk->currentText(), QStringLiteral("主仓库"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gl_djh2 || '/' || id3 || '/' || t_yxq || '/' || t_scrq || '/' || a_name from jxc_jhsp")),
+              QStringLiteral("CD1/11/0000-00/") + today + QStringLiteral("/admin"));
+    EXPECT_NEAR(number(QStringLiteral("select jh_rksl from jxc_jhsp")), 10, 1e-9);
+
+    csShdj = QStringLiteral("1");
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd")), 55, 1e-9);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cg_sele from jxc_cgsp where id3=11")), QStringLiteral("1"));
+    EXPECT_EQ(sources(ImportKind::OrderToReceipt), QStringList{});
+    EXPECT_EQ(sources(ImportKind::PlanToReceipt), QStringList{QStringLiteral("CP1")});
+}
+
+TEST_F(ImportTest, ASecondImportReplacesTheLinesAndKeysMustMatchNumberAndSupplier)
+{
+    TF_Cgjh& w = open();
+    scan(QStringLiteral("6901001"));
+    choose(QStringLiteral("CD1"));
+    w.importOrderClick();
+    choose(QStringLiteral("CP1"));
+    w.importPlanClick();
+    EXPECT_EQ(entryGoods(), QStringList{QStringLiteral("10000002")});
+    EXPECT_NEAR(w.tyfje->value(), 14, 1e-9);
+    EXPECT_EQ(w.comJsfs->currentIndex(), 0);
+    EXPECT_EQ(w.tsn2->text(), QStringLiteral("CP1"));
+
+    // The number and one of the supplier's texts must both contain the key.
+    EXPECT_EQ(sources(ImportKind::OrderToReceipt, QStringLiteral("CD")), QStringList{});
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_name='CD医药' where ghs_sn='100001'"));
+    EXPECT_EQ(sources(ImportKind::OrderToReceipt, QStringLiteral("CD")), QStringList{QStringLiteral("CD1")});
+    // Into an order: lines whose cp_sele is open, with the plan line's id2.
+    ImportedHeader h = importSource(ImportKind::PlanToOrder, QStringLiteral("CP1"), QStringLiteral("CD25010110001"),
+                                    QStringLiteral("2025-01-01"));
+    EXPECT_EQ(h.number, QStringLiteral("CD25010110001"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gl_djh2 from jxc_cgsp where gl_djh='CD25010110001'")), QStringLiteral("CP1"));
+    EXPECT_NEAR(h.yfje, 14, 1e-9);
+}
+
+// ---- Staff picker and advanced search ----
+
+TEST_F(CgthTest, StaffPickerAddsOnlyWithTheRightAndOpenersRefillTheirCombo)
+{
+    registerMasterdataWindows();
+    TF_User2 picker;
+    int shown = 0;
+    picker.runModal = [&](QDialog& d) {
+        ++shown;
+        auto* s = dynamic_cast<TF_User_Sele*>(&d);
+        EXPECT_NE(s, nullptr);
+        // What the dialog adds lands in the table the picker lists.
+        execSql(QStringLiteral("insert into jxc_user (u_sn, u_name, u_cg, u_xs, u_kc) values ('1002', '李采购', 1, 0, 0)"));
+        return int(QDialog::Accepted);
+    };
+    execSql(QStringLiteral("update jxc_role set qtcz='00000000' where r_sn='100001'"));
+    picker.FormActivate();
+    EXPECT_FALSE(picker.btnAdd->isVisibleTo(&picker));
+    picker.btnAddClick();
+    QTest::keyClick(&picker, Qt::Key_F9);
+    EXPECT_EQ(shown, 0);
+
+    execSql(QStringLiteral("update jxc_role set qtcz='11111111' where r_sn='100001'"));
+    picker.FormActivate();
+    EXPECT_TRUE(picker.btnAdd->isVisibleTo(&picker));
+    picker.btnAddClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(picker.Q_User.rowCount(), 2);
+
+    struct Case {
+        const char* callFlag;
+        QStringList offered;
+        QString selected;
+    };
+    execSql(QStringLiteral("insert into jxc_user (u_sn, u_name, u_cg, u_xs, u_kc) values ('1003', '王销售', 0, 1, 0)"));
+    csXsyh = QStringLiteral("0");
+    const Case cases[] = {
+        {"th", {QStringLiteral("默认员工"), QStringLiteral("李采购")}, QStringLiteral("李采购")},
+        {"xs", {QStringLiteral("默认员工"), QStringLiteral("王销售")}, {}},
+        {"xsth", {QStringLiteral("默认员工"), QStringLiteral("李采购"), QStringLiteral("王销售")}, QStringLiteral("李采购")},
+        {"bsby", {QStringLiteral("默认员工")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.callFlag);
+        QComboBox box;
+        refillStaffCombo(&box, QLatin1String(c.callFlag), QStringLiteral("李采购"));
+        QStringList items;
+        for (int i = 0; i < box.count(); ++i)
+            items << box.itemText(i);
+        EXPECT_EQ(items, c.offered);
+        EXPECT_EQ(box.currentText(), c.selected);
+    }
+}
+
+TEST_F(CgthTest, ACancelledSearchHandsNothingBack)
+{
+    TF_Cgth_Zdth_Search d;
+    d.show();
+    d.tghs->setText(QStringLiteral("华"));
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.dlgResult.isEmpty());
+    d.show();
+    EXPECT_EQ(d.comCk->itemText(0), QStringLiteral("所有仓库"));
+    EXPECT_EQ(d.comAdmin->itemText(0), QStringLiteral("所有操作员"));
+    EXPECT_TRUE(d.tghs->text().isEmpty());
+    d.showClassPanel();
+    for (QTreeWidgetItemIterator it(d.treeClass); *it; ++it)
+        if (!(*it)->data(0, Qt::UserRole).toString().isEmpty()) {
+            d.treeClass->setCurrentItem(*it);
+            break;
+        }
+    d.chooseClass();
+    EXPECT_FALSE(d.tsplb->text().isEmpty());
+    d.tghs->setText(QStringLiteral(" 华东 "));
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_EQ(d.dlgResult, QStringLiteral("1"));
+    const auto c = d.conditions();
+    EXPECT_EQ(c.keyword, QStringLiteral("华东"));
+    EXPECT_TRUE(c.ckSn.isEmpty());
+    EXPECT_TRUE(c.operatorName.isEmpty());
+    EXPECT_FALSE(c.classSn.isEmpty());
+}
+
+}  // namespace
