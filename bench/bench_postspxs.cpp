@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchdb.h"
 #include "core/datamodule.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
@@ -37,8 +38,8 @@ QString warehouseSn(int w) { return QString::number(100001 + w); }
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 struct Fixture {
-    QTemporaryDir dir;
     std::unique_ptr<TF_DataModule> module;
+    std::unique_ptr<BenchDatabase> db;
     QDate firstDay;   // the ledger covers the year from here to yesterday
     int nextBackDated = 0;             // sets 0 .. kSets/2-1
     int nextToday = kSets / 2;         // sets kSets/2 .. kSets-1
@@ -47,7 +48,7 @@ struct Fixture {
     {
         initPara();
         module = std::make_unique<TF_DataModule>();
-        module->openMain(dir.filePath(QStringLiteral("jxc.db")));
+        db = std::make_unique<BenchDatabase>(*module);
         createAllTables();
         adminName = QStringLiteral("admin");
         jeDigits = 2;
@@ -149,10 +150,13 @@ struct Fixture {
     }
 };
 
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 void approve(benchmark::State& state, int& next, int end)
@@ -165,6 +169,8 @@ void approve(benchmark::State& state, int& next, int end)
         if (approveSpxs(QStringLiteral("XSB%1").arg(next++)) != ApproveResult::Approved)
             state.SkipWithError("not approved");
     }
+    // Untimed: the checkpoint the idle program would run.
+    fixture().module->checkpoint();
     // The ledger's last running stock of a goods of the sale must agree with the book stock.
     const int set = next - 1;
     const QString g = goodsSn((set / kWarehouses) * kLines), w = warehouseSn(set % kWarehouses);
@@ -190,5 +196,6 @@ int main(int argc, char** argv)
     fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_fixture.reset();
     return 0;
 }
