@@ -261,6 +261,8 @@ void MasterList::usePaging()
 {
     m_paged = true;
     grid->setModel(&pages);
+    // Column widths from the first page, not from the thousand rows Qt would read for them.
+    grid->view()->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
 }
 
 QAbstractItemModel* MasterList::listModel() { return m_paged ? static_cast<QAbstractItemModel*>(&pages) : &model; }
