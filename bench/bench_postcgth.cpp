@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "core/postcgth.h"
-#include "ledgerfixture.h"
+#include "bench/ledgerfixture.h"
 
 namespace {
 
@@ -37,10 +37,13 @@ struct ReturnFixture {
     }
 };
 
+std::unique_ptr<ReturnFixture> g_fixture;
+
 ReturnFixture& fixture()
 {
-    static ReturnFixture f;
-    return f;
+    if (!g_fixture)
+        g_fixture = std::make_unique<ReturnFixture>();
+    return *g_fixture;
 }
 
 void BM_ApproveReturnBackDated(benchmark::State& state)
@@ -54,6 +57,8 @@ void BM_ApproveReturnBackDated(benchmark::State& state)
         if (approveCgth(QStringLiteral("CT%1").arg(f.next++)) != ApproveResult::Approved)
             state.SkipWithError("not approved");
     }
+    // Untimed: the checkpoint the idle program would run.
+    f.ledger.module->checkpoint();
     // The ledger's last running stock of a goods of the return must agree with the stock row.
     const int set = f.next - 1;
     const QString g = goodsSn((set / kWarehouses) * kLines), w = warehouseSn(set % kWarehouses);
@@ -75,5 +80,6 @@ int main(int argc, char** argv)
     fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_fixture.reset();
     return 0;
 }

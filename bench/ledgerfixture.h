@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchdb.h"
 #include "core/datamodule.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
@@ -32,21 +33,28 @@ constexpr int kSets = kGoods * kWarehouses / kLines;  // disjoint goods-and-ware
 QString goodsSn(int i) { return QString::number(10000001 + i); }
 QString warehouseSn(int w) { return QString::number(100001 + w); }
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+// The year's rows carry numbers of their own, so approving document CJ<n> books nothing of them.
+QString historyNumber(const QString& kind, int k) { return QStringLiteral("LS%1%2").arg(kind).arg(k); }
 
 struct LedgerFixture {
-    QTemporaryDir dir;
     std::unique_ptr<TF_DataModule> module;
+    std::unique_ptr<BenchDatabase> db;
     QDate firstDay;   // the ledger covers the year from here to yesterday
     int nextBackDated = 0;             // sets 0 .. kSets/2-1
     int nextToday = kSets / 2;         // sets kSets/2 .. kSets-1
 
+    // Whose balances the year's money ledger holds: nine suppliers' payables or nine customers'
+    // receivables, whichever side the benchmark posts on.
+    enum class Partners { Suppliers, Customers };
+    Partners partners;
+
     // With `receipts` every set gets a pending receipt, the first half back-dated to the ledger's
     // first day and the rest dated today.
-    explicit LedgerFixture(bool receipts = true)
+    explicit LedgerFixture(bool receipts = true, Partners partners = Partners::Suppliers) : partners(partners)
     {
         initPara();
         module = std::make_unique<TF_DataModule>();
-        module->openMain(dir.filePath(QStringLiteral("jxc.db")));
+        db = std::make_unique<BenchDatabase>(*module);
         createAllTables();
         adminName = QStringLiteral("admin");
         jeDigits = 2;
@@ -71,13 +79,19 @@ struct LedgerFixture {
                 "gl_je, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_checker, gl_chkrq, "
                 "gl_note, t_ph, t_yxq) values (?, ?, ?, ?, ?, 'ABC', '盒', '0.25g*24粒', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '默认员工', 'admin', ?, "
                 "?, '100002', '华东医药', 'admin', ?, '', '', '0000-00')"));
-            PreparedSql payable(QStringLiteral("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
-                                               "k_djlx, k_djtxt, gl_djh) values ('ghs', ?, ?, 500, 300, 0, 0, ?, 1, 'CJ', '采购进货单', ?)"));
+            const bool customers = partners == Partners::Customers;
+            PreparedSql payable(customers
+                                    ? QStringLiteral("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
+                                                     "k_djlx, k_djtxt, gl_djh) values ('kh', ?, ?, 500, 300, 0, 0, ?, 1, 'XS', '商品销售单', ?)")
+                                    : QStringLiteral("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
+                                                     "k_djlx, k_djtxt, gl_djh) values ('ghs', ?, ?, 500, 300, 0, 0, ?, 1, 'CJ', '采购进货单', ?)"));
             PreparedSql journal(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_chk, xj_kmmc, a_name) "
                                                "values (?, ?, '采购进货', -100, ?, '1', '现金', 'admin')"));
 
             for (int s = 2; s <= 10; ++s)
-                execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_lwje) values (?, '华东医药', 0)"), {QString::number(100000 + s)});
+                execSql(customers ? QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_lwje) values (?, '人民医院', 0)")
+                                  : QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_lwje) values (?, '华东医药', 0)"),
+                        {QString::number(100000 + s)});
 
             QRandomGenerator rng(20250101);
             std::vector<LedgerBalance> balances(kGoods * kWarehouses);
@@ -93,7 +107,7 @@ struct LedgerFixture {
                 const double sqsl = b.quantity, sqje = b.value;
                 applyLedgerMove(b, {receipt ? QStringLiteral("cj") : QStringLiteral("xs"), sl, je, 0});
                 ledger.exec({receipt ? QStringLiteral("cj") : QStringLiteral("xs"),
-                             QStringLiteral("%1%2").arg(receipt ? QStringLiteral("CJ") : QStringLiteral("XS")).arg(k), date, goodsSn(g),
+                             historyNumber(receipt ? QStringLiteral("CJ") : QStringLiteral("XS"), k), date, goodsSn(g),
                              QStringLiteral("药品%1").arg(g), price, sl, sl, je, je, sqsl, sqje, b.quantity, b.cost, b.value,
                              warehouseSn(w), w == 0 ? QStringLiteral("主仓库") : QStringLiteral("不合格品仓库"), date});
             }
@@ -109,12 +123,13 @@ struct LedgerFixture {
                 goods.exec({goodsSn(g), QStringLiteral("药品%1").arg(g), QStringLiteral("YP%1").arg(g), total,
                             total > 0 ? roundHalfAway(value / total, 2) : 0.0});
             }
-            // Payables of nine suppliers and the cash account's journal over the same year.
+            // Payables of nine suppliers (or receivables of nine customers) and the cash account's
+            // journal over the same year.
             for (int k = 0; k < 2000; ++k)
                 payable.exec({QString::number(100002 + k % 9), day(firstDay.addDays(1 + k * 363 / 2000)), 200.0 * (k / 9 + 1),
-                              QStringLiteral("CJ%1").arg(k)});
+                              historyNumber(customers ? QStringLiteral("XS") : QStringLiteral("CJ"), k)});
             for (int k = 0; k < 4000; ++k)
-                journal.exec({day(firstDay.addDays(1 + k * 363 / 4000)), QStringLiteral("CJ%1").arg(k), -100.0 * (k + 1)});
+                journal.exec({day(firstDay.addDays(1 + k * 363 / 4000)), historyNumber(QStringLiteral("CJ"), k), -100.0 * (k + 1)});
         });
         std::fprintf(stderr, "ledger rows: %s\n", qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist"))));
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlError>
 
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
@@ -35,6 +36,34 @@ void setDataModule(TF_DataModule* module) { g_module = module; }
 TF_DataModule::TF_DataModule(QObject* parent) : QObject(parent)
 {
     setDataModule(this);
+    m_checkpointTimer.setSingleShot(true);
+    m_checkpointTimer.setInterval(kIdleCheckpointMs);
+    connect(&m_checkpointTimer, &QTimer::timeout, this, [this] {
+        if (transactionDepth > 0) {
+            m_checkpointTimer.start();
+            return;
+        }
+        try {
+            checkpoint();
+        } catch (const DbError&) {
+            // Another workstation holds the file: the next idle moment tries again.
+        }
+    });
+}
+
+void TF_DataModule::checkpoint()
+{
+    if (m_engine != SqlEngine::Sqlite || !ADOConn().isOpen())
+        return;
+    QSqlQuery q(ADOConn());
+    if (!q.exec(QStringLiteral("pragma wal_checkpoint(passive)")))
+        throw DbError(q.lastError().text().trimmed(), q.lastQuery());
+}
+
+void TF_DataModule::scheduleCheckpoint()
+{
+    if (m_engine == SqlEngine::Sqlite)
+        m_checkpointTimer.start();
 }
 
 TF_DataModule::~TF_DataModule()
@@ -74,6 +103,7 @@ void TF_DataModule::useWriteAheadLog() { DbConnection::useWriteAheadLog(ADOConn(
 
 void TF_DataModule::closeMain()
 {
+    m_checkpointTimer.stop();
     m_queryTmp.reset();
     m_queryTmp2.reset();
     m_querySelect.reset();

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "platform/excel.h"
@@ -45,6 +46,13 @@ public:
     QSqlQuery& QuerySelect() { return *m_querySelect; }
     QSqlQuery& QueryTmpZT();
 
+    // SQLite: a posting's commit does not copy the write-ahead log into the file (that would
+    // double its time); the copy runs here instead, without waiting for other readers, once the
+    // program has been idle a moment after a commit. Nothing on PostgreSQL.
+    void checkpoint();
+    void scheduleCheckpoint();
+    static constexpr int kIdleCheckpointMs = 2000;
+
     int transactionDepth = 0;
     // The Excel connection of the import wizards is only the workbook's path (openExcelFile);
     // Q_Excel holds the sheet last opened from it (openExcelSheet) until closeExcelFile.
@@ -57,6 +65,7 @@ private:
     SqlEngine m_engine = SqlEngine::Sqlite;
     QString m_target;
     std::unique_ptr<QSqlQuery> m_queryTmp, m_queryTmp2, m_querySelect, m_queryTmpZT;
+    QTimer m_checkpointTimer;
 };
 
 // The one data module of the program; throws DbError when none is open.

@@ -199,7 +199,7 @@ void createTable(const QString& table)
     // Drop, create and default rows land together or not at all.
     runInTransaction([&] {
         dropTable(def->name);
-        execSql(SqlDialect::createTableSql(engine, def->name, def->columns));
+        execSql(SqlDialect::createTableSql(engine, def->name, def->columns, def->fillFactor));
         for (const Schema::IndexDef& index : def->indexes)
             execSql(SqlDialect::createIndexSql(def->name, index.columns, index.unique));
         for (const Schema::DefaultRow& row : def->rows)

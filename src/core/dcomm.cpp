@@ -206,9 +206,17 @@ void runInTransaction(const std::function<void()>& work)
     }
     QSqlDatabase db = m->ADOConn();
     QSqlQuery q(db);
+    // SQLite would copy the log into the file inside the commit once the log is long, which a
+    // posting over thousands of ledger rows always makes it: the data module copies it when idle.
+    auto autoCheckpoint = [&](bool on) {
+        if (!m->isPostgres())
+            q.exec(on ? QStringLiteral("pragma wal_autocheckpoint=1000") : QStringLiteral("pragma wal_autocheckpoint=0"));
+    };
+    autoCheckpoint(false);
     bool begun = m->isPostgres() ? db.transaction() : q.exec(QStringLiteral("begin immediate"));
     if (!begun) {
         QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
+        autoCheckpoint(true);
         throw DbError(QStringLiteral("无法开始事务：") + e.text());
     }
     m->transactionDepth = 1;
@@ -221,6 +229,7 @@ void runInTransaction(const std::function<void()>& work)
             db.rollback();
         else
             q.exec(QStringLiteral("rollback"));
+        autoCheckpoint(true);
     };
     try {
         work();
@@ -237,4 +246,6 @@ void runInTransaction(const std::function<void()>& work)
         throw DbError(QStringLiteral("提交事务失败：") + e.text());
     }
     m->transactionDepth = 0;
+    autoCheckpoint(true);
+    m->scheduleCheckpoint();
 }

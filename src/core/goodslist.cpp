@@ -3,6 +3,7 @@
 #include <QSet>
 #include <vector>
 
+#include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/posting.h"
 #include "core/rounding.h"
@@ -72,7 +73,9 @@ GoodsListRecalc::GoodsListRecalc()
       m_goodsCost(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?")),
       m_rows(QStringLiteral("select id, gl_flag, gl_sl, gl_je, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
                             "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id")),
-      m_update(QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?"))
+      m_update(dm()->ADOConn(), QStringLiteral("jxc_goodslist"),
+               {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
+                QStringLiteral("gl_kczje")})
 {
 }
 
@@ -112,17 +115,17 @@ int GoodsListRecalc::recalc(const QString& gSn, const QString& ckSn, const QStri
         q.finish();
     }
 
-    int written = 0;
     for (const Row& r : rows) {
         const double sqsl = balance.quantity, sqje = balance.value;
         applyLedgerMove(balance, r.move);
         if (sameAmount(sqsl, r.sqsl) && sameAmount(sqje, r.sqje) && sameAmount(balance.cost, r.pjjj)
             && sameAmount(balance.quantity, r.kc) && sameAmount(balance.value, r.kczje))
             continue;
-        m_update.exec({roundStored(sqsl), roundStored(sqje), roundStored(balance.cost), roundStored(balance.quantity),
-                       balance.value, r.id});
-        ++written;
+        m_update.add(r.id, {roundStored(sqsl), roundStored(sqje), roundStored(balance.cost), roundStored(balance.quantity),
+                            balance.value});
     }
+    const int written = m_update.pending();
+    m_update.run();
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "core/preparedsql.h"
+#include "platform/sqldialect.h"
 
 // The stock ledger jxc_goodslist: one row per goods movement of a posted document, carrying for
 // its goods and warehouse the stock before and after the row, the stock value after it and the
@@ -48,7 +49,8 @@ public:
     int recalcFromRow(qint64 rowId, bool excludeRow);
 
 private:
-    PreparedSql m_row, m_prior, m_goodsCost, m_rows, m_update;
+    PreparedSql m_row, m_prior, m_goodsCost, m_rows;
+    SqlDialect::RowUpdate m_update;
 };
 
 // Recomputes from the row's date on for the row's goods and warehouse. `excludeFlag` "1" leaves

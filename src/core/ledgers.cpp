@@ -3,10 +3,12 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/posting.h"
 #include "core/preparedsql.h"
 #include "core/rounding.h"
+#include "platform/sqldialect.h"
 
 namespace {
 
@@ -48,12 +50,13 @@ double recalcLedger(const LedgerShape& s, const QVariantList& key, const QString
         rows.push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
     q.finish();
 
-    PreparedSql update(QStringLiteral("update %1 set %2=? where id=?").arg(s.table, s.balance));
+    SqlDialect::RowUpdate update(dm()->ADOConn(), s.table, {s.balance});
     for (const Row& r : rows) {
         balance = roundStored(balance + r.delta);
         if (!sameAmount(balance, r.stored))
-            update.exec({balance, r.id});
+            update.add(r.id, {balance});
     }
+    update.run();
     return balance;
 }
 

@@ -68,12 +68,11 @@ void postCgjh(const QString& jSn)
         const PostingHeader h = readPostingHeader(kReceipt, jSn);
         refuseMissingGoods(jSn);
 
-        postCashJournal(h, QStringLiteral("采购进货"), -h.sfje);
+        postCashJournal(h, QStringLiteral("采购进货"), -h.sfje, QStringLiteral("采购单"));
         // Settled at the amount paid, the payable is what was paid: the balance does not move.
         const double payable = h.settledAtPaid ? h.sfje : h.yfje;
         postPartnerLedger(h, QStringLiteral("ghs"), QStringLiteral("CJ"), QStringLiteral("采购进货单"), payable, h.sfje);
         postInvoice(h, QStringLiteral("ghs"), QStringLiteral("CJ"), QStringLiteral("采购进货单"), payable, h.sfje);
-        postFreight(h, QStringLiteral("采购单"));
 
         execSql(QStringLiteral("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?"), {jSn});
         insertLedgerRows(h);

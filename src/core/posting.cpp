@@ -40,6 +40,29 @@ bool exists(const QString& table, const QString& key, const QString& value)
                        + QStringLiteral("已不存在，不能记账！"));
 }
 
+void insertFreight(const PostingHeader& h, const QString& docWord)
+{
+    if (h.yffs != QStringLiteral("我方付运费"))
+        return;
+    const struct {
+        QString kind;
+        double amount;
+    } fees[] = {{QStringLiteral("运费"), h.yf}, {QStringLiteral("包装费"), h.bzf}};
+    for (const auto& fee : fees) {
+        if (!(fee.amount > 0))
+            continue;
+        const QString note = docWord + h.djh + QStringLiteral("产生的") + fee.kind;
+        // The expense always books on cash and the default department; the journal row on the
+        // account that paid.
+        execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,de_sn,fy_kmmc,fy_chk,fy_flag) "
+                               "values (?,?,?,?,?,?,?,'费用','100001','现金','1','1')"),
+                {h.djh, h.date, fee.kind, -fee.amount, h.uSn, note, adminName});
+        execSql(QStringLiteral("insert into jxc_xjyh (gl_djh,ghs_sn,ghs_name,xj_rq,xj_dlx,u_name,xj_je,xj_kmmc,xj_note,a_name,xj_chk,"
+                               "xj_ljje) values (?,?,?,?,'费用付款',?,?,?,?,?,'1',0)"),
+                {h.djh, h.partnerSn, h.partnerName, h.date, h.uName, -fee.amount, h.kmmc, note, adminName});
+    }
+}
+
 }  // namespace
 
 void lockPostings()
@@ -82,11 +105,14 @@ PostingHeader readPostingHeader(const DocShape& s, const QString& djh)
     return h;
 }
 
-void postCashJournal(const PostingHeader& h, const QString& kind, double amount)
+void postCashJournal(const PostingHeader& h, const QString& kind, double amount, const QString& freightWord)
 {
     execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,xj_note,a_name,"
                            "xj_chk,xj_ljje) values (?,?,?,?,?,?,?,?,?,?,?,'1',0)"),
             {h.date, h.djh, kind, amount, h.uName, h.partnerName, h.partnerSn, h.ckName, h.kmmc, h.note, adminName});
+    if (!freightWord.isEmpty())
+        insertFreight(h, freightWord);
+    // One pass for the payment and the fees: all rows share the account and the date.
     reCalcXjyh(h.kmmc, h.date);
 }
 
@@ -111,30 +137,6 @@ void postInvoice(const PostingHeader& h, const QString& type, const QString& djl
             {h.partnerSn, adminName, h.uSn, sfje, yfje, h.fpje, h.fpno, type, djlx, djtxt, h.note, h.date, h.djh, adminName, h.date,
              before + yfje - h.fpje});
     reCalcFp(h.partnerSn, type, h.date);
-}
-
-void postFreight(const PostingHeader& h, const QString& docWord)
-{
-    if (h.yffs != QStringLiteral("我方付运费"))
-        return;
-    const struct {
-        QString kind;
-        double amount;
-    } fees[] = {{QStringLiteral("运费"), h.yf}, {QStringLiteral("包装费"), h.bzf}};
-    for (const auto& fee : fees) {
-        if (!(fee.amount > 0))
-            continue;
-        const QString note = docWord + h.djh + QStringLiteral("产生的") + fee.kind;
-        // The expense always books on cash and the default department; the journal row on the
-        // account that paid.
-        execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,de_sn,fy_kmmc,fy_chk,fy_flag) "
-                               "values (?,?,?,?,?,?,?,'费用','100001','现金','1','1')"),
-                {h.djh, h.date, fee.kind, -fee.amount, h.uSn, note, adminName});
-        execSql(QStringLiteral("insert into jxc_xjyh (gl_djh,ghs_sn,ghs_name,xj_rq,xj_dlx,u_name,xj_je,xj_kmmc,xj_note,a_name,xj_chk,"
-                               "xj_ljje) values (?,?,?,?,'费用付款',?,?,?,?,?,'1',0)"),
-                {h.djh, h.partnerSn, h.partnerName, h.date, h.uName, -fee.amount, h.kmmc, note, adminName});
-    }
-    reCalcXjyh(h.kmmc, h.date);
 }
 
 void postMonthRows(const QString& ckSn, const QString& date)

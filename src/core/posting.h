@@ -56,8 +56,10 @@ struct PostingHeader {
 PostingHeader readPostingHeader(const DocShape& shape, const QString& djh);
 
 // Appends an approved cash journal row on the header's account and recomputes the account.
-// `amount` is signed: positive money in, negative money out.
-void postCashJournal(const PostingHeader& h, const QString& kind, double amount);
+// `amount` is signed: positive money in, negative money out. With `freightWord` ("采购单",
+// "销售单") the document's freight and packing paid by this company ("我方付运费") follow: an
+// expense and a journal row for each amount above zero.
+void postCashJournal(const PostingHeader& h, const QString& kind, double amount, const QString& freightWord = {});
 
 // Appends the payable ("ghs") or receivable ("kh") row of the document and recomputes the
 // partner's balances from the document date.
@@ -67,10 +69,6 @@ void postPartnerLedger(const PostingHeader& h, const QString& type, const QStrin
 // The invoice register row, only when invoice records are on (csKp).
 void postInvoice(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
                  double sfje);
-
-// Freight and packing paid by this company ("我方付运费"): an expense and a journal row for each
-// amount above zero, named after the document word ("采购单", "销售单").
-void postFreight(const PostingHeader& h, const QString& docWord);
 
 // Month rows of the document date for the warehouse.
 void postMonthRows(const QString& ckSn, const QString& date);

@@ -180,12 +180,11 @@ void postSpxs(const QString& djh)
         const PostingHeader h = readPostingHeader(kSale, djh);
         refuseMissingGoods(kSale, QStringLiteral("jxc_lsxssp"), djh);
 
-        postCashJournal(h, QStringLiteral("商品销售"), h.sfje);
+        postCashJournal(h, QStringLiteral("商品销售"), h.sfje, QStringLiteral("销售单"));
         // Settled at the amount received, the receivable is what was received: the balance does not move.
         const double receivable = h.settledAtPaid ? h.sfje : h.yfje;
         postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
         postInvoice(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
-        postFreight(h, QStringLiteral("销售单"));
 
         execSql(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=?"), {djh});
         insertSaleLedgerRows(djh);

@@ -40,6 +40,10 @@ void addMissingColumns(const QString& table, const QStringList& columns)
 
 void upgradeDatabase()
 {
+    // Ledger tables made before their fill factor was set get it now; cheap when they have it.
+    for (const Schema::TableDef& def : Schema::allTables())
+        if (dm()->isPostgres() && def.fillFactor > 0 && SqlDialect::tableExists(dm()->ADOConn(), def.name))
+            SqlDialect::ensureFillFactor(dm()->ADOConn(), def.name, def.fillFactor);
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
     const QString tickets = QStringLiteral("jxc_posxsd");

@@ -53,6 +53,7 @@ TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QSt
                   QStringLiteral("营业执照"), QStringLiteral("税务登记号"), QStringLiteral("组织代码证"), QStringLiteral("许可证号"),
                   QStringLiteral("GSP证号"), QStringLiteral("GMP证号"), QStringLiteral("委托书号"), QStringLiteral("质量保证协议号"),
                   QStringLiteral("质量认证情况"), QStringLiteral("法人身份证")});
+    usePaging();
     setMoneyColumn(5);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计：  "));
 }

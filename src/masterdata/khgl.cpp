@@ -48,6 +48,7 @@ TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStrin
                   QStringLiteral("所属地区"), QStringLiteral("注册证号"), QStringLiteral("经营许可证号"), QStringLiteral("我方应收金额"),
                   QStringLiteral("联系地址"), QStringLiteral("默认客户"), QStringLiteral("禁用"), QStringLiteral("简码"),
                   QStringLiteral("备注"), QStringLiteral("业务员")});
+    usePaging();
     setMoneyColumn(7);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
 }

@@ -257,22 +257,46 @@ void MasterList::setFilter(const ListFilter& filter)
     reload();
 }
 
+void MasterList::usePaging()
+{
+    m_paged = true;
+    grid->setModel(&pages);
+    // Column widths from the first page, not from the thousand rows Qt would read for them.
+    grid->view()->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
+}
+
+QAbstractItemModel* MasterList::listModel() { return m_paged ? static_cast<QAbstractItemModel*>(&pages) : &model; }
+const QAbstractItemModel* MasterList::listModel() const
+{
+    return m_paged ? static_cast<const QAbstractItemModel*>(&pages) : &model;
+}
+
+int MasterList::fieldIndex(const QString& column) const
+{
+    return m_paged ? pages.record().indexOf(column) : model.record().indexOf(column);
+}
+
 void MasterList::reload()
 {
-    openQuery(model, m_select + m_filter.whereClause() + QStringLiteral(" order by ") + m_orderBy, m_filter.params);
-    while (model.canFetchMore())
-        model.fetchMore();
+    if (m_paged) {
+        pages.setQuery(m_select, m_filter.whereClause(), m_orderBy, m_filter.params);
+    } else {
+        openQuery(model, m_select + m_filter.whereClause() + QStringLiteral(" order by ") + m_orderBy, m_filter.params);
+        while (model.canFetchMore())
+            model.fetchMore();
+    }
     applyCaptions();
-    if (model.rowCount() > 0)
+    if (listModel()->rowCount() > 0)
         grid->view()->selectRow(0);
 }
 
 void MasterList::applyCaptions()
 {
     QTableView* view = grid->view();
-    for (int c = 0; c < model.columnCount(); ++c) {
+    QAbstractItemModel* m = listModel();
+    for (int c = 0; c < m->columnCount(); ++c) {
         if (c < m_captions.size()) {
-            model.setHeaderData(c, Qt::Horizontal, m_captions.at(c));
+            m->setHeaderData(c, Qt::Horizontal, m_captions.at(c));
             view->setColumnHidden(c, false);
         } else {
             view->setColumnHidden(c, true);
@@ -295,14 +319,21 @@ int MasterList::rowCount() const
 QString MasterList::currentText(const QString& column) const
 {
     const int row = grid->view()->currentIndex().isValid() ? grid->view()->currentIndex().row() : -1;
-    const int col = model.record().indexOf(column);
-    if (row < 0 || row >= model.rowCount() || col < 0)
+    const int col = fieldIndex(column);
+    const QAbstractItemModel* m = listModel();
+    if (row < 0 || row >= m->rowCount() || col < 0)
         return {};
-    return sqlText(model.data(model.index(row, col), Qt::EditRole));
+    return sqlText(m->data(m->index(row, col), Qt::EditRole));
 }
 
 bool MasterList::selectRow(const QString& column, const QString& value)
 {
+    if (m_paged) {
+        const int row = pages.rowOf(column, value);
+        if (row >= 0)
+            grid->view()->selectRow(row);
+        return row >= 0;
+    }
     const int col = model.record().indexOf(column);
     if (col < 0)
         return false;
@@ -320,13 +351,16 @@ bool MasterList::prepareListReport(Report& report, const QString& templateBase)
     if (!loadReportTemplate(report, templateBase, this))
         return false;
     ReportData data;
-    const QSqlRecord record = model.record();
+    if (m_paged)
+        pages.loadAll();
+    const QSqlRecord record = m_paged ? pages.record() : model.record();
+    const QAbstractItemModel* m = listModel();
     for (int c = 0; c < record.count(); ++c)
         data.columns << record.fieldName(c);
-    for (int r = 0; r < model.rowCount(); ++r) {
+    for (int r = 0; r < m->rowCount(); ++r) {
         QVariantList row;
         for (int c = 0; c < record.count(); ++c)
-            row << model.data(model.index(r, c), Qt::EditRole);
+            row << m->data(m->index(r, c), Qt::EditRole);
         data.rows << row;
     }
     report.data = data;

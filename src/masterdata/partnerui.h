@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/pagedquerymodel.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;
@@ -48,7 +49,9 @@ public:
     QLineEdit* tKey = nullptr;
     QPushButton* btnQuery = nullptr;
     QMenu* popupMenu = nullptr;
+    // The rows of a short list, read whole; long lists (usePaging) read `pages` instead.
     QSqlQueryModel model;
+    PagedQueryModel pages;
 
     // Every row of the list under its filter.
     int rowCount() const;
@@ -73,6 +76,9 @@ protected:
     // The select (columns and from, no where or order), its order and the captions of the shown
     // columns; the columns after the captioned ones are hidden.
     void setListQuery(const QString& select, const QString& orderBy, const QStringList& captions);
+    // The list reads a page at a time, counting in SQL: for lists that grow to a hundred thousand
+    // rows (customers, suppliers). The order must end with a unique column.
+    void usePaging();
     QPushButton* addButton(const char* objectName, const QString& text, const std::function<void()>& action);
     QAction* addMenuItem(const QString& text, const std::function<void()>& action);
     void finishLayout();
@@ -115,10 +121,14 @@ protected:
 
 private:
     void applyCaptions();
+    QAbstractItemModel* listModel();
+    const QAbstractItemModel* listModel() const;
+    int fieldIndex(const QString& column) const;
 
     QString m_select, m_orderBy;
     QStringList m_captions;
     ListFilter m_filter;
+    bool m_paged = false;
 };
 
 // ---- Small helpers the dialogs share ----

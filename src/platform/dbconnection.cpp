@@ -81,8 +81,11 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
                 QSqlQuery q(db);
                 // The probe reads the file's header, so a file that is not a database fails here.
                 // Nothing is written yet: useWriteAheadLog waits until the file is known to be ours.
+                // A ledger recomputation walks tens of megabytes of rows; the default 2 MB page
+                // cache would spill to the file in the middle of it.
                 if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))
-                    || !q.exec(QStringLiteral("pragma foreign_keys=off")))
+                    || !q.exec(QStringLiteral("pragma foreign_keys=off"))
+                    || !q.exec(QStringLiteral("pragma cache_size=-65536")))
                     error = q.lastError().text();
             } else {
                 error = db.lastError().text();

@@ -130,6 +130,10 @@ void DataGrid::removeSummary(int column)
 void DataGrid::fetchAll() const
 {
     QAbstractItemModel* m = model();
+    if (auto* counted = dynamic_cast<CountedModel*>(m)) {
+        counted->loadAll();
+        return;
+    }
     // A query model without a query claims more rows forever: stop when a fetch brings none.
     while (m && m->canFetchMore(QModelIndex())) {
         const int before = m->rowCount();
@@ -141,6 +145,8 @@ void DataGrid::fetchAll() const
 
 int DataGrid::recordCount() const
 {
+    if (auto* counted = dynamic_cast<const CountedModel*>(model()))
+        return counted->totalRows();
     fetchAll();
     return model() ? model()->rowCount() : 0;
 }
@@ -153,7 +159,10 @@ void DataGrid::refreshFooter()
     m_refreshing = true;
     m_values.clear();
     QAbstractItemModel* m = model();
-    if (m) {
+    if (auto* counted = dynamic_cast<const CountedModel*>(m)) {
+        for (auto it = m_summaries.begin(); it != m_summaries.end(); ++it)
+            m_values[it.key()] = it->kind == SummaryKind::Count ? counted->totalRows() : counted->columnSum(it.key());
+    } else if (m) {
         fetchAll();
         const int rows = m->rowCount();
         for (auto it = m_summaries.begin(); it != m_summaries.end(); ++it) {

@@ -9,6 +9,17 @@
 class QAbstractItemModel;
 class QTableView;
 
+// A model that holds only some of its rows (a list read page by page) but knows from SQL how
+// many rows it has and what a column sums to, so the footer never reads it to its end.
+class CountedModel {
+public:
+    virtual ~CountedModel() = default;
+    virtual int totalRows() const = 0;
+    virtual double columnSum(int column) const = 0;
+    // Reads every row, for export and printing.
+    virtual void loadAll() = 0;
+};
+
 // The list grid of every window: a table view over a model (usually a data-module query), a
 // footer with the record count and the column summaries, and export to Excel and HTML.
 //

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "platform/dberror.h"
@@ -33,7 +34,7 @@ QString columnSql(SqlEngine, const ColumnDef& column)
     return {};
 }
 
-QString createTableSql(SqlEngine engine, const QString& table, const std::vector<ColumnDef>& columns)
+QString createTableSql(SqlEngine engine, const QString& table, const std::vector<ColumnDef>& columns, int fillFactor)
 {
     QString sql = QStringLiteral("create table ") + table + QStringLiteral(" (id ");
     sql += engine == SqlEngine::Postgres
@@ -42,7 +43,7 @@ QString createTableSql(SqlEngine engine, const QString& table, const std::vector
         : QStringLiteral("integer constraint pk_%1 primary key autoincrement").arg(table);
     for (const ColumnDef& c : columns)
         sql += QStringLiteral(", ") + columnSql(engine, c);
-    sql += QLatin1Char(')');
+    sql += QLatin1Char(')') + storageClause(engine, fillFactor);
     return sql;
 }
 
@@ -116,6 +117,104 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& table)
             names << q.value(1).toString().toLower();
     }
     return names;
+}
+
+QString storageClause(SqlEngine engine, int fillFactor)
+{
+    if (engine != SqlEngine::Postgres || fillFactor <= 0 || fillFactor >= 100)
+        return {};
+    return QStringLiteral(" with (fillfactor=%1)").arg(fillFactor);
+}
+
+void ensureFillFactor(const QSqlDatabase& db, const QString& table, int fillFactor)
+{
+    if (engineOf(db) != SqlEngine::Postgres || storageClause(SqlEngine::Postgres, fillFactor).isEmpty())
+        return;
+    const QString wanted = QStringLiteral("fillfactor=%1").arg(fillFactor);
+    QSqlQuery q(db);
+    const QString read = QStringLiteral("select array_to_string(c.reloptions, ',') from pg_class c join pg_namespace n on "
+                                        "n.oid=c.relnamespace where n.nspname=current_schema() and c.relname=?");
+    if (!q.prepare(read))
+        throw DbError(q.lastError().text(), read);
+    q.addBindValue(table.toLower());
+    if (!q.exec())
+        throw DbError(q.lastError().text(), read);
+    if (!q.next() || q.value(0).toString().split(QLatin1Char(',')).contains(wanted))
+        return;
+    // The name comes from our own schema, never from input.
+    const QString alter = QStringLiteral("alter table %1 set (%2)").arg(table, wanted);
+    if (!q.exec(alter))
+        throw DbError(q.lastError().text(), alter);
+}
+
+RowUpdate::RowUpdate(const QSqlDatabase& db, const QString& table, const QStringList& columns)
+    : m_db(db), m_engine(engineOf(db)), m_query(db), m_columns(int(columns.size()))
+{
+    m_query.setForwardOnly(true);
+    QStringList sets;
+    if (m_engine == SqlEngine::Postgres) {
+        QStringList arrays{QStringLiteral("cast(? as bigint[])")}, names{QStringLiteral("id")};
+        for (const QString& c : columns) {
+            sets << QStringLiteral("%1=v.%1").arg(c);
+            arrays << QStringLiteral("cast(? as numeric[])");
+            names << c;
+        }
+        m_sql = QStringLiteral("update %1 as t set %2 from unnest(%3) as v(%4) where t.id=v.id")
+                    .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+    } else {
+        for (const QString& c : columns)
+            sets << c + QStringLiteral("=?");
+        m_sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(QStringLiteral(", ")));
+    }
+}
+
+void RowUpdate::add(qint64 id, const std::vector<double>& values)
+{
+    m_ids.push_back(id);
+    for (int c = 0; c < m_columns; ++c)
+        m_values.push_back(c < int(values.size()) ? values[c] : 0.0);
+}
+
+void RowUpdate::run()
+{
+    if (m_ids.empty())
+        return;
+    if (!m_prepared) {
+        if (!m_query.prepare(m_sql))
+            throw DbError(m_query.lastError().text().trimmed(), m_sql);
+        m_prepared = true;
+    }
+    auto execute = [&] {
+        if (!m_query.exec()) {
+            const QSqlError e = m_query.lastError();
+            m_ids.clear();
+            m_values.clear();
+            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
+        }
+    };
+    if (m_engine == SqlEngine::Postgres) {
+        // Array literals: "{1,2,3}"; the shortest text that reads back as the same double.
+        QStringList ids;
+        std::vector<QStringList> columns(m_columns);
+        for (size_t r = 0; r < m_ids.size(); ++r) {
+            ids << QString::number(m_ids[r]);
+            for (int c = 0; c < m_columns; ++c)
+                columns[c] << QString::number(m_values[r * m_columns + c], 'g', QLocale::FloatingPointShortest);
+        }
+        m_query.bindValue(0, QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
+        for (int c = 0; c < m_columns; ++c)
+            m_query.bindValue(c + 1, QLatin1Char('{') + columns[c].join(QLatin1Char(',')) + QLatin1Char('}'));
+        execute();
+    } else {
+        for (size_t r = 0; r < m_ids.size(); ++r) {
+            for (int c = 0; c < m_columns; ++c)
+                m_query.bindValue(c, m_values[r * m_columns + c]);
+            m_query.bindValue(m_columns, m_ids[r]);
+            execute();
+        }
+    }
+    m_ids.clear();
+    m_values.clear();
 }
 
 }  // namespace SqlDialect

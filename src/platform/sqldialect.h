@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <vector>
-
-class QSqlDatabase;
 
 // The two engines the system runs on. Everything engine-specific in the SQL lives here.
 enum class SqlEngine { Sqlite, Postgres };
@@ -31,7 +31,8 @@ QString columnSql(SqlEngine engine, const ColumnDef& column);
 
 // "create table <table> (id <auto-increment> constraint pk_<table> primary key, <columns>)".
 // Constraint names are unique per table, as PostgreSQL wants them unique per schema.
-QString createTableSql(SqlEngine engine, const QString& table, const std::vector<ColumnDef>& columns);
+// `fillFactor` (PostgreSQL only, see storageClause) leaves room on each page for rewritten rows.
+QString createTableSql(SqlEngine engine, const QString& table, const std::vector<ColumnDef>& columns, int fillFactor = 0);
 
 // "alter table <table> add <column>" for the schema upgrade.
 QString addColumnSql(SqlEngine engine, const QString& table, const ColumnDef& column);
@@ -53,5 +54,37 @@ void lockUntilCommit(const QSqlDatabase& db, qint64 key);
 
 // Column names of a table, lower case, in creation order.
 QStringList columnsOf(const QSqlDatabase& db, const QString& table);
+
+// The storage clause of a table whose rows are rewritten in place again and again (the running
+// balances of the ledgers): PostgreSQL leaves room on each page so an update stays on its page
+// and needs no index entry ("with (fillfactor=N)"); empty on SQLite.
+QString storageClause(SqlEngine engine, int fillFactor);
+// Gives an existing table that fill factor (pages written from now on keep the room); nothing
+// when it has it already or on SQLite. Throws DbError.
+void ensureFillFactor(const QSqlDatabase& db, const QString& table, int fillFactor);
+
+// New values for numeric columns of many rows of one table, found by id. PostgreSQL gets all
+// rows of one run in one statement (the values travel as arrays), so rewriting thousands of
+// running balances is one round trip; SQLite, which has no round trips, runs one prepared
+// update per row.
+class RowUpdate {
+public:
+    RowUpdate(const QSqlDatabase& db, const QString& table, const QStringList& columns);
+    // One row: its id and a value per column, in the columns' order.
+    void add(qint64 id, const std::vector<double>& values);
+    int pending() const { return int(m_ids.size()); }
+    // Writes the rows added since the last run and forgets them. Throws DbError.
+    void run();
+
+private:
+    QSqlDatabase m_db;
+    SqlEngine m_engine;
+    QString m_sql;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+    int m_columns;
+    std::vector<qint64> m_ids;
+    std::vector<double> m_values;  // row by row
+};
 
 }  // namespace SqlDialect

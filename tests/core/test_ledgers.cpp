@@ -1,8 +1,12 @@
 #include <QSqlQuery>
+#include <iterator>
 
 #include "core/dbo.h"
 #include "core/dcomm.h"
+#include "core/datamodule.h"
 #include "core/ledgers.h"
+#include "core/rounding.h"
+#include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -96,6 +100,41 @@ TEST_F(LedgersTest, InvoiceAndCashLedgersCountOnlyApprovedRows)
     EXPECT_EQ(balances(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje")), (QList<double>{70, 100, -1, -1}));
     EXPECT_DOUBLE_EQ(getXjyhJe(QStringLiteral("现金")), 70);
     EXPECT_DOUBLE_EQ(getXjyhJe(QStringLiteral("建行帐号")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rewritten running values (rounded to the stored six decimals, as the recomputations give them)
+// arrive exactly on both engines, whether one row or many travel in one statement: extremes of
+// the stored scale, negatives, and rows left alone.
+TEST_F(LedgersTest, RowUpdatesWriteEveryValueExactlyAndOnlyTheirRows)
+{
+    const double values[] = {0.000001, -0.000001, 12.3, -98765432.123456, 0.000002, 0, 123456789012.5, roundStored(1.0 / 3)};
+    const int n = int(std::size(values));
+    for (int i = 0; i < n + 1; ++i)
+        payable("ghs", "100002", "2025-03-01", 0, 0);
+    const qint64 first = getSqlValue(QStringLiteral("select min(id) from jxc_ysyfk")).toLongLong();
+
+    SqlDialect::RowUpdate update(dm()->ADOConn(), QStringLiteral("jxc_ysyfk"), {QStringLiteral("k_ljje"), QStringLiteral("k_yhje")});
+    update.run();  // nothing added: nothing written
+    for (int i = 0; i < n; ++i)
+        update.add(first + i, {values[i], double(i)});
+    EXPECT_EQ(update.pending(), n);
+    update.run();
+    EXPECT_EQ(update.pending(), 0);
+    const QList<double> written = balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"));
+    ASSERT_EQ(written.size(), n + 1);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(written[i], values[i]) << i;
+    EXPECT_EQ(written[n], -1);  // the row not named keeps its value
+    EXPECT_EQ(balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_yhje"))[n - 1], n - 1);
+
+    // The same statement runs again with other rows.
+    update.add(first + n, {7.5, 0});
+    update.run();
+    EXPECT_EQ(balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"))[n], 7.5);
 }
 
 }  // namespace

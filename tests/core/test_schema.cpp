@@ -567,3 +567,33 @@ TEST_F(SchemaTest, FailedUpgradeChangesNothingAndRunsAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// PostgreSQL keeps room on the pages of the ledgers, whose running balances are rewritten in
+// place; a database made before gets it at the next upgrade, whatever its version stamp.
+TEST_F(SchemaTest, LedgerTablesLeaveRoomOnTheirPagesOnPostgres)
+{
+    createAllTables();
+    const QStringList ledgers = {"jxc_goodslist", "jxc_ysyfk", "jxc_fpdjb", "jxc_xjyh"};
+    auto options = [](const QString& table) {
+        return ::getSqlValue(QStringLiteral("select array_to_string(c.reloptions, ',') from pg_class c join pg_namespace n on "
+                                            "n.oid=c.relnamespace where n.nspname=current_schema() and c.relname=?"),
+                             {table});
+    };
+    if (!isPostgres()) {
+        EXPECT_EQ(SqlDialect::createTableSql(SqlEngine::Sqlite, "t", {}, 80), "create table t (id integer constraint pk_t primary key autoincrement)");
+        return;
+    }
+    for (const QString& table : ledgers) {
+        EXPECT_EQ(options(table), "fillfactor=80") << table.toStdString();
+        execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(table));
+    }
+    EXPECT_EQ(options("jxc_kcsp"), "");
+    upgradeDatabase();
+    for (const QString& table : ledgers)
+        EXPECT_EQ(options(table), "fillfactor=80") << table.toStdString();
+    EXPECT_EQ(options("jxc_kcsp"), "");
+}
+
+}  // namespace

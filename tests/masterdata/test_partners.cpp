@@ -1,9 +1,13 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTableView>
+#include <iostream>
 
 #include "apps/pharvel/mainform.h"
 #include "core/dbo.h"
@@ -596,6 +600,62 @@ TEST_F(PartnersTest, SalesmanDialogListAndRosterCopy)
     list.btnCopyClick();
     EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("员工信息中已存在该业务员姓名，不能复制！")});
     EXPECT_EQ(count("select count(*) from jxc_yghmc"), 1);
+}
+
+// A hundred thousand customers or suppliers: the list reads a count and the pages in sight; the
+// footer, locating a row and searching are the database's.
+TEST_F(PartnersTest, AHundredThousandPartnersOpenAtOnce)
+{
+    constexpr int kRows = 100000;
+    struct Case {
+        const char* seed;
+        std::function<MasterList*()> make;
+        QString code, name, footer;
+    };
+    const Case cases[] = {
+        {"insert into jxc_khxx (kh_sn, kh_name, kh_jm, kt_sn, kh_lwje, kh_forbid, kh_default) "
+         "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+         "select cast(200000+i as varchar(8)), '客户' || cast(i as varchar(8)), 'KH', '1000', 1.5, 0, 0 from n",
+         [] { return new TF_Khgl; }, QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("合计：")},
+        {"insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_lwje, ghs_forbid, ghs_default) "
+         "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+         "select cast(200000+i as varchar(8)), '客户' || cast(i as varchar(8)), 'GHS', 1.5, 0, 0 from n",
+         [] { return new TF_Ghsgl; }, QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("合计：  ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        execSql(QString::fromUtf8(c.seed), {kRows});
+        std::unique_ptr<MasterList> list(c.make());
+        const int before = count(c.code == QLatin1String("kh_sn") ? "select count(*) from jxc_khxx" : "select count(*) from jxc_ghsxx");
+        ASSERT_GE(before, kRows);
+        QElapsedTimer timer;
+        timer.start();
+        list->resize(980, 600);
+        list->show();  // showing runs the opening
+        QCoreApplication::processEvents();
+        const qint64 shown = timer.elapsed();
+        std::cout << "[ figure ] " << c.code.toStdString() << " list with " << before << " rows shown in " << shown << " ms\n";
+        EXPECT_LT(shown, 1000);
+        EXPECT_EQ(list->rowCount(), before);
+        EXPECT_EQ(list->grid->footerText(0), c.footer + QString::number(before));
+        EXPECT_LE(list->pages.loadedRowCount(), 3 * PagedQueryModel::kPageSize);
+        // Sums come from SQL: the balance column over every row, not the pages read.
+        const int balance = list->pages.record().indexOf(c.code == QLatin1String("kh_sn") ? QStringLiteral("kh_lwje") : QStringLiteral("ghs_lwje"));
+        EXPECT_NEAR(list->pages.columnSum(balance), 1.5 * kRows, 1e-6);
+
+        // A row far down is found and made current without reading the pages before it.
+        ASSERT_TRUE(list->selectRow(c.code, QStringLiteral("299990")));
+        EXPECT_EQ(list->currentText(c.name), QStringLiteral("客户99990"));
+        EXPECT_FALSE(list->selectRow(c.code, QStringLiteral("999999")));
+        EXPECT_LE(list->pages.loadedRowCount(), 4 * PagedQueryModel::kPageSize);
+
+        ListFilter byName;
+        byName.addContainsAny({QStringLiteral("a.") + c.name}, QStringLiteral("客户9999"));
+        list->setFilter(byName);
+        EXPECT_EQ(list->rowCount(), 11);
+        EXPECT_EQ(list->currentText(c.code), QStringLiteral("209999"));
+        list->hide();
+    }
 }
 
 // ---- Customers and types ----

@@ -121,6 +121,12 @@ TableBuilder& TableBuilder::unique(const char* columns)
     return *this;
 }
 
+TableBuilder& TableBuilder::fillFactor(int percent)
+{
+    def().fillFactor = percent;
+    return *this;
+}
+
 TableBuilder& TableBuilder::rows(const char* columns, std::initializer_list<QVariantList> values, int times)
 {
     const QStringList names = QString::fromLatin1(columns).split(QLatin1Char(','));

@@ -31,6 +31,7 @@ struct TableDef {
     std::vector<ColumnDef> columns;  // after id, in creation order
     std::vector<IndexDef> indexes;
     std::vector<DefaultRow> rows;    // in writing order
+    int fillFactor = 0;              // PostgreSQL page fill in percent for rows rewritten in place; 0: the default
 
     const ColumnDef* column(const QString& columnName) const;
 };
@@ -61,6 +62,7 @@ public:
 
     TableBuilder& index(const char* columns);       // "g_sn,ck_sn"
     TableBuilder& unique(const char* columns);
+    TableBuilder& fillFactor(int percent);
 
     // Rows over one column list; `times` writes each row that many times.
     TableBuilder& rows(const char* columns, std::initializer_list<QVariantList> values, int times = 1);

@@ -8,6 +8,9 @@ namespace Schema {
 namespace {
 // A rights string that allows every function of its menu group.
 const QString kAllowAll = QString(32, QLatin1Char('1'));
+// Running balances are rewritten in place by every back-dated posting; the room left on each
+// page keeps those updates on their page on PostgreSQL.
+constexpr int kLedgerFill = 80;
 }  // namespace
 
 std::vector<TableDef> defineTables()
@@ -581,7 +584,8 @@ std::vector<TableDef> defineTables()
         .nv("gg_name", 64).nv("color_name", 64).n("gl_sysl").i("id2").v("gl_djh2", 16)
         .v("gl_fdmc", 64).n("gl_dqkc").nv("t_cfsm", 32).v("gl_xm", 32).v("gl_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
-        .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh");
+        .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh")
+        .fillFactor(kLedgerFill);
 
     table("jxc_kcjs")
         .v("js_rq", 16).n("js_sl").n("js_zje").n("js_xssl").n("js_xsje").n("js_cgsl")
@@ -810,7 +814,8 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("k_rq", 32).v("k_fkfs", 32).n("k_yfje").n("k_sfje").n("k_qcje")
         .n("k_yhje").n("k_ljje").i("k_flag").v("k_type", 4).v("k_djlx", 4).nv("k_djtxt", 16)
         .v("gl_djh2", 16).nv("k_note", 200).v("u_sn", 8).nv("a_name", 32).v("k_ghskh", 8)
-        .index("k_ghskh,k_type,k_rq").index("gl_djh");
+        .index("k_ghskh,k_type,k_rq").index("gl_djh")
+        .fillFactor(kLedgerFill);
 
     table("jxc_ysyfk_dj")
         .v("gl_djh", 16).v("k_rq", 32).v("k_fkfs", 32).n("k_yfje").n("k_sfje").n("k_qcje")
@@ -824,13 +829,14 @@ std::vector<TableDef> defineTables()
         .n("fp_qcje").n("fp_ljje").i("fp_flag").v("fp_type", 4).v("fp_djlx", 4)
         .nv("fp_djtxt", 16).nv("fp_note", 200).v("fp_ghskh", 8).b("fp_check")
         .nv("fp_checker", 32).v("fp_chkrq", 16).v("u_sn", 8).nv("a_name", 32)
-        .index("fp_ghskh,fp_type,fp_rq").index("gl_djh");
+        .index("fp_ghskh,fp_type,fp_rq").index("gl_djh")
+        .fillFactor(kLedgerFill);
 
     table("jxc_xjyh")
         .v("xj_rq", 16).v("gl_djh", 16).nv("xj_dlx", 32).n("xj_je").n("xj_ljje").v("xj_chk", 1)
         .nv("u_name", 32).nv("ghs_name", 128).v("ghs_sn", 8).nv("ck_name", 64).nv("xj_kmmc", 32)
         .nv("xj_note", 200).nv("a_name", 32)
-        .index("xj_kmmc,xj_rq").index("gl_djh")
+        .index("xj_kmmc,xj_rq").index("gl_djh").fillFactor(kLedgerFill)
         .rows("gl_djh,xj_rq,xj_dlx,u_name,ghs_sn,ghs_name,ck_name,xj_je,xj_kmmc,xj_note,a_name,xj_ljje,xj_chk", {
             {"", "{today}", "期初金额", "", "", "", "", 0, "现金", "现金期初数", "admin", 0, "1"},
             {"", "{today}", "期初金额", "", "", "", "", 0, "工行帐号", "工行期初数", "admin", 0, "1"},

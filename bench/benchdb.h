@@ -1,0 +1,50 @@
+#pragma once
+// Where a benchmark keeps its database: a temporary SQLite file, or, when PHARVEL_BENCH_DB (else
+// PHARVEL_DB) names a PostgreSQL server, a schema of its own there that is dropped at the end.
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "core/datamodule.h"
+#include "core/dcomm.h"
+
+class BenchDatabase {
+public:
+    explicit BenchDatabase(TF_DataModule& module) : m_module(module)
+    {
+        QString target = qEnvironmentVariable("PHARVEL_BENCH_DB");
+        if (target.isEmpty())
+            target = qEnvironmentVariable("PHARVEL_DB");
+        if (target.startsWith(QLatin1String("postgres"))) {
+            module.openMain(target);
+            m_schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+            execSql(QStringLiteral("create schema ") + m_schema);
+            execSql(QStringLiteral("set search_path to ") + m_schema);
+            std::fprintf(stderr, "database: PostgreSQL, schema %s\n", qPrintable(m_schema));
+        } else {
+            m_dir = std::make_unique<QTemporaryDir>();
+            module.openMain(m_dir->filePath(QStringLiteral("jxc.db")));
+            std::fprintf(stderr, "database: SQLite\n");
+        }
+    }
+
+    ~BenchDatabase()
+    {
+        if (m_schema.isEmpty())
+            return;
+        try {
+            execSql(QStringLiteral("set search_path to public"));
+            execSql(QStringLiteral("drop schema %1 cascade").arg(m_schema));
+        } catch (...) {
+        }
+    }
+
+    bool isPostgres() const { return !m_schema.isEmpty(); }
+
+private:
+    TF_DataModule& m_module;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_schema;
+};

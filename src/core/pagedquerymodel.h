@@ -1,0 +1,61 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "platform/grid.h"
+
+// A list over one select that holds only the pages in sight: the row count and the footer sums
+// come from SQL, rows are read a hundred at a time in the list's order. So a list of a hundred
+// thousand customers opens as fast as one of ten. The order must settle every tie (end it with
+// the id), or pages would repeat or skip rows.
+class PagedQueryModel : public QAbstractTableModel, public CountedModel {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 100;
+
+    explicit PagedQueryModel(QObject* parent = nullptr);
+
+    // `select` is "select <columns> from <tables>", `where` empty or " where ...", its values in
+    // `params`. Counts the rows and reads the first page; throws DbError.
+    void setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
+
+    // The select's field names (no values).
+    QSqlRecord record() const { return m_record; }
+    // Reads every row at once (printing, export); the pages then stay until the next setQuery.
+    void loadAll() override;
+    // Position of the first row whose field holds the value; -1 when it is not listed.
+    int rowOf(const QString& field, const QString& value) const;
+    // Rows held in memory now.
+    int loadedRowCount() const;
+
+    int totalRows() const override { return m_count; }
+    double columnSum(int column) const override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    using Page = QList<QVariantList>;
+    const Page& page(int index) const;
+    QString listSql() const;
+    void read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const;
+
+    QString m_select, m_where, m_orderBy;
+    QVariantList m_params;
+    QSqlRecord m_record;
+    int m_count = 0;
+    bool m_allLoaded = false;
+    QMap<int, QVariant> m_captions;
+    mutable QHash<int, Page> m_pages;
+    mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling
+    mutable QHash<int, double> m_sums;
+};
