@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -7,7 +8,7 @@ class QPushButton;
 
 // Tip of the day (mryt, 每日一贴). Each showing picks the tip after the one shown last, marks it as the last
 // shown, and stores whether the window comes up at start-up (jxc_txdisp.t_mryt).
-class TF_Mryt : public QDialog {
+class TF_Mryt : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Mryt(QWidget* parent = nullptr);
@@ -29,7 +30,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

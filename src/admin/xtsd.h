@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 
 class QLabel;
@@ -7,7 +8,7 @@ class QPushButton;
 
 // The lock screen (xtsd): covers the program until the logged-in operator types the password again.
 // It has no frame and no way out but the password: Esc, Alt+F4 and close requests are ignored.
-class TF_Xtsd : public QDialog {
+class TF_Xtsd : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Xtsd(QWidget* parent = nullptr);
@@ -28,7 +29,6 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -2,10 +2,49 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QValidator>
 
 #include "core/comm.h"
 #include "core/schema/schema.h"
 #include "platform/dialogkit.h"
+#include "platform/textwidth.h"
+
+namespace {
+
+int codePoints(const QString& text)
+{
+    int n = 0;
+    for (QChar c : text)
+        if (!c.isLowSurrogate())
+            ++n;
+    return n;
+}
+
+// Keeps a box within its column's width in characters, as varchar counts them. The box's own
+// maximum length counts UTF-16 units and cuts inside an emoji; this cuts what was just put in
+// (the text before the cursor) between whole characters, so the text that was there stays and
+// typing into a full box does nothing. setText() passes here too.
+class ColumnWidthValidator : public QValidator {
+public:
+    ColumnWidthValidator(int width, QObject* parent) : QValidator(parent), m_width(width) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (codePoints(input) <= m_width)
+            return Acceptable;
+        pos = qBound(0, pos, int(input.size()));
+        const QString tail = input.mid(pos);
+        const QString head = cutToWidth(input.left(pos), qMax(0, m_width - codePoints(tail)));
+        input = head + cutToWidth(tail, m_width - codePoints(head));
+        pos = int(head.size());
+        return Acceptable;
+    }
+
+private:
+    int m_width;
+};
+
+}  // namespace
 
 int columnWidth(const QString& table, const QString& column)
 {
@@ -19,7 +58,16 @@ int columnWidth(const QString& table, const QString& column)
 void bindColumn(QLineEdit* edit, const QString& table, const QString& column)
 {
     const int width = columnWidth(table, column);
-    edit->setMaxLength(width > 0 ? width : 32767);
+    if (width <= 0) {
+        edit->setMaxLength(32767);
+    } else if (edit->validator()) {
+        // A box with a validator of its own holds digits or codes: a length in units is exact.
+        edit->setMaxLength(width);
+    } else {
+        // Room for the width in emoji; the validator holds the count of characters.
+        edit->setMaxLength(qMin(2 * width, 32767));
+        edit->setValidator(new ColumnWidthValidator(width, edit));
+    }
     // Tests find the binding again from here.
     edit->setProperty("column", table + QLatin1Char('.') + column);
 }

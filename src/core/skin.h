@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -7,7 +8,7 @@ class QPushButton;
 
 // The skin chooser. Skins are style sheets skinfiles/<name>.qss beside the program; each operator
 // keeps one in jxc_skin.
-class TF_Skin : public QDialog {
+class TF_Skin : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Skin(QWidget* parent = nullptr);

@@ -16,7 +16,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
-TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
+TF_User2::TF_User2(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_User2"));
     setWindowTitle(QStringLiteral("选择经办人"));
@@ -25,9 +25,7 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("业务员信息："), this));
-    tkey = new QLineEdit(this);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    installKeyFilter(tkey, isSwallowedKey);
+    tkey = makeEdit(this, "tkey", 0, isSwallowedKey);
     top->addWidget(tkey, 1);
     outer->addLayout(top);
 
@@ -42,15 +40,17 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
     gridUser->view()->setItemDelegateForColumn(2, rate);
     outer->addWidget(gridUser, 1);
 
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnOK, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
     outer->addLayout(buttons);
+    setOkCancelButtons(btnOK, btnExit);
+    // Enter presses nothing: the list is chosen with F5 or a double click.
+    bindKey(Qt::Key_Return, std::function<void()>());
+    bindKey(Qt::Key_Enter, std::function<void()>());
 
     connect(tkey, &QLineEdit::textChanged, this, [this] {
         try {
@@ -106,15 +106,4 @@ bool TF_User2::btnOKClick()
     m_picked = sqlText(Q_User.data(Q_User.index(i.isValid() ? i.row() : 0, 0), Qt::EditRole));
     accept();
     return true;
-}
-
-void TF_User2::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QSqlQueryModel>
 
@@ -8,7 +9,7 @@ class QPushButton;
 
 // Staff picker (user2): picks the staff member who handles a document. The opener (named by callFlag) refills its
 // staff combo and selects the picked name after the dialog closes with Accepted.
-class TF_User2 : public QDialog {
+class TF_User2 : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_User2(QWidget* parent = nullptr);
@@ -26,7 +27,6 @@ public:
     QSqlQueryModel Q_User;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/printvars.h"
@@ -57,7 +58,7 @@ AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) 
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(texts.keyLabel, this));
-    tKey = makeEdit(this, "tKey", true);
+    tKey = makeEdit(this, "tKey", 0, isSwallowedKey);
     tKey->setMaximumWidth(200);
     top->addWidget(tKey);
     btnQuery = makeButton(this, "btnQuery", QStringLiteral("查询"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -8,7 +9,7 @@ class QTreeWidget;
 class BoundTree;
 
 // Add warehouse (ckgl_add): the fields of the warehouse add and modify dialogs, and their save.
-class CkglEditor : public QDialog {
+class CkglEditor : public KeyedDialog {
     Q_OBJECT
 public:
     QLineEdit* tName;
@@ -38,7 +39,6 @@ protected:
     void fillOperators(const QString& rootCaption);
 
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     BoundTree* m_tree;
     QString m_sn;  // the warehouse being modified; empty when adding

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 
 class QLabel;
@@ -7,7 +8,7 @@ class QPushButton;
 
 // Mnemonic code change "修改简码" (ghsgl_jm) of a supplier or a customer. "保存(F5)" sets curGoodsSn to "1", which the opener
 // takes as the confirmation, and closes.
-class TF_Ghsgl_Jm : public QDialog {
+class TF_Ghsgl_Jm : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Ghsgl_Jm(QWidget* parent = nullptr);
@@ -20,8 +21,6 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Opens the dialog for the record and, when it is confirmed, returns true with the typed text.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 
 class BoundTree;
@@ -12,7 +13,7 @@ class TF_Khgl_Type;
 class ZonePanel;
 
 // Add customer (khgl_add): the fields of the customer add and modify dialogs, and their save.
-class KhglEditor : public QDialog {
+class KhglEditor : public KeyedDialog {
     Q_OBJECT
 public:
     QLineEdit* tName;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QFrame>
 #include <QSqlQueryModel>
@@ -10,7 +11,7 @@ class QPushButton;
 class QWidget;
 
 // Regions window (zone): "基本资料设置", page "所属地区设置": the regions suppliers and customers pick from.
-class TF_Zone : public QDialog {
+class TF_Zone : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Zone(QWidget* parent = nullptr);
@@ -47,7 +48,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showPanel(bool visible);
