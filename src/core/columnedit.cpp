@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QValidator>
 
 #include "core/comm.h"
@@ -20,23 +23,30 @@ int codePoints(const QString& text)
     return n;
 }
 
+// Fits a text over `width` characters: what was just put in (the text before the cursor at
+// `pos`) is cut between whole characters, so the text that was there stays and typing into a
+// full box does nothing.
+bool fitToWidth(QString& text, int& pos, int width)
+{
+    if (codePoints(text) <= width)
+        return false;
+    pos = qBound(0, pos, int(text.size()));
+    const QString tail = text.mid(pos);
+    const QString head = cutToWidth(text.left(pos), qMax(0, width - codePoints(tail)));
+    text = head + cutToWidth(tail, width - codePoints(head));
+    pos = int(head.size());
+    return true;
+}
+
 // Keeps a box within its column's width in characters, as varchar counts them. The box's own
-// maximum length counts UTF-16 units and cuts inside an emoji; this cuts what was just put in
-// (the text before the cursor) between whole characters, so the text that was there stays and
-// typing into a full box does nothing. setText() passes here too.
+// maximum length counts UTF-16 units and cuts inside an emoji. setText() passes here too.
 class ColumnWidthValidator : public QValidator {
 public:
     ColumnWidthValidator(int width, QObject* parent) : QValidator(parent), m_width(width) {}
 
     State validate(QString& input, int& pos) const override
     {
-        if (codePoints(input) <= m_width)
-            return Acceptable;
-        pos = qBound(0, pos, int(input.size()));
-        const QString tail = input.mid(pos);
-        const QString head = cutToWidth(input.left(pos), qMax(0, m_width - codePoints(tail)));
-        input = head + cutToWidth(tail, m_width - codePoints(head));
-        pos = int(head.size());
+        fitToWidth(input, pos, m_width);
         return Acceptable;
     }
 
@@ -70,6 +80,25 @@ void bindColumn(QLineEdit* edit, const QString& table, const QString& column)
     }
     // Tests find the binding again from here.
     edit->setProperty("column", table + QLatin1Char('.') + column);
+}
+
+void bindColumn(QTextEdit* edit, const QString& table, const QString& column)
+{
+    const int width = columnWidth(table, column);
+    edit->setProperty("column", table + QLatin1Char('.') + column);
+    if (width <= 0)
+        return;
+    QObject::connect(edit, &QTextEdit::textChanged, edit, [edit, width] {
+        QString text = edit->toPlainText();
+        int pos = edit->textCursor().position();
+        if (!fitToWidth(text, pos, width))
+            return;
+        const QSignalBlocker block(edit);
+        edit->setPlainText(text);
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(pos);
+        edit->setTextCursor(cursor);
+    });
 }
 
 void bindColumn(QComboBox* combo, const QString& table, const QString& column)

@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTextEdit;
 class QWidget;
 
 // Text boxes bound to the table column they are saved into: their maximum length is the
@@ -19,3 +20,5 @@ QLineEdit* columnEdit(QWidget* parent, const char* objectName, const QString& ta
 // Binds an existing box (or an editable combo's text) to a column.
 void bindColumn(QLineEdit* edit, const QString& table, const QString& column);
 void bindColumn(QComboBox* combo, const QString& table, const QString& column);
+// A plain-text note box: a paste or typing past the width is cut between whole characters.
+void bindColumn(QTextEdit* edit, const QString& table, const QString& column);

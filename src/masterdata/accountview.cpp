@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
@@ -117,6 +118,12 @@ AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) 
         tNote = new QTextEdit(noteGroup);
         tNote->setObjectName(QStringLiteral("tNote"));
         tNote->setAcceptRichText(false);
+        if (kind == AccountKind::Supplier)
+            bindColumn(tNote, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_note"));
+        else if (kind == AccountKind::Customer)
+            bindColumn(tNote, QStringLiteral("jxc_khxx"), QStringLiteral("kh_note"));
+        else
+            bindColumn(tNote, QStringLiteral("jxc_user"), QStringLiteral("u_note"));
         nl->addWidget(tNote);
         btnSaveNote = makeButton(noteGroup, "btnSaveNote", QStringLiteral("保存"));
         nl->addWidget(btnSaveNote, 0, Qt::AlignRight);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
+
 
 TF_Ckgl_Search::TF_Ckgl_Search(QWidget* parent) : KeyedDialog(parent)
 {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
+
 TF_User_Search::TF_User_Search(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_User_Search"));
