@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDate>
 #include <QDialog>
 #include <QPair>
 
 #include "platform/report/report.h"
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QCheckBox;

@@ -1,8 +1,9 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <functional>
+
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QLineEdit;

@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QStringList>
+
+#include "platform/dialogkit.h"
 
 class QComboBox;
 class QPushButton;

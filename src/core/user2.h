@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QSqlQueryModel>
+
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QLineEdit;

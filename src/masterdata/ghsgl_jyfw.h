@@ -1,7 +1,8 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QStandardItemModel>
+
+#include "platform/dialogkit.h"
 
 class QCheckBox;
 class QPushButton;

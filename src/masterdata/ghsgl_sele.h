@@ -1,8 +1,9 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QMap>
 #include <optional>
+
+#include "platform/dialogkit.h"
 
 class QCheckBox;
 class QComboBox;

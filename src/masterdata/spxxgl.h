@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <functional>
 
 #include "masterdata/goodsrules.h"
+#include "platform/dialogkit.h"
 
 class GoodsClassTree;
 class GoodsListModel;

@@ -1,6 +1,7 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
+
+#include "platform/dialogkit.h"
 
 class CurrencyEdit;
 class QCheckBox;

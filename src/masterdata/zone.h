@@ -1,8 +1,9 @@
 #pragma once
-#include "platform/dialogkit.h"
 #include <QDialog>
 #include <QFrame>
 #include <QSqlQueryModel>
+
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QCheckBox;
