@@ -8,6 +8,7 @@
 
 #include "admin/xtsd.h"
 #include "core/columnedit.h"
+#include "core/comm.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/djbz_add.h"
@@ -252,4 +253,15 @@ TEST_F(DialogFamiliesTest, OverLongTextsAreRefusedByTheBoxAndSavedWithinTheColum
         EXPECT_TRUE(prompt->entries.empty()) << prompt->texts().join(QLatin1Char('|')).toStdString();
         prompt->entries.clear();
     }
+}
+
+// A name as wide as its column makes a mnemonic code as long, in a narrower code column: the code
+// is cut to its own width, so the save is not refused on PostgreSQL nor stored over width.
+TEST_F(DialogFamiliesTest, MnemonicCodesOfWideNamesFitTheirColumn)
+{
+    const QString name = QStringLiteral("板").repeated(columnWidth(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name")));
+    renameGoodsClass(2, name);
+    const QString jm = getSqlValue(QStringLiteral("select gc_jm from jxc_goodsclass where gc_cid=2"));
+    EXPECT_EQ(jm, QStringLiteral("B").repeated(columnWidth(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_jm"))));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_cid=2")), name);
 }
