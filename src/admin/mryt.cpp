@@ -35,7 +35,7 @@ std::pair<int, QString> firstTip(const QString& sql, const QVariantList& params 
 
 }  // namespace
 
-TF_Mryt::TF_Mryt(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TF_Mryt::TF_Mryt(QWidget* parent) : KeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TF_Mryt"));
     setWindowTitle(QStringLiteral("每日一贴"));
@@ -63,27 +63,26 @@ TF_Mryt::TF_Mryt(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFi
     layout->addWidget(frame);
 
     auto* buttons = new QHBoxLayout;
-    chkDisp = new QCheckBox(QStringLiteral("启动时显示"), this);
+    chkDisp = makeCheckBox(this, "chkDisp", QStringLiteral("启动时显示"));
     buttons->addWidget(chkDisp);
     buttons->addStretch();
-    btnPrev = new QPushButton(QStringLiteral("上一贴"), this);
-    btnNext = new QPushButton(QStringLiteral("下一贴"), this);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btnPrev, btnNext, btnExit}) {
-        b->setAutoDefault(false);
+    btnPrev = makeButton(this, "btnPrev", QStringLiteral("上一贴"));
+    btnNext = makeButton(this, "btnNext", QStringLiteral("下一贴"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    for (QPushButton* b : {btnPrev, btnNext, btnExit})
         buttons->addWidget(b);
-    }
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    setOkCancelButtons(nullptr, btnExit);
 }
 
 void TF_Mryt::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 
@@ -180,15 +179,6 @@ void TF_Mryt::btnExitClick()
     accept();
 }
 
-void TF_Mryt::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        btnExitClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TF_Mryt::closeEvent(QCloseEvent* event)
 {
     // Closing from the title bar keeps the box's choice too, not only "退出".
@@ -197,5 +187,5 @@ void TF_Mryt::closeEvent(QCloseEvent* event)
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
-    QDialog::closeEvent(event);
+    KeyedDialog::closeEvent(event);
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
 // Tip of the day (mryt, 每日一贴). Each showing picks the tip after the one shown last, marks it as the last
 // shown, and stores whether the window comes up at start-up (jxc_txdisp.t_mryt).
-class TF_Mryt : public QDialog {
+class TF_Mryt : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Mryt(QWidget* parent = nullptr);
@@ -29,7 +31,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

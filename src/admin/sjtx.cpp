@@ -27,9 +27,11 @@
 #include "core/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
+#include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 
 namespace {
@@ -102,107 +104,18 @@ void fitColumns(DataGrid* grid)
     header->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
-// The rows of a list as the print layout reads them, by the query's column names.
-ReportData reportData(const QSqlQueryModel& model)
-{
-    ReportData data;
-    const QSqlRecord record = model.record();
-    for (int c = 0; c < record.count(); ++c)
-        data.columns << record.fieldName(c);
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QVariantList row;
-        for (int c = 0; c < record.count(); ++c)
-            row << model.data(model.index(r, c), Qt::EditRole);
-        data.rows << row;
-    }
-    return data;
-}
-
-struct PrintColumn {
-    const char* caption;
-    const char* field;
-    double width;  // share of the line; the columns are stretched over the paper
-    int decimals = -1;
-};
-
-ReportObject printText(double x, double y, double w, double h, const QString& text, Qt::Alignment align = Qt::AlignLeft,
-                       const QString& frame = {})
-{
-    ReportObject o;
-    o.rect = QRectF(x, y, w, h);
-    o.text = text;
-    o.align = align | Qt::AlignVCenter;
-    o.frame = frame;
-    return o;
-}
-
 // The lists print as a titled table: title, the line of variables, the framed columns, and the
 // footer texts under the table; page numbers at the bottom.
-Report listLayout(const QString& title, const QString& subtitle, const std::vector<PrintColumn>& columns,
+Report listLayout(const QString& title, const QString& subtitle, std::vector<ListReportColumn> columns,
                   const QStringList& footer, bool landscape)
 {
-    Report report;
-    report.title = title;
-    report.page.landscape = landscape;
-    report.font.size = 9;
-    const double width = report.page.paperSize().width() - report.page.marginLeft - report.page.marginRight;
-
-    ReportBand head{ReportBandKind::Title, 17, {}};
-    ReportObject caption = printText(0, 0, width, 9, title, Qt::AlignHCenter);
-    caption.hasFont = true;
-    caption.font = ReportFont{report.font.family, 15, true};
-    head.objects.push_back(caption);
-    head.objects.push_back(printText(0, 10, width, 6, subtitle, Qt::AlignHCenter));
-
-    double shares = 0;
-    for (const PrintColumn& c : columns)
-        shares += c.width;
-    ReportBand header{ReportBandKind::PageHeader, 7, {}};
-    ReportBand detail{ReportBandKind::Detail, 6.5, {}};
-    double x = 0;
-    for (const PrintColumn& c : columns) {
-        const double w = width * c.width / shares;
-        const Qt::Alignment align = c.decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft;
-        ReportObject title = printText(x, 0, w, 7, QString::fromUtf8(c.caption), Qt::AlignHCenter, QStringLiteral("LTRB"));
-        title.hasFont = true;
-        title.font = ReportFont{report.font.family, 0, true};
-        header.objects.push_back(title);
-        ReportObject cell = printText(x, 0, w, 6.5, QStringLiteral("[data.") + QLatin1String(c.field) + QLatin1Char(']'), align,
-                                      QStringLiteral("LTRB"));
-        cell.wrap = true;
-        cell.decimals = c.decimals;
-        detail.objects.push_back(cell);
-        x += w;
-    }
-
-    ReportBand summary{ReportBandKind::Summary, 7, {}};
-    const double part = width / std::max<qsizetype>(footer.size(), 1);
-    for (int i = 0; i < footer.size(); ++i) {
-        ReportObject o = printText(part * i, 1, part, 6, footer.at(i));
-        o.decimals = footer.at(i).contains(QLatin1String("sum(")) ? 2 : -1;
-        summary.objects.push_back(o);
-    }
-    ReportBand pageFooter{ReportBandKind::PageFooter, 6, {}};
-    pageFooter.objects.push_back(printText(0, 0, width, 6, QStringLiteral("第[PAGE]页 共[PAGES]页"), Qt::AlignHCenter));
-
-    report.bands = {head, header, detail, summary, pageFooter};
-    return report;
-}
-
-QPushButton* makeButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(72);
-    return b;
-}
-
-// Search boxes drop the characters that would upset a search as they are typed.
-QLineEdit* makeSearchBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    installKeyFilter(box, isSwallowedKey);
-    return box;
+    ListReport spec;
+    spec.title = title;
+    spec.subtitle = subtitle;
+    spec.columns = std::move(columns);
+    spec.footer = footer;
+    spec.landscape = landscape;
+    return buildListReport(spec);
 }
 
 QAction* addMenuItem(QWidget* grid, const QString& text)
@@ -239,10 +152,11 @@ QPair<QDate, QDate> sjtxPeriodRange(SjtxPeriod period, const QDate& today)
     return {today, today};
 }
 
-TF_Sjtx::TF_Sjtx(QWidget* parent) : QDialog(parent)
+TF_Sjtx::TF_Sjtx(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Sjtx"));
     setWindowTitle(QStringLiteral("今日事件提醒"));
+    bindKey(Qt::Key_F2, [this] { searchActivePage(); });
     Q_Sjtx3 = new QSqlQueryModel(this);
     Q_Sjtx2 = new QSqlQueryModel(this);
     Q_Spbzq = new QSqlQueryModel(this);
@@ -304,10 +218,10 @@ QWidget* TF_Sjtx::buildEventsPage()
         connect(periodMenu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, [this, p] { setPeriod(p); });
     }
     periodButton->setMenu(periodMenu);
-    tname2 = makeSearchBox(cxTab2);
+    tname2 = makeEdit(cxTab2, "tname2", 0, isSwallowedKey);
     tname2->setPlaceholderText(QStringLiteral("回车键开始查询"));
     tname2->setMinimumWidth(160);
-    auto* btnSearch = makeButton(QStringLiteral("查询(F2)"), cxTab2);
+    auto* btnSearch = makeButton(cxTab2, "btnSearch", QStringLiteral("查询(F2)"));
     filters->addWidget(tdate21);
     filters->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
     filters->addWidget(tdate22);
@@ -318,12 +232,12 @@ QWidget* TF_Sjtx::buildEventsPage()
     page->addLayout(filters);
 
     auto* buttons = new QHBoxLayout;
-    btnAdd = makeButton(QStringLiteral("增加"), cxTab2);
-    btnModify = makeButton(QStringLiteral("修改"), cxTab2);
-    btnDelete = makeButton(QStringLiteral("删除"), cxTab2);
-    auto* btnExport = makeButton(QStringLiteral("导出"), cxTab2);
-    auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab2);
-    auto* btnExit = makeButton(QStringLiteral("退出"), cxTab2);
+    btnAdd = makeButton(cxTab2, "btnAdd", QStringLiteral("增加"));
+    btnModify = makeButton(cxTab2, "btnModify", QStringLiteral("修改"));
+    btnDelete = makeButton(cxTab2, "btnDelete", QStringLiteral("删除"));
+    auto* btnExport = makeButton(cxTab2, "btnExport", QStringLiteral("导出"));
+    auto* btnPrint = makeButton(cxTab2, "btnPrint", QStringLiteral("打印"));
+    auto* btnExit = makeButton(cxTab2, "btnExit", QStringLiteral("退出"));
     // The reminder editor is not part of the program yet.
     for (QPushButton* b : {btnAdd, btnModify})
         b->setEnabled(false);
@@ -359,12 +273,12 @@ QWidget* TF_Sjtx::buildStockPage()
     auto* filters = new QHBoxLayout;
     comCk = new QComboBox(cxTab3);
     comCk->setMinimumWidth(150);
-    tkey = makeSearchBox(cxTab3);
+    tkey = makeEdit(cxTab3, "tkey", 0, isSwallowedKey);
     tkey->setMinimumWidth(160);
-    auto* btnSearch = makeButton(QStringLiteral("查询(F2)"), cxTab3);
-    auto* btnExport = makeButton(QStringLiteral("导出"), cxTab3);
-    auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab3);
-    auto* btnExit = makeButton(QStringLiteral("退出"), cxTab3);
+    auto* btnSearch = makeButton(cxTab3, "btnSearch", QStringLiteral("查询(F2)"));
+    auto* btnExport = makeButton(cxTab3, "btnExport", QStringLiteral("导出"));
+    auto* btnPrint = makeButton(cxTab3, "btnPrint", QStringLiteral("打印"));
+    auto* btnExit = makeButton(cxTab3, "btnExit", QStringLiteral("退出"));
     filters->addWidget(new QLabel(QStringLiteral("当前仓库："), cxTab3));
     filters->addWidget(comCk);
     filters->addSpacing(12);
@@ -401,7 +315,7 @@ QWidget* TF_Sjtx::buildExpiryPage()
     auto* page = new QVBoxLayout(cxTab4);
 
     auto* filters = new QHBoxLayout;
-    tKey4 = makeSearchBox(cxTab4);
+    tKey4 = makeEdit(cxTab4, "tKey4", 0, isSwallowedKey);
     tKey4->setMinimumWidth(140);
     comCk4 = new QComboBox(cxTab4);
     comCk4->setMinimumWidth(130);
@@ -409,10 +323,10 @@ QWidget* TF_Sjtx::buildExpiryPage()
     tts->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tts));
     tts->setFixedWidth(56);
     tts->setAlignment(Qt::AlignRight);
-    auto* btnSearch = makeButton(QStringLiteral("查询(F2)"), cxTab4);
-    auto* btnExport = makeButton(QStringLiteral("导出"), cxTab4);
-    auto* btnPrint = makeButton(QStringLiteral("打印"), cxTab4);
-    auto* btnExit = makeButton(QStringLiteral("退出"), cxTab4);
+    auto* btnSearch = makeButton(cxTab4, "btnSearch", QStringLiteral("查询(F2)"));
+    auto* btnExport = makeButton(cxTab4, "btnExport", QStringLiteral("导出"));
+    auto* btnPrint = makeButton(cxTab4, "btnPrint", QStringLiteral("打印"));
+    auto* btnExit = makeButton(cxTab4, "btnExit", QStringLiteral("退出"));
     filters->addWidget(new QLabel(QStringLiteral("商品名称/编号："), cxTab4));
     filters->addWidget(tKey4, 1);
     filters->addWidget(comCk4);
@@ -439,7 +353,7 @@ QWidget* TF_Sjtx::buildExpiryPage()
 
 void TF_Sjtx::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
 }
 
@@ -709,15 +623,6 @@ void TF_Sjtx::searchActivePage()
         searchExpiry();
 }
 
-void TF_Sjtx::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        searchActivePage();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TF_Sjtx::FormClose()
 {
     try {
@@ -733,5 +638,5 @@ void TF_Sjtx::FormClose()
 void TF_Sjtx::done(int result)
 {
     FormClose();
-    QDialog::done(result);
+    KeyedDialog::done(result);
 }

@@ -4,6 +4,7 @@
 #include <QPair>
 
 #include "platform/report/report.h"
+#include "platform/dialogkit.h"
 
 class DataGrid;
 class QCheckBox;
@@ -23,7 +24,7 @@ QPair<QDate, QDate> sjtxPeriodRange(SjtxPeriod period, const QDate& today);
 // minimum stock, and the batches that expire within some days. At each showing it reads all three
 // pages and turns to the last one of stock, events, expiry that has rows. Closing stores whether
 // it comes up at start-up (jxc_txdisp.t_sjtx, '1' = not).
-class TF_Sjtx : public QDialog {
+class TF_Sjtx : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Sjtx(QWidget* parent = nullptr);
@@ -84,7 +85,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 public Q_SLOTS:
     void done(int result) override;

@@ -54,7 +54,7 @@ QPixmap lockPicture()
 }  // namespace
 
 TF_Xtsd::TF_Xtsd(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : KeyedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TF_Xtsd"));
     setWindowModality(Qt::ApplicationModal);
@@ -85,23 +85,26 @@ TF_Xtsd::TF_Xtsd(QWidget* parent)
     lAdmin->setFont(bold);
     grid->addWidget(lAdmin, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("密  码："), frame), 1, 0);
-    tpwd = new QLineEdit(frame);
+    tpwd = makeEdit(frame, "tpwd", 0);
     tpwd->setEchoMode(QLineEdit::Password);
     tpwd->setMinimumWidth(180);
     grid->addWidget(tpwd, 1, 1);
-    btnUnlock = new QPushButton(QStringLiteral("解    锁(F5)"), frame);
-    btnUnlock->setAutoDefault(false);
+    btnUnlock = makeButton(frame, "btnUnlock", QStringLiteral("解    锁(F5)"));
     btnUnlock->setMinimumHeight(30);
     grid->addWidget(btnUnlock, 2, 1);
     row->addLayout(grid);
 
     setFixedSize(sizeHint().expandedTo(QSize(400, 160)));
     connect(btnUnlock, &QPushButton::clicked, this, [this] { btnUnlockClick(); });
+    setOkCancelButtons(btnUnlock, nullptr);
+    // No key leaves the lock but the password.
+    bindKey(Qt::Key_Escape, std::function<void()>());
+    bindKey(Qt::Key_F4, std::function<void()>());
 }
 
 void TF_Xtsd::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     FormActivate();
@@ -140,28 +143,13 @@ void TF_Xtsd::reject()
 {
     // Esc and every other way of cancelling would leave the screen open to anybody.
     if (m_unlocked)
-        QDialog::reject();
-}
-
-void TF_Xtsd::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F5:
-        btnUnlockClick();
-        return;
-    case Qt::Key_F4:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+        KeyedDialog::reject();
 }
 
 void TF_Xtsd::closeEvent(QCloseEvent* event)
 {
     if (m_unlocked)
-        QDialog::closeEvent(event);
+        KeyedDialog::closeEvent(event);
     else
         event->ignore();
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "core/password.h"  // isOperatorPassword, the check behind the lock
+#include "platform/dialogkit.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +10,7 @@ class QPushButton;
 
 // The lock screen (xtsd): covers the program until the logged-in operator types the password again.
 // It has no frame and no way out but the password: Esc, Alt+F4 and close requests are ignored.
-class TF_Xtsd : public QDialog {
+class TF_Xtsd : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Xtsd(QWidget* parent = nullptr);
@@ -30,7 +31,6 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

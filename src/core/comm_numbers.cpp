@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
+#include "platform/textwidth.h"
 
 namespace {
 
@@ -295,6 +297,14 @@ QString getNewGcSn(int node)
     return greatest.left(greatest.size() - 3) + QString::number(serial + 1);
 }
 
+namespace {
+// Class names are 64 wide and their mnemonic codes 32.
+QString classJm(const QString& name)
+{
+    return cutToWidth(getJm(name), columnWidth(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_jm")));
+}
+}  // namespace
+
 QString setNewGoodsClass(int node)
 {
     QString code;
@@ -305,14 +315,14 @@ QString setNewGoodsClass(int node)
             noSuchClass(node);
         code = getNewGcSn(node);
         execSql(QStringLiteral("update jxc_goodsclass set gc_jm=?, gc_sn=? where gc_cid=?"),
-                {getJm(name.toString()), code, node});
+                {classJm(name.toString()), code, node});
     });
     return code;
 }
 
 void renameGoodsClass(int node, const QString& name)
 {
-    if (execSql(QStringLiteral("update jxc_goodsclass set gc_name=?, gc_jm=? where gc_cid=?"), {name, getJm(name), node}) == 0)
+    if (execSql(QStringLiteral("update jxc_goodsclass set gc_name=?, gc_jm=? where gc_cid=?"), {name, classJm(name), node}) == 0)
         noSuchClass(node);
 }
 

@@ -23,7 +23,7 @@ QVariant cell(const QSqlQueryModel& m, int column, const DataGrid* grid)
 
 }  // namespace
 
-TF_Djbz::TF_Djbz(QWidget* parent) : QDialog(parent)
+TF_Djbz::TF_Djbz(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Djbz"));
     setWindowTitle(QStringLiteral("单据备注信息设置"));
@@ -47,11 +47,11 @@ TF_Djbz::TF_Djbz(QWidget* parent) : QDialog(parent)
     outer->addWidget(pages, 1);
 
     auto* buttons = new QHBoxLayout;
-    btnAdd = new QPushButton(QStringLiteral("新增"), this);
-    btnModi = new QPushButton(QStringLiteral("修改"), this);
-    btnDel = new QPushButton(QStringLiteral("删除"), this);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnExit = new QPushButton(QStringLiteral("取消"), this);
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("新增"));
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改"));
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("取消"));
     buttons->addWidget(btnAdd);
     buttons->addWidget(btnModi);
     buttons->addWidget(btnDel);
@@ -59,8 +59,7 @@ TF_Djbz::TF_Djbz(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
     outer->addLayout(buttons);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
+    setOkCancelButtons(btnOK, btnExit);
 
     auto guarded = [this](void (TF_Djbz::*f)()) {
         return [this, f] {

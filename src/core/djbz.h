@@ -3,6 +3,8 @@
 #include <QSqlQueryModel>
 #include <functional>
 
+#include "platform/dialogkit.h"
+
 class DataGrid;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +14,7 @@ class TF_Djbz_Add;
 // Remark picker (djbz): picks a remark for a document from the common phrases or from the last remarks typed on
 // purchase receipts, and keeps the phrase list. The opener (named by callFlag) reads the picked
 // text after the dialog closes with Accepted.
-class TF_Djbz : public QDialog {
+class TF_Djbz : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Djbz(QWidget* parent = nullptr);

@@ -8,36 +8,35 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
-TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : QDialog(parent)
+TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Djbz_Add"));
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("备注信息："), this));
-    tname = new QLineEdit(this);
-    tname->setObjectName(QStringLiteral("tname"));
-    tname->setMaxLength(32);
+    tname = columnEdit(this, "tname", QStringLiteral("jxc_djbz"), QStringLiteral("dj_name"), true);
     tname->setMinimumWidth(280);
-    installKeyFilter(tname, isSwallowedKey);
     row->addWidget(tname, 1);
     outer->addLayout(row);
+    btnSave = makeButton(this, "btnSave", QStringLiteral("保存(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnSave, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
     outer->addLayout(buttons);
+    setOkCancelButtons(btnSave, btnExit);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    bindKey(Qt::Key_Return, std::function<void()>());
+    bindKey(Qt::Key_Enter, std::function<void()>());
 }
 
 void TF_Djbz_Add::FormActivate(const QString& currentText)
@@ -82,15 +81,4 @@ bool TF_Djbz_Add::btnSaveClick()
     }
     accept();
     return true;
-}
-
-void TF_Djbz_Add::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnSaveClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
 }

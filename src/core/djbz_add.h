@@ -1,11 +1,13 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class QLineEdit;
 class QPushButton;
 
 // Remark phrase dialog (djbz_add): adds ("1") or changes ("2") one common remark phrase.
-class TF_Djbz_Add : public QDialog {
+class TF_Djbz_Add : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Djbz_Add(QWidget* parent = nullptr);
@@ -21,6 +23,4 @@ public:
     QLineEdit* tname;
     QPushButton *btnSave, *btnExit;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

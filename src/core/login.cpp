@@ -18,17 +18,17 @@
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 
-TF_Login::TF_Login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+TF_Login::TF_Login(QWidget* parent) : KeyedDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(28, 24, 28, 18);
     grid->setVerticalSpacing(12);
     grid->addWidget(new QLabel(QStringLiteral("用户名称："), this), 0, 0);
-    comAdmin = new QComboBox(this);
+    comAdmin = makeCombo(this, "comAdmin");
     comAdmin->setMinimumWidth(200);
     grid->addWidget(comAdmin, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("用户密码："), this), 1, 0);
-    tpwd = new QLineEdit(this);
+    tpwd = makeEdit(this, "tpwd", 0);
     tpwd->setEchoMode(QLineEdit::Password);
     grid->addWidget(tpwd, 1, 1);
     lMsg = new QLabel(this);
@@ -36,10 +36,8 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     grid->addWidget(lMsg, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
@@ -48,6 +46,10 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    setOkCancelButtons(btnOK, btnCancel);
+    // Enter logs in as F5 does.
+    bindKey(Qt::Key_Return, btnOK);
+    bindKey(Qt::Key_Enter, btnOK);
 }
 
 void TF_Login::showEvent(QShowEvent* event)
@@ -135,20 +137,4 @@ void TF_Login::btnCancelClick()
 bool TF_Login::endsProgram() const
 {
     return !m_done && modeFlag != QLatin1String("hb");
-}
-
-void TF_Login::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F5:
-        btnOKClick();
-        return;
-    case Qt::Key_Escape:
-        btnCancelClick();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

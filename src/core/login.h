@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -9,7 +11,7 @@ class QPushButton;
 // The operator login. At start-up a failed or cancelled login ends the program; when the main
 // window changes the operator (modeFlag "hb") leaving the dialog keeps the previous operator.
 // The till shows it with loginMode "PosLogin": no log row and no schema upgrade then.
-class TF_Login : public QDialog {
+class TF_Login : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Login(QWidget* parent = nullptr);
@@ -30,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_done = false;

@@ -29,22 +29,23 @@ const QStringList& TF_Skin::skinNames()
     return names;
 }
 
-TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent)
+TF_Skin::TF_Skin(QWidget* parent) : KeyedDialog(parent)
 {
     setWindowTitle(QStringLiteral("更换皮肤"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("请选择皮肤："), this));
-    comSkin = new QComboBox(this);
+    comSkin = makeCombo(this, "comSkin");
     comSkin->addItems(skinNames());
     comSkin->setMaxVisibleItems(20);
     comSkin->setMinimumWidth(220);
     row->addWidget(comSkin);
     layout->addLayout(row);
-    btnOK = new QPushButton(QStringLiteral("确定更换"), this);
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定更换"));
     layout->addWidget(btnOK, 0, Qt::AlignRight);
     connect(comSkin, &QComboBox::currentIndexChanged, this, [this] { comSkinPropertiesChange(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    setOkCancelButtons(btnOK, nullptr);
 }
 
 bool TF_Skin::ChangeSkin(const QString& name)

@@ -2,12 +2,14 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "platform/dialogkit.h"
+
 class QComboBox;
 class QPushButton;
 
 // The skin chooser. Skins are style sheets skinfiles/<name>.qss beside the program; each operator
 // keeps one in jxc_skin.
-class TF_Skin : public QDialog {
+class TF_Skin : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Skin(QWidget* parent = nullptr);

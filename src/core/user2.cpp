@@ -20,7 +20,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
-TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
+TF_User2::TF_User2(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_User2"));
     setWindowTitle(QStringLiteral("选择经办人"));
@@ -29,9 +29,7 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("业务员信息："), this));
-    tkey = new QLineEdit(this);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    installKeyFilter(tkey, isSwallowedKey);
+    tkey = makeEdit(this, "tkey", 0, isSwallowedKey);
     top->addWidget(tkey, 1);
     outer->addLayout(top);
 
@@ -46,17 +44,21 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
     gridUser->view()->setItemDelegateForColumn(2, rate);
     outer->addWidget(gridUser, 1);
 
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("添加(F8)"));
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnAdd = new QPushButton(QStringLiteral("添加(F8)"), this);
-    btnModi = new QPushButton(QStringLiteral("修改(F9)"), this);
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnAdd, btnModi, btnOK, btnExit}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {btnAdd, btnModi, btnOK, btnExit})
         buttons->addWidget(b);
-    }
     outer->addLayout(buttons);
+    setOkCancelButtons(btnOK, btnExit);
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    // Enter presses nothing: the list is chosen with F5 or a double click.
+    bindKey(Qt::Key_Return, std::function<void()>());
+    bindKey(Qt::Key_Enter, std::function<void()>());
 
     connect(tkey, &QLineEdit::textChanged, this, [this] {
         try {
@@ -66,8 +68,14 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
         }
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    for (QPushButton* b : {btnAdd, btnModi})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            try {
+                b == btnAdd ? btnAddClick() : btnModiClick();
+            } catch (const DbError& e) {
+                Prompt::error(e.message(), Prompt::kSystemTitle, this);
+            }
+        });
     runModal = [](QDialog& d) { return d.exec(); };
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(gridUser->view(), &QTableView::doubleClicked, this, [this] { btnOKClick(); });
@@ -119,26 +127,6 @@ bool TF_User2::btnOKClick()
     accept();
     return true;
 }
-
-void TF_User2::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return;
-    }
-    if (event->key() == Qt::Key_F8 || event->key() == Qt::Key_F9) {
-        try {
-            event->key() == Qt::Key_F8 ? btnAddClick() : btnModiClick();
-        } catch (const DbError& e) {
-            Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        }
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 void TF_User2::btnAddClick()
 {
     if (!checkRight(QStringLiteral("qtcz"), 4))

@@ -3,6 +3,8 @@
 #include <QSqlQueryModel>
 #include <functional>
 
+#include "platform/dialogkit.h"
+
 class DataGrid;
 class QComboBox;
 class QLineEdit;
@@ -11,7 +13,7 @@ class QPushButton;
 // Staff picker (user2): picks the staff member who handles a document. The opener (named by callFlag) refills its
 // staff combo with refillStaffCombo and selects the picked name after the dialog closes with Accepted.
 // Operators with the staff right ("qtcz", 4) add and modify staff here through the staff dialog.
-class TF_User2 : public QDialog {
+class TF_User2 : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_User2(QWidget* parent = nullptr);
@@ -36,7 +38,6 @@ public:
     QSqlQueryModel Q_User;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

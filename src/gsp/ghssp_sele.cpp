@@ -27,16 +27,6 @@ namespace {
 
 QString L(const char* text) { return QString::fromUtf8(text); }
 
-int limitOf(const QString& column)
-{
-    if (column == QLatin1String("ghs_name"))
-        return 64;
-    for (const SheetField& f : supplierSheetTexts() + supplierRecordTexts())
-        if (f.column == column)
-            return f.maxLength;
-    return 32;
-}
-
 // A field of a group: label and column; a column ending in "rq" is a date.
 struct Field {
     const char* label;
@@ -100,7 +90,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
                 dates.insert(column, d);
                 w = d;
             } else {
-                QLineEdit* e = makeTextBox(box, column, limitOf(column));
+                QLineEdit* e = makeTextBox(box, column);
                 texts.insert(column, e);
                 w = e;
             }
@@ -112,7 +102,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
         return box;
     };
 
-    ghs_name = makeTextBox(this, QStringLiteral("ghs_name"), 64);
+    ghs_name = makeTextBox(this, QStringLiteral("ghs_name"));
     btnZone = makeButton(this, "btnZone", QStringLiteral("..."));
     btnZone->setFixedWidth(28);
     comType = makeCombo(this, "comType");
@@ -133,7 +123,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
     auto* ig = static_cast<QGridLayout*>(info->layout());
     addField(ig, 0, 0, QStringLiteral("企业名称："), nameBox, 2);
     addField(ig, 0, 2, QStringLiteral("企业类型："), comType);
-    QLineEdit* address = makeTextBox(info, QStringLiteral("ghs_address"), 64);
+    QLineEdit* address = makeTextBox(info, QStringLiteral("ghs_address"));
     texts.insert(QStringLiteral("ghs_address"), address);
     addField(ig, 3, 0, QStringLiteral("详细地址："), address, 3);
     addField(ig, 4, 0, QStringLiteral("经营范围："), ghs_jyfw, 3);
@@ -170,7 +160,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
     for (const Approval& a : kApprovals) {
         auto* label = new QLabel(L(a.label), approvals);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QLineEdit* opinion = makeTextBox(approvals, L(a.opinion), limitOf(L(a.opinion)));
+        QLineEdit* opinion = makeTextBox(approvals, L(a.opinion));
         texts.insert(L(a.opinion), opinion);
         QCheckBox* tick = makeCheckBox(approvals, a.tick, QStringLiteral("同意"));
         ticks.insert(L(a.tickColumn), tick);
@@ -214,7 +204,7 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
     auto* pv = new QVBoxLayout(RzPanelGhs);
     auto* pTop = new QHBoxLayout;
     pTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), RzPanelGhs));
-    tkey = makeEdit(RzPanelGhs, "tkey", true);
+    tkey = makeEdit(RzPanelGhs, "tkey", 0, isSwallowedKey);
     tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     pTop->addWidget(tkey, 1);
     btnGhsOK = makeButton(RzPanelGhs, "btnGhsOK", QStringLiteral("确定(F5)"));
@@ -264,9 +254,9 @@ void TF_Ghssp_Sele::activate(const QString& ghsSn)
 
 void TF_Ghssp_Sele::showRecord(const QVariantMap& supplier)
 {
-    setBoxText(ghs_name, sqlText(supplier.value(QStringLiteral("ghs_name"))), 64);
+    ghs_name->setText(sqlText(supplier.value(QStringLiteral("ghs_name"))));
     for (const SheetField& f : supplierRecordTexts())
-        setBoxText(texts.value(f.column), sqlText(supplier.value(f.column)), f.maxLength);
+        texts.value(f.column)->setText(sqlText(supplier.value(f.column)));
     for (const QString& c : supplierRecordDates())
         setDateText(dates.value(c), sqlText(supplier.value(c)));
     const int type = comType->findText(sqlText(supplier.value(QStringLiteral("gt_name"))));
@@ -281,7 +271,7 @@ void TF_Ghssp_Sele::showSheet(const SheetValues& sheet, bool isNew)
     aname->setText(sqlText(sheet.value(QStringLiteral("a_name"))));
     setDateText(gf_rq, sqlText(sheet.value(QStringLiteral("gf_rq"))));
     for (const SheetField& f : supplierSheetTexts())
-        setBoxText(texts.value(f.column), sqlText(sheet.value(f.column)), f.maxLength);
+        texts.value(f.column)->setText(sqlText(sheet.value(f.column)));
     for (const QString& c : supplierSheetDates())
         setDateText(dates.value(c), sqlText(sheet.value(c)));
     for (auto it = people.cbegin(); it != people.cend(); ++it) {

@@ -145,11 +145,11 @@ QString containsPattern(const QString& key)
 const QList<SheetField>& goodsSheetTexts()
 {
     static const QList<SheetField> fields{
-        {QStringLiteral("gs_ypbz")},       {QStringLiteral("gs_cfygn"), 200}, {QStringLiteral("gs_cpph")},
+        {QStringLiteral("gs_ypbz")},       {QStringLiteral("gs_cfygn")}, {QStringLiteral("gs_cpph")},
         {QStringLiteral("gs_ccbgsh")},     {QStringLiteral("gs_jyjl")},       {QStringLiteral("gs_jybgsh")},
         {QStringLiteral("gs_zlbz")},       {QStringLiteral("gs_yyzz")},       {QStringLiteral("gs_address")},
-        {QStringLiteral("gs_sqyy"), 60},   {QStringLiteral("gs_ywbyj"), 60},  {QStringLiteral("gs_zlyj"), 60},
-        {QStringLiteral("gs_zgyj"), 60},   {QStringLiteral("gs_jlyj"), 60},
+        {QStringLiteral("gs_sqyy")},   {QStringLiteral("gs_ywbyj")},  {QStringLiteral("gs_zlyj")},
+        {QStringLiteral("gs_zgyj")},   {QStringLiteral("gs_jlyj")},
     };
     return fields;
 }
@@ -316,12 +316,12 @@ ReportData goodsSheetPrintData(const QString& djh)
 const QList<SheetField>& supplierSheetTexts()
 {
     static const QList<SheetField> fields{
-        {QStringLiteral("gf_email"), 64}, {QStringLiteral("gf_fax")},         {QStringLiteral("gf_ngpz")},
-        {QStringLiteral("gf_xkzmc"), 64}, {QStringLiteral("gf_xjyfw"), 64},   {QStringLiteral("gf_xfzjg")},
+        {QStringLiteral("gf_email")}, {QStringLiteral("gf_fax")},         {QStringLiteral("gf_ngpz")},
+        {QStringLiteral("gf_xkzmc")}, {QStringLiteral("gf_xjyfw")},   {QStringLiteral("gf_xfzjg")},
         {QStringLiteral("gf_xfzr")},      {QStringLiteral("gf_fzjg")},        {QStringLiteral("gf_jjxz")},
-        {QStringLiteral("gf_jyfw"), 64},  {QStringLiteral("gf_kcjl"), 64},    {QStringLiteral("gf_wtr")},
-        {QStringLiteral("gf_wtdq")},      {QStringLiteral("gf_cgyj"), 64},    {QStringLiteral("gf_zlyj"), 64},
-        {QStringLiteral("gf_jlyj"), 64},
+        {QStringLiteral("gf_jyfw")},  {QStringLiteral("gf_kcjl")},    {QStringLiteral("gf_wtr")},
+        {QStringLiteral("gf_wtdq")},      {QStringLiteral("gf_cgyj")},    {QStringLiteral("gf_zlyj")},
+        {QStringLiteral("gf_jlyj")},
     };
     return fields;
 }
@@ -329,9 +329,9 @@ const QList<SheetField>& supplierSheetTexts()
 const QList<SheetField>& supplierRecordTexts()
 {
     static const QList<SheetField> fields{
-        {QStringLiteral("ghs_lxr"), 16},  {QStringLiteral("ghs_tele")},  {QStringLiteral("ghs_zip"), 6},
-        {QStringLiteral("ghs_address"), 64}, {QStringLiteral("ghs_xkzh")}, {QStringLiteral("ghs_yyzzh")},
-        {QStringLiteral("ghs_fr")},       {QStringLiteral("ghs_zczj"), 8}, {QStringLiteral("ghs_khh")},
+        {QStringLiteral("ghs_lxr")},  {QStringLiteral("ghs_tele")},  {QStringLiteral("ghs_zip")},
+        {QStringLiteral("ghs_address")}, {QStringLiteral("ghs_xkzh")}, {QStringLiteral("ghs_yyzzh")},
+        {QStringLiteral("ghs_fr")},       {QStringLiteral("ghs_zczj")}, {QStringLiteral("ghs_khh")},
         {QStringLiteral("ghs_yhzh")},     {QStringLiteral("ghs_zlrzqk")}, {QStringLiteral("ghs_gsp")},
         {QStringLiteral("ghs_gmp")},      {QStringLiteral("ghs_wtsh")},
     };

@@ -17,10 +17,9 @@
 
 // ---- Kinds of sheet fields ----
 
-// A stored field of a sheet dialog: the column, and for texts the most the box takes.
+// A stored field of a sheet dialog: its column (a text box takes the column's width).
 struct SheetField {
     QString column;
-    int maxLength = 32;
 };
 
 // Values of a sheet by column: texts as typed, dates "yyyy-MM-dd", people as shown, money as

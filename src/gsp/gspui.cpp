@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "platform/dberror.h"
@@ -135,15 +136,18 @@ QFrame* makeFloatingPanel(QWidget* parent, const QString& name)
     return f;
 }
 
-void setBoxText(QLineEdit* box, const QString& text, int limit)
+QLineEdit* makeTextBox(QWidget* parent, const QString& column)
 {
-    box->setMaxLength(qMax(limit, int(text.size())));
-    box->setText(text);
-}
-
-QLineEdit* makeTextBox(QWidget* parent, const QString& column, int limit)
-{
-    return makeEdit(parent, column.toLatin1().constData(), limit, isSwallowedKey);
+    static const QList<std::pair<QLatin1String, QLatin1String>> tables{
+        {QLatin1String("gs_"), QLatin1String("jxc_goodssp")},
+        {QLatin1String("gf_"), QLatin1String("jxc_ghschk")},
+        {QLatin1String("ghs_"), QLatin1String("jxc_ghsxx")},
+    };
+    QString table;
+    for (const auto& [prefix, name] : tables)
+        if (column.startsWith(prefix))
+            table = name;
+    return columnEdit(parent, column.toLatin1().constData(), table, column, true);
 }
 
 void setDateText(QDateEdit* box, const QString& text)

@@ -66,9 +66,9 @@ void captionColumns(DataGrid* grid, QSqlQueryModel& model, const QStringList& ca
 // A panel floating over its dialog, hidden until asked for.
 QFrame* makeFloatingPanel(QWidget* parent, const QString& name);
 
-// A text into a box that takes `limit` characters: a longer stored text still shows whole.
-void setBoxText(QLineEdit* box, const QString& text, int limit);
-QLineEdit* makeTextBox(QWidget* parent, const QString& column, int limit);
+// A text box bound to the column it is stored in (gs_ the goods sheet, gf_ the supplier sheet,
+// ghs_ the supplier): it takes no more than the column holds, and drops the swallowed keys.
+QLineEdit* makeTextBox(QWidget* parent, const QString& column);
 // "yyyy-MM-dd" into a date box; today when it cannot be read.
 void setDateText(QDateEdit* box, const QString& text);
 QString dateText(const QDateEdit* box);

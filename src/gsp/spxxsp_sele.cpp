@@ -48,14 +48,6 @@ const Approval kApprovals[] = {
 
 QString L(const char* text) { return QString::fromUtf8(text); }
 
-int limitOf(const QString& column)
-{
-    for (const SheetField& f : goodsSheetTexts())
-        if (f.column == column)
-            return f.maxLength;
-    return 32;
-}
-
 }  // namespace
 
 TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
@@ -86,7 +78,7 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
 
     // The goods card, read-only, and the sheet's own boxes.
     auto readOnly = [this](const char* column) {
-        QLineEdit* e = makeEdit(this, column);
+        QLineEdit* e = makeEdit(this, column, 0);
         e->setReadOnly(true);
         e->setStyleSheet(QStringLiteral("background:#eef2f6;"));
         card.insert(L(column), e);
@@ -96,7 +88,7 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
     btnClass = makeButton(this, "btnClass", QStringLiteral("..."));
     btnClass->setFixedWidth(28);
     for (const SheetField& f : goodsSheetTexts())
-        texts.insert(f.column, makeTextBox(this, f.column, f.maxLength));
+        texts.insert(f.column, makeTextBox(this, f.column));
     for (const char* c : {"gs_gmprq", "gs_yyzzrq"})
         dates.insert(L(c), makeDateEdit(this, c));
     for (const char* c : {"gs_ccj", "gs_ghj", "gs_pfj", "gs_lsj"})
@@ -201,7 +193,7 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
     auto* pv = new QVBoxLayout(RzPanel_Goods);
     auto* pTop = new QHBoxLayout;
     pTop->addWidget(new QLabel(QStringLiteral("查找商品："), RzPanel_Goods));
-    tGoods = makeEdit(RzPanel_Goods, "tGoods", true);
+    tGoods = makeEdit(RzPanel_Goods, "tGoods", 0, isSwallowedKey);
     pTop->addWidget(tGoods, 1);
     btnSpOK = makeButton(RzPanel_Goods, "btnSpOK", QStringLiteral("确定(F5)"));
     btnExit = makeButton(RzPanel_Goods, "btnExit", QStringLiteral("退出(Esc)"));
@@ -263,7 +255,7 @@ void TF_Spxxsp_Sele::showSheet(const SheetValues& sheet, bool isNew)
     aname->setText(sqlText(sheet.value(QStringLiteral("a_name"))));
     setDateText(gs_rq, sqlText(sheet.value(QStringLiteral("gs_rq"))));
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-        setBoxText(it.value(), sqlText(sheet.value(it.key())), limitOf(it.key()));
+        it.value()->setText(sqlText(sheet.value(it.key())));
     for (auto it = dates.cbegin(); it != dates.cend(); ++it)
         setDateText(it.value(), sqlText(sheet.value(it.key())));
     for (auto it = people.cbegin(); it != people.cend(); ++it) {
@@ -289,7 +281,7 @@ void TF_Spxxsp_Sele::chooseGoods(const QString& gSn)
         showSheet(newGoodsSheet(), true);
     m_gSn = gSn;
     showCard(goods);
-    setBoxText(texts.value(QStringLiteral("gs_address")), sqlText(goods.value(QStringLiteral("g_zone"))), 32);
+    texts.value(QStringLiteral("gs_address"))->setText(sqlText(goods.value(QStringLiteral("g_zone"))));
     money.value(QStringLiteral("gs_ccj"))->setValue(goods.value(QStringLiteral("g_jj")).toDouble());
     money.value(QStringLiteral("gs_ghj"))->setValue(goods.value(QStringLiteral("g_jj")).toDouble());
     money.value(QStringLiteral("gs_pfj"))->setValue(goods.value(QStringLiteral("g_sj1")).toDouble());

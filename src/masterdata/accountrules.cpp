@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "platform/textwidth.h"
+#include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
@@ -211,7 +213,7 @@ void savePartnerNote(AccountKind kind, const QString& code, const QString& note)
 {
     const PartnerTable t = partnerTable(kind);
     execSql(QStringLiteral("update ") + t.table + QStringLiteral(" set ") + t.note + QStringLiteral("=? where ") + t.code + QStringLiteral("=?"),
-            {note.trimmed().left(200), code});
+            {cutToWidth(note.trimmed(), columnWidth(t.table, t.note)), code});
 }
 
 QString partnerNote(AccountKind kind, const QString& code)

@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
+#include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/printvars.h"
@@ -57,7 +59,7 @@ AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) 
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(texts.keyLabel, this));
-    tKey = makeEdit(this, "tKey", true);
+    tKey = makeEdit(this, "tKey", 0, isSwallowedKey);
     tKey->setMaximumWidth(200);
     top->addWidget(tKey);
     btnQuery = makeButton(this, "btnQuery", QStringLiteral("查询"));
@@ -116,6 +118,12 @@ AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) 
         tNote = new QTextEdit(noteGroup);
         tNote->setObjectName(QStringLiteral("tNote"));
         tNote->setAcceptRichText(false);
+        if (kind == AccountKind::Supplier)
+            bindColumn(tNote, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_note"));
+        else if (kind == AccountKind::Customer)
+            bindColumn(tNote, QStringLiteral("jxc_khxx"), QStringLiteral("kh_note"));
+        else
+            bindColumn(tNote, QStringLiteral("jxc_user"), QStringLiteral("u_note"));
         nl->addWidget(tNote);
         btnSaveNote = makeButton(noteGroup, "btnSaveNote", QStringLiteral("保存"));
         nl->addWidget(btnSaveNote, 0, Qt::AlignRight);

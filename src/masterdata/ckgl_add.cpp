@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/dcomm.h"
 #include "masterdata/partnerrules.h"
 #include "masterdata/partnerui.h"
@@ -18,16 +19,16 @@
 #include "platform/prompt.h"
 
 CkglEditor::CkglEditor(const QString& objectName, const QString& caption, QWidget* parent)
-    : QDialog(parent), m_tree(nullptr)
+    : KeyedDialog(parent), m_tree(nullptr)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
 
-    tName = makeEdit(this, "tName", true);
-    tFzr = makeEdit(this, "tFzr", true);
-    tTele = makeEdit(this, "tTele");
-    tAddress = makeEdit(this, "tAddress", true);
-    tNote = makeEdit(this, "tNote", true);
+    tName = columnEdit(this, "tName", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), true);
+    tFzr = columnEdit(this, "tFzr", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_fzr"), true);
+    tTele = columnEdit(this, "tTele", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_tele"));
+    tAddress = columnEdit(this, "tAddress", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_address"), true);
+    tNote = columnEdit(this, "tNote", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_note"), true);
     chkDefault = new QCheckBox(QStringLiteral("默认仓库"), this);
     chkDefault->setObjectName(QStringLiteral("chkDefault"));
     chkPos = new QCheckBox(QStringLiteral("默认POS仓库"), this);
@@ -61,17 +62,8 @@ CkglEditor::CkglEditor(const QString& objectName, const QString& caption, QWidge
     body->addLayout(form, 1);
     body->addLayout(admins);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body);
-    layout->addLayout(buttons);
-
+    layOutOkCancel(body, btnSave, btnExit);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CkglEditor::~CkglEditor()
@@ -108,20 +100,13 @@ bool CkglEditor::btnSaveClick()
     in.isPos = chkPos->isChecked();
     in.operatorNames = m_tree->tickedNames();
     in.operatorSns = m_tree->tickedCodes();
-    return acceptSaved(this, [&] { return saveWarehouse(in, m_sn, &m_savedSn); });
+    return acceptSaved([&] { return saveWarehouse(in, m_sn, &m_savedSn); });
 }
 
 void CkglEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-void CkglEditor::keyPressEvent(QKeyEvent* event)
-{
-    if (okCancelKey(this, event, [this] { btnSaveClick(); }))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 TF_Ckgl_Add::TF_Ckgl_Add(QWidget* parent) : CkglEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("增加仓库"), parent) {}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -8,7 +10,7 @@ class QTreeWidget;
 class BoundTree;
 
 // Add warehouse (ckgl_add): the fields of the warehouse add and modify dialogs, and their save.
-class CkglEditor : public QDialog {
+class CkglEditor : public KeyedDialog {
     Q_OBJECT
 public:
     QLineEdit* tName;
@@ -38,7 +40,6 @@ protected:
     void fillOperators(const QString& rootCaption);
 
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     BoundTree* m_tree;
     QString m_sn;  // the warehouse being modified; empty when adding

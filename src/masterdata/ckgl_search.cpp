@@ -7,15 +7,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
 
-TF_Ckgl_Search::TF_Ckgl_Search(QWidget* parent) : QDialog(parent)
+
+TF_Ckgl_Search::TF_Ckgl_Search(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Ckgl_Search"));
     setWindowTitle(QStringLiteral("仓库查找"));
-    tName = makeEdit(this, "tName", true);
-    tFzr = makeEdit(this, "tFzr", true);
-    tTele = makeEdit(this, "tTele", true);
-    tAddress = makeEdit(this, "tAddress", true);
+    tName = makeEdit(this, "tName", 0, isSwallowedKey);
+    tFzr = makeEdit(this, "tFzr", 0, isSwallowedKey);
+    tTele = makeEdit(this, "tTele", 0, isSwallowedKey);
+    tAddress = makeEdit(this, "tAddress", 0, isSwallowedKey);
     btnQuery = makeButton(this, "btnQuery", QStringLiteral("查询(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
 
@@ -25,16 +27,8 @@ TF_Ckgl_Search::TF_Ckgl_Search(QWidget* parent) : QDialog(parent)
     addField(form, 2, 0, QStringLiteral("联系电话："), tTele);
     addField(form, 3, 0, QStringLiteral("仓库地址："), tAddress);
     tName->setMinimumWidth(220);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnQuery);
-    buttons->addWidget(btnExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
+    layOutOkCancel(form, btnQuery, btnExit);
     connect(btnQuery, &QPushButton::clicked, this, [this] { btnQueryClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Ckgl_Search::btnQueryClick()
@@ -46,11 +40,4 @@ void TF_Ckgl_Search::btnQueryClick()
     f.addContainsAny({QStringLiteral("ck_address")}, tAddress->text().trimmed());
     m_result = f;
     accept();
-}
-
-void TF_Ckgl_Search::keyPressEvent(QKeyEvent* event)
-{
-    if (okCancelKey(this, event, [this] { btnQueryClick(); }))
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 
 // Warehouse search "仓库查找" (ckgl_search): the conditions that the list then shows.
-class TF_Ckgl_Search : public QDialog {
+class TF_Ckgl_Search : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Ckgl_Search(QWidget* parent = nullptr);
@@ -23,8 +23,6 @@ public:
     void btnQueryClick();
     const ListFilter& result() const { return m_result; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ListFilter m_result;

@@ -8,31 +8,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerui.h"
 
-TF_Ghsgl_Jm::TF_Ghsgl_Jm(QWidget* parent) : QDialog(parent)
+TF_Ghsgl_Jm::TF_Ghsgl_Jm(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Ghsgl_Jm"));
     setWindowTitle(QStringLiteral("修改简码"));
     lName = new QLabel(this);
     lName->setObjectName(QStringLiteral("lName"));
-    tJm = makeEdit(this, "tJm", true);
+    tJm = columnEdit(this, "tJm", QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_jm"), true);
     tJm->setMinimumWidth(220);
     btnSave = makeButton(this, "btnSave", QStringLiteral("保存(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     auto* form = new QGridLayout;
     form->addWidget(lName, 0, 0, 1, 2);
     addField(form, 1, 0, QStringLiteral("简        码："), tJm);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutOkCancel(form, btnSave, btnExit);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Ghsgl_Jm::setRecord(const QString& name, const QString& jm)
@@ -45,13 +39,6 @@ void TF_Ghsgl_Jm::btnSaveClick()
 {
     curGoodsSn = QStringLiteral("1");
     accept();
-}
-
-void TF_Ghsgl_Jm::keyPressEvent(QKeyEvent* event)
-{
-    if (okCancelKey(this, event, [this] { btnSaveClick(); }))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 bool askJm(QWidget* parent, TF_Ghsgl_Jm*& dialog, const QString& name, const QString& jm, QString* typed)

@@ -1,13 +1,15 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Mnemonic code change "修改简码" (ghsgl_jm) of a supplier or a customer. "保存(F5)" sets curGoodsSn to "1", which the opener
 // takes as the confirmation, and closes.
-class TF_Ghsgl_Jm : public QDialog {
+class TF_Ghsgl_Jm : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Ghsgl_Jm(QWidget* parent = nullptr);
@@ -20,8 +22,6 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Opens the dialog for the record and, when it is confirmed, returns true with the typed text.

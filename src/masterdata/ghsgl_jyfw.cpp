@@ -15,7 +15,7 @@
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 
-TF_Ghsgl_Jyfw::TF_Ghsgl_Jyfw(QWidget* parent) : QDialog(parent)
+TF_Ghsgl_Jyfw::TF_Ghsgl_Jyfw(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Ghsgl_Jyfw"));
     setWindowTitle(QStringLiteral("经营范围"));
@@ -41,6 +41,7 @@ TF_Ghsgl_Jyfw::TF_Ghsgl_Jyfw(QWidget* parent) : QDialog(parent)
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { chkAllClick(on); });
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(nullptr, btnExit);
 }
 
 void TF_Ghsgl_Jyfw::showEvent(QShowEvent* event)
@@ -101,13 +102,4 @@ void TF_Ghsgl_Jyfw::btnOkClick()
     m_names = names.join(QLatin1Char(','));
     callFlag = QStringLiteral("OK");
     accept();
-}
-
-void TF_Ghsgl_Jyfw::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -2,13 +2,15 @@
 #include <QDialog>
 #include <QStandardItemModel>
 
+#include "platform/dialogkit.h"
+
 class QCheckBox;
 class QPushButton;
 class QTableView;
 
 // Business scope "经营范围" (ghsgl_jyfw): ticks GSP drug categories. "确定" sets callFlag to "OK" and leaves the ticked codes
 // and names, comma-joined, for the opener.
-class TF_Ghsgl_Jyfw : public QDialog {
+class TF_Ghsgl_Jyfw : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Ghsgl_Jyfw(QWidget* parent = nullptr);
@@ -30,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_codes, m_names;

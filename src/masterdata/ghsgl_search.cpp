@@ -15,14 +15,14 @@
 
 PartnerSearch::PartnerSearch(const QString& objectName, const QString& caption, const QStringList& labels,
                              const QStringList& columns, const QString& typeTable, const QString& typeField, QWidget* parent)
-    : QDialog(parent), m_columns(columns), m_typeTable(typeTable), m_typeField(typeField)
+    : KeyedDialog(parent), m_columns(columns), m_typeTable(typeTable), m_typeField(typeField)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    tName = makeEdit(this, "tName", true);
-    tLxr = makeEdit(this, "tLxr", true);
-    tTele = makeEdit(this, "tTele", true);
-    tAddress = makeEdit(this, "tAddress", true);
+    tName = makeEdit(this, "tName", 0, isSwallowedKey);
+    tLxr = makeEdit(this, "tLxr", 0, isSwallowedKey);
+    tTele = makeEdit(this, "tTele", 0, isSwallowedKey);
+    tAddress = makeEdit(this, "tAddress", 0, isSwallowedKey);
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
     comZone = new QComboBox(this);
@@ -35,7 +35,8 @@ PartnerSearch::PartnerSearch(const QString& objectName, const QString& caption, 
     for (int i = 0; i < fields.size() && i < labels.size(); ++i)
         addField(form, i, 0, labels.at(i), fields.at(i));
     tName->setMinimumWidth(240);
-    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
+    layOutOkCancel(form, btnOk, btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 }
 
 void PartnerSearch::showEvent(QShowEvent* event)
@@ -69,13 +70,6 @@ void PartnerSearch::btnOkClick()
         f.addContainsAny({m_columns.at(i)}, values.at(i));
     m_result = f;
     accept();
-}
-
-void PartnerSearch::keyPressEvent(QKeyEvent* event)
-{
-    if (okCancelKey(this, event, [this] { btnOkClick(); }))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 TF_Ghsgl_Search::TF_Ghsgl_Search(QWidget* parent)

@@ -9,7 +9,7 @@ class QPushButton;
 
 // Partner search (ghsgl_search): the search dialog of the supplier and customer lists: four boxes and two combos, each
 // non-empty one a condition, all of them together.
-class PartnerSearch : public QDialog {
+class PartnerSearch : public KeyedDialog {
     Q_OBJECT
 public:
     QLineEdit* tName;
@@ -32,7 +32,6 @@ protected:
                   const QString& typeTable, const QString& typeField, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QStringList m_columns;

@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
@@ -57,19 +59,19 @@ const std::pair<const char*, const char*> kPlainFields[] = {
 
 }  // namespace
 
-TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : QDialog(parent)
+TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Ghsgl_Sele"));
     setWindowTitle(QStringLiteral("添加供货商"));
 
-    tName = makeEdit(this, "tName", true);
+    tName = columnEdit(this, "tName", QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), true);
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
-    tZone = makeEdit(this, "tZone", true);
+    tZone = columnEdit(this, "tZone", QStringLiteral("jxc_ghsxx"), QStringLiteral("z_name"), true);
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
-    tJyfw = makeEdit(this, "tJyfw", true);
-    tNote = makeEdit(this, "tNote", true);
+    tJyfw = columnEdit(this, "tJyfw", QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_jyfw"), true);
+    tNote = columnEdit(this, "tNote", QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_note"), true);
     chkDefault = new QCheckBox(QStringLiteral("默认供货商"), this);
     chkDefault->setObjectName(QStringLiteral("chkDefault"));
     chkForbid = new QCheckBox(QStringLiteral("禁用"), this);
@@ -94,7 +96,7 @@ TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : QDialog(parent)
     addField(form, row++, 0, QStringLiteral("所属地区："), zoneBox);
     int column = 0;
     for (const auto& [col, label] : kPlainFields) {
-        QLineEdit* e = makeEdit(this, col, true);
+        QLineEdit* e = columnEdit(this, col, QStringLiteral("jxc_ghsxx"), QString::fromLatin1(col), true);
         texts.insert(QString::fromLatin1(col), e);
         addField(form, row, column, QString::fromUtf8(label), e);
         if (++column == 2) {
@@ -105,7 +107,7 @@ TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : QDialog(parent)
     if (column != 0)
         ++row;
     for (const Licence& l : kLicences) {
-        QLineEdit* e = makeEdit(this, l.number, true);
+        QLineEdit* e = columnEdit(this, l.number, QStringLiteral("jxc_ghsxx"), QString::fromLatin1(l.number), true);
         texts.insert(QString::fromLatin1(l.number), e);
         auto* d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(l.date));
@@ -135,7 +137,10 @@ TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : QDialog(parent)
     auto* info = new QLabel(QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\r在往来帐款的应付款功能中输入期初金额.)"), this);
     info->setObjectName(QStringLiteral("lInfo"));
     info->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
-    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); }, info);
+    layOutOkCancel(form, btnOk, btnCancel, info);
+    // Enter moves on; F5 and Esc act on the dialog even while the region panel is open.
+    setEnterMovesFocus(true);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnJyfw, &QPushButton::clicked, this, [this] { btnJyfwClick(); });
 }
 
@@ -236,17 +241,5 @@ bool TF_Ghsgl_Sele::btnOkClick()
     in.jyfwsn = m_jyfwsn;
     in.isDefault = chkDefault->isChecked();
     in.forbid = chkForbid->isChecked();
-    return acceptSaved(this, [&] { return saveSupplier(in, m_add ? QString() : m_sn, &m_savedSn); });
-}
-
-void TF_Ghsgl_Sele::keyPressEvent(QKeyEvent* event)
-{
-    // F5 and Esc act on the dialog even while the region panel is open.
-    if (okCancelKey(this, event, [this] { btnOkClick(); }))
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return acceptSaved([&] { return saveSupplier(in, m_add ? QString() : m_sn, &m_savedSn); });
 }

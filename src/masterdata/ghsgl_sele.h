@@ -3,6 +3,8 @@
 #include <QMap>
 #include <optional>
 
+#include "platform/dialogkit.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -12,7 +14,7 @@ class TF_Ghsgl_Jyfw;
 class ZonePanel;
 
 // Supplier dialog "添加供货商" (ghsgl_sele), one dialog for adding and modifying a supplier.
-class TF_Ghsgl_Sele : public QDialog {
+class TF_Ghsgl_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Ghsgl_Sele(QWidget* parent = nullptr);
@@ -49,7 +51,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_add = true;

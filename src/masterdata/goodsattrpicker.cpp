@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
@@ -27,7 +28,7 @@ GoodsAttrAddDialog::GoodsAttrAddDialog(GoodsAttr attr, const char* objectName, c
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
-    tName = goodsEdit(this, "tName", 32, true);
+    tName = columnEdit(this, "tName", goodsAttrDef(attr).table, goodsAttrDef(attr).nameColumn, true);
     layOutOneField(this, label, tName, &btnOK, &btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
@@ -53,18 +54,7 @@ QString GoodsAttrAddDialog::save()
 
 bool GoodsAttrAddDialog::btnOKClick()
 {
-    try {
-        const QString refusal = save();
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved([this] { return save(); });
 }
 
 // ---- picker ----
@@ -83,10 +73,10 @@ GoodsAttrPicker::GoodsAttrPicker(GoodsAttr attr, const char* objectName, const Q
     grid->view()->verticalHeader()->setVisible(false);
     grid->view()->horizontalHeader()->setStretchLastSection(true);
 
-    btnAdd = goodsButton(this, "btnAdd", QStringLiteral("增加"));
-    btnDelete = goodsButton(this, "btnDelete", QStringLiteral("删除"));
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("确定"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出"));
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("增加"));
+    btnDelete = makeButton(this, "btnDelete", QStringLiteral("删除"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     setOkCancelButtons(nullptr, btnExit);
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addWidget(btnAdd);
@@ -111,11 +101,6 @@ void GoodsAttrPicker::showEvent(QShowEvent* event)
 {
     KeyedDialog::showEvent(event);
     FormActivate();
-}
-
-void GoodsAttrPicker::keyPressEvent(QKeyEvent* event)
-{
-    KeyedDialog::keyPressEvent(event);
 }
 
 void GoodsAttrPicker::showError(const QString& text)

@@ -78,7 +78,6 @@ protected:
     GoodsAttrPicker(GoodsAttr attr, const char* objectName, const QString& caption, const QStringList& captions,
                     QWidget* parent);
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     // The add dialog of the list, made on first use.
     virtual GoodsAttrAddDialog* addDialog() = 0;
     // Around running the add dialog.

@@ -3,14 +3,30 @@
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
+#include "core/columnedit.h"
 #include "masterdata/goodsrules.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 
 namespace {
+
+// Renaming in place edits the class name column: its box takes the column's width.
+class ClassNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* box = qobject_cast<QLineEdit*>(editor))
+            bindColumn(box, QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"));
+        return editor;
+    }
+};
 
 constexpr int kNodeRole = Qt::UserRole;
 constexpr int kCodeRole = Qt::UserRole + 1;
@@ -31,6 +47,7 @@ GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new ClassNameDelegate(this));
     setUniformRowHeights(true);
     // The current class reads bold and red on a pale ground.
     QPalette p = palette();

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -109,26 +110,26 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
 
     // ---- first tab ----
     QWidget* t = tabBase;
-    tClass = goodsEdit(t, "tClass", 0);
+    tClass = makeEdit(t, "tClass", 0);
     tClass->setReadOnly(true);
-    tSn = goodsEdit(t, "tSn", 20, true);
-    tName = goodsEdit(t, "tName", 50, true);
-    tJc = goodsEdit(t, "tJc", 32, true);
+    tSn = columnEdit(t, "tSn", QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), true);
+    tName = columnEdit(t, "tName", QStringLiteral("jxc_goods"), QStringLiteral("g_name"), true);
+    tJc = columnEdit(t, "tJc", QStringLiteral("jxc_goods"), QStringLiteral("g_jc"), true);
     comTym = fixedList(t, "comTym");
-    tSptm = goodsEdit(t, "tSptm", 32, true);
-    tYwm = goodsEdit(t, "tYwm", 64, true);
+    tSptm = columnEdit(t, "tSptm", QStringLiteral("jxc_goods"), QStringLiteral("g_sptm"), true);
+    tYwm = columnEdit(t, "tYwm", QStringLiteral("jxc_goods"), QStringLiteral("g_ywm"), true);
     comDw = fixedList(t, "comDw");
-    tGg = goodsEdit(t, "tGg", 32, true);
+    tGg = columnEdit(t, "tGg", QStringLiteral("jxc_goods"), QStringLiteral("gg_name"), true);
     comGsp = fixedList(t, "comGsp");
     comYjlx = fixedList(t, "comYjlx");
     comQxlx = fixedList(t, "comQxlx", {QStringLiteral("无"), QStringLiteral("一类"), QStringLiteral("二类"), QStringLiteral("三类")});
     comHj = fixedList(t, "comHj");
     comYhlx = fixedList(t, "comYhlx", {QStringLiteral("不养护"), QStringLiteral("一般养护"), QStringLiteral("重点养护")});
-    tZxgg = goodsEdit(t, "tZxgg", 32, true);
-    tScxkz = goodsEdit(t, "tScxkz", 32, true);
+    tZxgg = columnEdit(t, "tZxgg", QStringLiteral("jxc_goods"), QStringLiteral("g_zxgg"), true);
+    tScxkz = columnEdit(t, "tScxkz", QStringLiteral("jxc_goods"), QStringLiteral("g_scxkz"), true);
     comZcsb = fixedList(t, "comZcsb", {QStringLiteral("有"), QStringLiteral("无")});
     comZcsb->setEditable(true);
-    comZcsb->lineEdit()->setMaxLength(32);
+    bindColumn(comZcsb, QStringLiteral("jxc_goods"), QStringLiteral("g_zcsb"));
     tBzq = new QSpinBox(t);
     tBzq->setObjectName(QStringLiteral("tBzq"));
     tBzq->setRange(0, 9999);
@@ -137,7 +138,7 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
     tZdkc->setObjectName(QStringLiteral("tZdkc"));
     tZdkc->setRange(0, 999999);
     tZdkc->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tZone = goodsEdit(t, "tZone", 32, true);
+    tZone = columnEdit(t, "tZone", QStringLiteral("jxc_goods"), QStringLiteral("g_zone"), true);
     comTclb = fixedList(t, "comTclb", {QStringLiteral("不提成"), QStringLiteral("按金额提成"), QStringLiteral("按比例提成"),
                                       QStringLiteral("按利润提成")});
     lTc = new QLabel(QStringLiteral("提成金额："), t);
@@ -147,15 +148,15 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
     tTc->setRange(0, 999999);
     tTc->setButtonSymbols(QAbstractSpinBox::NoButtons);
     lPercent = new QLabel(QStringLiteral("%"), t);
-    tSccs = goodsEdit(t, "tSccs", 64, true);
-    tBz = goodsEdit(t, "tBz", 100, true);
-    tZczh = goodsEdit(t, "tZczh", 32, true);
+    tSccs = columnEdit(t, "tSccs", QStringLiteral("jxc_goods"), QStringLiteral("g_sccs"), true);
+    tBz = columnEdit(t, "tBz", QStringLiteral("jxc_goods"), QStringLiteral("g_bz"), true);
+    tZczh = columnEdit(t, "tZczh", QStringLiteral("jxc_goods"), QStringLiteral("g_zczh"), true);
     dZczrq = dateEdit(t, "dZczrq");
-    tPzwh = goodsEdit(t, "tPzwh", 32, true);
+    tPzwh = columnEdit(t, "tPzwh", QStringLiteral("jxc_goods"), QStringLiteral("color_name"), true);
     dPzwhrq = dateEdit(t, "dPzwhrq");
-    tGmp = goodsEdit(t, "tGmp", 32, true);
+    tGmp = columnEdit(t, "tGmp", QStringLiteral("jxc_goods"), QStringLiteral("g_gmp"), true);
     dGmprq = dateEdit(t, "dGmprq");
-    tCztj = goodsEdit(t, "tCztj", 32, true);
+    tCztj = columnEdit(t, "tCztj", QStringLiteral("jxc_goods"), QStringLiteral("g_cztj"), true);
     tJj = goodsMoneyEdit(t, "tJj");
     tSj = goodsMoneyEdit(t, "tSj");
     tSj1 = goodsMoneyEdit(t, "tSj1");
@@ -188,7 +189,7 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
     chkJk->setObjectName(QStringLiteral("chkJk"));
     chkDwpz->setObjectName(QStringLiteral("chkDwpz"));
     chkDzjgm->setObjectName(QStringLiteral("chkDzjgm"));
-    btnPic = goodsButton(t, "btnPic", QStringLiteral("点击查看或上传照片"));
+    btnPic = makeButton(t, "btnPic", QStringLiteral("点击查看或上传照片"));
     imgPic = new QLabel(t);
     imgPic->setObjectName(QStringLiteral("imgPic"));
     imgPic->setFrameShape(QFrame::StyledPanel);
@@ -319,9 +320,9 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
     pnlClass->setFrameShadow(QFrame::Raised);
     pnlClass->setAutoFillBackground(true);
     classTree = new GoodsClassTree(pnlClass);
-    btnClassOp = goodsButton(pnlClass, "btnClassOp", QStringLiteral("操作"));
-    btnClassOK = goodsButton(pnlClass, "btnClassOK", QStringLiteral("确认"));
-    btnClassExit = goodsButton(pnlClass, "btnClassExit", QStringLiteral("退出"));
+    btnClassOp = makeButton(pnlClass, "btnClassOp", QStringLiteral("操作"));
+    btnClassOK = makeButton(pnlClass, "btnClassOK", QStringLiteral("确认"));
+    btnClassExit = makeButton(pnlClass, "btnClassExit", QStringLiteral("退出"));
     for (QPushButton* b : {btnClassOp, btnClassOK, btnClassExit})
         b->setMinimumWidth(60);
     auto* panelButtons = new QHBoxLayout;
@@ -344,8 +345,8 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
     extraLayout->addWidget(dwBox, 3);
     extraLayout->addWidget(tmBox, 1);
 
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -396,9 +397,9 @@ void GoodsRecordForm::addExtraGrid(DataGrid*& grid, QSqlQueryModel& model, const
     grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->view()->verticalHeader()->setVisible(false);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数:"));
-    add = goodsButton(box, "btnAdd", QStringLiteral("增加"));
-    modi = goodsButton(box, "btnModi", QStringLiteral("修改"));
-    del = goodsButton(box, "btnDel", QStringLiteral("删除"));
+    add = makeButton(box, "btnAdd", QStringLiteral("增加"));
+    modi = makeButton(box, "btnModi", QStringLiteral("修改"));
+    del = makeButton(box, "btnDel", QStringLiteral("删除"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(modi);

@@ -10,9 +10,6 @@ class QPushButton;
 
 // Goods windows (spxxgl): small parts they share.
 
-QPushButton* goodsButton(QWidget* parent, const char* objectName, const QString& text);
-// A text box of at most maxLength characters; `swallow` drops ! " # $ % & ' , ? @ as typed.
-QLineEdit* goodsEdit(QWidget* parent, const char* objectName, int maxLength, bool swallow = false);
 // An amount box in the amount edit format (setJeEdit), at most maxLength characters typed.
 CurrencyEdit* goodsMoneyEdit(QWidget* parent, const char* objectName, int maxLength = 9);
 

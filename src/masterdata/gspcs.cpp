@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/gspcs_sele.h"
@@ -20,12 +21,12 @@ TF_Gspcs::TF_Gspcs(QWidget* parent)
 {
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("请输入相关信息进行查询："), this));
-    tKey = goodsEdit(this, "tKey", 32, true);
+    tKey = makeEdit(this, "tKey", 32, isSwallowedKey);
     search->addWidget(tKey, 1);
     m_layout->insertLayout(0, search);
 
-    btnModify = goodsButton(this, "btnModify", QStringLiteral("修改"));
-    btnExport = goodsButton(this, "btnExport", QStringLiteral("导出"));
+    btnModify = makeButton(this, "btnModify", QStringLiteral("修改"));
+    btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     m_buttonRow->insertWidget(1, btnModify);
     m_buttonRow->insertWidget(3, btnExport);
 

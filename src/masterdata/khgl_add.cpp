@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
@@ -24,23 +25,23 @@
 #include "platform/prompt.h"
 
 KhglEditor::KhglEditor(const QString& objectName, const QString& caption, const QString& zoneTag, QWidget* parent)
-    : QDialog(parent), m_tree(nullptr)
+    : KeyedDialog(parent), m_tree(nullptr)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
 
-    tName = makeEdit(this, "tName", true);
+    tName = columnEdit(this, "tName", QStringLiteral("jxc_khxx"), QStringLiteral("kh_name"), true);
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
     btnType = makeButton(this, "btnType", QStringLiteral("..."));
     btnType->setFixedWidth(28);
-    tZone = makeEdit(this, "tZone", true);
-    tLxr = makeEdit(this, "tLxr", true);
-    tTele = makeEdit(this, "tTele", true);
-    tAddress = makeEdit(this, "tAddress", true);
-    tXkzh = makeEdit(this, "tXkzh", true);
-    tZczh = makeEdit(this, "tZczh", true);
-    tNote = makeEdit(this, "tNote", true);
+    tZone = columnEdit(this, "tZone", QStringLiteral("jxc_khxx"), QStringLiteral("z_name"), true);
+    tLxr = columnEdit(this, "tLxr", QStringLiteral("jxc_khxx"), QStringLiteral("kh_lxr"), true);
+    tTele = columnEdit(this, "tTele", QStringLiteral("jxc_khxx"), QStringLiteral("kh_tele"), true);
+    tAddress = columnEdit(this, "tAddress", QStringLiteral("jxc_khxx"), QStringLiteral("kh_address"), true);
+    tXkzh = columnEdit(this, "tXkzh", QStringLiteral("jxc_khxx"), QStringLiteral("kh_xkzh"), true);
+    tZczh = columnEdit(this, "tZczh", QStringLiteral("jxc_khxx"), QStringLiteral("kh_zczh"), true);
+    tNote = columnEdit(this, "tNote", QStringLiteral("jxc_khxx"), QStringLiteral("kh_note"), true);
     tLwje = new CurrencyEdit(this);
     tLwje->setObjectName(QStringLiteral("tLwje"));
     tLwje->setEnabled(false);
@@ -92,7 +93,9 @@ KhglEditor::KhglEditor(const QString& objectName, const QString& caption, const 
     auto* info = new QLabel(QStringLiteral("(新增此客户时,如果此客户目前欠我方的货款金额,请在往来帐款\r中的应收款功能输入期初金额.)"), this);
     info->setObjectName(QStringLiteral("lInfo"));
     info->setStyleSheet(QStringLiteral("color: #1f4e9a;"));
-    layOutOkCancel(this, body, btnOk, btnCancel, [this] { btnOkClick(); }, info);
+    layOutOkCancel(body, btnOk, btnCancel, info);
+    setEnterMovesFocus(true);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnType, &QPushButton::clicked, this, [this] { btnTypeClick(); });
 }
 
@@ -170,38 +173,21 @@ bool KhglEditor::btnOkClick()
     in.forbid = chkForbid->isChecked();
     in.salesmanNames = m_tree->tickedNames();
     in.salesmanSns = m_tree->tickedCodes();
-    return acceptSaved(this, [&] { return saveCustomer(in, m_sn, &m_savedSn); });
+    return acceptSaved([&] { return saveCustomer(in, m_sn, &m_savedSn); });
 }
 
 void KhglEditor::keyPressEvent(QKeyEvent* event)
 {
     // While the region panel is open, F8, F5 and Esc are its buttons.
-    const bool panel = zonePanel->isVisible();
-    switch (event->key()) {
-    case Qt::Key_F8:
-        if (panel)
-            zonePanel->btnAddClick();
-        return;
-    case Qt::Key_F5:
-        if (panel)
-            zonePanel->btnOkClick();
-        else
-            btnOkClick();
-        return;
-    case Qt::Key_Escape:
-        if (panel)
-            zonePanel->hidePanel();
-        else
-            reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        break;
+    if (zonePanel->isVisible()) {
+        const QHash<int, QPushButton*> panelKeys{
+            {Qt::Key_F8, zonePanel->btnAdd}, {Qt::Key_F5, zonePanel->btnOk}, {Qt::Key_Escape, zonePanel->btnExit}};
+        if (QPushButton* b = panelKeys.value(event->key())) {
+            b->click();
+            return;
+        }
     }
-    QDialog::keyPressEvent(event);
+    KeyedDialog::keyPressEvent(event);
 }
 
 TF_Khgl_Add::TF_Khgl_Add(QWidget* parent)

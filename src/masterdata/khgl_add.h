@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class BoundTree;
 class CurrencyEdit;
 class QCheckBox;
@@ -12,7 +14,7 @@ class TF_Khgl_Type;
 class ZonePanel;
 
 // Add customer (khgl_add): the fields of the customer add and modify dialogs, and their save.
-class KhglEditor : public QDialog {
+class KhglEditor : public KeyedDialog {
     Q_OBJECT
 public:
     QLineEdit* tName;

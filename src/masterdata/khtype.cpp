@@ -9,13 +9,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/dcomm.h"
 #include "masterdata/partnerrules.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 
-TF_Khgl_Type::TF_Khgl_Type(QWidget* parent) : QDialog(parent)
+TF_Khgl_Type::TF_Khgl_Type(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Khgl_Type"));
     setWindowTitle(QStringLiteral("客户类型"));
@@ -41,6 +42,7 @@ TF_Khgl_Type::TF_Khgl_Type(QWidget* parent) : QDialog(parent)
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(nullptr, btnExit);
     connect(grid, &QTableView::doubleClicked, this, [this] { btnOkClick(); });
 }
 
@@ -105,25 +107,18 @@ void TF_Khgl_Type::btnOkClick()
         accept();
 }
 
-TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(QWidget* parent) : QDialog(parent)
+TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Khgl_Type_Sele"));
     setWindowTitle(QStringLiteral("客户类型修改"));
-    tName = makeEdit(this, "tName", true);
+    tName = columnEdit(this, "tName", QStringLiteral("jxc_khtype"), QStringLiteral("kt_name"), true);
     tName->setMinimumWidth(200);
     btnSave = makeButton(this, "btnSave", QStringLiteral("保存(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     auto* form = new QGridLayout;
     addField(form, 0, 0, QStringLiteral("类型名称："), tName);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutOkCancel(form, btnSave, btnExit);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Khgl_Type_Sele::setType(const QString& ktSn)
@@ -138,29 +133,5 @@ void TF_Khgl_Type_Sele::setType(const QString& ktSn)
 
 bool TF_Khgl_Type_Sele::btnSaveClick()
 {
-    try {
-        const QString refusal = renameCustomerType(m_sn, tName->text());
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
-}
-
-void TF_Khgl_Type_Sele::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5) {
-        btnSaveClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return acceptSaved([&] { return renameCustomerType(m_sn, tName->text()); });
 }

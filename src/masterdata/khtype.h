@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QSqlQueryModel>
 
+#include "platform/dialogkit.h"
+
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -9,7 +11,7 @@ class TF_Khgl_Type_Sele;
 
 // Customer types "客户类型" (khtype): the price levels. "确定" (or a double click) hands the current type to the
 // customer dialog that opened the list.
-class TF_Khgl_Type : public QDialog {
+class TF_Khgl_Type : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Khgl_Type(QWidget* parent = nullptr);
@@ -42,7 +44,7 @@ private:
 };
 
 // "客户类型修改": a new name for one type.
-class TF_Khgl_Type_Sele : public QDialog {
+class TF_Khgl_Type_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Khgl_Type_Sele(QWidget* parent = nullptr);
@@ -56,8 +58,6 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_sn;

@@ -4,10 +4,12 @@
 #include <QSet>
 #include <cmath>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "platform/dberror.h"
+#include "platform/textwidth.h"
 
 namespace {
 
@@ -191,7 +193,8 @@ QString saveWarehouse(const WarehouseInput& in, const QString& sn, QString* save
         {QStringLiteral("ck_tele"), in.tele.trimmed()},
         {QStringLiteral("ck_address"), in.address.trimmed()},
         {QStringLiteral("ck_note"), in.note.trimmed()},
-        {QStringLiteral("ck_jm"), getJm(name)},
+        // A 64-character name makes a 64-letter code; the code column is narrower.
+        {QStringLiteral("ck_jm"), cutToWidth(getJm(name), columnWidth(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_jm")))},
         {QStringLiteral("ck_default"), flag(in.isDefault)},
         {QStringLiteral("ck_pos"), flag(in.isPos)},
     };

@@ -62,7 +62,7 @@ QString ListFilter::whereClause() const
 
 // ---- MasterList ----
 
-MasterList::MasterList(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent)
+MasterList::MasterList(const QString& objectName, const QString& caption, QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -75,11 +75,13 @@ MasterList::MasterList(const QString& objectName, const QString& caption, QWidge
     m_searchRow = new QHBoxLayout;
     m_layout->addLayout(m_searchRow);
 
-    tKey = makeEdit(this, "tKey", true);
+    tKey = makeEdit(this, "tKey", 0, isSwallowedKey);
     tKey->setMinimumWidth(220);
     btnQuery = makeButton(this, "btnQuery", QStringLiteral("查询(F2)"));
     connect(btnQuery, &QPushButton::clicked, this, [this] { quickSearch(); });
     connect(tKey, &QLineEdit::returnPressed, this, [this] { quickSearch(); });
+    bindKey(Qt::Key_F2, [this] { quickSearch(); });
+    bindKey(Qt::Key_Escape, [this] { close(); });
 
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("cxGrid1"));
@@ -373,35 +375,6 @@ void MasterList::showEvent(QShowEvent* event)
     FormActivate();
 }
 
-void MasterList::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        quickSearch();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-// ---- Small helpers ----
-
-void swallowKeys(QLineEdit* edit)
-{
-    installKeyFilter(edit, isSwallowedKey);
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* objectName, bool swallow)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(objectName));
-    if (swallow)
-        swallowKeys(e);
-    return e;
-}
-
 // ---- BoundTree ----
 
 void BoundTree::fill(const QString& rootCaption, const QStringList& names, const QStringList& codes)
@@ -468,52 +441,6 @@ QStringList BoundTree::names() const
     for (int i = 0; root && i < root->childCount(); ++i)
         out << root->child(i)->text(0);
     return out;
-}
-
-void layOutOkCancel(QDialog* dialog, QLayout* body, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk,
-                    QWidget* info)
-{
-    auto* buttons = new QHBoxLayout;
-    if (info)
-        buttons->addWidget(info, 1);
-    else
-        buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addLayout(body);
-    layout->addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, dialog, onOk);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-}
-
-bool okCancelKey(QDialog* dialog, QKeyEvent* event, const std::function<void()>& onOk)
-{
-    if (event->key() == Qt::Key_F5) {
-        onOk();
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        dialog->reject();
-        return true;
-    }
-    return false;
-}
-
-bool acceptSaved(QDialog* dialog, const std::function<QString()>& save)
-{
-    try {
-        const QString refusal = save();
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, dialog);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, dialog);
-        return false;
-    }
-    dialog->accept();
-    return true;
 }
 
 QString todayText()

@@ -42,7 +42,7 @@ struct ListFilter {
     QString whereClause() const;
 };
 
-class MasterList : public QDialog {
+class MasterList : public KeyedDialog {
     Q_OBJECT
 public:
     DataGrid* grid = nullptr;
@@ -113,7 +113,6 @@ protected:
     virtual void preparePopup() {}
 
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_searchRow = nullptr;
@@ -131,11 +130,6 @@ private:
     bool m_paged = false;
 };
 
-// ---- Small helpers the dialogs share ----
-
-// Search, name and note boxes drop ! " # $ % & ' , ? @ as they are typed.
-void swallowKeys(QLineEdit* edit);
-QLineEdit* makeEdit(QWidget* parent, const char* objectName, bool swallow = false);
 
 // A check tree of people under one root: operators of a warehouse, salesmen of a customer.
 class BoundTree {
@@ -156,11 +150,3 @@ private:
 
 QString todayText();
 
-// The dialog's body over a button row of an optional info text, OK and Cancel; OK runs onOk.
-void layOutOkCancel(QDialog* dialog, QLayout* body, QPushButton* ok, QPushButton* cancel, const std::function<void()>& onOk,
-                    QWidget* info = nullptr);
-// Runs a save that answers with a refusal: the refusal or a database failure is told and the
-// dialog stays open (false); otherwise the dialog is accepted.
-// F5 runs onOk and Esc rejects the dialog; true when the key was one of them.
-bool okCancelKey(QDialog* dialog, QKeyEvent* event, const std::function<void()>& onOk);
-bool acceptSaved(QDialog* dialog, const std::function<QString()>& save);

@@ -33,6 +33,7 @@
 #include "masterdata/spxxgl_jmmodi.h"
 #include "masterdata/spxxgl_modi.h"
 #include "masterdata/spxxgl_pfj.h"
+#include "platform/report/listreport.h"
 #include "platform/dberror.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
@@ -107,7 +108,7 @@ int columnWidth(const GoodsListModel::Column& c)
 
 }  // namespace
 
-TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
+TF_Spxxgl::TF_Spxxgl(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Spxxgl"));
     setWindowTitle(QStringLiteral("商品信息管理"));
@@ -118,9 +119,9 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
     auto* classLayout = new QVBoxLayout(classBox);
     auto* classRow = new QHBoxLayout;
     classRow->addWidget(new QLabel(QStringLiteral("类别名称："), classBox));
-    tClassName = goodsEdit(classBox, "tClassName", 32);
+    tClassName = makeEdit(classBox, "tClassName", 32);
     classRow->addWidget(tClassName, 1);
-    btnClassSearch = goodsButton(classBox, "btnClassSearch", QStringLiteral("查找"));
+    btnClassSearch = makeButton(classBox, "btnClassSearch", QStringLiteral("查找"));
     btnClassSearch->setMinimumWidth(0);
     btnClassSearch->setFixedWidth(52);
     classRow->addWidget(btnClassSearch);
@@ -134,11 +135,11 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(0, 0, 0, 6);
     searchRow->addWidget(new QLabel(QStringLiteral("输入商品相关信息进行查询(F6)："), listBox));
-    tKey = goodsEdit(listBox, "tKey", 64, true);
+    tKey = makeEdit(listBox, "tKey", 64, isSwallowedKey);
     tKey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     tKey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     searchRow->addWidget(tKey, 1);
-    btnSearch = goodsButton(listBox, "btnSearch", QStringLiteral("查询"));
+    btnSearch = makeButton(listBox, "btnSearch", QStringLiteral("查询"));
     searchRow->addWidget(btnSearch);
     searchRow->addSpacing(12);
     chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), listBox);
@@ -187,13 +188,13 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
     splitter->setSizes({230, 870});
 
     auto* buttons = new QHBoxLayout;
-    btnAdd = goodsButton(this, "btnAdd", QStringLiteral("增加"));
-    btnModify = goodsButton(this, "btnModify", QStringLiteral("修改"));
-    btnDelete = goodsButton(this, "btnDelete", QStringLiteral("删除"));
-    btnPrint = goodsButton(this, "btnPrint", QStringLiteral("打印"));
-    btnExport = goodsButton(this, "btnExport", QStringLiteral("导出"));
-    btnImport = goodsButton(this, "btnImport", QStringLiteral("导入"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出"));
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("增加"));
+    btnModify = makeButton(this, "btnModify", QStringLiteral("修改"));
+    btnDelete = makeButton(this, "btnDelete", QStringLiteral("删除"));
+    btnPrint = makeButton(this, "btnPrint", QStringLiteral("打印"));
+    btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
+    btnImport = makeButton(this, "btnImport", QStringLiteral("导入"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     for (QPushButton* b : {btnAdd, btnModify, btnDelete, btnPrint, btnExport, btnImport})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -264,6 +265,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
 
     resize(1100, 640);
     setMinimumSize(900, 520);
+    bindKey(Qt::Key_F6, [this] { tKey->setFocus(); });
+    bindKey(Qt::Key_Escape, [this] { reject(); });
 }
 
 TF_Spxxgl::~TF_Spxxgl() = default;
@@ -272,19 +275,6 @@ void TF_Spxxgl::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-void TF_Spxxgl::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F6) {
-        tKey->setFocus();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TF_Spxxgl::showError(const QString& text)
@@ -629,81 +619,18 @@ void TF_Spxxgl::printLabelClick(bool allListed)
 
 void TF_Spxxgl::prepareGoodsReport(Report& report)
 {
-    report = Report();
-    report.title = QStringLiteral("商品基本信息");
-    report.page.landscape = true;
+    ListReport spec;
+    spec.title = QStringLiteral("商品基本信息");
+    spec.leftNote = QStringLiteral("商品类别：[goodsclass]");
+    spec.rightNote = QStringLiteral("打印时间：[DATE] [TIME]");
+    spec.columns = {{"商品编号", "g_sn", 24},  {"商品名称", "g_name", 60}, {"商品类别", "gc_name", 30},
+                    {"单位", "dw_name", 14},   {"保质期", "g_bzq", 16},    {"产品规格", "gg_name", 36},
+                    {"生产厂商", "g_sccs", 60}, {"备注", "g_bz", 37}};
+    spec.pageFooter = QStringLiteral("第 [PAGE] 页，共 [PAGES] 页");
+    spec.landscape = true;
+    spec.stretch = false;
+    report = buildListReport(spec);
     report.setVariable(QStringLiteral("goodsclass"), TreeGoodsClass->currentName());
-
-    struct Col {
-        const char* caption;
-        const char* field;
-        double width;
-    };
-    const Col cols[] = {{"商品编号", "g_sn", 24},  {"商品名称", "g_name", 60}, {"商品类别", "gc_name", 30},
-                        {"单位", "dw_name", 14},   {"保质期", "g_bzq", 16},    {"产品规格", "gg_name", 36},
-                        {"生产厂商", "g_sccs", 60}, {"备注", "g_bz", 37}};
-    auto text = [](double x, double w, double h, const QString& t) {
-        ReportObject o;
-        o.rect = QRectF(x, 0, w, h);
-        o.text = t;
-        o.frame = QStringLiteral("LTRB");
-        return o;
-    };
-
-    ReportBand title;
-    title.kind = ReportBandKind::Title;
-    title.height = 18;
-    ReportObject heading;
-    heading.rect = QRectF(0, 0, 277, 9);
-    heading.text = QStringLiteral("商品基本信息");
-    heading.align = Qt::AlignCenter;
-    heading.hasFont = true;
-    heading.font = report.font;
-    heading.font.size = 16;
-    heading.font.bold = true;
-    title.objects.push_back(heading);
-    ReportObject classLine;
-    classLine.rect = QRectF(0, 11, 140, 6);
-    classLine.text = QStringLiteral("商品类别：[goodsclass]");
-    title.objects.push_back(classLine);
-    ReportObject printed;
-    printed.rect = QRectF(140, 11, 137, 6);
-    printed.text = QStringLiteral("打印时间：[DATE] [TIME]");
-    printed.align = Qt::AlignRight | Qt::AlignVCenter;
-    title.objects.push_back(printed);
-    report.bands.push_back(title);
-
-    ReportBand header;
-    header.kind = ReportBandKind::PageHeader;
-    header.height = 7;
-    ReportBand detail;
-    detail.kind = ReportBandKind::Detail;
-    detail.height = 6;
-    double x = 0;
-    for (const Col& c : cols) {
-        ReportObject h = text(x, c.width, header.height, QString::fromUtf8(c.caption));
-        h.align = Qt::AlignCenter;
-        h.hasFont = true;
-        h.font = report.font;
-        h.font.bold = true;
-        header.objects.push_back(h);
-        ReportObject d = text(x, c.width, detail.height, QStringLiteral("[data.") + QLatin1String(c.field) + QLatin1Char(']'));
-        d.wrap = true;
-        detail.objects.push_back(d);
-        x += c.width;
-    }
-    report.bands.push_back(header);
-    report.bands.push_back(detail);
-
-    ReportBand footer;
-    footer.kind = ReportBandKind::PageFooter;
-    footer.height = 6;
-    ReportObject page;
-    page.rect = QRectF(0, 1, 277, 5);
-    page.text = QStringLiteral("第 [PAGE] 页，共 [PAGES] 页");
-    page.align = Qt::AlignCenter;
-    footer.objects.push_back(page);
-    report.bands.push_back(footer);
 
     QVariantList params;
     const QString sql = Q_Goods->listSql(params);

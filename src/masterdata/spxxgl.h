@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "masterdata/goodsrules.h"
+#include "platform/dialogkit.h"
 
 class GoodsClassTree;
 class GoodsListModel;
@@ -21,7 +22,7 @@ class TF_Spxxgl_Pfj;
 // Goods (spxxgl, 商品信息管理): the goods class tree on the left, the goods list on the right. Goods are added,
 // modified, deleted, disabled, priced by level, labelled, printed and exported from here; the
 // class tree is edited in place.
-class TF_Spxxgl : public QDialog {
+class TF_Spxxgl : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl(QWidget* parent = nullptr);
@@ -94,7 +95,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyFilter(const GoodsListFilter& filter);

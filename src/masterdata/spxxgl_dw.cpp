@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
@@ -48,7 +49,7 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent) : KeyedDialog(parent)
     tZhxs->setRange(-999999.99, 999999.99);
     tZhxs->setButtonSymbols(QAbstractSpinBox::NoButtons);
     add(QStringLiteral("转换系数："), tZhxs);
-    tSptm = goodsEdit(this, "tSptm", 32);
+    tSptm = columnEdit(this, "tSptm", QStringLiteral("jxc_goodsdw"), QStringLiteral("g_sptm"));
     add(QStringLiteral("商品条码："), tSptm);
     tJj = goodsMoneyEdit(this, "tJj");
     add(QStringLiteral("预设进价："), tJj);
@@ -76,8 +77,8 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent) : KeyedDialog(parent)
     for (QLabel* l : {help1, help2})
         l->setStyleSheet(QStringLiteral("color: #1f4e99;"));
 
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

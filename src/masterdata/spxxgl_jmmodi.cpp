@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "masterdata/goodsrules.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
@@ -23,12 +24,12 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : KeyedDialog(parent)
     lName->setObjectName(QStringLiteral("lName"));
     grid->addWidget(lName, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("简        码："), this), 1, 0);
-    tJm = goodsEdit(this, "tJm", 20, true);
+    tJm = columnEdit(this, "tJm", QStringLiteral("jxc_goods"), QStringLiteral("g_jm"), true);
     grid->addWidget(tJm, 1, 1);
     grid->setColumnStretch(1, 1);
 
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

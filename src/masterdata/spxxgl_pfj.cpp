@@ -57,8 +57,8 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : KeyedDialog(parent)
     auto* help = new QLabel(QStringLiteral("批发价=预设售价 X 0.xxxx 的格式"), this);
     help->setStyleSheet(QStringLiteral("color: #1f4e99;"));
 
-    btnOK = goodsButton(this, "btnOK", QStringLiteral("保存(F5)"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     setOkCancelButtons(btnOK, btnExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

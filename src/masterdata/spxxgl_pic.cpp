@@ -25,9 +25,9 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic(QWidget* parent) : KeyedDialog(parent)
     chkStretch->setObjectName(QStringLiteral("chkStretch"));
     lnkClear = new QLabel(QStringLiteral("<a href=\"clear\">清除照片</a>"), this);
     lnkClear->setObjectName(QStringLiteral("lnkClear"));
-    btnChoose = goodsButton(this, "btnChoose", QStringLiteral("选择"));
-    btnSave = goodsButton(this, "btnSave", QStringLiteral("保存"));
-    btnExit = goodsButton(this, "btnExit", QStringLiteral("退出"));
+    btnChoose = makeButton(this, "btnChoose", QStringLiteral("选择"));
+    btnSave = makeButton(this, "btnSave", QStringLiteral("保存"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     setOkCancelButtons(nullptr, btnExit);
 
     auto* options = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
@@ -15,7 +16,7 @@ TF_Spxxgl_Tm::TF_Spxxgl_Tm(QWidget* parent) : KeyedDialog(parent)
     setObjectName(QStringLiteral("TF_Spxxgl_Tm"));
     setWindowTitle(QStringLiteral("一品多码设置"));
     setEnterMovesFocus(true);
-    tSptm = goodsEdit(this, "tSptm", 32);
+    tSptm = columnEdit(this, "tSptm", QStringLiteral("jxc_goodstm"), QStringLiteral("g_sptm"));
     layOutOneField(this, QStringLiteral("商品条码："), tSptm, &btnOK, &btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }

@@ -7,14 +7,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_User_Search::TF_User_Search(QWidget* parent) : QDialog(parent)
+#include "core/comm.h"
+
+TF_User_Search::TF_User_Search(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_User_Search"));
     setWindowTitle(QStringLiteral("员工查询"));
-    tName = makeEdit(this, "tName", true);
-    tDuty = makeEdit(this, "tDuty", true);
-    tTele = makeEdit(this, "tTele", true);
-    tAddress = makeEdit(this, "tAddress", true);
+    tName = makeEdit(this, "tName", 0, isSwallowedKey);
+    tDuty = makeEdit(this, "tDuty", 0, isSwallowedKey);
+    tTele = makeEdit(this, "tTele", 0, isSwallowedKey);
+    tAddress = makeEdit(this, "tAddress", 0, isSwallowedKey);
     btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
     auto* form = new QGridLayout;
@@ -23,7 +25,8 @@ TF_User_Search::TF_User_Search(QWidget* parent) : QDialog(parent)
     addField(form, 2, 0, QStringLiteral("联系电话："), tTele);
     addField(form, 3, 0, QStringLiteral("联系地址："), tAddress);
     tName->setMinimumWidth(220);
-    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
+    layOutOkCancel(form, btnOk, btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 }
 
 void TF_User_Search::showEvent(QShowEvent* event)
@@ -50,11 +53,4 @@ void TF_User_Search::btnOkClick()
                       {QStringLiteral("a.u_address"), tAddress->text().trimmed()}});
     m_result = f;
     accept();
-}
-
-void TF_User_Search::keyPressEvent(QKeyEvent* event)
-{
-    if (okCancelKey(this, event, [this] { btnOkClick(); }))
-        return;
-    QDialog::keyPressEvent(event);
 }

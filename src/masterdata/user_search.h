@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 
 // Staff search "员工查询" (user_search): any of the filled-in boxes may match.
-class TF_User_Search : public QDialog {
+class TF_User_Search : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_User_Search(QWidget* parent = nullptr);
@@ -26,7 +26,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ListFilter m_result;

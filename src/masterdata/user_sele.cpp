@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
@@ -19,23 +20,23 @@
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 
-TF_User_Sele::TF_User_Sele(QWidget* parent) : QDialog(parent)
+TF_User_Sele::TF_User_Sele(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_User_Sele"));
     setWindowTitle(QStringLiteral("业务员设置"));
 
-    tName = makeEdit(this, "tName", true);
+    tName = columnEdit(this, "tName", QStringLiteral("jxc_user"), QStringLiteral("u_name"), true);
     comSex = new QComboBox(this);
     comSex->setObjectName(QStringLiteral("comSex"));
     comSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    tDuty = makeEdit(this, "tDuty", true);
+    tDuty = columnEdit(this, "tDuty", QStringLiteral("jxc_user"), QStringLiteral("u_duty"), true);
     tTc = new CurrencyEdit(this);
     tTc->setObjectName(QStringLiteral("tTc"));
     tTc->setDecimalPlaces(2);
     tTc->setDisplayFormat(QStringLiteral("0.00;-,0.00"));
-    tTele = makeEdit(this, "tTele", true);
-    tAddress = makeEdit(this, "tAddress", true);
-    tNote = makeEdit(this, "tNote", true);
+    tTele = columnEdit(this, "tTele", QStringLiteral("jxc_user"), QStringLiteral("u_tele"), true);
+    tAddress = columnEdit(this, "tAddress", QStringLiteral("jxc_user"), QStringLiteral("u_address"), true);
+    tNote = columnEdit(this, "tNote", QStringLiteral("jxc_user"), QStringLiteral("u_note"), true);
     comDept = new QComboBox(this);
     comDept->setObjectName(QStringLiteral("comDept"));
     comFd = new QComboBox(this);
@@ -74,7 +75,9 @@ TF_User_Sele::TF_User_Sele(QWidget* parent) : QDialog(parent)
     addField(form, 5, 0, QStringLiteral("业务权限："), rights, 2);
     tName->setMinimumWidth(180);
 
-    layOutOkCancel(this, form, btnOk, btnCancel, [this] { btnOkClick(); });
+    layOutOkCancel(form, btnOk, btnCancel);
+    setEnterMovesFocus(true);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 }
 
 void TF_User_Sele::showEvent(QShowEvent* event)
@@ -139,16 +142,5 @@ bool TF_User_Sele::btnOkClick()
     in.cg = chkCg->isChecked();
     in.xs = chkXs->isChecked();
     in.kc = chkKc->isChecked();
-    return acceptSaved(this, [&] { return saveSalesman(in, m_sn, &m_savedSn); });
-}
-
-void TF_User_Sele::keyPressEvent(QKeyEvent* event)
-{
-    if (okCancelKey(this, event, [this] { btnOkClick(); }))
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return acceptSaved([&] { return saveSalesman(in, m_sn, &m_savedSn); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "platform/dialogkit.h"
+
 class CurrencyEdit;
 class QCheckBox;
 class QComboBox;
@@ -8,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 
 // Salesman dialog "业务员设置" (user_sele): adds or modifies a salesman.
-class TF_User_Sele : public QDialog {
+class TF_User_Sele : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_User_Sele(QWidget* parent = nullptr);
@@ -37,7 +39,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_sn;

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"
@@ -90,7 +91,7 @@ bool selectByName(DataGrid* grid, const QSqlQueryModel& model, const QString& na
 
 // ---- TF_Zone ----
 
-TF_Zone::TF_Zone(QWidget* parent) : QDialog(parent)
+TF_Zone::TF_Zone(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Zone"));
     setWindowTitle(QStringLiteral("基本资料设置"));
@@ -100,7 +101,7 @@ TF_Zone::TF_Zone(QWidget* parent) : QDialog(parent)
     auto* page = new QWidget(tabs);
     tabs->addTab(page, QStringLiteral("所属地区设置"));
 
-    tSearch = makeEdit(page, "tSearch", true);
+    tSearch = makeEdit(page, "tSearch", 0, isSwallowedKey);
     grid = makeZoneGrid(page, &model);
     btnAdd = makeButton(page, "btnAdd", QStringLiteral("添加"));
     btnModi = makeButton(page, "btnModi", QStringLiteral("修改"));
@@ -110,7 +111,7 @@ TF_Zone::TF_Zone(QWidget* parent) : QDialog(parent)
     panelEdit = new QFrame(page);
     panelEdit->setObjectName(QStringLiteral("panelEdit"));
     panelEdit->setFrameShape(QFrame::StyledPanel);
-    tName = makeEdit(panelEdit, "tName", true);
+    tName = columnEdit(panelEdit, "tName", QStringLiteral("jxc_zone"), QStringLiteral("z_name"), true);
     chkDefault = new QCheckBox(QStringLiteral("默认选择"), panelEdit);
     chkDefault->setObjectName(QStringLiteral("chkDefault"));
     btnOk = makeButton(panelEdit, "btnOk", QStringLiteral("确定"));
@@ -143,6 +144,7 @@ TF_Zone::TF_Zone(QWidget* parent) : QDialog(parent)
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_Escape, btnExit);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnPanelExit, &QPushButton::clicked, this, [this] { btnPanelExitClick(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
@@ -152,15 +154,6 @@ void TF_Zone::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-void TF_Zone::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TF_Zone::FormActivate()

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QSqlQueryModel>
 
+#include "platform/dialogkit.h"
+
 class DataGrid;
 class QCheckBox;
 class QLineEdit;
@@ -10,7 +12,7 @@ class QPushButton;
 class QWidget;
 
 // Regions window (zone): "基本资料设置", page "所属地区设置": the regions suppliers and customers pick from.
-class TF_Zone : public QDialog {
+class TF_Zone : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Zone(QWidget* parent = nullptr);
@@ -47,7 +49,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showPanel(bool visible);

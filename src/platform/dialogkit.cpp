@@ -17,6 +17,8 @@
 
 KeyedDialog::KeyedDialog(QWidget* parent) : QDialog(parent) {}
 
+KeyedDialog::KeyedDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
 void KeyedDialog::setOkCancelButtons(QPushButton* ok, QPushButton* cancel)
 {
     m_ok = ok;

@@ -42,6 +42,7 @@ class KeyedDialog : public QDialog {
     Q_OBJECT
 public:
     explicit KeyedDialog(QWidget* parent = nullptr);
+    KeyedDialog(QWidget* parent, Qt::WindowFlags flags);
 
     // F5 clicks `ok`, Esc clicks `cancel` (either may be null). Without a cancel button Esc
     // rejects the dialog as in any QDialog.

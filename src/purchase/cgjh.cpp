@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
@@ -206,19 +207,13 @@ QWidget* TF_Cgjh::buildEntryTab()
     head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
     head->addWidget(comJsfs, 1, 3);
 
-    tsn2 = new QLineEdit(tab);
-    tsn2->setObjectName(QStringLiteral("tsn2"));
-    tsn2->setMaxLength(16);
-    installKeyFilter(tsn2, isSwallowedKey);
+    tsn2 = columnEdit(tab, "tsn2", QStringLiteral("jxc_jhd"), QStringLiteral("j_sn2"), true);
     auto* sn2Caption = caption(QStringLiteral("原始单号："), tab);
     head->addWidget(sn2Caption, 1, 4);
     head->addWidget(tsn2, 1, 5);
     m_sn2Widgets << sn2Caption << tsn2;
 
-    tnote = new QLineEdit(tab);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(100);
-    installKeyFilter(tnote, isSwallowedKey);
+    tnote = columnEdit(tab, "tnote", QStringLiteral("jxc_jhd"), QStringLiteral("j_note"), true);
     btnNote = dotsButton(QStringLiteral("btnNote"), tab);
     btnNote->hide();
     auto* noteBox = new QHBoxLayout;
@@ -317,9 +312,7 @@ QWidget* TF_Cgjh::buildEntryTab()
     tbzf->setFixedWidth(90);
     extra->addSpacing(16);
     auto* fpnoLabel = caption(QStringLiteral("发票号码："), tab);
-    tfpno = new QLineEdit(tab);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
+    tfpno = columnEdit(tab, "tfpno", QStringLiteral("jxc_jhd"), QStringLiteral("j_fpno"));
     tfpno->setFixedWidth(150);
     auto* fpjeLabel = caption(QStringLiteral("发票金额："), tab);
     tfpje = new CurrencyEdit(tab);

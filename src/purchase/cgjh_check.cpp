@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -62,9 +63,7 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : KeyedDialog(parent)
     comYhzh = new QComboBox(box);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
     m_yhzhCaption = line(QStringLiteral("付款账户："), comYhzh);
-    tnote = new QLineEdit(box);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    installKeyFilter(tnote, isSwallowedKey);
+    tnote = columnEdit(box, "tnote", QStringLiteral("jxc_jhd"), QStringLiteral("j_note"), true);
     line(QStringLiteral("单据备注："), tnote);
     outer->addWidget(box);
 

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -126,12 +127,8 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : KeyedDialog(parent)
     ttaxdj->setObjectName(QStringLiteral("ttaxdj"));
     tzje = new CurrencyEdit(input);
     tzje->setObjectName(QStringLiteral("tzje"));
-    tph = new QLineEdit(input);
-    tph->setObjectName(QStringLiteral("tph"));
-    tph->setMaxLength(32);
-    tmjph = new QLineEdit(input);
-    tmjph->setObjectName(QStringLiteral("tmjph"));
-    tmjph->setMaxLength(32);
+    tph = columnEdit(input, "tph", QStringLiteral("jxc_jhsp"), QStringLiteral("t_ph"));
+    tmjph = columnEdit(input, "tmjph", QStringLiteral("jxc_jhsp"), QStringLiteral("t_mjph"));
     dateScrq = new QDateEdit(input);
     dateScrq->setObjectName(QStringLiteral("dateScrq"));
     dateScrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -63,9 +64,7 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : KeyedDialog(parent)
     chkWf->setObjectName(QStringLiteral("chkWf"));
     g->addWidget(chkWf, row++, 1);
     m_freight << chkWf;
-    tfpno = new QLineEdit(this);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
+    tfpno = columnEdit(this, "tfpno", QStringLiteral("jxc_jhd"), QStringLiteral("j_fpno"));
     m_invoice << line(QStringLiteral("发票号码："), tfpno) << tfpno;
     tfpje = new CurrencyEdit(this);
     tfpje->setObjectName(QStringLiteral("tfpje"));
