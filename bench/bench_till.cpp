@@ -118,8 +118,7 @@ struct Fixture {
                 "select cast(300000+i as varchar(8)),'HY'||cast(300000+i as varchar(16)),'会员','100002','',0,1000000,0,0,1,1,0,'',"
                 "'','1'||cast(3800000000+i as varchar(16)) %1"));
         });
-        jfMfje = QStringLiteral("10");
-        jfJfgz = QStringLiteral("1");
+        execSql(QStringLiteral("update jxc_jfsz set jf_mfje=10, jf_jfgz=1"));
         std::fprintf(stderr, "goods %s, batches %s, ticket lines %s, sale lines %s, ledger rows %s\n",
                      qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goods"))),
                      qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_tkc"))),

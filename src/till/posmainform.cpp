@@ -682,7 +682,7 @@ void TF_PosMainForm::openPanel(PosLinePanel* panel, QWidget* anchor)
 
 void TF_PosMainForm::posYxsp()
 {
-    if (!hasLines() || RzPanel_Xgdj->isVisible())
+    if (!hasLines() || !RzPanel_Xgdj->isHidden())
         return;
     openPanel(RzPanel_Spsl, comCk);
     const bool mayPrice = csPosdj != QLatin1String("0") && csPosdj != QLatin1String("False");
@@ -698,7 +698,7 @@ void TF_PosMainForm::posXgdj()
         Prompt::info(QStringLiteral("您不能修改商品单价！"), Prompt::kSystemTitle, this);
         return;
     }
-    if (!hasLines() || RzPanel_Spsl->isVisible())
+    if (!hasLines() || !RzPanel_Spsl->isHidden())
         return;
     openPanel(RzPanel_Xgdj, comUser);
     RzPanel_Xgdj->dzl->setFocus();
@@ -793,7 +793,7 @@ void TF_PosMainForm::setFontSize(int points)
 bool TF_PosMainForm::FormKeyDown(int k)
 {
     auto enterOrF5 = [&] { return k == kVkF5 || k == kVkEnter; };
-    if (RzPanel_Spsl->isVisible()) {
+    if (!RzPanel_Spsl->isHidden()) {
         if (k == kVkEsc) {
             hidePanels();
             tbh->setFocus();
@@ -805,16 +805,16 @@ bool TF_PosMainForm::FormKeyDown(int k)
         }
     }
     if (k == kVkF1) {
-        if (RzPanel_Bottom->isVisible() && bottomPages->currentWidget() == RzPanel_Bottom2) {
+        if (!RzPanel_Bottom->isHidden() && bottomPages->currentWidget() == RzPanel_Bottom2) {
             btnHelp1Click();
             return true;
         }
-        if (!RzPanel_Bottom->isVisible() && bottomPages->currentWidget() == RzPanel_Bottom2) {
+        if (!!RzPanel_Bottom->isHidden() && bottomPages->currentWidget() == RzPanel_Bottom2) {
             btnHelp2Click();
             return true;
         }
     }
-    if (RzPanel_Xgdj->isVisible()) {
+    if (!RzPanel_Xgdj->isHidden()) {
         if (k == kVkEsc) {
             hidePanels();
             tbh->setFocus();
@@ -906,7 +906,7 @@ bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* event)
         if (mine) {
             auto* key = static_cast<QKeyEvent*>(event);
             const int vk = vkFromQtKey(key->key(), key->modifiers());
-            if (watched == cxGrid1 && vk == kVkEnter && !RzPanel_Spsl->isVisible() && !RzPanel_Xgdj->isVisible()) {
+            if (watched == cxGrid1 && vk == kVkEnter && !!RzPanel_Spsl->isHidden() && !!RzPanel_Xgdj->isHidden()) {
                 selectGoods();
                 return true;
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFrame>
 #include <QMainWindow>
 #include <functional>
 
@@ -8,7 +9,6 @@
 
 class DataGrid;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;

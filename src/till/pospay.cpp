@@ -8,6 +8,7 @@
 #include "core/dcomm.h"
 #include "core/hyjf.h"
 #include "core/postspxs.h"
+#include "till/possale.h"
 #include "core/sysvars.h"
 #include "core/yhsp.h"
 #include "platform/dberror.h"
@@ -68,11 +69,14 @@ PosPostResult postPosSale(const PosPayment& p)
     }
 
     try {
+        // The sale posts every line under its number: another till's open lines must not be there.
         DjhTarget target{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"), today,
-                         QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), p.djh};
+                         QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), ownPosNumber(p.djh)};
         result.djh = saveWithNewDjh(target, [&](const QString& djh) {
             if (getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能保存！")};
+            if (!getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty())
+                throw Refused{QStringLiteral("销售单号已被其他收银台使用，请重新付款！")};
             execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl,ls_zcb=ls_cbj*ls_sl,ls_zsl=ls_sl*g_zhxs,ls_je=ls_zje,"
                                    "ls_taxdj=ls_dj where gl_djh=? and a_name=?"),
                     {djh, adminName});
@@ -110,8 +114,9 @@ PosPostResult postPosSale(const PosPayment& p)
             execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,"
                                    "pos_rjid,ls_xsrq,ls_yfje,ls_sfje,ls_note,ls_yhje,ls_th,ls_qk,ls_lr,hy_sn,ls_jsfs,ls_kmmc,"
                                    "ls_status,ls_checker,ls_chkrq,ls_dhbz,ls_hkje,ls_fpno,ls_fpje,ls_yf,ls_bzf) "
-                                   "select gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,?,?,"
-                                   "pos_sfje,pos_note,?,0,0,?,?,0,'现金',1,?,?,1,0,'',0,0,0 from jxc_posxsd where gl_djh=?"),
+                                   "select gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,?,"
+                                   "cast(? as numeric),pos_sfje,pos_note,cast(? as numeric),0,0,cast(? as numeric),?,0,'现金',1,?,?,1,0,"
+                                   "'',0,0,0 from jxc_posxsd where gl_djh=?"),
                     {today, p.due, p.ml, profit, hySn, adminName, today, djh});
             if (std::abs(p.ml) > 5e-7)
                 setXsYhsp(djh, net, p.due);

@@ -108,6 +108,26 @@ Line readLine(int id)
 
 }  // namespace
 
+bool isPosNumberTaken(const QString& djh)
+{
+    // Another cashier's open lines count even while this cashier has lines under the number too.
+    return isDjhUsed(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), djh)
+           || !getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty();
+}
+
+QString ownPosNumber(const QString& djh)
+{
+    if (!isPosNumberTaken(djh))
+        return djh;
+    QString fresh;
+    runInTransaction([&] {
+        // The lines typed so far go with the sale to its new number.
+        fresh = getNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where gl_djh=? and a_name=?"), {fresh, djh, adminName});
+    });
+    return fresh;
+}
+
 std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
 {
     const QString goodsSql = QStringLiteral(" from jxc_goods g join jxc_tkc t on t.g_sn=g.g_sn ");
@@ -162,12 +182,7 @@ void addPosLine(PosSale& sale, const PosGoods& r)
     const QString g = r.gSn;
     const double f = isTrue(csFzdw) ? getZhxs(g, r.dwname) : 1.0;
 
-    if (isDjhUsed(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), sale.djh)) {
-        // The lines typed so far go with the sale to its new number.
-        const QString fresh = getNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
-        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where gl_djh=? and a_name=?"), {fresh, sale.djh, adminName});
-        sale.djh = fresh;
-    }
+    sale.djh = ownPosNumber(sale.djh);
 
     double p = r.sj, l = r.lsj;
     if (csXsdj == QLatin1String("1")) {
@@ -344,7 +359,8 @@ void repricePosLines(const QString& djh, const QString& hlZk)
 PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const QString& passwordTyped)
 {
     PosMember m;
-    const QString card = filterStr(cardTyped.trimmed());
+    // Telephone numbers keep their hyphens; the value is bound, never part of the statement.
+    const QString card = filterStr2(cardTyped.trimmed());
     if (card.isEmpty()) {
         m.removed = true;
         repricePosLines(sale.djh, {});

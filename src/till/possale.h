@@ -34,6 +34,11 @@ bool isExpired(const PosGoods& goods);
 // a ticket carry the sale number, the sale moves to a new number first (sale.djh changes).
 void addPosLine(PosSale& sale, const PosGoods& goods);
 
+// Another till's open lines, a ticket or the numbering scratch table carry the number.
+bool isPosNumberTaken(const QString& djh);
+// The sale's number, or a new one that the cashier's lines move to when another till has it.
+QString ownPosNumber(const QString& djh);
+
 // Changes a line to unit price p, rate d and quantity q. When the line's batch cannot cover the
 // quantity, the rest goes to the goods' other batches by earliest expiry as new lines at the same
 // price. Returns the refusal to show, or the empty text when done.

@@ -1,11 +1,18 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <chrono>
+#include <future>
+#include <thread>
 
+#include "platform/dbconnection.h"
 #include "platform/report/report.h"
 #include "tests/till/tillfixture.h"
 #include "till/pospay.h"
@@ -28,14 +35,26 @@ TEST(TillDue, IsCutNeverRounded)
         EXPECT_EQ(cutDue(QLatin1String(c.total), QLatin1String(c.decimals)), QLatin1String(c.due)) << c.total << " " << c.decimals;
 }
 
+// With PHARVEL_SHOTS naming a folder, the windows of the road through the till are saved there
+// as pictures to look at.
+void shot(QWidget& w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    w.show();
+    QCoreApplication::processEvents();
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 class TillPayTest : public TillTest {
 protected:
     void SetUp() override
     {
         TillTest::SetUp();
-        jfMfje = QStringLiteral("10");
-        jfJfgz = QStringLiteral("1");
-        jfSrjfbs = jfDbjf = QStringLiteral("0");
+        // A point for every 10 yuan, read at start-up.
+        execSql(QStringLiteral("update jxc_jfsz set jf_mfje=10, jf_jfgz=1"));
+        execSql(QStringLiteral("update jxc_posprint set pp_zjdy=1"));
         execSql(QStringLiteral("update jxc_admin set a_zreoje=0.5 where a_name='admin'"));
     }
 
@@ -81,6 +100,8 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
     const QString djh = s.gldjh->text();
     // 2 × 12.5 × 0.9 + 8.8 × 0.9 = 30.42
     ASSERT_EQ(s.hjje->text(), QStringLiteral("30.42"));
+    s.resize(1100, 640);
+    shot(s, "till-sale");
 
     TF_Posxs_Fk* fk = pay(s, [&](TF_Posxs_Fk& f) {
         EXPECT_EQ(f.yfje->text(), QStringLiteral("30.42"));
@@ -102,6 +123,7 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
         f.tyhk->setText(QStringLiteral("10"));
         EXPECT_EQ(f.zlje->text(), QStringLiteral("5.00"));
         EXPECT_TRUE(f.tnote2->text().endsWith(QStringLiteral("抹零金额0.42元")));
+        shot(f, "till-payment");
         EXPECT_TRUE(f.btnSaveClick());
     });
     ASSERT_NE(fk, nullptr);
@@ -173,7 +195,8 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
     EXPECT_EQ(r.variable("bcjf"), QStringLiteral("3"));
     EXPECT_EQ(r.variable("zjf"), QStringLiteral("103"));
     EXPECT_EQ(r.data.rows.size(), 3);
-    const QString pdf = tempDir->filePath(QStringLiteral("posxp.pdf"));
+    const QString shots = qEnvironmentVariable("PHARVEL_SHOTS");
+    const QString pdf = shots.isEmpty() ? tempDir->filePath(QStringLiteral("posxp.pdf")) : shots + QStringLiteral("/posxp.pdf");
     ASSERT_TRUE(receiptToPdf(djh, pdf));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -299,6 +322,81 @@ TEST_F(TillPayTest, ReceiptOfACashTicketWhoseSalespersonIsGone)
     EXPECT_EQ(r.variable("uName"), QString());
     for (const char* v : {"bcjf", "zjf", "hybh", "hyye", "hyjf"})
         EXPECT_EQ(r.variable(QLatin1String(v)), QString()) << v;
+
+    // Copies 0 print nothing; one copy reaches the printer.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString out = tempDir->filePath(QStringLiteral("copies.pdf"));
+    printer.setOutputFileName(out);
+    EXPECT_TRUE(printReceipt(djh, 0, printer));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(printReceipt(djh, 1, printer));
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
+{
+    TF_PosMainForm& s = screen();
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901001"));  // 11.25 due
+    const QString djh = s.gldjh->text();
+
+    // The other till books a sale under the same number and spends 45 of the 50 on the card,
+    // committing a moment after this till starts to post.
+    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
+                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
+    const QString schema = pgSchema;
+    const bool postgres = isPostgres();
+    std::promise<void> started;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = DbConnection::open(target, QStringLiteral("till2"));
+            QSqlQuery q(db);
+            if (postgres) {
+                q.exec(QStringLiteral("set search_path to ") + schema);
+                db.transaction();
+            } else {
+                q.exec(QStringLiteral("begin immediate"));
+            }
+            q.exec(QStringLiteral("update jxc_hyxx set hy_zhje=hy_zhje-45 where hy_sn='200001'"));
+            q.prepare(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,a_name,ls_status) values (?,'100001','100001','till2',1)"));
+            q.addBindValue(djh);
+            q.exec();
+            q.prepare(QStringLiteral("insert into jxc_posxsd (gl_djh,kh_sn,ck_sn,a_name,pos_yfje) values (?,'100001','100001','till2',1)"));
+            q.addBindValue(djh);
+            q.exec();
+            started.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (postgres)
+                db.commit();
+            else
+                q.exec(QStringLiteral("commit"));
+        }
+        DbConnection::close(QStringLiteral("till2"));
+    });
+    started.get_future().wait();
+    bool saved = true;
+    pay(s, [&](TF_Posxs_Fk& f) {
+        ASSERT_EQ(f.tender(), kTenderCard);
+        saved = f.btnSaveClick();
+    });
+    other.join();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("会员储值卡余额不足，不能保存！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where a_name='admin'")), 0);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 5, 1e-9);
+    ASSERT_EQ(lines(djh).size(), 1u) << "the sale stays open under its number";
+
+    // Paid in cash it is booked under the next free number.
+    TF_Posxs_Fk* fk = pay(s, [&](TF_Posxs_Fk& f) {
+        f.chooseTender(kTenderCash);
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    ASSERT_NE(fk, nullptr);
+    EXPECT_NE(fk->postedDjh, djh);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {fk->postedDjh}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {djh}), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("till2"));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QSqlQueryModel>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
 
 #include "core/comm.h"
 #include "tests/till/tillfixture.h"
@@ -185,7 +188,7 @@ TEST_F(TillTest, QuantityBeyondTheBatchSpreadsByEarliestExpiryOrIsRefused)
 
 TEST_F(TillTest, ALineInALargerUnitCountsBaseUnitsAndIsNotSpread)
 {
-    csFzdw = QStringLiteral("1");
+    execSql(QStringLiteral("update jxc_xtcs set cs_fzdw=1"));
     execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_sj,g_lsj) values ('10000002','箱','6901002X',10,80,90)"));
     execSql(QStringLiteral("update jxc_tkc set t_sl=30 where g_sn='10000002'"));
     batch("10000002", "C2", "2025-06-01", "2029-01", 30);
@@ -261,7 +264,7 @@ TEST_F(TillMemberTest, CardPhoneAndPasswordFindTheMemberAndRefusalsChangeNothing
         EXPECT_EQ(m.refusal, QString::fromUtf8(c.refusal)) << c.card;
         EXPECT_EQ(prompt->last() ? prompt->last()->text : QString(), QString::fromUtf8(c.refusal));
         EXPECT_TRUE(s.hy_bh->text().isEmpty());
-        EXPECT_DOUBLE_EQ(lines(djh)[0].dzl, 0.8) << "the goods' own rate stays";
+        EXPECT_DOUBLE_EQ(lines(djh)[0].dzl, 1) << "a refusal leaves the lines alone";
     }
     EXPECT_EQ(choose(s, QStringLiteral("HY100004"), QStringLiteral("8888")).hyBh, QStringLiteral("HY100004"));
     // The telephone stands for the card.
