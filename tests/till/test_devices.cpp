@@ -103,8 +103,9 @@ TEST_F(TillTest, TheSaleScreenDrivesTheDisplayAndTheDrawerOnPayKey)
 {
     PtyPair pty;
     ASSERT_EQ(pty.ends.size(), 2);
-    const QString ini = tempDir->filePath(QStringLiteral("tillvel.ini"));
-    const QString drawer = tempDir->filePath(QStringLiteral("lp0"));
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tillvel.ini"));
+    const QString drawer = dir.filePath(QStringLiteral("lp0"));
     QFile d(drawer);
     ASSERT_TRUE(d.open(QIODevice::WriteOnly));
     d.close();

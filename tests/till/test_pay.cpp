@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -196,7 +197,8 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
     EXPECT_EQ(r.variable("zjf"), QStringLiteral("103"));
     EXPECT_EQ(r.data.rows.size(), 3);
     const QString shots = qEnvironmentVariable("PHARVEL_SHOTS");
-    const QString pdf = shots.isEmpty() ? tempDir->filePath(QStringLiteral("posxp.pdf")) : shots + QStringLiteral("/posxp.pdf");
+    QTemporaryDir dir;
+    const QString pdf = (shots.isEmpty() ? dir.path() : shots) + QStringLiteral("/posxp.pdf");
     ASSERT_TRUE(receiptToPdf(djh, pdf));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -326,7 +328,8 @@ TEST_F(TillPayTest, ReceiptOfACashTicketWhoseSalespersonIsGone)
     // Copies 0 print nothing; one copy reaches the printer.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString out = tempDir->filePath(QStringLiteral("copies.pdf"));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("copies.pdf"));
     printer.setOutputFileName(out);
     EXPECT_TRUE(printReceipt(djh, 0, printer));
     EXPECT_FALSE(QFile::exists(out));
