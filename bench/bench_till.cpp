@@ -1,7 +1,8 @@
 // The till on a year of counter sales: 50,000 goods with 2 or 3 batches each, about 1,000,000
 // ticket lines over the year (open-sale lines, ticket lines and ledger rows alike) and 1,000
 // tickets today. Measured: a scan (barcode and Enter until the line is shown and the total
-// updated) and the posting of a 20-line member ticket paid from stored value and cash.
+// updated, new lines priced at the retail customer's last price) and the posting of a 20-line
+// member ticket paid from stored value and cash.
 // SQLite by default; PHARVEL_DB names a PostgreSQL database instead.
 
 #include <benchmark/benchmark.h>
@@ -63,62 +64,64 @@ struct Fixture {
 
     void generate()
     {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
-        const QString todayDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        const QString yearAgo = QDate::currentDate().addDays(-365).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = QDate::currentDate().toString(QString("yyMMdd"));
+        const QString todayDate = QDate::currentDate().toString(QString("yyyy-MM-dd"));
+        const QString yearAgo = QDate::currentDate().addDays(-365).toString(QString("yyyy-MM-dd"));
         runInTransaction([&] {
-            series(kGoods, QStringLiteral(
+            series(kGoods, QString(
                 "jxc_goods (g_sn,g_name,g_jm,g_sptm,dw_name,gg_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl) "
                 "select cast(10000001+i as varchar(32)),'药品'||cast(i as varchar(16)),'YP'||cast(i as varchar(16)),"
                 "cast(6900000000000+i as varchar(64)),'盒','0.25g*24粒',10+(i%50),12+(i%50),0,1,6,3000,0,0 %1"));
             // Two or three batches per goods, 1,000 pieces each.
             for (int b = 0; b < 3; ++b)
-                series(kGoods, QStringLiteral(
+                series(kGoods, QString(
                     "jxc_tkc (g_sn,ck_sn,t_ph,t_scrq,t_yxq,t_mjph,t_sl,t_jhrq) select cast(10000001+i as varchar(32)),'100001',"
                     "'P%1'||cast(i as varchar(16)),'2025-0%2-01','2027-0%2',' ',1000,'2025-01-01' %3 where %4")
-                    .arg(b).arg(b + 1).arg(QStringLiteral("%1"), b < 2 ? QStringLiteral("1=1") : QStringLiteral("i%2=0")));
-            series(kGoods, QStringLiteral("jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) select cast(10000001+i as varchar(32)),"
+                    .arg(b).arg(b + 1).arg(QString("%1"), b < 2 ? QString("1=1") : QString("i%2=0")));
+            series(kGoods, QString("jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) select cast(10000001+i as varchar(32)),"
                                           "'100001',2500,2500,6,0 %1"));
             // A year of tickets of 20 lines: headers, ticket lines, the sale lines and the ledger.
-            const QString ticketNo = QStringLiteral("'XS'||cast(200000+i/%1 as varchar(16))").arg(kLinesPerTicket);
-            const QString goodsOf = QStringLiteral("cast(10000001+(((i%%1)*7919)%%1) as varchar(32))").arg(kGoods);
-            series(kYearLines / kLinesPerTicket, QStringLiteral(
+            const QString ticketNo = QString("'XS'||cast(200000+i/%1 as varchar(16))").arg(kLinesPerTicket);
+            const QString goodsOf = QString("cast(10000001+(((i%%1)*7919)%%1) as varchar(32))").arg(kGoods);
+            series(kYearLines / kLinesPerTicket, QString(
                 "jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,a_name,u_sn,pos_note,pos_zffs,pos_xj,pos_czk,"
                 "pos_yhk,pos_djq,pos_yhje,pos_yhzkje,pos_rjid,pos_bcjf,pos_jfye,pos_zlje,pos_zjf,pos_hyjz) select "
                 "'XS'||cast(200000+i as varchar(16)),'','" + yearAgo + " 10:00:00','100001','100001',200,200,0,'admin','1001','',1,200,"
                 "0,0,0,0,0,'',0,0,0,0,0 %1"));
-            series(kYearLines, QStringLiteral(
+            series(kYearLines, QString(
                 "jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name,pos_dzl,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,"
                 "pos_zhje,t_scrq,t_ph,t_mjph,t_yxq) select " + ticketNo + "," + goodsOf + ",10,1,10,'admin',1,6,6,12,1,'盒','',10,"
                 "'2025-01-01','P0',' ','2027-01' %1"));
-            series(kYearLines, QStringLiteral(
+            series(kYearLines, QString(
                 "jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_cbj,ls_zcb,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_zje,ls_cksl,a_name,ls_dzl,"
                 "ls_zhje,ls_dhdj,ls_zsl,dw_name,g_sptm,g_zhxs,t_zp,t_ph,t_mjph,t_scrq,t_yxq) select " + ticketNo + "," + goodsOf
                 + ",10,1,10,6,6,0,10,0,12,10,1,'admin',1,10,10,1,'盒','',1,'','P0',' ','2025-01-01','2027-01' %1"));
-            series(kYearLines / kLinesPerTicket, QStringLiteral(
+            series(kYearLines / kLinesPerTicket, QString(
                 "jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_status,ls_kmmc,ls_jsfs,ls_yhje,ls_lr,hy_sn) select "
                 "'XS'||cast(200000+i as varchar(16)),'100001','100001','" + yearAgo + "',200,200,'1001','admin',1,'现金',0,0,80,'' %1"));
-            series(kYearLines, QStringLiteral(
+            series(kYearLines, QString(
                 "jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,dw_name,gl_dj,gl_sl,gl_sysl,gl_zje,gl_je,gl_kc,gl_pjjj,ck_sn,"
                 "ghs_sn,a_name,gl_fdmc) select 'xs'," + ticketNo + ",'" + yearAgo + "'," + goodsOf + ",'药品','盒',10,1,1,10,10,"
                 "2500,6,'100001','100001','admin','99' %1"));
             // Today's 1,000 tickets under today's numbers.
-            series(kTodayTickets, QStringLiteral(
+            series(kTodayTickets, QString(
                 "jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,a_name,u_sn,pos_note,pos_zffs,pos_xj,"
                 "pos_czk,pos_yhk,pos_djq,pos_yhje,pos_yhzkje,pos_rjid,pos_bcjf,pos_jfye,pos_zlje,pos_zjf,pos_hyjz) select "
                 "'XS" + today + "'||cast(10001+i as varchar(16)),'','" + todayDate + " 09:00:00','100001','100001',50,50,0,'admin',"
                 "'1001','',1,50,0,0,0,0,0,'',0,0,0,0,0 %1"));
-            series(kTodayTickets * 5, QStringLiteral(
+            series(kTodayTickets * 5, QString(
                 "jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name,pos_dzl,pos_zsl,dw_name) select "
                 "'XS" + today + "'||cast(10001+i/5 as varchar(16)),cast(10000001+i as varchar(32)),10,1,10,'admin',1,1,'盒' %1"));
             // Members with stored value; the ticket's member has level 0.9.
-            execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡',0.9,0,999999)"));
-            series(20000, QStringLiteral(
+            execSql(QString("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡',0.9,0,999999)"));
+            series(20000, QString(
                 "jxc_hyxx (hy_sn,hy_bh,hy_name,hl_sn,hh_sn,hy_jf,hy_zhje,hy_ye,hy_zje,hy_status,hy_sj,hy_cs,hy_mm,hy_tele,hy_mobile) "
                 "select cast(300000+i as varchar(8)),'HY'||cast(300000+i as varchar(16)),'会员','100002','',0,1000000,0,0,1,1,0,'',"
                 "'','1'||cast(3800000000+i as varchar(16)) %1"));
         });
         execSql(QStringLiteral("update jxc_jfsz set jf_mfje=10, jf_jfgz=1"));
+        // New lines take the retail customer's last price: the heavier lookup of a scan.
+        execSql(QStringLiteral("update jxc_xtcs set cs_xsdj=1"));
         std::fprintf(stderr, "goods %s, batches %s, ticket lines %s, sale lines %s, ledger rows %s\n",
                      qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goods"))),
                      qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_tkc"))),

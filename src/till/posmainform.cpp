@@ -491,6 +491,8 @@ void TF_PosMainForm::openGridViewData(const QString& number)
     cxGrid2->setSummary(cGname, DataGrid::SummaryKind::Count);
     cxGrid2->setSummary(cSl, DataGrid::SummaryKind::Sum, {}, [](double x) { return formatSl(x); });
     cxGrid2->setSummary(cZje, DataGrid::SummaryKind::Sum, {}, [](double x) { return formatJeFooter(x); });
+    // An open sale has a few lines: the columns fit their contents.
+    v->resizeColumnsToContents();
     if (Q_Posxs->rowCount() > 0)
         v->setCurrentIndex(Q_Posxs->index(Q_Posxs->rowCount() - 1, 0));
 }

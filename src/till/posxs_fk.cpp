@@ -55,7 +55,7 @@ TF_Posxs_Fk::TF_Posxs_Fk(QWidget* parent) : QDialog(parent)
 
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("应付金额："), this));
+    top->addWidget(new QLabel(QStringLiteral("应付金额：￥"), this));
     yfje = new QLabel(this);
     yfje->setFont(big);
     yfje->setStyleSheet(QStringLiteral("color: #c00000;"));

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QFile>
 #include <QPrinter>
@@ -43,8 +44,11 @@ void shot(QWidget& w, const char* name)
     const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
     if (dir.isEmpty())
         return;
-    w.show();
-    QCoreApplication::processEvents();
+    // Not shown: showing the payment window would start it afresh.
+    if (w.layout())
+        w.layout()->activate();
+    if (w.size().height() < 100)
+        w.resize(w.sizeHint());
     w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/comm.h"
+#include "core/login.h"
 #include "tests/till/tillfixture.h"
 #include "till/poskey.h"
 #include "till/posxs_selehy.h"
@@ -342,6 +343,30 @@ TEST_F(TillTest, ClosingAsksAboutUnsavedLinesThenAboutLeaving)
     EXPECT_TRUE(s.FormClose());
     EXPECT_TRUE(lines(djh).empty());
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"), {QStringLiteral("退出POS系统")}).toInt(), 1);
+}
+
+TEST_F(TillTest, TheTillsLoginLogsTheStartAndACancelledLoginEndsTheProgram)
+{
+    const QString logged = QStringLiteral("select count(*) from jxc_log where log_note='登录POS系统'");
+    TF_PosMainForm cancelled;
+    cancelled.runLogin = [](TF_Login& l) {
+        l.FormActivate();
+        l.btnCancelClick();
+    };
+    EXPECT_FALSE(cancelled.FormShow());
+    EXPECT_EQ(count(logged), 0);
+
+    TF_PosMainForm s;
+    s.runLogin = [](TF_Login& l) {
+        EXPECT_EQ(loginMode, QStringLiteral("PosLogin"));
+        l.FormActivate();
+        EXPECT_TRUE(l.btnOKClick());
+    };
+    EXPECT_TRUE(s.FormShow());
+    EXPECT_TRUE(loginMode.isEmpty());
+    EXPECT_EQ(count(logged), 1);
+    // The till's login writes no row of its own and upgrades nothing.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log")), 1);
 }
 
 }  // namespace
