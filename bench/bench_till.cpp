@@ -202,5 +202,8 @@ int main(int argc, char** argv)
     fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The window and the connection go before the application does.
+    fixture().screen.reset();
+    fixture().module.reset();
     return 0;
 }

@@ -351,7 +351,11 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
     resize(1024, 700);
 }
 
-TF_PosMainForm::~TF_PosMainForm() { qApp->removeEventFilter(this); }
+TF_PosMainForm::~TF_PosMainForm()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
 
 bool TF_PosMainForm::FormShow()
 {
