@@ -106,6 +106,17 @@ TEST_F(TillTest, ScansStayOnTheEarliestProducedBatchUntilItIsUsedUp)
     EXPECT_EQ(s.hjje->text(), QStringLiteral("62.5"));
 }
 
+TEST_F(TillTest, BatchesProducedTheSameDayAreOfferedForChoice)
+{
+    batch("10000002", "C9", "2025-02-01", "2028-06", 5);
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    EXPECT_FALSE(s.hasLines());
+    ASSERT_EQ(s.Q_PosGoods->rowCount(), 2);
+    EXPECT_TRUE(s.selectGoods(1));
+    EXPECT_EQ(lines(s.gldjh->text()).front().ph, QStringLiteral("C9"));
+}
+
 TEST_F(TillTest, AnExactCodeWithoutStockEndsTheSearch)
 {
     TF_PosMainForm& s = screen();
