@@ -119,6 +119,8 @@ struct Fixture {
                 "select cast(300000+i as varchar(8)),'HY'||cast(300000+i as varchar(16)),'会员','100002','',0,1000000,0,0,1,1,0,'',"
                 "'','1'||cast(3800000000+i as varchar(16)) %1"));
         });
+        // Statistics as a database in use has them, not those of empty tables.
+        execSql(QStringLiteral("analyze"));
         execSql(QStringLiteral("update jxc_jfsz set jf_mfje=10, jf_jfgz=1"));
         // New lines take the retail customer's last price: the heavier lookup of a scan.
         execSql(QStringLiteral("update jxc_xtcs set cs_xsdj=1"));
