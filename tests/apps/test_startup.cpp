@@ -12,7 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "apps/pharvel/loading.h"
+#include "core/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "apps/pharvel/startup.h"
 #include "core/datamodule.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "apps/pharvel/functions.h"
-#include "apps/pharvel/loading.h"
+#include "core/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "core/datamodule.h"
 #include "core/dbo.h"

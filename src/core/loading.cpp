@@ -1,4 +1,4 @@
-#include "apps/pharvel/loading.h"
+#include "core/loading.h"
 
 #include <QGuiApplication>
 #include <QLabel>

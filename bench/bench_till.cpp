@@ -1,0 +1,211 @@
+// The till on a year of counter sales: 50,000 goods with 2 or 3 batches each, about 1,000,000
+// ticket lines over the year (open-sale lines, ticket lines and ledger rows alike) and 1,000
+// tickets today. Measured: a scan (barcode and Enter until the line is shown and the total
+// updated, new lines priced at the retail customer's last price) and the posting of a 20-line
+// member ticket paid from stored value and cash.
+// SQLite by default; PHARVEL_DB names a PostgreSQL database instead.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "core/datamodule.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/para.h"
+#include "core/sysvars.h"
+#include "till/pospay.h"
+#include "till/possale.h"
+#include "till/posmainform.h"
+
+namespace {
+
+constexpr int kGoods = 50000;
+constexpr int kYearLines = 1000000;
+constexpr int kLinesPerTicket = 20;
+constexpr int kTodayTickets = 1000;
+
+QString goodsSn(int i) { return QString::number(10000001 + i); }
+QString barcode(int i) { return QString::number(6900000000000LL + i); }
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TF_DataModule> module;
+    std::unique_ptr<TF_PosMainForm> screen;
+    QRandomGenerator rng{20251212};
+
+    Fixture()
+    {
+        initPara();
+        module = std::make_unique<TF_DataModule>();
+        const QString target = qEnvironmentVariable("PHARVEL_DB");
+        module->openMain(target.isEmpty() ? dir.filePath(QStringLiteral("jxc.db")) : target);
+        createAllTables();
+        adminName = QStringLiteral("admin");
+        adminSn = roleSn = QStringLiteral("100001");
+        generate();
+        screen = std::make_unique<TF_PosMainForm>();
+        screen->FormActivate();
+    }
+
+    // Rows made by the database itself from a counter, so a million take seconds.
+    static void series(int count, const QString& insertSelect)
+    {
+        execSql(QStringLiteral("insert into ") + insertSelect.arg(QStringLiteral(
+                    "from (with recursive n(i) as (select 0 union all select i+1 from n where i<%1) select i from n) s").arg(count - 1)));
+    }
+
+    void generate()
+    {
+        const QString today = QDate::currentDate().toString(QString("yyMMdd"));
+        const QString todayDate = QDate::currentDate().toString(QString("yyyy-MM-dd"));
+        const QString yearAgo = QDate::currentDate().addDays(-365).toString(QString("yyyy-MM-dd"));
+        runInTransaction([&] {
+            series(kGoods, QString(
+                "jxc_goods (g_sn,g_name,g_jm,g_sptm,dw_name,gg_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl) "
+                "select cast(10000001+i as varchar(32)),'药品'||cast(i as varchar(16)),'YP'||cast(i as varchar(16)),"
+                "cast(6900000000000+i as varchar(64)),'盒','0.25g*24粒',10+(i%50),12+(i%50),0,1,6,3000,0,0 %1"));
+            // Two or three batches per goods, 1,000 pieces each.
+            for (int b = 0; b < 3; ++b)
+                series(kGoods, QString(
+                    "jxc_tkc (g_sn,ck_sn,t_ph,t_scrq,t_yxq,t_mjph,t_sl,t_jhrq) select cast(10000001+i as varchar(32)),'100001',"
+                    "'P%1'||cast(i as varchar(16)),'2025-0%2-01','2027-0%2',' ',1000,'2025-01-01' %3 where %4")
+                    .arg(b).arg(b + 1).arg(QString("%1"), b < 2 ? QString("1=1") : QString("i%2=0")));
+            series(kGoods, QString("jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) select cast(10000001+i as varchar(32)),"
+                                          "'100001',2500,2500,6,0 %1"));
+            // A year of tickets of 20 lines: headers, ticket lines, the sale lines and the ledger.
+            const QString ticketNo = QString("'XS'||cast(200000+i/%1 as varchar(16))").arg(kLinesPerTicket);
+            const QString goodsOf = QString("cast(10000001+(((i%%1)*7919)%%1) as varchar(32))").arg(kGoods);
+            series(kYearLines / kLinesPerTicket, QString(
+                "jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,a_name,u_sn,pos_note,pos_zffs,pos_xj,pos_czk,"
+                "pos_yhk,pos_djq,pos_yhje,pos_yhzkje,pos_rjid,pos_bcjf,pos_jfye,pos_zlje,pos_zjf,pos_hyjz) select "
+                "'XS'||cast(200000+i as varchar(16)),'','" + yearAgo + " 10:00:00','100001','100001',200,200,0,'admin','1001','',1,200,"
+                "0,0,0,0,0,'',0,0,0,0,0 %1"));
+            series(kYearLines, QString(
+                "jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name,pos_dzl,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,"
+                "pos_zhje,t_scrq,t_ph,t_mjph,t_yxq) select " + ticketNo + "," + goodsOf + ",10,1,10,'admin',1,6,6,12,1,'盒','',10,"
+                "'2025-01-01','P0',' ','2027-01' %1"));
+            series(kYearLines, QString(
+                "jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_cbj,ls_zcb,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_zje,ls_cksl,a_name,ls_dzl,"
+                "ls_zhje,ls_dhdj,ls_zsl,dw_name,g_sptm,g_zhxs,t_zp,t_ph,t_mjph,t_scrq,t_yxq) select " + ticketNo + "," + goodsOf
+                + ",10,1,10,6,6,0,10,0,12,10,1,'admin',1,10,10,1,'盒','',1,'','P0',' ','2025-01-01','2027-01' %1"));
+            series(kYearLines / kLinesPerTicket, QString(
+                "jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_status,ls_kmmc,ls_jsfs,ls_yhje,ls_lr,hy_sn) select "
+                "'XS'||cast(200000+i as varchar(16)),'100001','100001','" + yearAgo + "',200,200,'1001','admin',1,'现金',0,0,80,'' %1"));
+            series(kYearLines, QString(
+                "jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,dw_name,gl_dj,gl_sl,gl_sysl,gl_zje,gl_je,gl_kc,gl_pjjj,ck_sn,"
+                "ghs_sn,a_name,gl_fdmc) select 'xs'," + ticketNo + ",'" + yearAgo + "'," + goodsOf + ",'药品','盒',10,1,1,10,10,"
+                "2500,6,'100001','100001','admin','99' %1"));
+            // Today's 1,000 tickets under today's numbers.
+            series(kTodayTickets, QString(
+                "jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,a_name,u_sn,pos_note,pos_zffs,pos_xj,"
+                "pos_czk,pos_yhk,pos_djq,pos_yhje,pos_yhzkje,pos_rjid,pos_bcjf,pos_jfye,pos_zlje,pos_zjf,pos_hyjz) select "
+                "'XS" + today + "'||cast(10001+i as varchar(16)),'','" + todayDate + " 09:00:00','100001','100001',50,50,0,'admin',"
+                "'1001','',1,50,0,0,0,0,0,'',0,0,0,0,0 %1"));
+            series(kTodayTickets * 5, QString(
+                "jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name,pos_dzl,pos_zsl,dw_name) select "
+                "'XS" + today + "'||cast(10001+i/5 as varchar(16)),cast(10000001+i as varchar(32)),10,1,10,'admin',1,1,'盒' %1"));
+            // Members with stored value; the ticket's member has level 0.9.
+            execSql(QString("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡',0.9,0,999999)"));
+            series(20000, QString(
+                "jxc_hyxx (hy_sn,hy_bh,hy_name,hl_sn,hh_sn,hy_jf,hy_zhje,hy_ye,hy_zje,hy_status,hy_sj,hy_cs,hy_mm,hy_tele,hy_mobile) "
+                "select cast(300000+i as varchar(8)),'HY'||cast(300000+i as varchar(16)),'会员','100002','',0,1000000,0,0,1,1,0,'',"
+                "'','1'||cast(3800000000+i as varchar(16)) %1"));
+        });
+        // Statistics as a database in use has them, not those of empty tables.
+        execSql(QStringLiteral("analyze"));
+        execSql(QStringLiteral("update jxc_jfsz set jf_mfje=10, jf_jfgz=1"));
+        // New lines take the retail customer's last price: the heavier lookup of a scan.
+        execSql(QStringLiteral("update jxc_xtcs set cs_xsdj=1"));
+        std::fprintf(stderr, "goods %s, batches %s, ticket lines %s, sale lines %s, ledger rows %s\n",
+                     qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goods"))),
+                     qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_tkc"))),
+                     qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_posxssp"))),
+                     qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp"))),
+                     qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist"))));
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ScanToLine(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    TF_PosMainForm& s = *f.screen;
+    int scans = 0;
+    for (auto _ : state) {
+        s.setFilterGoods(barcode(int(f.rng.bounded(kGoods))));
+        if (++scans % kLinesPerTicket == 0) {
+            state.PauseTiming();
+            execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {s.gldjh->text(), adminName});
+            s.openGridViewData(s.gldjh->text());
+            state.ResumeTiming();
+        }
+    }
+    if (s.hjje->text().isEmpty() && scans % kLinesPerTicket != 0)
+        state.SkipWithError("no line was added");
+}
+
+void BM_PostMemberTicket20(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        PosSale sale{f.screen->gldjh->text(), QStringLiteral("100001"), QStringLiteral("HY%1").arg(300000 + f.rng.bounded(20000)),
+                     QStringLiteral("0.9")};
+        execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {sale.djh, adminName});
+        for (int i = 0; i < kLinesPerTicket; ++i) {
+            const auto found = findPosGoods(sale, barcode(int(f.rng.bounded(kGoods))));
+            if (!found.empty())
+                addPosLine(sale, found.front());
+        }
+        const double due = cutDue(posTotal(sale.djh), QStringLiteral("2")).toDouble();
+        PosPayment p;
+        p.djh = sale.djh;
+        p.ckSn = sale.ckSn;
+        p.uSn = QStringLiteral("1001");
+        p.hyBh = sale.hyBh;
+        p.due = due;
+        p.zffs = kTenderSplit;
+        p.czk = due / 2;
+        p.xj = due - p.czk;
+        state.ResumeTiming();
+        const PosPostResult r = postPosSale(p);
+        state.PauseTiming();
+        if (!r.posted)
+            state.SkipWithError(qPrintable(r.refusal));
+        f.screen->setInitValue({});
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScanToLine)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostMemberTicket20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window and the connection go before the application does.
+    fixture().screen.reset();
+    fixture().module.reset();
+    return 0;
+}

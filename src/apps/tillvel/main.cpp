@@ -1,0 +1,53 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "core/datamodule.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/loading.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/prompt.h"
+#include "platform/singleinstance.h"
+#include "till/posmainform.h"
+
+int main(int argc, char** argv)
+{
+    // A second till on this machine ends at once, showing nothing.
+    SingleInstance guard(QStringLiteral("Tillvelapp"));
+    if (!guard.acquired())
+        return 0;
+
+    QApplication app(argc, argv);
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    {
+        TF_Loading loading;
+        loading.exec();
+    }
+
+    TF_PosMainForm form;
+    TF_DataModule dataModule;
+    try {
+        openDatabase(dbFileName);
+        // A new database gets its tables; the till never upgrades an existing one.
+        createDatabaseIfEmpty();
+    } catch (const DbError& e) {
+        Prompt::error(e.message());
+        return 1;
+    }
+    form.showMaximized();
+    try {
+        if (!form.FormShow())
+            return 0;
+        form.FormActivate();
+    } catch (const DbError& e) {
+        Prompt::error(e.message());
+        return 1;
+    }
+    return app.exec();
+}

@@ -1,0 +1,145 @@
+#pragma once
+#include <QFrame>
+#include <QMainWindow>
+#include <functional>
+
+#include "till/poskey.h"
+#include "till/posdevices.h"
+#include "till/possale.h"
+
+class DataGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSqlQueryModel;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+class TF_Login;
+class TF_Posxs_Dyxp;
+class TF_Posxs_Fk;
+class TF_Posxs_SeleHy;
+class TF_Xtsd;
+
+// One of the two floating panels that change the current line: quantity (修改数量) or unit price
+// and rate (修改折扣).
+class PosLinePanel : public QFrame {
+    Q_OBJECT
+public:
+    PosLinePanel(const QString& objectName, QWidget* parent);
+    QLabel* gName;
+    QLabel* yssl;
+    QLineEdit* spyj;
+    QLineEdit* dzl;
+    QLineEdit* xsl;
+    QPushButton* btnOK;
+    QPushButton* btnExit;
+};
+
+// The till's sale screen "POS终端": the open sale's lines, the code box, the member of the sale,
+// the key dispatch, and the pole display and drawer.
+class TF_PosMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TF_PosMainForm(QWidget* parent = nullptr);
+    ~TF_PosMainForm() override;
+
+    // Login in the till's mode; false when the program must end.
+    bool FormShow();
+    // The start-up that follows the login.
+    void FormActivate();
+
+    void setInitValue(const QString& djh);
+    void openGridViewData(const QString& djh);
+    void updateBottomHjje();
+    void updateBottomJe();
+    void delCurrRec();
+    void delAllRec();
+    void posFk();
+    void posHy();
+    void setFilterGoods(const QString& key);
+    // Adds the pick grid's row as a line; false when nothing was added.
+    bool selectGoods(int row = -1);
+    void posYxsp();
+    void posXgdj();
+    // Confirms the shown panel; false when it stays open.
+    bool confirmPanel(PosLinePanel* panel);
+    void hidePanels();
+    void dispPic();
+    void btnHelp1Click();
+    void btnHelp2Click();
+    void btnCloseClick();
+    void setFontSize(int points);
+    void loadKey();
+    // The key with its virtual-key number; true when a function took it.
+    bool FormKeyDown(int vk);
+    // The close questions; true when the program ends.
+    bool FormClose();
+
+    PosSale sale() const;
+    bool hasLines() const;
+    int currentLineId() const;
+    QString memberBalance;
+
+    // Dialogs as the screen runs them; tests replace them.
+    std::function<void(TF_Login&)> runLogin;
+    std::function<bool(TF_Posxs_SeleHy&)> runSeleHy;
+    std::function<void(TF_Posxs_Fk&)> runFk;
+    std::function<void(QDialog&)> runModal;
+
+    PosDevices devices;
+    TillKeys keys;
+
+    QPushButton* btnSet;
+    QMenu* PopupMenu_Set;
+    QLabel* gldjh;
+    QLabel* pos_Name;
+    QComboBox* comUser;
+    QComboBox* comCk;
+    QLabel* compName;
+    QLabel* hjje;
+    QLineEdit* tbh;
+    QToolButton* btnHelp1;
+    QToolButton* btnHelp2;
+    QFrame* RzPanel_Goods;
+    QTableView* cxGrid1;
+    QStandardItemModel* Q_PosGoods;
+    DataGrid* cxGrid2;
+    QSqlQueryModel* Q_Posxs;
+    QFrame* RzPanel_Bottom;
+    QStackedWidget* bottomPages;
+    QWidget* RzPanel_Bottom1;
+    QWidget* RzPanel_Bottom2;
+    QLabel *hy_bh, *hy_name, *hl_name, *hl_zk, *hy_jf, *hy_zhye;
+    QPushButton* btnClose;
+    QMap<QString, QLabel*> legend;  // function name → its key's label
+    PosLinePanel* RzPanel_Spsl;
+    PosLinePanel* RzPanel_Xgdj;
+    QLabel* Image_Pic;
+    QLabel* RzStatusPane_Soft;
+    QLabel* pos_Status;
+    QLabel* clock;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void clearMember();
+    void showBottomAfterChoice();
+    void openPanel(PosLinePanel* panel, QWidget* anchor);
+    void fillGoodsGrid(const std::vector<PosGoods>& rows);
+
+    std::vector<PosGoods> m_goods;
+    TF_Login* m_login = nullptr;
+    TF_Posxs_SeleHy* m_seleHy = nullptr;
+    TF_Posxs_Fk* m_fk = nullptr;
+    TF_Posxs_Dyxp* m_dyxp = nullptr;
+    TF_Xtsd* m_xtsd = nullptr;
+    bool m_started = false;
+    bool m_closing = false;
+    QString m_startTime;
+};

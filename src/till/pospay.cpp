@@ -1,0 +1,133 @@
+#include "till/pospay.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/hyjf.h"
+#include "core/postspxs.h"
+#include "till/possale.h"
+#include "core/sysvars.h"
+#include "core/yhsp.h"
+#include "platform/dberror.h"
+
+namespace {
+
+// Thrown inside the posting to roll it back with a text for the cashier.
+struct Refused {
+    QString text;
+};
+
+}  // namespace
+
+QString cutDue(const QString& totalText, const QString& decimals)
+{
+    const QString total = totalText.trimmed().isEmpty() ? QStringLiteral("0") : totalText.trimmed();
+    const int point = total.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return total;
+    const int places = decimals.trimmed().toInt();
+    if (places <= 0)
+        return total.left(point);
+    return total.left(point + 1 + places);
+}
+
+QString checkRoundingOff(double amount)
+{
+    if (amount < 0)
+        return QStringLiteral("抹零金额不能为负数，请重新输入！");
+    const QString limit = getSqlValue(QStringLiteral("select a_zreoje from jxc_admin where a_name=? order by id"), {adminName});
+    if (amount > limit.toDouble() + 5e-7)
+        return QStringLiteral("您的最大抹零金额为") + (limit.isEmpty() ? QStringLiteral("0") : limit)
+               + QStringLiteral("元，不能超过这一数值！");
+    return {};
+}
+
+PosPostResult postPosSale(const PosPayment& p)
+{
+    PosPostResult result;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString khSn = getDefaultKhSn();
+    const QString uSn = p.uSn == kComboAllSn ? QString() : p.uSn;
+    const double net = p.due - p.ml;
+
+    double xj = 0, czk = 0, yhk = 0, djq = 0;
+    switch (p.zffs) {
+    case kTenderCash: xj = p.amount; break;
+    case kTenderCard: czk = std::min(p.amount, net); break;
+    case kTenderBank: yhk = p.amount; break;
+    case kTenderVoucher: djq = p.amount; break;
+    default:
+        xj = p.xj;
+        yhk = p.yhk;
+        djq = p.djq;
+        czk = std::min(p.czk, net);
+        break;
+    }
+
+    try {
+        // The sale posts every line under its number: another till's open lines must not be there.
+        DjhTarget target{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"), today,
+                         QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), ownPosNumber(p.djh)};
+        result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+            if (getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
+                throw Refused{QStringLiteral("当前销售单没有商品，不能保存！")};
+            if (!getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty())
+                throw Refused{QStringLiteral("销售单号已被其他收银台使用，请重新付款！")};
+            execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl,ls_zcb=ls_cbj*ls_sl,ls_zsl=ls_sl*g_zhxs,ls_je=ls_zje,"
+                                   "ls_taxdj=ls_dj where gl_djh=? and a_name=?"),
+                    {djh, adminName});
+            const QString hySn = p.hyBh.isEmpty()
+                                     ? QString()
+                                     : getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=? order by id"), {p.hyBh});
+            execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_yxq,t_ph,"
+                                   "t_mjph,t_scrq,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm) "
+                                   "select gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,t_yxq,t_ph,t_mjph,t_scrq,ls_cbj,"
+                                   "ls_zcb,ls_lsj,ls_zsl,dw_name,g_sptm from jxc_lsxssp where gl_djh=? and a_name=? order by id"),
+                    {djh, adminName});
+            const double lineDiscount =
+                getSqlValue(QStringLiteral("select sum(ls_dj*ls_sl-ls_zje) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName})
+                    .toDouble();
+            insertRow(QStringLiteral("jxc_posxsd"),
+                      {{"gl_djh", djh},         {"hy_sn", hySn},      {"pos_xsrq", now},
+                       {"kh_sn", khSn},         {"ck_sn", p.ckSn},    {"pos_yfje", net},
+                       {"pos_sfje", net},       {"pos_mlje", p.ml},   {"a_name", adminName},
+                       {"u_sn", uSn},           {"pos_note", p.note.trimmed()},
+                       {"pos_zffs", p.zffs},    {"pos_xj", xj},       {"pos_czk", czk},
+                       {"pos_yhk", yhk},        {"pos_djq", djq},     {"pos_yhje", p.ml},
+                       {"pos_yhzkje", p.ml + lineDiscount},           {"pos_rjid", QString()},
+                       {"pos_bcjf", 0},         {"pos_zjf", 0},       {"pos_jfye", 0},
+                       {"pos_zlje", p.zlje},    {"pos_hyjz", 0}});
+            if (!hySn.isEmpty()) {
+                const HyJfResult booked = updateHyJf(djh, hySn, QStringLiteral("XS"));
+                if (booked.status == HyJfResult::Status::CardRefused)
+                    throw Refused{QStringLiteral("会员储值卡余额不足，不能保存！")};
+            }
+            const double profit =
+                getSqlValue(QStringLiteral("select sum(a.pos_zje-a.pos_sl*coalesce(b.g_pjjj,0)) from jxc_posxssp a "
+                                           "join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=?"),
+                            {djh})
+                    .toDouble();
+            execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,"
+                                   "pos_rjid,ls_xsrq,ls_yfje,ls_sfje,ls_note,ls_yhje,ls_th,ls_qk,ls_lr,hy_sn,ls_jsfs,ls_kmmc,"
+                                   "ls_status,ls_checker,ls_chkrq,ls_dhbz,ls_hkje,ls_fpno,ls_fpje,ls_yf,ls_bzf) "
+                                   "select gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,?,"
+                                   "cast(? as numeric),pos_sfje,pos_note,cast(? as numeric),0,0,cast(? as numeric),?,0,'现金',1,?,?,1,0,"
+                                   "'',0,0,0 from jxc_posxsd where gl_djh=?"),
+                    {today, p.due, p.ml, profit, hySn, adminName, today, djh});
+            if (std::abs(p.ml) > 5e-7)
+                setXsYhsp(djh, net, p.due);
+            postSpxs(djh);
+            execSql(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {djh});
+        });
+        result.posted = true;
+    } catch (const Refused& r) {
+        result.refusal = r.text;
+    } catch (const DbError& e) {
+        result.refusal = e.message();
+    }
+    return result;
+}

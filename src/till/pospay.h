@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+
+// Payment and posting of a till sale.
+
+// The amount due: the total cut (never rounded) to `decimals` places after the point; "0" cuts
+// to the whole number; a total without a point stays whole.
+QString cutDue(const QString& total, const QString& decimals);
+
+// Why the operator may not give that rounding-off, or the empty text.
+QString checkRoundingOff(double amount);
+
+// Tender kinds as the ticket stores them.
+enum PosTender { kTenderCash = 1, kTenderCard = 2, kTenderBank = 3, kTenderVoucher = 4, kTenderSplit = 5 };
+
+// What the payment window hands to the posting.
+struct PosPayment {
+    QString djh;     // sale number on the screen
+    QString ckSn;    // warehouse
+    QString uSn;     // salesperson; "-1" (the all item) counts as none
+    QString hyBh;    // card number of the member shown; empty without one
+    double due = 0;  // amount due before rounding-off
+    double ml = 0;   // rounding-off
+    int zffs = kTenderCash;
+    // Amount tendered of a single tender, or the parts of a split.
+    double amount = 0;
+    double xj = 0, yhk = 0, djq = 0, czk = 0;
+    double zlje = 0;  // change
+    QString note;
+};
+
+struct PosPostResult {
+    bool posted = false;
+    QString djh;      // number the sale was booked under (another till may have taken the shown one)
+    QString refusal;  // why nothing was written
+};
+
+// Books the open sale as one transaction: completes the lines, writes the ticket and its lines,
+// books the member, writes the approved retail sale, balances the rounding-off on the lines and
+// posts stock, ledgers and the cash journal. A failure rolls everything back and keeps the sale
+// open. A stored-value payment is checked against the balance inside the transaction.
+PosPostResult postPosSale(const PosPayment& payment);

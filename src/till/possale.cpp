@@ -1,0 +1,425 @@
+#include "till/possale.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/password.h"
+#include "core/sysvars.h"
+
+namespace {
+
+constexpr double kEps = 5e-7;
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+const QString kGoodsColumns = QStringLiteral(
+    "g.g_sn,g.g_name,%1,%2,g.gg_name,g.color_name,g.g_sccs,g.g_sj,g.g_lsj,t.t_sl,t.t_ph,t.t_scrq,t.t_yxq,t.t_mjph");
+
+// The same batch on a line (l) and in the batch stock (t).
+const QString kSameBatch = QStringLiteral(
+    "coalesce(l.t_yxq,'')=coalesce(t.t_yxq,'') and coalesce(l.t_ph,'')=coalesce(t.t_ph,'') and "
+    "coalesce(l.t_scrq,'')=coalesce(t.t_scrq,'') and coalesce(l.t_mjph,'')=coalesce(t.t_mjph,'')");
+
+// Base units of the batch this sale of the cashier already holds.
+QString heldOfBatch()
+{
+    return QStringLiteral("coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where l.gl_djh=? and l.a_name=? and "
+                          "l.g_sn=t.g_sn and ")
+           + kSameBatch + QStringLiteral("),0)");
+}
+
+std::vector<PosGoods> readGoods(const QString& sql, const QVariantList& params)
+{
+    std::vector<PosGoods> rows;
+    QSqlQuery& q = openSelect(sql, params);
+    while (q.next()) {
+        PosGoods r;
+        r.gSn = q.value(0).toString();
+        r.gName = q.value(1).toString();
+        r.dwname = q.value(2).toString();
+        r.sptm = q.value(3).toString();
+        r.ggName = q.value(4).toString();
+        r.colorName = q.value(5).toString();
+        r.sccs = q.value(6).toString();
+        r.sj = num(q.value(7));
+        r.lsj = num(q.value(8));
+        r.tSl = num(q.value(9));
+        r.tPh = q.value(10).toString();
+        r.tScrq = q.value(11).toString();
+        r.tYxq = q.value(12).toString();
+        r.tMjph = q.value(13).toString();
+        rows.push_back(r);
+    }
+    q.finish();
+    return rows;
+}
+
+// The first row with the rows that tie with it on the production date.
+std::vector<PosGoods> firstWithTies(std::vector<PosGoods> rows)
+{
+    if (rows.empty())
+        return rows;
+    const QString first = rows.front().tScrq;
+    std::erase_if(rows, [&](const PosGoods& r) { return r.tScrq != first; });
+    return rows;
+}
+
+// A typed text as a LIKE pattern that matches it anywhere, its wildcards taken literally.
+QString containsPattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped.toUpper() + QLatin1Char('%');
+}
+
+double rateOf(const QString& text)
+{
+    bool ok = false;
+    const double r = text.trimmed().toDouble(&ok);
+    return ok ? r : 1.0;
+}
+
+struct Line {
+    QString gSn, yxq, ph, scrq, mjph;
+    double zhxs = 1;
+};
+
+Line readLine(int id)
+{
+    Line l;
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn,t_yxq,t_ph,t_scrq,t_mjph,g_zhxs from jxc_lsxssp where id=?"), {id});
+    if (q.next()) {
+        l = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+             num(q.value(5))};
+        if (l.zhxs <= 0)
+            l.zhxs = 1;
+    }
+    q.finish();
+    return l;
+}
+
+}  // namespace
+
+bool isPosNumberTaken(const QString& djh)
+{
+    // Another cashier's open lines count even while this cashier has lines under the number too.
+    return isDjhUsed(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), djh)
+           || !getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty();
+}
+
+QString ownPosNumber(const QString& djh)
+{
+    if (!isPosNumberTaken(djh))
+        return djh;
+    QString fresh;
+    runInTransaction([&] {
+        // The lines typed so far go with the sale to its new number.
+        fresh = getNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where gl_djh=? and a_name=?"), {fresh, djh, adminName});
+    });
+    return fresh;
+}
+
+std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
+{
+    const QString goodsSql = QStringLiteral(" from jxc_goods g join jxc_tkc t on t.g_sn=g.g_sn ");
+    const QString sellable = QStringLiteral(" t.ck_sn=? and g.g_sn<>'00000000' and g.g_jy=0 ");
+
+    const QString exact = getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? or g_sn=? limit 1"), {key, key});
+    if (!exact.isEmpty()) {
+        return firstWithTies(readGoods(
+            QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("g.g_sptm")) + goodsSql
+                + QStringLiteral("where") + sellable + QStringLiteral("and (g.g_sptm=? or g.g_sn=?) and t.t_sl>=")
+                + heldOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
+            {sale.ckSn, key, key, sale.djh, adminName}));
+    }
+
+    std::vector<PosGoods> rows;
+    if (isTrue(csFzdw)) {
+        // A unit barcode sells a whole unit of base units.
+        rows = firstWithTies(readGoods(
+            QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("d.dw_name"), QStringLiteral("d.g_sptm")) + goodsSql
+                + QStringLiteral("join jxc_goodsdw d on d.g_sn=g.g_sn where") + sellable
+                + QStringLiteral("and d.g_sptm=? and t.t_sl>=") + heldOfBatch()
+                + QStringLiteral("+coalesce(d.g_zhxs,1) order by t.t_scrq, t.id"),
+            {sale.ckSn, key, sale.djh, adminName}));
+        if (rows.empty())
+            rows = firstWithTies(readGoods(
+                QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("m.g_sptm")) + goodsSql
+                    + QStringLiteral("join jxc_goodstm m on m.g_sn=g.g_sn where") + sellable
+                    + QStringLiteral("and m.g_sptm=? and t.t_sl>=") + heldOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
+                {sale.ckSn, key, sale.djh, adminName}));
+    }
+    if (rows.empty()) {
+        const QString like = containsPattern(key);
+        rows = readGoods(QStringLiteral("select distinct ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("g.g_sptm"))
+                             + goodsSql + QStringLiteral("where") + sellable
+                             + QStringLiteral("and t.t_sl>0 and (upper(g.g_sn) like ? escape '\\' or upper(g.g_name) like ? escape '\\' "
+                                              "or upper(g.g_jm) like ? escape '\\' or upper(g.g_sptm) like ? escape '\\') "
+                                              "order by g.g_sn, t.t_yxq"),
+                         {sale.ckSn, like, like, like, like});
+    }
+    return rows;
+}
+
+bool isExpired(const PosGoods& goods)
+{
+    if (goods.tYxq.isEmpty() || goods.tYxq == QLatin1String("0000-00"))
+        return false;
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM")) > goods.tYxq;
+}
+
+void addPosLine(PosSale& sale, const PosGoods& r)
+{
+    const QString g = r.gSn;
+    const double f = isTrue(csFzdw) ? getZhxs(g, r.dwname) : 1.0;
+
+    sale.djh = ownPosNumber(sale.djh);
+
+    double p = r.sj, l = r.lsj;
+    if (csXsdj == QLatin1String("1")) {
+        const QString last = getKhsj(QStringLiteral("100001"), g);
+        if (!last.isEmpty())
+            p = last.toDouble();
+    }
+    if (std::abs(f - 1) > kEps) {
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sj,g_lsj from jxc_goodsdw where dw_name=? and g_sn=?"), {r.dwname, g});
+        if (q.next()) {
+            p = num(q.value(0));
+            l = num(q.value(1));
+        }
+        q.finish();
+    }
+    const double d = sale.hyBh.isEmpty() ? 1.0 : rateOf(sale.hlZk);
+    const double c = getCbj(g, sale.ckSn) * f;
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_je,ls_zje,ls_zhje,ls_dzl,ls_tax,ls_taxdj,"
+                           "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name) "
+                           "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?)"),
+            {sale.djh, g, p, p * d, p * d, p * d, p * d, d, p, l, f, f, r.dwname, r.sptm, c, c, r.tYxq, r.tPh, r.tScrq, r.tMjph,
+             adminName});
+}
+
+double normaliseRate(double d) { return (d > 1 || d < 0) ? 1.0 : d; }
+double normaliseQuantity(double q) { return q < 0 ? 1.0 : q; }
+
+QString changePosLine(const PosSale& sale, int lineId, double p, double d, double q)
+{
+    if (p <= 0)
+        return QStringLiteral("单价必须大于0，请重新输入！");
+    const QString shortage = QStringLiteral("库存数量不足，不能出库！");
+    const Line line = readLine(lineId);
+    if (line.gSn.isEmpty())
+        return {};
+
+    QString refusal;
+    runInTransaction([&] {
+        const QString lineBatch = QStringLiteral(
+            " and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=? and coalesce(t_mjph,'')=?");
+        const QVariantList key{line.yxq, line.ph, line.scrq, line.mjph};
+        // Stock is counted in base units, whatever unit the lines are in.
+        const double heldOthers =
+            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where gl_djh=? and a_name=? and g_sn=? and id<>?") + lineBatch,
+                        QVariantList{sale.djh, adminName, line.gSn, lineId} + key)
+                .toDouble();
+        int batchId = 0;
+        double s = 0;
+        {
+            QSqlQuery& bq = openSelect(QStringLiteral("select id,t_sl from jxc_tkc where ck_sn=? and g_sn=? and t_sl>0") + lineBatch
+                                           + QStringLiteral(" order by id limit 1"),
+                                       QVariantList{sale.ckSn, line.gSn} + key);
+            if (bq.next()) {
+                batchId = bq.value(0).toInt();
+                s = num(bq.value(1));
+            }
+            bq.finish();
+        }
+        auto setLine = [&](double qty) {
+            execSql(QStringLiteral("update jxc_lsxssp set ls_dhdj=?,ls_sl=?,ls_cksl=?,ls_zsl=?,ls_dzl=?,ls_dj=?,ls_zje=?,ls_zhje=? "
+                                   "where id=?"),
+                    {p * d, qty, qty, qty * line.zhxs, d, p, p * d * qty, p * d * qty, lineId});
+        };
+        if (s + kEps >= heldOthers + q * line.zhxs) {
+            setLine(q);
+            return;
+        }
+        // The other batches are counted in base units; a line in a larger unit cannot be split
+        // into them.
+        if (std::abs(line.zhxs - 1) > kEps) {
+            refusal = shortage;
+            return;
+        }
+        const double wanted =
+            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where gl_djh=? and a_name=? and g_sn=? and id<>?"),
+                        {sale.djh, adminName, line.gSn, lineId})
+                .toDouble()
+            + q;
+        const double stock =
+            getSqlValue(QStringLiteral("select sum(t_sl) from jxc_tkc where ck_sn=? and g_sn=? and t_sl>0"), {sale.ckSn, line.gSn})
+                .toDouble();
+        if (stock + kEps < wanted) {
+            refusal = shortage;
+            return;
+        }
+        const double own = std::max(s - heldOthers, 0.0);
+        setLine(own);
+        double rest = q - own;
+
+        struct Batch {
+            double free;
+            QString yxq, ph, scrq, mjph;
+        };
+        std::vector<Batch> batches;
+        {
+            QSqlQuery& tq = openSelect(
+                QStringLiteral("select t.t_sl-") + QStringLiteral(
+                    "coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where l.gl_djh=? and l.a_name=? and l.g_sn=t.g_sn and l.id<>? and ")
+                    + kSameBatch
+                    + QStringLiteral("),0),t.t_yxq,t.t_ph,t.t_scrq,t.t_mjph from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.id<>? "
+                                     "and t.t_sl>0 order by t.t_yxq, t.id"),
+                {sale.djh, adminName, lineId, sale.ckSn, line.gSn, batchId});
+            while (tq.next())
+                batches.push_back({num(tq.value(0)), tq.value(1).toString(), tq.value(2).toString(), tq.value(3).toString(),
+                                   tq.value(4).toString()});
+            tq.finish();
+        }
+        QString dwName, sptm;
+        double lsj = 0;
+        {
+            QSqlQuery& gq = openSelect(QStringLiteral("select dw_name,g_sptm,g_lsj from jxc_goods where g_sn=?"), {line.gSn});
+            if (gq.next()) {
+                dwName = gq.value(0).toString();
+                sptm = gq.value(1).toString();
+                lsj = num(gq.value(2));
+            }
+            gq.finish();
+        }
+        const double cbj = getCbj(line.gSn, sale.ckSn);
+        for (const Batch& b : batches) {
+            if (rest <= kEps)
+                break;
+            if (b.free <= kEps)
+                continue;
+            const double take = std::min(rest, b.free);
+            execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_zje,ls_zhje,ls_je,ls_dzl,ls_tax,ls_taxdj,"
+                                   "ls_taxje,ls_cksl,ls_zsl,g_zhxs,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,t_scrq,t_yxq,t_ph,t_mjph,t_zp,"
+                                   "a_name) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?)"),
+                    {sale.djh, line.gSn, p, d * p, take, take * p * d, take * p * d, take * p * d, d, p, take, take, dwName, sptm,
+                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName});
+            rest -= take;
+        }
+    });
+    return refusal;
+}
+
+void repricePosLines(const QString& djh, const QString& hlZk)
+{
+    runInTransaction([&] {
+        QStringList goods;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where gl_djh=? and a_name=? order by id"), {djh, adminName});
+            while (q.next())
+                if (!goods.contains(q.value(0).toString()))
+                    goods << q.value(0).toString();
+            q.finish();
+        }
+        for (const QString& g : goods) {
+            double price = 0, own = 1;
+            {
+                QSqlQuery& q = openSelect(QStringLiteral("select g_sj,g_dzll from jxc_goods where g_sn=?"), {g});
+                if (q.next()) {
+                    price = num(q.value(0));
+                    // No own rate stored counts as none; a rate of 0 would give the goods away.
+                    own = num(q.value(1));
+                    if (own <= 0 || own > 1)
+                        own = 1;
+                }
+                q.finish();
+            }
+            double r = hlZk.isEmpty() ? 1.0 : rateOf(hlZk);
+            if (std::abs(r - 1) < kEps && std::abs(own - 1) > kEps)
+                r = own;
+            execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_dzl=?,ls_dhdj=?,ls_zje=ls_sl*?,ls_zhje=ls_sl*? "
+                                   "where gl_djh=? and a_name=? and g_sn=? and coalesce(g_zhxs,1)=1"),
+                    {price, r, price * r, price * r, price * r, djh, adminName, g});
+            execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_dhdj=ls_dj*?,ls_zje=ls_sl*ls_dj*?,ls_zhje=ls_sl*ls_dj*? "
+                                   "where gl_djh=? and a_name=? and g_sn=? and g_zhxs>1"),
+                    {r, r, r, r, djh, adminName, g});
+        }
+    });
+}
+
+PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const QString& passwordTyped)
+{
+    PosMember m;
+    // Telephone numbers keep their hyphens; the value is bound, never part of the statement.
+    const QString card = filterStr2(cardTyped.trimmed());
+    if (card.isEmpty()) {
+        m.removed = true;
+        repricePosLines(sale.djh, {});
+        return m;
+    }
+    // Card passwords are hashes: every usable card the number, telephone or mobile names is tried.
+    QString found;
+    {
+        QStringList cards, hashes;
+        QSqlQuery& q = openSelect(QStringLiteral("select hy_bh,hy_mm from jxc_hyxx where hy_status<>0 and "
+                                                 "(hy_bh=? or hy_tele=? or hy_mobile=?) order by id"),
+                                  {card, card, card});
+        while (q.next()) {
+            cards << q.value(0).toString();
+            hashes << q.value(1).toString();
+        }
+        q.finish();
+        for (int i = 0; i < cards.size() && found.isEmpty(); ++i)
+            if (checkPassword(passwordTyped, hashes.at(i)))
+                found = cards.at(i);
+    }
+    if (found.isEmpty()) {
+        m.refusal = QStringLiteral("会员不存在或密码错误，请重新输入！");
+        return m;
+    }
+    QString dqrq;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select a.hy_bh,a.hy_name,a.hy_jf,a.hy_zhje,a.hy_dqrq,b.hl_zk,b.hl_name from jxc_hyxx a "
+                                                 "left join jxc_hyfl b on a.hl_sn=b.hl_sn where a.hy_bh=? order by a.id"),
+                                  {found});
+        if (q.next()) {
+            m.hyBh = q.value(0).toString();
+            m.hyName = q.value(1).toString();
+            m.hyJf = sqlText(q.value(2));
+            m.hyZhje = sqlText(q.value(3));
+            dqrq = q.value(4).toString().trimmed();
+            // A member whose level is gone pays full price.
+            m.hlZk = q.value(5).isNull() ? QStringLiteral("1") : sqlText(q.value(5));
+            m.hlName = q.value(6).toString();
+        }
+        q.finish();
+    }
+    if (!dqrq.isEmpty() && QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) > dqrq) {
+        m = {};
+        m.refusal = QStringLiteral("该会员已到期，不能使用！");
+        return m;
+    }
+    if (m.hyZhje.isEmpty())
+        m.hyZhje = QStringLiteral("0");
+    repricePosLines(sale.djh, m.hlZk);
+    return m;
+}
+
+QString posTotal(const QString& djh)
+{
+    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName});
+}
+
+int posLineCount(const QString& djh)
+{
+    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt();
+}

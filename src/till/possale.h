@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+// Rules of the open sale at the till: finding goods and batches, adding and changing lines,
+// pricing them for the member of the sale. The lines are rows of jxc_lsxssp under the sale number
+// and the cashier (adminName).
+
+// The sale as the sale screen holds it.
+struct PosSale {
+    QString djh;   // sale number
+    QString ckSn;  // warehouse
+    QString hyBh;  // card number of the member shown; empty without one
+    QString hlZk;  // that member's level rate as text
+};
+
+// A goods with one of its batches, as the lookup found it.
+struct PosGoods {
+    QString gSn, gName, dwname, sptm, ggName, colorName, sccs;
+    double sj = 0, lsj = 0, tSl = 0;
+    QString tPh, tScrq, tYxq, tMjph;
+};
+
+// The lookup of the code box: an exact barcode or code, then (extra units on) a unit barcode or an
+// extra barcode, then a text search over code, name, mnemonic and barcode. The exact kinds give
+// the batch to sell first (earliest production date; rows that tie all come back), the text
+// search every batch with stock. Empty: nothing found.
+std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key);
+
+// Is the batch past its expiry month? A batch that expires this month is not.
+bool isExpired(const PosGoods& goods);
+
+// Appends the goods as a line of quantity 1, priced for the member. When another till's lines or
+// a ticket carry the sale number, the sale moves to a new number first (sale.djh changes).
+void addPosLine(PosSale& sale, const PosGoods& goods);
+
+// Another till's open lines, a ticket or the numbering scratch table carry the number.
+bool isPosNumberTaken(const QString& djh);
+// The sale's number, or a new one that the cashier's lines move to when another till has it.
+QString ownPosNumber(const QString& djh);
+
+// Changes a line to unit price p, rate d and quantity q. When the line's batch cannot cover the
+// quantity, the rest goes to the goods' other batches by earliest expiry as new lines at the same
+// price. Returns the refusal to show, or the empty text when done.
+QString changePosLine(const PosSale& sale, int lineId, double p, double d, double q);
+
+// Panel values out of range: a rate above 1 or below 0 becomes 1, a quantity below 0 becomes 1.
+double normaliseRate(double d);
+double normaliseQuantity(double q);
+
+// The member chosen in the member dialog.
+struct PosMember {
+    QString refusal;  // empty when chosen or removed
+    bool removed = false;
+    QString hyBh, hyName, hlName, hlZk, hyJf, hyZhje;
+};
+
+// Finds the member by card, telephone or mobile with the card password, refuses disabled and
+// expired cards, and reprices the sale's lines; an empty card removes the member.
+PosMember choosePosMember(const PosSale& sale, const QString& card, const QString& password);
+// Reprices the sale's lines with the level rate (empty: no member), the goods' own rate where that
+// is 1, and resets the base-unit prices to the goods' sale price.
+void repricePosLines(const QString& djh, const QString& hlZk);
+
+// Total of the sale's lines of the cashier rounded to 2 decimals as the database gives it; empty
+// without lines.
+QString posTotal(const QString& djh);
+// Number of the sale's lines of the cashier.
+int posLineCount(const QString& djh);

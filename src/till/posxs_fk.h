@@ -1,0 +1,69 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+#include "till/pospay.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class TF_Posxs_Ml;
+
+// The payment of the open sale: one tender or a split over cash, bank card, voucher and stored
+// value, rounding-off within the operator's limit, the change, and the receipt.
+class TF_Posxs_Fk : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Posxs_Fk(QWidget* parent = nullptr);
+
+    // What the sale screen hands over before the window shows.
+    QString djh, hjje, ckSn, uSn, hyBh, memberBalance;
+
+    void FormActivate();
+    void chooseTender(int zffs);
+    void tfkjeChange();
+    void splitChange();
+    // Opens the rounding-off dialog; true when an amount was taken over.
+    bool btnMlClick();
+    void applyRoundingOff(const QString& amount);
+    // True when the sale is booked (the window closes); otherwise the reason is shown.
+    bool btnSaveClick();
+
+    int tender() const { return m_tender; }
+    double due() const;
+    // Number the sale was booked under, after a confirmed payment.
+    QString postedDjh;
+
+    // How the rounding-off dialog and the receipt run; tests replace them.
+    std::function<bool(TF_Posxs_Ml&)> runMl;
+    std::function<void(const QString& djh, int copies)> printXp;
+
+    QLabel* yfje;
+    QRadioButton *rXj, *rCzk, *rYhk, *rDjq, *rLhjz;
+    QStackedWidget* panels;
+    QLineEdit *tfkje, *tmlje, *tzlje, *tnote;
+    QLabel* zffs;
+    QLabel* yfje2;
+    QLineEdit *tfkje2, *tyhk, *tdjq, *tczk, *tmlje2, *tnote2;
+    QLabel *zlje, *zhje;
+    QCheckBox* chkXp;
+    QSpinBox* txp;
+    QPushButton *btnMl, *btnSave, *btnExit;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    double balance() const;
+    QString cardText() const;
+    void showSingle();
+
+    bool m_activating = false;
+    int m_tender = kTenderCash;
+    TF_Posxs_Ml* m_ml = nullptr;
+};

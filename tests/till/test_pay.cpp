@@ -1,0 +1,409 @@
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/dbconnection.h"
+#include "platform/report/report.h"
+#include "tests/till/tillfixture.h"
+#include "till/pospay.h"
+#include "till/posxp.h"
+#include "till/posxs_fk.h"
+#include "till/posxs_ml.h"
+#include "till/posxs_selehy.h"
+
+namespace {
+
+TEST(TillDue, IsCutNeverRounded)
+{
+    const struct {
+        const char *total, *decimals, *due;
+    } cases[] = {
+        {"12.35", "2", "12.35"}, {"12.35", "1", "12.3"}, {"12.35", "0", "12"}, {"12", "2", "12"},
+        {"12.359", "2", "12.35"}, {"12.99", "0", "12"},  {"", "2", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutDue(QLatin1String(c.total), QLatin1String(c.decimals)), QLatin1String(c.due)) << c.total << " " << c.decimals;
+}
+
+// With PHARVEL_SHOTS naming a folder, the windows of the road through the till are saved there
+// as pictures to look at.
+void shot(QWidget& w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    // Not shown: showing the payment window would start it afresh.
+    if (w.layout())
+        w.layout()->activate();
+    if (w.size().height() < 100)
+        w.resize(w.sizeHint());
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+class TillPayTest : public TillTest {
+protected:
+    void SetUp() override
+    {
+        TillTest::SetUp();
+        // A point for every 10 yuan, read at start-up.
+        execSql(QStringLiteral("update jxc_jfsz set jf_mfje=10, jf_jfgz=1"));
+        execSql(QStringLiteral("update jxc_posprint set pp_zjdy=1"));
+        execSql(QStringLiteral("update jxc_admin set a_zreoje=0.5 where a_name='admin'"));
+    }
+
+    // Runs the payment window with `fill` standing in for the cashier; returns the window.
+    TF_Posxs_Fk* pay(TF_PosMainForm& s, const std::function<void(TF_Posxs_Fk&)>& fill)
+    {
+        TF_Posxs_Fk* seen = nullptr;
+        s.runFk = [&](TF_Posxs_Fk& fk) {
+            seen = &fk;
+            fk.printXp = [this](const QString& djh, int copies) { printed << djh + QLatin1Char('x') + QString::number(copies); };
+            fk.FormActivate();
+            fill(fk);
+        };
+        s.posFk();
+        return seen;
+    }
+    void chooseMember(TF_PosMainForm& s, const QString& card)
+    {
+        s.runSeleHy = [&](TF_Posxs_SeleHy& d) {
+            d.tbh->setText(card);
+            return d.btnOKClick();
+        };
+        s.posHy();
+    }
+    // Everything a posting writes, by table.
+    static std::vector<int> traces(const QString& djh)
+    {
+        std::vector<int> v;
+        for (const char* t : {"jxc_posxsd", "jxc_posxssp", "jxc_lsxsd", "jxc_goodslist", "jxc_xjyh", "jxc_ysyfk"})
+            v.push_back(count(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(QLatin1String(t)), {djh}));
+        return v;
+    }
+    QStringList printed;
+};
+
+TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
+{
+    TF_PosMainForm& s = screen();
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901001"));
+    s.setFilterGoods(QStringLiteral("6901001"));
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString djh = s.gldjh->text();
+    // 2 × 12.5 × 0.9 + 8.8 × 0.9 = 30.42
+    ASSERT_EQ(s.hjje->text(), QStringLiteral("30.42"));
+    s.resize(1100, 640);
+    shot(s, "till-sale");
+
+    TF_Posxs_Fk* fk = pay(s, [&](TF_Posxs_Fk& f) {
+        EXPECT_EQ(f.yfje->text(), QStringLiteral("30.42"));
+        // The balance of 50 covers the due: stored value is offered first.
+        EXPECT_TRUE(f.rCzk->isEnabled());
+        EXPECT_EQ(f.tender(), kTenderCard);
+        f.chooseTender(kTenderSplit);
+        f.runMl = [](TF_Posxs_Ml& ml) {
+            ml.FormActivate();
+            ml.tmlje->setText(QStringLiteral("0.42"));
+            return ml.btnOKClick();
+        };
+        ASSERT_TRUE(f.btnMlClick());
+        EXPECT_EQ(f.tfkje2->text(), QStringLiteral("30"));
+        f.tfkje2->setText(QStringLiteral("10"));
+        f.tczk->setText(QStringLiteral("60"));  // more than the balance: taken back to 50
+        EXPECT_EQ(f.tczk->text(), QStringLiteral("50"));
+        f.tczk->setText(QStringLiteral("15"));
+        f.tyhk->setText(QStringLiteral("10"));
+        EXPECT_EQ(f.zlje->text(), QStringLiteral("5.00"));
+        EXPECT_TRUE(f.tnote2->text().endsWith(QStringLiteral("抹零金额0.42元")));
+        shot(f, "till-payment");
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    ASSERT_NE(fk, nullptr);
+    EXPECT_EQ(fk->postedDjh, djh);
+    EXPECT_NE(s.gldjh->text(), djh) << "a new sale starts";
+    EXPECT_TRUE(s.hy_bh->text().isEmpty());
+    EXPECT_EQ(printed, QStringList{djh + QStringLiteral("x1")});
+
+    QSqlQuery& t = openSelect(QStringLiteral("select pos_yfje,pos_sfje,pos_mlje,pos_yhje,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_zlje,"
+                                             "hy_sn,pos_bcjf,pos_zjf,pos_note,kh_sn,u_sn,ck_sn,pos_yhzkje from jxc_posxsd where gl_djh=?"),
+                              {djh});
+    ASSERT_TRUE(t.next());
+    EXPECT_NEAR(t.value(0).toDouble(), 30, 1e-9);
+    EXPECT_NEAR(t.value(1).toDouble(), 30, 1e-9);
+    EXPECT_NEAR(t.value(2).toDouble(), 0.42, 1e-9);
+    EXPECT_NEAR(t.value(3).toDouble(), 0.42, 1e-9);
+    EXPECT_EQ(t.value(4).toInt(), 5);
+    EXPECT_NEAR(t.value(5).toDouble(), 10, 1e-9);
+    EXPECT_NEAR(t.value(6).toDouble(), 15, 1e-9);
+    EXPECT_NEAR(t.value(7).toDouble(), 10, 1e-9);
+    EXPECT_NEAR(t.value(8).toDouble(), 0, 1e-9);
+    EXPECT_NEAR(t.value(9).toDouble(), 5, 1e-9);
+    EXPECT_EQ(t.value(10).toString(), QStringLiteral("200001"));
+    EXPECT_NEAR(t.value(11).toDouble(), 3, 1e-9);
+    EXPECT_NEAR(t.value(12).toDouble(), 103, 1e-9);
+    EXPECT_EQ(t.value(13).toString(), QStringLiteral("抹零金额0.42元"));
+    EXPECT_EQ(t.value(14).toString(), QStringLiteral("100001"));
+    EXPECT_EQ(t.value(15).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(t.value(16).toString(), QStringLiteral("100001"));
+    // Rounding-off plus the member discount: 0.42 + 2×1.25 + 0.88
+    EXPECT_NEAR(t.value(17).toDouble(), 3.8, 1e-9);
+    t.finish();
+
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {djh}), 3);
+    QSqlQuery& h = openSelect(QStringLiteral("select ls_yfje,ls_sfje,ls_yhje,ls_status,ls_kmmc,hy_sn from jxc_lsxsd where gl_djh=?"), {djh});
+    ASSERT_TRUE(h.next());
+    EXPECT_NEAR(h.value(0).toDouble(), 30.42, 1e-9);
+    EXPECT_NEAR(h.value(1).toDouble(), 30, 1e-9);
+    EXPECT_NEAR(h.value(2).toDouble(), 0.42, 1e-9);
+    EXPECT_EQ(h.value(3).toInt(), 1);
+    EXPECT_EQ(h.value(4).toString(), QStringLiteral("现金"));
+    EXPECT_EQ(h.value(5).toString(), QStringLiteral("200001"));
+    h.finish();
+    // The rounding-off is balanced on the lines: the lines add up to what was received.
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {djh}).toDouble(), 30, 1e-6);
+    // Stock and ledger: the two pieces left batch A1, the ledger rows are marked as till rows.
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='A1'")).toDouble(), 1, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")).toDouble(), 5, 1e-9);
+    EXPECT_GE(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {djh}), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_fdmc<>'99'"), {djh}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xjyh where gl_djh=?"), {djh}), 1);
+    // Member: 30 yuan earn 3 points, 15 leave the stored value, one more visit.
+    QSqlQuery& m = openSelect(QStringLiteral("select hy_jf,hy_zhje,hy_cs,hy_zje from jxc_hyxx where hy_sn='200001'"));
+    ASSERT_TRUE(m.next());
+    EXPECT_NEAR(m.value(0).toDouble(), 103, 1e-9);
+    EXPECT_NEAR(m.value(1).toDouble(), 35, 1e-9);
+    EXPECT_EQ(m.value(2).toInt(), 1);
+    EXPECT_NEAR(m.value(3).toDouble(), 30, 1e-9);
+    m.finish();
+
+    // The receipt of the ticket.
+    Report r;
+    ASSERT_TRUE(fillReceipt(r, djh));
+    EXPECT_EQ(r.variable("zffs"), QStringLiteral("联合结账"));
+    EXPECT_EQ(r.variable("fkje"), QStringLiteral("35"));
+    EXPECT_EQ(r.variable("zlje"), QStringLiteral("5"));
+    EXPECT_EQ(r.variable("hybh"), QStringLiteral("HY100001"));
+    EXPECT_EQ(r.variable("hyye"), QStringLiteral("35"));
+    EXPECT_EQ(r.variable("bcjf"), QStringLiteral("3"));
+    EXPECT_EQ(r.variable("zjf"), QStringLiteral("103"));
+    EXPECT_EQ(r.data.rows.size(), 3);
+    const QString shots = qEnvironmentVariable("PHARVEL_SHOTS");
+    QTemporaryDir dir;
+    const QString pdf = (shots.isEmpty() ? dir.path() : shots) + QStringLiteral("/posxp.pdf");
+    ASSERT_TRUE(receiptToPdf(djh, pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("联合结账"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(djh));
+    EXPECT_TRUE(out.contains(QStringLiteral("阿莫西林胶囊")));
+}
+
+TEST_F(TillPayTest, ShortPaymentAndRoundingOffOverTheLimitWriteNothing)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    pay(s, [&](TF_Posxs_Fk& f) {
+        EXPECT_FALSE(f.rCzk->isEnabled()) << "no member";
+        f.tfkje->setText(QStringLiteral("12"));
+        EXPECT_EQ(f.tzlje->text(), QStringLiteral("-0.50"));
+        EXPECT_FALSE(f.btnSaveClick());
+        EXPECT_EQ(prompt->last()->text, QStringLiteral("付款金额不足，不能保存！"));
+
+        for (const char* amount : {"0.6", "-0.1"}) {
+            f.runMl = [amount](TF_Posxs_Ml& ml) {
+                ml.FormActivate();
+                ml.tmlje->setText(QLatin1String(amount));
+                return ml.btnOKClick();
+            };
+            EXPECT_FALSE(f.btnMlClick());
+        }
+        EXPECT_EQ(prompt->texts().mid(1), (QStringList{QStringLiteral("您的最大抹零金额为0.5元，不能超过这一数值！"),
+                                                      QStringLiteral("抹零金额不能为负数，请重新输入！")}));
+        EXPECT_EQ(f.tmlje->text(), QStringLiteral("0"));
+        f.reject();
+    });
+    EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
+    EXPECT_EQ(s.gldjh->text(), djh) << "the sale stays open";
+    EXPECT_EQ(lines(djh).size(), 1u);
+}
+
+TEST_F(TillPayTest, AFailureInThePostingLeavesNoTraceAndKeepsTheSale)
+{
+    TF_PosMainForm& s = screen();
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString djh = s.gldjh->text();
+    // The warehouse disappears before the payment: the stock posting fails halfway.
+    execSql(QStringLiteral("delete from jxc_ckxx where ck_sn='100001'"));
+    bool saved = true;
+    pay(s, [&](TF_Posxs_Fk& f) {
+        saved = f.btnSaveClick();
+        EXPECT_TRUE(f.btnSave->isEnabled());
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(prompt->last()->text.isEmpty());
+    EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_sn='200001'")).toDouble(), 100, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where t_ph='C1'")).toDouble(), 50, 1e-9);
+    EXPECT_EQ(s.gldjh->text(), djh);
+    EXPECT_EQ(lines(djh).size(), 1u);
+}
+
+TEST_F(TillPayTest, StoredValueSpentElsewhereSinceTheMemberWasChosenIsRefused)
+{
+    TF_PosMainForm& s = screen();
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    bool saved = true;
+    pay(s, [&](TF_Posxs_Fk& f) {
+        ASSERT_EQ(f.tender(), kTenderCard);
+        EXPECT_EQ(f.zffs->text(), QStringLiteral("储值卡(余额：50)"));
+        // Another till spends most of the balance meanwhile.
+        execSql(QStringLiteral("update jxc_hyxx set hy_zhje=5 where hy_sn='200001'"));
+        saved = f.btnSaveClick();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("会员储值卡余额不足，不能保存！"));
+    EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 5, 1e-9);
+}
+
+TEST_F(TillPayTest, CardTenderIsCappedAtTheBalanceAndStoredAtTheDue)
+{
+    TF_PosMainForm& s = screen();
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901001"));
+    s.setFilterGoods(QStringLiteral("6901001"));
+    s.setFilterGoods(QStringLiteral("6901002"));  // 30.42
+    const QString djh = s.gldjh->text();
+    pay(s, [&](TF_Posxs_Fk& f) {
+        f.chkXp->setChecked(false);
+        f.tfkje->setText(QStringLiteral("60"));
+        EXPECT_EQ(f.tfkje->text(), QStringLiteral("50"));
+        EXPECT_EQ(f.tzlje->text(), QStringLiteral("19.58"));
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_czk from jxc_posxsd where gl_djh=?"), {djh}).toDouble(), 30.42, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_zlje from jxc_posxsd where gl_djh=?"), {djh}).toDouble(), 19.58, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 30.42, 1e-9);
+}
+
+TEST_F(TillPayTest, ReceiptOfACashTicketWhoseSalespersonIsGone)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    pay(s, [&](TF_Posxs_Fk& f) {
+        f.tfkje->setText(QStringLiteral("20"));
+        f.txp->setValue(2);
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    EXPECT_EQ(printed, QStringList{djh + QStringLiteral("x2")});
+    execSql(QStringLiteral("delete from jxc_user"));
+    Report r;
+    ASSERT_TRUE(fillReceipt(r, djh));
+    EXPECT_EQ(r.variable("zffs"), QStringLiteral("现金结账"));
+    EXPECT_EQ(r.variable("fkje"), QStringLiteral("20"));
+    EXPECT_EQ(r.variable("zlje"), QStringLiteral("7.5"));
+    EXPECT_EQ(r.variable("khName"), QStringLiteral("普通客户"));
+    EXPECT_EQ(r.variable("uName"), QString());
+    for (const char* v : {"bcjf", "zjf", "hybh", "hyye", "hyjf"})
+        EXPECT_EQ(r.variable(QLatin1String(v)), QString()) << v;
+
+    // Copies 0 print nothing; one copy reaches the printer.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("copies.pdf"));
+    printer.setOutputFileName(out);
+    EXPECT_TRUE(printReceipt(djh, 0, printer));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(printReceipt(djh, 1, printer));
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
+{
+    TF_PosMainForm& s = screen();
+    chooseMember(s, QStringLiteral("HY100001"));
+    s.setFilterGoods(QStringLiteral("6901001"));  // 11.25 due
+    const QString djh = s.gldjh->text();
+
+    // The other till books a sale under the same number and spends 45 of the 50 on the card,
+    // committing a moment after this till starts to post.
+    const DbTarget target = isPostgres() ? DbConnection::parse(qEnvironmentVariable("PHARVEL_DB"))
+                                         : DbConnection::parse(tempDir->filePath(QStringLiteral("jxc.db")));
+    const QString schema = pgSchema;
+    const bool postgres = isPostgres();
+    std::promise<void> started;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = DbConnection::open(target, QStringLiteral("till2"));
+            QSqlQuery q(db);
+            if (postgres) {
+                q.exec(QStringLiteral("set search_path to ") + schema);
+                db.transaction();
+            } else {
+                q.exec(QStringLiteral("begin immediate"));
+            }
+            q.exec(QStringLiteral("update jxc_hyxx set hy_zhje=hy_zhje-45 where hy_sn='200001'"));
+            q.prepare(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,a_name,ls_status) values (?,'100001','100001','till2',1)"));
+            q.addBindValue(djh);
+            q.exec();
+            q.prepare(QStringLiteral("insert into jxc_posxsd (gl_djh,kh_sn,ck_sn,a_name,pos_yfje) values (?,'100001','100001','till2',1)"));
+            q.addBindValue(djh);
+            q.exec();
+            started.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (postgres)
+                db.commit();
+            else
+                q.exec(QStringLiteral("commit"));
+        }
+        DbConnection::close(QStringLiteral("till2"));
+    });
+    started.get_future().wait();
+    bool saved = true;
+    pay(s, [&](TF_Posxs_Fk& f) {
+        ASSERT_EQ(f.tender(), kTenderCard);
+        saved = f.btnSaveClick();
+    });
+    other.join();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("会员储值卡余额不足，不能保存！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where a_name='admin'")), 0);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 5, 1e-9);
+    ASSERT_EQ(lines(djh).size(), 1u) << "the sale stays open under its number";
+
+    // Paid in cash it is booked under the next free number.
+    TF_Posxs_Fk* fk = pay(s, [&](TF_Posxs_Fk& f) {
+        f.chooseTender(kTenderCash);
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    ASSERT_NE(fk, nullptr);
+    EXPECT_NE(fk->postedDjh, djh);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {fk->postedDjh}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {djh}), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("till2"));
+}
+
+}  // namespace

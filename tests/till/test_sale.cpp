@@ -1,0 +1,383 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QSqlQueryModel>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+
+#include "core/comm.h"
+#include "core/login.h"
+#include "tests/till/tillfixture.h"
+#include "till/poskey.h"
+#include "till/posxs_selehy.h"
+
+namespace {
+
+TEST(TillKeys, NamesOnlyTheKeysThatMayBeAssigned)
+{
+    const std::vector<std::pair<int, const char*>> cases{
+        {32, "Space"}, {34, "Page Down"}, {37, "←"}, {38, ""},  {39, "→"},  {46, "Delete"}, {107, "+"}, {111, "/"},
+        {112, "F1"},   {123, "F12"},      {124, ""}, {187, "="}, {189, "-"}, {220, "\\"},    {222, "'"}, {65, ""},
+        {48, ""},      {13, ""},          {27, ""}};
+    for (const auto& [vk, name] : cases)
+        EXPECT_EQ(getKeyName(vk), QString::fromUtf8(name)) << vk;
+    // Keys arrive as Qt keys and are compared as the stored virtual-key numbers.
+    EXPECT_EQ(vkFromQtKey(Qt::Key_Equal), 187);
+    EXPECT_EQ(vkFromQtKey(Qt::Key_F7), 118);
+    EXPECT_EQ(vkFromQtKey(Qt::Key_PageDown), 34);
+    EXPECT_EQ(vkFromQtKey(Qt::Key_Plus, Qt::KeypadModifier), 107);
+}
+
+TEST_F(TillTest, LegendShowsStoredKeysAndAFunctionWithoutRowHasNoKey)
+{
+    execSql(QStringLiteral("delete from jxc_gnb where gn_name='浏览图片'"));
+    TF_PosMainForm& s = screen();
+    EXPECT_EQ(s.legend.value(QStringLiteral("修改折扣"))->text(), QStringLiteral("F7"));
+    EXPECT_EQ(s.legend.value(QStringLiteral("付款结账"))->text(), QStringLiteral("="));
+    EXPECT_EQ(s.legend.value(QStringLiteral("浏览图片"))->text(), QString());
+    EXPECT_EQ(s.keys.lltp, 0);
+    EXPECT_FALSE(s.FormKeyDown(vkFromQtKey(Qt::Key_F11)));
+}
+
+TEST_F(TillTest, DefaultKeysPayOpenThePricePanelAndDeleteAllAfterTheQuestion)
+{
+    TF_PosMainForm& s = screen();
+    int payments = 0;
+    s.runFk = [&](TF_Posxs_Fk&) { ++payments; };
+    EXPECT_TRUE(s.FormKeyDown(187));
+    EXPECT_EQ(payments, 0) << "nothing to pay without lines";
+
+    s.setFilterGoods(QStringLiteral("6901002"));
+    ASSERT_TRUE(s.hasLines());
+    EXPECT_EQ(s.pos_Status->text(), QStringLiteral("销售状态"));
+    EXPECT_FALSE(s.comCk->isEnabled());
+    EXPECT_TRUE(s.FormKeyDown(187));
+    EXPECT_TRUE(s.FormKeyDown(kVkF5));
+    EXPECT_EQ(payments, 2);
+
+    EXPECT_TRUE(s.FormKeyDown(118));
+    EXPECT_TRUE(s.RzPanel_Xgdj->isVisibleTo(&s));
+    EXPECT_TRUE(s.FormKeyDown(kVkEsc));
+    EXPECT_FALSE(s.RzPanel_Xgdj->isVisibleTo(&s));
+
+    prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
+    s.FormKeyDown(34);
+    EXPECT_EQ(lines(s.gldjh->text()).size(), 1u);
+    EXPECT_EQ(s.hjje->text(), QStringLiteral("8.8"));
+    s.FormKeyDown(34);
+    EXPECT_TRUE(lines(s.gldjh->text()).empty());
+    EXPECT_EQ(s.pos_Status->text(), QStringLiteral("待销售状态"));
+    EXPECT_EQ(prompt->texts().count(QStringLiteral("您确定要删除所有信息吗！")), 2);
+
+    // Without the right to change prices the key is refused.
+    csPosdj = QStringLiteral("0");
+    s.FormKeyDown(118);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("您不能修改商品单价！"));
+}
+
+TEST_F(TillTest, F1HidesAndShowsTheLegend)
+{
+    TF_PosMainForm& s = screen();
+    s.show();
+    ASSERT_TRUE(s.RzPanel_Bottom->isVisible());
+    s.FormKeyDown(kVkF1);
+    EXPECT_FALSE(s.RzPanel_Bottom->isVisible());
+    EXPECT_TRUE(s.btnHelp2->isVisible());
+    s.FormKeyDown(kVkF1);
+    EXPECT_TRUE(s.RzPanel_Bottom->isVisible());
+    EXPECT_TRUE(s.btnHelp1->isVisible());
+}
+
+TEST_F(TillTest, ScansStayOnTheEarliestProducedBatchUntilItIsUsedUp)
+{
+    TF_PosMainForm& s = screen();
+    for (int i = 0; i < 5; ++i)
+        s.setFilterGoods(QStringLiteral("6901001"));
+    const auto rows = lines(s.gldjh->text());
+    ASSERT_EQ(rows.size(), 5u);
+    QStringList batches;
+    for (const auto& r : rows) {
+        batches << r.ph;
+        EXPECT_DOUBLE_EQ(r.sl, 1);
+        EXPECT_DOUBLE_EQ(r.dj, 12.5);
+    }
+    EXPECT_EQ(batches, (QStringList{"A1", "A1", "A1", "A2", "A2"}));
+    EXPECT_EQ(s.hjje->text(), QStringLiteral("62.5"));
+}
+
+TEST_F(TillTest, BatchesProducedTheSameDayAreOfferedForChoice)
+{
+    batch("10000002", "C9", "2025-02-01", "2028-06", 5);
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    EXPECT_FALSE(s.hasLines());
+    ASSERT_EQ(s.Q_PosGoods->rowCount(), 2);
+    EXPECT_TRUE(s.selectGoods(1));
+    EXPECT_EQ(lines(s.gldjh->text()).front().ph, QStringLiteral("C9"));
+}
+
+TEST_F(TillTest, AnExactCodeWithoutStockEndsTheSearch)
+{
+    TF_PosMainForm& s = screen();
+    // The goods code exists but has no batch in the warehouse: no text search follows, even though
+    // the text "10000003" would be found inside another goods' barcode.
+    goods("10000003", "无库存药", "9999", "WKCY", 3, 1);
+    execSql(QStringLiteral("update jxc_goods set g_sptm='x10000003' where g_sn='10000002'"));
+    s.setFilterGoods(QStringLiteral("10000003"));
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("仓库里没有所查询的商品信息，请重新输入！"));
+    EXPECT_FALSE(s.hasLines());
+}
+
+TEST_F(TillTest, TextSearchListsBatchesAndTakesTypedWildcardsLiterally)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("690100"));
+    EXPECT_FALSE(s.hasLines());
+    ASSERT_EQ(s.Q_PosGoods->rowCount(), 3);
+    // Goods code first, then expiry month.
+    EXPECT_EQ(s.Q_PosGoods->item(0, 10)->text(), QStringLiteral("2026-12"));
+    EXPECT_EQ(s.Q_PosGoods->item(2, 0)->text(), QStringLiteral("10000002"));
+    EXPECT_TRUE(s.selectGoods(2));
+    EXPECT_EQ(lines(s.gldjh->text()).front().gSn, QStringLiteral("10000002"));
+
+    // A pasted % or _ is a character to look for, not a wildcard.
+    for (const char* key : {"%", "_", "6901%2", "'; delete from jxc_goods; --"}) {
+        prompt->clear();
+        s.setFilterGoods(QLatin1String(key));
+        EXPECT_EQ(prompt->last() ? prompt->last()->text : QString(), QStringLiteral("仓库里没有所查询的商品信息，请重新输入！")) << key;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goods")), 3);
+}
+
+TEST_F(TillTest, AnExpiredBatchIsSoldOnlyAfterTheQuestion)
+{
+    const QDate today = QDate::currentDate();
+    goods("10000004", "过期药", "6904", "GQY", 5, 1);
+    batch("10000004", "E1", "2024-01-01", today.addMonths(-1).toString("yyyy-MM").toLatin1().constData(), 5);
+    goods("10000005", "本月到期", "6905", "BYDQ", 5, 1);
+    batch("10000005", "E2", "2024-01-01", today.toString("yyyy-MM").toLatin1().constData(), 5);
+    TF_PosMainForm& s = screen();
+    prompt->answers = {Prompt::Answer::No};
+    s.setFilterGoods(QStringLiteral("6904"));
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("该药品已过期，是否继续销售？"));
+    EXPECT_FALSE(s.hasLines());
+    prompt->clear();
+    s.setFilterGoods(QStringLiteral("6905"));
+    EXPECT_TRUE(prompt->entries.isEmpty());
+    EXPECT_TRUE(s.hasLines());
+}
+
+TEST_F(TillTest, QuantityBeyondTheBatchSpreadsByEarliestExpiryOrIsRefused)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));  // batch A1 holds 3
+    const QString djh = s.gldjh->text();
+    const int id = s.currentLineId();
+
+    EXPECT_EQ(changePosLine(s.sale(), id, 12.5, 1, 8), QStringLiteral("库存数量不足，不能出库！"));
+    ASSERT_EQ(lines(djh).size(), 1u);
+    EXPECT_DOUBLE_EQ(lines(djh)[0].sl, 1);
+
+    EXPECT_EQ(changePosLine(s.sale(), id, 12, 0.9, 5), QString());
+    const auto rows = lines(djh);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].ph, QStringLiteral("A1"));
+    EXPECT_DOUBLE_EQ(rows[0].sl, 3);
+    EXPECT_EQ(rows[1].ph, QStringLiteral("A2"));
+    EXPECT_DOUBLE_EQ(rows[1].sl, 2);
+    // The extra line takes the edited line's price and rate.
+    EXPECT_DOUBLE_EQ(rows[1].dj, 12);
+    EXPECT_DOUBLE_EQ(rows[1].dzl, 0.9);
+    EXPECT_NEAR(rows[1].zje, 21.6, 1e-9);
+
+    EXPECT_EQ(changePosLine(s.sale(), id, 0, 1, 1), QStringLiteral("单价必须大于0，请重新输入！"));
+    EXPECT_DOUBLE_EQ(normaliseRate(1.5), 1);
+    EXPECT_DOUBLE_EQ(normaliseRate(-0.1), 1);
+    EXPECT_DOUBLE_EQ(normaliseRate(0.85), 0.85);
+    EXPECT_DOUBLE_EQ(normaliseQuantity(-2), 1);
+}
+
+TEST_F(TillTest, ALineInALargerUnitCountsBaseUnitsAndIsNotSpread)
+{
+    execSql(QStringLiteral("update jxc_xtcs set cs_fzdw=1"));
+    execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_sj,g_lsj) values ('10000002','箱','6901002X',10,80,90)"));
+    execSql(QStringLiteral("update jxc_tkc set t_sl=30 where g_sn='10000002'"));
+    batch("10000002", "C2", "2025-06-01", "2029-01", 30);
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002X"));
+    const QString djh = s.gldjh->text();
+    ASSERT_EQ(lines(djh).size(), 1u);
+    EXPECT_DOUBLE_EQ(lines(djh)[0].dj, 80);
+    EXPECT_DOUBLE_EQ(lines(djh)[0].zsl, 10);
+    const int id = s.currentLineId();
+    // 3 boxes are 30 pieces: the batch holds them.
+    EXPECT_EQ(changePosLine(s.sale(), id, 80, 1, 3), QString());
+    EXPECT_DOUBLE_EQ(lines(djh)[0].zsl, 30);
+    // 4 boxes are 40 pieces, more than the batch: refused, although 60 are in stock in all.
+    EXPECT_EQ(changePosLine(s.sale(), id, 80, 1, 4), QStringLiteral("库存数量不足，不能出库！"));
+    EXPECT_EQ(lines(djh).size(), 1u);
+    EXPECT_DOUBLE_EQ(lines(djh)[0].sl, 3);
+}
+
+TEST_F(TillTest, AnotherTillsLinesUnderTheNumberMoveTheSaleToANewNumber)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString first = s.gldjh->text();
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,a_name) values (?,'10000001',1,12.5,'cashier2')"), {first});
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString second = s.gldjh->text();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name='admin'"), {second}), 2);
+    EXPECT_EQ(s.Q_Posxs->rowCount(), 2);
+}
+
+class TillMemberTest : public TillTest {
+protected:
+    PosMember choose(TF_PosMainForm& s, const QString& card, const QString& pwd = {})
+    {
+        PosMember result;
+        s.runSeleHy = [&](TF_Posxs_SeleHy& d) {
+            d.FormActivate();
+            d.tbh->setText(card);
+            d.tpwd->setText(pwd);
+            const bool ok = d.btnOKClick();
+            result = d.chosen;
+            return ok;
+        };
+        s.posHy();
+        return result;
+    }
+};
+
+TEST_F(TillMemberTest, CardPhoneAndPasswordFindTheMemberAndRefusalsChangeNothing)
+{
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    member("200002", "HY100002", "100002", 0, {{"hy_status", 0}});
+    member("200003", "HY100003", "100002", 0, {{"hy_dqrq", yesterday}, {"hy_tele", ""}});
+    member("200004", "HY100004", "100002", 0, {{"hy_dqrq", today}, {"hy_tele", ""}, {"hy_mm", hashPassword("8888")}});
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString djh = s.gldjh->text();
+
+    struct Case {
+        const char *card, *pwd, *refusal;
+    } cases[] = {
+        {"HY100002", "", "会员不存在或密码错误，请重新输入！"},  // card disabled
+        {"HY100003", "", "该会员已到期，不能使用！"},
+        {"HY100004", "1234", "会员不存在或密码错误，请重新输入！"},
+        {"HY100009", "", "会员不存在或密码错误，请重新输入！"},
+    };
+    for (const Case& c : cases) {
+        prompt->clear();
+        const PosMember m = choose(s, QLatin1String(c.card), QLatin1String(c.pwd));
+        EXPECT_EQ(m.refusal, QString::fromUtf8(c.refusal)) << c.card;
+        EXPECT_EQ(prompt->last() ? prompt->last()->text : QString(), QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(s.hy_bh->text().isEmpty());
+        EXPECT_DOUBLE_EQ(lines(djh)[0].dzl, 1) << "a refusal leaves the lines alone";
+    }
+    EXPECT_EQ(choose(s, QStringLiteral("HY100004"), QStringLiteral("8888")).hyBh, QStringLiteral("HY100004"));
+    // The telephone stands for the card.
+    EXPECT_EQ(choose(s, QStringLiteral("010-1234")).hyBh, QStringLiteral("HY100001"));
+    EXPECT_EQ(s.hy_bh->text(), QStringLiteral("HY100001"));
+    EXPECT_EQ(s.memberBalance, QStringLiteral("50"));
+    EXPECT_EQ(s.bottomPages->currentWidget(), s.RzPanel_Bottom1);
+}
+
+TEST_F(TillMemberTest, TheLevelRateReplacesTheGoodsRateAndRemovingTheMemberRestoresPrices)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));  // own rate 0.8
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    EXPECT_DOUBLE_EQ(lines(djh)[0].dzl, 1) << "a new line without a member is not discounted";
+    // A line whose price was changed goes back to the sale price when the member is chosen.
+    ASSERT_EQ(changePosLine(s.sale(), s.currentLineId(), 11, 1, 1), QString());
+
+    choose(s, QStringLiteral("HY100001"));
+    auto rows = lines(djh);
+    EXPECT_DOUBLE_EQ(rows[0].dzl, 0.9);
+    EXPECT_DOUBLE_EQ(rows[1].dj, 12.5);
+    EXPECT_DOUBLE_EQ(rows[1].dzl, 0.9);
+    EXPECT_NEAR(rows[1].zje, 11.25, 1e-9);
+    // Lines added later take the level rate.
+    s.setFilterGoods(QStringLiteral("6901001"));
+    EXPECT_DOUBLE_EQ(lines(djh)[2].dzl, 0.9);
+
+    choose(s, QString());
+    rows = lines(djh);
+    EXPECT_DOUBLE_EQ(rows[0].dzl, 0.8);
+    EXPECT_NEAR(rows[0].zje, 7.04, 1e-9);
+    EXPECT_DOUBLE_EQ(rows[1].dzl, 1);
+    EXPECT_TRUE(s.hy_bh->text().isEmpty());
+    EXPECT_TRUE(s.memberBalance.isEmpty());
+
+    // Level rate 1: the goods' own rate applies.
+    execSql(QStringLiteral("update jxc_hyfl set hl_zk=1 where hl_sn='100002'"));
+    choose(s, QStringLiteral("HY100001"));
+    EXPECT_DOUBLE_EQ(lines(djh)[0].dzl, 0.8);
+}
+
+TEST_F(TillMemberTest, CancelKeepsTheMemberAndAMemberWithoutLevelPaysFullPrice)
+{
+    member("200005", "HY100005", "999999", 20, {{"hy_tele", ""}});
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    choose(s, QStringLiteral("HY100001"));
+    s.runSeleHy = [](TF_Posxs_SeleHy&) { return false; };
+    s.posHy();
+    EXPECT_EQ(s.hy_bh->text(), QStringLiteral("HY100001"));
+    EXPECT_EQ(s.memberBalance, QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(lines(s.gldjh->text())[0].dzl, 0.9);
+
+    const PosMember m = choose(s, QStringLiteral("HY100005"));
+    EXPECT_EQ(m.refusal, QString());
+    EXPECT_EQ(s.hl_zk->text(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(lines(s.gldjh->text())[0].dzl, 1);
+    EXPECT_EQ(s.memberBalance, QStringLiteral("20"));
+}
+
+TEST_F(TillTest, ClosingAsksAboutUnsavedLinesThenAboutLeaving)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    prompt->answers = {Prompt::Answer::Cancel};
+    EXPECT_FALSE(s.FormClose());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("所选商品还未保存，是否保存？")});
+    EXPECT_EQ(lines(djh).size(), 1u);
+
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
+    EXPECT_TRUE(s.FormClose());
+    EXPECT_TRUE(lines(djh).empty());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"), {QStringLiteral("退出POS系统")}).toInt(), 1);
+}
+
+TEST_F(TillTest, TheTillsLoginLogsTheStartAndACancelledLoginEndsTheProgram)
+{
+    const QString logged = QStringLiteral("select count(*) from jxc_log where log_note='登录POS系统'");
+    TF_PosMainForm cancelled;
+    cancelled.runLogin = [](TF_Login& l) {
+        l.FormActivate();
+        l.btnCancelClick();
+    };
+    EXPECT_FALSE(cancelled.FormShow());
+    EXPECT_EQ(count(logged), 0);
+
+    TF_PosMainForm s;
+    s.runLogin = [](TF_Login& l) {
+        EXPECT_EQ(loginMode, QStringLiteral("PosLogin"));
+        l.FormActivate();
+        EXPECT_TRUE(l.btnOKClick());
+    };
+    EXPECT_TRUE(s.FormShow());
+    EXPECT_TRUE(loginMode.isEmpty());
+    EXPECT_EQ(count(logged), 1);
+    // The till's login writes no row of its own and upgrades nothing.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log")), 1);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#pragma once
+#include <QDate>
+#include <QSqlQuery>
+
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/password.h"
+#include "core/sysvars.h"
+#include "tests/support/testdb.h"
+#include "till/posmainform.h"
+
+// A till database: two goods in the main warehouse, one with two batches (3 of the earlier
+// production date, expiring later; 4 of the later, expiring first), a member card with stored value.
+class TillTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createAllTables();
+        adminName = QStringLiteral("admin");
+        adminSn = QStringLiteral("100001");
+        roleSn = QStringLiteral("100001");
+        execSql(QStringLiteral("update jxc_xtcs set cs_posdj=1, cs_xsws=2, cs_cbjs=2"));
+        loadSysPara();
+        goods("10000001", "阿莫西林胶囊", "6901001", "AMXLJN", 12.5, 1);
+        goods("10000002", "维生素C片", "6901002", "WSSCP", 8.8, 0.8);
+        batch("10000001", "A1", "2025-01-01", "2027-06", 3);
+        batch("10000001", "A2", "2025-03-01", "2026-12", 4);
+        batch("10000002", "C1", "2025-02-01", "2028-01", 50);
+        execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡会员',0.9,200,9999)"));
+        member("200001", "HY100001", "100002", 50, {});
+    }
+    void TearDown() override
+    {
+        form.reset();
+        clearSysVars();
+        DbTest::TearDown();
+    }
+
+    static void goods(const char* sn, const char* name, const char* barcode, const char* jm, double sj, double dzll)
+    {
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_sptm,g_jm,dw_name,g_sj,g_lsj,g_jy,g_dzll,g_pjjj,g_kc,g_cgpl,g_xspl) "
+                               "values (?,?,?,?,'盒',?,?,0,?,5,0,0,0)"),
+                {QLatin1String(sn), QString::fromUtf8(name), QLatin1String(barcode), QLatin1String(jm), sj, sj + 2, dzll});
+    }
+    static void batch(const char* sn, const char* ph, const char* scrq, const char* yxq, double sl, const char* ck = "100001")
+    {
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_scrq,t_yxq,t_mjph,t_sl,t_jhrq) values (?,?,?,?,?,'',?,'2025-01-01')"),
+                {QLatin1String(sn), QLatin1String(ck), QLatin1String(ph), QLatin1String(scrq), QLatin1String(yxq), sl});
+        const QString g = QLatin1String(sn);
+        if (getSqlValue(QStringLiteral("select count(*) from jxc_kcsp where g_sn=? and ck_sn=?"), {g, QLatin1String(ck)}).toInt() == 0)
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,0,0,5,0)"),
+                    {g, QLatin1String(ck)});
+        execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+? where g_sn=? and ck_sn=?"), {sl, sl, g, QLatin1String(ck)});
+        execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+? where g_sn=?"), {sl, g});
+    }
+    static void member(const char* sn, const char* card, const char* level, double balance, const QVariantMap& extra)
+    {
+        QVariantMap row{{"hy_sn", sn},     {"hy_bh", card},   {"hy_name", "李四"}, {"hl_sn", level},  {"hh_sn", ""},
+                        {"hy_jf", 100},    {"hy_zje", 0},     {"hy_cs", 0},        {"hy_zhje", balance}, {"hy_ye", 0},
+                        {"hy_sj", 0},      {"hy_status", 1},  {"hy_mm", ""},       {"hy_tele", "010-1234"},
+                        {"hy_mobile", ""}, {"hy_dqrq", ""}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row.insert(it.key(), it.value());
+        insertRow(QStringLiteral("jxc_hyxx"), row);
+    }
+
+    // The sale screen after start-up, without login.
+    TF_PosMainForm& screen()
+    {
+        form = std::make_unique<TF_PosMainForm>();
+        form->runModal = [](QDialog&) {};
+        form->FormActivate();
+        return *form;
+    }
+
+    struct LineRow {
+        QString gSn, ph;
+        double dj, dzl, sl, zje, zsl;
+    };
+    static std::vector<LineRow> lines(const QString& djh)
+    {
+        std::vector<LineRow> v;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn,t_ph,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zsl from jxc_lsxssp where gl_djh=? order by id"),
+                                  {djh});
+        while (q.next())
+            v.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+                         q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()});
+        q.finish();
+        return v;
+    }
+    static int count(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toInt(); }
+
+    std::unique_ptr<TF_PosMainForm> form;
+};
