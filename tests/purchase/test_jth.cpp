@@ -98,7 +98,7 @@ protected:
             "select gl_djh from jxc_ysyfk_dj order by id",
             "select gl_djh, fp_yfje, fp_kpje, fp_ljje from jxc_fpdjb order by id",
             "select gl_djh, fy_je from jxc_yyfy order by id",
-            "select ck_sn, kc_rq, kc_sl, kc_je from jxc_kcjs order by ck_sn, kc_rq",
+            "select ck_sn, js_rq, js_sl, js_zje from jxc_kcjs order by ck_sn, js_rq",
             "select ghs_lwje from jxc_ghsxx order by ghs_sn",
         };
         QStringList out;
@@ -137,6 +137,9 @@ protected:
 };
 
 using R = UnCheckOutcome::Result;
+
+// Rolls a case's arrangement back.
+struct Undo {};
 
 TEST_F(JthTest, ReceiptRoundTripWithBatchPaymentInvoiceFreightAndPaymentOnAnotherAccount)
 {
@@ -234,9 +237,9 @@ TEST_F(JthTest, RefusalsWriteNothing)
                 EXPECT_EQ(o.message, expected);
                 EXPECT_EQ(state(), before);
                 EXPECT_EQ(logRows(), logBefore);
-                throw DbError(QStringLiteral("undo"));
+                throw Undo{};
             });
-        } catch (const DbError&) {
+        } catch (const Undo&) {
         }
         csKc = QStringLiteral("0");
     }

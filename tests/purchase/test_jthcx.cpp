@@ -58,7 +58,7 @@ protected:
                                 "select gl_djh, xj_je, xj_ljje from jxc_xjyh order by id",
                                 "select gl_djh, k_ljje from jxc_ysyfk order by id",
                                 "select gl_djh, fp_ljje from jxc_fpdjb order by id",
-                                "select kc_rq, kc_sl, kc_je from jxc_kcjs order by ck_sn, kc_rq",
+                                "select js_rq, js_sl, js_zje from jxc_kcjs order by ck_sn, js_rq",
                                 "select ghs_lwje from jxc_ghsxx order by ghs_sn"}) {
             QSqlQuery& q = openSelect(QString::fromUtf8(sql));
             while (q.next()) {
