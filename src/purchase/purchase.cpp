@@ -2,8 +2,10 @@
 
 #include "core/windowregistry.h"
 #include "purchase/cgjh.h"
+#include "purchase/jthcx.h"
 
 void registerPurchaseWindows()
 {
     registerWindow(QStringLiteral("TF_Cgjh"), [](QWidget* parent) { return new TF_Cgjh(parent); });
+    registerWindow(QStringLiteral("TF_Jthcx"), [](QWidget* parent) { return new TF_Jthcx(parent); });
 }

@@ -1,0 +1,422 @@
+#include "purchase/jthrules.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/goodslist.h"
+#include "core/kcjs.h"
+#include "core/ledgers.h"
+#include "core/posting.h"
+#include "core/preparedsql.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/tkc.h"
+#include "purchase/purchaserules.h"
+
+namespace {
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+bool isReceipt(const QString& djh) { return djh.startsWith(QLatin1String("CJ")); }
+
+// The header of the document as the reversal needs it.
+struct DocHeader {
+    QString date, ckSn, ghsSn;
+};
+
+DocHeader readHeader(const QString& djh)
+{
+    const QString sql = isReceipt(djh) ? QStringLiteral("select j_jhrq, ck_sn, ghs_sn from jxc_jhd where j_sn=?")
+                                       : QStringLiteral("select th_thrq, ck_sn, ghs_sn from jxc_thd where gl_djh=?");
+    QSqlQuery& q = openSelect(sql, {djh});
+    DocHeader h;
+    if (q.next()) {
+        h.date = sqlStr(q.value(0).toString());
+        h.ckSn = sqlStr(q.value(1).toString());
+        h.ghsSn = sqlStr(q.value(2).toString());
+    }
+    q.finish();
+    return h;
+}
+
+bool isPending(const QString& djh)
+{
+    const QString sql = isReceipt(djh) ? QStringLiteral("select j_sn from jxc_jhd where coalesce(j_status,0)=0 and j_sn=?")
+                                       : QStringLiteral("select gl_djh from jxc_thd where coalesce(th_status,0)=0 and gl_djh=?");
+    return !getSqlVariant(sql, {djh}).isNull();
+}
+
+// Back to pending only while approved: of two workstations only one gets the row.
+int markPending(const QString& djh)
+{
+    return execSql(isReceipt(djh) ? QStringLiteral("update jxc_jhd set j_status=0,j_chkrq='',j_checker='',j_hkje=0 "
+                                                   "where j_sn=? and j_status=1")
+                                  : QStringLiteral("update jxc_thd set th_status=0,th_chkrq='',th_checker='',th_hkje=0 "
+                                                   "where gl_djh=? and th_status=1"),
+                   {djh});
+}
+
+void reverseStock(const QString& djh, const DocHeader& h)
+{
+    struct Row {
+        QString gSn;
+        double sl, je, dj;
+        BatchKey batch;
+    };
+    std::vector<Row> rows;
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
+                                             "where g_sn<>'00000000' and gl_djh=? order by id"),
+                              {djh});
+    while (q.next()) {
+        const QString gSn = q.value(0).toString();
+        rows.push_back({gSn, num(q.value(1)), num(q.value(2)), num(q.value(3)),
+                        {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
+    }
+    q.finish();
+
+    PreparedSql stock(QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"));
+    PreparedSql updateStock(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-?, kc_cbj=? "
+                                           "where ck_sn=? and g_sn=?"));
+    PreparedSql average(QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?"));
+    // A receipt line had raised the purchase count by one, a return line lowered it.
+    PreparedSql updateGoods(isReceipt(djh)
+                                ? QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? "
+                                                 "where g_sn=?")
+                                : QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1, g_pjjj=? "
+                                                 "where g_sn=?"));
+    BatchStock batches;
+    QSet<QString> goods;
+    for (const Row& r : rows) {
+        QSqlQuery& s = stock.run({h.ckSn, r.gSn});
+        if (s.next()) {
+            const double zsl = num(s.value(0)), cbj = num(s.value(1));
+            s.finish();
+            // Nothing left in the warehouse: the cost falls back to the row's own price.
+            const double cost = zsl - r.sl > 0 ? roundHalfAway((zsl * cbj - r.je) / (zsl - r.sl), jeDigits) : r.dj;
+            updateStock.exec({r.sl, r.sl, roundStored(cost), h.ckSn, r.gSn});
+        } else {
+            s.finish();
+        }
+        QSqlQuery& a = average.run({r.gSn});
+        double value = 0, quantity = 0;
+        if (a.next()) {
+            value = num(a.value(0));
+            quantity = num(a.value(1));
+        }
+        a.finish();
+        const double goodsCost = quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : r.dj;
+        updateGoods.exec({r.sl, roundStored(goodsCost), r.gSn});
+        batches.sub(r.batch, r.sl);
+        goods.insert(r.gSn);
+    }
+
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
+    // All rows share the document's date and warehouse: one pass per goods from that date gives
+    // what a pass after each removed row would.
+    GoodsListRecalc recalc;
+    for (const QString& gSn : goods)
+        recalc.recalc(gSn, h.ckSn, h.date);
+}
+
+// The cash journal: the document's own rows and the rows of the payments made against it, which
+// may sit on other accounts. Each account touched is recomputed from its earliest removed row.
+void reverseCash(const QString& djh, const DocHeader& h)
+{
+    const QString ownRows = QStringLiteral("gl_djh=?");
+    // A payment against the document carries its voucher number and the note the payment dialog
+    // writes; a row that merely mentions the number elsewhere in its note is not one.
+    const QString paymentRows = QStringLiteral("(xj_note like ? and gl_djh in (select gl_djh from jxc_ysyfk_dj where gl_djh2=?))");
+    const QString where = ownRows + QStringLiteral(" or ") + paymentRows;
+    const QVariantList params{djh, QStringLiteral("单据【") + djh + QStringLiteral("】付款%"), djh};
+
+    QMap<QString, QString> accounts;  // account -> earliest date removed
+    QSqlQuery& q = openSelect(QStringLiteral("select xj_kmmc, min(xj_rq) from jxc_xjyh where ") + where
+                                  + QStringLiteral(" group by xj_kmmc"),
+                              params);
+    while (q.next())
+        accounts.insert(sqlStr(q.value(0).toString()), sqlStr(q.value(1).toString()));
+    q.finish();
+    execSql(QStringLiteral("delete from jxc_xjyh where ") + where, params);
+    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
+        QString from = it.value();
+        if (from.isEmpty() || (!h.date.isEmpty() && h.date < from))
+            from = h.date;
+        reCalcXjyh(it.key(), from);
+    }
+}
+
+void reversePayables(const QString& djh, const DocHeader& h)
+{
+    QString from = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
+    if (from.isEmpty() || h.date < from)
+        from = h.date;
+    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
+    reCalcYsyfk(h.ghsSn, QStringLiteral("ghs"), from);
+}
+
+void reverse(const QString& djh, const DocHeader& h)
+{
+    reverseStock(djh, h);
+    if (isReceipt(djh))
+        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {djh});
+    reverseCash(djh, h);
+    reversePayables(djh, h);
+    execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {djh, djh});
+    execSql(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {djh});
+    // Later invoice balances counted the removed row.
+    reCalcFp(h.ghsSn, QStringLiteral("ghs"), h.date);
+    postMonthRows(h.ckSn, h.date);
+    if (isReceipt(djh))
+        setSele(djh, QStringLiteral("0"));
+    else
+        setSeleCgth(djh, QStringLiteral("0"));
+}
+
+}  // namespace
+
+QString unCheckRefusal(JthView view, const QString& djh)
+{
+    if (view != JthView::Documents)
+        return QStringLiteral("取消审核操作只能在“单据表”进行。");
+    if (!getSqlVariant(QStringLiteral("select gl_djh from jxc_rksp where j_sn=? limit 1"), {djh}).isNull())
+        return QStringLiteral("该单据已有入库信息，不能取消审核！请在商品入库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
+    if (djh.startsWith(QLatin1String("CJ")) && !checkRight(QStringLiteral("cggl"), 6))
+        return QStringLiteral("您没有取消审核采购进货单的权限！");
+    if (djh.startsWith(QLatin1String("CT")) && !checkRight(QStringLiteral("cggl"), 7))
+        return QStringLiteral("您没有取消审核采购退货单的权限！");
+    const QString pd = checkPdForUnCheck(djh);
+    if (pd != QLatin1String("ok"))
+        return pd;
+    return {};
+}
+
+QString unCheckQuestion(const QString& djh)
+{
+    return QStringLiteral("您的操作将取消当前选中的已审核单据：") + djh + QStringLiteral("，确认吗？");
+}
+
+UnCheckOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                               const std::function<bool(const QString&)>& askStock)
+{
+    using R = UnCheckOutcome::Result;
+    try {
+        const QString refusal = unCheckRefusal(view, djh);
+        if (!refusal.isEmpty())
+            return {R::Refused, refusal};
+        if (!confirm(unCheckQuestion(djh)))
+            return {R::Cancelled, {}};
+        if (isPending(djh))
+            return {R::AlreadyPending, {}};
+        const DocHeader h = readHeader(djh);
+        if (isReceipt(djh)) {
+            const QString m = checkTkcsl(djh, h.ckSn, QStringLiteral("CJ"));
+            if (!m.isEmpty() && !(isTrue(csKc) && askStock(m)))
+                return {isTrue(csKc) ? R::Cancelled : R::Refused, isTrue(csKc) ? QString() : m};
+        }
+        R result = R::Reversed;
+        runInTransaction([&] {
+            lockPostings();
+            if (markPending(djh) != 1) {
+                result = R::AlreadyPending;
+                return;
+            }
+            writeLog((isReceipt(djh) ? QStringLiteral("取消审核采购进货单") : QStringLiteral("取消审核采购退货单")) + djh);
+            reverse(djh, readHeader(djh));
+        });
+        return {result, {}};
+    } catch (const DbError& e) {
+        return {R::Failed, QStringLiteral("单据“") + djh + QStringLiteral("”取消审核失败，单据、库存和账务都没有改变：\r\n\r\n")
+                               + e.message()};
+    }
+}
+
+QString zdthRefusal(const QString& djh)
+{
+    if (djh.startsWith(QLatin1String("CT")))
+        return QStringLiteral("单据") + djh + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！");
+    if (!getSqlVariant(QStringLiteral("select j_sn from jxc_jhd where j_sn=? and j_th=1"), {djh}).isNull())
+        return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+    return {};
+}
+
+ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
+{
+    ZdthPrepared p;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.j_yfje, a.j_sfje, a.j_note, a.j_fpno, a.j_fpje, a.ghs_sn, b.ghs_name, c.ck_name, "
+                                             "d.u_name from jxc_jhd a, jxc_ghsxx b, jxc_ckxx c, jxc_user d where a.ghs_sn=b.ghs_sn "
+                                             "and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_sn=?"),
+                              {djh});
+    if (!q.next()) {
+        q.finish();
+        return p;
+    }
+    p.found = true;
+    p.yfje = num(q.value(0));
+    p.sfje = num(q.value(1));
+    p.note = q.value(2).toString();
+    p.fpno = q.value(3).toString();
+    p.fpje = num(q.value(4));
+    p.ghsSn = q.value(5).toString();
+    p.ghsName = q.value(6).toString();
+    p.ckName = q.value(7).toString();
+    p.uName = q.value(8).toString();
+    q.finish();
+
+    runInTransaction([&] {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        lockDjhDrawing(QStringLiteral("CT"), today);
+        p.number = returnWindowNumber.isEmpty()
+                       ? getNewDjh(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"))
+                       : returnWindowNumber;
+        execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
+                               "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
+                               "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs from jxc_jhsp where j_sn=? "
+                               "order by id"),
+                {p.number, adminName, djh});
+    });
+    zdthDjh = djh;
+    return p;
+}
+
+namespace {
+
+QString likeKeyword(const JthFilter& f) { return QLatin1Char('%') + filterStr(f.keyword.trimmed()) + QLatin1Char('%'); }
+
+// The kind rule of the ledger views: "qk" is no ledger kind, so those views come out empty.
+QString ledgerKind(const JthFilter& f, QVariantList* params)
+{
+    if (f.kind.isEmpty())
+        return QStringLiteral("a.gl_flag in ('cj','ct')");
+    *params << f.kind;
+    return QStringLiteral("a.gl_flag=?");
+}
+
+QString ledgerFilters(const JthFilter& f, QVariantList* params)
+{
+    QString sql;
+    if (!f.ckSn.isEmpty()) {
+        sql += QStringLiteral(" and a.ck_sn=?");
+        *params << f.ckSn;
+    }
+    if (!f.aName.isEmpty()) {
+        sql += QStringLiteral(" and a.a_name=?");
+        *params << f.aName;
+    }
+    if (!f.classSn.isEmpty()) {
+        sql += QStringLiteral(" and g.gc_sn like ?");
+        *params << f.classSn + QLatin1Char('%');
+    }
+    QVariantList bound;
+    const QString b = boundWarehouseCondition(QStringLiteral("d.ck_asn"), bound);
+    if (!b.isEmpty()) {
+        sql += QStringLiteral(" and ") + b;
+        *params << bound;
+    }
+    return sql;
+}
+
+const QString kLineColumns = QStringLiteral(
+    "a.gl_kdrq, a.gl_djh, a.g_sn, a.g_name, a.dw_name, a.gg_name, a.gl_dj, a.gl_sl, a.gl_je, a.gl_tax, a.gl_taxdj, a.gl_taxje, "
+    "a.gl_zje, a.ck_name, a.ghs_name, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.gl_djh2, a.u_name, a.gl_checker, a.gl_chkrq, "
+    "g.color_name, a.id");
+
+}  // namespace
+
+QString jthDocumentsSql(const JthFilter& f, QVariantList* params)
+{
+    QVariantList bound;
+    const QString b = boundWarehouseCondition(QStringLiteral("d.ck_asn"), bound);
+    const QString restrict = b.isEmpty() ? QString() : QStringLiteral(" and ") + b;
+    const QString receipt = QStringLiteral(
+        "select a.j_sn as djh, a.j_jhrq as rq, b.ghs_name, d.ck_name, a.j_yfje as yfje, a.j_sfje as sfje, "
+        "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0) as wfje, a.j_hkje as hkje, "
+        "a.j_yhje as yhje, '采购进货' as gtype, a.j_yf, a.j_bzf, a.j_yffs, a.j_checker as checker, a.j_chkrq as chkrq, c.u_name, "
+        "a.a_name, a.j_sn2, a.j_note as dnote, coalesce(a.j_th,0) as j_th, '1' as dsort, a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm "
+        "from jxc_jhd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
+        "left join jxc_ckxx d on a.ck_sn=d.ck_sn where a.j_status=1") + restrict;
+    const QString returns = QStringLiteral(
+        "select a.gl_djh as djh, a.th_thrq as rq, b.ghs_name, d.ck_name, a.th_yfje as yfje, a.th_sfje as sfje, "
+        "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, a.th_hkje as hkje, 0 as yhje, "
+        "'采购退货' as gtype, 0 as j_yf, 0 as j_bzf, '' as j_yffs, a.th_checker as checker, a.th_chkrq as chkrq, c.u_name, "
+        "a.a_name, '' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm "
+        "from jxc_thd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
+        "left join jxc_ckxx d on a.ck_sn=d.ck_sn where a.th_status=1") + restrict;
+    QString inner;
+    if (f.kind == QLatin1String("cj")) {
+        inner = receipt;
+        *params << bound;
+    } else if (f.kind == QLatin1String("ct")) {
+        inner = returns;
+        *params << bound;
+    } else {
+        inner = receipt + QStringLiteral(" union ") + returns;
+        *params << bound << bound;
+    }
+    QString sql = QStringLiteral("select * from (") + inner
+                  + QStringLiteral(") derivedtbl where rq>=? and rq<=? and (ghs_sn like ? or ghs_name like ? or ghs_jm like ? or "
+                                   "djh like ? or j_sn2 like ? or dnote like ?)");
+    const QString k = likeKeyword(f);
+    *params << f.date1 << f.date2 << k << k << k << k << k << k;
+    if (f.kind == QLatin1String("qk"))
+        sql += QStringLiteral(" and wfje>0");
+    if (!f.ckSn.isEmpty()) {
+        sql += QStringLiteral(" and ck_sn=?");
+        *params << f.ckSn;
+    }
+    if (!f.aName.isEmpty()) {
+        sql += QStringLiteral(" and a_name=?");
+        *params << f.aName;
+    }
+    return sql + QStringLiteral(" order by rq desc, dsort, djh desc");
+}
+
+QString jthTotalsSql(const JthFilter& f, QVariantList* params)
+{
+    QString sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, t.sl, t.je, t.taxje, t.zje, g.g_kc, g.gg_name, g.color_name, "
+                                 "g.g_sccs, c.gc_name, g.g_bz from (select a.g_sn, sum(a.gl_sl) as sl, sum(a.gl_je) as je, "
+                                 "sum(a.gl_taxje) as taxje, sum(a.gl_zje) as zje from jxc_goodslist a "
+                                 "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
+                                 "left join jxc_goods g on a.g_sn=g.g_sn where ");
+    sql += ledgerKind(f, params);
+    const QString k = likeKeyword(f);
+    sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ? or b.ghs_name like ? or b.ghs_jm like ? or "
+                          "a.ghs_sn like ? or a.gl_note like ?)");
+    *params << f.date1 << f.date2 << k << k << k << k << k;
+    sql += ledgerFilters(f, params);
+    return sql + QStringLiteral(" group by a.g_sn) t join jxc_goods g on t.g_sn=g.g_sn left join jxc_goodsclass c on g.gc_sn=c.gc_sn "
+                                "order by g.id");
+}
+
+QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn)
+{
+    QString sql = QStringLiteral("select ") + kLineColumns
+                  + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
+                                   "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn where ");
+    sql += ledgerKind(f, params);
+    const QString k = likeKeyword(f);
+    if (gSn.isEmpty()) {
+        sql += QStringLiteral(" and a.gl_djh<>'' and (a.gl_djh like ? or a.ghs_name like ? or a.gl_note like ?)");
+        *params << k << k << k;
+    } else {
+        sql += QStringLiteral(" and a.g_sn=? and (a.ghs_sn like ? or b.ghs_name like ? or b.ghs_jm like ? or a.gl_djh like ? or "
+                              "a.gl_note like ?)");
+        *params << gSn << k << k << k << k << k;
+    }
+    sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=?");
+    *params << f.date1 << f.date2;
+    sql += ledgerFilters(f, params);
+    return sql + QStringLiteral(" order by a.id");
+}
+
+QString jthDocumentLinesSql(const QString& djh, QVariantList* params)
+{
+    *params << djh;
+    return QStringLiteral("select ") + kLineColumns
+           + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn where a.gl_djh=? order by a.id");
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+// The rules of the purchase and return query (TF_Jthcx): un-approving an approved receipt ("CJ")
+// or return ("CT"), which reverses everything its posting wrote, and preparing a whole-receipt
+// return for the return window. The window only calls these.
+
+// The three views of the query window.
+enum class JthView { Documents, Totals, Detail };
+
+// Why the document cannot be un-approved, checked in the order the operator meets them: the view,
+// goods-in records, the right, the stocktake barrier. Empty when it may.
+QString unCheckRefusal(JthView view, const QString& djh);
+
+// The confirmation asked before un-approving.
+QString unCheckQuestion(const QString& djh);
+
+struct UnCheckOutcome {
+    enum class Result { Reversed, AlreadyPending, Refused, Cancelled, Failed };
+    Result result = Result::Failed;
+    QString message;  // for Refused and Failed
+};
+
+// Un-approves the document after the refusals and the confirmation (`confirm` gets the question),
+// in one transaction: the header goes back to pending only while it is approved, and only then is
+// the posting reversed: stock and cost per warehouse and goods, batches, the ledger rows with each
+// goods recomputed once, the cash journal (the document's own rows and its payments, on every
+// account they touched), expenses, payables, payment registrations, invoices, month rows and the
+// released source lines. A receipt whose batches no longer hold its quantities is refused unless
+// negative stock is allowed (csKc) and `askStock` says yes. A refusal or failure writes nothing,
+// no log row either.
+UnCheckOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                               const std::function<bool(const QString&)>& askStock);
+
+// ---- Whole-receipt return ----
+
+// Why the receipt cannot be returned whole: a return number, or returned whole before. Empty when
+// it can.
+QString zdthRefusal(const QString& djh);
+
+// What the return window takes over from the receipt.
+struct ZdthPrepared {
+    bool found = false;      // false: the receipt (with its supplier, warehouse, staff) is missing
+    QString number;          // the return's number T
+    QString ghsSn, ghsName, ckName, uName;
+    double yfje = 0, sfje = 0, fpje = 0;
+    QString note, fpno;
+};
+
+// Copies every line of the receipt (the difference line too) into jxc_thsp under the return
+// number with discount rate 1 and the operator's name, in one transaction. The number is a new
+// "CT" number unless `returnWindowNumber` is given (the open return window keeps its own).
+// Sets zdthDjh to the receipt. Throws DbError; nothing is written then.
+ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber = {});
+
+// ---- The query's three views ----
+
+struct JthFilter {
+    QString kind;            // "" all, "cj", "ct", "qk" documents with money still owed
+    QString date1, date2;    // yyyy-MM-dd
+    QString keyword;         // as typed; trimmed and sanitised here
+    QString ckSn, aName;     // from a confirmed advanced search; empty for all
+    QString classSn;         // goods class code prefix; empty for all
+};
+
+// Approved receipts and returns, one row per document. Columns: djh, rq, ghs_name, ck_name, yfje,
+// sfje, wfje, hkje, yhje, gtype, j_yf, j_bzf, j_yffs, checker, chkrq, u_name, a_name, j_sn2, dnote,
+// j_th, dsort, ghs_sn, ck_sn, u_sn, ghs_jm.
+QString jthDocumentsSql(const JthFilter& f, QVariantList* params);
+// Totals per goods. Columns: g_sn, g_name, dw_name, sl, je, taxje, zje, g_kc, gg_name,
+// color_name, g_sccs, gc_name, g_bz.
+QString jthTotalsSql(const JthFilter& f, QVariantList* params);
+// Ledger rows of the receipts and returns; with `gSn` only those of that goods (the lower grid of
+// the totals). Columns: gl_kdrq, gl_djh, g_sn, g_name, dw_name, gg_name, gl_dj, gl_sl, gl_je,
+// gl_tax, gl_taxdj, gl_taxje, gl_zje, ck_name, ghs_name, t_ph, t_scrq, t_yxq, t_mjph, gl_djh2,
+// u_name, gl_checker, gl_chkrq, color_name, id.
+QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn = {});
+// The ledger rows of one document, with the same columns.
+QString jthDocumentLinesSql(const QString& djh, QVariantList* params);

@@ -1,0 +1,371 @@
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include "core/kcjs.h"
+#include "core/ledgers.h"
+#include "core/posting.h"
+#include "core/tkc.h"
+#include "core/postskdj.h"
+#include "purchase/jthrules.h"
+#include "purchase/purchaserules.h"
+#include "tests/purchase/purchasefixture.h"
+
+// Un-approving receipts and returns from the purchase and return query, and preparing a
+// whole-receipt return.
+
+namespace {
+
+class JthTest : public PurchaseTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        csKp = QStringLiteral("1");
+        csKc = QStringLiteral("0");
+        jeDigits = 2;
+        // Stock before the documents under test: an earlier and a later receipt of the same goods.
+        // The documents under test fall into the later one's month, whose month row holds the
+        // current stock.
+        receipt(QStringLiteral("CJ0"), QStringLiteral("2025-01-05"), {{"10000001", 10, 4, "B0"}}, 40);
+        receipt(QStringLiteral("CJ9"), QStringLiteral("2025-06-20"), {{"10000001", 5, 6, "B9"}, {"10000002", 3, 7, ""}}, 0);
+        ASSERT_EQ(checkDj(QStringLiteral("CJ0")), ApproveResult::Approved);
+        ASSERT_EQ(checkDj(QStringLiteral("CJ9")), ApproveResult::Approved);
+    }
+
+    struct Line {
+        const char* g;
+        double sl, dj;
+        const char* ph;
+    };
+
+    void receipt(const QString& jSn, const QString& date, const std::vector<Line>& lines, double paid, const QVariantMap& extra = {})
+    {
+        double total = 0;
+        for (const Line& l : lines) {
+            total += l.sl * l.dj;
+            execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_je, jh_zje, g_zhxs, jh_dzl, jh_tax, "
+                                   "jh_taxdj, jh_taxje, t_ph, t_yxq, t_scrq, t_mjph, a_name, dw_name) values (?, ?, ?, ?, ?, ?, ?, 1, 1, "
+                                   "0, ?, 0, ?, ?, '2025-01-01', '', 'admin', '盒')"),
+                    {jSn, QLatin1String(l.g), l.sl, l.sl, l.dj, l.sl * l.dj, l.sl * l.dj, l.dj, QLatin1String(l.ph),
+                     QString::fromLatin1(*l.ph ? "2027-01" : "0000-00")});
+        }
+        QVariantMap header{{"j_sn", jSn},       {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"},  {"j_jhrq", date},
+                           {"j_yfje", total},   {"j_sfje", paid},     {"j_jsfs", 1},       {"j_kmmc", "现金"}, {"j_status", 0},
+                           {"j_yhje", 0},       {"j_note", "备注"},   {"a_name", "admin"}, {"j_sn2", ""},      {"j_yf", 0},
+                           {"j_bzf", 0},        {"j_yffs", ""},       {"j_fpje", 0},       {"j_fpno", ""},     {"j_th", 0},
+                           {"j_hkje", 0}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            header.insert(it.key(), it.value());
+        insertRow(QStringLiteral("jxc_jhd"), header);
+    }
+
+    void returnDoc(const QString& djh, const QString& date, double sl, double dj, double refund)
+    {
+        execSql(QStringLiteral("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_je, th_zje, g_zhxs, th_dzl, th_tax, th_taxdj, "
+                               "th_taxje, t_ph, t_yxq, t_scrq, t_mjph, a_name, dw_name) values (?, '10000001', ?, ?, ?, ?, ?, 1, 1, 0, ?, 0, "
+                               "'B0', '2027-01', '2025-01-01', '', 'admin', '盒')"),
+                {djh, sl, sl, dj, sl * dj, sl * dj, dj});
+        insertRow(QStringLiteral("jxc_thd"), {{"gl_djh", djh}, {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"},
+                                              {"th_thrq", date}, {"th_yfje", -sl * dj}, {"th_sfje", -refund}, {"th_jsfs", 1},
+                                              {"th_kmmc", "现金"}, {"th_status", 0}, {"th_note", ""}, {"a_name", "admin"},
+                                              {"th_fpje", 0}, {"th_fpno", ""}, {"th_hkje", 0}});
+    }
+
+    // A payment against the document from the document-payment dialog, on the bank account.
+    void payDocument(const QString& djh, const QString& fk, double amount)
+    {
+        insertRow(QStringLiteral("jxc_ysyfk_dj"),
+                  {{"gl_djh", fk}, {"k_ghskh", "100001"}, {"k_rq", "2025-06-15"}, {"a_name", "admin"}, {"u_sn", "1001"},
+                   {"k_fkfs", "银行"}, {"k_sfje", amount}, {"k_yhje", 0}, {"k_qcje", 0}, {"k_yfje", 0}, {"k_type", "ghs"},
+                   {"k_djlx", "FK"}, {"k_djtxt", "单据付款"}, {"k_note", QStringLiteral("单据【") + djh + QStringLiteral("】付款 ")},
+                   {"k_flag", -1}, {"gl_djh2", djh}, {"k_check", 0}});
+        ASSERT_EQ(postFkdj(fk), ApproveResult::Approved);
+        execSql(QStringLiteral("update jxc_jhd set j_hkje=j_hkje+? where j_sn=?"), {amount, djh});
+    }
+
+    // Everything a posting writes or moves, as text to compare.
+    QStringList state()
+    {
+        const char* selects[] = {
+            "select g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by g_sn, ck_sn",
+            "select g_sn, g_kc, g_cgpl, g_pjjj from jxc_goods order by g_sn",
+            "select g_sn, ck_sn, t_ph, t_yxq, t_sl from jxc_tkc where t_sl<>0 order by g_sn, t_ph",
+            "select gl_djh, g_sn, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id",
+            "select gl_djh, xj_kmmc, xj_rq, xj_je, xj_ljje, xj_note from jxc_xjyh order by id",
+            "select gl_djh, k_rq, k_yfje, k_sfje, k_ljje from jxc_ysyfk order by id",
+            "select gl_djh from jxc_ysyfk_dj order by id",
+            "select gl_djh, fp_yfje, fp_kpje, fp_ljje from jxc_fpdjb order by id",
+            "select gl_djh, fy_je from jxc_yyfy order by id",
+            "select ck_sn, js_rq, js_sl, js_zje from jxc_kcjs order by ck_sn, js_rq",
+            "select ghs_lwje from jxc_ghsxx order by ghs_sn",
+        };
+        QStringList out;
+        int table = 0;
+        for (const char* sql : selects) {
+            ++table;
+            QSqlQuery& q = openSelect(QString::fromUtf8(sql));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    bool isNum = false;
+                    const double d = v.toString().toDouble(&isNum);
+                    row << (isNum ? QString::number(d, 'f', 4) : v.toString());
+                }
+                out << QString::number(table) + QLatin1Char(':') + row.join(QLatin1Char('|'));
+            }
+            q.finish();
+        }
+        return out;
+    }
+
+    UnCheckOutcome unCheck(const QString& djh, JthView view = JthView::Documents, bool stockAnswer = true)
+    {
+        return unCheckDocument(view, djh, [](const QString&) { return true; }, [&](const QString&) { return stockAnswer; });
+    }
+
+    void setRight(int position, QChar value)
+    {
+        QString rights = getSqlValue(QStringLiteral("select cggl from jxc_role where r_sn=?"), {roleSn});
+        rights[position - 1] = value;
+        execSql(QStringLiteral("update jxc_role set cggl=? where r_sn=?"), {rights, roleSn});
+    }
+
+    int logRows() { return count(QStringLiteral("jxc_log")); }
+};
+
+using R = UnCheckOutcome::Result;
+
+// Rolls a case's arrangement back.
+struct Undo {};
+
+TEST_F(JthTest, ReceiptRoundTripWithBatchPaymentInvoiceFreightAndPaymentOnAnotherAccount)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}, {"10000002", 4, 7, ""}}, 30,
+            {{"j_fpje", 83}, {"j_fpno", "FP1"}, {"j_yf", 3}, {"j_bzf", 2}, {"j_yffs", "我方付运费"}});
+    // A row of another document whose note happens to name the receipt must survive.
+    execSql(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_kmmc, xj_note, xj_chk, xj_ljje) "
+                           "values ('2025-06-12', 'QT1', '其他', 5, '现金', '冲抵CJ1的运费', '1', 0)"));
+    reCalcXjyh(QStringLiteral("现金"), QStringLiteral("2025-01-01"));
+    const QStringList before = state();
+    const int logBefore = logRows();
+
+    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    payDocument(QStringLiteral("CJ1"), QStringLiteral("FK1"), 20);
+    ASSERT_NE(state(), before);
+    ASSERT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_kmmc='银行'")), 1);
+
+    const UnCheckOutcome o = unCheck(QStringLiteral("CJ1"));
+    ASSERT_EQ(o.result, R::Reversed) << o.message.toStdString();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
+    EXPECT_EQ(number(QStringLiteral("select j_hkje from jxc_jhd where j_sn='CJ1'")), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")), QStringLiteral("取消审核采购进货单CJ1"));
+    EXPECT_GT(logRows(), logBefore);
+}
+
+TEST_F(JthTest, ReturnRoundTripPutsGoodsBackAndRaisesPurchaseCount)
+{
+    returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 4, 4, 16);
+    const QStringList before = state();
+    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    const double cgpl = number(QStringLiteral("select g_cgpl from jxc_goods where g_sn='10000001'"));
+
+    const UnCheckOutcome o = unCheck(QStringLiteral("CT1"));
+    ASSERT_EQ(o.result, R::Reversed) << o.message.toStdString();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(number(QStringLiteral("select g_cgpl from jxc_goods where g_sn='10000001'")), cgpl + 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh='CT1'")), QStringLiteral("0"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")), QStringLiteral("取消审核采购退货单CT1"));
+}
+
+TEST_F(JthTest, RefusalsWriteNothing)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
+    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 1, 4, 0);
+    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    const auto pd = [] { return checkPdForUnCheck(QStringLiteral("CJ1")); };
+    const auto tkcsl = [] { return checkTkcsl(QStringLiteral("CJ1"), QStringLiteral("100001"), QStringLiteral("CJ")); };
+    const auto text = [](const QString& t) { return [t] { return t; }; };
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* djh;
+        JthView view;
+        bool stockAnswer;
+        R result;
+        std::function<QString()> message;
+    };
+    const Case cases[] = {
+        {"not the document view", [] {}, "CJ1", JthView::Totals, true, R::Refused, text(QStringLiteral("取消审核操作只能在“单据表”进行。"))},
+        {"goods-in records", [] { execSql(QStringLiteral("insert into jxc_rksp (j_sn, gl_djh) values ('CJ1', 'RK1')")); }, "CJ1",
+         JthView::Documents, true, R::Refused,
+         text(QStringLiteral("该单据已有入库信息，不能取消审核！请在商品入库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！"))},
+        {"no right 6", [this] { setRight(6, QLatin1Char('0')); }, "CJ1", JthView::Documents, true, R::Refused,
+         text(QStringLiteral("您没有取消审核采购进货单的权限！"))},
+        {"no right 7", [this] { setRight(7, QLatin1Char('0')); }, "CT1", JthView::Documents, true, R::Refused,
+         text(QStringLiteral("您没有取消审核采购退货单的权限！"))},
+        {"stocktake after", [] {
+             execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_kc) "
+                                    "values ('pd', 'PD1', '2025-07-01', '10000001', '100001', 0, 0)"));
+         }, "CJ1", JthView::Documents, true, R::Refused, pd},
+        {"batch short, csKc off", [] { execSql(QStringLiteral("update jxc_tkc set t_sl=2 where t_ph='B1'")); }, "CJ1",
+         JthView::Documents, true, R::Refused, tkcsl},
+        {"batch short, csKc on, No", [] {
+             csKc = QStringLiteral("1");
+             execSql(QStringLiteral("update jxc_tkc set t_sl=2 where t_ph='B1'"));
+         }, "CJ1", JthView::Documents, false, R::Cancelled, text({})},
+        {"already pending", [] { execSql(QStringLiteral("update jxc_jhd set j_status=0 where j_sn='CJ1'")); }, "CJ1",
+         JthView::Documents, true, R::AlreadyPending, text({})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case is arranged and undone inside a transaction of its own.
+        try {
+            runInTransaction([&] {
+                c.arrange();
+                const QString expected = c.message();
+                ASSERT_TRUE(c.result != R::Refused || !expected.isEmpty());
+                const QStringList before = state();
+                const int logBefore = logRows();
+                const UnCheckOutcome o = unCheck(QString::fromLatin1(c.djh), c.view, c.stockAnswer);
+                EXPECT_EQ(o.result, c.result);
+                EXPECT_EQ(o.message, expected);
+                EXPECT_EQ(state(), before);
+                EXPECT_EQ(logRows(), logBefore);
+                throw Undo{};
+            });
+        } catch (const Undo&) {
+        }
+        csKc = QStringLiteral("0");
+    }
+
+    // Negative stock allowed and confirmed: the receipt is reversed, its batch goes below zero.
+    csKc = QStringLiteral("1");
+    execSql(QStringLiteral("update jxc_tkc set t_sl=2 where t_ph='B1'"));
+    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Reversed);
+    EXPECT_EQ(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='B1'")), -8);
+}
+
+TEST_F(JthTest, TwoWorkstationsUnApprovingReverseOnce)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
+    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    const QStringList approved = state();
+    // The other workstation has just set the receipt pending and is still reversing it.
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("update jxc_jhd set j_status=0 where j_sn='CJ1' and j_status=1"));
+    }, kPostingLockKey, 400);
+    ASSERT_EQ(other.waitHeld(), QString());
+    const int logBefore = logRows();
+    const UnCheckOutcome o = unCheck(QStringLiteral("CJ1"));
+    other.join();
+    EXPECT_EQ(o.result, R::AlreadyPending);
+    // Only the other workstation's reversal may take the stock: this one took nothing.
+    EXPECT_EQ(state(), approved);
+    EXPECT_EQ(logRows(), logBefore);
+}
+
+TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}, {"00000000", 1, -2, ""}}, 30,
+            {{"j_fpje", 53}, {"j_fpno", "FP1"}, {"j_note", "到货"}});
+    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+
+    EXPECT_EQ(zdthRefusal(QStringLiteral("CT1")), QStringLiteral("单据CT1不能退货，只有“CJ”开头的单据才能退货！"));
+    EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QString());
+    EXPECT_FALSE(prepareZdth(QStringLiteral("CJ404")).found);
+
+    const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"));
+    ASSERT_TRUE(p.found);
+    EXPECT_TRUE(p.number.startsWith(QStringLiteral("CT")));
+    EXPECT_EQ(zdthDjh, QStringLiteral("CJ1"));
+    EXPECT_EQ(p.ghsSn, QStringLiteral("100001"));
+    EXPECT_EQ(p.ckName, QStringLiteral("主仓库"));
+    EXPECT_EQ(p.uName, QStringLiteral("默认员工"));
+    EXPECT_EQ(p.fpno, QStringLiteral("FP1"));
+    EXPECT_EQ(p.note, QStringLiteral("到货"));
+    EXPECT_NEAR(p.sfje, 30, 1e-9);
+    // Every line, the difference line too, at rate 1 under the operator's name.
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=? and th_dzl=1 and a_name=?"), {p.number, adminName}), 2);
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=? and g_sn='00000000'"), {p.number}), 1);
+    EXPECT_NEAR(number(QStringLiteral("select th_sl from jxc_thsp where gl_djh=? and g_sn='10000001'"), {p.number}), 10, 1e-9);
+
+    // The open return window keeps its own number.
+    const ZdthPrepared q = prepareZdth(QStringLiteral("CJ1"), QStringLiteral("CT2612120099"));
+    EXPECT_EQ(q.number, QStringLiteral("CT2612120099"));
+
+    // Once the return is saved the receipt is marked and a second whole return is refused; the
+    // receipt can still be un-approved.
+    execSql(QStringLiteral("update jxc_jhd set j_th=1, j_dhdid=? where j_sn='CJ1'"), {p.number});
+    EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Reversed);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1"));
+}
+
+TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)
+{
+    returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 1, 4, 0);
+    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    const auto column = [](const QString& sql, const QVariantList& params, int c) {
+        QStringList out;
+        QSqlQuery& q = openSelect(sql, params);
+        while (q.next())
+            out << q.value(c).toString();
+        q.finish();
+        return out;
+    };
+    const auto documents = [&](const JthFilter& f) {
+        QVariantList p;
+        const QString sql = jthDocumentsSql(f, &p);
+        return column(sql, p, 0);
+    };
+    JthFilter f{{}, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), {}, {}, {}, {}};
+    // Newest first; receipts before returns on one day. CJ9 is unpaid, CJ0 paid in full.
+    EXPECT_EQ(documents(f), (QStringList{"CJ9", "CT1", "CJ0"}));
+    f.kind = QStringLiteral("ct");
+    EXPECT_EQ(documents(f), QStringList{"CT1"});
+    f.kind = QStringLiteral("qk");
+    EXPECT_EQ(documents(f), QStringList{"CJ9"});
+    f.kind.clear();
+    f.keyword = QStringLiteral(" cj0' ");
+    EXPECT_EQ(documents(f), QStringList{});
+    f.keyword = QStringLiteral("CJ0");
+    EXPECT_EQ(documents(f), QStringList{"CJ0"});
+    f.keyword.clear();
+    f.date2 = QStringLiteral("2025-06-15");
+    f.aName = QStringLiteral("admin");
+    EXPECT_EQ(documents(f), (QStringList{"CT1", "CJ0"}));
+    f.aName = QStringLiteral("nobody");
+    EXPECT_EQ(documents(f), QStringList{});
+
+    // The return part types its columns as the receipt part does.
+    f = JthFilter{{}, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), {}, {}, {}, {}};
+    QVariantList p;
+    const QString sql = jthDocumentsSql(f, &p);
+    EXPECT_EQ(column(sql, p, 19), (QStringList{"0", "0", "0"}));
+
+    // Totals per goods over both kinds; "qk" is no ledger kind.
+    p.clear();
+    const QString totals = jthTotalsSql(f, &p);
+    EXPECT_EQ(column(totals, p, 0), (QStringList{"10000001", "10000002"}));
+    EXPECT_EQ(column(totals, p, 3).first().toDouble(), 14);
+    f.kind = QStringLiteral("qk");
+    p.clear();
+    EXPECT_TRUE(column(jthTotalsSql(f, &p), p, 0).isEmpty());
+    p.clear();
+    EXPECT_TRUE(column(jthDetailSql(f, &p), p, 0).isEmpty());
+    f.kind = QStringLiteral("cj");
+    f.classSn = QStringLiteral("99");
+    p.clear();
+    EXPECT_TRUE(column(jthDetailSql(f, &p), p, 0).isEmpty());
+    f.classSn = QStringLiteral("10");
+    p.clear();
+    EXPECT_EQ(column(jthDetailSql(f, &p, QStringLiteral("10000001")), p, 1), (QStringList{"CJ0", "CJ9"}));
+}
+
+}  // namespace
