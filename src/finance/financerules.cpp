@@ -447,7 +447,7 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
             return done();
         }
         const QString old = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {a.id});
-        if (old.trimmed() == QLatin1String("现金"))
+        if (old.trimmed() == QStringLiteral("现金"))
             return refused(QStringLiteral("“现金”不能修改！"));
         lockPostings();
         if (a.amountShown)
@@ -483,7 +483,7 @@ FinanceOutcome deleteAccount(qint64 id)
 {
     return transact([&]() -> FinanceOutcome {
         const QString name = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {id});
-        if (name.trimmed() == QLatin1String("现金"))
+        if (name.trimmed() == QStringLiteral("现金"))
             return refused(QStringLiteral("“现金”不能删除！"));
         lockPostings();
         if (accountHasBusiness(name))

@@ -179,7 +179,7 @@ void TF_Yhzh::btnModiClick()
 {
     if (Q_Yhzh.rowCount() == 0)
         return;
-    if (currentName().trimmed() == QLatin1String("现金")) {
+    if (currentName().trimmed() == QStringLiteral("现金")) {
         Prompt::info(QStringLiteral("“现金”不能修改！"), Prompt::kSystemTitle, this);
         return;
     }
@@ -196,7 +196,7 @@ void TF_Yhzh::btnDeleClick()
     if (Q_Yhzh.rowCount() == 0)
         return;
     const QString name = currentName();
-    if (name.trimmed() == QLatin1String("现金")) {
+    if (name.trimmed() == QStringLiteral("现金")) {
         Prompt::info(QStringLiteral("“现金”不能删除！"), Prompt::kSystemTitle, this);
         return;
     }

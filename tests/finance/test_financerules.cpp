@@ -185,7 +185,7 @@ TEST_F(FinanceTest, VoucherBoxes)
         {-8.1, ".......￥-810"},  // the sign takes a box, as "#.00" prints it
         {1234567890.12, "1234567890" "12" },  // ten digits: no room for the sign
         {98765432101.5, "8765432101" "50"},    // beyond the tenth digit nothing is printed
-        {123456789, ".￥12345678900"},
+        {123456789, "￥12345678900"},
     };
     for (const auto& [amount, expected] : cases) {
         const auto boxes = voucherBoxes(amount);

@@ -1,4 +1,7 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
