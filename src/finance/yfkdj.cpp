@@ -390,13 +390,10 @@ void TF_Yfkdj::preparePopup()
     m_checkItem->setText(approved ? QStringLiteral("取消审核(&Z)") : QStringLiteral("审核(&Z)"));
 }
 
-void TF_Yfkdj::btn_PrinClick()
+bool TF_Yfkdj::fillListReport(Report& report)
 {
-    if (rowCount() == 0)
-        return;
-    Report report;
     if (!prepareListReport(report, QStringLiteral("yfkdj")))
-        return;
+        return false;
     const RegKindInfo& k = regKindInfo(m_kind);
     report.setVariable(QStringLiteral("title"), k.caption + QStringLiteral("表"));
     report.setVariable(QStringLiteral("date1"), QLatin1Char('\'') + tDate1->date().toString(kDateFormat) + QLatin1Char('\''));
@@ -404,7 +401,16 @@ void TF_Yfkdj::btn_PrinClick()
     report.setVariable(QStringLiteral("partnerCaption"), k.type == QLatin1String("ghs") ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"));
     report.setVariable(QStringLiteral("amountCaption"), amountCaption(m_kind));
     report.setVariable(QStringLiteral("total"), formatJe(grid->summaryValue(3)));
-    previewReport(report, this);
+    return true;
+}
+
+void TF_Yfkdj::btn_PrinClick()
+{
+    if (rowCount() == 0)
+        return;
+    Report report;
+    if (fillListReport(report))
+        previewReport(report, this);
 }
 
 void TF_Yfkdj::btn_ExportClick()

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class Report;
 
 // The period pickers of a finance list with the shortcut menu ("今天(&T)" ... "所有时间(&A)"): each
 // item sets both pickers and runs `rerun`.
@@ -70,6 +71,8 @@ public:
     void checkDJ(const QString& djh);
     void unCheck();
     void btn_PrinClick();
+    // The printed list of the rows shown; false (after telling the user) without its template.
+    bool fillListReport(Report& report);
     void btn_ExportClick();
 
     RegKind kind() const { return m_kind; }

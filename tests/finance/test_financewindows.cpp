@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QDateEdit>
@@ -8,6 +9,7 @@
 #include <QTableView>
 
 #include "core/combos.h"
+#include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/ledgers.h"
@@ -19,9 +21,25 @@
 #include "finance/yfkgl.h"
 #include "finance/yhzh.h"
 #include "platform/grid.h"
+#include "platform/report/report.h"
+#include "platform/report/reportrender.h"
 #include "tests/support/testdb.h"
 
 namespace {
+
+// With PHARVEL_SHOTS naming a folder, the windows and prints are kept there to be looked at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+void shot(const Report& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+}
 
 class FinanceWindowTest : public AdminDbTest {
 protected:
@@ -112,6 +130,13 @@ TEST_F(FinanceWindowTest, PayablesAndAPaymentThroughTheLists)
     fk.tKey->setText("fk");
     fk.btnSearch1Click();
     EXPECT_EQ(fk.rowCount(), 1);
+    shot(yf, "yfkdj");
+    shot(fk, "yfkfk");
+    Report list;
+    ASSERT_TRUE(yf.fillListReport(list));
+    EXPECT_EQ(list.variable("title"), QStringLiteral("应付款登记表"));
+    EXPECT_EQ(list.variable("total"), formatJe(140));
+    shot(list, "yfkdj");
 }
 
 TEST_F(FinanceWindowTest, ApproveOnSaveOutsideThePeriodShown)
@@ -146,6 +171,7 @@ TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)
         EXPECT_EQ(s.windowTitle(), QStringLiteral("单据付款"));
         s.tJe->setValue(150);
         s.tNote->setText("部分");
+        shot(s, "yfkgl_fk");
         s.btnSaveClick();
     };
     const auto paid = settleDocument("CJ1");
@@ -192,6 +218,25 @@ TEST_F(FinanceWindowTest, CashWindowTransferAndRename)
     w.tabs->setCurrentIndex(0);
     w.btnJkClick();
     ASSERT_EQ(w.Q_Xjyh2.rowCount(), 1);
+    shot(w, "xjyh");
+
+    // The voucher of what the dialog shows, saved or not.
+    TF_Xjyh_Ck out;
+    out.mode = "add";
+    out.FormActivate();
+    out.tJe->setValue(12345.67);
+    out.tNote->setText("房租");
+    Report voucher;
+    out.fillVoucher(voucher);
+    EXPECT_EQ(voucher.variable("bTitle"), companyJc + QStringLiteral("付款单"));
+    EXPECT_EQ(voucher.variable("fymc"), QStringLiteral("现金(出款)"));
+    EXPECT_EQ(voucher.variable("sf"), getDxje("12345.67"));
+    EXPECT_EQ(voucher.variable("shiwan") + voucher.variable("wan") + voucher.variable("fen"), QStringLiteral("￥17"));
+    if (!qEnvironmentVariable("PHARVEL_SHOTS").isEmpty() && voucher.load(QCoreApplication::applicationDirPath() + "/report/xjyhpz.xml")) {
+        out.fillVoucher(voucher);
+        shot(voucher, "voucher");
+        shot(out, "xjyh_ck");
+    }
     w.btnCheckClick();
     EXPECT_DOUBLE_EQ(getXjyhJe("现金"), 300);
 
@@ -213,6 +258,7 @@ TEST_F(FinanceWindowTest, CashWindowTransferAndRename)
     w.tabs->setCurrentIndex(1);
     w.rbSummary->setChecked(true);
     EXPECT_EQ(w.Q_Xjyh1.rowCount(), 2);
+    shot(w, "xjyh_summary");
 
     // Renaming the bank account through the accounts window keeps its balance.
     TF_Yhzh accounts;
@@ -226,6 +272,7 @@ TEST_F(FinanceWindowTest, CashWindowTransferAndRename)
     };
     accounts.btnModiClick();
     EXPECT_DOUBLE_EQ(getXjyhJe("工行新户"), 300);
+    shot(accounts, "yhzh");
 }
 
 }  // namespace
