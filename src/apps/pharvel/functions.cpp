@@ -9,6 +9,7 @@
 #include "core/skin.h"
 #include "gsp/gsp.h"
 #include "masterdata/masterdata.h"
+#include "finance/finance.h"
 #include "purchase/purchase.h"
 
 const QList<MenuFunction>& menuFunctions()
@@ -217,4 +218,5 @@ void registerAllWindows()
     registerMasterdataWindows();
     registerPurchaseWindows();
     registerGspWindows();
+    registerFinanceWindows();
 }

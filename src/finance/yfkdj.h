@@ -1,0 +1,105 @@
+#pragma once
+#include <QString>
+
+#include "finance/financerules.h"
+#include "masterdata/partnerui.h"
+#include "platform/dialogkit.h"
+
+class CurrencyEdit;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class Report;
+
+// The period pickers of a finance list with the shortcut menu ("今天(&T)" ... "所有时间(&A)"): each
+// item sets both pickers and runs `rerun`.
+QToolButton* makePeriodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun);
+
+// Add and modify dialog of a registration; the four kinds differ in captions only.
+class TF_Yfkdj_Sele : public KeyedDialog {
+    Q_OBJECT
+public:
+    TF_Yfkdj_Sele(RegKind kind, QWidget* parent = nullptr);
+
+    // "add" with the partner's code, or "modi" on the registration's number. After a saved add
+    // `mode` holds the new number.
+    QString mode;
+    QString partner;
+    void FormActivate();
+    bool btnOKClick();
+
+    QLabel* lName = nullptr;
+    QLabel* lBalance = nullptr;
+    QLabel* lDjh = nullptr;
+    QDateEdit* tDate = nullptr;
+    CurrencyEdit* tJe = nullptr;
+    QComboBox* cbUser = nullptr;
+    QComboBox* cbAccount = nullptr;  // FK/SK only
+    QLineEdit* tNote = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+
+private:
+    RegKind m_kind;
+};
+using TF_Yfkfk_Sele = TF_Yfkdj_Sele;
+using TF_Yskdj_Sele = TF_Yfkdj_Sele;
+using TF_Ysksk_Sele = TF_Yfkdj_Sele;
+
+// The registration list of one kind: YF "应付款登记", FK "付款登记", YS "应收款登记", SK "收款登记".
+class TF_Yfkdj : public MasterList {
+    Q_OBJECT
+public:
+    explicit TF_Yfkdj(QWidget* parent = nullptr, RegKind kind = RegKind::YF);
+
+    QDateEdit* tDate1 = nullptr;
+    QDateEdit* tDate2 = nullptr;
+    QComboBox* cbPartner = nullptr;  // the picked partner; the first item is none
+    QPushButton* btn_Check = nullptr;
+    TF_Yfkdj_Sele* sele = nullptr;
+
+    void btnSearch1Click();
+    void btn_AddClick();
+    void btn_ModiClick();
+    void btn_DeleClick();
+    void btn_CheckClick();
+    void btnRCheckClick();
+    // Approves by number, without a question or rights test (approve-on-save).
+    void checkDJ(const QString& djh);
+    void unCheck();
+    void btn_PrinClick();
+    // The printed list of the rows shown; false (after telling the user) without its template.
+    bool fillListReport(Report& report);
+    void btn_ExportClick();
+
+    RegKind kind() const { return m_kind; }
+    QString pickedPartner() const;
+
+protected:
+    void FormActivate() override;
+    void quickSearch() override { btnSearch1Click(); }
+    void preparePopup() override;
+
+private:
+    void told(const FinanceOutcome& o);
+    RegKind m_kind;
+    QAction* m_modiItem = nullptr;
+    QAction* m_deleItem = nullptr;
+    QAction* m_checkItem = nullptr;
+};
+
+class TF_Yfkfk : public TF_Yfkdj {
+public:
+    explicit TF_Yfkfk(QWidget* parent = nullptr) : TF_Yfkdj(parent, RegKind::FK) {}
+};
+class TF_Yskdj : public TF_Yfkdj {
+public:
+    explicit TF_Yskdj(QWidget* parent = nullptr) : TF_Yfkdj(parent, RegKind::YS) {}
+};
+class TF_Ysksk : public TF_Yfkdj {
+public:
+    explicit TF_Ysksk(QWidget* parent = nullptr) : TF_Yfkdj(parent, RegKind::SK) {}
+};

@@ -1,0 +1,331 @@
+#include <QDate>
+#include <QSqlQuery>
+#include <tuple>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/ledgers.h"
+#include "core/posting.h"
+#include "core/sysvars.h"
+#include "finance/financerules.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+class FinanceTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        csShdj = QStringLiteral("0");
+        // The opening rows are dated today; date them early so back-dated rows fall after them.
+        execSql(QStringLiteral("update jxc_xjyh set xj_rq='2020-01-01' where xj_dlx='期初金额'"));
+    }
+
+    QString reg(RegKind kind, const QString& date, double amount, const QString& account = QStringLiteral("现金"))
+    {
+        const FinanceOutcome o = saveRegistration({kind, {}, QStringLiteral("100001"), date, amount, QStringLiteral("1001"), account, QStringLiteral("货款")});
+        EXPECT_TRUE(o.ok) << o.message.toStdString();
+        return o.djh;
+    }
+    double num(const QString& sql, const QVariantList& p = {}) { return getSqlValue(sql, p).toDouble(); }
+    int count(const QString& table, const QString& where, const QVariantList& p = {})
+    {
+        return getSqlValue(QStringLiteral("select count(*) from %1 where %2").arg(table, where), p).toInt();
+    }
+    double ledger(const QString& djh) { return num(QStringLiteral("select k_ljje from jxc_ysyfk where gl_djh=?"), {djh}); }
+    double journal(const QString& djh, const QString& account)
+    {
+        return num(QStringLiteral("select xj_ljje from jxc_xjyh where gl_djh=? and xj_kmmc=?"), {djh, account});
+    }
+    double supplierBalance() { return num(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")); }
+};
+
+TEST_F(FinanceTest, BackDatedPayableApprovedAndReversedRecomputesLaterBalances)
+{
+    const QString a = reg(RegKind::YF, "2025-03-01", 100), b = reg(RegKind::YF, "2025-03-10", 50);
+    EXPECT_TRUE(a.startsWith("YF250301") && b.startsWith("YF250310"));
+    ASSERT_TRUE(approveRegistration(a).ok);
+    ASSERT_TRUE(approveRegistration(b).ok);
+    const QString early = reg(RegKind::YF, "2025-03-01", -30);  // negative lowers, same day: after a
+    ASSERT_TRUE(approveRegistration(early).ok);
+    EXPECT_DOUBLE_EQ(ledger(a), 100);
+    EXPECT_DOUBLE_EQ(ledger(early), 70);
+    EXPECT_DOUBLE_EQ(ledger(b), 120);
+    EXPECT_DOUBLE_EQ(supplierBalance(), 120);
+    EXPECT_EQ(count("jxc_log", "log_note=?", {QStringLiteral("审核应付款，供货商：普通供货商，金额：-30")}), 1);
+
+    // Modify and delete are refused once approved; approving twice books once.
+    EXPECT_EQ(deleteRegistration(early).message, QStringLiteral("该单据已审核，不能删除！"));
+    Registration modi{RegKind::YF, early, {}, "2025-03-01", 5, "1001", {}, {}};
+    EXPECT_EQ(saveRegistration(modi).message, QStringLiteral("该单据已审核，不能修改！"));
+    ASSERT_TRUE(approveRegistration(early).ok);
+    EXPECT_EQ(count("jxc_ysyfk", "gl_djh=?", {early}), 1);
+
+    ASSERT_TRUE(reverseRegistration(early).ok);
+    EXPECT_EQ(count("jxc_ysyfk", "gl_djh=?", {early}), 0);
+    EXPECT_DOUBLE_EQ(ledger(b), 150);
+    EXPECT_DOUBLE_EQ(supplierBalance(), 150);
+    EXPECT_EQ(getSqlValue("select k_check || k_checker || k_chkrq from jxc_ysyfk_dj where gl_djh=?", {early}), QStringLiteral("0"));
+    // Unapproved again: modify keeps the number although the date moved, delete frees it.
+    modi.date = "2025-04-01";
+    ASSERT_TRUE(saveRegistration(modi).ok);
+    EXPECT_EQ(getSqlValue("select k_rq from jxc_ysyfk_dj where gl_djh=?", {early}), QStringLiteral("2025-04-01"));
+    ASSERT_TRUE(deleteRegistration(early).ok);
+    EXPECT_EQ(reg(RegKind::YF, "2025-03-01", 1), early);
+}
+
+TEST_F(FinanceTest, RefusalsWriteNothing)
+{
+    const int before = count("jxc_ysyfk_dj", "1=1");
+    const std::tuple<RegKind, double, QString, QString, QString> cases[] = {
+        {RegKind::YF, 0, "1001", "", "应付款不能为0！"},
+        {RegKind::SK, 0, "1001", "", "收款不能为0！"},
+        {RegKind::FK, 10, "", "", "经办人不能为空！"},
+        {RegKind::YS, 10, "1001", QString(201, QChar(0x5907)), "备注不能超过200个字！"},
+    };
+    for (const auto& [kind, amount, uSn, note, message] : cases)
+        EXPECT_EQ(saveRegistration({kind, {}, "100001", "2025-03-01", amount, uSn, "现金", note}).message, message);
+    EXPECT_EQ(count("jxc_ysyfk_dj", "1=1"), before);
+    // A remark of exactly the column's width fits on both engines.
+    EXPECT_TRUE(saveRegistration({RegKind::YS, {}, "100001", "2025-03-01", 1, "1001", {}, QString(200, QChar(0x5907))}).ok);
+}
+
+TEST_F(FinanceTest, ApproveOnSaveGoesByNumberWhateverTheDate)
+{
+    csShdj = QStringLiteral("1");
+    // Dated years before any period a list would show: still approved at once.
+    const QString yf = reg(RegKind::YF, "2019-06-01", 80);
+    const QString fk = reg(RegKind::FK, "2019-06-02", 30);
+    EXPECT_EQ(getSqlValue("select k_check from jxc_ysyfk_dj where gl_djh=?", {yf}), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(ledger(yf), 80);
+    EXPECT_DOUBLE_EQ(ledger(fk), 50);
+    EXPECT_DOUBLE_EQ(num("select xj_je from jxc_xjyh where gl_djh=?", {fk}), -30);
+    EXPECT_DOUBLE_EQ(getXjyhJe("现金"), -30);
+}
+
+TEST_F(FinanceTest, PaymentReversedAfterItsAccountWasRenamedRecomputesTheNewName)
+{
+    const qint64 bank = getSqlValue("select id from jxc_yhzh where yh_name='工行帐号'").toLongLong();
+    ASSERT_TRUE(setOpeningAmount(bank, 500).ok);
+    const QString fk = reg(RegKind::FK, "2025-03-01", 100, "工行帐号");
+    ASSERT_TRUE(approveRegistration(fk).ok);
+    const FinanceOutcome in = saveXjyhDoc({{}, true, "工行帐号", 50, "默认员工", {}, "2025-03-05"});
+    ASSERT_TRUE(approveXjyh(in.djh).ok);
+    EXPECT_DOUBLE_EQ(journal(in.djh, "工行帐号"), 450);
+    EXPECT_DOUBLE_EQ(supplierBalance(), -100);
+
+    ASSERT_TRUE(saveAccount({bank, "工行合计", "工行新户", {}, 0, false, {}}).ok);
+    EXPECT_EQ(count("jxc_xjyh", "xj_kmmc='工行帐号'"), 0);
+    EXPECT_DOUBLE_EQ(getXjyhJe("工行新户"), 450);
+    EXPECT_EQ(getSqlValue("select k_fkfs from jxc_ysyfk_dj where gl_djh=?", {fk}), QStringLiteral("工行帐号"));
+
+    ASSERT_TRUE(reverseRegistration(fk).ok);
+    EXPECT_EQ(count("jxc_xjyh", "gl_djh=?", {fk}), 0);
+    EXPECT_DOUBLE_EQ(journal(in.djh, "工行新户"), 550);
+    EXPECT_DOUBLE_EQ(getXjyhJe("工行新户"), 550);
+    EXPECT_DOUBLE_EQ(supplierBalance(), 0);
+    EXPECT_EQ(count("jxc_log", "log_note=?", {QStringLiteral("取消审核付款，供货商：普通供货商，金额：100")}), 1);
+}
+
+TEST_F(FinanceTest, MoneyInAndOutKeepTheSignAsTyped)
+{
+    const FinanceOutcome out = saveXjyhDoc({{}, false, "现金", 100, "默认员工", " 房租 ", "2025-03-01"});
+    const FinanceOutcome in = saveXjyhDoc({{}, true, "现金", -50, "默认员工", {}, "2025-03-01"});
+    EXPECT_TRUE(out.djh.startsWith("XC250301") && in.djh.startsWith("XJ250301"));
+    EXPECT_DOUBLE_EQ(num("select xj_je from jxc_xjyh where gl_djh=?", {out.djh}), -100);
+    EXPECT_DOUBLE_EQ(num("select xj_je from jxc_xjyh where gl_djh=?", {in.djh}), -50);
+    EXPECT_EQ(getSqlValue("select xj_chk || xj_dlx || xj_note from jxc_xjyh where gl_djh=?", {out.djh}), QStringLiteral("0现金银行付款房租"));
+    EXPECT_EQ(saveXjyhDoc({{}, true, "现金", 0, "默认员工", {}, "2025-03-01"}).message, QStringLiteral("金额必须填写！"));
+    EXPECT_EQ(saveXjyhDoc({{}, true, "现金", 5, {}, {}, "2025-03-01"}).message, QStringLiteral("请选择经办人！"));
+    // Posted and opening rows cannot be reversed here.
+    EXPECT_EQ(reverseXjyh("XS250301000001").message, QStringLiteral("只能取消审核出款、入款和转账信息！"));
+    EXPECT_EQ(reverseXjyh("").message, QStringLiteral("只能取消审核出款、入款和转账信息！"));
+}
+
+TEST_F(FinanceTest, TransferUpToTheApprovedBalanceOnly)
+{
+    ASSERT_TRUE(setOpeningAmount(getSqlValue("select id from jxc_yhzh where yh_name='现金'").toLongLong(), 100).ok);
+    // Unapproved money in does not count in the balance a transfer may take.
+    ASSERT_TRUE(saveXjyhDoc({{}, true, "现金", 500, "默认员工", {}, "2025-03-01"}).ok);
+    const std::tuple<QString, QString, double, QString, QString> refusals[] = {
+        {"现金", "现金", 10, "默认员工", "出款、入款不能为同一个账户！"},
+        {"现金", "工行帐号", 0, "默认员工", "金额必须大于0！"},
+        {"现金", "工行帐号", -5, "默认员工", "金额必须大于0！"},
+        {"现金", "工行帐号", 10, "", "请选择经办人！"},
+        {"现金", "工行帐号", 100.01, "默认员工", "转出的金额不能大于出款账户中的金额！"},
+    };
+    for (const auto& [from, to, amount, u, message] : refusals)
+        EXPECT_EQ(saveTransfer({from, to, amount, u, {}, "2025-03-02"}).message, message);
+    EXPECT_EQ(count("jxc_xjyh", "xj_dlx='现金银行转账'"), 0);
+
+    const FinanceOutcome t = saveTransfer({"现金", "工行帐号", 100, "默认员工", "存入", "2025-03-02"});
+    ASSERT_TRUE(t.ok) << t.message.toStdString();
+    EXPECT_DOUBLE_EQ(num("select sum(xj_je) from jxc_xjyh where gl_djh=?", {t.djh}), 0);
+    ASSERT_TRUE(approveXjyh(t.djh).ok);
+    EXPECT_DOUBLE_EQ(getXjyhJe("现金"), 0);
+    EXPECT_DOUBLE_EQ(getXjyhJe("工行帐号"), 100);
+    EXPECT_FALSE(deleteXjyh(t.djh).ok);
+    ASSERT_TRUE(reverseXjyh(t.djh).ok);
+    EXPECT_DOUBLE_EQ(getXjyhJe("现金"), 100);
+    EXPECT_DOUBLE_EQ(getXjyhJe("工行帐号"), 0);
+    ASSERT_TRUE(deleteXjyh(t.djh).ok);
+    EXPECT_EQ(count("jxc_xjyh", "gl_djh=?", {t.djh}), 0);
+}
+
+TEST_F(FinanceTest, VoucherBoxes)
+{
+    const QStringList order = {"shiyi", "yi", "qianwan", "baiwan", "shiwan", "wan", "qian", "bai", "shi", "yuan", "jiao", "fen"};
+    // From the highest box down to fen, "." for an empty box.
+    const std::pair<double, QString> cases[] = {
+        {12345.67, "....￥1234567"},
+        {0.5, "..........50"},
+        {0.07, "..........07"},
+        {1, "........￥100"},
+        {-8.1, ".......￥-810"},  // the sign takes a box, as "#.00" prints it
+        {1234567890.12, "1234567890" "12" },  // ten digits: no room for the sign
+        {98765432101.5, "8765432101" "50"},    // beyond the tenth digit nothing is printed
+        {123456789, "￥12345678900"},
+    };
+    for (const auto& [amount, expected] : cases) {
+        const auto boxes = voucherBoxes(amount);
+        QString shown;
+        for (const QString& n : order)
+            shown += boxes.value(n).isEmpty() ? QStringLiteral(".") : boxes.value(n);
+        EXPECT_EQ(shown, expected) << amount;
+    }
+}
+
+TEST_F(FinanceTest, Accounts)
+{
+    const std::tuple<QString, QString, QString> refusals[] = {
+        {"其他", "工行帐号", "账户名称或账户类型不能重复！"},
+        {"现金", "新现金", "账户名称或账户类型不能重复！"},  // the built-in type ends with a blank
+        {" ", "甲", "账户类型必须填写！"},
+        {"甲", "", "账户名称必须填写！"},
+    };
+    for (const auto& [type, name, message] : refusals)
+        EXPECT_EQ(saveAccount({0, type, name, {}, 0, true, "2024-01-01"}).message, message);
+
+    ASSERT_TRUE(saveAccount({0, "农行", "农行帐号", "新开", 500, true, "2024-01-01"}).ok);
+    EXPECT_DOUBLE_EQ(getXjyhJe("农行帐号"), 500);
+    EXPECT_EQ(getSqlValue("select yh_sn from jxc_yhzh where yh_name='农行帐号'"), QStringLiteral("100004"));
+
+    const qint64 cash = getSqlValue("select id from jxc_yhzh where yh_name='现金'").toLongLong();
+    EXPECT_EQ(saveAccount({cash, "现金", "现金2", {}, 0, true, {}}).message, QStringLiteral("“现金”不能修改！"));
+    EXPECT_EQ(deleteAccount(cash).message, QStringLiteral("“现金”不能删除！"));
+
+    // A cash opening amount raised after business lifts every later balance.
+    const FinanceOutcome out = saveXjyhDoc({{}, false, "现金", 30, "默认员工", {}, "2025-03-01"});
+    ASSERT_TRUE(approveXjyh(out.djh).ok);
+    ASSERT_TRUE(setOpeningAmount(cash, 1000).ok);
+    EXPECT_DOUBLE_EQ(journal(out.djh, "现金"), 970);
+
+    const qint64 farm = getSqlValue("select id from jxc_yhzh where yh_name='农行帐号'").toLongLong();
+    EXPECT_FALSE(accountHasBusiness("农行帐号"));
+    ASSERT_TRUE(deleteAccount(farm).ok);
+    EXPECT_EQ(count("jxc_xjyh", "xj_kmmc='农行帐号'"), 0);
+    EXPECT_TRUE(accountHasBusiness("现金"));
+}
+
+class SettleTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        FinanceTest::SetUp();
+        insertRow("jxc_jhd", {{"j_sn", "CJ25030100001"}, {"j_jhrq", "2025-03-01"}, {"ghs_sn", "100001"}, {"u_sn", "1001"}, {"j_kmmc", "现金"},
+                              {"j_yfje", 1000}, {"j_sfje", 200}, {"j_hkje", 0}, {"j_note", "旧备注"}});
+    }
+    QString docNote() { return getSqlValue("select j_note from jxc_jhd where j_sn='CJ25030100001'"); }
+    double paidSince() { return num("select j_hkje from jxc_jhd where j_sn='CJ25030100001'"); }
+};
+
+TEST_F(SettleTest, PaymentRaisesPaidSinceAndReplacesTheRemark)
+{
+    const auto doc = readSettleDoc("CJ25030100001");
+    ASSERT_TRUE(doc);
+    EXPECT_DOUBLE_EQ(doc->open(), 800);
+    EXPECT_EQ(doc->partnerName + doc->uName + doc->account, QStringLiteral("普通供货商默认员工现金"));
+
+    const FinanceOutcome o = saveSettlement({"CJ25030100001", 300, "1001", "现金", "首付", "2025-03-05", false});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_DOUBLE_EQ(paidSince(), 300);
+    EXPECT_EQ(docNote(), QStringLiteral(" 付款:") + o.djh + QStringLiteral("金额:300，付款日期：2025-03-05 首付"));
+    EXPECT_EQ(getSqlValue("select k_note || k_djtxt || gl_djh2 || k_check from jxc_ysyfk_dj where gl_djh=?", {o.djh}),
+              QStringLiteral("单据【CJ25030100001】付款 首付单据付款CJ25030100001") + QStringLiteral("0"));
+    // Waiting for approval: no ledger yet. Approving it books the payment.
+    EXPECT_EQ(count("jxc_ysyfk", "1=1"), 0);
+    ASSERT_TRUE(approveRegistration(o.djh).ok);
+    EXPECT_DOUBLE_EQ(supplierBalance(), -300);
+    // Reversing it later leaves the document as it is.
+    ASSERT_TRUE(reverseRegistration(o.djh).ok);
+    EXPECT_DOUBLE_EQ(paidSince(), 300);
+}
+
+TEST_F(SettleTest, ClearTheDebtChangesOnlyTheDocument)
+{
+    const int journalRows = count("jxc_xjyh", "1=1");
+    csShdj = QStringLiteral("1");
+    ASSERT_TRUE(saveSettlement({"CJ25030100001", 800, "1001", "现金", {}, "2025-03-06", true}).ok);
+    EXPECT_DOUBLE_EQ(paidSince(), 800);
+    EXPECT_EQ(docNote(), QStringLiteral("单据清款:800，清款日期：2025-03-06 "));
+    EXPECT_EQ(count("jxc_ysyfk_dj", "1=1"), 0);
+    EXPECT_EQ(count("jxc_ysyfk", "1=1"), 0);
+    EXPECT_EQ(count("jxc_xjyh", "1=1"), journalRows);
+}
+
+TEST_F(SettleTest, RefusalsAndAnOverlongRemarkWriteNothing)
+{
+    const int room = settlementNoteRoom("CJ", 300);
+    EXPECT_GT(room, 100);
+    const std::tuple<QString, double, QString, QString, QString> cases[] = {
+        {"CJ25030100001", 0, "1001", "", "付款不能为0！"},
+        {"CJ25030100001", 5, "", "", "经办人不能为空！"},
+        {"CJ25030100001", 300, "1001", QString(room + 1, QChar(0x5907)), QStringLiteral("备注太长，最多%1个字！").arg(room)},
+        {"CJ25039999999", 5, "1001", "", "单据“CJ25039999999”不存在！"},
+    };
+    for (const auto& [number, amount, uSn, note, message] : cases)
+        EXPECT_EQ(saveSettlement({number, amount, uSn, "现金", note, "2025-03-05", false}).message, message);
+    EXPECT_EQ(count("jxc_ysyfk_dj", "1=1"), 0);
+    EXPECT_DOUBLE_EQ(paidSince(), 0);
+    EXPECT_EQ(docNote(), QStringLiteral("旧备注"));
+
+    // The longest remark that fits is stored whole, on PostgreSQL too, with approval on save.
+    csShdj = QStringLiteral("1");
+    const FinanceOutcome o = saveSettlement({"CJ25030100001", 300, "1001", "现金", QString(room, QChar(0x5907)), "2025-03-05", false});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_TRUE(docNote().endsWith(QString(room, QChar(0x5907))));
+    EXPECT_EQ(count("jxc_ysyfk", "gl_djh=?", {o.djh}), 1);
+}
+
+TEST_F(FinanceTest, DeleteRacingAnApprovalLeavesTheApprovedRegistration)
+{
+    const QString yf = reg(RegKind::YF, "2025-03-01", 100);
+    OtherWorkstation other(*this, [yf](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("update jxc_ysyfk_dj set k_check=1, k_checker='张三' where gl_djh=? and coalesce(k_check,0)=0");
+        q.addBindValue(yf);
+        return q.exec();
+    }, kPostingLockKey);
+    ASSERT_EQ(other.waitHeld(), QString());
+    const FinanceOutcome del = deleteRegistration(yf);
+    other.join();
+    EXPECT_EQ(del.message, QStringLiteral("该单据已审核，不能删除！"));
+    EXPECT_EQ(count("jxc_ysyfk_dj", "gl_djh=?", {yf}), 1);
+
+    // A second approval after the other workstation's books nothing more.
+    const QString ys = reg(RegKind::YS, "2025-03-01", 100);
+    OtherWorkstation again(*this, [ys](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("update jxc_ysyfk_dj set k_check=1, k_checker='张三' where gl_djh=? and coalesce(k_check,0)=0");
+        q.addBindValue(ys);
+        return q.exec();
+    }, kPostingLockKey);
+    ASSERT_EQ(again.waitHeld(), QString());
+    EXPECT_TRUE(approveRegistration(ys).ok);
+    again.join();
+    EXPECT_EQ(count("jxc_ysyfk", "gl_djh=?", {ys}), 0);
+    EXPECT_EQ(getSqlValue("select k_checker from jxc_ysyfk_dj where gl_djh=?", {ys}), QStringLiteral("张三"));
+}
+
+}  // namespace
