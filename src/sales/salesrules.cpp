@@ -1,0 +1,438 @@
+#include "sales/salesrules.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/kcjs.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/tkc.h"
+#include "core/yhsp.h"
+#include "platform/dberror.h"
+#include "platform/textwidth.h"
+
+namespace {
+
+// A text as a bound value: a null QString would reach SQL as NULL.
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString currentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
+
+QString yffsText(double yf, double bzf, bool wePay)
+{
+    if (yf <= 0 && bzf <= 0)
+        return QStringLiteral("");
+    return wePay ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+}
+
+}  // namespace
+
+const DocKind& spxsKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("XS");
+        k.header = QStringLiteral("jxc_lsxsd");
+        k.lines = QStringLiteral("jxc_lsxssp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("ls_status");
+        k.checker = QStringLiteral("ls_checker");
+        k.checkDate = QStringLiteral("ls_chkrq");
+        k.lineTotal = QStringLiteral("ls_zje");
+        k.basket = QStringLiteral("jxc_tempspxf2");
+        k.shape = DocShape{QStringLiteral("销售单"), k.header, k.number, QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"),
+                           QStringLiteral("kh_name"), QStringLiteral("客户"), {}};
+        k.rightGroup = QStringLiteral("xsgl");
+        k.rightDigit = 1;
+        k.pendingDigit = 7;
+        k.entryTag = QStringLiteral("spxs");
+        k.callTag = QStringLiteral("xs");
+        k.templateName = QStringLiteral("spxs");
+        k.docWord = QStringLiteral("销售单");
+        k.allPartners = QStringLiteral("全部客户");
+        k.currentPartner = QStringLiteral("当前客户");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
+                                       "售单”面板中，进行修改及审核操作！");
+        return k;
+    }();
+    return kind;
+}
+
+QString salePriceColumn(const QString& khSn)
+{
+    const QString type = getKhType(khSn);
+    // Only the five known levels name a column; the type's text never reaches SQL.
+    if (type.size() == 4 && type.startsWith(QLatin1String("100")) && type[3] >= QLatin1Char('1') && type[3] <= QLatin1Char('5'))
+        return QStringLiteral("g_sj") + type[3];
+    return QStringLiteral("g_sj");
+}
+
+// ---- Entry ----
+
+ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QString& khSn, const AskFn& ask)
+{
+    ScanOutcome out;
+    const QString tm = code.trimmed();
+    const QString notFound = QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！");
+    if (tm.isEmpty())
+        return out;
+    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
+    QVariantList params{tm};
+    if (isTrue(csFzdw)) {
+        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm where g_sptm=?");
+        params << tm << tm;
+    }
+    QString sql = QStringLiteral("select a.g_sn from (") + inner + QStringLiteral(") a, jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?");
+    params << ckSn;
+    if (!isTrue(csKc))
+        sql += QStringLiteral(" and b.kc_sl>0");
+    sql += QStringLiteral(" order by a.g_sn limit 1");
+    const QString gSn = getSqlValue(sql, params);
+    if (gSn.isEmpty()) {
+        out.refusal = notFound;
+        return out;
+    }
+
+    SaleScan g;
+    g.gSn = gSn;
+    g.code = tm;
+    const QString priceColumn = salePriceColumn(khSn);
+    double xzsl = 0;
+    bool prescription = false;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select %1, dw_name, g_lsj, g_xzsl, g_iscf from jxc_goods where g_sn=?").arg(priceColumn),
+                                  {gSn});
+        if (q.next()) {
+            g.price = num(q.value(0));
+            g.unit = sqlText(q.value(1));
+            g.lsj = num(q.value(2));
+            xzsl = num(q.value(3));
+            prescription = !q.value(4).isNull() && q.value(4).toInt() != 0;
+        }
+        q.finish();
+    }
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select t_yxq, t_ph, t_scrq, t_mjph from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                                 "and (t_yxq>=? or t_yxq='0000-00') order by t_yxq limit 1"),
+                                  {gSn, ckSn, currentMonth()});
+        if (q.next()) {
+            g.yxq = sqlText(q.value(0));
+            g.ph = sqlText(q.value(1));
+            g.scrq = sqlText(q.value(2));
+            g.mjph = sqlText(q.value(3));
+        }
+        q.finish();
+    }
+    if (g.yxq != QLatin1String("0000-00") && g.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return out;
+    if (csXsdj == QLatin1String("1"))
+        g.price = getKhsj(khSn, gSn).toDouble();
+    if (isTrue(csFzdw)) {
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name, g_zhxs, %1, g_lsj from jxc_goodsdw where g_sn=? and g_sptm=? order by id limit 1")
+                                      .arg(priceColumn),
+                                  {gSn, tm});
+        if (q.next()) {
+            g.unit = sqlText(q.value(0));
+            g.factor = q.value(1).isNull() || q.value(1).toDouble() <= 0 ? 1.0 : q.value(1).toDouble();
+            g.price = num(q.value(2));
+            g.lsj = num(q.value(3));
+        }
+        q.finish();
+    }
+    if (getKcsl(ckSn, gSn).toDouble() < g.factor - 5e-7) {
+        if (!isTrue(csKc)) {
+            out.refusal = QStringLiteral("库存数量小于销售数量，不能出库！");
+            return out;
+        }
+        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return out;
+    }
+    if (xzsl > 0 && xzsl < g.factor - 5e-7) {
+        out.refusal = QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
+        return out;
+    }
+    if (isTrue(csBarcode) && prescription) {
+        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return out;
+        g.cfsm = QStringLiteral("已出具处方，可以销售。");
+    }
+    g.cost = roundStored(getCbj(gSn, ckSn) * g.factor);
+    out.goods = g;
+    return out;
+}
+
+QString addSaleScannedLine(const QString& shown, const QString& date, const SaleScan& g, const QString& buyer, const QString& cardNo)
+{
+    const double price = roundStored(g.price);
+    // Without a separate outbound step the line ships as it is sold.
+    const double shipped = isTrue(csSpck) ? 0 : 1;
+    return docAddLines(spxsKind(), shown, date, [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", djh},
+                                                 {"g_sn", g.gSn},
+                                                 {"ls_dj", price},
+                                                 {"ls_sl", 1},
+                                                 {"ls_zje", price},
+                                                 {"ls_dzl", 1},
+                                                 {"ls_zhje", price},
+                                                 {"a_name", s(adminName)},
+                                                 {"t_ph", s(g.ph)},
+                                                 {"t_mjph", s(g.mjph)},
+                                                 {"t_yxq", s(g.yxq)},
+                                                 {"t_scrq", s(g.scrq)},
+                                                 {"gl_djh2", QStringLiteral("")},
+                                                 {"t_zp", QStringLiteral("")},
+                                                 {"ls_je", price},
+                                                 {"ls_tax", 0},
+                                                 {"ls_taxdj", price},
+                                                 {"ls_taxje", 0},
+                                                 {"ls_lsj", roundStored(g.lsj)},
+                                                 {"ls_cksl", shipped},
+                                                 {"ls_qxsl", 0},
+                                                 {"ls_zsl", g.factor},
+                                                 {"dw_name", s(g.unit)},
+                                                 {"g_sptm", s(g.code)},
+                                                 {"ls_cbj", g.cost},
+                                                 {"ls_zcb", g.cost},
+                                                 {"g_zhxs", g.factor},
+                                                 {"ls_dhbz", 0},
+                                                 {"t_cfsm", s(g.cfsm)},
+                                                 {"ls_xm", s(buyer)},
+                                                 {"ls_cardno", s(cardNo)}});
+    });
+}
+
+double saleReceivable(const QString& djh) { return docEntryTotal(spxsKind(), djh); }
+int saleLineCount(const QString& djh) { return docEntryLineCount(spxsKind(), djh); }
+
+void deleteSaleLine(qint64 id)
+{
+    // Only the operator's unsaved lines: a saved sale's lines change on the pending tab.
+    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=? and not exists "
+                           "(select 1 from jxc_lsxsd h where h.gl_djh=jxc_lsxssp.gl_djh)"),
+            {id, s(adminName)});
+}
+
+QString renumberSaleEntry(const QString& djh, const QString& newDate) { return docRenumberEntry(spxsKind(), djh, newDate); }
+void discardSaleEntry(const QString& djh) { docDiscardEntry(spxsKind(), djh); }
+
+QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
+                        const QString& warehouseText)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (customerText.trimmed().isEmpty() || khSn.isEmpty())
+        return QStringLiteral("请选择客户！");
+    if (userText.trimmed().isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (warehouseText.trimmed().isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn)
+{
+    StockNotice n;
+    n.question = isTrue(csKc);
+    const QVariant missing = getSqlVariant(
+        QStringLiteral("select b.g_name from jxc_lsxssp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.g_sn<>? "
+                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1"),
+        {djh, kDifferenceGoods, ckSn});
+    if (missing.isValid()) {
+        const QString name = sqlText(missing);
+        n.text = n.question ? QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’不存在，\r\n\r\n销售将会出现负库存，是否继续？")
+                            : QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
+        return n;
+    }
+    const QVariant short_ = getSqlVariant(
+        QStringLiteral("select a.g_sn from (select g_sn, sum(ls_zsl) as sl, t_ph, t_yxq, t_scrq, t_mjph from jxc_lsxssp "
+                       "where gl_djh=? and g_sn<>? group by g_sn, t_ph, t_yxq, t_scrq, t_mjph) a, jxc_tkc b "
+                       "where a.g_sn=b.g_sn and a.t_ph=b.t_ph and a.t_scrq=b.t_scrq and a.t_yxq=b.t_yxq and a.t_mjph=b.t_mjph "
+                       "and a.sl>b.t_sl and b.ck_sn=? order by a.g_sn limit 1"),
+        {djh, kDifferenceGoods, ckSn});
+    if (short_.isValid()) {
+        const QString gSn = sqlText(short_);
+        n.text = n.question ? QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？")
+                            : QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
+    }
+    return n;
+}
+
+StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn)
+{
+    return {checkTkcsl(djh, ckSn, QStringLiteral("XS")), isTrue(csKc)};
+}
+
+QString saleSaveQuestion() { return docSaveQuestion(spxsKind()); }
+
+QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
+{
+    const double receivable = roundStored(h.yfje);
+    const double received = roundStored(h.sfje);
+    // Settled at the amount received with the difference spread over the lines, the header is owed what was received.
+    const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
+    auto writeHeader = [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh},
+                                                {"kh_sn", s(h.khSn)},
+                                                {"ck_sn", s(h.ckSn)},
+                                                {"ls_xsrq", s(h.date)},
+                                                {"ls_yfje", storedReceivable},
+                                                {"ls_sfje", received},
+                                                {"u_sn", s(h.uSn)},
+                                                {"ls_note", s(cutToWidth(h.note.trimmed(), 100))},
+                                                {"a_name", s(adminName)},
+                                                {"gl_djh2", s(cutToWidth(h.djh2.trimmed(), 16))},
+                                                {"ls_yhje", 0},
+                                                {"ls_hkje", 0},
+                                                {"ls_th", 0},
+                                                {"ls_qk", 0},
+                                                {"ls_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
+                                                {"ls_fpje", roundStored(h.fpje)},
+                                                {"ls_yf", roundStored(h.yf)},
+                                                {"ls_bzf", roundStored(h.bzf)},
+                                                {"ls_yffs", yffsText(h.yf, h.bzf, h.wePay)},
+                                                {"ls_status", 0},
+                                                {"ls_checker", QStringLiteral("")},
+                                                {"ls_chkrq", QStringLiteral("")},
+                                                {"ls_jsfs", h.jsfs},
+                                                {"ls_kmmc", s(h.kmmc)},
+                                                {"ls_dhbz", 0}});
+        if (h.jsfs == 0 && !sameAmount(received, receivable))
+            setXsYhsp(djh, received, receivable);
+    };
+    std::function<void(const QString&)> approve;
+    if (approveNow)
+        approve = [](const QString& djh) { checkDjXs(djh); };
+    return docSave(spxsKind(), shownNumber, h.date, writeHeader, approve);
+}
+
+// ---- Approval ----
+
+void setSeleSpxs(const QString& djh, const QString& flag)
+{
+    struct Source {
+        QString djh;
+        qint64 id2;
+    };
+    QList<Source> sources;
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, ls_dhbz from jxc_lsxssp where gl_djh2<>'' and gl_djh2 is not null and gl_djh=? "
+                                             "order by id"),
+                              {djh});
+    while (q.next())
+        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
+    q.finish();
+    const int f = flag.toInt();
+    runInTransaction([&] {
+        for (const Source& src : sources)
+            execSql(QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?"), {f, src.djh, src.id2});
+    });
+}
+
+ApproveResult checkDjXs(const QString& djh, const SpxsApproval* confirmed)
+{
+    ApproveResult result = ApproveResult::Failed;
+    runInTransaction([&] {
+        result = approveSpxs(djh, confirmed);
+        if (result == ApproveResult::Approved)
+            setSeleSpxs(djh, QStringLiteral("1"));
+    });
+    return result;
+}
+
+ApproveOutcome tryCheckDjXs(const QString& djh, const SpxsApproval* confirmed)
+{
+    try {
+        return {checkDjXs(djh, confirmed), {}};
+    } catch (const DbError& e) {
+        return {ApproveResult::Failed,
+                QStringLiteral("销售单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+    }
+}
+
+ApproveAllOutcome approveAllSales(const QStringList& numbers, const AskFn& ask)
+{
+    return docApproveAll(numbers, [&](const QString& djh) -> QString {
+        const QString ckSn = getSqlValue(QStringLiteral("select ck_sn from jxc_lsxsd where gl_djh=?"), {djh});
+        const StockNotice stock = saleApprovalStockNotice(djh, ckSn);
+        if (!stock.text.isEmpty()) {
+            if (!stock.question)
+                return stock.text;
+            if (!ask(stock.text))
+                return QStringLiteral("销售单“") + djh + QStringLiteral("”未审核。");
+        }
+        const ApproveOutcome o = tryCheckDjXs(djh);
+        return o.result == ApproveResult::Failed ? o.message : QString();
+    });
+}
+
+// ---- Pending sales ----
+
+QString salePendingListSql(const QString& customerText, const QString& keyText, QVariantList* params)
+{
+    params->clear();
+    return QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,a.ls_yfje,a.ls_sfje,a.ls_yhje,"
+                          "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0) as wfje,a.ls_kmmc,a.ls_yf,a.ls_bzf,"
+                          "a.ls_yffs,d.u_name,a.a_name,a.gl_djh2,a.ls_note,a.kh_sn,a.ck_sn,a.ls_jsfs,a.u_sn,a.ls_fpno,a.ls_fpje "
+                          "from jxc_lsxsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
+                          "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_dhbz=0")
+           + docPendingFilter(spxsKind(), customerText, keyText, QStringLiteral("ls_note"), params)
+           + QStringLiteral(" order by a.id desc");
+}
+
+QString salePendingLinesSql()
+{
+    return QStringLiteral("select a.id,a.gl_djh,a.g_sn,b.g_name || coalesce(a.t_zp,'') as g_name,b.gg_name,b.color_name,a.dw_name,a.ls_dzl,"
+                          "a.ls_cbj,a.ls_zcb,a.ls_lsj,a.ls_dj,a.ls_sl,a.ls_je,a.ls_tax,a.ls_taxdj,a.ls_taxje,a.ls_zje,b.g_iscf,a.t_ph,"
+                          "a.t_scrq,a.t_yxq,a.t_mjph,a.t_cfsm,a.ls_xm,a.ls_cardno,a.t_zp "
+                          "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
+}
+
+void ensureSalePending(const QString& djh) { docEnsurePending(spxsKind(), djh); }
+
+void updateSaleAmounts(const QString& djh)
+{
+    runInTransaction([&] {
+        ensureSalePending(djh);
+        const double receivable =
+            num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>? and gl_djh=?"), {kDifferenceGoods, djh}));
+        const double received = num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {djh}));
+        execSql(QStringLiteral("update jxc_lsxsd set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0"),
+                {roundStored(receivable), roundStored(received), djh});
+    });
+}
+
+bool deleteSalePendingLine(qint64 id, const QString& djh)
+{
+    return docDeletePendingLine(spxsKind(), id, djh, [](const QString& n) { updateSaleAmounts(n); });
+}
+
+void deletePendingSale(const QString& djh) { docDeletePending(spxsKind(), djh); }
+
+QString saleWarehouseRefusal(const QString& djh, const QString& ckSn)
+{
+    const QString gSn = getSqlValue(QStringLiteral("select g_sn from jxc_lsxssp a where gl_djh=? and not exists "
+                                                   "(select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by id limit 1"),
+                                    {djh, ckSn});
+    if (gSn.isEmpty())
+        return {};
+    return QStringLiteral("当前仓库中不存在商品：“") + gSn + QStringLiteral("”，不能更换仓库！");
+}
+
+QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, const SaleHeaderChange& c)
+{
+    return docRedatePending(spxsKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
+        // Checked again inside the transaction: another workstation may have added a line meanwhile.
+        const QString refusal = saleWarehouseRefusal(old, c.ckSn);
+        if (!refusal.isEmpty())
+            throw DbError(refusal);
+        execSql(QStringLiteral("update jxc_lsxsd set gl_djh=?,kh_sn=?,ck_sn=?,ls_xsrq=?,ls_fpno=?,ls_fpje=?,ls_yf=?,ls_bzf=?,ls_yffs=? "
+                               "where gl_djh=? and ls_status=0"),
+                {number, s(c.khSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                 roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
+    });
+}
