@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <cmath>
 
 #include "core/combos.h"
 #include "core/comm.h"
@@ -434,5 +435,130 @@ QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, c
                                "where gl_djh=? and ls_status=0"),
                 {number, s(c.khSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
+    });
+}
+
+// ---- Line editor ----
+
+void deriveFromPrice(SaleLineValues& v)
+{
+    v.taxdj = (v.tax / 100 + 1) * v.price;
+    v.total = v.dzl * v.taxdj * v.sl;
+}
+
+void deriveFromTotal(SaleLineValues& v)
+{
+    if (!isTrue(csJhzk)) {
+        if (std::abs(v.sl) > 5e-7)
+            v.price = v.total / v.sl;
+        v.tax = 0;
+        v.taxdj = v.price;
+    } else if (std::abs(v.taxdj) > 5e-7 && std::abs(v.sl) > 5e-7) {
+        v.dzl = v.total / (v.taxdj * v.sl);
+    }
+}
+
+double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
+{
+    return num(getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? limit 1"),
+                             {gSn, ckSn, s(ph), s(yxq)}));
+}
+
+QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                      const AskFn& ask, bool* go)
+{
+    *go = false;
+    if (v.dzl <= 0)
+        return QStringLiteral("打折率错误，重新输入！");
+    if (std::abs(v.sl) < 5e-7)
+        return QStringLiteral("数量不能为0，重新输入！");
+    const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
+    v.factor = factor;
+    const double base = v.sl * factor;
+    bool negativeAccepted = false;
+    if (base > stock + 5e-7) {
+        if (!isTrue(csKc))
+            return QStringLiteral("库存数量小于销售数量，不能出库！");
+        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return {};
+        negativeAccepted = true;
+    }
+    const QString ph = filterStr(v.ph.trimmed());
+    v.ph = ph;
+    if (!ph.isEmpty()
+        && !getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
+                                         "limit 1"),
+                          {gSn, ckSn, ph, s(v.yxq), s(v.mjph), s(v.scrq)})
+                .isValid())
+        return QStringLiteral("批号不存在或批号与有效期不匹配！");
+    if (!negativeAccepted) {
+        // The edited line is excluded by its id, with or without a batch number, so it never
+        // counts twice against its own batch.
+        const double taken = num(getSqlVariant(
+            QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where g_sn=? and gl_djh=? and t_ph=? and coalesce(t_yxq,'')=? "
+                           "and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
+            {gSn, djh, ph, s(v.yxq), s(v.mjph), s(v.scrq), lineId}));
+        if (base + taken > stock + 5e-7) {
+            if (!isTrue(csKc))
+                return QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
+            if (!ask(QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？")))
+                return {};
+        }
+    }
+    double jj = 0, xzsl = 0;
+    bool prescription = false;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select g_jj, g_xzsl, g_iscf from jxc_goods where g_sn=?"), {gSn});
+        if (q.next()) {
+            jj = num(q.value(0));
+            xzsl = num(q.value(1));
+            prescription = !q.value(2).isNull() && q.value(2).toInt() != 0;
+        }
+        q.finish();
+    }
+    if (xzsl > 0 && base > xzsl + 5e-7)
+        return QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
+    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return {};
+    if (v.dzl * v.price <= jj + 5e-7 && !ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return {};
+    if (v.dzl * v.price <= getCbj(gSn, ckSn) * factor + 5e-7 && !ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
+        return {};
+    if (v.total > 0 && std::abs(v.price) < 5e-7) {
+        v.dzl = 1;
+        v.tax = 0;
+        v.price = v.total / v.sl;
+        v.taxdj = v.price;
+    }
+    if (isTrue(csBarcode) && prescription) {
+        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return {};
+        v.cfsm = QStringLiteral("已出具处方，可以销售。");
+    }
+    v.xm = filterStr(v.xm.trimmed());
+    v.cardno = filterStr(v.cardno.trimmed());
+    *go = true;
+    return {};
+}
+
+void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending)
+{
+    runInTransaction([&] {
+        QString djh;
+        if (pending) {
+            djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {id});
+            ensureSalePending(djh);
+        }
+        const double cbj = roundStored(getCbj(gSn, ckSn) * v.factor);
+        const double dj = roundStored(v.price);
+        execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,"
+                               "ls_zje=?,ls_cksl=?,ls_dzl=?,ls_zhje=?,ls_zsl=?,dw_name=?,g_sptm=?,g_zhxs=?,t_cfsm=?,ls_xm=?,ls_cardno=?,"
+                               "t_ph=?,t_mjph=?,t_scrq=?,t_yxq=? where id=?"),
+                {dj, v.sl, roundStored(dj * v.sl * v.dzl), cbj, roundStored(cbj * v.sl), v.tax, roundStored(v.taxdj),
+                 roundStored((v.taxdj - dj) * v.dzl * v.sl), roundStored(v.lsj), roundStored(v.total), isTrue(csSpck) ? 0.0 : v.sl, v.dzl,
+                 roundStored(dj * v.dzl), v.sl * v.factor, s(v.unit), getSptm(gSn, v.unit), v.factor, s(v.cfsm), s(v.xm), s(v.cardno),
+                 s(v.ph), s(v.mjph), s(v.scrq), s(v.yxq), id});
+        if (pending)
+            updateSaleAmounts(djh);
     });
 }

@@ -132,3 +132,34 @@ QString saleWarehouseRefusal(const QString& djh, const QString& ckSn);
 // Stores the change of a pending sale and carries its lines (every operator's) to the new
 // number; returns it. Throws DbError when the sale was approved or deleted meanwhile.
 QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, const SaleHeaderChange& c);
+
+// ---- Line editor ----
+
+// The figures of one sale line as the line editor shows them.
+struct SaleLineValues {
+    QString unit;
+    double factor = 1;  // base units in one `unit`
+    double price = 0, dzl = 1, tax = 0, taxdj = 0, sl = 1, total = 0, lsj = 0;
+    QString ph, yxq, scrq, mjph;
+    QString xm, cardno;  // prescription buyer
+    QString cfsm;        // prescription note, set by the check when confirmed
+};
+
+// Price with tax and total from price, discount, tax rate and quantity.
+void deriveFromPrice(SaleLineValues& v);
+// A typed total: without discounts (csJhzk) the price follows with no tax, with them the discount.
+void deriveFromTotal(SaleLineValues& v);
+
+// Stock of one batch of the goods in the warehouse; 0 when there is none.
+double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
+
+// The checks of the editor's OK in order, asking through `ask`: a refusal text, or "" with
+// `*go` false after a No; with `*go` true the values (adjusted where a zero price takes the
+// total, and with the prescription note) may be written. `djh` and `lineId` name the line being
+// edited, which never counts against its own batch.
+QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                      const AskFn& ask, bool* go);
+
+// Writes the edited line: an entry line of the operator, or (`pending`) a line of a pending
+// sale together with the sale's amounts, refused when the sale was approved meanwhile.
+void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending);

@@ -290,4 +290,68 @@ TEST_F(SalesRulesTest, TwoWorkstationsApprovingOneSalePostOnce)
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("张三"));
 }
 
+// The editor's OK: the edited line never counts against its own batch, a unit with a factor
+// counts in base units, and a pending sale approved elsewhere is not changed.
+TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwice)
+{
+    csJhzk = QStringLiteral("0");
+    execSql(QStringLiteral("update jxc_goods set g_jj=1 where g_sn='10000001'"));
+    QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
+    const qint64 id = getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {djh}).toLongLong();
+    auto check = [&](SaleLineValues v, double stock) {
+        bool go = false;
+        asked.clear();
+        refusal = checkSaleLine(QStringLiteral("10000001"), QStringLiteral("100001"), djh, id, stock, v, [&](const QString& q) {
+            asked << q;
+            return answer;
+        }, &go);
+        return go;
+    };
+    SaleLineValues v;
+    v.unit = QStringLiteral("盒");
+    v.price = 10;
+    v.sl = 30;
+    deriveFromPrice(v);
+    // All 30 of the batch, with and without a batch number on the line.
+    v.ph = QStringLiteral("B1");
+    v.yxq = QStringLiteral("2099-01");
+    v.scrq = QStringLiteral("2025-01-01");
+    EXPECT_TRUE(check(v, 30)) << refusal.toStdString();
+    SaleLineValues noBatch = v;
+    noBatch.ph.clear();
+    noBatch.yxq = QStringLiteral("0000-00");
+    noBatch.scrq.clear();
+    execSql(QStringLiteral("update jxc_lsxssp set t_ph='', t_yxq='0000-00', t_scrq='', ls_zsl=30 where id=?"), {id});
+    EXPECT_TRUE(check(noBatch, 30)) << refusal.toStdString();
+
+    // Three cartons of 12 are 36 base units: refused, or asked with negative stock allowed.
+    SaleLineValues cartons = v;
+    cartons.unit = QStringLiteral("箱");
+    cartons.sl = 3;
+    EXPECT_FALSE(check(cartons, 30));
+    EXPECT_EQ(refusal, QStringLiteral("库存数量小于销售数量，不能出库！"));
+    csKc = QStringLiteral("1");
+    EXPECT_TRUE(check(cartons, 30));
+    EXPECT_EQ(asked.value(0), QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
+    writeSaleLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), cartons, false);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zsl from jxc_lsxssp where id=?"), {id}), 36);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cbj from jxc_lsxssp where id=?"), {id}), 60);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cksl from jxc_lsxssp where id=?"), {id}), 3);
+
+    // A typed total of 90 for 3 sets the price to 30 without tax.
+    SaleLineValues typed = v;
+    typed.sl = 3;
+    typed.tax = 13;
+    typed.total = 90;
+    deriveFromTotal(typed);
+    EXPECT_DOUBLE_EQ(typed.price, 30);
+    EXPECT_DOUBLE_EQ(typed.tax, 0);
+
+    // Saved and approved elsewhere: a pending-tab change is refused and changes nothing.
+    const QString saved = saveSpxs(djh, header(360, 360, 1), false);
+    execSql(QStringLiteral("update jxc_lsxsd set ls_status=1 where gl_djh=?"), {saved});
+    EXPECT_THROW(writeSaleLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, true), DbError);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sl from jxc_lsxssp where id=?"), {id}), 3);
+}
+
 }  // namespace
