@@ -10,6 +10,7 @@
 #include "gsp/gsp.h"
 #include "masterdata/masterdata.h"
 #include "purchase/purchase.h"
+#include "sales/sales.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -216,5 +217,6 @@ void registerAllWindows()
     registerAdminWindows();
     registerMasterdataWindows();
     registerPurchaseWindows();
+    registerSalesWindows();
     registerGspWindows();
 }
