@@ -464,8 +464,11 @@ double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph
                              {gSn, ckSn, s(ph), s(yxq)}));
 }
 
-QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
-                      const AskFn& ask, bool* go)
+namespace {
+
+// The editor's checks; `taken` gives what other lines or basket rows already take of the batch.
+QString checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLineValues& v, const AskFn& ask, bool* go,
+                  const std::function<double(const SaleLineValues&)>& taken)
 {
     *go = false;
     if (v.dzl <= 0)
@@ -494,11 +497,7 @@ QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& dj
     if (!negativeAccepted) {
         // The edited line is excluded by its id, with or without a batch number, so it never
         // counts twice against its own batch.
-        const double taken = num(getSqlVariant(
-            QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where g_sn=? and gl_djh=? and t_ph=? and coalesce(t_yxq,'')=? "
-                           "and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
-            {gSn, djh, ph, s(v.yxq), s(v.mjph), s(v.scrq), lineId}));
-        if (base + taken > stock + 5e-7) {
+        if (base + taken(v) > stock + 5e-7) {
             if (!isTrue(csKc))
                 return QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
             if (!ask(QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？")))
@@ -541,6 +540,28 @@ QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& dj
     return {};
 }
 
+}  // namespace
+
+QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                      const AskFn& ask, bool* go)
+{
+    return checkLine(gSn, ckSn, stock, v, ask, go, [&](const SaleLineValues& x) {
+        return num(getSqlVariant(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where g_sn=? and gl_djh=? and t_ph=? "
+                                                "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
+                                 {gSn, djh, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), lineId}));
+    });
+}
+
+QString checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v, const AskFn& ask,
+                           bool* go)
+{
+    return checkLine(gSn, ckSn, stock, v, ask, go, [&](const SaleLineValues& x) {
+        return num(getSqlVariant(QStringLiteral("select sum(ts_zsl) from jxc_tempspxf2 where g_sn=? and coalesce(t_ph,'')=? "
+                                                "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
+                                 {gSn, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), rowId}));
+    });
+}
+
 void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending)
 {
     runInTransaction([&] {
@@ -561,4 +582,174 @@ void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const Sal
         if (pending)
             updateSaleAmounts(djh);
     });
+}
+
+void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const SaleLineValues& v)
+{
+    const double cbj = roundStored(getCbj(gSn, ckSn) * v.factor);
+    const double dj = roundStored(v.price);
+    const QVariantMap values{{"ts_dj", dj},
+                             {"ts_sl", v.sl},
+                             {"ts_zje", roundStored(v.total)},
+                             {"ts_dzl", v.dzl},
+                             {"ts_je", roundStored(dj * v.sl * v.dzl)},
+                             {"ts_tax", v.tax},
+                             {"ts_taxdj", roundStored(v.taxdj)},
+                             {"ts_taxje", roundStored((v.taxdj - dj) * v.dzl * v.sl)},
+                             {"ts_lsj", roundStored(v.lsj)},
+                             {"ts_zsl", v.sl * v.factor},
+                             {"ts_cbj", cbj},
+                             {"ts_zcb", roundStored(cbj * v.sl)},
+                             {"ts_zhdj", v.factor},
+                             {"ts_xm", s(v.xm)},
+                             {"ts_cardno", s(v.cardno)},
+                             {"t_ph", s(v.ph)},
+                             {"t_yxq", s(v.yxq)},
+                             {"t_scrq", s(v.scrq)},
+                             {"t_mjph", s(v.mjph)},
+                             {"dw_name", s(v.unit)},
+                             {"g_sptm", getSptm(gSn, v.unit)}};
+    if (rowId == 0) {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("g_sn"), gSn);
+        row.insert(QStringLiteral("a_name"), s(adminName));
+        row.insert(QStringLiteral("t_zp"), QStringLiteral(""));
+        row.insert(QStringLiteral("t_cfsm"), s(v.cfsm));
+        insertRow(QStringLiteral("jxc_tempspxf2"), row);
+        return;
+    }
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        params << it.value();
+    }
+    params << rowId << s(adminName);
+    execSql(QStringLiteral("update jxc_tempspxf2 set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=? and a_name=?"), params);
+}
+
+namespace {
+
+// A search text as a LIKE pattern that matches it literally: % and _ are no wildcards.
+QString literalLike(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    t.replace(QLatin1String("%"), QLatin1String("\\%"));
+    t.replace(QLatin1String("_"), QLatin1String("\\_"));
+    return QStringLiteral("%") + t + QStringLiteral("%");
+}
+
+}  // namespace
+
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params)
+{
+    params->clear();
+    QString sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,a.g_sj,b.kc_sl,a.g_sccs,a.g_xspl from jxc_goods a, jxc_kcsp b "
+                                 "where a.g_sn=b.g_sn and coalesce(a.g_jy,0)=0 and a.g_sn<>? and b.ck_sn=?");
+    *params << kDifferenceGoods << ckSn;
+    if (customerOnly) {
+        sql += QStringLiteral(" and exists (select 1 from jxc_lsxssp c, jxc_lsxsd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh "
+                              "and d.ck_sn=b.ck_sn and d.ls_status=1 and d.kh_sn=?)");
+        *params << khSn;
+    }
+    if (!isTrue(csKc))
+        sql += QStringLiteral(" and b.kc_sl>0");
+    const QString key = search.trimmed().toUpper();
+    if (!key.isEmpty()) {
+        QStringList tests;
+        for (const char* c : {"a.g_sn", "a.g_name", "a.g_jm", "a.g_sptm", "a.gg_name", "a.g_jc", "a.color_name"})
+            tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
+        for (int i = 0; i < tests.size(); ++i)
+            *params << literalLike(key);
+        sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    }
+    return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
+}
+
+QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const AskFn& ask, bool* added,
+                           const QString& buyer, const QString& cardNo)
+{
+    *added = false;
+    if (getKcsl(ckSn, gSn).toDouble() < 1 - 5e-7) {
+        if (!isTrue(csKc))
+            return QStringLiteral("库存数量小于销售数量，不能销售！");
+        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return {};
+    }
+    SaleLineValues v;
+    double xzsl = 0;
+    bool prescription = false;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select %1, g_lsj, dw_name, g_xzsl, g_iscf from jxc_goods where g_sn=?").arg(salePriceColumn(khSn)),
+                                  {gSn});
+        if (q.next()) {
+            v.price = num(q.value(0));
+            v.lsj = num(q.value(1));
+            v.unit = sqlText(q.value(2));
+            xzsl = num(q.value(3));
+            prescription = !q.value(4).isNull() && q.value(4).toInt() != 0;
+        }
+        q.finish();
+    }
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_scrq, t_mjph from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                                 "order by t_yxq limit 1"),
+                                  {gSn, ckSn});
+        if (q.next()) {
+            v.ph = sqlText(q.value(0));
+            v.yxq = sqlText(q.value(1));
+            v.scrq = sqlText(q.value(2));
+            v.mjph = sqlText(q.value(3));
+        }
+        q.finish();
+    }
+    if (xzsl > 0 && xzsl < 1 - 5e-7)
+        return QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
+    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return {};
+    if (isTrue(csBarcode) && prescription) {
+        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return {};
+        v.cfsm = QStringLiteral("已出具处方，可以销售。");
+    }
+    if (csXsdj == QLatin1String("1"))
+        v.price = getKhsj(khSn, gSn).toDouble();
+    v.sl = 1;
+    v.xm = buyer;
+    v.cardno = cardNo;
+    deriveFromPrice(v);
+    writeSaleBasketRow(0, gSn, ckSn, v);
+    *added = true;
+    return {};
+}
+
+QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied)
+{
+    const QString shipped = isTrue(csSpck) ? QStringLiteral("0") : QStringLiteral("ts_sl");
+    int n = 0;
+    auto insert = [&](const QString& djh) {
+        n = execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_yxq,t_ph,t_scrq,ls_lsj,t_zp,"
+                                   "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_qxsl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,g_zhxs,t_cfsm,ls_xm,"
+                                   "ls_cardno,t_mjph,gl_djh2,ls_dhbz) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,t_yxq,t_ph,t_scrq,"
+                                   "ts_lsj,coalesce(t_zp,''),ts_je,ts_tax,ts_taxdj,ts_taxje,")
+                        + shipped
+                        + QStringLiteral(",0,ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,t_cfsm,ts_xm,ts_cardno,t_mjph,'',0 "
+                                         "from jxc_tempspxf2 where a_name=? order by id"),
+                    {djh, s(adminName)});
+        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+    };
+    QString number = pendingDjh;
+    if (pendingDjh.isEmpty()) {
+        number = docAddLines(spxsKind(), shown, date, insert);
+    } else {
+        runInTransaction([&] {
+            ensureSalePending(pendingDjh);
+            insert(pendingDjh);
+            updateSaleAmounts(pendingDjh);
+        });
+    }
+    if (copied)
+        *copied = n;
+    return number;
 }

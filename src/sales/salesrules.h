@@ -159,7 +159,32 @@ double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph
 // edited, which never counts against its own batch.
 QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
                       const AskFn& ask, bool* go);
+// The same for a row of the picker's basket (`rowId` 0 for a new one): the same batch counts over
+// every operator's basket rows.
+QString checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v, const AskFn& ask,
+                           bool* go);
 
 // Writes the edited line: an entry line of the operator, or (`pending`) a line of a pending
 // sale together with the sale's amounts, refused when the sale was approved meanwhile.
 void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending);
+
+// Writes a basket row of the operator: a new one (`rowId` 0) or the one given.
+void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const SaleLineValues& v);
+
+// ---- Goods picker ----
+
+// The goods of the warehouse a sale may take (with stock unless negative stock is allowed),
+// most often sold first; only those of the customer's approved sales when `customerOnly`; with
+// the search text in code, name, mnemonic, barcode or specification. Columns: g_sn, g_name,
+// dw_name, gg_name, g_jj, g_sj, kc_sl, g_sccs.
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params);
+
+// One-click add: one of the goods' base unit from its batch expiring first, asking through
+// `ask`; a refusal text, or "" with `*added` telling whether the row went in.
+QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const AskFn& ask, bool* added,
+                           const QString& buyer = {}, const QString& cardNo = {});
+
+// Moves the operator's basket into a sale and empties it: into the entry shown (moving to a
+// free number when the shown one is not the operator's alone; returns the number), or into the
+// pending sale `pendingDjh` together with its amounts, refused when it was approved meanwhile.
+QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied = nullptr);

@@ -42,6 +42,7 @@
 #include "platform/report/reportpreview.h"
 #include "sales/modidatexs.h"
 #include "sales/salesrules.h"
+#include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 
@@ -780,9 +781,27 @@ void TF_Spxs::btnAddClick()
         Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
         return;
     }
-    // The goods picker comes with a later change; goods are entered by barcode meanwhile.
-    Prompt::info(QStringLiteral("请在“条码：”中输入商品条码添加商品！"), Prompt::kSystemTitle, this);
-    ttm->setFocus();
+    TF_Spxs_Add* p = picker();
+    p->handOff = entryHandOff();
+    p->FormActivate();
+    runModal(*p);
+    if (!p->handOff.djh.isEmpty() && p->handOff.djh != number())
+        lsn->setText(p->handOff.djh);
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+    updateBottomJe();
+    comUser->setFocus();
+}
+
+TF_Spxs_Add* TF_Spxs::picker()
+{
+    if (!m_picker) {
+        m_picker = new TF_Spxs_Add(this);
+        m_picker->runModal = [this](QDialog& d) { return runModal(d); };
+        m_picker->buyerName = &buyerName;
+        m_picker->buyerCardNo = &buyerCardNo;
+    }
+    return m_picker;
 }
 
 void TF_Spxs::btnModiClick()
@@ -1173,9 +1192,17 @@ void TF_Spxs::btnExportClick() { exportGrid(gridShdj, QStringLiteral("待审核�
 
 void TF_Spxs::btnAddSpClick()
 {
-    if (pendingNumber().isEmpty())
+    const QString n = pendingNumber();
+    if (n.isEmpty())
         return;
-    Prompt::info(QStringLiteral("请在“商品销售”中输入商品条码添加商品！"), Prompt::kSystemTitle, this);
+    TF_Spxs_Add* p = picker();
+    p->handOff = pendingHandOff();
+    djFlag = kind().pendingTag();
+    p->FormActivate();
+    runModal(*p);
+    djFlag = kind().entryTag;
+    btnSearch2Click();
+    selectPending(n);
 }
 
 void TF_Spxs::btnModiSpClick()

@@ -18,6 +18,7 @@ class TF_Djbz;
 class TF_Khgl_Add;
 class TF_Khgl_Modi;
 class TF_ModiDateXs;
+class TF_Spxs_Add;
 class TF_Spxs_Sele;
 class TF_User2;
 
@@ -130,8 +131,10 @@ private:
     qint64 currentPendingLineId() const;
     QString pendingField(int column) const;
     TF_Spxs_Sele* editor();
+    TF_Spxs_Add* picker();
 
     TF_Spxs_Sele* m_editor = nullptr;
+    TF_Spxs_Add* m_picker = nullptr;
     TF_ModiDateXs* m_modiDate = nullptr;
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;

@@ -213,43 +213,64 @@ void TF_Spxs_Sele::FormActivate()
         w->setVisible(isTrue(csBarcode) && prescription);
 
     SaleLineValues v;
-    QSqlQuery& q = openSelect(QStringLiteral("select ls_dj,ls_dzl,ls_sl,t_ph,t_mjph,t_yxq,t_scrq,ls_tax,ls_taxdj,ls_lsj,dw_name,ls_xm,"
-                                             "ls_cardno,ls_zje from jxc_lsxssp where id=?"),
-                              {handOff.rowId});
-    if (q.next()) {
-        v.price = q.value(0).toDouble();
-        v.dzl = q.value(1).isNull() ? 1.0 : q.value(1).toDouble();
-        v.sl = q.value(2).toDouble();
-        v.ph = sqlText(q.value(3));
-        v.mjph = sqlText(q.value(4));
-        v.yxq = sqlText(q.value(5));
-        v.scrq = sqlText(q.value(6));
-        v.tax = q.value(7).toDouble();
-        v.taxdj = q.value(8).toDouble();
-        v.lsj = q.value(9).toDouble();
-        v.unit = sqlText(q.value(10));
-        v.xm = sqlText(q.value(11));
-        v.cardno = sqlText(q.value(12));
+    const bool newRow = handOff.modeFlag == LineTarget::NewBasketRow;
+    if (newRow) {
+        QSqlQuery& q = openSelect(QStringLiteral("select %1, g_lsj, dw_name from jxc_goods where g_sn=?").arg(priceColumn()), {g});
+        if (q.next()) {
+            v.price = q.value(0).toDouble();
+            v.lsj = q.value(1).toDouble();
+            v.unit = sqlText(q.value(2));
+        }
+        q.finish();
+        v.tax = csTax.toDouble();
+        if (buyerName && buyerCardNo) {
+            v.xm = *buyerName;
+            v.cardno = *buyerCardNo;
+        }
+        if (csXsdj == QLatin1String("1"))
+            v.price = getKhsj(handOff.curKhSn, g).toDouble();
+    } else {
+        const bool basket = handOff.modeFlag == LineTarget::BasketRow;
+        QSqlQuery& q = openSelect(basket ? QStringLiteral("select ts_dj,ts_dzl,ts_sl,t_ph,t_mjph,t_yxq,t_scrq,ts_tax,ts_taxdj,ts_lsj,dw_name,"
+                                                          "ts_xm,ts_cardno from jxc_tempspxf2 where id=?")
+                                         : QStringLiteral("select ls_dj,ls_dzl,ls_sl,t_ph,t_mjph,t_yxq,t_scrq,ls_tax,ls_taxdj,ls_lsj,dw_name,"
+                                                          "ls_xm,ls_cardno from jxc_lsxssp where id=?"),
+                                  {handOff.rowId});
+        if (q.next()) {
+            v.price = q.value(0).toDouble();
+            v.dzl = q.value(1).isNull() ? 1.0 : q.value(1).toDouble();
+            v.sl = q.value(2).toDouble();
+            v.ph = sqlText(q.value(3));
+            v.mjph = sqlText(q.value(4));
+            v.yxq = sqlText(q.value(5));
+            v.scrq = sqlText(q.value(6));
+            v.tax = q.value(7).toDouble();
+            v.taxdj = q.value(8).toDouble();
+            v.lsj = q.value(9).toDouble();
+            v.unit = sqlText(q.value(10));
+            v.xm = sqlText(q.value(11));
+            v.cardno = sqlText(q.value(12));
+        }
+        q.finish();
+        // The edited row's buyer is remembered whether or not OK follows.
+        if (buyerName && buyerCardNo) {
+            *buyerName = v.xm;
+            *buyerCardNo = v.cardno;
+        }
     }
-    q.finish();
     deriveFromPrice(v);
     const int unit = comDw->findText(v.unit);
     comDw->setCurrentIndex(unit >= 0 ? unit : 0);
+    tlsj->setValue(v.lsj);
+    txm->setText(v.xm);
+    tcardno->setText(v.cardno);
     tph->setText(v.ph);
     tyxq->setText(v.yxq);
     tscrq->setText(v.scrq);
     tmjph->setText(v.mjph);
-    tlsj->setValue(v.lsj);
-    txm->setText(v.xm);
-    tcardno->setText(v.cardno);
-    if (buyerName && buyerCardNo) {
-        *buyerName = v.xm;
-        *buyerCardNo = v.cardno;
-    }
-    const double batch = saleBatchStock(g, handOff.ckSn, v.ph, v.yxq);
-    m_stock = batch;
-    lkc->setText(formatSl(batch));
-    ltkc->setText(formatSl(batch));
+    m_stock = saleBatchStock(g, handOff.ckSn, v.ph, v.yxq);
+    lkc->setText(formatSl(m_stock));
+    ltkc->setText(formatSl(m_stock));
     showValues(v);
 
     const QString history = QStringLiteral("select b.ls_xsrq,a.gl_djh,a.ls_dj,a.ls_sl,a.ls_zje,c.g_lsj from jxc_lsxssp a,jxc_lsxsd b,"
@@ -265,6 +286,22 @@ void TF_Spxs_Sele::FormActivate()
               {g, handOff.ckSn});
     applyGridColumns(gridTkc, &Q_Tkc, kBatchColumns);
     pages->setCurrentIndex(0);
+    if (newRow) {
+        if (Q_Tkc.rowCount() > 0) {
+            // The batch row created last; the price stays the customer's.
+            tph->setText(sqlText(cell(Q_Tkc, 0, 2)));
+            tyxq->setText(sqlText(cell(Q_Tkc, 0, 3)));
+            tscrq->setText(sqlText(cell(Q_Tkc, 0, 6)));
+            tmjph->setText(sqlText(cell(Q_Tkc, 0, 7)));
+            m_stock = cell(Q_Tkc, 0, 5).toDouble();
+        } else {
+            for (QLineEdit* e : {tph, tyxq, tscrq, tmjph})
+                e->clear();
+            m_stock = 0;
+        }
+        lkc->setText(formatSl(m_stock));
+        ltkc->setText(formatSl(m_stock));
+    }
 
     const bool price = rightSj;
     tgsj->setEnabled(price && isTrue(csXgdj));
@@ -364,14 +401,23 @@ bool TF_Spxs_Sele::btnOKClick()
     bool go = false;
     QString refusal;
     try {
-        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
-        refusal = checkSaleLine(handOff.curGoodsSn, handOff.ckSn, djh, handOff.rowId, stock, v,
-                                [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); }, &go);
+        const AskFn ask = [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); };
+        const bool basket = handOff.modeFlag == LineTarget::NewBasketRow || handOff.modeFlag == LineTarget::BasketRow;
+        const qint64 id = handOff.modeFlag == LineTarget::NewBasketRow ? 0 : handOff.rowId;
+        if (basket) {
+            refusal = checkSaleBasketRow(handOff.curGoodsSn, handOff.ckSn, id, stock, v, ask, &go);
+        } else {
+            const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
+            refusal = checkSaleLine(handOff.curGoodsSn, handOff.ckSn, djh, id, stock, v, ask, &go);
+        }
         if (!refusal.isEmpty())
             Prompt::info(refusal, Prompt::kSystemTitle, this);
         if (!go)
             return false;
-        writeSaleLine(handOff.rowId, handOff.curGoodsSn, handOff.ckSn, v, handOff.modeFlag == LineTarget::PendingLine);
+        if (basket)
+            writeSaleBasketRow(id, handOff.curGoodsSn, handOff.ckSn, v);
+        else
+            writeSaleLine(handOff.rowId, handOff.curGoodsSn, handOff.ckSn, v, handOff.modeFlag == LineTarget::PendingLine);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -354,4 +354,46 @@ TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwi
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sl from jxc_lsxssp where id=?"), {id}), 3);
 }
 
+// The picker lists what the warehouse can sell, searched literally; its basket goes into the
+// entry (moving off a number another operator holds) with the shipped quantity by csSpck.
+TEST_F(SalesRulesTest, PickerListsSearchesLiterallyAndTransfersTheBasket)
+{
+    auto listed = [&](const QString& search, bool customerOnly = false) {
+        QVariantList params;
+        QSqlQuery& q = openSelect(salePickerGoodsSql(QStringLiteral("100001"), kh, customerOnly, search, &params), params);
+        QStringList goods;
+        while (q.next())
+            goods << q.value(0).toString();
+        q.finish();
+        return goods;
+    };
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=0 where g_sn='10000002'"));
+    EXPECT_EQ(listed({}), QStringList{QStringLiteral("10000001")});
+    csKc = QStringLiteral("1");
+    EXPECT_EQ(listed({}).size(), 2);
+    EXPECT_EQ(listed(QStringLiteral("药品1000000_")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("%")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("'")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("0000002")), QStringList{QStringLiteral("10000002")});
+    EXPECT_EQ(listed({}, true), QStringList()) << "a customer without approved sales has no goods of his own";
+
+    bool added = false;
+    EXPECT_EQ(quickAddSaleBasket(QStringLiteral("10000001"), QStringLiteral("100001"), kh, [](const QString&) { return true; }, &added),
+              QString());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph from jxc_tempspxf2")), QStringLiteral("B1"));
+
+    // Another operator already stored a line under the number the window shows.
+    const QString shown = docOpeningNumber(spxsKind());
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,a_name) values (?,'10000002',1,10,'张三')"), {shown});
+    csSpck = QStringLiteral("1");
+    int copied = 0;
+    const QString djh = transferSaleBasket(shown, today, {}, &copied);
+    EXPECT_EQ(copied, 1);
+    EXPECT_NE(djh, shown);
+    EXPECT_EQ(count(QStringLiteral("jxc_tempspxf2"), QStringLiteral("1=1")), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cksl from jxc_lsxssp where gl_djh=?"), {djh}), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zhje from jxc_lsxssp where gl_djh=?"), {djh}), 10);
+}
+
 }  // namespace
