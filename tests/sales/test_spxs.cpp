@@ -11,6 +11,7 @@
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "platform/prompt.h"
+#include "platform/report/reportrender.h"
 #include "sales/modidatexs.h"
 #include "sales/price.h"
 #include "sales/spxs.h"
@@ -21,6 +22,20 @@
 namespace {
 
 using Answer = Prompt::Answer;
+
+// With PHARVEL_SHOTS naming a folder, the steps of a test leave pictures and PDFs there to look at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+void pdf(const Report& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+}
 
 // The sale window as the main window opens it, with goods 10000001 (barcode 6901001, a carton
 // of 12 as 6901012) 30 in stock at cost 5, selling at 10.
@@ -87,6 +102,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     scan(QStringLiteral("6901001"));
     scan(QStringLiteral("6901012"));
     ASSERT_EQ(w.lineCount(), 2);
+    shot(w, QStringLiteral("1-entry"));
     EXPECT_DOUBLE_EQ(w.tyfje->value(), 110);
     EXPECT_FALSE(w.comCk->isEnabled());
 
@@ -98,6 +114,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
             return int(QDialog::Rejected);
         e->tsl->setValue(2);
         e->quantityChanged();
+        shot(*e, QStringLiteral("2-editor"));
         return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     w.btnModiClick();
@@ -115,8 +132,12 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     w.btnSearch2Click();
     ASSERT_EQ(w.pendingNumber(), number);
     EXPECT_EQ(w.Q_Shsp.rowCount(), 3);
+    w.cxTab->setCurrentIndex(1);
+    shot(w, QStringLiteral("3-pending"));
     answer = [](QDialog& d) {
         auto* c = qobject_cast<TF_Spxs_Check*>(&d);
+        if (c)
+            shot(*c, QStringLiteral("4-check"));
         return c && c->btnOKClick() == ApproveResult::Approved ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     w.checkPendingClick();
@@ -183,6 +204,7 @@ TEST_F(SpxsWindowTest, RedatingFromThePendingTabAndPrinting)
     answer = [&](QDialog& d) {
         auto* m = qobject_cast<TF_ModiDateXs*>(&d);
         m->dateXs->setDate(yesterday);
+        shot(*m, QStringLiteral("5-redate"));
         return m->btnSaveClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     w.btnModiDateClick();
@@ -197,6 +219,8 @@ TEST_F(SpxsWindowTest, RedatingFromThePendingTabAndPrinting)
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].variable(QStringLiteral("Note")), QStringLiteral("加急"));
     EXPECT_EQ(printed[1].title, QStringLiteral("销售审核单据清单"));
+    pdf(printed[0], QStringLiteral("6-sale"));
+    pdf(printed[1], QStringLiteral("7-list"));
     EXPECT_EQ(printed[1].data.rows.size(), 1);
 }
 
