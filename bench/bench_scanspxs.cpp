@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/combos.h"
 #include "core/datamodule.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"

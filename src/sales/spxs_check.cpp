@@ -49,7 +49,8 @@ TF_Spxs_Check::TF_Spxs_Check(QWidget* parent) : KeyedDialog(parent)
     line(QStringLiteral("操  作  员："), laname = value());
     line(QStringLiteral("原始单号："), ldjh2 = value());
     auto* yuan = new QLabel(QStringLiteral("元"), box);
-    m_amountWidgets << line(QStringLiteral("应收金额："), lyfje = value(), yuan) << lyfje << yuan;
+    lyfje = value();
+    m_amountWidgets << line(QStringLiteral("应收金额："), lyfje, yuan) << lyfje << yuan;
     tsfje = new CurrencyEdit(box);
     tsfje->setObjectName(QStringLiteral("tsfje"));
     m_amountWidgets << line(QStringLiteral("实收金额："), tsfje) << tsfje;

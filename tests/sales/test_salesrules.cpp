@@ -1,6 +1,8 @@
 #include <QDate>
 #include <memory>
 
+#include "core/combos.h"
+#include "core/comm.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/sysvars.h"

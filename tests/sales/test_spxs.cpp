@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
+#include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/reportrender.h"
 #include "sales/modidatexs.h"
@@ -34,7 +36,7 @@ void pdf(const Report& r, const QString& name)
 {
     const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
     if (!dir.isEmpty())
-        toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
 }
 
 // The sale window as the main window opens it, with goods 10000001 (barcode 6901001, a carton
