@@ -570,14 +570,16 @@ void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const Sal
             djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {id});
             ensureSalePending(djh);
         }
-        const double cbj = roundStored(getCbj(gSn, ckSn) * v.factor);
+        // The factor comes from the unit, whatever the caller computed.
+        const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
+        const double cbj = roundStored(getCbj(gSn, ckSn) * factor);
         const double dj = roundStored(v.price);
         execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,"
                                "ls_zje=?,ls_cksl=?,ls_dzl=?,ls_zhje=?,ls_zsl=?,dw_name=?,g_sptm=?,g_zhxs=?,t_cfsm=?,ls_xm=?,ls_cardno=?,"
                                "t_ph=?,t_mjph=?,t_scrq=?,t_yxq=? where id=?"),
                 {dj, v.sl, roundStored(dj * v.sl * v.dzl), cbj, roundStored(cbj * v.sl), v.tax, roundStored(v.taxdj),
                  roundStored((v.taxdj - dj) * v.dzl * v.sl), roundStored(v.lsj), roundStored(v.total), isTrue(csSpck) ? 0.0 : v.sl, v.dzl,
-                 roundStored(dj * v.dzl), v.sl * v.factor, s(v.unit), getSptm(gSn, v.unit), v.factor, s(v.cfsm), s(v.xm), s(v.cardno),
+                 roundStored(dj * v.dzl), v.sl * factor, s(v.unit), getSptm(gSn, v.unit), factor, s(v.cfsm), s(v.xm), s(v.cardno),
                  s(v.ph), s(v.mjph), s(v.scrq), s(v.yxq), id});
         if (pending)
             updateSaleAmounts(djh);
@@ -586,7 +588,8 @@ void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const Sal
 
 void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const SaleLineValues& v)
 {
-    const double cbj = roundStored(getCbj(gSn, ckSn) * v.factor);
+    const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
+    const double cbj = roundStored(getCbj(gSn, ckSn) * factor);
     const double dj = roundStored(v.price);
     const QVariantMap values{{"ts_dj", dj},
                              {"ts_sl", v.sl},
@@ -597,10 +600,10 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
                              {"ts_taxdj", roundStored(v.taxdj)},
                              {"ts_taxje", roundStored((v.taxdj - dj) * v.dzl * v.sl)},
                              {"ts_lsj", roundStored(v.lsj)},
-                             {"ts_zsl", v.sl * v.factor},
+                             {"ts_zsl", v.sl * factor},
                              {"ts_cbj", cbj},
                              {"ts_zcb", roundStored(cbj * v.sl)},
-                             {"ts_zhdj", v.factor},
+                             {"ts_zhdj", factor},
                              {"ts_xm", s(v.xm)},
                              {"ts_cardno", s(v.cardno)},
                              {"t_ph", s(v.ph)},

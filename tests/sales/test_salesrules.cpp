@@ -257,11 +257,11 @@ TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
 TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
 {
     const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
-    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100002','二号库','')"));
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100009','九号库','')"));
     SaleHeaderChange c;
     c.date = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     c.khSn = kh;
-    c.ckSn = QStringLiteral("100002");
+    c.ckSn = QStringLiteral("100009");
     EXPECT_EQ(saleWarehouseRefusal(djh, c.ckSn), QStringLiteral("当前仓库中不存在商品：“10000001”，不能更换仓库！"));
     const QString shown = getNewDjhByDate(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), c.date);
     EXPECT_THROW(changeSaleHeader(djh, shown, c), DbError);

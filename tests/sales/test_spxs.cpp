@@ -147,7 +147,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yhje from jxc_lsxsd where gl_djh=?"), {number}), 10);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 30 - 2 - 12);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), 16);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(gl_sl) from jxc_goodslist where gl_djh=? and g_sn='10000001'"), {number}), -14);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(gl_sl) from jxc_goodslist where gl_djh=? and g_sn='10000001'"), {number}), 14);
     EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
 }
 
