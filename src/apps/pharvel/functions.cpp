@@ -11,6 +11,7 @@
 #include "masterdata/masterdata.h"
 #include "finance/finance.h"
 #include "purchase/purchase.h"
+#include "sales/sales.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -217,6 +218,7 @@ void registerAllWindows()
     registerAdminWindows();
     registerMasterdataWindows();
     registerPurchaseWindows();
+    registerSalesWindows();
     registerGspWindows();
     registerFinanceWindows();
 }

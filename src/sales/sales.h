@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the sales windows with the main window.
+void registerSalesWindows();

@@ -1,0 +1,758 @@
+#include "sales/salesrules.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/kcjs.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/tkc.h"
+#include "core/yhsp.h"
+#include "platform/dberror.h"
+#include "platform/textwidth.h"
+
+namespace {
+
+// A text as a bound value: a null QString would reach SQL as NULL.
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString currentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
+
+QString yffsText(double yf, double bzf, bool wePay)
+{
+    if (yf <= 0 && bzf <= 0)
+        return QStringLiteral("");
+    return wePay ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+}
+
+}  // namespace
+
+const DocKind& spxsKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("XS");
+        k.header = QStringLiteral("jxc_lsxsd");
+        k.lines = QStringLiteral("jxc_lsxssp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("ls_status");
+        k.checker = QStringLiteral("ls_checker");
+        k.checkDate = QStringLiteral("ls_chkrq");
+        k.lineTotal = QStringLiteral("ls_zje");
+        k.basket = QStringLiteral("jxc_tempspxf2");
+        k.shape = DocShape{QStringLiteral("销售单"), k.header, k.number, QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"),
+                           QStringLiteral("kh_name"), QStringLiteral("客户"), {}};
+        k.rightGroup = QStringLiteral("xsgl");
+        k.rightDigit = 1;
+        k.pendingDigit = 7;
+        k.entryTag = QStringLiteral("spxs");
+        k.callTag = QStringLiteral("xs");
+        k.templateName = QStringLiteral("spxs");
+        k.docWord = QStringLiteral("销售单");
+        k.allPartners = QStringLiteral("全部客户");
+        k.currentPartner = QStringLiteral("当前客户");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
+                                       "售单”面板中，进行修改及审核操作！");
+        return k;
+    }();
+    return kind;
+}
+
+QString salePriceColumn(const QString& khSn)
+{
+    const QString type = getKhType(khSn);
+    // Only the five known levels name a column; the type's text never reaches SQL.
+    if (type.size() == 4 && type.startsWith(QLatin1String("100")) && type[3] >= QLatin1Char('1') && type[3] <= QLatin1Char('5'))
+        return QStringLiteral("g_sj") + type[3];
+    return QStringLiteral("g_sj");
+}
+
+// ---- Entry ----
+
+ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QString& khSn, const AskFn& ask)
+{
+    ScanOutcome out;
+    const QString tm = code.trimmed();
+    const QString notFound = QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！");
+    if (tm.isEmpty())
+        return out;
+    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
+    QVariantList params{tm};
+    if (isTrue(csFzdw)) {
+        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm where g_sptm=?");
+        params << tm << tm;
+    }
+    QString sql = QStringLiteral("select a.g_sn from (") + inner + QStringLiteral(") a, jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?");
+    params << ckSn;
+    if (!isTrue(csKc))
+        sql += QStringLiteral(" and b.kc_sl>0");
+    sql += QStringLiteral(" order by a.g_sn limit 1");
+    const QString gSn = getSqlValue(sql, params);
+    if (gSn.isEmpty()) {
+        out.refusal = notFound;
+        return out;
+    }
+
+    SaleScan g;
+    g.gSn = gSn;
+    g.code = tm;
+    const QString priceColumn = salePriceColumn(khSn);
+    double xzsl = 0;
+    bool prescription = false;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select %1, dw_name, g_lsj, g_xzsl, g_iscf from jxc_goods where g_sn=?").arg(priceColumn),
+                                  {gSn});
+        if (q.next()) {
+            g.price = num(q.value(0));
+            g.unit = sqlText(q.value(1));
+            g.lsj = num(q.value(2));
+            xzsl = num(q.value(3));
+            prescription = !q.value(4).isNull() && q.value(4).toInt() != 0;
+        }
+        q.finish();
+    }
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select t_yxq, t_ph, t_scrq, t_mjph from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                                 "and (t_yxq>=? or t_yxq='0000-00') order by t_yxq limit 1"),
+                                  {gSn, ckSn, currentMonth()});
+        if (q.next()) {
+            g.yxq = sqlText(q.value(0));
+            g.ph = sqlText(q.value(1));
+            g.scrq = sqlText(q.value(2));
+            g.mjph = sqlText(q.value(3));
+        }
+        q.finish();
+    }
+    if (g.yxq != QLatin1String("0000-00") && g.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return out;
+    if (csXsdj == QLatin1String("1"))
+        g.price = getKhsj(khSn, gSn).toDouble();
+    if (isTrue(csFzdw)) {
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name, g_zhxs, %1, g_lsj from jxc_goodsdw where g_sn=? and g_sptm=? order by id limit 1")
+                                      .arg(priceColumn),
+                                  {gSn, tm});
+        if (q.next()) {
+            g.unit = sqlText(q.value(0));
+            g.factor = q.value(1).isNull() || q.value(1).toDouble() <= 0 ? 1.0 : q.value(1).toDouble();
+            g.price = num(q.value(2));
+            g.lsj = num(q.value(3));
+        }
+        q.finish();
+    }
+    if (getKcsl(ckSn, gSn).toDouble() < g.factor - 5e-7) {
+        if (!isTrue(csKc)) {
+            out.refusal = QStringLiteral("库存数量小于销售数量，不能出库！");
+            return out;
+        }
+        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return out;
+    }
+    if (xzsl > 0 && xzsl < g.factor - 5e-7) {
+        out.refusal = QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
+        return out;
+    }
+    if (isTrue(csBarcode) && prescription) {
+        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return out;
+        g.cfsm = QStringLiteral("已出具处方，可以销售。");
+    }
+    g.cost = roundStored(getCbj(gSn, ckSn) * g.factor);
+    out.goods = g;
+    return out;
+}
+
+QString addSaleScannedLine(const QString& shown, const QString& date, const SaleScan& g, const QString& buyer, const QString& cardNo)
+{
+    const double price = roundStored(g.price);
+    // Without a separate outbound step the line ships as it is sold.
+    const double shipped = isTrue(csSpck) ? 0 : 1;
+    return docAddLines(spxsKind(), shown, date, [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", djh},
+                                                 {"g_sn", g.gSn},
+                                                 {"ls_dj", price},
+                                                 {"ls_sl", 1},
+                                                 {"ls_zje", price},
+                                                 {"ls_dzl", 1},
+                                                 {"ls_zhje", price},
+                                                 {"a_name", s(adminName)},
+                                                 {"t_ph", s(g.ph)},
+                                                 {"t_mjph", s(g.mjph)},
+                                                 {"t_yxq", s(g.yxq)},
+                                                 {"t_scrq", s(g.scrq)},
+                                                 {"gl_djh2", QStringLiteral("")},
+                                                 {"t_zp", QStringLiteral("")},
+                                                 {"ls_je", price},
+                                                 {"ls_tax", 0},
+                                                 {"ls_taxdj", price},
+                                                 {"ls_taxje", 0},
+                                                 {"ls_lsj", roundStored(g.lsj)},
+                                                 {"ls_cksl", shipped},
+                                                 {"ls_qxsl", 0},
+                                                 {"ls_zsl", g.factor},
+                                                 {"dw_name", s(g.unit)},
+                                                 {"g_sptm", s(g.code)},
+                                                 {"ls_cbj", g.cost},
+                                                 {"ls_zcb", g.cost},
+                                                 {"g_zhxs", g.factor},
+                                                 {"ls_dhbz", 0},
+                                                 {"t_cfsm", s(g.cfsm)},
+                                                 {"ls_xm", s(buyer)},
+                                                 {"ls_cardno", s(cardNo)}});
+    });
+}
+
+double saleReceivable(const QString& djh) { return docEntryTotal(spxsKind(), djh); }
+int saleLineCount(const QString& djh) { return docEntryLineCount(spxsKind(), djh); }
+
+void deleteSaleLine(qint64 id)
+{
+    // Only the operator's unsaved lines: a saved sale's lines change on the pending tab.
+    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=? and not exists "
+                           "(select 1 from jxc_lsxsd h where h.gl_djh=jxc_lsxssp.gl_djh)"),
+            {id, s(adminName)});
+}
+
+QString renumberSaleEntry(const QString& djh, const QString& newDate) { return docRenumberEntry(spxsKind(), djh, newDate); }
+void discardSaleEntry(const QString& djh) { docDiscardEntry(spxsKind(), djh); }
+
+QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
+                        const QString& warehouseText)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (customerText.trimmed().isEmpty() || khSn.isEmpty())
+        return QStringLiteral("请选择客户！");
+    if (userText.trimmed().isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (warehouseText.trimmed().isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn)
+{
+    StockNotice n;
+    n.question = isTrue(csKc);
+    const QVariant missing = getSqlVariant(
+        QStringLiteral("select b.g_name from jxc_lsxssp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.g_sn<>? "
+                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1"),
+        {djh, kDifferenceGoods, ckSn});
+    if (missing.isValid()) {
+        const QString name = sqlText(missing);
+        n.text = n.question ? QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’不存在，\r\n\r\n销售将会出现负库存，是否继续？")
+                            : QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
+        return n;
+    }
+    const QVariant short_ = getSqlVariant(
+        QStringLiteral("select a.g_sn from (select g_sn, sum(ls_zsl) as sl, t_ph, t_yxq, t_scrq, t_mjph from jxc_lsxssp "
+                       "where gl_djh=? and g_sn<>? group by g_sn, t_ph, t_yxq, t_scrq, t_mjph) a, jxc_tkc b "
+                       "where a.g_sn=b.g_sn and a.t_ph=b.t_ph and a.t_scrq=b.t_scrq and a.t_yxq=b.t_yxq and a.t_mjph=b.t_mjph "
+                       "and a.sl>b.t_sl and b.ck_sn=? order by a.g_sn limit 1"),
+        {djh, kDifferenceGoods, ckSn});
+    if (short_.isValid()) {
+        const QString gSn = sqlText(short_);
+        n.text = n.question ? QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？")
+                            : QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
+    }
+    return n;
+}
+
+StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn)
+{
+    return {checkTkcsl(djh, ckSn, QStringLiteral("XS")), isTrue(csKc)};
+}
+
+QString saleSaveQuestion() { return docSaveQuestion(spxsKind()); }
+
+QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
+{
+    const double receivable = roundStored(h.yfje);
+    const double received = roundStored(h.sfje);
+    // Settled at the amount received with the difference spread over the lines, the header is owed what was received.
+    const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
+    auto writeHeader = [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh},
+                                                {"kh_sn", s(h.khSn)},
+                                                {"ck_sn", s(h.ckSn)},
+                                                {"ls_xsrq", s(h.date)},
+                                                {"ls_yfje", storedReceivable},
+                                                {"ls_sfje", received},
+                                                {"u_sn", s(h.uSn)},
+                                                {"ls_note", s(cutToWidth(h.note.trimmed(), 100))},
+                                                {"a_name", s(adminName)},
+                                                {"gl_djh2", s(cutToWidth(h.djh2.trimmed(), 16))},
+                                                {"ls_yhje", 0},
+                                                {"ls_hkje", 0},
+                                                {"ls_th", 0},
+                                                {"ls_qk", 0},
+                                                {"ls_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
+                                                {"ls_fpje", roundStored(h.fpje)},
+                                                {"ls_yf", roundStored(h.yf)},
+                                                {"ls_bzf", roundStored(h.bzf)},
+                                                {"ls_yffs", yffsText(h.yf, h.bzf, h.wePay)},
+                                                {"ls_status", 0},
+                                                {"ls_checker", QStringLiteral("")},
+                                                {"ls_chkrq", QStringLiteral("")},
+                                                {"ls_jsfs", h.jsfs},
+                                                {"ls_kmmc", s(h.kmmc)},
+                                                {"ls_dhbz", 0}});
+        if (h.jsfs == 0 && !sameAmount(received, receivable))
+            setXsYhsp(djh, received, receivable);
+    };
+    std::function<void(const QString&)> approve;
+    if (approveNow)
+        approve = [](const QString& djh) { checkDjXs(djh); };
+    return docSave(spxsKind(), shownNumber, h.date, writeHeader, approve);
+}
+
+// ---- Approval ----
+
+void setSeleSpxs(const QString& djh, const QString& flag)
+{
+    struct Source {
+        QString djh;
+        qint64 id2;
+    };
+    QList<Source> sources;
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, ls_dhbz from jxc_lsxssp where gl_djh2<>'' and gl_djh2 is not null and gl_djh=? "
+                                             "order by id"),
+                              {djh});
+    while (q.next())
+        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
+    q.finish();
+    const int f = flag.toInt();
+    runInTransaction([&] {
+        for (const Source& src : sources)
+            execSql(QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?"), {f, src.djh, src.id2});
+    });
+}
+
+ApproveResult checkDjXs(const QString& djh, const SpxsApproval* confirmed)
+{
+    ApproveResult result = ApproveResult::Failed;
+    runInTransaction([&] {
+        result = approveSpxs(djh, confirmed);
+        if (result == ApproveResult::Approved)
+            setSeleSpxs(djh, QStringLiteral("1"));
+    });
+    return result;
+}
+
+ApproveOutcome tryCheckDjXs(const QString& djh, const SpxsApproval* confirmed)
+{
+    try {
+        return {checkDjXs(djh, confirmed), {}};
+    } catch (const DbError& e) {
+        return {ApproveResult::Failed,
+                QStringLiteral("销售单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+    }
+}
+
+ApproveAllOutcome approveAllSales(const QStringList& numbers, const AskFn& ask)
+{
+    return docApproveAll(numbers, [&](const QString& djh) -> QString {
+        const QString ckSn = getSqlValue(QStringLiteral("select ck_sn from jxc_lsxsd where gl_djh=?"), {djh});
+        const StockNotice stock = saleApprovalStockNotice(djh, ckSn);
+        if (!stock.text.isEmpty()) {
+            if (!stock.question)
+                return stock.text;
+            if (!ask(stock.text))
+                return QStringLiteral("销售单“") + djh + QStringLiteral("”未审核。");
+        }
+        const ApproveOutcome o = tryCheckDjXs(djh);
+        return o.result == ApproveResult::Failed ? o.message : QString();
+    });
+}
+
+// ---- Pending sales ----
+
+QString salePendingListSql(const QString& customerText, const QString& keyText, QVariantList* params)
+{
+    params->clear();
+    return QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,a.ls_yfje,a.ls_sfje,a.ls_yhje,"
+                          "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0) as wfje,a.ls_kmmc,a.ls_yf,a.ls_bzf,"
+                          "a.ls_yffs,d.u_name,a.a_name,a.gl_djh2,a.ls_note,a.kh_sn,a.ck_sn,a.ls_jsfs,a.u_sn,a.ls_fpno,a.ls_fpje "
+                          "from jxc_lsxsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
+                          "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_dhbz=0")
+           + docPendingFilter(spxsKind(), customerText, keyText, QStringLiteral("ls_note"), params)
+           + QStringLiteral(" order by a.id desc");
+}
+
+QString salePendingLinesSql()
+{
+    return QStringLiteral("select a.id,a.gl_djh,a.g_sn,b.g_name || coalesce(a.t_zp,'') as g_name,b.gg_name,b.color_name,a.dw_name,a.ls_dzl,"
+                          "a.ls_cbj,a.ls_zcb,a.ls_lsj,a.ls_dj,a.ls_sl,a.ls_je,a.ls_tax,a.ls_taxdj,a.ls_taxje,a.ls_zje,b.g_iscf,a.t_ph,"
+                          "a.t_scrq,a.t_yxq,a.t_mjph,a.t_cfsm,a.ls_xm,a.ls_cardno,a.t_zp "
+                          "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
+}
+
+void ensureSalePending(const QString& djh) { docEnsurePending(spxsKind(), djh); }
+
+void updateSaleAmounts(const QString& djh)
+{
+    runInTransaction([&] {
+        ensureSalePending(djh);
+        const double receivable =
+            num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>? and gl_djh=?"), {kDifferenceGoods, djh}));
+        const double received = num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {djh}));
+        execSql(QStringLiteral("update jxc_lsxsd set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0"),
+                {roundStored(receivable), roundStored(received), djh});
+    });
+}
+
+bool deleteSalePendingLine(qint64 id, const QString& djh)
+{
+    return docDeletePendingLine(spxsKind(), id, djh, [](const QString& n) { updateSaleAmounts(n); });
+}
+
+void deletePendingSale(const QString& djh) { docDeletePending(spxsKind(), djh); }
+
+QString saleWarehouseRefusal(const QString& djh, const QString& ckSn)
+{
+    const QString gSn = getSqlValue(QStringLiteral("select g_sn from jxc_lsxssp a where gl_djh=? and not exists "
+                                                   "(select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by id limit 1"),
+                                    {djh, ckSn});
+    if (gSn.isEmpty())
+        return {};
+    return QStringLiteral("当前仓库中不存在商品：“") + gSn + QStringLiteral("”，不能更换仓库！");
+}
+
+QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, const SaleHeaderChange& c)
+{
+    return docRedatePending(spxsKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
+        // Checked again inside the transaction: another workstation may have added a line meanwhile.
+        const QString refusal = saleWarehouseRefusal(old, c.ckSn);
+        if (!refusal.isEmpty())
+            throw DbError(refusal);
+        execSql(QStringLiteral("update jxc_lsxsd set gl_djh=?,kh_sn=?,ck_sn=?,ls_xsrq=?,ls_fpno=?,ls_fpje=?,ls_yf=?,ls_bzf=?,ls_yffs=? "
+                               "where gl_djh=? and ls_status=0"),
+                {number, s(c.khSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                 roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
+    });
+}
+
+// ---- Line editor ----
+
+void deriveFromPrice(SaleLineValues& v)
+{
+    v.taxdj = (v.tax / 100 + 1) * v.price;
+    v.total = v.dzl * v.taxdj * v.sl;
+}
+
+void deriveFromTotal(SaleLineValues& v)
+{
+    if (!isTrue(csJhzk)) {
+        if (std::abs(v.sl) > 5e-7)
+            v.price = v.total / v.sl;
+        v.tax = 0;
+        v.taxdj = v.price;
+    } else if (std::abs(v.taxdj) > 5e-7 && std::abs(v.sl) > 5e-7) {
+        v.dzl = v.total / (v.taxdj * v.sl);
+    }
+}
+
+double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
+{
+    return num(getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? limit 1"),
+                             {gSn, ckSn, s(ph), s(yxq)}));
+}
+
+namespace {
+
+// The editor's checks; `taken` gives what other lines or basket rows already take of the batch.
+QString checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLineValues& v, const AskFn& ask, bool* go,
+                  const std::function<double(const SaleLineValues&)>& taken)
+{
+    *go = false;
+    if (v.dzl <= 0)
+        return QStringLiteral("打折率错误，重新输入！");
+    if (std::abs(v.sl) < 5e-7)
+        return QStringLiteral("数量不能为0，重新输入！");
+    const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
+    v.factor = factor;
+    const double base = v.sl * factor;
+    bool negativeAccepted = false;
+    if (base > stock + 5e-7) {
+        if (!isTrue(csKc))
+            return QStringLiteral("库存数量小于销售数量，不能出库！");
+        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return {};
+        negativeAccepted = true;
+    }
+    const QString ph = filterStr(v.ph.trimmed());
+    v.ph = ph;
+    if (!ph.isEmpty()
+        && !getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
+                                         "limit 1"),
+                          {gSn, ckSn, ph, s(v.yxq), s(v.mjph), s(v.scrq)})
+                .isValid())
+        return QStringLiteral("批号不存在或批号与有效期不匹配！");
+    if (!negativeAccepted) {
+        // The edited line is excluded by its id, with or without a batch number, so it never
+        // counts twice against its own batch.
+        if (base + taken(v) > stock + 5e-7) {
+            if (!isTrue(csKc))
+                return QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
+            if (!ask(QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？")))
+                return {};
+        }
+    }
+    double jj = 0, xzsl = 0;
+    bool prescription = false;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select g_jj, g_xzsl, g_iscf from jxc_goods where g_sn=?"), {gSn});
+        if (q.next()) {
+            jj = num(q.value(0));
+            xzsl = num(q.value(1));
+            prescription = !q.value(2).isNull() && q.value(2).toInt() != 0;
+        }
+        q.finish();
+    }
+    if (xzsl > 0 && base > xzsl + 5e-7)
+        return QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
+    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return {};
+    if (v.dzl * v.price <= jj + 5e-7 && !ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return {};
+    if (v.dzl * v.price <= getCbj(gSn, ckSn) * factor + 5e-7 && !ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
+        return {};
+    if (v.total > 0 && std::abs(v.price) < 5e-7) {
+        v.dzl = 1;
+        v.tax = 0;
+        v.price = v.total / v.sl;
+        v.taxdj = v.price;
+    }
+    if (isTrue(csBarcode) && prescription) {
+        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return {};
+        v.cfsm = QStringLiteral("已出具处方，可以销售。");
+    }
+    v.xm = filterStr(v.xm.trimmed());
+    v.cardno = filterStr(v.cardno.trimmed());
+    *go = true;
+    return {};
+}
+
+}  // namespace
+
+QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                      const AskFn& ask, bool* go)
+{
+    return checkLine(gSn, ckSn, stock, v, ask, go, [&](const SaleLineValues& x) {
+        return num(getSqlVariant(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where g_sn=? and gl_djh=? and t_ph=? "
+                                                "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
+                                 {gSn, djh, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), lineId}));
+    });
+}
+
+QString checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v, const AskFn& ask,
+                           bool* go)
+{
+    return checkLine(gSn, ckSn, stock, v, ask, go, [&](const SaleLineValues& x) {
+        return num(getSqlVariant(QStringLiteral("select sum(ts_zsl) from jxc_tempspxf2 where g_sn=? and coalesce(t_ph,'')=? "
+                                                "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
+                                 {gSn, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), rowId}));
+    });
+}
+
+void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending)
+{
+    runInTransaction([&] {
+        QString djh;
+        if (pending) {
+            djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {id});
+            ensureSalePending(djh);
+        }
+        // The factor comes from the unit, whatever the caller computed.
+        const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
+        const double cbj = roundStored(getCbj(gSn, ckSn) * factor);
+        const double dj = roundStored(v.price);
+        execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,"
+                               "ls_zje=?,ls_cksl=?,ls_dzl=?,ls_zhje=?,ls_zsl=?,dw_name=?,g_sptm=?,g_zhxs=?,t_cfsm=?,ls_xm=?,ls_cardno=?,"
+                               "t_ph=?,t_mjph=?,t_scrq=?,t_yxq=? where id=?"),
+                {dj, v.sl, roundStored(dj * v.sl * v.dzl), cbj, roundStored(cbj * v.sl), v.tax, roundStored(v.taxdj),
+                 roundStored((v.taxdj - dj) * v.dzl * v.sl), roundStored(v.lsj), roundStored(v.total), isTrue(csSpck) ? 0.0 : v.sl, v.dzl,
+                 roundStored(dj * v.dzl), v.sl * factor, s(v.unit), getSptm(gSn, v.unit), factor, s(v.cfsm), s(v.xm), s(v.cardno),
+                 s(v.ph), s(v.mjph), s(v.scrq), s(v.yxq), id});
+        if (pending)
+            updateSaleAmounts(djh);
+    });
+}
+
+void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const SaleLineValues& v)
+{
+    const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
+    const double cbj = roundStored(getCbj(gSn, ckSn) * factor);
+    const double dj = roundStored(v.price);
+    const QVariantMap values{{"ts_dj", dj},
+                             {"ts_sl", v.sl},
+                             {"ts_zje", roundStored(v.total)},
+                             {"ts_dzl", v.dzl},
+                             {"ts_je", roundStored(dj * v.sl * v.dzl)},
+                             {"ts_tax", v.tax},
+                             {"ts_taxdj", roundStored(v.taxdj)},
+                             {"ts_taxje", roundStored((v.taxdj - dj) * v.dzl * v.sl)},
+                             {"ts_lsj", roundStored(v.lsj)},
+                             {"ts_zsl", v.sl * factor},
+                             {"ts_cbj", cbj},
+                             {"ts_zcb", roundStored(cbj * v.sl)},
+                             {"ts_zhdj", factor},
+                             {"ts_xm", s(v.xm)},
+                             {"ts_cardno", s(v.cardno)},
+                             {"t_ph", s(v.ph)},
+                             {"t_yxq", s(v.yxq)},
+                             {"t_scrq", s(v.scrq)},
+                             {"t_mjph", s(v.mjph)},
+                             {"dw_name", s(v.unit)},
+                             {"g_sptm", getSptm(gSn, v.unit)}};
+    if (rowId == 0) {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("g_sn"), gSn);
+        row.insert(QStringLiteral("a_name"), s(adminName));
+        row.insert(QStringLiteral("t_zp"), QStringLiteral(""));
+        row.insert(QStringLiteral("t_cfsm"), s(v.cfsm));
+        insertRow(QStringLiteral("jxc_tempspxf2"), row);
+        return;
+    }
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        params << it.value();
+    }
+    params << rowId << s(adminName);
+    execSql(QStringLiteral("update jxc_tempspxf2 set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=? and a_name=?"), params);
+}
+
+namespace {
+
+// A search text as a LIKE pattern that matches it literally: % and _ are no wildcards.
+QString literalLike(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    t.replace(QLatin1String("%"), QLatin1String("\\%"));
+    t.replace(QLatin1String("_"), QLatin1String("\\_"));
+    return QStringLiteral("%") + t + QStringLiteral("%");
+}
+
+}  // namespace
+
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params)
+{
+    params->clear();
+    QString sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,a.g_sj,b.kc_sl,a.g_sccs,a.g_xspl from jxc_goods a, jxc_kcsp b "
+                                 "where a.g_sn=b.g_sn and coalesce(a.g_jy,0)=0 and a.g_sn<>? and b.ck_sn=?");
+    *params << kDifferenceGoods << ckSn;
+    if (customerOnly) {
+        sql += QStringLiteral(" and exists (select 1 from jxc_lsxssp c, jxc_lsxsd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh "
+                              "and d.ck_sn=b.ck_sn and d.ls_status=1 and d.kh_sn=?)");
+        *params << khSn;
+    }
+    if (!isTrue(csKc))
+        sql += QStringLiteral(" and b.kc_sl>0");
+    const QString key = search.trimmed().toUpper();
+    if (!key.isEmpty()) {
+        QStringList tests;
+        for (const char* c : {"a.g_sn", "a.g_name", "a.g_jm", "a.g_sptm", "a.gg_name", "a.g_jc", "a.color_name"})
+            tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
+        for (int i = 0; i < tests.size(); ++i)
+            *params << literalLike(key);
+        sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    }
+    return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
+}
+
+QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const AskFn& ask, bool* added,
+                           const QString& buyer, const QString& cardNo)
+{
+    *added = false;
+    if (getKcsl(ckSn, gSn).toDouble() < 1 - 5e-7) {
+        if (!isTrue(csKc))
+            return QStringLiteral("库存数量小于销售数量，不能销售！");
+        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return {};
+    }
+    SaleLineValues v;
+    double xzsl = 0;
+    bool prescription = false;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select %1, g_lsj, dw_name, g_xzsl, g_iscf from jxc_goods where g_sn=?").arg(salePriceColumn(khSn)),
+                                  {gSn});
+        if (q.next()) {
+            v.price = num(q.value(0));
+            v.lsj = num(q.value(1));
+            v.unit = sqlText(q.value(2));
+            xzsl = num(q.value(3));
+            prescription = !q.value(4).isNull() && q.value(4).toInt() != 0;
+        }
+        q.finish();
+    }
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_scrq, t_mjph from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                                 "order by t_yxq limit 1"),
+                                  {gSn, ckSn});
+        if (q.next()) {
+            v.ph = sqlText(q.value(0));
+            v.yxq = sqlText(q.value(1));
+            v.scrq = sqlText(q.value(2));
+            v.mjph = sqlText(q.value(3));
+        }
+        q.finish();
+    }
+    if (xzsl > 0 && xzsl < 1 - 5e-7)
+        return QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
+    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return {};
+    if (isTrue(csBarcode) && prescription) {
+        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return {};
+        v.cfsm = QStringLiteral("已出具处方，可以销售。");
+    }
+    if (csXsdj == QLatin1String("1"))
+        v.price = getKhsj(khSn, gSn).toDouble();
+    v.sl = 1;
+    v.xm = buyer;
+    v.cardno = cardNo;
+    deriveFromPrice(v);
+    writeSaleBasketRow(0, gSn, ckSn, v);
+    *added = true;
+    return {};
+}
+
+QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied)
+{
+    const QString shipped = isTrue(csSpck) ? QStringLiteral("0") : QStringLiteral("ts_sl");
+    int n = 0;
+    auto insert = [&](const QString& djh) {
+        n = execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_yxq,t_ph,t_scrq,ls_lsj,t_zp,"
+                                   "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_qxsl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,g_zhxs,t_cfsm,ls_xm,"
+                                   "ls_cardno,t_mjph,gl_djh2,ls_dhbz) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,t_yxq,t_ph,t_scrq,"
+                                   "ts_lsj,coalesce(t_zp,''),ts_je,ts_tax,ts_taxdj,ts_taxje,")
+                        + shipped
+                        + QStringLiteral(",0,ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,t_cfsm,ts_xm,ts_cardno,t_mjph,'',0 "
+                                         "from jxc_tempspxf2 where a_name=? order by id"),
+                    {djh, s(adminName)});
+        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+    };
+    QString number = pendingDjh;
+    if (pendingDjh.isEmpty()) {
+        number = docAddLines(spxsKind(), shown, date, insert);
+    } else {
+        runInTransaction([&] {
+            ensureSalePending(pendingDjh);
+            insert(pendingDjh);
+            updateSaleAmounts(pendingDjh);
+        });
+    }
+    if (copied)
+        *copied = n;
+    return number;
+}

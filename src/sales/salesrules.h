@@ -1,0 +1,190 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+#include "core/dockind.h"
+#include "core/postspxs.h"
+
+// The rules of sales (header jxc_lsxsd, lines jxc_lsxssp): the entry of a new sale, whose lines
+// are stored at once under the number the window shows and the operator's name, saving it, and
+// the pending sales with their line changes, re-dating and approval. The windows only call these.
+
+// The sale as a document kind: "XS", jxc_lsxsd over jxc_lsxssp by gl_djh.
+const DocKind& spxsKind();
+
+// A question put to the operator; true when answered Yes.
+using AskFn = std::function<bool(const QString& question)>;
+
+// The customer type's sale price column: g_sj for type 1000 (and anything unknown), g_sj1 to
+// g_sj5 for 1001 to 1005; the same on the goods and on their extra units.
+QString salePriceColumn(const QString& khSn);
+
+// ---- Entry of a new sale ----
+
+// A goods found by its barcode in the warehouse, in the unit the barcode belongs to, with the
+// batch it leaves from.
+struct SaleScan {
+    QString gSn, unit, code;
+    double factor = 1, price = 0, lsj = 0, cost = 0;
+    QString ph, yxq, scrq, mjph;
+    QString cfsm;  // the prescription note when the operator confirmed it
+};
+
+// The outcome of a scan: the line to store, or the refusal to show (empty after a No).
+struct ScanOutcome {
+    std::optional<SaleScan> goods;
+    QString refusal;
+};
+
+// What a barcode stands for in the warehouse, asking the expiry, negative-stock and
+// prescription questions through `ask`; a No stops without a refusal text.
+ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QString& khSn, const AskFn& ask);
+
+// Stores one line of quantity 1 under the shown number, or the next free one of the date when
+// the shown one is not the operator's alone; returns the number the line went to.
+QString addSaleScannedLine(const QString& shown, const QString& date, const SaleScan& g, const QString& buyer = {},
+                           const QString& cardNo = {});
+
+// The receivable of the entry: its goods lines, without the difference line.
+double saleReceivable(const QString& djh);
+int saleLineCount(const QString& djh);
+void deleteSaleLine(qint64 id);
+QString renumberSaleEntry(const QString& djh, const QString& newDate);
+void discardSaleEntry(const QString& djh);
+
+// A sale header as the entry tab fills it.
+struct SpxsHeader {
+    QString khSn, ckSn, uSn;
+    QString date;  // yyyy-MM-dd
+    double yfje = 0, sfje = 0;
+    int jsfs = 1;  // 0 settled at the amount received, 1 the rest stays receivable
+    QString kmmc, note, djh2, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    bool wePay = false;
+};
+
+// Why the entry cannot be saved, in the words the operator sees; empty when it can.
+QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
+                        const QString& warehouseText);
+
+// A stock test before saving or approving: the text to ask (negative stock allowed by csKc)
+// or to refuse with; empty when the stock suffices.
+struct StockNotice {
+    QString text;
+    bool question = false;
+};
+// The entry's goods without a stock row in the warehouse, then its batches beyond their stock.
+StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn);
+// The batch test of an approval (checkTkcsl).
+StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn);
+
+QString saleSaveQuestion();
+
+// Saves the entry in one transaction under a number no other workstation has, writes the
+// header, balances a received amount that differs from the receivable when settled at the
+// amount received (setXsYhsp), and approves it (`approveNow`) or logs it as pending. Returns the
+// number saved; throws DbError and writes nothing when anything fails.
+QString saveSpxs(const QString& shownNumber, const SpxsHeader& header, bool approveNow);
+
+// ---- Approval ----
+
+// Marks ("1") or releases ("0") the sales-order lines the sale's lines were copied from.
+void setSeleSpxs(const QString& djh, const QString& flag);
+
+// Approves and posts a pending sale and marks its order lines, in one transaction.
+ApproveResult checkDjXs(const QString& djh, const SpxsApproval* confirmed = nullptr);
+// The same as an outcome: Failed with the operator's message, nothing changed.
+ApproveOutcome tryCheckDjXs(const QString& djh, const SpxsApproval* confirmed = nullptr);
+
+// "审核全部": each sale behind the stocktake barrier and its batch test (asked through `ask`
+// when negative stock is allowed); a refused sale keeps its message and stays pending.
+ApproveAllOutcome approveAllSales(const QStringList& numbers, const AskFn& ask);
+
+// ---- Pending sales ----
+
+// The pending list for the customer and key texts as typed ("全部客户" and "当前客户" mean every
+// customer); the till's sales are not listed.
+QString salePendingListSql(const QString& customerText, const QString& keyText, QVariantList* params);
+// The lines of a saved sale, every operator's.
+QString salePendingLinesSql();
+
+void ensureSalePending(const QString& djh);
+// After a line change: receivable = the goods lines, received = all lines, difference included.
+void updateSaleAmounts(const QString& djh);
+// Deletes a line of a pending sale; the sale goes with its last line (true then).
+bool deleteSalePendingLine(qint64 id, const QString& djh);
+void deletePendingSale(const QString& djh);
+
+// What the date change dialog may change.
+struct SaleHeaderChange {
+    QString date;  // yyyy-MM-dd
+    QString khSn, ckSn, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    bool wePay = false;
+};
+
+// Why the sale may not move to the warehouse: a goods without a stock row there.
+QString saleWarehouseRefusal(const QString& djh, const QString& ckSn);
+
+// Stores the change of a pending sale and carries its lines (every operator's) to the new
+// number; returns it. Throws DbError when the sale was approved or deleted meanwhile.
+QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, const SaleHeaderChange& c);
+
+// ---- Line editor ----
+
+// The figures of one sale line as the line editor shows them.
+struct SaleLineValues {
+    QString unit;
+    double factor = 1;  // base units in one `unit`
+    double price = 0, dzl = 1, tax = 0, taxdj = 0, sl = 1, total = 0, lsj = 0;
+    QString ph, yxq, scrq, mjph;
+    QString xm, cardno;  // prescription buyer
+    QString cfsm;        // prescription note, set by the check when confirmed
+};
+
+// Price with tax and total from price, discount, tax rate and quantity.
+void deriveFromPrice(SaleLineValues& v);
+// A typed total: without discounts (csJhzk) the price follows with no tax, with them the discount.
+void deriveFromTotal(SaleLineValues& v);
+
+// Stock of one batch of the goods in the warehouse; 0 when there is none.
+double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
+
+// The checks of the editor's OK in order, asking through `ask`: a refusal text, or "" with
+// `*go` false after a No; with `*go` true the values (adjusted where a zero price takes the
+// total, and with the prescription note) may be written. `djh` and `lineId` name the line being
+// edited, which never counts against its own batch.
+QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                      const AskFn& ask, bool* go);
+// The same for a row of the picker's basket (`rowId` 0 for a new one): the same batch counts over
+// every operator's basket rows.
+QString checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v, const AskFn& ask,
+                           bool* go);
+
+// Writes the edited line: an entry line of the operator, or (`pending`) a line of a pending
+// sale together with the sale's amounts, refused when the sale was approved meanwhile.
+void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending);
+
+// Writes a basket row of the operator: a new one (`rowId` 0) or the one given.
+void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const SaleLineValues& v);
+
+// ---- Goods picker ----
+
+// The goods of the warehouse a sale may take (with stock unless negative stock is allowed),
+// most often sold first; only those of the customer's approved sales when `customerOnly`; with
+// the search text in code, name, mnemonic, barcode or specification. Columns: g_sn, g_name,
+// dw_name, gg_name, g_jj, g_sj, kc_sl, g_sccs.
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params);
+
+// One-click add: one of the goods' base unit from its batch expiring first, asking through
+// `ask`; a refusal text, or "" with `*added` telling whether the row went in.
+QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const AskFn& ask, bool* added,
+                           const QString& buyer = {}, const QString& cardNo = {});
+
+// Moves the operator's basket into a sale and empties it: into the entry shown (moving to a
+// free number when the shown one is not the operator's alone; returns the number), or into the
+// pending sale `pendingDjh` together with its amounts, refused when it was approved meanwhile.
+QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied = nullptr);

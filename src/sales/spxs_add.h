@@ -1,0 +1,56 @@
+#pragma once
+#include <QSqlQueryModel>
+#include <functional>
+
+#include "core/dockind.h"
+#include "platform/dialogkit.h"
+
+class DataGrid;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TF_Spxs_Sele;
+
+// "增加商品(商品销售)": goods of the sale's warehouse are picked into the operator's basket
+// (jxc_tempspxf2), through the line editor or with one click, and "确定(F5)" moves the basket
+// into the sale: the entry's (which may move to a free number; read back from `handOff.djh`) or
+// the selected pending one's.
+class TF_Spxs_Add : public KeyedDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Add(QWidget* parent = nullptr);
+
+    HandOff handOff;
+    QString* buyerName = nullptr;
+    QString* buyerCardNo = nullptr;
+    std::function<int(QDialog&)> runModal;
+    int copiedLines = 0;
+
+    // Empties the basket and lists the goods.
+    void FormActivate();
+    void buildList();
+    QString currentGoods() const;
+    // "加入所选商品": the goods into the basket through the line editor.
+    bool addCurrentGoods();
+    // Double click: one click adds (csTmzdsc), else as "加入所选商品".
+    bool goodsDoubleClick();
+    void editBasketRow();
+    void deleteBasketRow();
+    // "确定(F5)".
+    bool btnOKClick();
+    int basketCount() const;
+
+    QLineEdit* tkey;
+    QCheckBox* chkKh;
+    DataGrid *gridGoods, *gridBasket;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
+
+public Q_SLOTS:
+    void reject() override;
+
+private:
+    void openBasket();
+    TF_Spxs_Sele* editor();
+    QSqlQueryModel Q_Goods, Q_Basket;
+    TF_Spxs_Sele* m_editor = nullptr;
+};

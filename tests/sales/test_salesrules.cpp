@@ -1,0 +1,401 @@
+#include <QDate>
+#include <memory>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "purchase/purchaserules.h"
+#include "sales/salesrules.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+// The administrator selling from warehouse 100001 to the default customer; goods 10000001 has a
+// box barcode 6901001 and a carton of 12 (6901012), 30 in stock in batch B1 at cost 5.
+class SalesRulesTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        loadSysPara();
+        csFzdw = QStringLiteral("1");
+        csKc = QStringLiteral("0");
+        csXsdj = QStringLiteral("0");
+        csBarcode = QStringLiteral("0");
+        csSpck = QStringLiteral("0");
+        today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        goods(QStringLiteral("10000001"), QStringLiteral("6901001"), 30);
+        goods(QStringLiteral("10000002"), QStringLiteral("6901002"), 10);
+        execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_sj,g_sj1,g_lsj) values "
+                               "('10000001','箱','6901012',12,100,96,130)"));
+        kh = getDefaultKhSn();
+    }
+
+    static void goods(const QString& sn, const QString& barcode, double stock)
+    {
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sptm,g_sj,g_sj1,g_lsj,g_xzsl,g_iscf,g_kc,g_pjjj,g_cgpl,"
+                               "g_xspl,gc_sn,gc_cid) values (?,?,'','盒',?,10,9,12,0,0,?,5,0,0,'1000',2)"),
+                {sn, QStringLiteral("药品") + sn, barcode, stock});
+        execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,'100001',?,?,5,0)"),
+                {sn, stock, stock});
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) values "
+                               "(?,'100001','B1','2099-01','2025-01-01','',?,'2025-01-01')"),
+                {sn, stock});
+    }
+
+    // Scans the code into the entry shown as `shown`; returns the number the line went to.
+    QString scan(const QString& shown, const QString& code)
+    {
+        const ScanOutcome o = scanSaleBarcode(code, QStringLiteral("100001"), kh, [&](const QString& q) {
+            asked << q;
+            return answer;
+        });
+        refusal = o.refusal;
+        if (!o.goods)
+            return shown;
+        return addSaleScannedLine(shown, today, *o.goods);
+    }
+
+    SpxsHeader header(double receivable, double received, int jsfs)
+    {
+        SpxsHeader h;
+        h.khSn = kh;
+        h.ckSn = QStringLiteral("100001");
+        h.uSn = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+        h.date = today;
+        h.yfje = receivable;
+        h.sfje = received;
+        h.jsfs = jsfs;
+        h.kmmc = QStringLiteral("现金");
+        return h;
+    }
+
+    double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    int count(const QString& table, const QString& where, const QVariantList& params = {})
+    {
+        return getSqlValue(QStringLiteral("select count(*) from %1 where %2").arg(table, where), params).toInt();
+    }
+
+    QString kh, today, refusal;
+    QStringList asked;
+    bool answer = true;
+};
+
+// The entry protocol of the kit, the same for receipts and sales: the second operator's first
+// line moves to the next number, closing with No deletes only the operator's own lines.
+TEST_F(SalesRulesTest, EntryNumbersAndClosingAreTheSameForReceiptsAndSales)
+{
+    for (const DocKind* kind : {&cgjhKind(), &spxsKind()}) {
+        SCOPED_TRACE(kind->prefix.toStdString());
+        const QString table = kind->lines, col = kind->lineColumn();
+        auto add = [&](const QString& shown) {
+            return docAddLines(*kind, shown, today, [&](const QString& n) {
+                insertRow(table, {{col, n}, {"g_sn", "10000001"}, {kind->lineTotal, 10}, {"a_name", adminName}});
+            });
+        };
+        adminName = QStringLiteral("admin");
+        const QString first = docOpeningNumber(*kind);
+        EXPECT_TRUE(first.startsWith(kind->prefix + QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
+        EXPECT_EQ(add(first), first);
+        // A second operator opened the window at the same moment and drew the same number.
+        adminName = QStringLiteral("张三");
+        const QString second = add(first);
+        EXPECT_EQ(second.right(5).toInt(), first.right(5).toInt() + 1);
+        docDiscardEntry(*kind, second);
+        EXPECT_EQ(count(table, col + QStringLiteral("=?"), {second}), 0);
+        adminName = QStringLiteral("admin");
+        EXPECT_EQ(docEntryLineCount(*kind, first), 1);
+    }
+}
+
+TEST_F(SalesRulesTest, BarcodeFindsGoodsOrUnitWithItsFactorPriceAndCost)
+{
+    execSql(QStringLiteral("update jxc_khxx set kt_sn='1001' where kh_sn=?"), {kh});
+    const QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901012"));
+    ASSERT_EQ(refusal, QString());
+    QSqlQuery& q = openSelect(QStringLiteral("select ls_sl,ls_zsl,g_zhxs,ls_dj,ls_lsj,ls_cbj,dw_name,t_ph,ls_cksl from jxc_lsxssp where gl_djh=?"),
+                              {djh});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 96);  // the carton's price of customer type 1001
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 130);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 60);  // 12 × cost 5
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("箱"));
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("B1"));
+    EXPECT_DOUBLE_EQ(q.value(8).toDouble(), 1);
+    q.finish();
+    EXPECT_DOUBLE_EQ(saleReceivable(djh), 96);
+
+    // With a separate outbound step nothing ships at entry.
+    csSpck = QStringLiteral("1");
+    scan(djh, QStringLiteral("6901002"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cksl from jxc_lsxssp where gl_djh=? and g_sn='10000002'"), {djh}), 0);
+}
+
+TEST_F(SalesRulesTest, BarcodeRefusalsAndQuestions)
+{
+    const QString shown = docOpeningNumber(spxsKind());
+    struct Case {
+        const char* code;
+        const char* csKcValue;
+        double stock;       // of goods 10000001
+        bool answerYes;
+        const char* refusal;
+        const char* question;
+        bool stored;
+    };
+    const Case cases[] = {
+        // Quotes and wildcards are compared as typed: nothing found, nothing written.
+        {"6901'001", "0", 30, true, "当前仓库中没有找到与该条码匹配的商品，请检查！", "", false},
+        {"690100%", "0", 30, true, "当前仓库中没有找到与该条码匹配的商品，请检查！", "", false},
+        {"690100_", "1", 30, true, "当前仓库中没有找到与该条码匹配的商品，请检查！", "", false},
+        // No stock and negative stock refused: the goods is not offered at all.
+        {"6901001", "0", 0, true, "当前仓库中没有找到与该条码匹配的商品，请检查！", "", false},
+        // A carton of 12 with 5 in stock.
+        {"6901012", "0", 5, true, "库存数量小于销售数量，不能出库！", "", false},
+        {"6901012", "1", 5, false, "", "库存数量小于销售数量，销售后将产生负库存，继续销售吗?", false},
+        {"6901012", "1", 5, true, "", "库存数量小于销售数量，销售后将产生负库存，继续销售吗?", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        execSql(QStringLiteral("delete from jxc_lsxssp"));
+        execSql(QStringLiteral("update jxc_kcsp set kc_sl=? where g_sn='10000001'"), {c.stock});
+        csKc = QLatin1String(c.csKcValue);
+        answer = c.answerYes;
+        asked.clear();
+        scan(shown, QLatin1String(c.code));
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.question));
+        EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("1=1")), c.stored ? 1 : 0);
+    }
+
+    // A goods without a live batch asks the expiry question and stores empty batch fields.
+    execSql(QStringLiteral("delete from jxc_lsxssp"));
+    execSql(QStringLiteral("delete from jxc_tkc where g_sn='10000002'"));
+    asked.clear();
+    answer = true;
+    const QString djh = scan(shown, QStringLiteral("6901002"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("该批次商品已经过期，确定继续销售吗?")});
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph from jxc_lsxssp where gl_djh=?"), {djh}), QString());
+}
+
+// Receivable 100 and received 90 settled at the amount received; a pending line change keeps the
+// difference line and so the received amount follows the new receivable.
+TEST_F(SalesRulesTest, SettlementDifferenceAtSaveAndAfterAPendingLineChange)
+{
+    for (const char* mode : {"1", "0"}) {
+        SCOPED_TRACE(mode);
+        csXsjgts = QLatin1String(mode);
+        QString djh = docOpeningNumber(spxsKind());
+        for (int i = 0; i < 10; ++i)
+            djh = scan(djh, QStringLiteral("6901001"));
+        ASSERT_DOUBLE_EQ(saleReceivable(djh), 100);
+        const QString saved = saveSpxs(djh, header(100, 90, 0), false);
+        EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {saved}), 0);
+        if (csXsjgts == QLatin1String("1")) {
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'"), {saved}), -10);
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {saved}), 100);
+            // One line of 10 goes: receivable 90, received 80.
+            const qint64 id = getSqlValue(QStringLiteral("select min(id) from jxc_lsxssp where gl_djh=? and g_sn<>'00000000'"), {saved}).toLongLong();
+            EXPECT_FALSE(deleteSalePendingLine(id, saved));
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {saved}), 90);
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {saved}), 80);
+        } else {
+            EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=? and g_sn='00000000'"), {saved}), 0);
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {saved}), 90);
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {saved}), 90);
+        }
+    }
+}
+
+TEST_F(SalesRulesTest, SaveChecksStockAndApprovesOnSave)
+{
+    QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901002"));
+    EXPECT_EQ(saleSaveRefusal(1, QStringLiteral("客户"), QString(), QStringLiteral("甲"), QStringLiteral("库")), QStringLiteral("请选择客户！"));
+    // Eleven of a batch holding ten.
+    execSql(QStringLiteral("update jxc_lsxssp set ls_sl=11, ls_zsl=11 where gl_djh=?"), {djh});
+    EXPECT_EQ(saleSaveStockNotice(djh, QStringLiteral("100001")).text,
+              QStringLiteral("当前仓库中商品‘10000002’库存不足，\r\n\r\n不能销售。"));
+    execSql(QStringLiteral("update jxc_lsxssp set ls_sl=2, ls_zsl=2, ls_zje=20 where gl_djh=?"), {djh});
+    EXPECT_EQ(saleSaveStockNotice(djh, QStringLiteral("100001")).text, QString());
+
+    const QString saved = saveSpxs(djh, header(20, 20, 1), true);
+    EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {saved}), 1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'")), 8);
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("%增加未审核销售单%")}), 0);
+    // The operator cannot save the same number twice.
+    EXPECT_THROW(saveSpxs(saved, header(20, 20, 1), false), DbError);
+}
+
+TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
+{
+    QStringList numbers;
+    for (const char* code : {"6901001", "6901002", "6901001"}) {
+        const QString djh = scan(docOpeningNumber(spxsKind()), QLatin1String(code));
+        numbers << saveSpxs(djh, header(10, 10, 1), false);
+    }
+    // The second sale wants more of its batch than there is.
+    execSql(QStringLiteral("update jxc_lsxssp set ls_sl=50, ls_zsl=50 where gl_djh=?"), {numbers[1]});
+    const ApproveAllOutcome out = approveAllSales(numbers, [](const QString&) { return true; });
+    EXPECT_EQ(out.approved, 2);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_TRUE(out.messages[0].text.contains(QStringLiteral("库存不足")));
+    EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {numbers[1]}), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh in (?,?)"), {numbers[0], numbers[2]}), 2);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 28);
+
+    // Changes on the pending tab are refused once a sale is approved.
+    EXPECT_THROW(updateSaleAmounts(numbers[0]), DbError);
+    EXPECT_THROW(deletePendingSale(numbers[0]), DbError);
+}
+
+TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
+{
+    const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100009','九号库','')"));
+    SaleHeaderChange c;
+    c.date = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    c.khSn = kh;
+    c.ckSn = QStringLiteral("100009");
+    EXPECT_EQ(saleWarehouseRefusal(djh, c.ckSn), QStringLiteral("当前仓库中不存在商品：“10000001”，不能更换仓库！"));
+    const QString shown = getNewDjhByDate(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), c.date);
+    EXPECT_THROW(changeSaleHeader(djh, shown, c), DbError);
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh=? and ck_sn='100001'"), {djh}), 1);
+
+    c.ckSn = QStringLiteral("100001");
+    const QString moved = changeSaleHeader(djh, shown, c);
+    EXPECT_EQ(moved.mid(2, 6), QDate::currentDate().addDays(-1).toString(QStringLiteral("yyMMdd")));
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=?"), {moved}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh=? and ls_xsrq=?"), {moved, c.date}), 1);
+}
+
+// Two workstations approving one sale: it is posted once, and the loser is told.
+TEST_F(SalesRulesTest, TwoWorkstationsApprovingOneSalePostOnce)
+{
+    const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
+    ApproveResult other = ApproveResult::Failed;
+    OtherWorkstation ws(*this, [&](QSqlDatabase& db) {
+        other = markSpxsApproved(db, djh, QStringLiteral("张三"), today) == 1 ? ApproveResult::Approved : ApproveResult::AlreadyApproved;
+        return true;
+    });
+    ASSERT_EQ(ws.waitHeld(), QString());
+    const ApproveOutcome mine = tryCheckDjXs(djh);
+    ws.join();
+    EXPECT_EQ(other, ApproveResult::Approved);
+    EXPECT_EQ(mine.result, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {djh}), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("张三"));
+}
+
+// The editor's OK: the edited line never counts against its own batch, a unit with a factor
+// counts in base units, and a pending sale approved elsewhere is not changed.
+TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwice)
+{
+    csJhzk = QStringLiteral("0");
+    execSql(QStringLiteral("update jxc_goods set g_jj=1 where g_sn='10000001'"));
+    QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
+    const qint64 id = getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {djh}).toLongLong();
+    auto check = [&](SaleLineValues v, double stock) {
+        bool go = false;
+        asked.clear();
+        refusal = checkSaleLine(QStringLiteral("10000001"), QStringLiteral("100001"), djh, id, stock, v, [&](const QString& q) {
+            asked << q;
+            return answer;
+        }, &go);
+        return go;
+    };
+    SaleLineValues v;
+    v.unit = QStringLiteral("盒");
+    v.price = 10;
+    v.sl = 30;
+    deriveFromPrice(v);
+    // All 30 of the batch, with and without a batch number on the line.
+    v.ph = QStringLiteral("B1");
+    v.yxq = QStringLiteral("2099-01");
+    v.scrq = QStringLiteral("2025-01-01");
+    EXPECT_TRUE(check(v, 30)) << refusal.toStdString();
+    SaleLineValues noBatch = v;
+    noBatch.ph.clear();
+    noBatch.yxq = QStringLiteral("0000-00");
+    noBatch.scrq.clear();
+    execSql(QStringLiteral("update jxc_lsxssp set t_ph='', t_yxq='0000-00', t_scrq='', ls_zsl=30 where id=?"), {id});
+    EXPECT_TRUE(check(noBatch, 30)) << refusal.toStdString();
+
+    // Three cartons of 12 are 36 base units: refused, or asked with negative stock allowed.
+    SaleLineValues cartons = v;
+    cartons.unit = QStringLiteral("箱");
+    cartons.sl = 3;
+    EXPECT_FALSE(check(cartons, 30));
+    EXPECT_EQ(refusal, QStringLiteral("库存数量小于销售数量，不能出库！"));
+    csKc = QStringLiteral("1");
+    EXPECT_TRUE(check(cartons, 30));
+    EXPECT_EQ(asked.value(0), QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
+    writeSaleLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), cartons, false);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zsl from jxc_lsxssp where id=?"), {id}), 36);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cbj from jxc_lsxssp where id=?"), {id}), 60);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cksl from jxc_lsxssp where id=?"), {id}), 3);
+
+    // A typed total of 90 for 3 sets the price to 30 without tax.
+    SaleLineValues typed = v;
+    typed.sl = 3;
+    typed.tax = 13;
+    typed.total = 90;
+    deriveFromTotal(typed);
+    EXPECT_DOUBLE_EQ(typed.price, 30);
+    EXPECT_DOUBLE_EQ(typed.tax, 0);
+
+    // Saved and approved elsewhere: a pending-tab change is refused and changes nothing.
+    const QString saved = saveSpxs(djh, header(360, 360, 1), false);
+    execSql(QStringLiteral("update jxc_lsxsd set ls_status=1 where gl_djh=?"), {saved});
+    EXPECT_THROW(writeSaleLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, true), DbError);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sl from jxc_lsxssp where id=?"), {id}), 3);
+}
+
+// The picker lists what the warehouse can sell, searched literally; its basket goes into the
+// entry (moving off a number another operator holds) with the shipped quantity by csSpck.
+TEST_F(SalesRulesTest, PickerListsSearchesLiterallyAndTransfersTheBasket)
+{
+    auto listed = [&](const QString& search, bool customerOnly = false) {
+        QVariantList params;
+        QSqlQuery& q = openSelect(salePickerGoodsSql(QStringLiteral("100001"), kh, customerOnly, search, &params), params);
+        QStringList goods;
+        while (q.next())
+            goods << q.value(0).toString();
+        q.finish();
+        return goods;
+    };
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=0 where g_sn='10000002'"));
+    EXPECT_EQ(listed({}), QStringList{QStringLiteral("10000001")});
+    csKc = QStringLiteral("1");
+    EXPECT_EQ(listed({}).size(), 2);
+    EXPECT_EQ(listed(QStringLiteral("药品1000000_")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("%")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("'")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("0000002")), QStringList{QStringLiteral("10000002")});
+    EXPECT_EQ(listed({}, true), QStringList()) << "a customer without approved sales has no goods of his own";
+
+    bool added = false;
+    EXPECT_EQ(quickAddSaleBasket(QStringLiteral("10000001"), QStringLiteral("100001"), kh, [](const QString&) { return true; }, &added),
+              QString());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph from jxc_tempspxf2")), QStringLiteral("B1"));
+
+    // Another operator already stored a line under the number the window shows.
+    const QString shown = docOpeningNumber(spxsKind());
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,a_name) values (?,'10000002',1,10,'张三')"), {shown});
+    csSpck = QStringLiteral("1");
+    int copied = 0;
+    const QString djh = transferSaleBasket(shown, today, {}, &copied);
+    EXPECT_EQ(copied, 1);
+    EXPECT_NE(djh, shown);
+    EXPECT_EQ(count(QStringLiteral("jxc_tempspxf2"), QStringLiteral("1=1")), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_cksl from jxc_lsxssp where gl_djh=?"), {djh}), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zhje from jxc_lsxssp where gl_djh=?"), {djh}), 10);
+}
+
+}  // namespace

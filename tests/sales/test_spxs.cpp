@@ -1,0 +1,229 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/reportrender.h"
+#include "sales/modidatexs.h"
+#include "sales/price.h"
+#include "sales/spxs.h"
+#include "sales/spxs_check.h"
+#include "sales/spxs_sele.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+using Answer = Prompt::Answer;
+
+// With PHARVEL_SHOTS naming a folder, the steps of a test leave pictures and PDFs there to look at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+void pdf(const Report& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+}
+
+// The sale window as the main window opens it, with goods 10000001 (barcode 6901001, a carton
+// of 12 as 6901012) 30 in stock at cost 5, selling at 10.
+class SpxsWindowTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        loadSysPara();
+        csFzdw = QStringLiteral("1");
+        csKc = QStringLiteral("0");
+        csShdj = QStringLiteral("0");
+        csXsje = QStringLiteral("0");
+        csXsjgts = QStringLiteral("1");
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sptm,g_sj,g_sj1,g_lsj,g_xzsl,g_iscf,g_kc,g_pjjj,g_jj,"
+                               "g_cgpl,g_xspl,gc_sn,gc_cid) values ('10000001','阿莫西林胶囊','','盒','6901001',10,9,12,0,0,30,5,1,0,0,"
+                               "'1000',2)"));
+        execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_sj,g_sj1,g_lsj) values "
+                               "('10000001','箱','6901012',12,100,96,130)"));
+        execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('10000001','100001',30,30,5,0)"));
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) values "
+                               "('10000001','100001','B1','2099-01','2025-01-01','',30,'2025-01-01')"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AdminDbTest::TearDown();
+    }
+
+    TF_Spxs& open()
+    {
+        window = std::make_unique<TF_Spxs>();
+        window->runModal = [this](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
+        window->runReport = [this](const Report& r, bool) {
+            printed.push_back(r);
+            return true;
+        };
+        window->FormActivate();
+        return *window;
+    }
+
+    void scan(const QString& code)
+    {
+        window->ttm->setText(code);
+        window->barcodeEnter();
+    }
+
+    double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    int count(const QString& table, const QString& where, const QVariantList& params = {})
+    {
+        return getSqlValue(QStringLiteral("select count(*) from %1 where %2").arg(table, where), params).toInt();
+    }
+
+    std::unique_ptr<TF_Spxs> window;
+    std::function<int(QDialog&)> answer;
+    std::vector<Report> printed;
+};
+
+// Barcode lines (one in a carton of 12), an edited quantity, saved pending with 10 less
+// received, then approved in the approval dialog: the sale posts what its lines say.
+TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    scan(QStringLiteral("6901012"));
+    ASSERT_EQ(w.lineCount(), 2);
+    shot(w, QStringLiteral("1-entry"));
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 110);
+    EXPECT_FALSE(w.comCk->isEnabled());
+
+    // Two boxes instead of one, through the line editor.
+    w.gridXssp->view()->selectRow(0);
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->tsl->setValue(2);
+        e->quantityChanged();
+        shot(*e, QStringLiteral("2-editor"));
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.btnModiClick();
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 120);
+
+    w.tsfje->setValue(110);
+    w.comJsfs->setCurrentIndex(0);
+    prompt->answers = {Answer::Yes};
+    const QString number = w.number();
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt->texts().value(0), spxsKind().pendingHint);
+    EXPECT_NE(w.number(), number) << "the entry starts over with the next number";
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'"), {number}), -10);
+
+    w.btnSearch2Click();
+    ASSERT_EQ(w.pendingNumber(), number);
+    EXPECT_EQ(w.Q_Shsp.rowCount(), 3);
+    w.cxTab->setCurrentIndex(1);
+    shot(w, QStringLiteral("3-pending"));
+    answer = [](QDialog& d) {
+        auto* c = qobject_cast<TF_Spxs_Check*>(&d);
+        if (c)
+            shot(*c, QStringLiteral("4-check"));
+        return c && c->btnOKClick() == ApproveResult::Approved ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.checkPendingClick();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select ls_status || ls_checker from jxc_lsxsd where gl_djh=?"), {number}), QStringLiteral("1admin"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yhje from jxc_lsxsd where gl_djh=?"), {number}), 10);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 30 - 2 - 12);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), 16);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(gl_sl) from jxc_goodslist where gl_djh=? and g_sn='10000001'"), {number}), 14);
+    EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
+}
+
+TEST_F(SpxsWindowTest, ClosingWithNoDiscardsAndCancelKeeps)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    prompt->answers = {Answer::Cancel};
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("当前单据还未保存，是否保存？")});
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("1=1")), 1);
+    prompt->answers = {Answer::No};
+    w.reject();
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("1=1")), 0);
+}
+
+TEST_F(SpxsWindowTest, PriceChoiceFillsTheEditorAndEscLeavesIt)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    TF_Spxs_Sele editor(&w);
+    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_lsxssp")).toLongLong();
+    editor.handOff.ckSn = QStringLiteral("100001");
+    editor.FormActivate();
+    editor.runModal = [](QDialog& d) {
+        auto* p = qobject_cast<TF_Price*>(&d);
+        EXPECT_EQ(p->lgsn->text(), QStringLiteral("10000001"));
+        p->choose(1);
+        return int(QDialog::Accepted);
+    };
+    editor.btnPriceClick();
+    EXPECT_DOUBLE_EQ(editor.tgsj->value(), 9);
+    EXPECT_DOUBLE_EQ(editor.tzje->value(), 9);
+    editor.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    editor.btnPriceClick();
+    EXPECT_DOUBLE_EQ(editor.tgsj->value(), 9);
+}
+
+TEST_F(SpxsWindowTest, RedatingFromThePendingTabAndPrinting)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    w.tnote->setText(QStringLiteral("加急"));
+    ASSERT_TRUE(w.previewClick());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].variable(QStringLiteral("Note")), QStringLiteral("加急"));
+    EXPECT_EQ(printed[0].data.rows.size(), 1);
+
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick());
+    w.btnSearch2Click();
+    const QString old = w.pendingNumber();
+    rightModiDate = true;
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    answer = [&](QDialog& d) {
+        auto* m = qobject_cast<TF_ModiDateXs*>(&d);
+        m->dateXs->setDate(yesterday);
+        shot(*m, QStringLiteral("5-redate"));
+        return m->btnSaveClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.btnModiDateClick();
+    const QString moved = w.pendingNumber();
+    EXPECT_NE(moved, old);
+    EXPECT_EQ(moved.mid(2, 6), yesterday.toString(QStringLiteral("yyMMdd")));
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=?"), {moved}), 1);
+
+    printed.clear();
+    w.btnViewClick();
+    w.btnPrintListClick();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].variable(QStringLiteral("Note")), QStringLiteral("加急"));
+    EXPECT_EQ(printed[1].title, QStringLiteral("销售审核单据清单"));
+    pdf(printed[0], QStringLiteral("6-sale"));
+    pdf(printed[1], QStringLiteral("7-list"));
+    EXPECT_EQ(printed[1].data.rows.size(), 1);
+}
+
+}  // namespace
