@@ -51,7 +51,7 @@ void insertLedgerRows(const PostingHeader& h)
                 "gl_zje,gl_je,gl_tax,gl_taxdj,gl_taxje,gl_dzl,gl_lr,gl_dqkc,gl_lsj,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,"
                 "t_yxq,t_ph,t_mjph,t_scrq,gl_fdmc,gl_kc,gl_kczje,gl_sqsl,gl_sqje,gl_pjjj,gl_checker,gl_chkrq,gl_note,id2,gl_djh2) "
                 "select 'cj',b.j_sn,c.j_jhrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
-                "round(case when coalesce(b.g_zhxs,0)=0 then b.jh_dj else b.jh_dj/b.g_zhxs end,6),"
+                "round(case when coalesce(b.g_zhxs,0)=0 then b.jh_dj else b.jh_dj*1.0/b.g_zhxs end,6),"
                 "b.jh_zsl,b.jh_sl,b.jh_zje,b.jh_je,b.jh_tax,b.jh_taxdj,b.jh_taxje,b.jh_dzl,0,0,0,e.u_name,b.a_name,c.ck_sn,f.ck_name,"
                 "c.ghs_sn,g.ghs_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.j_note,b.id,c.j_sn2 "
                 "from jxc_jhsp b,jxc_jhd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_ghsxx g where b.j_sn=c.j_sn and b.g_sn=d.g_sn and "

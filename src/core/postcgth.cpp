@@ -49,7 +49,7 @@ void insertLedgerRows(const PostingHeader& h)
                 "gl_zje,gl_je,gl_tax,gl_taxdj,gl_taxje,gl_dzl,gl_lr,gl_dqkc,gl_lsj,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,"
                 "t_yxq,t_ph,t_mjph,t_scrq,gl_fdmc,gl_kc,gl_kczje,gl_sqsl,gl_sqje,gl_pjjj,gl_checker,gl_chkrq,gl_note,gl_djh2) "
                 "select 'ct',b.gl_djh,c.th_thrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
-                "round(case when coalesce(b.g_zhxs,0)=0 then b.th_dj else b.th_dj/b.g_zhxs end,6),"
+                "round(case when coalesce(b.g_zhxs,0)=0 then b.th_dj else b.th_dj*1.0/b.g_zhxs end,6),"
                 "-b.th_zsl,-b.th_sl,-b.th_zje,-b.th_je,b.th_tax,b.th_taxdj,-b.th_taxje,b.th_dzl,0,0,0,e.u_name,b.a_name,c.ck_sn,"
                 "f.ck_name,c.ghs_sn,g.ghs_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.th_note,b.gl_djh2 "
                 "from jxc_thsp b,jxc_thd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_ghsxx g where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and "

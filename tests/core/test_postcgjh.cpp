@@ -79,6 +79,14 @@ protected:
     QString today;
 };
 
+// A whole price over a whole unit factor: SQLite keeps both as integers and would divide them as such.
+TEST_F(PostCgjhTest, LedgerPricePerBaseUnitKeepsItsFraction)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"), {{"10000001", 2, 12, 5}}, 0);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
+    EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='CJ1'")), 2.4, 1e-9);
+}
+
 TEST_F(PostCgjhTest, TwoReceiptsMoveStockAverageCostPayableAndCash)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"), {{"10000001", 10, 5.5, 1, "B1", "2027-01"}}, 20);

@@ -143,6 +143,14 @@ TEST_F(PostCgthTest, ReturnsMoveStockCostPayableCashAndBatches)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note like '增加采购退货单CT1，共2种商品'")), QStringLiteral("1"));
 }
 
+TEST_F(PostCgthTest, LedgerPricePerBaseUnitKeepsItsFraction)
+{
+    stock("10000001", 20, 5);
+    returnDoc(QStringLiteral("CT1"), {{"10000001", 2, 12, 5}}, -24, 0);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='CT1'")), 2.4, 1e-9);
+}
+
 TEST_F(PostCgthTest, TheDifferenceLineGetsItsLedgerRowOnly)
 {
     stock("10000001", 20, 5);
