@@ -109,13 +109,13 @@ void fitColumns(DataGrid* grid)
 Report listLayout(const QString& title, const QString& subtitle, std::vector<ListReportColumn> columns,
                   const QStringList& footer, bool landscape)
 {
-    ListReport spec;
-    spec.title = title;
-    spec.subtitle = subtitle;
-    spec.columns = std::move(columns);
-    spec.footer = footer;
-    spec.landscape = landscape;
-    return buildListReport(spec);
+    ListReport report;
+    report.title = title;
+    report.subtitle = subtitle;
+    report.columns = std::move(columns);
+    report.footer = footer;
+    report.landscape = landscape;
+    return buildListReport(report);
 }
 
 QAction* addMenuItem(QWidget* grid, const QString& text)

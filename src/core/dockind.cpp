@@ -280,3 +280,25 @@ ApproveAllOutcome docApproveAll(const QStringList& numbers, const std::function<
     }
     return out;
 }
+
+void docMarkSourceLines(const QString& lineTable, const QString& numberColumn, const QString& keyColumn, const QString& number,
+                        const QString& flag, const std::function<QString(const QString& sourceNumber)>& updateSql)
+{
+    struct Source {
+        QString number;
+        qint64 key;
+    };
+    QList<Source> sources;
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, %1 from %2 where gl_djh2<>'' and gl_djh2 is not null and %3=? order by id")
+                                  .arg(keyColumn, lineTable, numberColumn),
+                              {number});
+    while (q.next())
+        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
+    q.finish();
+    const int f = flag.toInt();
+    runInTransaction([&] {
+        for (const Source& src : sources)
+            execSql(updateSql(src.number), {f, src.number, src.key});
+    });
+}
+

@@ -143,3 +143,9 @@ struct ApproveAllOutcome {
     QList<Notice> messages;
 };
 ApproveAllOutcome docApproveAll(const QStringList& numbers, const std::function<QString(const QString& number)>& approve);
+
+// Lines taken over from an order, plan or notice carry the source's number and line key. Marks
+// those source lines taken ("1") or free again ("0"), so the source offers them no more or again.
+// `updateSql` names, for a source number, the update with three placeholders: flag, number, key.
+void docMarkSourceLines(const QString& lineTable, const QString& numberColumn, const QString& keyColumn, const QString& number,
+                        const QString& flag, const std::function<QString(const QString& sourceNumber)>& updateSql);

@@ -257,25 +257,9 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
 
 void setSele(const QString& jSn, const QString& flag)
 {
-    struct Source {
-        QString djh;
-        qint64 id3;
-    };
-    QList<Source> sources;
-    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, id3 from jxc_jhsp where gl_djh2<>'' and gl_djh2 is not null and j_sn=? "
-                                             "order by id"),
-                              {jSn});
-    while (q.next())
-        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
-    q.finish();
-    const int f = flag.toInt();
-    runInTransaction([&] {
-        for (const Source& src : sources) {
-            if (src.djh.startsWith(QLatin1String("CD")))
-                execSql(QStringLiteral("update jxc_cgsp set cg_sele=? where gl_djh=? and id3=?"), {f, src.djh, src.id3});
-            else
-                execSql(QStringLiteral("update jxc_cgplansp set cp_sele2=? where gl_djh=? and id3=?"), {f, src.djh, src.id3});
-        }
+    docMarkSourceLines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("id3"), jSn, flag, [](const QString& source) {
+        return source.startsWith(QLatin1String("CD")) ? QStringLiteral("update jxc_cgsp set cg_sele=? where gl_djh=? and id3=?")
+                                                      : QStringLiteral("update jxc_cgplansp set cp_sele2=? where gl_djh=? and id3=?");
     });
 }
 
@@ -610,21 +594,8 @@ const DocKind& cgthKind()
 
 void setSeleCgth(const QString& djh, const QString& flag)
 {
-    struct Source {
-        QString djh;
-        qint64 id2;
-    };
-    QList<Source> sources;
-    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, id2 from jxc_thsp where gl_djh2<>'' and gl_djh2 is not null and gl_djh=? "
-                                             "order by id"),
-                              {djh});
-    while (q.next())
-        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
-    q.finish();
-    const int f = flag.toInt();
-    runInTransaction([&] {
-        for (const Source& src : sources)
-            execSql(QStringLiteral("update jxc_thtzsp set t_sele=? where gl_djh=? and id2=?"), {f, src.djh, src.id2});
+    docMarkSourceLines(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), djh, flag, [](const QString&) {
+        return QStringLiteral("update jxc_thtzsp set t_sele=? where gl_djh=? and id2=?");
     });
 }
 

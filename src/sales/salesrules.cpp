@@ -316,21 +316,8 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
 
 void setSeleSpxs(const QString& djh, const QString& flag)
 {
-    struct Source {
-        QString djh;
-        qint64 id2;
-    };
-    QList<Source> sources;
-    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, ls_dhbz from jxc_lsxssp where gl_djh2<>'' and gl_djh2 is not null and gl_djh=? "
-                                             "order by id"),
-                              {djh});
-    while (q.next())
-        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
-    q.finish();
-    const int f = flag.toInt();
-    runInTransaction([&] {
-        for (const Source& src : sources)
-            execSql(QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?"), {f, src.djh, src.id2});
+    docMarkSourceLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("ls_dhbz"), djh, flag, [](const QString&) {
+        return QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?");
     });
 }
 
