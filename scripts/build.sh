@@ -5,6 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PHARVEL_BUILD_DIR:-$root/build}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Several checkouts share one cache; the default 5 GB evicts one build while another fills it.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # Relative paths in the cache keys: a fresh clone in another folder reuses this build's objects.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
