@@ -21,8 +21,8 @@
 
 // ---------------------------------------------------------------- lookup panel
 
-PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& spec, QSqlQueryModel* model, const QString& name, QWidget* parent)
-    : QFrame(parent), m_spec(spec), m_model(model)
+PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& setup, QSqlQueryModel* model, const QString& name, QWidget* parent)
+    : QFrame(parent), m_spec(setup), m_model(model)
 {
     setObjectName(name);
     setFrameShape(QFrame::Box);
@@ -32,7 +32,7 @@ PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& spec, QSqlQueryM
 
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(spec.searchCaption, this));
+    top->addWidget(new QLabel(setup.searchCaption, this));
     search = new QLineEdit(this);
     installKeyFilter(search, isSwallowedKey);
     top->addWidget(search, 1);
@@ -40,16 +40,16 @@ PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& spec, QSqlQueryM
     exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
     top->addWidget(ok);
     top->addWidget(exit);
-    if (!spec.addCaption.isEmpty()) {
-        add = new QPushButton(spec.addCaption, this);
+    if (!setup.addCaption.isEmpty()) {
+        add = new QPushButton(setup.addCaption, this);
         top->addWidget(add);
         connect(add, &QPushButton::clicked, this, [this] {
             if (onAdd)
                 onAdd();
         });
     }
-    if (!spec.modifyCaption.isEmpty()) {
-        modify = new QPushButton(spec.modifyCaption, this);
+    if (!setup.modifyCaption.isEmpty()) {
+        modify = new QPushButton(setup.modifyCaption, this);
         top->addWidget(modify);
         connect(modify, &QPushButton::clicked, this, [this] {
             if (onModify)
@@ -59,7 +59,7 @@ PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& spec, QSqlQueryM
     v->addLayout(top);
     grid = new DataGrid(this);
     grid->setModel(model);
-    setupGridColumns(grid, spec.grid);
+    setupGridColumns(grid, setup.grid);
     v->addWidget(grid);
 
     for (QPushButton* b : findChildren<QPushButton*>())

@@ -43,7 +43,7 @@ struct PartnerLookupSpec {
 class PartnerLookupPanel : public QFrame {
     Q_OBJECT
 public:
-    PartnerLookupPanel(const PartnerLookupSpec& spec, QSqlQueryModel* model, const QString& name, QWidget* parent);
+    PartnerLookupPanel(const PartnerLookupSpec& setup, QSqlQueryModel* model, const QString& name, QWidget* parent);
 
     // Shows the panel below `anchor` within `tab`, filtered by the text.
     void showUnder(QWidget* anchor, QWidget* tab, const QString& text);

@@ -619,17 +619,17 @@ void TF_Spxxgl::printLabelClick(bool allListed)
 
 void TF_Spxxgl::prepareGoodsReport(Report& report)
 {
-    ListReport spec;
-    spec.title = QStringLiteral("商品基本信息");
-    spec.leftNote = QStringLiteral("商品类别：[goodsclass]");
-    spec.rightNote = QStringLiteral("打印时间：[DATE] [TIME]");
-    spec.columns = {{"商品编号", "g_sn", 24},  {"商品名称", "g_name", 60}, {"商品类别", "gc_name", 30},
+    ListReport setup;
+    setup.title = QStringLiteral("商品基本信息");
+    setup.leftNote = QStringLiteral("商品类别：[goodsclass]");
+    setup.rightNote = QStringLiteral("打印时间：[DATE] [TIME]");
+    setup.columns = {{"商品编号", "g_sn", 24},  {"商品名称", "g_name", 60}, {"商品类别", "gc_name", 30},
                     {"单位", "dw_name", 14},   {"保质期", "g_bzq", 16},    {"产品规格", "gg_name", 36},
                     {"生产厂商", "g_sccs", 60}, {"备注", "g_bz", 37}};
-    spec.pageFooter = QStringLiteral("第 [PAGE] 页，共 [PAGES] 页");
-    spec.landscape = true;
-    spec.stretch = false;
-    report = buildListReport(spec);
+    setup.pageFooter = QStringLiteral("第 [PAGE] 页，共 [PAGES] 页");
+    setup.landscape = true;
+    setup.stretch = false;
+    report = buildListReport(setup);
     report.setVariable(QStringLiteral("goodsclass"), TreeGoodsClass->currentName());
 
     QVariantList params;

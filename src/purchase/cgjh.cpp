@@ -1170,15 +1170,15 @@ void TF_Cgjh::btnPrintListClick()
     if (Q_Shdj.rowCount() == 0)
         return;
     const int d = qBound(0, jeDigits, 6);
-    ListReport spec;
-    spec.title = QStringLiteral("采购审核单据清单");
-    spec.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    spec.columns = {{"单据号", "j_sn", 32},         {"开单日期", "j_jhrq", 22},     {"供货商", "ghs_name", 50},
+    ListReport setup;
+    setup.title = QStringLiteral("采购审核单据清单");
+    setup.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    setup.columns = {{"单据号", "j_sn", 32},         {"开单日期", "j_jhrq", 22},     {"供货商", "ghs_name", 50},
                     {"仓库", "ck_name", 25},        {"应付金额", "j_yfje", 24, d, true}, {"实付金额", "j_sfje", 24, d, true},
                     {"经办人", "u_name", 20},       {"操作员", "a_name", 20},       {"原始单号", "j_sn2", 28}};
-    spec.landscape = true;
-    spec.stretch = false;
-    Report list = buildListReport(spec);
+    setup.landscape = true;
+    setup.stretch = false;
+    Report list = buildListReport(setup);
     QVariantList params;
     QSqlQuery q(dm()->ADOConn());
     openQuery(q, pendingListSql(tghs2->text(), tkey2->text(), &params), params);

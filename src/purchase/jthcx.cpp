@@ -561,23 +561,23 @@ void TF_Jthcx::btn_PrinClick()
                 return;
             report.data = reportData(Q_Mx);
         } else {
-            ListReport spec;
-            spec.landscape = true;
-            spec.stretch = false;
-            spec.subtitle = QStringLiteral("日期：[date1] 至 [date2]");
+            ListReport setup;
+            setup.landscape = true;
+            setup.stretch = false;
+            setup.subtitle = QStringLiteral("日期：[date1] 至 [date2]");
             if (view() == JthView::Documents) {
-                spec.title = QStringLiteral("进退货单据表");
-                spec.columns = {{"单据号", "djh", 30},       {"开单日期", "rq", 22},         {"供货商", "ghs_name", 56},
+                setup.title = QStringLiteral("进退货单据表");
+                setup.columns = {{"单据号", "djh", 30},       {"开单日期", "rq", 22},         {"供货商", "ghs_name", 56},
                                 {"类型", "gtype", 18},       {"应付金额", "yfje", 25, je, true}, {"实付金额", "sfje", 25, je, true},
                                 {"经办人", "u_name", 20},    {"操作员", "a_name", 20},       {"备注", "dnote", 60}};
-                report = buildListReport(spec);
+                report = buildListReport(setup);
                 report.data = reportData(Q_Jhd);
             } else {
-                spec.title = QStringLiteral("进退货汇总表");
-                spec.columns = {{"商品编号", "g_sn", 22},   {"商品名称", "g_name", 55},   {"单位", "dw_name", 12},
+                setup.title = QStringLiteral("进退货汇总表");
+                setup.columns = {{"商品编号", "g_sn", 22},   {"商品名称", "g_name", 55},   {"单位", "dw_name", 12},
                                 {"数量", "sl", 20, 3, true}, {"总金额", "zje", 26, je, true}, {"库存数量", "g_kc", 20, 3},
                                 {"规格型号", "gg_name", 35}, {"批准文号", "color_name", 45}};
-                report = buildListReport(spec);
+                report = buildListReport(setup);
                 report.data = reportData(Q_GoodsHZ);
             }
         }

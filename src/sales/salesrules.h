@@ -175,7 +175,7 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 
 // The goods of the warehouse a sale may take (with stock unless negative stock is allowed),
 // most often sold first; only those of the customer's approved sales when `customerOnly`; with
-// the search text in code, name, mnemonic, barcode or specification. Columns: g_sn, g_name,
+// the search text in code, name, mnemonic, barcode or strength and pack size. Columns: g_sn, g_name,
 // dw_name, gg_name, g_jj, g_sj, kc_sl, g_sccs.
 QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params);
 

@@ -1171,16 +1171,16 @@ void TF_Spxs::btnPrintListClick()
     if (Q_Shdj.rowCount() == 0 || !rightSj)
         return;
     const int d = qBound(0, jeDigits, 6);
-    ListReport spec;
-    spec.title = QStringLiteral("销售审核单据清单");
-    spec.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    spec.columns = {{"单据号", "gl_djh", 32},           {"开单日期", "ls_xsrq", 22},       {"客户名称", "kh_name", 50},
+    ListReport setup;
+    setup.title = QStringLiteral("销售审核单据清单");
+    setup.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    setup.columns = {{"单据号", "gl_djh", 32},           {"开单日期", "ls_xsrq", 22},       {"客户名称", "kh_name", 50},
                     {"仓库", "ck_name", 25},            {"应收金额", "ls_yfje", 24, d, true}, {"实收金额", "ls_sfje", 24, d, true},
                     {"经办人", "u_name", 20},           {"操作员", "a_name", 20},          {"原始单号", "gl_djh2", 28}};
-    spec.landscape = false;
-    spec.stretch = true;
-    spec.footer = {QStringLiteral("记录数：") + QString::number(Q_Shdj.rowCount())};
-    Report list = buildListReport(spec);
+    setup.landscape = false;
+    setup.stretch = true;
+    setup.footer = {QStringLiteral("记录数：") + QString::number(Q_Shdj.rowCount())};
+    Report list = buildListReport(setup);
     QVariantList params;
     QSqlQuery q(dm()->ADOConn());
     openQuery(q, salePendingListSql(tkh2->text(), tkey2->text(), &params), params);

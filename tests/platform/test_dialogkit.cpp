@@ -192,13 +192,13 @@ TEST(DialogKit, ListReportPrintsTheColumnsWithTotals)
         model.appendRow(items);
     }
 
-    ListReport spec;
-    spec.title = QStringLiteral("商品清单");
-    spec.subtitle = QStringLiteral("仓库：[ck]");
-    spec.rightNote = QStringLiteral("打印人：[who]");
-    spec.columns = {{"商品名称", "g_name", 30}, {"数量", "sl", 10, 0}, {"金额", "je", 10, 2, true}};
-    spec.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.sl)]")};
-    Report report = buildListReport(spec);
+    ListReport setup;
+    setup.title = QStringLiteral("商品清单");
+    setup.subtitle = QStringLiteral("仓库：[ck]");
+    setup.rightNote = QStringLiteral("打印人：[who]");
+    setup.columns = {{"商品名称", "g_name", 30}, {"数量", "sl", 10, 0}, {"金额", "je", 10, 2, true}};
+    setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.sl)]")};
+    Report report = buildListReport(setup);
     report.setVariable(QStringLiteral("ck"), QStringLiteral("总仓"));
     report.setVariable(QStringLiteral("who"), QStringLiteral("张三"));
     report.data = reportData(model);
@@ -230,6 +230,6 @@ TEST(DialogKit, ListReportPrintsTheColumnsWithTotals)
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
 
     // Millimetre widths stay as given when the report does not stretch.
-    spec.stretch = false;
-    EXPECT_NEAR(buildListReport(spec).band(ReportBandKind::Detail)->objects[0].rect.width(), 30, 0.01);
+    setup.stretch = false;
+    EXPECT_NEAR(buildListReport(setup).band(ReportBandKind::Detail)->objects[0].rect.width(), 30, 0.01);
 }

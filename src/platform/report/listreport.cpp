@@ -20,37 +20,37 @@ ReportObject textObject(double x, double y, double w, double h, const QString& t
 
 }  // namespace
 
-Report buildListReport(const ListReport& spec)
+Report buildListReport(const ListReport& setup)
 {
     Report report;
-    report.title = spec.title;
-    report.page.landscape = spec.landscape;
-    if (spec.fontSize > 0)
-        report.font.size = spec.fontSize;
+    report.title = setup.title;
+    report.page.landscape = setup.landscape;
+    if (setup.fontSize > 0)
+        report.font.size = setup.fontSize;
     const double lineWidth = report.page.paperSize().width() - report.page.marginLeft - report.page.marginRight;
 
     double shares = 0;
-    for (const ListReportColumn& c : spec.columns)
+    for (const ListReportColumn& c : setup.columns)
         shares += c.width;
-    const double scale = spec.stretch && shares > 0 ? lineWidth / shares : 1.0;
-    const double tableWidth = spec.stretch ? lineWidth : std::min(shares, lineWidth);
+    const double scale = setup.stretch && shares > 0 ? lineWidth / shares : 1.0;
+    const double tableWidth = setup.stretch ? lineWidth : std::min(shares, lineWidth);
 
     const QString frame = QStringLiteral("LTRB");
     ReportBand title{ReportBandKind::Title, 10, {}};
-    ReportObject heading = textObject(0, 0, tableWidth, 9, spec.title, Qt::AlignHCenter);
+    ReportObject heading = textObject(0, 0, tableWidth, 9, setup.title, Qt::AlignHCenter);
     heading.hasFont = true;
     heading.font = ReportFont{report.font.family, 15, true};
     title.objects.push_back(heading);
     double y = 10;
-    if (!spec.subtitle.isEmpty()) {
-        title.objects.push_back(textObject(0, y, tableWidth, 6, spec.subtitle, Qt::AlignHCenter));
+    if (!setup.subtitle.isEmpty()) {
+        title.objects.push_back(textObject(0, y, tableWidth, 6, setup.subtitle, Qt::AlignHCenter));
         y += 7;
     }
-    if (!spec.leftNote.isEmpty() || !spec.rightNote.isEmpty()) {
-        if (!spec.leftNote.isEmpty())
-            title.objects.push_back(textObject(0, y, tableWidth / 2, 6, spec.leftNote, Qt::AlignLeft));
-        if (!spec.rightNote.isEmpty())
-            title.objects.push_back(textObject(tableWidth / 2, y, tableWidth / 2, 6, spec.rightNote, Qt::AlignRight));
+    if (!setup.leftNote.isEmpty() || !setup.rightNote.isEmpty()) {
+        if (!setup.leftNote.isEmpty())
+            title.objects.push_back(textObject(0, y, tableWidth / 2, 6, setup.leftNote, Qt::AlignLeft));
+        if (!setup.rightNote.isEmpty())
+            title.objects.push_back(textObject(tableWidth / 2, y, tableWidth / 2, 6, setup.rightNote, Qt::AlignRight));
         y += 7;
     }
     title.height = y;
@@ -58,10 +58,10 @@ Report buildListReport(const ListReport& spec)
     ReportBand header{ReportBandKind::PageHeader, 7, {}};
     ReportBand detail{ReportBandKind::Detail, 6.5, {}};
     ReportBand summary{ReportBandKind::Summary, 0, {}};
-    const bool anySum = std::any_of(spec.columns.begin(), spec.columns.end(), [](const ListReportColumn& c) { return c.sum; });
+    const bool anySum = std::any_of(setup.columns.begin(), setup.columns.end(), [](const ListReportColumn& c) { return c.sum; });
     double x = 0;
     bool first = true;
-    for (const ListReportColumn& c : spec.columns) {
+    for (const ListReportColumn& c : setup.columns) {
         const double w = c.width * scale;
         const Qt::Alignment align = c.decimals >= 0 ? Qt::AlignRight : Qt::AlignLeft;
         ReportObject caption = textObject(x, 0, w, 7, c.caption, Qt::AlignHCenter, frame);
@@ -78,7 +78,7 @@ Report buildListReport(const ListReport& spec)
                 total.text = QStringLiteral("[sum(data.") + c.field + QStringLiteral(")]");
                 total.decimals = c.decimals;
             } else if (first) {
-                total.text = spec.totalCaption;
+                total.text = setup.totalCaption;
                 total.align = Qt::AlignCenter;
             }
             summary.objects.push_back(total);
@@ -88,12 +88,12 @@ Report buildListReport(const ListReport& spec)
     }
 
     double footerY = anySum ? 7 : 0;
-    if (!spec.footer.isEmpty()) {
-        const double part = tableWidth / spec.footer.size();
-        for (int i = 0; i < spec.footer.size(); ++i) {
-            ReportObject o = textObject(part * i, footerY + 1, part, 6, spec.footer.at(i), Qt::AlignLeft);
+    if (!setup.footer.isEmpty()) {
+        const double part = tableWidth / setup.footer.size();
+        for (int i = 0; i < setup.footer.size(); ++i) {
+            ReportObject o = textObject(part * i, footerY + 1, part, 6, setup.footer.at(i), Qt::AlignLeft);
             // A total in a footer text prints with two decimals, as the lists show them.
-            o.decimals = spec.footer.at(i).contains(QLatin1String("sum(")) ? 2 : -1;
+            o.decimals = setup.footer.at(i).contains(QLatin1String("sum(")) ? 2 : -1;
             summary.objects.push_back(o);
         }
         footerY += 7;
@@ -101,8 +101,8 @@ Report buildListReport(const ListReport& spec)
     summary.height = footerY;
 
     ReportBand pageFooter{ReportBandKind::PageFooter, 6, {}};
-    if (!spec.pageFooter.isEmpty())
-        pageFooter.objects.push_back(textObject(0, 0, tableWidth, 6, spec.pageFooter, Qt::AlignHCenter));
+    if (!setup.pageFooter.isEmpty())
+        pageFooter.objects.push_back(textObject(0, 0, tableWidth, 6, setup.pageFooter, Qt::AlignHCenter));
 
     report.bands = {title, header, detail};
     if (!summary.objects.empty())

@@ -10,12 +10,12 @@ class QAbstractItemModel;
 // Column-list report: the printed form of a list window, built from its columns instead of a
 // template file. One call gives title, notes, a framed table, totals and page numbers:
 //
-//   ListReport spec;
-//   spec.title = QStringLiteral("库存报警商品");
-//   spec.subtitle = QStringLiteral("当前仓库：[ckName]");
-//   spec.columns = {{"商品编号", "g_sn", 14}, {"当前库存", "dqkc", 12, 2}};
-//   spec.footer = {QStringLiteral("商品合计：[ROWS]")};
-//   Report report = buildListReport(spec);
+//   ListReport setup;
+//   setup.title = QStringLiteral("库存报警商品");
+//   setup.subtitle = QStringLiteral("当前仓库：[ckName]");
+//   setup.columns = {{"商品编号", "g_sn", 14}, {"当前库存", "dqkc", 12, 2}};
+//   setup.footer = {QStringLiteral("商品合计：[ROWS]")};
+//   Report report = buildListReport(setup);
 //   report.setVariable(QStringLiteral("ckName"), name);
 //   report.data = reportData(model);
 //
@@ -54,7 +54,7 @@ struct ListReport {
 // The report: bands Title (title first, then subtitle, notes), PageHeader (captions),
 // Detail (cells), Summary (total row, then footer texts: the footer's last text is the band's last
 // object) and PageFooter.
-Report buildListReport(const ListReport& spec);
+Report buildListReport(const ListReport& setup);
 
 // The rows of a model as a report reads them: column names from the query's record for a
 // QSqlQueryModel, else from the horizontal header; values in their edit role.
