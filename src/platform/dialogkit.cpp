@@ -168,6 +168,14 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* objectName, const QString& 
     return c;
 }
 
+QLabel* makeValueLabel(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setMinimumWidth(220);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
+}
+
 QLabel* addField(QGridLayout* grid, int row, int column, const QString& label, QWidget* field, int span)
 {
     auto* l = new QLabel(label, field->parentWidget());

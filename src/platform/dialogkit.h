@@ -99,6 +99,8 @@ QComboBox* makeCombo(QWidget* parent, const char* objectName, bool editable = fa
 // A date box in yyyy-MM-dd with the calendar pop-up, on `date` (an invalid date: today).
 QDateEdit* makeDateEdit(QWidget* parent, const char* objectName, const QDate& date = {});
 QCheckBox* makeCheckBox(QWidget* parent, const char* objectName, const QString& text, bool checked = false);
+// A framed label that shows a stored value the dialog does not let the operator change.
+QLabel* makeValueLabel(QWidget* parent);
 
 // Adds "label" right-aligned in grid column 2*column and the field spanning `span` field
 // columns after it; returns the label.

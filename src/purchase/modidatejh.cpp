@@ -31,13 +31,7 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : KeyedDialog(parent)
     auto* outer = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     int row = 0;
-    auto line = [&](const QString& caption, QWidget* w) {
-        auto* l = new QLabel(caption, this);
-        g->addWidget(l, row, 0, Qt::AlignRight);
-        g->addWidget(w, row, 1);
-        ++row;
-        return l;
-    };
+    auto line = [&](const QString& caption, QWidget* w) { return addField(g, row++, 0, caption, w); };
     gldjh = new QLabel(this);
     gldjh->setObjectName(QStringLiteral("gldjh"));
     gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));

@@ -25,10 +25,7 @@ TF_ModiDateXs::TF_ModiDateXs(QWidget* parent) : KeyedDialog(parent)
     setWindowTitle(QStringLiteral("修改开单日期"));
     auto* g = new QGridLayout;
     int row = 0;
-    auto line = [&](const QString& caption, QWidget* w) {
-        QLabel* l = addField(g, row++, 0, caption, w);
-        return l;
-    };
+    auto line = [&](const QString& caption, QWidget* w) { return addField(g, row++, 0, caption, w); };
     gldjh = new QLabel(this);
     gldjh->setObjectName(QStringLiteral("gldjh"));
     gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));

@@ -27,20 +27,13 @@ TF_Spxs_Check::TF_Spxs_Check(QWidget* parent) : KeyedDialog(parent)
     auto* g = new QGridLayout(box);
     int row = 0;
     auto line = [&](const QString& caption, QWidget* w, QWidget* tail = nullptr) {
-        auto* l = new QLabel(caption, box);
-        g->addWidget(l, row, 0, Qt::AlignRight);
-        g->addWidget(w, row, 1);
+        QLabel* l = addField(g, row, 0, caption, w);
         if (tail)
             g->addWidget(tail, row, 2);
         ++row;
         return l;
     };
-    auto value = [&] {
-        auto* l = new QLabel(box);
-        l->setMinimumWidth(220);
-        l->setFrameShape(QFrame::StyledPanel);
-        return l;
-    };
+    auto value = [box] { return makeValueLabel(box); };
     line(QStringLiteral("单据编号："), ljsn = value());
     line(QStringLiteral("客户名称："), lkh = value());
     line(QStringLiteral("开单日期："), lrq = value());
