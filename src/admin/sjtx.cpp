@@ -127,31 +127,6 @@ QAction* addMenuItem(QWidget* grid, const QString& text)
 
 }  // namespace
 
-QPair<QDate, QDate> sjtxPeriodRange(SjtxPeriod period, const QDate& today)
-{
-    const QDate monthStart(today.year(), today.month(), 1);
-    const QDate previousMonthStart = monthStart.addMonths(-1);
-    switch (period) {
-    case SjtxPeriod::Today:
-        return {today, today};
-    case SjtxPeriod::Yesterday:
-        return {today.addDays(-1), today.addDays(-1)};
-    case SjtxPeriod::DayBefore:
-        return {today.addDays(-2), today.addDays(-2)};
-    case SjtxPeriod::LastSevenDays:
-        return {today.addDays(-7), today};
-    case SjtxPeriod::LastMonth:
-        return {previousMonthStart, today};
-    case SjtxPeriod::ThisMonth:
-        return {monthStart, today};
-    case SjtxPeriod::PreviousMonth:
-        return {previousMonthStart, monthStart.addDays(-1)};
-    case SjtxPeriod::AllTime:
-        return {QDate(2010, 1, 1), today};
-    }
-    return {today, today};
-}
-
 TF_Sjtx::TF_Sjtx(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Sjtx"));
@@ -203,21 +178,7 @@ QWidget* TF_Sjtx::buildEventsPage()
         d->setCalendarPopup(true);
         d->setDate(QDate::currentDate());
     }
-    auto* periodButton = new QToolButton(cxTab2);
-    periodButton->setArrowType(Qt::DownArrow);
-    periodButton->setPopupMode(QToolButton::InstantPopup);
-    auto* periodMenu = new QMenu(periodButton);
-    const std::pair<const char*, SjtxPeriod> items[] = {
-        {"今天(&T)", SjtxPeriod::Today},          {"昨天(&U)", SjtxPeriod::Yesterday},
-        {"前天(&V)", SjtxPeriod::DayBefore},      {"最近七天(&W)", SjtxPeriod::LastSevenDays},
-        {"最近一月(&X)", SjtxPeriod::LastMonth},  {"本月(&Y)", SjtxPeriod::ThisMonth},
-        {"上月(&Z)", SjtxPeriod::PreviousMonth},  {"所有时间(&A)", SjtxPeriod::AllTime},
-    };
-    for (const auto& [text, period] : items) {
-        const SjtxPeriod p = period;
-        connect(periodMenu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, [this, p] { setPeriod(p); });
-    }
-    periodButton->setMenu(periodMenu);
+    auto* periodButton = makePeriodButton(cxTab2, tdate21, tdate22, [this] { searchEvents(); });
     tname2 = makeEdit(cxTab2, "tname2", 0, isSwallowedKey);
     tname2->setPlaceholderText(QStringLiteral("回车键开始查询"));
     tname2->setMinimumWidth(160);
@@ -533,11 +494,11 @@ void TF_Sjtx::searchExpiry()
     }
 }
 
-void TF_Sjtx::setPeriod(SjtxPeriod period)
+void TF_Sjtx::setPeriod(Period period)
 {
     if (pages->currentWidget() != cxTab2)
         return;
-    const auto range = sjtxPeriodRange(period, QDate::currentDate());
+    const auto range = periodRange(period, QDate::currentDate());
     tdate21->setDate(range.first);
     tdate22->setDate(range.second);
     searchEvents();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPair>
 
+#include "core/period.h"
 #include "platform/report/report.h"
 #include "platform/dialogkit.h"
 
@@ -16,9 +17,6 @@ class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
 
-// Today's reminders window (sjtx, 今日事件提醒). The date ranges of its lists' period menu, in menu order.
-enum class SjtxPeriod { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
-QPair<QDate, QDate> sjtxPeriodRange(SjtxPeriod period, const QDate& today);
 
 // Today's reminders: the reminder book's entries that fall in a date range, the goods below their
 // minimum stock, and the batches that expire within some days. At each showing it reads all three
@@ -39,7 +37,7 @@ public:
     void searchStock();
     void searchExpiry();
     // Sets the events range from the period menu and searches; only while the events page is on.
-    void setPeriod(SjtxPeriod period);
+    void setPeriod(Period period);
     // Asks, then deletes the selected reminder of the events page and reads the page again.
     void btnDeleteClick();
     // The active page's grid to an Excel file the user names.

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "admin/sjtx.h"
+#include "core/period.h"
 #include "finance/financeui.h"
 #include "core/columnedit.h"
 #include "core/combos.h"
@@ -28,36 +28,6 @@
 #include "platform/prompt.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
-
-QToolButton* makePeriodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("btnPeriod"));
-    button->setText(QStringLiteral("▼"));
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(button);
-    const std::pair<const char*, SjtxPeriod> items[] = {
-        {"今天(&T)", SjtxPeriod::Today},         {"昨天(&U)", SjtxPeriod::Yesterday},     {"前天(&V)", SjtxPeriod::DayBefore},
-        {nullptr, SjtxPeriod::Today},            {"最近七天(&W)", SjtxPeriod::LastSevenDays}, {"最近一月(&X)", SjtxPeriod::LastMonth},
-        {nullptr, SjtxPeriod::Today},            {"本月(&Y)", SjtxPeriod::ThisMonth},     {"上月(&Z)", SjtxPeriod::PreviousMonth},
-        {"所有时间(&A)", SjtxPeriod::AllTime},
-    };
-    for (const auto& [text, period] : items) {
-        if (!text) {
-            menu->addSeparator();
-            continue;
-        }
-        const SjtxPeriod p = period;
-        QObject::connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, button, [=] {
-            const auto range = sjtxPeriodRange(p, QDate::currentDate());
-            from->setDate(range.first);
-            to->setDate(range.second);
-            rerun();
-        });
-    }
-    button->setMenu(menu);
-    return button;
-}
 
 namespace {
 

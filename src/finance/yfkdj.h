@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "core/period.h"
 #include "finance/financerules.h"
 #include "masterdata/partnerui.h"
 #include "platform/dialogkit.h"
@@ -13,10 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class Report;
-
-// The period pickers of a finance list with the shortcut menu ("今天(&T)" ... "所有时间(&A)"): each
-// item sets both pickers and runs `rerun`.
-QToolButton* makePeriodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun);
 
 // Add and modify dialog of a registration; the four kinds differ in captions only.
 class TF_Yfkdj_Sele : public KeyedDialog {

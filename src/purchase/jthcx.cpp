@@ -1,5 +1,7 @@
 #include "purchase/jthcx.h"
 
+#include "core/period.h"
+
 #include <QBrush>
 #include <QButtonGroup>
 #include <QDate>
@@ -187,10 +189,7 @@ TF_Jthcx::TF_Jthcx(QWidget* parent) : QDialog(parent)
     outer->addLayout(buttons);
     outer->addWidget(panels, 1);
 
-    menuDate = new QMenu(this);
-    const char* dateItems[] = {"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)", "上月(&Z)", "所有时间(&A)"};
-    for (int i = 0; i < 8; ++i)
-        menuDate->addAction(QString::fromUtf8(dateItems[i]), this, [this, i] { setDateRange(i); });
+    menuDate = makePeriodMenu(this, tdate1, tdate2, [this] { btnSearch2Click(); });
     connect(btnDate, &QPushButton::clicked, this, [this] { menuDate->popup(btnDate->mapToGlobal(QPoint(0, btnDate->height()))); });
 
     menuFilter = new QMenu(this);
@@ -408,23 +407,6 @@ void TF_Jthcx::setGoodsList()
 void TF_Jthcx::setKindFilter(const QString& kind)
 {
     m_kind = kind;
-    btnSearch2Click();
-}
-
-void TF_Jthcx::setDateRange(int item)
-{
-    const QDate t = QDate::currentDate();
-    const QDate thisMonth(t.year(), t.month(), 1), lastMonth = thisMonth.addMonths(-1);
-    const QDate ranges[8][2] = {{t, t},
-                                {t.addDays(-1), t.addDays(-1)},
-                                {t.addDays(-2), t.addDays(-2)},
-                                {t.addDays(-7), t},
-                                {lastMonth, t},
-                                {thisMonth, t},
-                                {lastMonth, thisMonth.addDays(-1)},
-                                {QDate(2010, 1, 1), t}};
-    tdate1->setDate(ranges[item][0]);
-    tdate2->setDate(ranges[item][1]);
     btnSearch2Click();
 }
 

@@ -52,7 +52,6 @@ public:
     // Sets the kind filter ("", "cj", "ct", "qk") and queries, as the filter menu does.
     void setKindFilter(const QString& kind);
     // Sets both dates by the date menu's item (0 今天 .. 7 所有时间) and queries.
-    void setDateRange(int item);
 
     // Set by the purchase return window before it opens this one with modeFlag "cgth": its own
     // number, which the whole return keeps.

@@ -268,23 +268,23 @@ TEST_F(AdminDialogTest, TipOfTheDayWithoutTipsShowsNothingAndStillStoresTheChoic
 TEST_F(AdminDialogTest, PeriodMenuRanges)
 {
     struct Case {
-        SjtxPeriod period;
+        Period period;
         QDate today, from, to;
     };
     const Case cases[] = {
-        {SjtxPeriod::Today, {2024, 3, 15}, {2024, 3, 15}, {2024, 3, 15}},
-        {SjtxPeriod::Yesterday, {2024, 3, 1}, {2024, 2, 29}, {2024, 2, 29}},
-        {SjtxPeriod::DayBefore, {2024, 3, 15}, {2024, 3, 13}, {2024, 3, 13}},
-        {SjtxPeriod::LastSevenDays, {2024, 3, 15}, {2024, 3, 8}, {2024, 3, 15}},
-        {SjtxPeriod::LastMonth, {2024, 1, 10}, {2023, 12, 1}, {2024, 1, 10}},
-        {SjtxPeriod::ThisMonth, {2024, 3, 15}, {2024, 3, 1}, {2024, 3, 15}},
-        {SjtxPeriod::PreviousMonth, {2024, 3, 31}, {2024, 2, 1}, {2024, 2, 29}},
-        {SjtxPeriod::PreviousMonth, {2024, 1, 5}, {2023, 12, 1}, {2023, 12, 31}},
-        {SjtxPeriod::AllTime, {2024, 3, 15}, {2010, 1, 1}, {2024, 3, 15}},
+        {Period::Today, {2024, 3, 15}, {2024, 3, 15}, {2024, 3, 15}},
+        {Period::Yesterday, {2024, 3, 1}, {2024, 2, 29}, {2024, 2, 29}},
+        {Period::DayBefore, {2024, 3, 15}, {2024, 3, 13}, {2024, 3, 13}},
+        {Period::LastSevenDays, {2024, 3, 15}, {2024, 3, 8}, {2024, 3, 15}},
+        {Period::LastMonth, {2024, 1, 10}, {2023, 12, 1}, {2024, 1, 10}},
+        {Period::ThisMonth, {2024, 3, 15}, {2024, 3, 1}, {2024, 3, 15}},
+        {Period::PreviousMonth, {2024, 3, 31}, {2024, 2, 1}, {2024, 2, 29}},
+        {Period::PreviousMonth, {2024, 1, 5}, {2023, 12, 1}, {2023, 12, 31}},
+        {Period::AllTime, {2024, 3, 15}, {2010, 1, 1}, {2024, 3, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.today.toString().toStdString() + " " + std::to_string(int(c.period)));
-        const auto range = sjtxPeriodRange(c.period, c.today);
+        const auto range = periodRange(c.period, c.today);
         EXPECT_EQ(range.first, c.from);
         EXPECT_EQ(range.second, c.to);
     }
@@ -366,7 +366,7 @@ TEST_F(AdminDialogTest, EventsPageListsWhatFallsInTheRangeAndTheFilterNarrowsOnl
     }
 
     sjtx.tname2->clear();
-    sjtx.setPeriod(SjtxPeriod::LastSevenDays);
+    sjtx.setPeriod(Period::LastSevenDays);
     EXPECT_EQ(sjtx.tdate21->date(), today.addDays(-7));
     EXPECT_EQ(ids(sjtx.Q_Sjtx3, idColumn),
               (QSet<int>{onceToday, onceTodayOther, onceYesterday, daily, weeklyToday, weeklyOther, weeklyNoDay, monthlyToday}));
@@ -387,13 +387,13 @@ TEST_F(AdminDialogTest, EventsPageListsWhatFallsInTheRangeAndTheFilterNarrowsOnl
         EXPECT_EQ(listed.contains(monthlyOther), s.monthly);
     }
 
-    sjtx.setPeriod(SjtxPeriod::AllTime);
+    sjtx.setPeriod(Period::AllTime);
     EXPECT_EQ(ids(sjtx.Q_Sjtx3, idColumn), (QSet<int>{onceToday, onceTodayOther, onceYesterday, daily, weeklyToday, weeklyOther,
                                                       weeklyNoDay, monthlyToday, monthlyOther}));
 
     // The period menu only acts on the events page.
     sjtx.pages->setCurrentWidget(sjtx.cxTab3);
-    sjtx.setPeriod(SjtxPeriod::Yesterday);
+    sjtx.setPeriod(Period::Yesterday);
     EXPECT_EQ(sjtx.tdate22->date(), today);
     // Coming back to the events page starts again from today.
     sjtx.pages->setCurrentWidget(sjtx.cxTab2);

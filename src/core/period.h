@@ -1,0 +1,19 @@
+#pragma once
+#include <QDate>
+#include <QPair>
+#include <functional>
+
+class QDateEdit;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+// The date ranges every list offers in its period menu, in menu order.
+enum class Period { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
+QPair<QDate, QDate> periodRange(Period period, const QDate& today);
+
+// The period menu ("今天(&T)" ... "所有时间(&A)"): each item sets both pickers to its range and runs
+// `rerun`, so every list filters its period alike.
+QMenu* makePeriodMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun);
+// The same menu behind a small drop-down button for a filter row.
+QToolButton* makePeriodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun);
