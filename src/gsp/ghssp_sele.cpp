@@ -200,26 +200,12 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 
     // The supplier panel floats under the supplier name.
-    RzPanelGhs = makeFloatingPanel(this, QStringLiteral("RzPanelGhs"));
-    auto* pv = new QVBoxLayout(RzPanelGhs);
-    auto* pTop = new QHBoxLayout;
-    pTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), RzPanelGhs));
-    tkey = makeEdit(RzPanelGhs, "tkey", 0, isSwallowedKey);
+    RzPanelGhs = new CandidatePanel(this, {"RzPanelGhs", "tkey", "cxGridGhsView", "btnGhsOK", "btnGhsExit"},
+                                    QStringLiteral("查找供货商(F2)："));
+    tkey = RzPanelGhs->search;
     tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    pTop->addWidget(tkey, 1);
-    btnGhsOK = makeButton(RzPanelGhs, "btnGhsOK", QStringLiteral("确定(F5)"));
-    btnGhsExit = makeButton(RzPanelGhs, "btnGhsExit", QStringLiteral("退出(Esc)"));
-    pTop->addWidget(btnGhsOK);
-    pTop->addWidget(btnGhsExit);
-    pv->addLayout(pTop);
-    cxGridGhsView = new DataGrid(RzPanelGhs);
-    cxGridGhsView->setObjectName(QStringLiteral("cxGridGhsView"));
-    cxGridGhsView->setModel(&Q_Ghsxx);
-    cxGridGhsView->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGridGhsView->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGridGhsView->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    pv->addWidget(cxGridGhsView);
-    RzPanelGhs->resize(720, 300);
+    RzPanelGhs->onFilter = [this](const QString& t) { filterSuppliers(t); };
+    RzPanelGhs->onChoose = [this] { btnGhsOKClick(); };
 
     auto guard = [this](const std::function<void()>& step) {
         try {
@@ -229,10 +215,6 @@ TF_Ghssp_Sele::TF_Ghssp_Sele(QWidget* parent) : KeyedDialog(parent)
         }
     };
     connect(btnZone, &QPushButton::clicked, this, [this] { showSupplierPanel(); });
-    connect(tkey, &QLineEdit::textEdited, this, [this, guard](const QString& t) { guard([this, t] { filterSuppliers(t); }); });
-    connect(btnGhsOK, &QPushButton::clicked, this, [this, guard] { guard([this] { btnGhsOKClick(); }); });
-    connect(cxGridGhsView->view(), &QTableView::doubleClicked, this, [this, guard] { guard([this] { btnGhsOKClick(); }); });
-    connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
     connect(gf_rq, &QDateEdit::dateChanged, this, [this, guard] { guard([this] { dateChanged(); }); });
 }
 
@@ -301,30 +283,22 @@ void TF_Ghssp_Sele::chooseSupplier(const QString& ghsSn)
 void TF_Ghssp_Sele::filterSuppliers(const QString& text)
 {
     QVariantList params;
-    openQuery(Q_Ghsxx, supplierCandidatesSql(text, &params), params);
-    while (Q_Ghsxx.canFetchMore())
-        Q_Ghsxx.fetchMore();
-    captionColumns(cxGridGhsView, Q_Ghsxx,
-                   {QStringLiteral("供货商名称"), QStringLiteral("联系人"), QStringLiteral("联系电话"), QStringLiteral("联系地址"),
-                    QStringLiteral("供货商类型")});
+    const QString sql = supplierCandidatesSql(text, &params);
+    RzPanelGhs->load(sql, params,
+                     {QStringLiteral("供货商名称"), QStringLiteral("联系人"), QStringLiteral("联系电话"), QStringLiteral("联系地址"),
+                      QStringLiteral("供货商类型")});
 }
 
 void TF_Ghssp_Sele::showSupplierPanel()
 {
-    RzPanelGhs->move(ghs_name->mapTo(this, QPoint(0, ghs_name->height())));
-    RzPanelGhs->raise();
-    RzPanelGhs->show();
-    tkey->setFocus();
+    RzPanelGhs->showUnder(ghs_name);
 }
 
 void TF_Ghssp_Sele::btnGhsOKClick()
 {
-    RzPanelGhs->hide();
-    if (Q_Ghsxx.rowCount() == 0)
-        return;
-    const QModelIndex i = cxGridGhsView->view()->currentIndex();
-    const int row = i.isValid() ? i.row() : 0;
-    chooseSupplier(sqlText(Q_Ghsxx.data(Q_Ghsxx.index(row, 6))));
+    const QString sn = RzPanelGhs->take(6);
+    if (!sn.isEmpty())
+        chooseSupplier(sn);
 }
 
 void TF_Ghssp_Sele::dateChanged()
@@ -362,23 +336,12 @@ bool TF_Ghssp_Sele::btnOKClick()
 
 void TF_Ghssp_Sele::keyPressEvent(QKeyEvent* event)
 {
-    // While the supplier panel is open, F5, Esc and F2 are the panel's.
-    if (!RzPanelGhs->isHidden()) {
-        if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Escape) {
-            (event->key() == Qt::Key_F5 ? btnGhsOK : btnGhsExit)->click();
-            return;
-        }
-        if (event->key() == Qt::Key_F2) {
-            tkey->setFocus();
-            return;
-        }
-    }
-    KeyedDialog::keyPressEvent(event);
+    if (!RzPanelGhs->handleKey(event->key()))
+        KeyedDialog::keyPressEvent(event);
 }
 
 void TF_Ghssp_Sele::done(int result)
 {
-    RzPanelGhs->hide();
-    Q_Ghsxx.clear();
+    RzPanelGhs->release();
     KeyedDialog::done(result);
 }

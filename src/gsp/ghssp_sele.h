@@ -1,8 +1,8 @@
 #pragma once
 #include <QMap>
-#include <QSqlQueryModel>
 
 #include "gsp/gsprules.h"
+#include "gsp/gspui.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;
@@ -48,12 +48,8 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
-    QFrame* RzPanelGhs;
+    CandidatePanel* RzPanelGhs;
     QLineEdit* tkey;
-    DataGrid* cxGridGhsView;
-    QPushButton* btnGhsOK;
-    QPushButton* btnGhsExit;
-    QSqlQueryModel Q_Ghsxx;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,14 +5,18 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSqlQueryModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
+#include "core/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -111,8 +115,67 @@ void SheetList::btnExportClick()
 
 // ---- Boxes ----
 
-void captionColumns(DataGrid* grid, QSqlQueryModel& model, const QStringList& captions)
+CandidatePanel::CandidatePanel(QWidget* parent, const Names& names, const QString& searchCaption) : QFrame(parent)
 {
+    const QString name = QString::fromUtf8(names.panel);
+    setObjectName(name);
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QFrame#%1 { background:#f6f9fc; border:1px solid #6c8ebf; }").arg(name));
+    hide();
+    auto* pv = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(searchCaption, this));
+    search = makeEdit(this, names.search, 0, isSwallowedKey);
+    top->addWidget(search, 1);
+    ok = makeButton(this, names.ok, QStringLiteral("确定(F5)"));
+    exit = makeButton(this, names.exit, QStringLiteral("退出(Esc)"));
+    top->addWidget(ok);
+    top->addWidget(exit);
+    pv->addLayout(top);
+    grid = new DataGrid(this);
+    grid->setObjectName(QString::fromUtf8(names.grid));
+    grid->setModel(&model);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    pv->addWidget(grid);
+    resize(720, 300);
+
+    // A database refusal is told here, so the sheet stays usable.
+    auto guard = [this](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, parentWidget());
+        }
+    };
+    connect(search, &QLineEdit::textEdited, this, [this, guard](const QString& t) {
+        if (onFilter)
+            guard([this, t] { onFilter(t); });
+    });
+    auto choose = [this, guard] {
+        if (onChoose)
+            guard(onChoose);
+    };
+    connect(ok, &QPushButton::clicked, this, choose);
+    connect(grid->view(), &QTableView::doubleClicked, this, choose);
+    connect(exit, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void CandidatePanel::showUnder(QWidget* anchor)
+{
+    move(anchor->mapTo(parentWidget(), QPoint(0, anchor->height())));
+    raise();
+    show();
+    search->setFocus();
+}
+
+void CandidatePanel::load(const QString& sql, const QVariantList& params, const QStringList& captions)
+{
+    openQuery(model, sql, params);
+    while (model.canFetchMore())
+        model.fetchMore();
     QTableView* view = grid->view();
     for (int c = 0; c < model.columnCount(); ++c) {
         if (c < captions.size())
@@ -125,15 +188,38 @@ void captionColumns(DataGrid* grid, QSqlQueryModel& model, const QStringList& ca
         view->selectRow(0);
 }
 
-QFrame* makeFloatingPanel(QWidget* parent, const QString& name)
+QString CandidatePanel::take(int keyColumn)
 {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::Box);
-    f->setAutoFillBackground(true);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background:#f6f9fc; border:1px solid #6c8ebf; }").arg(name));
-    f->hide();
-    return f;
+    hide();
+    if (model.rowCount() == 0)
+        return {};
+    const QModelIndex i = grid->view()->currentIndex();
+    return sqlText(model.data(model.index(i.isValid() ? i.row() : 0, keyColumn)));
+}
+
+bool CandidatePanel::handleKey(int key)
+{
+    if (isHidden())
+        return false;
+    switch (key) {
+    case Qt::Key_F5:
+        ok->click();
+        return true;
+    case Qt::Key_Escape:
+        exit->click();
+        return true;
+    case Qt::Key_F2:
+        search->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CandidatePanel::release()
+{
+    hide();
+    model.clear();
 }
 
 QLineEdit* makeTextBox(QWidget* parent, const QString& column)

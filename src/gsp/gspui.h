@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QFrame>
+#include <QSqlQueryModel>
 #include <QString>
 #include <functional>
 
@@ -8,8 +10,7 @@
 
 class DataGrid;
 class QComboBox;
-class QFrame;
-class QSqlQueryModel;
+class QPushButton;
 class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -61,10 +62,34 @@ private:
 
 // ---- Boxes of the sheet dialogs ----
 
-// Captions of a lookup grid's first columns; the columns after them are hidden.
-void captionColumns(DataGrid* grid, QSqlQueryModel& model, const QStringList& captions);
-// A panel floating over its dialog, hidden until asked for.
-QFrame* makeFloatingPanel(QWidget* parent, const QString& name);
+// The goods or suppliers that still wait for a sheet, in a panel floating under the sheet's name
+// box: the list follows the search text as typed, F5 or a double click takes the row, Esc closes,
+// F2 returns to the search.
+class CandidatePanel : public QFrame {
+public:
+    struct Names {
+        const char *panel, *search, *grid, *ok, *exit;
+    };
+    CandidatePanel(QWidget* parent, const Names& names, const QString& searchCaption);
+
+    void showUnder(QWidget* anchor);
+    // Runs the candidates' select; the first `captions.size()` columns are shown under them.
+    void load(const QString& sql, const QVariantList& params, const QStringList& captions);
+    // Hides the panel and gives the key column of the current row; empty without rows.
+    QString take(int keyColumn);
+    // The panel's keys while it is shown; true when the key was the panel's.
+    bool handleKey(int key);
+    // Hides the panel and lets the rows go.
+    void release();
+
+    QLineEdit* search;
+    DataGrid* grid;
+    QPushButton *ok, *exit;
+    QSqlQueryModel model;
+    // Run with the text whenever the operator edits the search, and on F5 or a double click.
+    std::function<void(const QString&)> onFilter;
+    std::function<void()> onChoose;
+};
 
 // A text box bound to the column it is stored in (gs_ the goods sheet, gf_ the supplier sheet,
 // ghs_ the supplier): it takes no more than the column holds, and drops the swallowed keys.

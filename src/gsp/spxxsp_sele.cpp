@@ -189,25 +189,11 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 
     // The goods panel floats under the goods name.
-    RzPanel_Goods = makeFloatingPanel(this, QStringLiteral("RzPanel_Goods"));
-    auto* pv = new QVBoxLayout(RzPanel_Goods);
-    auto* pTop = new QHBoxLayout;
-    pTop->addWidget(new QLabel(QStringLiteral("查找商品："), RzPanel_Goods));
-    tGoods = makeEdit(RzPanel_Goods, "tGoods", 0, isSwallowedKey);
-    pTop->addWidget(tGoods, 1);
-    btnSpOK = makeButton(RzPanel_Goods, "btnSpOK", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(RzPanel_Goods, "btnExit", QStringLiteral("退出(Esc)"));
-    pTop->addWidget(btnSpOK);
-    pTop->addWidget(btnExit);
-    pv->addLayout(pTop);
-    cxGridGoodsView = new DataGrid(RzPanel_Goods);
-    cxGridGoodsView->setObjectName(QStringLiteral("cxGridGoodsView"));
-    cxGridGoodsView->setModel(&Q_Goods3);
-    cxGridGoodsView->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGridGoodsView->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGridGoodsView->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    pv->addWidget(cxGridGoodsView);
-    RzPanel_Goods->resize(720, 300);
+    RzPanel_Goods = new CandidatePanel(this, {"RzPanel_Goods", "tGoods", "cxGridGoodsView", "btnSpOK", "btnExit"},
+                                       QStringLiteral("查找商品："));
+    tGoods = RzPanel_Goods->search;
+    RzPanel_Goods->onFilter = [this](const QString& t) { showGoodsPanel(t); };
+    RzPanel_Goods->onChoose = [this] { btnSpOKClick(); };
 
     auto guard = [this](const std::function<void()>& step) {
         try {
@@ -217,10 +203,6 @@ TF_Spxxsp_Sele::TF_Spxxsp_Sele(QWidget* parent) : KeyedDialog(parent)
         }
     };
     connect(btnClass, &QPushButton::clicked, this, [this, guard] { guard([this] { showGoodsPanel(tGoods->text()); }); });
-    connect(tGoods, &QLineEdit::textEdited, this, [this, guard](const QString& t) { guard([this, t] { showGoodsPanel(t); }); });
-    connect(btnSpOK, &QPushButton::clicked, this, [this, guard] { guard([this] { btnSpOKClick(); }); });
-    connect(cxGridGoodsView->view(), &QTableView::doubleClicked, this, [this, guard] { guard([this] { btnSpOKClick(); }); });
-    connect(btnExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
     connect(gs_rq, &QDateEdit::dateChanged, this, [this, guard] { guard([this] { dateChanged(); }); });
 }
 
@@ -294,19 +276,15 @@ void TF_Spxxsp_Sele::chooseGoods(const QString& gSn)
 void TF_Spxxsp_Sele::loadCandidates(const QString& text)
 {
     QVariantList params;
-    openQuery(Q_Goods3, goodsCandidatesSql(text, &params), params);
-    while (Q_Goods3.canFetchMore())
-        Q_Goods3.fetchMore();
-    captionColumns(cxGridGoodsView, Q_Goods3,
-                   {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
-                    QStringLiteral("药剂类型"), QStringLiteral("批准文号"), QStringLiteral("生产厂商")});
+    const QString sql = goodsCandidatesSql(text, &params);
+    RzPanel_Goods->load(sql, params,
+                        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
+                         QStringLiteral("药剂类型"), QStringLiteral("批准文号"), QStringLiteral("生产厂商")});
 }
 
 void TF_Spxxsp_Sele::showGoodsPanel(const QString& text)
 {
-    RzPanel_Goods->move(g_name->mapTo(this, QPoint(0, g_name->height())));
-    RzPanel_Goods->raise();
-    RzPanel_Goods->show();
+    RzPanel_Goods->showUnder(g_name);
     if (tGoods->text() != text)
         tGoods->setText(text);
     loadCandidates(text);
@@ -314,12 +292,9 @@ void TF_Spxxsp_Sele::showGoodsPanel(const QString& text)
 
 void TF_Spxxsp_Sele::btnSpOKClick()
 {
-    RzPanel_Goods->hide();
-    const QModelIndex i = cxGridGoodsView->view()->currentIndex();
-    if (Q_Goods3.rowCount() == 0)
-        return;
-    const int row = i.isValid() ? i.row() : 0;
-    chooseGoods(sqlText(Q_Goods3.data(Q_Goods3.index(row, 0))));
+    const QString sn = RzPanel_Goods->take(0);
+    if (!sn.isEmpty())
+        chooseGoods(sn);
 }
 
 void TF_Spxxsp_Sele::dateChanged()
@@ -361,17 +336,12 @@ bool TF_Spxxsp_Sele::btnOKClick()
 
 void TF_Spxxsp_Sele::keyPressEvent(QKeyEvent* event)
 {
-    // While the goods panel is open, F5 and Esc are the panel's.
-    if (!RzPanel_Goods->isHidden() && (event->key() == Qt::Key_F5 || event->key() == Qt::Key_Escape)) {
-        (event->key() == Qt::Key_F5 ? btnSpOK : btnExit)->click();
-        return;
-    }
-    KeyedDialog::keyPressEvent(event);
+    if (!RzPanel_Goods->handleKey(event->key()))
+        KeyedDialog::keyPressEvent(event);
 }
 
 void TF_Spxxsp_Sele::done(int result)
 {
-    RzPanel_Goods->hide();
-    Q_Goods3.clear();
+    RzPanel_Goods->release();
     KeyedDialog::done(result);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <QMap>
-#include <QSqlQueryModel>
 
 #include "gsp/gsprules.h"
+#include "gsp/gspui.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;
@@ -53,12 +53,8 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
-    QFrame* RzPanel_Goods;
+    CandidatePanel* RzPanel_Goods;
     QLineEdit* tGoods;
-    DataGrid* cxGridGoodsView;
-    QPushButton* btnSpOK;
-    QPushButton* btnExit;
-    QSqlQueryModel Q_Goods3;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

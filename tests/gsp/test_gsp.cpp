@@ -200,7 +200,7 @@ TEST_F(GspTest, AddingOnGoodsWithASheetUpdatesItAndTheNextGoodsGetsAFreshSheet)
     EXPECT_EQ(d.people.value(QStringLiteral("gs_zlr"))->currentText(), QStringLiteral("默认员工"));
     EXPECT_TRUE(d.ticks.value(QStringLiteral("gs_zlchk"))->isChecked());
     d.showGoodsPanel(QStringLiteral("AMXL"));
-    ASSERT_EQ(column(d.Q_Goods3, 0), QStringList{QStringLiteral("10000001")});
+    ASSERT_EQ(column(d.RzPanel_Goods->model, 0), QStringList{QStringLiteral("10000001")});
     // With the panel open, F5 takes the goods and does not save.
     QTest::keyClick(&d, Qt::Key_F5);
     EXPECT_TRUE(d.RzPanel_Goods->isHidden());
