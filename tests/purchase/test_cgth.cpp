@@ -122,7 +122,7 @@ TEST_F(CgthTest, PickerAndEditorGatherAReturnWhoseApprovalPostsAndMarksItsNotice
     // Only goods with stock in the warehouse are offered while negative stock is off.
     csKc = QStringLiteral("0");
     picker.buildLists();
-    ASSERT_EQ(picker.Q_GoodsTh.rowCount(), 1);
+    ASSERT_EQ(picker.Q_Goods.rowCount(), 1);
     picker.gridGoods->view()->selectRow(0);
     EXPECT_TRUE(picker.addCurrentGoods());
     EXPECT_FALSE(picker.addCurrentGoods());
