@@ -255,6 +255,10 @@ TEST_F(CgthTest, SaveChecksStockAndTheWholeReceiptMarkFollowsTheReturn)
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_th || '/' || j_dhdid from jxc_jhd where j_sn='CJ2501011001'")),
               QStringLiteral("1/") + saved);
 
+    QVariantList p;
+    const QString list = cgthPendingListSql(QStringLiteral("全部供货商"), saved, &p);
+    EXPECT_EQ(getSqlValue(list, p), saved);
+
     const QString moved = redatePendingCgth(saved, getNewDjhByDate(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
                                                                    QStringLiteral("2025-02-03")),
                                             QStringLiteral("2025-02-03"));
@@ -263,6 +267,35 @@ TEST_F(CgthTest, SaveChecksStockAndTheWholeReceiptMarkFollowsTheReturn)
     deletePendingCgth(moved);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_th || '/' || j_dhdid from jxc_jhd where j_sn='CJ2501011001'")), QStringLiteral("0/"));
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
+}
+
+// "审核全部" approves each pending return whose batches hold its quantities and reports the one
+// that is short, which stays pending.
+TEST_F(CgthTest, ApproveAllPostsTheReturnsWhoseBatchesSufficeAndReportsTheRest)
+{
+    csKc = QStringLiteral("0");
+    QStringList numbers;
+    for (double sl : {4.0, 30.0}) {
+        const QString djh = getNewDjh(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
+        insertRow(QStringLiteral("jxc_thsp"), {{"gl_djh", djh}, {"g_sn", "10000001"}, {"th_dj", 6}, {"th_sl", sl}, {"th_zsl", sl},
+                                               {"th_zje", 6 * sl}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2025-06-01"},
+                                               {"t_mjph", "M1"}, {"a_name", adminName}, {"g_zhxs", 1}, {"th_dzl", 1}});
+        CgthHeader h;
+        h.ghsSn = h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today;
+        h.yfje = h.sfje = 6 * sl;
+        h.kmmc = QStringLiteral("现金");
+        numbers << saveCgth(djh, h, false);
+    }
+    EXPECT_EQ(getSqlValue(cgthPendingLinesSql(), {numbers[1]}), getSqlValue(QStringLiteral("select id from jxc_thsp where gl_djh=?"), {numbers[1]}));
+    const ApproveAllOutcome o = approveAllCgth(numbers, [](const QString&) { return true; });
+    EXPECT_EQ(o.approved, 1);
+    ASSERT_EQ(o.messages.size(), 1);
+    EXPECT_TRUE(o.messages[0].text.endsWith(QStringLiteral("不能退货！"))) << o.messages[0].text.toStdString();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {numbers[0]}), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {numbers[1]}), QStringLiteral("0"));
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='P1'")), 16, 1e-9);
 }
 
 class ImportTest : public PurchaseTest {

@@ -5,10 +5,25 @@
 #include "core/dockind.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
+#include "platform/grid.h"
+#include "core/formats.h"
+#include <QTableView>
 #include "tests/support/testdb.h"
 
 namespace {
+
+// With PHARVEL_SHOTS naming a folder, the dialogs leave pictures there to look at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty()) {
+        w.resize(w.sizeHint().expandedTo(w.size()));
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
 
 // Warehouse 100001 sold goods 10000001 (batch B1) to customer 100001 and goods 10000002 (batch
 // B2) to customer 100002; goods 10000003 was sold only from warehouse 100002. Goods 10000001 has
@@ -253,9 +268,9 @@ TEST_F(XsthRulesTest, ApprovalMarksItsNoticeLinesAndLocksTheReturnPostingOnce)
     EXPECT_EQ(other, ApproveResult::Approved);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {saved}), 0);
 
-    // Back to pending, then approved here: posted once, exactly the named notice line marked.
+    // Back to pending, then approved by "审核全部": posted once, exactly the named notice line marked.
     execSql(QStringLiteral("update jxc_xsthd set th_status=0 where gl_djh=?"), {saved});
-    EXPECT_EQ(checkDjXsth(saved), ApproveResult::Approved);
+    EXPECT_EQ(approveAllXsth({saved}).approved, 1);
     EXPECT_EQ(checkDjXsth(saved), ApproveResult::AlreadyApproved);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {saved}), 1);
     EXPECT_EQ(column(QStringLiteral("select id2 from jxc_xsthtzsp where t_sele=1"), {}), QStringList{QStringLiteral("8")});
@@ -276,7 +291,13 @@ TEST_F(XsthRulesTest, ApprovalMarksItsNoticeLinesAndLocksTheReturnPostingOnce)
 TEST_F(XsthRulesTest, PendingLineChangesRewriteTheAmountsAndTheLastLineTakesTheReturn)
 {
     const QString djh = enter(docOpeningNumber(xsthKind()), QStringLiteral("10000001"), 2, 10);
-    const QString saved = saveXsth(djh, header(20, 5), false, QStringLiteral("XS2501011001"));
+    XsthHeader h = header(20, 5);
+    h.note = QStringLiteral("包装破损");
+    const QString saved = saveXsth(djh, h, false, QStringLiteral("XS2501011001"));
+    // The pending list finds it by a word of its remark, and by "全部客户".
+    QVariantList p;
+    EXPECT_EQ(column(xsthPendingListSql(QStringLiteral("全部客户"), QStringLiteral("破损"), &p), p), QStringList{saved});
+    EXPECT_TRUE(column(xsthPendingListSql(QString(), QStringLiteral("完好"), &p), p).isEmpty());
     writeXsthBasketRow(0, QStringLiteral("10000002"), QStringLiteral("100001"), [] {
         XsthLineValues v;
         v.unit = QStringLiteral("盒");
@@ -291,11 +312,53 @@ TEST_F(XsthRulesTest, PendingLineChangesRewriteTheAmountsAndTheLastLineTakesTheR
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -27);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), -27);
     const QStringList ids = column(QStringLiteral("select id from jxc_xsthsp where gl_djh=? order by id"), {saved});
+    EXPECT_EQ(column(xsthPendingLinesSql(), {saved}), ids);
     EXPECT_FALSE(deleteXsthPendingLine(ids[0].toLongLong(), saved));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -7);
     EXPECT_TRUE(deleteXsthPendingLine(ids[1].toLongLong(), saved));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthd where gl_djh=?"), {saved}), 0);
     EXPECT_EQ(saleMark(QStringLiteral("XS2501011001")), QStringLiteral("0/"));
+}
+
+// The picker offers what the warehouse sold to the customer; "加入所选商品" goes through the
+// editor, which starts on the goods' sold batch at the customer type's price, and "确定(F5)"
+// stores the basket as the entry's lines under the shown number.
+TEST_F(XsthRulesTest, PickerAndEditorPutTheChosenBatchIntoTheEntry)
+{
+    csXt = QStringLiteral("1");
+    const QString djh = docOpeningNumber(xsthKind());
+    TF_Xsth_Add picker;
+    picker.handOff.djFlag = DocTab::Entry;
+    picker.handOff.djh = djh;
+    picker.handOff.date = today;
+    picker.handOff.ckSn = QStringLiteral("100001");
+    picker.handOff.curKhSn = QStringLiteral("100002");
+    double shownPrice = 0;
+    QString shownBatch;
+    picker.runModal = [&](QDialog& d) {
+        auto* e = dynamic_cast<TF_Xsth_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->FormActivate();
+        shownPrice = e->tdj->value();
+        shownBatch = e->tph->text();
+        e->tsl->setValue(3);
+        shot(*e, QStringLiteral("xsth_sele"));
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    picker.FormActivate();
+    ASSERT_EQ(picker.Q_Goods.rowCount(), 1);
+    picker.gridGoods->view()->selectRow(0);
+    EXPECT_EQ(picker.currentGoods(), QStringLiteral("10000002"));
+    EXPECT_TRUE(picker.addCurrentGoods());
+    shot(picker, QStringLiteral("xsth_add"));
+    EXPECT_DOUBLE_EQ(shownPrice, 8);
+    EXPECT_EQ(shownBatch, QStringLiteral("B2"));
+    EXPECT_TRUE(picker.btnOKClick());
+    EXPECT_EQ(picker.handOff.djh, djh);
+    EXPECT_EQ(picker.basketCount(), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sl from jxc_xsthsp where gl_djh=? and t_ph='B2'"), {djh}), 3);
+    EXPECT_DOUBLE_EQ(xsthEntryReceivable(djh), 24);
 }
 
 }  // namespace
