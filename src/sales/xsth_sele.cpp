@@ -111,14 +111,15 @@ TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : KeyedDialog(parent)
     lpckc = valueLabel(this, "lpckc");
     lyxq = valueLabel(this, "lyxq");
     lscrq = valueLabel(this, "lscrq");
-    m_priceWidgets << addField(input, 0, 0, QStringLiteral("退货单价："), fieldRow(this, {tdj, new QLabel(QStringLiteral("元"), this), btnPrice}))
-                   << tdj << btnPrice;
+    QWidget* priceRow = fieldRow(this, {tdj, new QLabel(QStringLiteral("元"), this), btnPrice});
+    m_priceWidgets << addField(input, 0, 0, QStringLiteral("退货单价："), priceRow) << priceRow;
     addField(input, 0, 1, QStringLiteral("数量："), tsl);
     addField(input, 0, 2, QStringLiteral("当前库存："), lpckc);
     addField(input, 1, 0, QStringLiteral("生产批号："), tph);
     addField(input, 1, 1, QStringLiteral("灭菌批号："), tmjph);
     addField(input, 1, 2, QStringLiteral("有效期至："), lyxq);
-    m_taxWidgets << addField(input, 2, 0, QStringLiteral("税率："), fieldRow(this, {ttax, new QLabel(QStringLiteral("%"), this)})) << ttax;
+    QWidget* taxRow = fieldRow(this, {ttax, new QLabel(QStringLiteral("%"), this)});
+    m_taxWidgets << addField(input, 2, 0, QStringLiteral("税率："), taxRow) << taxRow;
     m_taxWidgets << addField(input, 2, 1, QStringLiteral("含税价："), ttaxdj) << ttaxdj;
     addField(input, 2, 2, QStringLiteral("生产日期："), lscrq);
     m_unitWidgets << addField(input, 3, 0, QStringLiteral("单位："), comDw) << comDw;
