@@ -64,24 +64,18 @@ const QList<GridColumn> kBasketColumns = {
     {QStringLiteral("id"), GridColumn::Hidden},            {QStringLiteral("g_sn"), GridColumn::Hidden},
 };
 
-QVariant cell(const QSqlQueryModel& m, int row, int column) { return m.data(m.index(row, column), Qt::EditRole); }
 
-int currentRow(const DataGrid* grid)
-{
-    const QModelIndex i = grid->view()->currentIndex();
-    if (i.isValid())
-        return i.row();
-    return grid->model() && grid->model()->rowCount() > 0 ? 0 : -1;
-}
 
 }  // namespace
 
-TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
+TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购进货)"));
     resize(980, 660);
-    runModal = [](QDialog& d) { return d.exec(); };
+    m_basketIdColumn = 12;
+    m_basketGoodsColumn = 13;
+    m_sortFields = kGoodsFields;
 
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -98,27 +92,9 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
     top->addWidget(chkCk);
     outer->addLayout(top);
 
-    pages = new QTabWidget(this);
-    gridGoods = new DataGrid(pages);
-    gridGoods->setObjectName(QStringLiteral("gridGoods"));
-    gridGoods->setModel(&Q_GoodsJh);
-    setupGridColumns(gridGoods, kGoodsColumns);
+    outer->addWidget(makeGoodsPages(kGoodsColumns, goods2Columns()), 3);
     gridGoods->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
-    pages->addTab(gridGoods, QStringLiteral("商品清单"));
-
-    auto* split = new QSplitter(pages);
-    treeClass = new QTreeWidget(split);
-    treeClass->setObjectName(QStringLiteral("treeClass"));
-    treeClass->setHeaderHidden(true);
-    gridGoods2 = new DataGrid(split);
-    gridGoods2->setObjectName(QStringLiteral("gridGoods2"));
-    gridGoods2->setModel(&Q_Goods2);
-    setupGridColumns(gridGoods2, goods2Columns());
     gridGoods2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计数量"));
-    split->setStretchFactor(1, 1);
-    split->setSizes({180, 760});
-    pages->addTab(split, QStringLiteral("商品列表"));
-    outer->addWidget(pages, 3);
 
     lmore = new QLabel(this);
     lmore->setStyleSheet(QStringLiteral("color:#c00000;"));
@@ -138,11 +114,7 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
     mid->addWidget(btnDel);
     outer->addLayout(mid);
 
-    gridBasket = new DataGrid(this);
-    gridBasket->setObjectName(QStringLiteral("gridBasket"));
-    gridBasket->setModel(&Q_Tempspxf);
-    setupGridColumns(gridBasket, kBasketColumns);
-    outer->addWidget(gridBasket, 2);
+    outer->addWidget(makeBasketGrid(kBasketColumns), 2);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -156,7 +128,7 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
-    auto guarded = [this](auto f) {
+    auto safely = [this](auto f) {
         return [this, f] {
             try {
                 f();
@@ -165,15 +137,13 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
             }
         };
     };
-    connect(tkey, &QLineEdit::textChanged, this, guarded([this] { buildLists(); }));
-    connect(chkGhs, &QCheckBox::clicked, this, guarded([this] { buildLists(); }));
-    connect(chkCk, &QCheckBox::clicked, this, guarded([this] { buildLists(); }));
-    connect(pages, &QTabWidget::currentChanged, this, guarded([this] { buildLists(); }));
-    connect(treeClass, &QTreeWidget::itemClicked, this, guarded([this] { buildLists(); }));
-    connect(btnAdd, &QPushButton::clicked, this, guarded([this] { addCurrentGoods(); }));
-    connect(btnModi, &QPushButton::clicked, this, guarded([this] { editBasketRow(); }));
-    connect(btnDel, &QPushButton::clicked, this, guarded([this] { deleteBasketRow(); }));
-    connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
+    connect(tkey, &QLineEdit::textChanged, this, safely([this] { buildLists(); }));
+    connect(chkGhs, &QCheckBox::clicked, this, safely([this] { buildLists(); }));
+    connect(chkCk, &QCheckBox::clicked, this, safely([this] { buildLists(); }));
+    connect(btnAdd, &QPushButton::clicked, this, safely([this] { addCurrentGoods(); }));
+    connect(btnModi, &QPushButton::clicked, this, safely([this] { editBasketRow(); }));
+    connect(btnDel, &QPushButton::clicked, this, safely([this] { deleteBasketRow(); }));
+    connect(btnOK, &QPushButton::clicked, this, safely([this] { btnOKClick(); }));
     connect(btnExit, &QPushButton::clicked, this, &TF_Cgjh_Add::reject);
     setOkCancelButtons(btnOK, btnExit);
     // F8 adds, F9 edits and Del deletes a basket row, wherever the focus is; Enter presses nothing.
@@ -182,39 +152,27 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : KeyedDialog(parent)
     bindKey(Qt::Key_Delete, btnDel);
     bindKey(Qt::Key_Return, std::function<void()>{});
     bindKey(Qt::Key_Enter, std::function<void()>{});
-    for (DataGrid* g : {gridGoods, gridGoods2}) {
-        connect(g->view(), &QTableView::doubleClicked, this, guarded([this] { goodsDoubleClick(); }));
-        g->view()->horizontalHeader()->setSectionsClickable(true);
-        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this, guarded](int c) { guarded([this, c] { sortBy(c); })(); });
-    }
-    connect(gridBasket->view(), &QTableView::doubleClicked, this, guarded([this] { editBasketRow(); }));
 
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("修改(&X)"), this, guarded([this] { editBasketRow(); }));
-    menu->addAction(QStringLiteral("删除(&Y)"), this, guarded([this] { deleteBasketRow(); }));
-    menu->addAction(QStringLiteral("删除全部(&Z)"), this, guarded([this] { deleteAllBasket(); }));
+    menu->addAction(QStringLiteral("修改(&X)"), this, safely([this] { editBasketRow(); }));
+    menu->addAction(QStringLiteral("删除(&Y)"), this, safely([this] { deleteBasketRow(); }));
+    menu->addAction(QStringLiteral("删除全部(&Z)"), this, safely([this] { deleteAllBasket(); }));
     gridBasket->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gridBasket->view(), &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& p) { menu->popup(gridBasket->view()->viewport()->mapToGlobal(p)); });
 }
 
-TF_Cgjh_Sele* TF_Cgjh_Add::editor()
+int TF_Cgjh_Add::runEditor(const HandOff& h)
 {
     if (!m_editor)
         m_editor = new TF_Cgjh_Sele(this);
-    return m_editor;
+    m_editor->handOff = h;
+    return runModal(*m_editor);
 }
 
-void TF_Cgjh_Add::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    try {
-        FormActivate();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+int TF_Cgjh_Add::copyToPending(const QString& jSn) { return copyBasket(jSn, true); }
+
+QString TF_Cgjh_Add::copyToEntry(const QString& shown, const QString& date, int* copied) { return copyBasketToEntry(shown, date, copied); }
 
 void TF_Cgjh_Add::fillClassTree()
 {
@@ -264,7 +222,7 @@ void TF_Cgjh_Add::buildLists()
     const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
                                                tkey->text(), m_sortField, m_sortDesc, kListLimit);
     m_mode = shown.mode;
-    QSqlQueryModel& model = list ? Q_Goods2 : Q_GoodsJh;
+    QSqlQueryModel& model = list ? Q_Goods2 : Q_Goods;
     DataGrid* grid = list ? gridGoods2 : gridGoods;
     openQuery(model, shown.sql, shown.params);
     applyGridColumns(grid, &model, list ? goods2Columns() : kGoodsColumns);
@@ -272,16 +230,6 @@ void TF_Cgjh_Add::buildLists()
     lmore->setText(total > kListLimit ? QStringLiteral("共 %1 种商品，只列出最常进货的 %2 种，请输入查询条件。").arg(total).arg(kListLimit)
                                       : QString());
     lmore->setVisible(total > kListLimit);
-}
-
-void TF_Cgjh_Add::sortBy(int column)
-{
-    if (column < 0 || column >= kGoodsFields.size())
-        return;
-    const QString field = kGoodsFields.at(column);
-    m_sortDesc = m_sortField == field ? !m_sortDesc : false;
-    m_sortField = field;
-    buildLists();
 }
 
 void TF_Cgjh_Add::openBasket()
@@ -292,21 +240,6 @@ void TF_Cgjh_Add::openBasket()
                              "where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
               {adminName});
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
-}
-
-int TF_Cgjh_Add::basketCount() const
-{
-    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {adminName}).toInt();
-}
-
-QString TF_Cgjh_Add::currentGoods() const
-{
-    const bool list = pages->currentIndex() == 1;
-    const DataGrid* grid = list ? gridGoods2 : gridGoods;
-    const int row = currentRow(grid);
-    if (row < 0)
-        return {};
-    return sqlText(cell(list ? Q_Goods2 : Q_GoodsJh, row, 0));
 }
 
 bool TF_Cgjh_Add::canPick(const QString& goods)
@@ -320,23 +253,6 @@ bool TF_Cgjh_Add::canPick(const QString& goods)
     return true;
 }
 
-bool TF_Cgjh_Add::addCurrentGoods()
-{
-    const QString goods = currentGoods();
-    if (!canPick(goods))
-        return false;
-    HandOff line = handOff;
-    line.modeFlag = LineTarget::NewBasketRow;
-    line.curGoodsSn = goods;
-    line.rowId = 0;
-    TF_Cgjh_Sele* e = editor();
-    e->handOff = line;
-    const bool added = runModal(*e) == QDialog::Accepted;
-
-    openBasket();
-    return added;
-}
-
 bool TF_Cgjh_Add::goodsDoubleClick()
 {
     if (!isTrue(csTmzdsc))
@@ -347,72 +263,4 @@ bool TF_Cgjh_Add::goodsDoubleClick()
     quickAddToBasket(goods, handOff.date);
     openBasket();
     return true;
-}
-
-void TF_Cgjh_Add::editBasketRow()
-{
-    const int row = currentRow(gridBasket);
-    if (row < 0)
-        return;
-    HandOff line = handOff;
-    line.modeFlag = LineTarget::BasketRow;
-    line.curGoodsSn = sqlText(cell(Q_Tempspxf, row, 13));
-    line.rowId = cell(Q_Tempspxf, row, 12).toLongLong();
-    TF_Cgjh_Sele* e = editor();
-    e->handOff = line;
-    runModal(*e);
-
-    openBasket();
-}
-
-void TF_Cgjh_Add::deleteBasketRow()
-{
-    const int row = currentRow(gridBasket);
-    if (row < 0)
-        return;
-    if (Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
-        execSql(QStringLiteral("delete from jxc_tempspxf2 where id=?"), {cell(Q_Tempspxf, row, 12)});
-    openBasket();
-}
-
-void TF_Cgjh_Add::deleteAllBasket()
-{
-    if (Prompt::yesNo(QStringLiteral("您确定要删除当前全部商品吗！"), Prompt::kInfoTitle, this))
-        clearTempSpxf();
-    openBasket();
-}
-
-bool TF_Cgjh_Add::btnOKClick()
-{
-    if (handOff.djFlag == DocTab::Pending)
-        copiedLines = copyBasket(handOff.djh, true);
-    else if (basketCount() > 0)
-        handOff.djh = copyBasketToEntry(handOff.djh, handOff.date, &copiedLines);
-    else
-        copiedLines = 0;
-    openBasket();
-    accept();
-    return true;
-}
-
-void TF_Cgjh_Add::reject()
-{
-    try {
-        if (basketCount() > 0) {
-            switch (Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this)) {
-            case Prompt::Answer::Yes:
-                btnOKClick();
-                return;
-            case Prompt::Answer::No:
-                clearTempSpxf();
-                break;
-            default:
-                return;
-            }
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return;
-    }
-    QDialog::reject();
 }

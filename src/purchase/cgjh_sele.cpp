@@ -45,7 +45,6 @@ const QList<GridColumn> kQuoteColumns = {
     {QStringLiteral("报价人"), GridColumn::Text, 80},    {QStringLiteral("备注"), GridColumn::Text, 160},
 };
 
-QString rateText(double v) { return QString::number(v, 'g', 12); }
 
 QDate monthDate(const QString& yyyyMM)
 {
@@ -65,7 +64,7 @@ QLineEdit* rateEdit(QWidget* parent)
 
 }  // namespace
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : KeyedDialog(parent)
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : PurchaseLineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购进货)"));
@@ -199,12 +198,9 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : KeyedDialog(parent)
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     setOkCancelButtons(btnOK, btnExit);
     setEnterMovesFocus(true);
-    connect(tdj, &QLineEdit::textEdited, this, [this](const QString& t) { typePrice(t.toDouble()); });
-    connect(tsl, &QLineEdit::textEdited, this, [this](const QString& t) { typeQuantity(t.toDouble()); });
+    connectFigures();
     connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
-    connect(ttax, &QLineEdit::textEdited, this, [this](const QString& t) { typeTaxRate(t.toDouble()); });
-    connect(ttaxdj, &QLineEdit::textEdited, this, [this](const QString& t) { typeTaxPrice(t.toDouble()); });
-    connect(tzje, &QLineEdit::textEdited, this, [this](const QString& t) { typeTotal(t.toDouble()); });
+    connect(tzje, &QLineEdit::textEdited, this, [this] { typeTotal(tzje->value()); });
     connect(comDw, &QComboBox::activated, this, [this](int i) { chooseUnit(i); });
     connect(dateScrq, &QDateEdit::dateChanged, this, [this](const QDate& d) { changeProductionDate(d); });
     connect(gridJhLs->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { historyRowDoubleClick(i.row()); });
@@ -222,61 +218,6 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : KeyedDialog(parent)
     zjeCaption->setObjectName(QStringLiteral("lzjeCaption"));
 
     m_calc.q = 1;
-}
-
-void TF_Cgjh_Sele::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    try {
-        FormActivate();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-double TF_Cgjh_Sele::unitPrice(int index) const
-{
-    const QString column = purchasePriceColumn();
-    QVariant v;
-    if (index <= 0)
-        v = getSqlVariant(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {handOff.curGoodsSn});
-    else
-        v = getSqlVariant(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(column),
-                          {handOff.curGoodsSn, comDw->itemText(index)});
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-void TF_Cgjh_Sele::loadRow(const QString& table, const QString& p)
-{
-    // Receipt lines and basket rows keep the same figures under their own prefixes.
-    QSqlQuery& q = openSelect(QStringLiteral("select %1_dj,%1_dzl,%1_sl,%1_tax,%1_taxdj,%1_zje,t_ph,t_mjph,t_yxq,t_scrq,dw_name "
-                                             "from %2 where id=?")
-                                  .arg(p, table),
-                              {handOff.rowId});
-    if (!q.next()) {
-        q.finish();
-        return;
-    }
-    auto n = [&](int i) { return q.value(i).isNull() ? 0.0 : q.value(i).toDouble(); };
-    m_calc.p = n(0);
-    m_calc.d = q.value(1).isNull() ? 1.0 : n(1);
-    m_calc.q = n(2);
-    m_calc.t = n(3);
-    m_calc.pt = n(4);
-    m_calc.z = n(5);
-    tph->setText(sqlText(q.value(6)));
-    tmjph->setText(sqlText(q.value(7)));
-    const QString yxq = sqlText(q.value(8));
-    const QString scrq = sqlText(q.value(9));
-    const QString dw = sqlText(q.value(10));
-    q.finish();
-    const QSignalBlocker b(dateScrq);
-    dateYxq->setDate(yxq == QLatin1String("0000-00") || yxq.isEmpty() ? QDate::currentDate() : monthDate(yxq));
-    const QDate sc = QDate::fromString(scrq, QStringLiteral("yyyy-MM-dd"));
-    dateScrq->setDate(sc.isValid() ? sc : QDate::currentDate());
-    const int unit = comDw->findText(dw);
-    comDw->setCurrentIndex(unit >= 0 ? unit : 0);
-    ldw->setText(dw);
 }
 
 void TF_Cgjh_Sele::FormActivate()
@@ -325,10 +266,14 @@ void TF_Cgjh_Sele::FormActivate()
     pages->setCurrentIndex(0);
 
     const LineTarget target = handOff.modeFlag;
-    if (target == LineTarget::EntryLine || target == LineTarget::PendingLine) {
-        loadRow(QStringLiteral("jxc_jhsp"), QStringLiteral("jh"));
-    } else if (target == LineTarget::BasketRow) {
-        loadRow(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts"));
+    if (target != LineTarget::NewBasketRow) {
+        const EditedRow row = loadEditedRow(QStringLiteral("jxc_jhsp"), QStringLiteral("jh"));
+        if (row.found) {
+            const QSignalBlocker b(dateScrq);
+            dateYxq->setDate(row.yxq == QLatin1String("0000-00") || row.yxq.isEmpty() ? QDate::currentDate() : monthDate(row.yxq));
+            const QDate sc = QDate::fromString(row.scrq, QStringLiteral("yyyy-MM-dd"));
+            dateScrq->setDate(sc.isValid() ? sc : QDate::currentDate());
+        }
     } else {
         comDw->setCurrentIndex(0);
         ldw->setText(baseUnit);
@@ -381,55 +326,11 @@ void TF_Cgjh_Sele::FormActivate()
     tsl->selectAll();
 }
 
-void TF_Cgjh_Sele::showFigures(QWidget* typing)
-{
-    if (typing != tdj)
-        tdj->setValue(m_calc.p);
-    if (typing != tsl)
-        tsl->setValue(m_calc.q);
-    if (typing != tdzl)
-        tdzl->setText(rateText(m_calc.d));
-    if (typing != ttax)
-        ttax->setText(rateText(m_calc.t));
-    if (typing != ttaxdj)
-        ttaxdj->setValue(m_calc.pt);
-    if (typing != tzje)
-        tzje->setValue(m_calc.z);
-}
-
-void TF_Cgjh_Sele::typePrice(double p)
-{
-    m_calc.p = p;
-    m_calc.priceChanged();
-    showFigures(tdj);
-}
-
-void TF_Cgjh_Sele::typeQuantity(double q)
-{
-    m_calc.q = q;
-    m_calc.quantityChanged();
-    showFigures(tsl);
-}
-
 void TF_Cgjh_Sele::typeDiscount(double d)
 {
     m_calc.d = d;
     m_calc.discountTyped();
     showFigures(tdzl);
-}
-
-void TF_Cgjh_Sele::typeTaxRate(double t)
-{
-    m_calc.t = t;
-    m_calc.taxChanged();
-    showFigures(ttax);
-}
-
-void TF_Cgjh_Sele::typeTaxPrice(double pt)
-{
-    m_calc.pt = pt;
-    m_calc.taxPriceTyped();
-    showFigures(ttaxdj);
 }
 
 void TF_Cgjh_Sele::typeTotal(double z)
@@ -517,18 +418,7 @@ bool TF_Cgjh_Sele::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return false;
         }
-        switch (handOff.modeFlag) {
-        case LineTarget::EntryLine:
-        case LineTarget::PendingLine:
-            writeReceiptLine(handOff.rowId, handOff.curGoodsSn, v);
-            break;
-        case LineTarget::NewBasketRow:
-            appendBasketRow(handOff.curGoodsSn, v);
-            break;
-        case LineTarget::BasketRow:
-            writeBasketRow(handOff.rowId, handOff.curGoodsSn, v);
-            break;
-        }
+        writeTarget(v, writeReceiptLine);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -49,33 +49,18 @@ const QList<GridColumn> kBasketColumns = {
     {QStringLiteral("id"), GridColumn::Hidden},          {QStringLiteral("g_sn"), GridColumn::Hidden},
 };
 
-DataGrid* makeGrid(QWidget* parent, const char* name, QSqlQueryModel* model)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QLatin1String(name));
-    g->setModel(model);
-    g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    return g;
-}
-
-int currentRowOf(const DataGrid* grid, const QSqlQueryModel& model)
-{
-    if (model.rowCount() == 0)
-        return -1;
-    const QModelIndex i = grid->view()->currentIndex();
-    return i.isValid() ? i.row() : 0;
-}
-
 }  // namespace
 
-TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
+TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
 {
     setObjectName(QStringLiteral("TF_Cgth_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购退货)"));
     resize(900, 640);
-    runModal = [](QDialog& d) { return d.exec(); };
+    m_basketIdColumn = K_ID;
+    m_basketGoodsColumn = K_GSN;
+    m_goodsColumn = G_SN;
+    m_sortFields = {QStringLiteral("g_sn"),    QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                    QStringLiteral("g_jj"),    QStringLiteral("kc_sl"),  QStringLiteral("g_kc"),    QStringLiteral("g_sccs")};
 
     auto* body = new QVBoxLayout;
     auto* top = new QHBoxLayout;
@@ -87,26 +72,12 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
     top->addWidget(btnAdd);
     body->addLayout(top);
 
-    pages = new QTabWidget(this);
-    gridGoods = makeGrid(pages, "gridGoods", &Q_GoodsTh);
-    setupGridColumns(gridGoods, kGoodsColumns);
-    gridGoods->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
-    pages->addTab(gridGoods, QStringLiteral("商品清单"));
-    auto* split = new QSplitter(pages);
-    treeClass = new QTreeWidget(split);
-    treeClass->setObjectName(QStringLiteral("treeClass"));
-    treeClass->setHeaderHidden(true);
-    gridGoods2 = makeGrid(split, "gridGoods2", &Q_Goods2);
-    setupGridColumns(gridGoods2, kGoodsColumns);
-    gridGoods2->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
-    split->setStretchFactor(1, 1);
-    pages->addTab(split, QStringLiteral("商品列表"));
-    body->addWidget(pages, 3);
+    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
+    for (DataGrid* g : {gridGoods, gridGoods2})
+        g->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
 
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
-    gridBasket = makeGrid(this, "gridBasket", &Q_Tempspxf);
-    setupGridColumns(gridBasket, kBasketColumns);
-    body->addWidget(gridBasket, 2);
+    body->addWidget(makeBasketGrid(kBasketColumns), 2);
 
     btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
     btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
@@ -124,30 +95,6 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : KeyedDialog(parent)
     connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
-    connect(pages, &QTabWidget::currentChanged, this, [this] { guarded([this] { buildLists(); }); });
-    connect(treeClass, &QTreeWidget::itemClicked, this, [this] { guarded([this] { buildLists(); }); });
-    for (DataGrid* g : {gridGoods, gridGoods2}) {
-        connect(g->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { goodsDoubleClick(); }); });
-        g->view()->horizontalHeader()->setSectionsClickable(true);
-        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this](int c) { guarded([this, c] { sortBy(c); }); });
-    }
-    connect(gridBasket->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { editBasketRow(); }); });
-}
-
-void TF_Cgth_Add::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Cgth_Add::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    guarded([this] { FormActivate(); });
 }
 
 void TF_Cgth_Add::FormActivate()
@@ -172,26 +119,14 @@ void TF_Cgth_Add::FormActivate()
 void TF_Cgth_Add::buildLists()
 {
     const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, QString(), tkey->text(), m_sortField, m_sortDesc);
-    openQuery(Q_GoodsTh, all.sql, all.params);
-    applyGridColumns(gridGoods, &Q_GoodsTh, kGoodsColumns);
+    openQuery(Q_Goods, all.sql, all.params);
+    applyGridColumns(gridGoods, &Q_Goods, kGoodsColumns);
     const QTreeWidgetItem* item = treeClass->currentItem();
     const QString cls = item ? item->data(0, Qt::UserRole).toString() : QStringLiteral("");
     const PickerQuery byClass = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, cls.isNull() ? QStringLiteral("") : cls, tkey->text(),
                                                        m_sortField, m_sortDesc);
     openQuery(Q_Goods2, byClass.sql, byClass.params);
     applyGridColumns(gridGoods2, &Q_Goods2, kGoodsColumns);
-}
-
-void TF_Cgth_Add::sortBy(int column)
-{
-    static const QStringList fields = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
-                                       QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
-                                       QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
-    if (column < 0 || column >= fields.size())
-        return;
-    m_sortDesc = m_sortField == fields.at(column) ? !m_sortDesc : false;
-    m_sortField = fields.at(column);
-    buildLists();
 }
 
 void TF_Cgth_Add::openBasket()
@@ -203,24 +138,25 @@ void TF_Cgth_Add::openBasket()
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 
-int TF_Cgth_Add::basketCount() const
-{
-    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {adminName}).toInt();
-}
-
-QString TF_Cgth_Add::currentGoods() const
-{
-    const bool byClass = pages->currentIndex() == 1;
-    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_GoodsTh;
-    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods, model);
-    return row < 0 ? QString() : sqlText(model.data(model.index(row, G_SN), Qt::EditRole));
-}
-
 TF_Cgth_Sele* TF_Cgth_Add::editor()
 {
     if (!m_editor)
         m_editor = new TF_Cgth_Sele(this);
     return m_editor;
+}
+
+int TF_Cgth_Add::runEditor(const HandOff& h)
+{
+    TF_Cgth_Sele* e = editor();
+    e->handOff = h;
+    return runModal(*e);
+}
+
+int TF_Cgth_Add::copyToPending(const QString& djh) { return copyReturnBasket(djh); }
+
+QString TF_Cgth_Add::copyToEntry(const QString& shown, const QString& date, int* copied)
+{
+    return copyReturnBasketToEntry(shown, date, copied);
 }
 
 bool TF_Cgth_Add::canPick(const QString& goods)
@@ -234,26 +170,11 @@ bool TF_Cgth_Add::canPick(const QString& goods)
     return true;
 }
 
-bool TF_Cgth_Add::addCurrentGoods()
-{
-    const QString goods = currentGoods();
-    if (!canPick(goods))
-        return false;
-    TF_Cgth_Sele* e = editor();
-    e->handOff = handOff;
-    e->handOff.curGoodsSn = goods;
-    e->handOff.modeFlag = LineTarget::NewBasketRow;
-    e->handOff.rowId = 0;
-    const bool added = runModal(*e) == QDialog::Accepted;
-    openBasket();
-    return added;
-}
-
 bool TF_Cgth_Add::quickAdd(const QString& goods)
 {
     const bool byClass = pages->currentIndex() == 1;
-    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_GoodsTh;
-    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods, model);
+    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
+    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods);
     const double total = row < 0 ? 0 : model.data(model.index(row, G_KC), Qt::EditRole).toDouble();
     if (total < 1) {
         if (!isTrue(csKc)) {
@@ -276,64 +197,4 @@ bool TF_Cgth_Add::goodsDoubleClick()
     if (isTrue(csTmzdsc))
         return quickAdd(goods);
     return addCurrentGoods();
-}
-
-void TF_Cgth_Add::editBasketRow()
-{
-    const int row = currentRowOf(gridBasket, Q_Tempspxf);
-    if (row < 0)
-        return;
-    TF_Cgth_Sele* e = editor();
-    e->handOff = handOff;
-    e->handOff.curGoodsSn = sqlText(Q_Tempspxf.data(Q_Tempspxf.index(row, K_GSN), Qt::EditRole));
-    e->handOff.modeFlag = LineTarget::BasketRow;
-    e->handOff.rowId = Q_Tempspxf.data(Q_Tempspxf.index(row, K_ID), Qt::EditRole).toLongLong();
-    runModal(*e);
-    openBasket();
-}
-
-void TF_Cgth_Add::deleteBasketRow()
-{
-    const int row = currentRowOf(gridBasket, Q_Tempspxf);
-    if (row < 0)
-        return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
-        return;
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=?"), {Q_Tempspxf.data(Q_Tempspxf.index(row, K_ID), Qt::EditRole)});
-    openBasket();
-}
-
-bool TF_Cgth_Add::btnOKClick()
-{
-    if (handOff.djFlag == DocTab::Pending)
-        copiedLines = copyReturnBasket(handOff.djh);
-    else if (basketCount() > 0)
-        handOff.djh = copyReturnBasketToEntry(handOff.djh, handOff.date, &copiedLines);
-    else
-        copiedLines = 0;
-    openBasket();
-    accept();
-    return true;
-}
-
-void TF_Cgth_Add::reject()
-{
-    try {
-        if (basketCount() > 0) {
-            switch (Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this)) {
-            case Prompt::Answer::Yes:
-                btnOKClick();
-                return;
-            case Prompt::Answer::No:
-                clearTempSpxf();
-                break;
-            default:
-                return;
-            }
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return;
-    }
-    QDialog::reject();
 }

@@ -52,7 +52,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 
 }  // namespace
 
-TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : KeyedDialog(parent)
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : PurchaseLineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Cgth_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购退货)"));
@@ -137,41 +137,10 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : KeyedDialog(parent)
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     layOutOkCancel(body, btnOK, btnExit);
 
-    auto guarded = [this](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const DbError& e) {
-            Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        }
-    };
-    connect(btnOK, &QPushButton::clicked, this, [=, this] { guarded([this] { btnOKClick(); }); });
-    connect(tdj, &QLineEdit::textEdited, this, [this] { typePrice(tdj->value()); });
-    connect(tsl, &QLineEdit::textEdited, this, [this] { typeQuantity(tsl->value()); });
-    connect(ttax, &QLineEdit::textEdited, this, [this] { typeTaxRate(ttax->text().toDouble()); });
-    connect(ttaxdj, &QLineEdit::textEdited, this, [this] { typeTaxPrice(ttaxdj->value()); });
-    connect(comDw, qOverload<int>(&QComboBox::activated), this, [=, this](int i) { guarded([this, i] { chooseUnit(i); }); });
-    connect(gridPc->view(), &QTableView::clicked, this,
-            [=, this](const QModelIndex& i) { guarded([this, i] { chooseBatch(i.row()); }); });
-}
-
-void TF_Cgth_Sele::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    try {
-        FormActivate();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-double TF_Cgth_Sele::unitPrice(int index) const
-{
-    const QString column = purchasePriceColumn();
-    const QVariant v = index <= 0
-                           ? getSqlVariant(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {handOff.curGoodsSn})
-                           : getSqlVariant(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(column),
-                                           {handOff.curGoodsSn, comDw->itemText(index)});
-    return v.isNull() ? 0.0 : v.toDouble();
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    connectFigures();
+    connect(comDw, qOverload<int>(&QComboBox::activated), this, [this](int i) { guarded([this, i] { chooseUnit(i); }); });
+    connect(gridPc->view(), &QTableView::clicked, this, [this](const QModelIndex& i) { guarded([this, i] { chooseBatch(i.row()); }); });
 }
 
 void TF_Cgth_Sele::showBatchStock(double stock)
@@ -210,19 +179,18 @@ void TF_Cgth_Sele::FormActivate()
     pages->setCurrentIndex(0);
     tsl->setFocus();
 
-    switch (handOff.modeFlag) {
-    case LineTarget::EntryLine:
-    case LineTarget::PendingLine:
-        loadRow(QStringLiteral("jxc_thsp"), QStringLiteral("th"));
-        break;
-    case LineTarget::BasketRow:
-        loadRow(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts"));
-        break;
-    case LineTarget::NewBasketRow:
+    if (handOff.modeFlag == LineTarget::NewBasketRow) {
         comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
         m_calc.t = csTax.toDouble();
         chooseBatch(0);
-        break;
+    } else {
+        const EditedRow row = loadEditedRow(QStringLiteral("jxc_thsp"), QStringLiteral("th"));
+        m_yxq = row.yxq;
+        m_scrq = row.scrq;
+        lyxq->setText(m_yxq);
+        lscrq->setText(m_scrq);
+        if (row.found)
+            showBatchStock(returnBatchStock(handOff.curGoodsSn, handOff.ckSn, tph->text(), m_yxq));
     }
     m_calc.taxChanged();
     showFigures();
@@ -236,34 +204,6 @@ void TF_Cgth_Sele::FormActivate()
     const bool units = isTrue(csFzdw);
     for (QWidget* w : m_unitWidgets)
         w->setVisible(units);
-}
-
-void TF_Cgth_Sele::loadRow(const QString& table, const QString& p)
-{
-    QSqlQuery& q = openSelect(
-        QStringLiteral("select %1_dj,%1_sl,%1_tax,%1_taxdj,t_ph,t_mjph,t_yxq,t_scrq,dw_name from %2 where id=?").arg(p, table),
-        {handOff.rowId});
-    if (!q.next()) {
-        q.finish();
-        return;
-    }
-    auto n = [&](int i) { return q.value(i).isNull() ? 0.0 : q.value(i).toDouble(); };
-    m_calc.p = n(0);
-    m_calc.q = n(1);
-    m_calc.t = n(2);
-    m_calc.pt = n(3);
-    tph->setText(sqlText(q.value(4)));
-    tmjph->setText(sqlText(q.value(5)));
-    m_yxq = sqlText(q.value(6));
-    m_scrq = sqlText(q.value(7));
-    const QString dw = sqlText(q.value(8));
-    q.finish();
-    lyxq->setText(m_yxq);
-    lscrq->setText(m_scrq);
-    const int unit = comDw->findText(dw);
-    comDw->setCurrentIndex(unit >= 0 ? unit : 0);
-    ldw->setText(dw);
-    showBatchStock(returnBatchStock(handOff.curGoodsSn, handOff.ckSn, tph->text(), m_yxq));
 }
 
 void TF_Cgth_Sele::chooseBatch(int row)
@@ -299,46 +239,6 @@ void TF_Cgth_Sele::chooseUnit(int index)
     showFigures();
 }
 
-void TF_Cgth_Sele::typePrice(double p)
-{
-    m_calc.p = p;
-    m_calc.priceChanged();
-    showFigures(tdj);
-}
-
-void TF_Cgth_Sele::typeQuantity(double q)
-{
-    m_calc.q = q;
-    m_calc.quantityChanged();
-    showFigures(tsl);
-}
-
-void TF_Cgth_Sele::typeTaxRate(double t)
-{
-    m_calc.t = t;
-    m_calc.taxChanged();
-    showFigures(ttax);
-}
-
-void TF_Cgth_Sele::typeTaxPrice(double pt)
-{
-    m_calc.pt = pt;
-    m_calc.taxPriceTyped();
-    showFigures(ttaxdj);
-}
-
-void TF_Cgth_Sele::showFigures(QWidget* typing)
-{
-    if (typing != tdj)
-        tdj->setValue(m_calc.p);
-    if (typing != tsl)
-        tsl->setValue(m_calc.q);
-    if (typing != ttax)
-        ttax->setText(QString::number(m_calc.t));
-    if (typing != ttaxdj)
-        ttaxdj->setValue(m_calc.pt);
-}
-
 LineValues TF_Cgth_Sele::values() const
 {
     LineValues v;
@@ -363,18 +263,7 @@ bool TF_Cgth_Sele::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    switch (handOff.modeFlag) {
-    case LineTarget::EntryLine:
-    case LineTarget::PendingLine:
-        writeReturnLine(handOff.rowId, goods, v);
-        break;
-    case LineTarget::NewBasketRow:
-        appendBasketRow(goods, v);
-        break;
-    case LineTarget::BasketRow:
-        writeBasketRow(handOff.rowId, goods, v);
-        break;
-    }
+    writeTarget(v, writeReturnLine);
     accept();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "purchase/cgth_add.h"
 #include "purchase/cgth_sele.h"
 #include "purchase/cgth_zdth_search.h"
+#include "purchase/cgthrules.h"
 #include "purchase/importsource.h"
 #include "tests/purchase/purchasefixture.h"
 
@@ -122,7 +123,7 @@ TEST_F(CgthTest, PickerAndEditorGatherAReturnWhoseApprovalPostsAndMarksItsNotice
     // Only goods with stock in the warehouse are offered while negative stock is off.
     csKc = QStringLiteral("0");
     picker.buildLists();
-    ASSERT_EQ(picker.Q_GoodsTh.rowCount(), 1);
+    ASSERT_EQ(picker.Q_Goods.rowCount(), 1);
     picker.gridGoods->view()->selectRow(0);
     EXPECT_TRUE(picker.addCurrentGoods());
     EXPECT_FALSE(picker.addCurrentGoods());
@@ -210,6 +211,92 @@ TEST_F(CgthTest, PickerListsByDeliveryOrFirstBusinessAndQuickAddTakesTheEarliest
 }
 
 // ---- Plan and order import ----
+
+// Saving a return checks the warehouse's stock rows and batches, stores the amounts negated and
+// marks the receipt it was made from by the number saved; re-dating carries that mark along, so
+// deleting the pending return gives the receipt back.
+TEST_F(CgthTest, SaveChecksStockAndTheWholeReceiptMarkFollowsTheReturn)
+{
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_status, j_th, j_dhdid) "
+                           "values ('CJ2501011001', '100001', '100001', '2025-01-01', 1, 0, '')"));
+    const QString djh = getNewDjh(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
+    auto line = [&](const QString& gSn, double sl) {
+        insertRow(QStringLiteral("jxc_thsp"), {{"gl_djh", djh}, {"g_sn", gSn}, {"th_dj", 6}, {"th_sl", sl}, {"th_zsl", sl}, {"th_zje", 6 * sl},
+                                               {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2025-06-01"}, {"t_mjph", "M1"},
+                                               {"a_name", adminName}, {"g_zhxs", 1}, {"th_dzl", 1}});
+    };
+    line(QStringLiteral("10000001"), 25);
+    csKc = QStringLiteral("0");
+    CgthStockNotice n = cgthSaveStockNotice(djh, QStringLiteral("100001"));
+    EXPECT_FALSE(n.question);
+    EXPECT_TRUE(n.text.endsWith(QStringLiteral("不能退货！"))) << n.text.toStdString();
+    execSql(QStringLiteral("update jxc_thsp set th_sl=4, th_zsl=4, th_zje=24 where gl_djh=?"), {djh});
+    EXPECT_EQ(cgthSaveStockNotice(djh, QStringLiteral("100001")).text, QString());
+    line(QStringLiteral("10000002"), 1);
+    EXPECT_EQ(cgthSaveStockNotice(djh, QStringLiteral("100001")).text,
+              QStringLiteral("当前仓库中商品‘板蓝根颗粒’库存不足，\r\n\r\n不能退货。"));
+    csKc = QStringLiteral("1");
+    EXPECT_TRUE(cgthSaveStockNotice(djh, QStringLiteral("100001")).question);
+    execSql(QStringLiteral("delete from jxc_thsp where g_sn='10000002'"));
+
+    CgthHeader h;
+    h.ghsSn = h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = today;
+    h.yfje = 24;
+    h.sfje = 20;
+    h.kmmc = QStringLiteral("现金");
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_dhdid from jxc_jhd where j_sn='CJ2501011001'")), QString());
+    const QString saved = saveCgth(djh, h, false, QStringLiteral("CJ2501011001"));
+    EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {saved}), -24, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select th_sfje from jxc_thd where gl_djh=?"), {saved}), -20, 1e-9);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_jsfs || '/' || th_status || '/' || th_qk from jxc_thd where gl_djh=?"), {saved}),
+              QStringLiteral("1/0/0"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th || '/' || j_dhdid from jxc_jhd where j_sn='CJ2501011001'")),
+              QStringLiteral("1/") + saved);
+
+    QVariantList p;
+    const QString list = cgthPendingListSql(QStringLiteral("全部供货商"), saved, &p);
+    EXPECT_EQ(getSqlValue(list, p), saved);
+
+    const QString moved = redatePendingCgth(saved, getNewDjhByDate(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
+                                                                   QStringLiteral("2025-02-03")),
+                                            QStringLiteral("2025-02-03"));
+    EXPECT_TRUE(moved.startsWith(QStringLiteral("CT250203")));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_dhdid from jxc_jhd where j_sn='CJ2501011001'")), moved);
+    deletePendingCgth(moved);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th || '/' || j_dhdid from jxc_jhd where j_sn='CJ2501011001'")), QStringLiteral("0/"));
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
+}
+
+// "审核全部" approves each pending return whose batches hold its quantities and reports the one
+// that is short, which stays pending.
+TEST_F(CgthTest, ApproveAllPostsTheReturnsWhoseBatchesSufficeAndReportsTheRest)
+{
+    csKc = QStringLiteral("0");
+    QStringList numbers;
+    for (double sl : {4.0, 30.0}) {
+        const QString djh = getNewDjh(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
+        insertRow(QStringLiteral("jxc_thsp"), {{"gl_djh", djh}, {"g_sn", "10000001"}, {"th_dj", 6}, {"th_sl", sl}, {"th_zsl", sl},
+                                               {"th_zje", 6 * sl}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2025-06-01"},
+                                               {"t_mjph", "M1"}, {"a_name", adminName}, {"g_zhxs", 1}, {"th_dzl", 1}});
+        CgthHeader h;
+        h.ghsSn = h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today;
+        h.yfje = h.sfje = 6 * sl;
+        h.kmmc = QStringLiteral("现金");
+        numbers << saveCgth(djh, h, false);
+    }
+    EXPECT_EQ(getSqlValue(cgthPendingLinesSql(), {numbers[1]}), getSqlValue(QStringLiteral("select id from jxc_thsp where gl_djh=?"), {numbers[1]}));
+    const ApproveAllOutcome o = approveAllCgth(numbers, [](const QString&) { return true; });
+    EXPECT_EQ(o.approved, 1);
+    ASSERT_EQ(o.messages.size(), 1);
+    EXPECT_TRUE(o.messages[0].text.endsWith(QStringLiteral("不能退货！"))) << o.messages[0].text.toStdString();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {numbers[0]}), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {numbers[1]}), QStringLiteral("0"));
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='P1'")), 16, 1e-9);
+}
 
 class ImportTest : public PurchaseTest {
 protected:

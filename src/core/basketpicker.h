@@ -1,0 +1,92 @@
+#pragma once
+#include <QSqlQueryModel>
+#include <QStringList>
+#include <functional>
+
+#include "core/dockind.h"
+#include "core/gridcolumns.h"
+#include "platform/dialogkit.h"
+
+class DataGrid;
+class QTabWidget;
+class QTreeWidget;
+
+// What the goods pickers of document windows share: goods are chosen from a list of all offered
+// goods ("商品清单") or of one class ("商品列表"), each into the operator's basket
+// (jxc_tempspxf2) through the kind's line editor, and "确定(F5)" copies the basket into the
+// document named by the opener's hand-off (`djFlag`: the entry or a pending document) while
+// closing with a basket asks whether to keep it. Each kind lists its own goods, lays out its basket
+// and says where the basket goes.
+class BasketPicker : public KeyedDialog {
+    Q_OBJECT
+public:
+    explicit BasketPicker(QWidget* parent = nullptr);
+
+    // For the entry the picker may move the lines to a free number; the opener reads it back here.
+    HandOff handOff;
+    // Lines copied by the last "确定(F5)".
+    int copiedLines = 0;
+    // How the line editor is shown; tests replace it.
+    std::function<int(QDialog&)> runModal;
+
+    virtual void FormActivate() = 0;
+    // Reopens the goods lists from the search, the class and the sort order.
+    virtual void buildLists() = 0;
+    // The goods of the current row of the shown list; empty when the list is empty.
+    virtual QString currentGoods() const;
+    // Double click on a goods: the line editor, or a quick add where the kind has one.
+    virtual bool goodsDoubleClick() { return addCurrentGoods(); }
+
+    // A click on a column header of a goods list: sorted by it, descending on a second click.
+    void sortBy(int column);
+    // "加入所选商品" (F8): the goods into the basket through the line editor.
+    bool addCurrentGoods();
+    // "修改(F9)", "删除(Del)", "删除全部(&Z)" of the basket.
+    void editBasketRow();
+    void deleteBasketRow();
+    void deleteAllBasket();
+    // "确定(F5)": copies the basket into the document and closes.
+    bool btnOKClick();
+    int basketCount() const;
+
+    QTabWidget* pages = nullptr;
+    QTreeWidget* treeClass = nullptr;
+    DataGrid *gridGoods = nullptr, *gridGoods2 = nullptr, *gridBasket = nullptr;
+    QSqlQueryModel Q_Goods, Q_Goods2, Q_Tempspxf;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void guarded(const std::function<void()>& work);
+
+    // The two goods pages over Q_Goods and Q_Goods2, the class tree beside the second; a tab
+    // change, a class click or a header click rebuilds the lists, a double click calls
+    // `goodsDoubleClick`.
+    QTabWidget* makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns);
+    // The basket grid over Q_Tempspxf, a double click edits its row.
+    DataGrid* makeBasketGrid(const QList<GridColumn>& columns);
+    // The class of the selected tree node; null on the first page, where every class counts.
+    QString shownClass() const;
+
+    // Shows the kind's line editor for the hand-off; its dialog result.
+    virtual int runEditor(const HandOff& h) = 0;
+    // The goods may be picked: not yet in the basket or on the document (else said so).
+    virtual bool canPick(const QString& goods) = 0;
+    virtual void openBasket() = 0;
+    // Copies the basket into the pending document `djh`, or into the entry shown as `shown`
+    // (returning the number the lines went to).
+    virtual int copyToPending(const QString& djh) = 0;
+    virtual QString copyToEntry(const QString& shown, const QString& date, int* copied) = 0;
+
+    // The row under the cursor of a grid, -1 when it is empty.
+    static int currentRowOf(const DataGrid* grid);
+
+    // Columns of the basket query holding the row's id and goods, and of the goods lists holding
+    // the goods; the goods lists' fields by column for sorting.
+    int m_basketIdColumn = 0, m_basketGoodsColumn = 0, m_goodsColumn = 0;
+    QStringList m_sortFields;
+    QString m_sortField;
+    bool m_sortDesc = false;
+};

@@ -1,0 +1,148 @@
+#include "purchase/cgthrules.h"
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/docsource.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/tkc.h"
+#include "platform/dberror.h"
+#include "purchase/purchaserules.h"
+
+namespace {
+
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+const ReturnSource& receipt()
+{
+    static const ReturnSource source{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j_th"), QStringLiteral("j_dhdid")};
+    return source;
+}
+
+}  // namespace
+
+QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QString& userText, const QString& warehouseText)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (supplierText.trimmed().isEmpty())
+        return QStringLiteral("请选择供货商！");
+    if (userText.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (warehouseText.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+CgthStockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
+{
+    CgthStockNotice n;
+    n.question = isTrue(csKc);
+    const QVariant missing = getSqlVariant(
+        QStringLiteral("select b.g_name from jxc_thsp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? "
+                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1"),
+        {djh, s(adminName), ckSn});
+    if (missing.isValid()) {
+        const QString name = sqlText(missing);
+        n.text = n.question ? QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’不存在，\r\n\r\n退货将会出现负库存，是否继续？")
+                            : QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’库存不足，\r\n\r\n不能退货。");
+        return n;
+    }
+    n.text = checkTkcsl(djh, ckSn, QStringLiteral("CT"));
+    return n;
+}
+
+CgthStockNotice cgthApprovalStockNotice(const QString& djh)
+{
+    CgthStockNotice n;
+    n.question = isTrue(csKc);
+    const QString ckSn = getSqlValue(QStringLiteral("select ck_sn from jxc_thd where gl_djh=?"), {djh});
+    n.text = checkTkcsl(djh, ckSn, QStringLiteral("CT"));
+    return n;
+}
+
+QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
+{
+    auto writeHeader = [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_thd"), {{"gl_djh", djh},
+                                              {"ghs_sn", s(h.ghsSn)},
+                                              {"ck_sn", s(h.ckSn)},
+                                              {"th_thrq", s(h.date)},
+                                              {"th_yfje", roundStored(-h.yfje)},
+                                              {"th_sfje", roundStored(-h.sfje)},
+                                              {"th_hkje", 0},
+                                              {"u_sn", s(h.uSn)},
+                                              {"th_note", h.note.trimmed().left(100)},
+                                              {"th_status", 0},
+                                              {"th_checker", QStringLiteral("")},
+                                              {"th_chkrq", QStringLiteral("")},
+                                              {"th_jsfs", 1},
+                                              {"th_kmmc", s(h.kmmc)},
+                                              {"th_fpno", s(h.fpno.trimmed())},
+                                              {"th_fpje", roundStored(-h.fpje)},
+                                              {"a_name", s(adminName)},
+                                              {"th_qk", 0}});
+        // The receipt is marked with the number the return really got.
+        if (!sourceReceipt.isEmpty())
+            markReturnSource(receipt(), sourceReceipt, djh);
+    };
+    std::function<void(const QString&)> approve;
+    if (approveNow)
+        approve = [](const QString& djh) {
+            if (checkDjCgth(djh) != ApproveResult::Approved)
+                throw DbError(QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败！"));
+        };
+    return docSave(cgthKind(), shownNumber, h.date, writeHeader, approve);
+}
+
+ApproveOutcome tryCheckDjCgth(const QString& djh, const CgthApproval* confirmed)
+{
+    try {
+        return {checkDjCgth(djh, confirmed), {}};
+    } catch (const DbError& e) {
+        return {ApproveResult::Failed,
+                QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+    }
+}
+
+ApproveAllOutcome approveAllCgth(const QStringList& numbers, const std::function<bool(const QString&)>& ask)
+{
+    return docApproveAll(numbers, [&](const QString& djh) -> QString {
+        const CgthStockNotice stock = cgthApprovalStockNotice(djh);
+        if (!stock.text.isEmpty()) {
+            if (!stock.question)
+                return stock.text;
+            if (!ask(stock.text))
+                return QStringLiteral("退货单“") + djh + QStringLiteral("”未审核。");
+        }
+        const ApproveOutcome o = tryCheckDjCgth(djh);
+        return o.result == ApproveResult::Failed ? o.message : QString();
+    });
+}
+
+QString cgthPendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)
+{
+    params->clear();
+    return QStringLiteral("select a.gl_djh,a.th_thrq,b.ghs_name,c.ck_name,a.th_yfje,a.th_sfje,a.th_kmmc,d.u_name,a.a_name,a.th_note,"
+                          "a.ghs_sn,a.ck_sn,a.u_sn from jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+                          "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
+           + docPendingFilter(cgthKind(), supplierText, keyText, QStringLiteral("th_note"), params) + QStringLiteral(" order by a.id desc");
+}
+
+QString cgthPendingLinesSql()
+{
+    return QStringLiteral("select a.id,a.gl_djh,a.g_sn,b.g_name,a.dw_name,b.gg_name,b.g_yjlx,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,"
+                          "a.th_taxje,a.th_zje,a.t_scrq,a.t_ph,a.t_yxq,a.t_mjph from jxc_thsp a,jxc_goods b "
+                          "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
+}
+
+void updateCgthAmounts(const QString& djh) { docNegateLineTotal(cgthKind(), djh, QStringLiteral("th_yfje"), QStringLiteral("th_sfje")); }
+
+bool deleteCgthPendingLine(qint64 id, const QString& djh) { return docDeleteReturnLine(cgthKind(), receipt(), id, djh, updateCgthAmounts); }
+
+void deletePendingCgth(const QString& djh) { docDeleteReturn(cgthKind(), receipt(), djh); }
+
+QString redatePendingCgth(const QString& oldNumber, const QString& shownNumber, const QString& date)
+{
+    return docRedateReturn(cgthKind(), receipt(), oldNumber, shownNumber, date, QStringLiteral("th_thrq"));
+}

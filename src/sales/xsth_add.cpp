@@ -1,0 +1,197 @@
+#include "sales/xsth_add.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+#include "purchase/classtree.h"
+#include "sales/xsth_sele.h"
+#include "sales/xsthrules.h"
+
+namespace {
+
+using K = GridColumn::Kind;
+
+enum GoodsColumn { G_SN, G_NAME, G_DW, G_GG, G_SJ, G_KCSL, G_SCCS };
+
+QList<GridColumn> goodsColumns(const QString& specTitle)
+{
+    return {{QStringLiteral("商品编号"), K::Text, 80},       {QStringLiteral("商品名称"), K::Text, 160},
+            {QStringLiteral("单位"), K::Text, 45},           {specTitle, K::Text, 100},
+            {QStringLiteral("预设售价"), K::Amount, 70},     {QStringLiteral("库存数"), K::Quantity, 70},
+            {QStringLiteral("生产厂商"), K::Text, 150},      {QStringLiteral("g_jm"), K::Hidden},
+            {QStringLiteral("g_sptm"), K::Hidden},           {QStringLiteral("color_name"), K::Hidden}};
+}
+
+enum BasketColumn { K_NAME, K_DW, K_DJ, K_TAXDJ, K_SL, K_ZJE, K_PH, K_SCRQ, K_YXQ, K_MJPH, K_ID, K_GSN };
+const QList<GridColumn> kBasketColumns = {
+    {QStringLiteral("商品名称"), K::Text, 150},     {QStringLiteral("单位"), K::Text, 45},
+    {QStringLiteral("单价"), K::Amount, 70},        {QStringLiteral("含税单价"), K::Amount, 70},
+    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("生产批号"), K::Text, 90},      {QStringLiteral("生产日期"), K::Text, 85},
+    {QStringLiteral("有效期至"), K::Text, 70},      {QStringLiteral("灭菌批号"), K::Text, 80},
+    {QStringLiteral("id"), K::Hidden},              {QStringLiteral("g_sn"), K::Hidden},
+};
+
+}  // namespace
+
+TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : BasketPicker(parent)
+{
+    setObjectName(QStringLiteral("TF_Xsth_Add"));
+    setWindowTitle(QStringLiteral("增加商品(销售退货)"));
+    resize(920, 660);
+    m_basketIdColumn = K_ID;
+    m_basketGoodsColumn = K_GSN;
+    m_goodsColumn = G_SN;
+    m_sortFields = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                    QStringLiteral("g_sj"), QStringLiteral("kc_sl"),  QStringLiteral("g_sccs")};
+
+    auto* body = new QVBoxLayout;
+    auto* group = new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this);
+    group->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    body->addWidget(group);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品："), this));
+    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    top->addWidget(tkey, 1);
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
+    btnAdd->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\r快捷键 F8"));
+    top->addWidget(btnAdd);
+    body->addLayout(top);
+    body->addWidget(makeGoodsPages(goodsColumns(QStringLiteral("规格型号")), goodsColumns(QStringLiteral("商品规格"))), 3);
+    for (DataGrid* g : {gridGoods, gridGoods2}) {
+        g->setSummary(G_SN, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
+    }
+
+    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
+    body->addWidget(makeBasketGrid(kBasketColumns), 2);
+    gridBasket->setSummary(K_NAME, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
+    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
+    row->insertWidget(0, btnModi);
+    row->insertWidget(1, btnDel);
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    bindKey(Qt::Key_Delete, btnDel);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
+
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("修改(&X)"), this, [this] { guarded([this] { editBasketRow(); }); });
+    menu->addAction(QStringLiteral("删除(&Y)"), this, [this] { guarded([this] { deleteBasketRow(); }); });
+    menu->addAction(QStringLiteral("删除全部(&Z)"), this, [this] { guarded([this] { deleteAllBasket(); }); });
+    gridBasket->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridBasket->view(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(gridBasket->view()->viewport()->mapToGlobal(p)); });
+}
+
+void TF_Xsth_Add::FormActivate()
+{
+    {
+        const QSignalBlocker b1(tkey), b2(pages);
+        tkey->clear();
+        fillGoodsClassTree(treeClass, false, true);
+        pages->setCurrentIndex(0);
+    }
+    m_sortField.clear();
+    copiedLines = 0;
+    buildLists();
+    clearTempSpxf();
+    openBasket();
+    for (DataGrid* g : {gridGoods, gridGoods2})
+        showGridColumn(g, G_SJ, rightSj);
+    for (int c : {K_DJ, K_TAXDJ, K_ZJE})
+        showGridColumn(gridBasket, c, rightSj);
+}
+
+void TF_Xsth_Add::buildLists()
+{
+    const bool byClass = pages->currentIndex() == 1;
+    QVariantList params;
+    const QString sql =
+        xsthPickerGoodsSql(handOff.ckSn, handOff.curKhSn, shownClass(), tkey->text(), &params, m_sortField, m_sortDesc);
+    QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
+    openQuery(model, sql, params);
+    applyGridColumns(byClass ? gridGoods2 : gridGoods, &model,
+                     goodsColumns(byClass ? QStringLiteral("商品规格") : QStringLiteral("规格型号")));
+}
+
+void TF_Xsth_Add::openBasket()
+{
+    openQuery(Q_Tempspxf,
+              QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
+                             "from jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
+              {adminName});
+    applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
+}
+
+TF_Xsth_Sele* TF_Xsth_Add::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Xsth_Sele(this);
+    return m_editor;
+}
+
+int TF_Xsth_Add::runEditor(const HandOff& h)
+{
+    TF_Xsth_Sele* e = editor();
+    e->handOff = h;
+    return runModal(*e);
+}
+
+bool TF_Xsth_Add::canPick(const QString& goods)
+{
+    // A goods may come back in several batches, so it may be picked again.
+    return !goods.isEmpty();
+}
+
+bool TF_Xsth_Add::goodsDoubleClick()
+{
+    if (!isTrue(csTmzdsc))
+        return addCurrentGoods();
+    const QString goods = currentGoods();
+    if (!canPick(goods))
+        return false;
+    const QString refusal = quickAddXsthBasket(goods, handOff.ckSn, handOff.curKhSn);
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    openBasket();
+    return true;
+}
+
+int TF_Xsth_Add::copyToPending(const QString& djh)
+{
+    int n = 0;
+    transferXsthBasket(QString(), handOff.date, djh, &n);
+    return n;
+}
+
+QString TF_Xsth_Add::copyToEntry(const QString& shown, const QString& date, int* copied)
+{
+    return transferXsthBasket(shown, date, QString(), copied);
+}

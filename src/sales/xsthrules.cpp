@@ -1,0 +1,434 @@
+#include "sales/xsthrules.h"
+
+#include <QSqlQuery>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/docsource.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "sales/salesrules.h"
+
+namespace {
+
+// A text as a bound value: a null QString would reach SQL as NULL.
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
+bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
+
+// Base units in one `unit` of the goods: 1 unless extra units are on.
+double factorOf(const QString& gSn, const QString& unit) { return isTrue(csFzdw) ? getZhxs(gSn, unit) : 1.0; }
+
+// What a line writes, under the line table's prefix "th" or the basket's "ts".
+QVariantMap lineFields(const QString& p, const QString& gSn, const QString& ckSn, const XsthLineValues& v)
+{
+    const double f = factorOf(gSn, v.unit);
+    const double cost = getCbj(gSn, ckSn) * f;
+    const double q = v.quantity;
+    QVariantMap m{{p + QStringLiteral("_dj"), roundStored(v.price)},
+                  {p + QStringLiteral("_sl"), roundStored(q)},
+                  {p + QStringLiteral("_zje"), roundStored(v.taxPrice * q)},
+                  {p + QStringLiteral("_je"), roundStored(v.price * q)},
+                  {p + QStringLiteral("_tax"), roundStored(v.tax)},
+                  {p + QStringLiteral("_taxdj"), roundStored(v.taxPrice)},
+                  {p + QStringLiteral("_taxje"), roundStored((v.taxPrice - v.price) * q)},
+                  {p + QStringLiteral("_lsj"), roundStored(v.retail)},
+                  {p + QStringLiteral("_zsl"), roundStored(f * q)},
+                  {p + QStringLiteral("_cbj"), roundStored(cost)},
+                  {p + QStringLiteral("_zcb"), roundStored(cost * q)},
+                  {QStringLiteral("dw_name"), s(v.unit)},
+                  {QStringLiteral("g_sptm"), s(getSptm(gSn, v.unit))},
+                  {QStringLiteral("t_yxq"), s(v.yxq)},
+                  {QStringLiteral("t_scrq"), s(v.scrq)},
+                  {QStringLiteral("t_ph"), filterStr(v.ph.trimmed())},
+                  {QStringLiteral("t_mjph"), filterStr(v.mjph.trimmed())}};
+    m.insert(p == QLatin1String("th") ? QStringLiteral("g_zhxs") : QStringLiteral("ts_zhdj"), f);
+    return m;
+}
+
+void updateRow(const QString& table, qint64 id, const QVariantMap& values)
+{
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        params << it.value();
+    }
+    params << id;
+    execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=?"),
+            params);
+}
+
+const ReturnSource& sale()
+{
+    static const ReturnSource source{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_th"), QStringLiteral("ls_fdmc")};
+    return source;
+}
+
+bool isPending(const QString& djh)
+{
+    return hasRow(QStringLiteral("select 1 from jxc_xsthd where gl_djh=?"), {djh});
+}
+
+int insertBasketLines(const QString& djh)
+{
+    const int copied = execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,th_dj,th_sl,th_zje,th_dzl,th_zhje,g_sn,a_name,t_yxq,t_ph,"
+                                              "t_scrq,th_je,th_tax,th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_lsj,t_mjph,th_cbj,th_zcb,"
+                                              "g_zhxs,id2,gl_djh2,t_cfsm) select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,t_yxq,t_ph,"
+                                              "t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,g_sptm,ts_lsj,t_mjph,ts_cbj,ts_zcb,"
+                                              "ts_zhdj,0,'','' from jxc_tempspxf2 where a_name=? order by id"),
+                               {djh, s(adminName)});
+    clearTempSpxf();
+    return copied;
+}
+
+}  // namespace
+
+const DocKind& xsthKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("XT");
+        k.header = QStringLiteral("jxc_xsthd");
+        k.lines = QStringLiteral("jxc_xsthsp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("th_status");
+        k.checker = QStringLiteral("th_checker");
+        k.checkDate = QStringLiteral("th_chkrq");
+        k.lineTotal = QStringLiteral("th_zje");
+        k.basket = QStringLiteral("jxc_tempspxf2");
+        k.shape = DocShape{QStringLiteral("销售退货单"), k.header, k.number, QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"),
+                           QStringLiteral("kh_name"), QStringLiteral("客户"), {}};
+        k.rightGroup = QStringLiteral("xsgl");
+        k.rightDigit = 2;
+        k.pendingDigit = 8;
+        k.entryTag = QStringLiteral("xsth");
+        k.callTag = QStringLiteral("xsth");
+        k.templateName = QStringLiteral("xsth");
+        k.docWord = QStringLiteral("销售退货单");
+        k.allPartners = QStringLiteral("全部客户");
+        k.currentPartner = QStringLiteral("当前客户");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+                                       "退货单”面板中，进行修改及审核操作！");
+        return k;
+    }();
+    return kind;
+}
+
+// ---- Entry ----
+
+double xsthEntryReceivable(const QString& djh) { return docEntryTotal(xsthKind(), djh); }
+
+QString xsthSaveRefusal(int lineCount, const QString& customerText, const QString& userText, const QString& warehouseText)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (customerText.trimmed().isEmpty())
+        return QStringLiteral("请选择客户！");
+    if (userText.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (warehouseText.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
+{
+    auto writeHeader = [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_xsthd"), {{"gl_djh", djh},
+                                                {"kh_sn", s(h.khSn)},
+                                                {"ck_sn", s(h.ckSn)},
+                                                {"th_xsrq", s(h.date)},
+                                                {"th_yfje", roundStored(-h.yfje)},
+                                                {"th_sfje", roundStored(-h.sfje)},
+                                                {"th_hkje", 0},
+                                                {"u_sn", s(h.uSn)},
+                                                {"th_note", h.note.trimmed().left(100)},
+                                                {"a_name", s(adminName)},
+                                                {"th_qk", 0},
+                                                {"th_status", 0},
+                                                {"th_checker", QStringLiteral("")},
+                                                {"th_chkrq", QStringLiteral("")},
+                                                {"th_jsfs", 1},
+                                                {"th_kmmc", s(h.kmmc)},
+                                                {"th_fpno", s(h.fpno.trimmed())},
+                                                {"th_fpje", roundStored(-h.fpje)}});
+        // The sale is marked with the number the return really got, which may differ from the
+        // one shown when another workstation took that.
+        if (!sourceSale.isEmpty())
+            markReturnSource(sale(), sourceSale, djh);
+    };
+    std::function<void(const QString&)> approve;
+    if (approveNow)
+        approve = [](const QString& djh) {
+            if (checkDjXsth(djh) != ApproveResult::Approved)
+                throw DbError(QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败！"));
+        };
+    return docSave(xsthKind(), shownNumber, h.date, writeHeader, approve);
+}
+
+// ---- Approval ----
+
+void setSeleXsth(const QString& djh, const QString& flag)
+{
+    docMarkSourceLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), djh, flag, [](const QString&) {
+        return QStringLiteral("update jxc_xsthtzsp set t_sele=? where gl_djh=? and id2=?");
+    });
+}
+
+ApproveResult checkDjXsth(const QString& djh, const XsthApproval* confirmed)
+{
+    ApproveResult result = ApproveResult::Failed;
+    runInTransaction([&] {
+        result = approveXsth(djh, confirmed);
+        if (result == ApproveResult::Approved)
+            setSeleXsth(djh, QStringLiteral("1"));
+    });
+    return result;
+}
+
+ApproveOutcome tryCheckDjXsth(const QString& djh, const XsthApproval* confirmed)
+{
+    try {
+        return {checkDjXsth(djh, confirmed), {}};
+    } catch (const DbError& e) {
+        return {ApproveResult::Failed,
+                QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+    }
+}
+
+ApproveAllOutcome approveAllXsth(const QStringList& numbers)
+{
+    return docApproveAll(numbers, [](const QString& djh) -> QString {
+        const ApproveOutcome o = tryCheckDjXsth(djh);
+        return o.result == ApproveResult::Failed ? o.message : QString();
+    });
+}
+
+// ---- Pending returns ----
+
+QString xsthPendingListSql(const QString& customerText, const QString& keyText, QVariantList* params)
+{
+    params->clear();
+    return QStringLiteral("select a.gl_djh,a.th_xsrq,b.kh_name,c.ck_name,a.th_yfje,a.th_sfje,"
+                          "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0) as wfje,a.th_kmmc,d.u_name,a.a_name,a.th_note,a.kh_sn,a.ck_sn,"
+                          "a.u_sn from jxc_xsthd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
+                          "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
+           + docPendingFilter(xsthKind(), customerText, keyText, QStringLiteral("th_note"), params) + QStringLiteral(" order by a.id desc");
+}
+
+QString xsthPendingLinesSql()
+{
+    return QStringLiteral("select a.id,a.gl_djh,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.th_cbj,a.th_lsj,a.th_dj,a.th_sl,a.th_zcb,a.th_je,"
+                          "a.th_tax,a.th_taxdj,a.th_taxje,a.th_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph from jxc_xsthsp a,jxc_goods b "
+                          "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
+}
+
+void updateXsthAmounts(const QString& djh) { docNegateLineTotal(xsthKind(), djh, QStringLiteral("th_yfje"), QStringLiteral("th_sfje")); }
+
+bool deleteXsthPendingLine(qint64 id, const QString& djh) { return docDeleteReturnLine(xsthKind(), sale(), id, djh, updateXsthAmounts); }
+
+void deletePendingXsth(const QString& djh) { docDeleteReturn(xsthKind(), sale(), djh); }
+
+QString redatePendingXsth(const QString& oldNumber, const QString& shownNumber, const QString& date)
+{
+    return docRedateReturn(xsthKind(), sale(), oldNumber, shownNumber, date, QStringLiteral("th_xsrq"));
+}
+
+// ---- Line editor ----
+
+XsthUnitPrice xsthUnitPrice(const QString& gSn, const QString& khSn, const QString& unit, int unitIndex)
+{
+    const QString column = salePriceColumn(khSn);
+    XsthUnitPrice p;
+    QSqlQuery& q = unitIndex <= 0
+                       ? openSelect(QStringLiteral("select %1, g_lsj from jxc_goods where g_sn=?").arg(column), {gSn})
+                       : openSelect(QStringLiteral("select %1, g_lsj from jxc_goodsdw where g_sn=? and dw_name=? order by id limit 1")
+                                        .arg(column),
+                                    {gSn, s(unit)});
+    if (q.next()) {
+        p.price = num(q.value(0));
+        p.retail = num(q.value(1));
+    }
+    q.finish();
+    return p;
+}
+
+QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& khSn, QVariantList* params)
+{
+    params->clear();
+    QString sold = QStringLiteral("select 1 from jxc_lsxssp c");
+    if (isTrue(csXt))
+        sold += QStringLiteral(",jxc_lsxsd d where c.gl_djh=d.gl_djh and d.kh_sn=? and ");
+    else
+        sold += QStringLiteral(" where ");
+    sold += QStringLiteral("c.g_sn=a.g_sn and c.t_ph=a.t_ph");
+    const QString sql = QStringLiteral("select a.g_sn,b.g_name,a.t_sl,a.t_jhrq,a.t_ph,a.t_yxq,a.t_scrq,a.t_mjph,b.g_lsj from jxc_tkc a,jxc_goods b "
+                                       "where a.g_sn=b.g_sn and a.g_sn=? and a.ck_sn=? and exists (")
+                        + sold + QStringLiteral(") order by a.id desc");
+    *params << gSn << ckSn;
+    if (isTrue(csXt))
+        *params << s(khSn);
+    return sql;
+}
+
+QString xsthLineRefusal(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const XsthAsk& ask)
+{
+    // A negative quantity would take the goods out of stock on approval instead of bringing them back.
+    if (v.quantity < 0)
+        return QStringLiteral("退货数量不能小于0！");
+    if (v.quantity == 0 && !ask(QStringLiteral("退货数量必须大于0！")))
+        return QStringLiteral("");
+    if (v.yxq.isEmpty())
+        return QStringLiteral("该批号在库存中不存在，请确认批号是否正确！");
+    const QString ph = filterStr(v.ph.trimmed());
+    if (!ph.isEmpty()
+        && !hasRow(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? limit 1"),
+                   {gSn, ckSn, ph, s(v.yxq)}))
+        return QStringLiteral("批号不存在或批号与有效期不匹配！");
+    return {};
+}
+
+void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v)
+{
+    runInTransaction([&] {
+        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_xsthsp where id=?"), {id});
+        const bool pending = isPending(djh);
+        if (pending)
+            docEnsurePending(xsthKind(), djh);
+        updateRow(QStringLiteral("jxc_xsthsp"), id, lineFields(QStringLiteral("th"), gSn, ckSn, v));
+        if (pending)
+            updateXsthAmounts(djh);
+    });
+}
+
+void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v)
+{
+    QVariantMap row = lineFields(QStringLiteral("ts"), gSn, ckSn, v);
+    if (rowId != 0) {
+        updateRow(QStringLiteral("jxc_tempspxf2"), rowId, row);
+        return;
+    }
+    row.insert(QStringLiteral("g_sn"), gSn);
+    row.insert(QStringLiteral("ts_dzl"), 1);
+    row.insert(QStringLiteral("a_name"), s(adminName));
+    row.insert(QStringLiteral("ts_note"), QStringLiteral(""));
+    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+}
+
+// ---- Goods picker ----
+
+QString xsthPickerGoodsSql(const QString& ckSn, const QString& khSn, const QString& classSn, const QString& search,
+                           QVariantList* params, const QString& orderBy, bool descending)
+{
+    params->clear();
+    const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sj,d.kc_sl,a.g_sccs,a.g_jm,a.g_sptm,a.color_name");
+    QString sql;
+    if (isTrue(csXt)) {
+        // One customer's sales are few: read them by customer and gather their goods.
+        sql = QStringLiteral("select ") + cols
+              + QStringLiteral(" from jxc_goods a,(select distinct x.g_sn from jxc_lsxsd y,jxc_lsxssp x where x.gl_djh=y.gl_djh and "
+                               "y.kh_sn=? and y.ck_sn=?) b,jxc_kcsp d where a.g_sn=b.g_sn and a.g_sn=d.g_sn and d.ck_sn=?");
+        *params << s(khSn) << ckSn << ckSn;
+    } else {
+        // Everyone's sales are many: ask per goods of the warehouse whether any sale line has it.
+        sql = QStringLiteral("select ") + cols
+              + QStringLiteral(" from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and d.ck_sn=? and exists (select 1 from jxc_lsxssp x,"
+                               "jxc_lsxsd y where x.g_sn=a.g_sn and x.gl_djh=y.gl_djh and y.ck_sn=?)");
+        *params << ckSn << ckSn;
+    }
+    sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>?");
+    *params << kDifferenceGoods;
+    if (!classSn.isNull()) {
+        sql += QStringLiteral(" and a.gc_sn=?");
+        *params << classSn;
+    }
+    const QString key = search.trimmed().toUpper();
+    if (!key.isEmpty()) {
+        sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or upper(a.g_sptm) like ? "
+                              "or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
+        for (int i = 0; i < 6; ++i)
+            *params << like(key);
+    }
+    static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                         QStringLiteral("gg_name"), QStringLiteral("g_sj"), QStringLiteral("kc_sl"),
+                                         QStringLiteral("g_sccs")};
+    if (sortable.contains(orderBy))
+        sql += QStringLiteral(" order by ") + (orderBy == QLatin1String("kc_sl") ? QStringLiteral("d.") : QStringLiteral("a.")) + orderBy
+               + (descending ? QStringLiteral(" desc") : QString());
+    else
+        sql += QStringLiteral(" order by a.id");
+    return sql;
+}
+
+QString quickAddXsthBasket(const QString& gSn, const QString& ckSn, const QString& khSn)
+{
+    XsthLineValues v;
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select t_ph,t_mjph,t_yxq,t_scrq from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                                 "order by t_yxq, id limit 1"),
+                                  {gSn, ckSn});
+        const bool found = q.next();
+        if (found) {
+            v.ph = sqlText(q.value(0));
+            v.mjph = sqlText(q.value(1));
+            v.yxq = sqlText(q.value(2));
+            v.scrq = sqlText(q.value(3));
+        }
+        q.finish();
+        if (!found)
+            return QStringLiteral("当前仓库中没有该商品的库存批次，不能退货！");
+    }
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {gSn});
+        if (q.next())
+            v.unit = sqlText(q.value(0));
+        q.finish();
+    }
+    const XsthUnitPrice p = xsthUnitPrice(gSn, khSn, v.unit, 0);
+    v.price = csXsdj == QLatin1String("1") ? getKhsj(khSn, gSn).toDouble() : p.price;
+    v.retail = p.retail;
+    v.quantity = 1;
+    v.tax = 0;
+    v.taxPrice = v.price;
+    // The quick add always takes the goods' own unit, whatever extra units exist.
+    QVariantMap row = lineFields(QStringLiteral("ts"), gSn, ckSn, v);
+    const double cost = getCbj(gSn, ckSn);
+    row.insert(QStringLiteral("ts_zsl"), 1);
+    row.insert(QStringLiteral("ts_zhdj"), 1);
+    row.insert(QStringLiteral("ts_cbj"), roundStored(cost));
+    row.insert(QStringLiteral("ts_zcb"), roundStored(cost));
+    row.insert(QStringLiteral("g_sn"), gSn);
+    row.insert(QStringLiteral("ts_dzl"), 1);
+    row.insert(QStringLiteral("a_name"), s(adminName));
+    row.insert(QStringLiteral("ts_note"), QStringLiteral(""));
+    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+    return {};
+}
+
+QString transferXsthBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied)
+{
+    int n = 0;
+    QString number = shown;
+    if (!pendingDjh.isEmpty()) {
+        runInTransaction([&] {
+            docEnsurePending(xsthKind(), pendingDjh);
+            n = insertBasketLines(pendingDjh);
+            updateXsthAmounts(pendingDjh);
+        });
+        number = pendingDjh;
+    } else if (getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {s(adminName)}).toInt() > 0) {
+        number = docAddLines(xsthKind(), shown, date, [&](const QString& djh) { n = insertBasketLines(djh); });
+    }
+    if (copied)
+        *copied = n;
+    return number;
+}

@@ -1,0 +1,133 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+#include "core/dockind.h"
+#include "core/postspxs.h"
+
+// The rules of customer returns (header jxc_xsthd, lines jxc_xsthsp by gl_djh, prefix "XT"): goods
+// a customer brings back, picked from what was sold from the warehouse and put back into a batch
+// of its batch stock; saved pending with the amounts negated, approved through approveXsth. A
+// return made from a whole sale marks that sale (ls_th, ls_fdmc) with its number while it exists.
+// The windows only call these.
+
+const DocKind& xsthKind();
+
+using XsthAsk = std::function<bool(const QString& question)>;
+
+// ---- Entry ----
+
+// What the entry's lines come to: the operator's goods lines, without the difference line.
+double xsthEntryReceivable(const QString& djh);
+
+// A return header as the entry tab fills it; amounts as shown (positive).
+struct XsthHeader {
+    QString khSn, ckSn, uSn, date;
+    double yfje = 0, sfje = 0, fpje = 0;
+    QString note, fpno, kmmc;
+};
+
+// The save's checks in order: lines, customer, staff, warehouse. Empty when it may be saved.
+QString xsthSaveRefusal(int lineCount, const QString& customerText, const QString& userText, const QString& warehouseText);
+
+// Saves the entry as a pending return (amounts negated) in one transaction, under the shown
+// number or a free one; approves it at once with `approveNow`. A return made from the whole sale
+// `sourceSale` marks that sale returned by the number actually saved, in the same transaction
+// (a notice number or an empty one marks nothing). Returns the number saved.
+QString saveXsth(const QString& shownNumber, const XsthHeader& header, bool approveNow, const QString& sourceSale = {});
+
+// ---- Approval ----
+
+// Marks ("1") or releases ("0") the return-notice lines the return's lines came from.
+void setSeleXsth(const QString& djh, const QString& flag);
+
+// Approves and posts the return and marks its notice lines, in one transaction; AlreadyApproved,
+// changing nothing, when it was approved meanwhile.
+ApproveResult checkDjXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
+ApproveOutcome tryCheckDjXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
+
+// "审核全部": each behind the stocktake barrier, then approved.
+ApproveAllOutcome approveAllXsth(const QStringList& numbers);
+
+// ---- Pending returns ----
+
+// The pending list. Columns: gl_djh, th_xsrq, kh_name, ck_name, th_yfje, th_sfje, wfje, th_kmmc,
+// u_name, a_name, th_note, kh_sn, ck_sn, u_sn.
+QString xsthPendingListSql(const QString& customerText, const QString& keyText, QVariantList* params);
+// The lines of a pending return (one bound value: the number). Columns: id, gl_djh, g_sn, g_name,
+// gg_name, dw_name, th_cbj, th_lsj, th_dj, th_sl, th_zcb, th_je, th_tax, th_taxdj, th_taxje,
+// th_zje, t_ph, t_scrq, t_yxq, t_mjph.
+QString xsthPendingLinesSql();
+
+// Both amounts of the pending return become the negated sum of all its lines (difference line
+// included).
+void updateXsthAmounts(const QString& djh);
+
+// Deletes a line of a pending return, which must still be pending; the return goes with its last
+// line (true then), else its amounts are rewritten. One transaction.
+bool deleteXsthPendingLine(qint64 id, const QString& djh);
+
+// Deletes a pending return with its lines and releases the sale it was made from, in one
+// transaction; refused (DbError) when it was approved meanwhile.
+void deletePendingXsth(const QString& djh);
+
+// Re-dates a pending return: header, lines and the mark on the sale it was made from move to the
+// number shown (or a free one of the date). Returns the number stored.
+QString redatePendingXsth(const QString& oldNumber, const QString& shownNumber, const QString& date);
+
+// ---- Line editor ----
+
+// The figures of one return line as the editor shows them.
+struct XsthLineValues {
+    QString unit;
+    double price = 0, quantity = 1, tax = 0, taxPrice = 0, retail = 0;
+    QString ph, mjph, yxq, scrq;
+
+    // Price with tax from price and rate; price from a typed price with tax.
+    void priceChanged() { taxPrice = (tax / 100 + 1) * price; }
+    void taxPriceTyped() { price = tax > 0 ? taxPrice / (tax / 100 + 1) : taxPrice; }
+};
+
+// The customer's price of the goods in a unit (empty or the goods' own unit: the goods' price):
+// the customer type's price column, and its retail price.
+struct XsthUnitPrice {
+    double price = 0, retail = 0;
+};
+XsthUnitPrice xsthUnitPrice(const QString& gSn, const QString& khSn, const QString& unit, int unitIndex);
+
+// The batches the return may go back into (jxc_tkc of the warehouse, zero stock too) whose batch
+// number the goods was sold under: to this customer with csXt, to anyone without; each batch once.
+// Columns: g_sn, g_name, t_sl, t_jhrq, t_ph, t_yxq, t_scrq, t_mjph, g_lsj.
+QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& khSn, QVariantList* params);
+
+// The editor's OK checks in order: a negative quantity is refused, a quantity of 0 is asked
+// ("退货数量必须大于0！"; No gives an empty refusal), then the batch must exist in the batch
+// stock of the warehouse with its expiry. Empty when the line may be written.
+QString xsthLineRefusal(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const XsthAsk& ask);
+
+// Writes the values into a line of the entry or of a pending return (which must still be
+// pending; its amounts are rewritten then), or into the operator's basket (`rowId` 0 appends).
+void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v);
+void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v);
+
+// ---- Goods picker ----
+
+// The goods the return may take: sold from the warehouse (to the customer with csXt), not
+// disabled, not the difference goods, with a stock row there; of one class when `classSn` is not
+// null; containing `search` in name, mnemonic, code, barcode, pack size or approval number;
+// ordered by a column of the list or by the goods' order. Columns: g_sn, g_name, dw_name,
+// gg_name, g_sj, kc_sl, g_sccs, g_jm, g_sptm, color_name.
+QString xsthPickerGoodsSql(const QString& ckSn, const QString& khSn, const QString& classSn, const QString& search,
+                           QVariantList* params, const QString& orderBy = {}, bool descending = false);
+
+// A quick add: quantity 1 from the batch with stock expiring first, at the customer's price (the
+// customer's last price with csXsdj "1"), no tax. A refusal text when the warehouse holds no
+// batch of the goods with stock, as a return line needs one.
+QString quickAddXsthBasket(const QString& gSn, const QString& ckSn, const QString& khSn);
+
+// Moves the operator's basket into the return and empties it: into the entry shown (moving to a
+// free number when the shown one is not the operator's alone; returns the number), or into the
+// pending return `pendingDjh` with its amounts rewritten, refused when it was approved meanwhile.
+QString transferXsthBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied = nullptr);
