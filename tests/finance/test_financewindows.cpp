@@ -163,6 +163,7 @@ TEST_F(FinanceWindowTest, PartnerLookupFiltersAsTypedAndTakesF5AndEsc)
     QTest::keyClicks(yf.tPartner, "hb");
     ASSERT_TRUE(yf.panelPartner->isVisible());
     ASSERT_EQ(yf.Q_Partner.rowCount(), 1);
+    shot(yf, "yfkdj_partner");
     QTest::keyClick(yf.tPartner, Qt::Key_F5);
     EXPECT_FALSE(yf.panelPartner->isVisible());
     EXPECT_EQ(yf.pickedPartner(), QStringLiteral("100002"));
@@ -325,6 +326,7 @@ TEST_F(FinanceWindowTest, CashWindowTransferAndRename)
         auto& s = static_cast<TF_Xjyh_Zz&>(d);
         s.cbTo->setCurrentIndex(s.cbTo->findText("工行帐号"));
         s.tJe->setValue(300);
+        shot(s, "xjyh_zz");
         s.btnOKClick();
     };
     w.btnZzClick();
