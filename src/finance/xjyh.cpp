@@ -71,6 +71,7 @@ void setCaptions(QAbstractItemModel& model, DataGrid* grid, const QStringList& c
             model.setHeaderData(c, Qt::Horizontal, captions[c]);
         grid->view()->setColumnHidden(c, c >= captions.size());
     }
+    grid->view()->resizeColumnsToContents();
     grid->refreshFooter();
 }
 

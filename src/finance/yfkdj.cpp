@@ -1,5 +1,7 @@
 #include "finance/yfkdj.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -273,6 +275,10 @@ TF_Yfkdj::TF_Yfkdj(QWidget* parent, RegKind kind)
 void TF_Yfkdj::showPartnerPanel(const QString& text)
 {
     panelPartner->showUnder(tPartner, this, text);
+    // The box sits to the right: keep the whole panel, its buttons too, inside the window.
+    const int right = width() - panelPartner->width() - 8;
+    if (panelPartner->x() > right)
+        panelPartner->move(std::max(0, right), panelPartner->y());
 }
 
 void TF_Yfkdj::choosePartner()
