@@ -73,6 +73,10 @@ void setCaptions(QAbstractItemModel& model, DataGrid* grid, const QStringList& c
     }
     grid->view()->resizeColumnsToContents();
     grid->refreshFooter();
+    // The record count under the first column stays readable.
+    const int footer = grid->view()->fontMetrics().horizontalAdvance(grid->footerText(0)) + 16;
+    if (grid->view()->columnWidth(0) < footer)
+        grid->view()->setColumnWidth(0, footer);
 }
 
 QString cellText(const QAbstractItemModel& model, const DataGrid* grid, int column)
