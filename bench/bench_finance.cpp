@@ -51,7 +51,7 @@ struct Fixture {
             PreparedSql journal(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_chk, xj_kmmc, a_name) "
                                                "values (?, ?, '商品销售', ?, ?, '1', ?, 'admin')"));
             const int days = jan1.daysTo(QDate::currentDate()) + 1;
-            for (const QString account : {QStringLiteral("现金"), QStringLiteral("工行帐号")}) {
+            for (const QString& account : {QStringLiteral("现金"), QStringLiteral("工行帐号")}) {
                 double balance = 0;
                 for (int i = 0; i < kJournalRows; ++i) {
                     const double je = (i % 3 == 0) ? -40 : 100;

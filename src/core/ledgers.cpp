@@ -33,31 +33,26 @@ double balanceBefore(const LedgerShape& s, const QVariantList& key, const QStrin
 }
 
 // Rewrites the running balance from the date on; returns the balance after the last row.
+// One statement: the running sum is taken in the database and only rows whose stored balance
+// differs are written, so a back-dated row over a year of journal reads nothing back. The sum
+// runs over whole millionths, so it equals rounding to the stored six decimals after every row
+// and stays exact in SQLite's floating point as well.
 double recalcLedger(const LedgerShape& s, const QVariantList& key, const QString& date)
 {
-    double balance = balanceBefore(s, key, date);
-    struct Row {
-        qint64 id;
-        double delta, stored;
-    };
-    std::vector<Row> rows;
-    QVariantList params = key;
-    params << date;
-    QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2 from %3 where %4 and %5>=? order by %5, id")
-                                  .arg(s.delta, s.balance, s.table, s.filter, s.date),
-                              params);
-    while (q.next())
-        rows.push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
-    q.finish();
-
-    SqlDialect::RowUpdate update(dm()->ADOConn(), s.table, {s.balance});
-    for (const Row& r : rows) {
-        balance = roundStored(balance + r.delta);
-        if (!sameAmount(balance, r.stored))
-            update.add(r.id, {balance});
-    }
-    update.run();
-    return balance;
+    const double before = balanceBefore(s, key, date);
+    QVariantList params{before};
+    params << key << date;
+    execSql(QStringLiteral("update %1 set %2=v.bal from (select id, (round(cast(? as numeric)*1000000) + sum(round((%3)*1000000)) "
+                           "over (order by %4, id rows between unbounded preceding and current row))/1000000.0 as bal "
+                           "from %1 where %5 and %4>=?) v where %1.id=v.id and (%1.%2 is null or %1.%2<>v.bal)")
+                .arg(s.table, s.balance, s.delta, s.date, s.filter),
+            params);
+    QVariantList last = key;
+    last << date;
+    const QVariant after = getSqlVariant(QStringLiteral("select %1 from %2 where %3 and %4>=? order by %4 desc, id desc limit 1")
+                                             .arg(s.balance, s.table, s.filter, s.date),
+                                         last);
+    return after.isNull() ? before : roundStored(after.toDouble());
 }
 
 LedgerShape ysyfk()

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ void fillAccounts(QComboBox* box)
     fillComboSn(box, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
 }
 
-DataGrid* makeGrid(QWidget* parent, const char* name, QSqlQueryModel* model)
+DataGrid* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
 {
     auto* g = new DataGrid(parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -58,19 +59,27 @@ DataGrid* makeGrid(QWidget* parent, const char* name, QSqlQueryModel* model)
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Column widths from the first page, not from every row of a long list.
+    v->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
     return g;
 }
 
-void setCaptions(QSqlQueryModel& model, DataGrid* grid, const QStringList& captions)
+void setCaptions(QAbstractItemModel& model, DataGrid* grid, const QStringList& captions)
 {
     for (int c = 0; c < model.columnCount(); ++c) {
         if (c < captions.size())
             model.setHeaderData(c, Qt::Horizontal, captions[c]);
         grid->view()->setColumnHidden(c, c >= captions.size());
     }
+    grid->view()->resizeColumnsToContents();
+    grid->refreshFooter();
+    // The record count under the first column stays readable.
+    const int footer = grid->view()->fontMetrics().horizontalAdvance(grid->footerText(0)) + 16;
+    if (grid->view()->columnWidth(0) < footer)
+        grid->view()->setColumnWidth(0, footer);
 }
 
-QString cellText(const QSqlQueryModel& model, const DataGrid* grid, int column)
+QString cellText(const QAbstractItemModel& model, const DataGrid* grid, int column)
 {
     const QModelIndex cur = grid->view()->currentIndex();
     const int row = cur.isValid() ? cur.row() : (model.rowCount() > 0 ? 0 : -1);
@@ -411,7 +420,7 @@ void listConditions(QStringList& where, QVariantList& params, QDateEdit* d1, QDa
     }
 }
 
-const QString kListColumns = QStringLiteral("select xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, u_name, a_name, xj_note, id from jxc_xjyh where ");
+const QString kListColumns = QStringLiteral("select xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, u_name, a_name, xj_note, id from jxc_xjyh");
 const QStringList kListCaptions = {"日期", "单据号", "单据类型", "发生金额", "期末余额", "账户名称", "往来单位", "经办人", "操作员", "备注"};
 
 void fetch(QSqlQueryModel& m)
@@ -419,6 +428,8 @@ void fetch(QSqlQueryModel& m)
     while (m.canFetchMore())
         m.fetchMore();
 }
+
+QString whereOf(const QStringList& conditions) { return QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")); }
 
 }  // namespace
 
@@ -428,8 +439,7 @@ void TF_Xjyh::searchUnapproved()
     QVariantList params;
     listConditions(where, params, tdate11, tdate12, comYhzh1, tKey1, {});
     try {
-        openQuery(Q_Xjyh2, kListColumns + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by id desc"), params);
-        fetch(Q_Xjyh2);
+        Q_Xjyh2.setQuery(kListColumns, whereOf(where), QStringLiteral("id desc"), params);
     } catch (const DbError& e) {
         Prompt::info(e.message(), Prompt::kSystemTitle, this);
     }
@@ -448,8 +458,7 @@ void TF_Xjyh::searchApproved()
         if (!summary) {
             where << QStringLiteral("xj_chk='1'");
             listConditions(where, params, tdate21, tdate22, comYhzh2, tKey2, QStringLiteral(" 23:59:59"));
-            openQuery(Q_Dhxssp, kListColumns + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by xj_kmmc, xj_rq, id"), params);
-            fetch(Q_Dhxssp);
+            Q_Dhxssp.setQuery(kListColumns, whereOf(where), QStringLiteral("xj_kmmc, xj_rq, id"), params);
             QStringList captions = kListCaptions;
             captions[4] = QStringLiteral("累计余额");
             setCaptions(Q_Dhxssp, grid2, captions);
@@ -606,16 +615,20 @@ void TF_Xjyh::btnRecalcClick()
 
 void TF_Xjyh::btnPrintClick()
 {
-    QSqlQueryModel* model = tabs->currentIndex() == 0 ? &Q_Xjyh2 : rbSummary->isChecked() ? &Q_Xjyh1 : &Q_Dhxssp;
+    const bool summary = tabs->currentIndex() != 0 && rbSummary->isChecked();
+    PagedQueryModel* paged = tabs->currentIndex() == 0 ? &Q_Xjyh2 : &Q_Dhxssp;
+    QAbstractItemModel* model = summary ? static_cast<QAbstractItemModel*>(&Q_Xjyh1) : paged;
     if (model->rowCount() == 0)
         return;
-    const bool summary = model == &Q_Xjyh1;
     Report report;
     if (!loadReportTemplate(report, summary ? QStringLiteral("xjyhhz") : QStringLiteral("xjyhmx"), this))
         return;
+    if (!summary)
+        paged->loadAll();
+    const QSqlRecord record = summary ? Q_Xjyh1.record() : paged->record();
     ReportData data;
     for (int c = 0; c < model->columnCount(); ++c)
-        data.columns << model->record().fieldName(c);
+        data.columns << record.fieldName(c);
     for (int r = 0; r < model->rowCount(); ++r) {
         QVariantList row;
         for (int c = 0; c < model->columnCount(); ++c)

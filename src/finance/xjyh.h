@@ -3,6 +3,7 @@
 #include <QSqlQueryModel>
 #include <QString>
 
+#include "core/pagedquerymodel.h"
 #include "finance/financerules.h"
 #include "platform/dialogkit.h"
 
@@ -106,7 +107,9 @@ public:
     DataGrid* grid1 = nullptr;  // unapproved
     DataGrid* grid2 = nullptr;  // detail
     DataGrid* grid3 = nullptr;  // summary
-    QSqlQueryModel Q_Xjyh2, Q_Dhxssp, Q_Xjyh1;
+    // The unapproved and the approved rows are read a page at a time; the summary has a row per account.
+    PagedQueryModel Q_Xjyh2, Q_Dhxssp;
+    QSqlQueryModel Q_Xjyh1;
 
     // The number under the cursor of the shown list.
     QString currentDjh() const;

@@ -1,5 +1,7 @@
 #include "finance/yfkdj.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,16 +15,17 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "core/period.h"
-#include "finance/financeui.h"
 #include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/docwindow.h"
 #include "core/formats.h"
 #include "core/ledgers.h"
 #include "core/rights.h"
+#include "core/period.h"
 #include "core/sysvars.h"
+#include "finance/financeui.h"
 #include "gsp/gsprules.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -42,6 +45,27 @@ QString amountCaption(RegKind k)
     case RegKind::SK: return QStringLiteral("收款金额");
     }
     return {};
+}
+
+// The partners a registration may name: every one not disabled. Suppliers are also found by code.
+PartnerLookupSpec partnerSpec(const RegKindInfo& k)
+{
+    const bool supplier = k.type == QLatin1String("ghs");
+    const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+    PartnerLookupSpec s;
+    s.table = k.partnerTable;
+    s.where = p + QStringLiteral("forbid=0");
+    s.columns = QStringList{p + "sn", p + "name", p + "lxr", p + "tele", p + "address"}.join(QLatin1Char(','));
+    s.searchUpper = {p + "name", p + "jm"};
+    if (supplier)
+        s.searchPlain = {p + "sn"};
+    s.grid = {{QStringLiteral("编号"), GridColumn::Text, 70},
+              {supplier ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"), GridColumn::Text, 180},
+              {QStringLiteral("联系人"), GridColumn::Text, 70},
+              {QStringLiteral("联系电话"), GridColumn::Text, 100},
+              {QStringLiteral("联系地址"), GridColumn::Text, 160}};
+    s.searchCaption = supplier ? QStringLiteral("查找供货商：") : QStringLiteral("查找客户：");
+    return s;
 }
 
 }  // namespace
@@ -178,18 +202,50 @@ TF_Yfkdj::TF_Yfkdj(QWidget* parent, RegKind kind)
 
     tDate1 = makeDateEdit(this, "tDate1");
     tDate2 = makeDateEdit(this, "tDate2");
-    cbPartner = makeCombo(this, "cbPartner");
-    cbPartner->setMinimumWidth(180);
+    tPartner = makeEdit(this, "tPartner", 0, isSwallowedKey);
+    tPartner->setMinimumWidth(180);
+    btnPartner = new QToolButton(this);
+    btnPartner->setObjectName(QStringLiteral("btnPartner"));
+    btnPartner->setText(QStringLiteral("..."));
+    btnPartner->setFocusPolicy(Qt::NoFocus);
     m_searchRow->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     m_searchRow->addWidget(tDate1);
     m_searchRow->addWidget(new QLabel(QStringLiteral("至"), this));
     m_searchRow->addWidget(tDate2);
     m_searchRow->addWidget(makePeriodButton(this, tDate1, tDate2, [this] { btnSearch1Click(); }));
     m_searchRow->addWidget(new QLabel(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
-    m_searchRow->addWidget(cbPartner);
+    m_searchRow->addWidget(tPartner);
+    m_searchRow->addWidget(btnPartner);
     tKey->setMaxLength(kNoteWidth);
     addSearchRow(QStringLiteral("单据号/备注："));
     finishLayout();
+
+    panelPartner = new PartnerLookupPanel(partnerSpec(k), &Q_Partner, QStringLiteral("panelPartner"), this);
+    panelPartner->resize(640, 280);
+    panelPartner->onChoose = [this] { guarded([this] { choosePartner(); }); };
+    connect(tPartner, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_partner.clear();
+        guarded([this, t] { showPartnerPanel(t); });
+    });
+    connect(panelPartner->search, &QLineEdit::textEdited, this, [this](const QString& t) { guarded([this, t] { panelPartner->filter(t); }); });
+    connect(btnPartner, &QToolButton::clicked, this, [this] { guarded([this] { showPartnerPanel({}); }); });
+    // While the panel is shown F5 and Esc act on it.
+    bindKey(Qt::Key_F5, [this] {
+        if (panelPartner->isVisible())
+            panelPartner->onChoose();
+    });
+    bindKey(Qt::Key_Escape, [this] {
+        if (panelPartner->isVisible())
+            panelPartner->hide();
+        else
+            close();
+    });
+    bindKey(Qt::Key_F2, [this] {
+        if (panelPartner->isVisible())
+            panelPartner->search->setFocus();
+        else
+            quickSearch();
+    });
 
     addMenuItem(QStringLiteral("增加(&W)"), [this] { btn_AddClick(); });
     m_modiItem = addMenuItem(QStringLiteral("修改(&X)"), [this] { btn_ModiClick(); });
@@ -210,24 +266,41 @@ TF_Yfkdj::TF_Yfkdj(QWidget* parent, RegKind kind)
                                 "from jxc_ysyfk_dj a join jxc_user b on a.u_sn=b.u_sn join %4 c on a.k_ghskh=c.%5")
                      .arg(k.partnerName, k.payment ? QStringLiteral("k_sfje") : QStringLiteral("k_yfje"), account, k.partnerTable, k.partnerKey),
                  QStringLiteral("a.id desc"), captions);
+    usePaging();
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
     grid->setSummary(3, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
     setMoneyColumn(3);
 }
 
-QString TF_Yfkdj::pickedPartner() const { return getComboSn(cbPartner, cbPartner->currentIndex()); }
+void TF_Yfkdj::showPartnerPanel(const QString& text)
+{
+    panelPartner->showUnder(tPartner, this, text);
+    // The box sits to the right: keep the whole panel, its buttons too, inside the window.
+    const int right = width() - panelPartner->width() - 8;
+    if (panelPartner->x() > right)
+        panelPartner->move(std::max(0, right), panelPartner->y());
+}
+
+void TF_Yfkdj::choosePartner()
+{
+    const int row = panelPartner->currentRow();
+    if (row < 0)
+        return;
+    m_partner = panelPartner->text(row, 0);
+    tPartner->setText(panelPartner->text(row, 1));
+    panelPartner->hide();
+    btnSearch1Click();
+}
 
 void TF_Yfkdj::FormActivate()
 {
-    const RegKindInfo& k = regKindInfo(m_kind);
     const QDate today = QDate::currentDate();
     tDate1->setDate(QDate(today.year(), today.month(), 1));
     tDate2->setDate(today);
     tKey->clear();
-    fillComboSnAll(cbPartner, k.partnerTable, k.partnerName, k.partnerKey, QStringLiteral("id"),
-                   QStringLiteral("where %1=0").arg(k.type == QLatin1String("ghs") ? QStringLiteral("ghs_forbid") : QStringLiteral("kh_forbid")), {});
-    cbPartner->insertItem(0, QString(), QString());  // no partner picked
-    cbPartner->setCurrentIndex(0);
+    m_partner.clear();
+    tPartner->clear();
+    panelPartner->hide();
     btnSearch1Click();
     const int position = m_kind == RegKind::YF ? 9 : m_kind == RegKind::FK ? 10 : m_kind == RegKind::YS ? 7 : 8;
     btn_Check->setEnabled(checkRight(QStringLiteral("wlzk"), position));

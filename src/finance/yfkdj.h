@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlQueryModel>
 #include <QString>
 
 #include "core/period.h"
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class PartnerLookupPanel;
 class Report;
 
 // Add and modify dialog of a registration; the four kinds differ in captions only.
@@ -54,7 +56,10 @@ public:
 
     QDateEdit* tDate1 = nullptr;
     QDateEdit* tDate2 = nullptr;
-    QComboBox* cbPartner = nullptr;  // the picked partner; the first item is none
+    QLineEdit* tPartner = nullptr;        // the picked partner's name, or the text being looked up
+    QToolButton* btnPartner = nullptr;    // shows the lookup panel unfiltered
+    PartnerLookupPanel* panelPartner = nullptr;
+    QSqlQueryModel Q_Partner;             // the panel's partners (Q_Ghsxx or Q_Khxx)
     QPushButton* btn_Check = nullptr;
     TF_Yfkdj_Sele* sele = nullptr;
 
@@ -73,7 +78,12 @@ public:
     void btn_ExportClick();
 
     RegKind kind() const { return m_kind; }
-    QString pickedPartner() const;
+    // The code of the partner chosen in the lookup panel; empty when none is.
+    QString pickedPartner() const { return m_partner; }
+    // Shows the lookup panel under the partner box, filtered by the text.
+    void showPartnerPanel(const QString& text);
+    // The panel's current partner becomes the picked one and the list is searched again.
+    void choosePartner();
 
 protected:
     void FormActivate() override;
@@ -83,6 +93,7 @@ protected:
 private:
     void told(const FinanceOutcome& o);
     RegKind m_kind;
+    QString m_partner;
     QAction* m_modiItem = nullptr;
     QAction* m_deleItem = nullptr;
     QAction* m_checkItem = nullptr;

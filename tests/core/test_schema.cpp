@@ -1,3 +1,4 @@
+#include <QMap>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -575,7 +576,9 @@ namespace {
 TEST_F(SchemaTest, LedgerTablesLeaveRoomOnTheirPagesOnPostgres)
 {
     createAllTables();
-    const QStringList ledgers = {"jxc_goodslist", "jxc_ysyfk", "jxc_fpdjb", "jxc_xjyh"};
+    // The cash journal keeps room for a second version of every row: a back-dated movement rewrites a year of it.
+    const QMap<QString, QString> ledgers = {{"jxc_goodslist", "fillfactor=80"}, {"jxc_ysyfk", "fillfactor=80"},
+                                            {"jxc_fpdjb", "fillfactor=80"}, {"jxc_xjyh", "fillfactor=45"}};
     auto options = [](const QString& table) {
         return ::getSqlValue(QStringLiteral("select array_to_string(c.reloptions, ',') from pg_class c join pg_namespace n on "
                                             "n.oid=c.relnamespace where n.nspname=current_schema() and c.relname=?"),
@@ -585,14 +588,14 @@ TEST_F(SchemaTest, LedgerTablesLeaveRoomOnTheirPagesOnPostgres)
         EXPECT_EQ(SqlDialect::createTableSql(SqlEngine::Sqlite, "t", {}, 80), "create table t (id integer constraint pk_t primary key autoincrement)");
         return;
     }
-    for (const QString& table : ledgers) {
-        EXPECT_EQ(options(table), "fillfactor=80") << table.toStdString();
-        execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(table));
+    for (auto it = ledgers.cbegin(); it != ledgers.cend(); ++it) {
+        EXPECT_EQ(options(it.key()), it.value()) << it.key().toStdString();
+        execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(it.key()));
     }
     EXPECT_EQ(options("jxc_kcsp"), "");
     upgradeDatabase();
-    for (const QString& table : ledgers)
-        EXPECT_EQ(options(table), "fillfactor=80") << table.toStdString();
+    for (auto it = ledgers.cbegin(); it != ledgers.cend(); ++it)
+        EXPECT_EQ(options(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(options("jxc_kcsp"), "");
 }
 

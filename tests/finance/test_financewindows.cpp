@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/docwindow.h"
 #include "core/formats.h"
 #include "core/ledgers.h"
 #include "core/postcgjh.h"
@@ -69,9 +72,16 @@ protected:
             s.btnOKClick();
         };
     }
+    // Chooses the partner in the list's lookup panel, as a click on "..." and a double click would.
     static void pick(TF_Yfkdj& list, const QString& partner)
     {
-        list.cbPartner->setCurrentIndex(findComboSn(list.cbPartner, partner));
+        list.btnPartner->click();
+        ASSERT_TRUE(list.panelPartner->isVisible());
+        for (int r = 0; r < list.Q_Partner.rowCount(); ++r)
+            if (list.panelPartner->text(r, 0) == partner)
+                list.panelPartner->grid->view()->selectRow(r);
+        list.choosePartner();
+        ASSERT_EQ(list.pickedPartner(), partner);
     }
 };
 
@@ -137,6 +147,78 @@ TEST_F(FinanceWindowTest, PayablesAndAPaymentThroughTheLists)
     EXPECT_EQ(list.variable("title"), QStringLiteral("应付款登记表"));
     EXPECT_EQ(list.variable("total"), formatJe(140));
     shot(list, "yfkdj");
+}
+
+TEST_F(FinanceWindowTest, PartnerLookupFiltersAsTypedAndTakesF5AndEsc)
+{
+    insertRow("jxc_ghsxx", {{"ghs_sn", "100002"}, {"ghs_name", "华北医药"}, {"ghs_jm", "HBYY"}, {"ghs_forbid", 0}});
+    insertRow("jxc_ghsxx", {{"ghs_sn", "100003"}, {"ghs_name", "华北停用"}, {"ghs_jm", "HBTY"}, {"ghs_forbid", 1}});
+    for (const char* partner : {"100001", "100002"})
+        ASSERT_TRUE(saveRegistration({RegKind::YF, {}, partner, day(0), 10, "1001", {}, {}}).ok);
+
+    TF_Yfkdj yf;
+    yf.show();
+    EXPECT_EQ(yf.rowCount(), 2);
+    // Initials in any case; a disabled supplier is not offered.
+    QTest::keyClicks(yf.tPartner, "hb");
+    ASSERT_TRUE(yf.panelPartner->isVisible());
+    ASSERT_EQ(yf.Q_Partner.rowCount(), 1);
+    shot(yf, "yfkdj_partner");
+    QTest::keyClick(yf.tPartner, Qt::Key_F5);
+    EXPECT_FALSE(yf.panelPartner->isVisible());
+    EXPECT_EQ(yf.pickedPartner(), QStringLiteral("100002"));
+    EXPECT_EQ(yf.tPartner->text(), QStringLiteral("华北医药"));
+    ASSERT_EQ(yf.rowCount(), 1);
+    EXPECT_EQ(yf.currentText("partner_name"), QStringLiteral("华北医药"));
+
+    // Typing again forgets the pick; Esc hides the panel first, then closes the list.
+    yf.tPartner->clear();
+    QTest::keyClicks(yf.tPartner, "100001");
+    EXPECT_EQ(yf.pickedPartner(), QString());
+    EXPECT_EQ(yf.Q_Partner.rowCount(), 1);  // suppliers are found by code too
+    QTest::keyClick(yf.tPartner, Qt::Key_Escape);
+    EXPECT_FALSE(yf.panelPartner->isVisible());
+    EXPECT_TRUE(yf.isVisible());
+    QTest::keyClick(yf.tPartner, Qt::Key_Escape);
+    EXPECT_FALSE(yf.isVisible());
+
+    // Customers are found by name and initials only.
+    TF_Yskdj ys;
+    ys.show();
+    ys.showPartnerPanel("100001");
+    EXPECT_EQ(ys.Q_Partner.rowCount(), 0);
+    ys.showPartnerPanel("ptkh");
+    EXPECT_EQ(ys.Q_Partner.rowCount(), 1);
+}
+
+TEST_F(FinanceWindowTest, LongListsReadPagesAndSumInSql)
+{
+    constexpr int n = 250;
+    runInTransaction([&] {
+        for (int i = 1; i <= n; ++i) {
+            insertRow("jxc_ysyfk_dj", {{"gl_djh", QStringLiteral("YF%1").arg(i)}, {"k_rq", day(0)}, {"k_yfje", i}, {"k_sfje", 0}, {"k_flag", 1},
+                                       {"k_type", "ghs"}, {"k_djlx", "YF"}, {"k_check", 0}, {"u_sn", "1001"}, {"k_ghskh", "100001"}});
+            insertRow("jxc_xjyh", {{"gl_djh", QStringLiteral("XJ%1").arg(i)}, {"xj_rq", day(0)}, {"xj_dlx", "进款"}, {"xj_je", i}, {"xj_ljje", 0},
+                                   {"xj_chk", "1"}, {"xj_kmmc", "现金"}});
+        }
+    });
+    const double total = n * (n + 1) / 2.0;
+
+    TF_Yfkdj yf;
+    yf.show();
+    EXPECT_EQ(yf.rowCount(), n);
+    EXPECT_LT(yf.pages.loadedRowCount(), n);
+    EXPECT_DOUBLE_EQ(yf.grid->summaryValue(3), total);
+    Report list;
+    ASSERT_TRUE(yf.fillListReport(list));
+    EXPECT_EQ(list.data.rows.size(), n);
+    EXPECT_EQ(list.variable("total"), formatJe(total));
+
+    TF_Xjyh w;
+    w.show();
+    ASSERT_EQ(w.Q_Dhxssp.rowCount(), n);
+    EXPECT_LT(w.Q_Dhxssp.loadedRowCount(), n);
+    EXPECT_DOUBLE_EQ(w.grid2->summaryValue(3), total);
 }
 
 TEST_F(FinanceWindowTest, ApproveOnSaveOutsideThePeriodShown)
@@ -244,6 +326,7 @@ TEST_F(FinanceWindowTest, CashWindowTransferAndRename)
         auto& s = static_cast<TF_Xjyh_Zz&>(d);
         s.cbTo->setCurrentIndex(s.cbTo->findText("工行帐号"));
         s.tJe->setValue(300);
+        shot(s, "xjyh_zz");
         s.btnOKClick();
     };
     w.btnZzClick();

@@ -11,6 +11,10 @@ const QString kAllowAll = QString(32, QLatin1Char('1'));
 // Running balances are rewritten in place by every back-dated posting; the room left on each
 // page keeps those updates on their page on PostgreSQL.
 constexpr int kLedgerFill = 80;
+// A back-dated movement rewrites the balance of every later row of its account in one statement:
+// each page keeps room for a second version of all its rows, or most of them move off the page
+// and every index of the journal is written again.
+constexpr int kJournalFill = 45;
 }  // namespace
 
 std::vector<TableDef> defineTables()
@@ -837,7 +841,7 @@ std::vector<TableDef> defineTables()
         .v("xj_rq", 16).v("gl_djh", 16).nv("xj_dlx", 32).n("xj_je").n("xj_ljje").v("xj_chk", 1)
         .nv("u_name", 32).nv("ghs_name", 128).v("ghs_sn", 8).nv("ck_name", 64).nv("xj_kmmc", 32)
         .nv("xj_note", 200).nv("a_name", 32)
-        .index("xj_kmmc,xj_rq").index("gl_djh").fillFactor(kLedgerFill)
+        .index("xj_kmmc,xj_rq").index("gl_djh").fillFactor(kJournalFill)
         .rows("gl_djh,xj_rq,xj_dlx,u_name,ghs_sn,ghs_name,ck_name,xj_je,xj_kmmc,xj_note,a_name,xj_ljje,xj_chk", {
             {"", "{today}", "期初金额", "", "", "", "", 0, "现金", "现金期初数", "admin", 0, "1"},
             {"", "{today}", "期初金额", "", "", "", "", 0, "工行帐号", "工行期初数", "admin", 0, "1"},
