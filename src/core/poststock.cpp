@@ -60,7 +60,7 @@ void insertLedgerRows(const StockPostingKind& k, const QString& djh)
 {
     // The price per base unit; a line without a base quantity keeps its own.
     const QString price = QStringLiteral("round(case when b.%1=b.%2 or coalesce(b.%1,0)=0 or coalesce(b.%2,0)=0 then b.%3 "
-                                         "else b.%3*b.%1/b.%2 end,6)")
+                                         "else b.%3*b.%1*1.0/b.%2 end,6)")
                               .arg(k.sl, k.zsl, k.dj);
     for (const StockPostingKind::Leg& leg : k.legs) {
         const QString s = leg.sign < 0 ? QStringLiteral("-") : QString();

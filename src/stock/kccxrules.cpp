@@ -30,7 +30,7 @@ QString keyCondition(const QString& typed, const QStringList& columns, QVariantL
     QStringList any;
     for (const QString& c : columns) {
         any << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
-        params << containsPattern(key);
+        params << literalContains(key);
     }
     return QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
@@ -39,7 +39,7 @@ QString classCondition(const QString& column, const QString& classSn, QVariantLi
 {
     if (classSn.isEmpty())
         return {};
-    params << prefixPattern(classSn);
+    params << literalPrefix(classSn);
     return QStringLiteral(" and ") + column + QStringLiteral(" like ? escape '\\'");
 }
 
@@ -67,9 +67,9 @@ QString stockOrder(const QString& orderBy, bool descending)
 
 }  // namespace
 
-QString containsPattern(const QString& text) { return QLatin1Char('%') + escaped(text) + QLatin1Char('%'); }
+QString literalContains(const QString& text) { return QLatin1Char('%') + escaped(text) + QLatin1Char('%'); }
 
-QString prefixPattern(const QString& text) { return escaped(text) + QLatin1Char('%'); }
+QString literalPrefix(const QString& text) { return escaped(text) + QLatin1Char('%'); }
 
 StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool descending)
 {
@@ -78,7 +78,7 @@ StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool 
     if (allWarehouses(f.ckSn)) {
         inner = QStringLiteral(
             "select a.g_sn, a.g_name, b.kcsl, b.kczsl, b.xssl, a.g_scjj, "
-            "case when b.kczsl<>0 then round(b.zje/b.kczsl, cast(? as integer)) else a.g_pjjj end as cbjj, a.g_sj, "
+            "case when b.kczsl<>0 then round(b.zje*1.0/b.kczsl, cast(? as integer)) else a.g_pjjj end as cbjj, a.g_sj, "
             "a.g_sj*b.kcsl as xszje, a.dw_name, a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, a.g_kc, a.g_pjjj, "
             "a.gc_sn, a.ghs_sn from jxc_goods a join (select g_sn, sum(kc_sl) as kcsl, sum(kc_zsl) as kczsl, "
             "sum(kc_xssl) as xssl, sum(kc_zsl*kc_cbj) as zje from jxc_kcsp where g_sn<>? group by g_sn) b on b.g_sn=a.g_sn "
@@ -205,7 +205,7 @@ StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const 
     StockListQuery q;
     QString sums = QStringLiteral(
         "select g_sn, sum(kc_sl) as kcsl, sum(kc_xssl) as xssl, "
-        "case when sum(kc_sl)<>0 then round(sum(kc_sl*kc_cbj)/sum(kc_sl)+0.0005, 2) else 0 end as cbjj from jxc_kcsp");
+        "case when sum(kc_sl)<>0 then round(sum(kc_sl*kc_cbj)*1.0/sum(kc_sl)+0.0005, 2) else 0 end as cbjj from jxc_kcsp");
     if (!allWarehouses(ckSn)) {
         sums += QStringLiteral(" where ck_sn=?");
         q.params << ckSn;
@@ -216,7 +216,7 @@ StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const 
                         "a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, a.g_kc, a.g_pjjj, a.gc_sn, a.ghs_sn "
                         "from jxc_goods a join (")
                     + sums + QStringLiteral(") b on b.g_sn=a.g_sn where a.g_sn<>? and coalesce(a.ghs_sn,'') like ? escape '\\'");
-    q.params << kPseudoGoods << prefixPattern(ghsSn);
+    q.params << kPseudoGoods << literalPrefix(ghsSn);
     static const QSet<QString> comparisons = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<>")};
     if (comparisons.contains(comparison)) {
         inner += QStringLiteral(" and b.kcsl") + comparison + QStringLiteral("?");

@@ -61,6 +61,6 @@ StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const 
 StockListQuery kccxGoodsBatchQuery(const QString& gSn, const QString& ckSn);
 
 // A LIKE pattern finding the text anywhere, with \ as the escape character.
-QString containsPattern(const QString& text);
+QString literalContains(const QString& text);
 // A LIKE pattern for a prefix, likewise.
-QString prefixPattern(const QString& text);
+QString literalPrefix(const QString& text);

@@ -91,6 +91,17 @@ protected:
         return getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {djh}).toInt();
     }
 
+    // The moving-average cost per goods and warehouse with stock.
+    QList<double> costs()
+    {
+        QList<double> out;
+        QSqlQuery& q = openSelect(QStringLiteral("select kc_cbj from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn"));
+        while (q.next())
+            out << q.value(0).toDouble();
+        q.finish();
+        return out;
+    }
+
     // Every figure a posting moves, as text: non-empty stock rows, month rows, non-empty batches,
     // the running balances of the ledger and the goods totals.
     QStringList snapshot()
@@ -109,7 +120,8 @@ protected:
             }
             q.finish();
         };
-        dump(QStringLiteral("select g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn"));
+        // The cost comes back only up to the amount decimals: see costs().
+        dump(QStringLiteral("select g_sn,ck_sn,kc_sl,kc_zsl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn"));
         dump(QStringLiteral("select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn"));
         dump(QStringLiteral("select g_sn,ck_sn,t_ph,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph"));
         dump(QStringLiteral("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id"));
@@ -197,6 +209,11 @@ TEST_F(PostStockTest, LedgerRowsCarryThePricePerBaseUnitOfTheLineUnit)
     EXPECT_NEAR(number(QStringLiteral("select js_sl from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kMain}), 76, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and ck_sn=? and t_ph='P1'"), {kBranch}), 24,
                 1e-9);
+
+    // Whole numbers that do not divide keep the fraction: a box of 3 at 10.00.
+    transfer(QStringLiteral("DB25021010002"), kMain, kBranch, {{QStringLiteral("10000001"), 1, 3, 10}});
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010002")).result, R::Done);
+    EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='DB25021010002' and gl_sl>0")), 3.333333, 1e-6);
 }
 
 // Approving and reversing leaves every table as it was, also with a later ledger row after the
@@ -230,11 +247,16 @@ TEST_F(PostStockTest, ApproveThenReverseRestoresEveryTable)
         }
         transfer(djh, kMain, kBranch, c.lines);
         const QStringList before = snapshot();
+        const QList<double> costsBefore = costs();
         ASSERT_EQ(approveStockDoc(transferPosting(), djh).result, R::Done);
         EXPECT_NE(snapshot(), before);
         const StockPostingOutcome back = reverseStockDoc(transferPosting(), djh);
         ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
         EXPECT_EQ(snapshot(), before);
+        const QList<double> costsAfter = costs();
+        ASSERT_EQ(costsAfter.size(), costsBefore.size());
+        for (int i = 0; i < costsBefore.size(); ++i)
+            EXPECT_NEAR(costsAfter[i], costsBefore[i], 0.01 + 1e-9);
         EXPECT_EQ(status(djh), 0);
         EXPECT_EQ(ledgerCount(djh), 0);
         EXPECT_EQ(getSqlValue(QStringLiteral("select db_checker from jxc_kcdbd where gl_djh=?"), {djh}), QString());
@@ -251,6 +273,7 @@ TEST_F(PostStockTest, AFailureHalfwayChangesNothing)
     initKcjs(QStringLiteral("2025-02"));
     transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
     const QStringList before = snapshot();
+    const QList<double> costsBefore = costs();
 
     // The new batch of the receiving warehouse is written last, after the status, ledger, stock
     // and month steps.
@@ -263,9 +286,11 @@ TEST_F(PostStockTest, AFailureHalfwayChangesNothing)
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
     EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 0);
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(costs(), costsBefore);
 
     ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Done);
     const QStringList approved = snapshot();
+    const QList<double> costsApproved = costs();
     // The recomputation comes last, after stock, month rows, batches and the deletion.
     execSql(QStringLiteral("alter table jxc_goodslist rename column gl_sqje to gl_sqje_away"));
     out = reverseStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
@@ -273,6 +298,7 @@ TEST_F(PostStockTest, AFailureHalfwayChangesNothing)
     EXPECT_EQ(out.result, R::Failed);
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
     EXPECT_EQ(snapshot(), approved);
+    EXPECT_EQ(costs(), costsApproved);
 }
 
 // The status switches by a conditional update: a document approved or reversed by another

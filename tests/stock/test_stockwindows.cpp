@@ -13,6 +13,7 @@
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
+#include "platform/report/reportrender.h"
 #include "core/poststock.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
@@ -21,6 +22,22 @@
 #include "tests/support/testdb.h"
 
 namespace {
+
+// With PHARVEL_SHOTS naming a folder, the steps of a test leave pictures and PDFs there to look at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty()) {
+        w.resize(1150, 640);
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+void pdf(const Report& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+}
 
 class StockWindowsTest : public AdminDbTest {
 protected:
@@ -81,6 +98,7 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     EXPECT_FALSE(w.comCk->isEnabled());
     EXPECT_TRUE(w.btnModi->isVisibleTo(&w));
     EXPECT_NEAR(w.Q_Dbsp.data(w.Q_Dbsp.index(0, 7)).toDouble(), 40, 1e-9);
+    shot(w, QStringLiteral("kcdb_entry"));
 
     // Equal warehouses are refused before anything is saved or printed.
     w.comCk2->setCurrentIndex(w.comCk->currentIndex());
@@ -92,6 +110,7 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     bool printed = false;
     w.runReport = [&](const Report& r, bool) {
         printed = r.data.rows.size() == 1;
+        pdf(r, QStringLiteral("kcdb_print"));
         return false;
     };
     EXPECT_TRUE(w.previewClick());
@@ -114,17 +133,22 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     ASSERT_EQ(q.Q_Kccx1.totalRows(), 1);
     EXPECT_NEAR(q.Q_Kccx1.data(q.Q_Kccx1.index(0, 2)).toDouble(), 5, 1e-9);
     EXPECT_EQ(q.cxGrid1->footerText(2), formatSl(5));
+    shot(q, QStringLiteral("kccx_stock"));
+    q.runReport = [](const Report& r) { pdf(r, QStringLiteral("kccx_list")); };
+    q.btnPrintClick();
 
     q.cxTab->setCurrentIndex(1);
     EXPECT_EQ(q.Q_Tkc.totalRows(), 3);  // the empty batch of 板蓝根 is listed
     prompt->answers = {Prompt::Answer::Yes};
     q.btnDele0Click();
     EXPECT_EQ(q.Q_Tkc.totalRows(), 2);
+    shot(q, QStringLiteral("kccx_batches"));
 
     q.cxTab->setCurrentIndex(2);
     q.comCk3->setCurrentIndex(findComboSn(q.comCk3, QStringLiteral("100003")));
     ASSERT_EQ(q.Q_Kccx2.totalRows(), 1);
     EXPECT_NEAR(q.Q_Kccx2.data(q.Q_Kccx2.index(0, 7)).toDouble(), 5, 1e-9);
+    shot(q, QStringLiteral("kccx_history"));
 }
 
 TEST_F(StockWindowsTest, ClosingWithLinesAsksAndCancelKeepsThem)
