@@ -548,7 +548,7 @@ void TF_Kccx::btnPrintClick()
             report = buildListReport(setup);
         }
         report.data = listData(Q_Kccx1);
-        report.setVariable(QStringLiteral("ckName"), QLatin1Char('\'') + comCk->currentText() + QLatin1Char('\''));
+        report.setVariable(QStringLiteral("ckName"), comCk->currentText());
         runReport(report);
     });
 }
@@ -571,8 +571,8 @@ void TF_Kccx::btnPrint2Click()
         Report report = buildListReport(setup);
         report.data = listData(Q_Tkc, true);
         const QString gc = tsplb2->text().trimmed().isEmpty() ? QStringLiteral("所有类别") : tsplb2->text().trimmed();
-        report.setVariable(QStringLiteral("gcname"), QLatin1Char('\'') + gc + QLatin1Char('\''));
-        report.setVariable(QStringLiteral("ckName"), QLatin1Char('\'') + comCk2->currentText() + QLatin1Char('\''));
+        report.setVariable(QStringLiteral("gcname"), gc);
+        report.setVariable(QStringLiteral("ckName"), comCk2->currentText());
         runReport(report);
     });
 }

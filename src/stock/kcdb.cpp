@@ -44,8 +44,6 @@ const QList<GridColumn> kLineColumns = {
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + text.trimmed() + QLatin1Char('\''); }
-
 }  // namespace
 
 TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
@@ -328,12 +326,15 @@ bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
     const QString base = csDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2") : QStringLiteral("kcdbd");
     if (!prepareDocumentReport(report, base, djh, flag == QLatin1String("2") ? QStringLiteral("kcdb") : QString(), QStringLiteral("DB")))
         return false;
+    report.setVariable(QStringLiteral("comName"), companyName);
+    report.setVariable(QStringLiteral("comTele"), companyTele);
+    report.setVariable(QStringLiteral("comAddress"), companyAddress);
     if (flag == QLatin1String("1")) {
-        report.setVariable(QStringLiteral("jhDate"), quoted(day(dateCg->date())));
-        report.setVariable(QStringLiteral("uName"), quoted(comUser->currentText()));
-        report.setVariable(QStringLiteral("ckOut"), quoted(comCk->currentText()));
-        report.setVariable(QStringLiteral("ckIn"), quoted(comCk2->currentText()));
-        report.setVariable(QStringLiteral("Note"), quoted(tnote->text()));
+        report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
+        report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
+        report.setVariable(QStringLiteral("ckOut"), comCk->currentText().trimmed());
+        report.setVariable(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
+        report.setVariable(QStringLiteral("Note"), tnote->text().trimmed());
     }
     return true;
 }
