@@ -76,16 +76,28 @@ StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool 
     StockListQuery q;
     QString inner;
     if (allWarehouses(f.ckSn)) {
+        // Sums per goods as subqueries of the goods row: a page of the list reads the stock rows
+        // of its own hundred goods, not of all goods.
+        QString goods = QStringLiteral(
+            "select a.g_sn, a.g_name, a.g_scjj, a.g_sj, a.dw_name, a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, "
+            "a.g_kc, a.g_pjjj, a.gc_sn, a.ghs_sn, (select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn) as kcsl, "
+            "(select sum(k.kc_zsl) from jxc_kcsp k where k.g_sn=a.g_sn) as kczsl, "
+            "(select sum(k.kc_xssl) from jxc_kcsp k where k.g_sn=a.g_sn) as xssl, "
+            "(select sum(k.kc_zsl*k.kc_cbj) from jxc_kcsp k where k.g_sn=a.g_sn) as zje "
+            "from jxc_goods a where a.g_sn<>? and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn)");
+        QVariantList goodsParams{kPseudoGoods};
+        goods += classCondition(QStringLiteral("a.gc_sn"), f.classSn, goodsParams);
+        goods += keyCondition(f.key, kGoodsKeyColumns, goodsParams);
+        if (!f.showDisabled)
+            goods += QStringLiteral(" and a.g_jy=0");
         inner = QStringLiteral(
-            "select a.g_sn, a.g_name, b.kcsl, b.kczsl, b.xssl, a.g_scjj, "
-            "case when b.kczsl<>0 then round(b.zje*1.0/b.kczsl, cast(? as integer)) else a.g_pjjj end as cbjj, a.g_sj, "
-            "a.g_sj*b.kcsl as xszje, a.dw_name, a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, a.g_kc, a.g_pjjj, "
-            "a.gc_sn, a.ghs_sn from jxc_goods a join (select g_sn, sum(kc_sl) as kcsl, sum(kc_zsl) as kczsl, "
-            "sum(kc_xssl) as xssl, sum(kc_zsl*kc_cbj) as zje from jxc_kcsp where g_sn<>? group by g_sn) b on b.g_sn=a.g_sn "
-            "where a.g_sn<>?");
-        q.params << jeDigits << kPseudoGoods << kPseudoGoods;
+                    "select g_sn, g_name, kcsl, kczsl, xssl, g_scjj, "
+                    "case when kczsl<>0 then round(zje*1.0/kczsl, cast(? as integer)) else g_pjjj end as cbjj, g_sj, "
+                    "g_sj*kcsl as xszje, dw_name, gg_name, color_name, g_sccs, g_jy, g_bz, g_zdkc, g_kc, g_pjjj, gc_sn, ghs_sn from (")
+                + goods + QStringLiteral(") s");
+        q.params << jeDigits << goodsParams;
         if (f.hideZero)
-            inner += QStringLiteral(" and b.kcsl<>0");
+            inner += QStringLiteral(" where kcsl<>0");
     } else {
         inner = QStringLiteral(
             "select a.g_sn, a.g_name, b.kc_sl as kcsl, b.kc_zsl as kczsl, b.kc_xssl as xssl, a.g_scjj, b.kc_cbj as cbjj, a.g_sj, "
@@ -94,11 +106,11 @@ StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool 
         q.params << f.ckSn << kPseudoGoods;
         if (f.hideZero)
             inner += QStringLiteral(" and b.kc_sl<>0");
+        inner += classCondition(QStringLiteral("a.gc_sn"), f.classSn, q.params);
+        inner += keyCondition(f.key, kGoodsKeyColumns, q.params);
+        if (!f.showDisabled)
+            inner += QStringLiteral(" and a.g_jy=0");
     }
-    inner += classCondition(QStringLiteral("a.gc_sn"), f.classSn, q.params);
-    inner += keyCondition(f.key, kGoodsKeyColumns, q.params);
-    if (!f.showDisabled)
-        inner += QStringLiteral(" and a.g_jy=0");
     q.select = QStringLiteral(
                    "select g_sn, g_name, kcsl, kczsl, xssl, g_scjj, cbjj, g_sj, xszje, cbjj*kcsl as kczje, dw_name, gg_name, "
                    "color_name, g_sccs, g_jy, g_bz, g_zdkc, g_kc, g_pjjj, gc_sn, ghs_sn from (")
