@@ -12,6 +12,7 @@
 #include "finance/finance.h"
 #include "purchase/purchase.h"
 #include "sales/sales.h"
+#include "stock/stock.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -219,6 +220,7 @@ void registerAllWindows()
     registerMasterdataWindows();
     registerPurchaseWindows();
     registerSalesWindows();
+    registerStockWindows();
     registerGspWindows();
     registerFinanceWindows();
 }

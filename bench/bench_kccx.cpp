@@ -1,0 +1,92 @@
+// The current stock list's first page with its footer totals over 50,000 goods held in three
+// warehouses: over all warehouses (costs weighted by book stock) and over one, unfiltered and
+// with a class and a search key.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "bench/benchdb.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/pagedquerymodel.h"
+#include "core/para.h"
+#include "core/preparedsql.h"
+#include "core/sysvars.h"
+#include "stock/kccxrules.h"
+
+namespace {
+
+constexpr int kGoods = 50000;
+
+struct Fixture {
+    std::unique_ptr<TF_DataModule> module;
+    std::unique_ptr<BenchDatabase> db;
+
+    Fixture()
+    {
+        initPara();
+        module = std::make_unique<TF_DataModule>();
+        db = std::make_unique<BenchDatabase>(*module);
+        createAllTables();
+        adminName = QStringLiteral("admin");
+        jeDigits = 2;
+        runInTransaction([&] {
+            execSql(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('100003', '分仓库', '100001,')"));
+            PreparedSql goods(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, gc_sn, g_sj, g_kc, g_pjjj, g_jy, "
+                                             "g_zdkc) values (?, ?, ?, '盒', '0.25g*24粒', ?, 10, 0, 5, 0, 10)"));
+            PreparedSql stock(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)"));
+            for (int i = 0; i < kGoods; ++i) {
+                const QString g = QString::number(10000001 + i);
+                goods.exec({g, QStringLiteral("药品%1").arg(i), QStringLiteral("YP%1").arg(i), i % 3 == 0 ? QStringLiteral("1000")
+                                                                                                       : QStringLiteral("1000100")});
+                for (const char* ck : {"100001", "100002", "100003"})
+                    stock.exec({g, QLatin1String(ck), (i * 7) % 50, (i * 7) % 50, 1 + i % 40});
+            }
+        });
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void firstPage(benchmark::State& state, const KccxFilter& filter)
+{
+    fixture();
+    for (auto _ : state) {
+        const KccxTotals totals = kccxStockTotals(filter);
+        PagedQueryModel model;
+        const StockListQuery q = kccxStockQuery(filter);
+        model.setQuery(q.select, q.where, q.orderBy, q.params);
+        benchmark::DoNotOptimize(totals.kcsl + model.rowCount());
+        if (model.rowCount() == 0)
+            state.SkipWithError("empty list");
+    }
+}
+
+void BM_AllWarehouses(benchmark::State& state) { firstPage(state, {kAllWarehouses}); }
+void BM_OneWarehouse(benchmark::State& state) { firstPage(state, {QStringLiteral("100001")}); }
+void BM_AllWarehousesClassAndKey(benchmark::State& state)
+{
+    firstPage(state, {kAllWarehouses, QStringLiteral("1000100"), QStringLiteral("药品1"), true});
+}
+
+}  // namespace
+
+BENCHMARK(BM_AllWarehouses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OneWarehouse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AllWarehousesClassAndKey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

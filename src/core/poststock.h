@@ -1,0 +1,68 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+
+// Stock document posting (poststock): approving a document that moves goods between warehouses or
+// in and out of stock without a purchase or a sale, and its reversal. Each kind gives one row of
+// the table below; the routine does the rest the same way for all of them.
+
+// How a stock document kind posts.
+struct StockPostingKind {
+    QString prefix;     // "DB"
+    QString docWord;    // for messages: "库存调拨单"
+    QString header;     // jxc_kcdbd
+    QString lines;      // jxc_dbsp; both keep the number in gl_djh
+    QString status;     // db_status: 0 pending, 1 approved
+    QString checker;    // db_checker
+    QString checkDate;  // db_chkrq
+    QString date;       // db_dbrq
+    QString note;       // db_note
+    QString flag;       // ledger flag: "db"
+    QString tkcKind;    // kind for checkTkcsl: "DB"
+    QString tkcWarehouse;  // header column of the warehouse whose batches must hold the lines: ck_out
+
+    // One ledger row per line and leg, all rows of the first leg first, each leg in line order.
+    struct Leg {
+        QString warehouse;  // header column: ck_in
+        int sign = 1;       // +1 into the warehouse, -1 out of it
+        QString party;      // ghs_name of the row: "调拨入库"
+    };
+    QList<Leg> legs;
+
+    // Line columns: quantity in the line's unit, in base units, price per line unit, amount.
+    QString sl, zsl, dj, zje;
+
+    QString approvedLog;  // "增加已审核库存调拨单"
+    QString reversedLog;  // "取消审核库存调拨单"
+};
+
+// The warehouse transfer's row: into ck_in first, then out of ck_out.
+const StockPostingKind& transferPosting();
+
+struct StockPostingOutcome {
+    enum class Result { Done, AlreadyDone, Refused, Cancelled, Failed };
+    Result result = Result::Failed;
+    QString message;  // for Refused and Failed, to show as it is
+};
+
+// What stops the posting before anything is written: a line whose goods or a warehouse the
+// document names no longer exists. Empty when it may post.
+QString stockPostingRefusal(const StockPostingKind& kind, const QString& djh);
+
+// Approves the pending document and posts it, all in one transaction: the status goes from 0 to 1
+// (checker adminName, today) only while it is still 0, then the ledger rows, the stock per goods
+// and warehouse (the receiving warehouse's moving average; goods leaving keep their cost), the
+// month rows by the movement, the running balances once per goods and warehouse, the batches and
+// the log. Short batches are first asked about through `askStock` when negative stock is allowed
+// (csKc), else refused. A missing goods or warehouse is refused by name and the handler's missing
+// name is left empty. AlreadyDone, changing nothing, when it was approved meanwhile.
+StockPostingOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh,
+                                    const std::function<bool(const QString&)>& askStock = {});
+
+// Reverses an approved document in one transaction: the status goes from 1 to 0 only while it is
+// 1, then every stock row, month row and batch the approval moved is moved back (the receiving
+// warehouse's cost by the inverse average, the row's price when no positive stock remains), the
+// ledger rows are deleted and each goods and warehouse recomputed once, ending as if the rows had
+// never been written. AlreadyDone when it is pending already.
+StockPostingOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh);

@@ -1,0 +1,101 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+#include "core/pagedquerymodel.h"
+#include "stock/kccxrules.h"
+
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class Report;
+
+// A paged list whose footer sums come from an aggregate of the window's own choosing.
+class StockListModel : public PagedQueryModel {
+    Q_OBJECT
+public:
+    using PagedQueryModel::PagedQueryModel;
+    // Sum of a column by the window's aggregate; the list's own sum without one.
+    std::function<bool(int column, double* sum)> footerSum;
+    double columnSum(int column) const override;
+    // Draws rows red whose goods total is below its minimum stock.
+    bool markBelowMinimum = false;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+};
+
+// "当前库存查询" / "库存商品变动查询" (the caller sets the caption): stock per goods now, its
+// batches, and the stock at the end of a past day.
+class TF_Kccx : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx(QWidget* parent = nullptr);
+
+    // How dialogs and reports are shown; tests replace them.
+    std::function<int(QDialog&)> runModal;
+    std::function<void(const Report&)> runReport;
+
+    void FormActivate();
+    // The stock list by the first tab's filter bar.
+    void btnCx1Click();
+    void btnAllClick();
+    void btnSearch1Click();
+    void btnDele0Click();
+    void btnSearch3Click();
+    void btnPcClick();
+    void btnFindClick();
+    void btnPrintClick();
+    void btnPrint2Click();
+    // Exports the grid of the shown tab.
+    void exportShown();
+    // The class tree's choice for the shown tab: "确定" writes its name into the tab's class edit
+    // and queries; moving in the tree changes the choice at once.
+    void showClassPanel();
+    void classOk();
+    void copyCurrent(const QString& field);
+    // Sorts the stock list by a list column, re-querying it.
+    void sortStock(int column, bool descending);
+
+    // The choice the stock list was last queried with.
+    KccxFilter filter() const;
+    QString currentGoods() const;
+
+    QTabWidget* cxTab;
+    QWidget *cxTab1, *cxTab2, *cxTab3;
+    QComboBox *comCk, *comCk2, *comCk3;
+    QLineEdit *tsplb, *tsplb2, *tsplb3, *tkey, *tName, *tName3;
+    QCheckBox *chk0, *chkJy;
+    QDateEdit* tdate1;
+    QPushButton *btnCx1, *btnAll, *btnJj, *btnPrint, *btnFind, *btnExport, *btnMx, *btnPc, *btnHd, *btnExit;
+    QPushButton *btnSearch1, *btnDele0, *btnDphd, *btnExport2, *btnPrint2, *btnExit2;
+    QPushButton *btnSearch3, *btnExport3, *btnExit3;
+    DataGrid *cxGrid1, *cxGrid2, *cxGrid3;
+    StockListModel Q_Kccx1, Q_Tkc, Q_Kccx2;
+    QFrame* RzPanel_GClass;
+    QTreeWidget* classTree;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyVisibility();
+    void setUpFooters();
+    void loadStock(const StockListQuery& q);
+    void guard(const std::function<void()>& work);
+
+    bool m_settingUp = false;  // changes of the combos and check boxes run no query meanwhile
+    QString m_classSn;  // one class choice filters every tab
+    KccxTotals m_totals;
+    KccxFilter m_filter;
+    QString m_orderBy = QStringLiteral("g_sn");
+    bool m_descending = false;
+    QMenu* m_menu = nullptr;
+};

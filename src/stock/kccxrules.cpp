@@ -1,0 +1,258 @@
+#include "stock/kccxrules.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/sysvars.h"
+
+namespace {
+
+const QString kPseudoGoods = QStringLiteral("00000000");
+
+QString escaped(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    t.replace(QLatin1String("%"), QLatin1String("\\%"));
+    t.replace(QLatin1String("_"), QLatin1String("\\_"));
+    return t;
+}
+
+// The key matched in any of the columns, letters compared upper-case; nothing for an empty key.
+QString keyCondition(const QString& typed, const QStringList& columns, QVariantList& params)
+{
+    const QString key = filterStr(typed.trimmed()).toUpper();
+    if (key.isEmpty())
+        return {};
+    QStringList any;
+    for (const QString& c : columns) {
+        any << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
+        params << literalContains(key);
+    }
+    return QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString classCondition(const QString& column, const QString& classSn, QVariantList& params)
+{
+    if (classSn.isEmpty())
+        return {};
+    params << literalPrefix(classSn);
+    return QStringLiteral(" and ") + column + QStringLiteral(" like ? escape '\\'");
+}
+
+bool allWarehouses(const QString& ckSn) { return ckSn.isEmpty() || ckSn == kAllWarehouses; }
+
+const QStringList kGoodsKeyColumns = {QStringLiteral("a.g_sn"),   QStringLiteral("a.g_jm"),   QStringLiteral("a.g_name"),
+                                      QStringLiteral("a.gg_name"), QStringLiteral("a.g_sptm"), QStringLiteral("a.color_name")};
+
+// The list's columns a sort may name.
+const QSet<QString> kStockColumns = {
+    QStringLiteral("g_sn"),    QStringLiteral("g_name"),  QStringLiteral("kcsl"),    QStringLiteral("kczsl"),
+    QStringLiteral("xssl"),    QStringLiteral("g_scjj"),  QStringLiteral("cbjj"),    QStringLiteral("g_sj"),
+    QStringLiteral("xszje"),   QStringLiteral("kczje"),   QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+    QStringLiteral("color_name"), QStringLiteral("g_sccs"), QStringLiteral("g_jy"),  QStringLiteral("g_bz"),
+};
+
+QString stockOrder(const QString& orderBy, bool descending)
+{
+    const QString column = kStockColumns.contains(orderBy) ? orderBy : QStringLiteral("g_sn");
+    // The goods code settles ties, so pages neither repeat nor skip rows.
+    if (column == QLatin1String("g_sn"))
+        return descending ? QStringLiteral("g_sn desc") : QStringLiteral("g_sn");
+    return column + (descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", g_sn");
+}
+
+}  // namespace
+
+QString literalContains(const QString& text) { return QLatin1Char('%') + escaped(text) + QLatin1Char('%'); }
+
+QString literalPrefix(const QString& text) { return escaped(text) + QLatin1Char('%'); }
+
+StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool descending)
+{
+    StockListQuery q;
+    QString inner;
+    if (allWarehouses(f.ckSn)) {
+        // Sums per goods as subqueries of the goods row: a page of the list reads the stock rows
+        // of its own hundred goods, not of all goods.
+        QString goods = QStringLiteral(
+            "select a.g_sn, a.g_name, a.g_scjj, a.g_sj, a.dw_name, a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, "
+            "a.g_kc, a.g_pjjj, a.gc_sn, a.ghs_sn, (select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn) as kcsl, "
+            "(select sum(k.kc_zsl) from jxc_kcsp k where k.g_sn=a.g_sn) as kczsl, "
+            "(select sum(k.kc_xssl) from jxc_kcsp k where k.g_sn=a.g_sn) as xssl, "
+            "(select sum(k.kc_zsl*k.kc_cbj) from jxc_kcsp k where k.g_sn=a.g_sn) as zje "
+            "from jxc_goods a where a.g_sn<>? and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn)");
+        QVariantList goodsParams{kPseudoGoods};
+        goods += classCondition(QStringLiteral("a.gc_sn"), f.classSn, goodsParams);
+        goods += keyCondition(f.key, kGoodsKeyColumns, goodsParams);
+        if (!f.showDisabled)
+            goods += QStringLiteral(" and a.g_jy=0");
+        inner = QStringLiteral(
+                    "select g_sn, g_name, kcsl, kczsl, xssl, g_scjj, "
+                    "case when kczsl<>0 then round(zje*1.0/kczsl, cast(? as integer)) else g_pjjj end as cbjj, g_sj, "
+                    "g_sj*kcsl as xszje, dw_name, gg_name, color_name, g_sccs, g_jy, g_bz, g_zdkc, g_kc, g_pjjj, gc_sn, ghs_sn from (")
+                + goods + QStringLiteral(") s");
+        q.params << jeDigits << goodsParams;
+        if (f.hideZero)
+            inner += QStringLiteral(" where kcsl<>0");
+    } else {
+        inner = QStringLiteral(
+            "select a.g_sn, a.g_name, b.kc_sl as kcsl, b.kc_zsl as kczsl, b.kc_xssl as xssl, a.g_scjj, b.kc_cbj as cbjj, a.g_sj, "
+            "a.g_sj*b.kc_sl as xszje, a.dw_name, a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, a.g_kc, a.g_pjjj, "
+            "a.gc_sn, a.ghs_sn from jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn where b.ck_sn=? and a.g_sn<>?");
+        q.params << f.ckSn << kPseudoGoods;
+        if (f.hideZero)
+            inner += QStringLiteral(" and b.kc_sl<>0");
+        inner += classCondition(QStringLiteral("a.gc_sn"), f.classSn, q.params);
+        inner += keyCondition(f.key, kGoodsKeyColumns, q.params);
+        if (!f.showDisabled)
+            inner += QStringLiteral(" and a.g_jy=0");
+    }
+    q.select = QStringLiteral(
+                   "select g_sn, g_name, kcsl, kczsl, xssl, g_scjj, cbjj, g_sj, xszje, cbjj*kcsl as kczje, dw_name, gg_name, "
+                   "color_name, g_sccs, g_jy, g_bz, g_zdkc, g_kc, g_pjjj, gc_sn, ghs_sn from (")
+               + inner + QStringLiteral(") t");
+    q.orderBy = stockOrder(orderBy, descending);
+    return q;
+}
+
+KccxTotals kccxStockTotals(const KccxFilter& f)
+{
+    QVariantList params{kPseudoGoods};
+    QString sql = QStringLiteral("select sum(a.kc_sl), sum(a.kc_zsl), sum(a.kc_xssl), sum(a.kc_sl*a.kc_cbj), sum(a.kc_sl*b.g_sj) "
+                                 "from jxc_kcsp a join jxc_goods b on b.g_sn=a.g_sn where b.g_sn<>?");
+    if (!allWarehouses(f.ckSn)) {
+        sql += QStringLiteral(" and a.ck_sn=?");
+        params << f.ckSn;
+    }
+    sql += classCondition(QStringLiteral("b.gc_sn"), f.classSn, params);
+    QStringList keyColumns;
+    for (const QString& c : kGoodsKeyColumns)
+        keyColumns << QStringLiteral("b.") + c.mid(2);
+    sql += keyCondition(f.key, keyColumns, params);
+    if (!f.showDisabled)
+        sql += QStringLiteral(" and b.g_jy=0");
+    if (f.hideZero)
+        sql += QStringLiteral(" and a.kc_sl<>0");
+    KccxTotals t;
+    QSqlQuery& q = openSelect(sql, params);
+    if (q.next()) {
+        t.kcsl = q.value(0).toDouble();
+        t.kczsl = q.value(1).toDouble();
+        t.xssl = q.value(2).toDouble();
+        t.kczje = q.value(3).toDouble();
+        t.xszje = q.value(4).toDouble();
+    }
+    q.finish();
+    return t;
+}
+
+namespace {
+
+QString batchWhere(const QString& key, const QString& ckSn, const QString& classSn, QVariantList& params)
+{
+    QString where = QStringLiteral(" where 1=1");
+    where += classCondition(QStringLiteral("b.gc_sn"), classSn, params);
+    where += keyCondition(key, {QStringLiteral("a.g_sn"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_name")}, params);
+    if (!allWarehouses(ckSn)) {
+        where += QStringLiteral(" and a.ck_sn=?");
+        params << ckSn;
+    }
+    return where;
+}
+
+}  // namespace
+
+StockListQuery kccxBatchQuery(const QString& key, const QString& ckSn, const QString& classSn)
+{
+    StockListQuery q;
+    q.select = QStringLiteral(
+        "select a.g_sn, b.g_name, c.gc_name, b.dw_name, b.gg_name, b.color_name, b.g_sccs, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
+        "a.t_sl, d.ck_name, b.g_bz, a.id from jxc_tkc a join jxc_goods b on b.g_sn=a.g_sn join jxc_goodsclass c on c.gc_sn=b.gc_sn "
+        "join jxc_ckxx d on d.ck_sn=a.ck_sn");
+    q.where = batchWhere(key, ckSn, classSn, q.params);
+    q.orderBy = QStringLiteral("a.g_sn, a.id");
+    return q;
+}
+
+double kccxBatchTotal(const QString& key, const QString& ckSn, const QString& classSn)
+{
+    QVariantList params;
+    const QString where = batchWhere(key, ckSn, classSn, params);
+    return getSqlVariant(QStringLiteral("select sum(a.t_sl) from jxc_tkc a join jxc_goods b on b.g_sn=a.g_sn join jxc_goodsclass c "
+                                        "on c.gc_sn=b.gc_sn join jxc_ckxx d on d.ck_sn=a.ck_sn")
+                             + where,
+                         params)
+        .toDouble();
+}
+
+int deleteZeroBatches() { return execSql(QStringLiteral("delete from jxc_tkc where t_sl=0")); }
+
+StockListQuery kccxHistoryQuery(const QString& date, const QString& key, const QString& ckSn, const QString& classSn)
+{
+    StockListQuery q;
+    q.select = QStringLiteral(
+        "select a.g_sn, a.g_name, c.gc_name, a.dw_name, a.gg_name, a.color_name, d.gl_pjjj, d.gl_kc, d.gl_kczje "
+        "from jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn join jxc_goodsclass c on c.gc_sn=a.gc_sn "
+        "join jxc_goodslist d on d.g_sn=b.g_sn and d.ck_sn=b.ck_sn");
+    // The latest row up to the end of the day; of rows of one date the one written last.
+    q.where = QStringLiteral(
+        " where d.id=(select x.id from jxc_goodslist x where x.g_sn=b.g_sn and x.ck_sn=b.ck_sn and x.gl_kdrq<=? "
+        "order by x.gl_kdrq desc, x.id desc limit 1) and a.g_jy=0 and a.g_sn<>? and b.ck_sn=?");
+    q.params << date + QStringLiteral(" 23:59:59") << kPseudoGoods << ckSn;
+    q.where += classCondition(QStringLiteral("a.gc_sn"), classSn, q.params);
+    q.where += keyCondition(key,
+                            {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"), QStringLiteral("a.gg_name"),
+                             QStringLiteral("a.color_name"), QStringLiteral("d.ck_name")},
+                            q.params);
+    q.orderBy = QStringLiteral("a.g_sn");
+    return q;
+}
+
+StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const QString& comparison, double quantity)
+{
+    StockListQuery q;
+    QString sums = QStringLiteral(
+        "select g_sn, sum(kc_sl) as kcsl, sum(kc_xssl) as xssl, "
+        "case when sum(kc_sl)<>0 then round(sum(kc_sl*kc_cbj)*1.0/sum(kc_sl)+0.0005, 2) else 0 end as cbjj from jxc_kcsp");
+    if (!allWarehouses(ckSn)) {
+        sums += QStringLiteral(" where ck_sn=?");
+        q.params << ckSn;
+    }
+    sums += QStringLiteral(" group by g_sn");
+    QString inner = QStringLiteral(
+                        "select a.g_sn, a.g_name, b.kcsl, b.xssl, a.g_scjj, b.cbjj, a.g_sj, a.g_sj*b.kcsl as xszje, a.dw_name, "
+                        "a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, a.g_kc, a.g_pjjj, a.gc_sn, a.ghs_sn "
+                        "from jxc_goods a join (")
+                    + sums + QStringLiteral(") b on b.g_sn=a.g_sn where a.g_sn<>? and coalesce(a.ghs_sn,'') like ? escape '\\'");
+    q.params << kPseudoGoods << literalPrefix(ghsSn);
+    static const QSet<QString> comparisons = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<>")};
+    if (comparisons.contains(comparison)) {
+        inner += QStringLiteral(" and b.kcsl") + comparison + QStringLiteral("?");
+        q.params << quantity;
+    }
+    q.select = QStringLiteral(
+                   "select g_sn, g_name, kcsl, null as kczsl, xssl, g_scjj, cbjj, g_sj, xszje, cbjj*kcsl as kczje, dw_name, gg_name, "
+                   "color_name, g_sccs, g_jy, g_bz, g_zdkc, g_kc, g_pjjj, gc_sn, ghs_sn from (")
+               + inner + QStringLiteral(") t");
+    q.orderBy = QStringLiteral("g_sn");
+    return q;
+}
+
+StockListQuery kccxGoodsBatchQuery(const QString& gSn, const QString& ckSn)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.g_sn, b.g_name, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.t_jhrq, a.t_sl, a.id "
+                              "from jxc_tkc a join jxc_goods b on b.g_sn=a.g_sn");
+    q.where = QStringLiteral(" where a.g_sn=?");
+    q.params << gSn;
+    if (!allWarehouses(ckSn)) {
+        q.where += QStringLiteral(" and a.ck_sn=?");
+        q.params << ckSn;
+    }
+    q.orderBy = QStringLiteral("a.id desc");
+    return q;
+}

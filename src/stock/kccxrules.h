@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+
+// The rules of the current stock query (TF_Kccx) and its dialogs: the lists as paged selects,
+// their footers as aggregates over the same conditions. Search keys match literally: quotes,
+// % and _ are text, not patterns.
+
+// A paged list: PagedQueryModel::setQuery takes the four parts.
+struct StockListQuery {
+    QString select, where, orderBy;
+    QVariantList params;
+};
+
+// "所有仓库" carries this code.
+inline const QString kAllWarehouses = QStringLiteral("-1");
+
+// The filter bar of the stock tab.
+struct KccxFilter {
+    QString ckSn;          // a warehouse, or kAllWarehouses
+    QString classSn;       // class code prefix; empty for every class
+    QString key;           // as typed
+    bool hideZero = false;      // "不显示库存为零的商品"
+    bool showDisabled = false;  // "显示禁用商品"
+};
+
+// Stock per goods. Columns: g_sn, g_name, kcsl, kczsl, xssl, g_scjj, cbjj, g_sj, xszje, kczje,
+// dw_name, gg_name, color_name, g_sccs, g_jy, g_bz, g_zdkc, g_kc, g_pjjj, gc_sn, ghs_sn. Over all
+// warehouses the quantities are sums and the cost is the book-stock-weighted average in the amount
+// decimals, the goods' own average while the book stock sums to 0. `orderBy` is a column of that
+// list, ascending unless `descending`.
+StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy = QStringLiteral("g_sn"), bool descending = false);
+
+// The stock tab's footer over the tab's own conditions.
+struct KccxTotals {
+    double kcsl = 0, kczsl = 0, xssl = 0, kczje = 0, xszje = 0;
+};
+KccxTotals kccxStockTotals(const KccxFilter& f);
+
+// Batches. Columns: g_sn, g_name, gc_name, dw_name, gg_name, color_name, g_sccs, t_ph, t_scrq,
+// t_yxq, t_mjph, t_sl, ck_name, g_bz, id. Batches of quantity 0 are listed.
+StockListQuery kccxBatchQuery(const QString& key, const QString& ckSn, const QString& classSn);
+double kccxBatchTotal(const QString& key, const QString& ckSn, const QString& classSn);
+// Deletes every batch row of quantity 0, of every goods and warehouse; returns how many.
+int deleteZeroBatches();
+
+// Stock at the end of day `date` (yyyy-MM-dd) in one warehouse: per goods that still has a stock
+// row there and is not disabled, the running balance of its latest ledger row on or before that
+// day (the greatest id among rows of one date). Columns: g_sn, g_name, gc_name, dw_name, gg_name,
+// color_name, gl_pjjj, gl_kc, gl_kczje.
+StockListQuery kccxHistoryQuery(const QString& date, const QString& key, const QString& ckSn, const QString& classSn);
+
+// The search dialog's list: goods of the supplier (every goods when `ghsSn` is empty), disabled
+// ones too, stock summed over one warehouse or all, with the quantity compared by `comparison`
+// ("", "=", ">=", "<=", "<>"; anything else compares nothing) against `quantity`. The same columns
+// as kccxStockQuery, kczsl empty.
+StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const QString& comparison, double quantity);
+
+// The batches of one goods, newest first, in one warehouse or all. Columns: g_sn, g_name, t_ph,
+// t_scrq, t_yxq, t_mjph, t_jhrq, t_sl, id.
+StockListQuery kccxGoodsBatchQuery(const QString& gSn, const QString& ckSn);
+
+// A LIKE pattern finding the text anywhere, with \ as the escape character.
+QString literalContains(const QString& text);
+// A LIKE pattern for a prefix, likewise.
+QString literalPrefix(const QString& text);

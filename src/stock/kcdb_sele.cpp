@@ -1,0 +1,277 @@
+#include "stock/kcdb_sele.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/gridcolumns.h"
+#include "core/sysvars.h"
+#include "core/tkc.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+
+namespace {
+
+enum { cSn, cName, cSl, cJhrq, cPh, cYxq, cScrq, cMjph };
+const QList<GridColumn> kBatchColumns = {
+    {QStringLiteral("商品编号"), GridColumn::Text, 80},     {QStringLiteral("商品名称"), GridColumn::Text, 130},
+    {QStringLiteral("库存数量"), GridColumn::Quantity, 70}, {QStringLiteral("进货日期"), GridColumn::Text, 80},
+    {QStringLiteral("产品批号"), GridColumn::Text, 90},     {QStringLiteral("有效期至"), GridColumn::Text, 70},
+    {QStringLiteral("生产日期"), GridColumn::Text, 80},     {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
+};
+
+QLineEdit* readOnly(QWidget* parent, const char* name)
+{
+    QLineEdit* e = makeEdit(parent, name, 32);
+    e->setReadOnly(true);
+    return e;
+}
+
+}  // namespace
+
+TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Kcdb_Sele"));
+    setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
+    resize(720, 520);
+    setEnterMovesFocus(true);
+    ask = [this](const QString& text) { return Prompt::yesNo(text, Prompt::kInfoTitle, this); };
+
+    auto* info = new QGridLayout;
+    lblSn = makeValueLabel(this);
+    lblName = makeValueLabel(this);
+    lblGg = makeValueLabel(this);
+    lblDw = makeValueLabel(this);
+    lblSccs = makeValueLabel(this);
+    lblColor = makeValueLabel(this);
+    lblBz = makeValueLabel(this);
+    lblKc = makeValueLabel(this);
+    addField(info, 0, 0, QStringLiteral("商品编号："), lblSn);
+    addField(info, 0, 1, QStringLiteral("商品名称："), lblName);
+    addField(info, 1, 0, QStringLiteral("商品规格："), lblGg);
+    addField(info, 1, 1, QStringLiteral("单位："), lblDw);
+    addField(info, 2, 0, QStringLiteral("生产厂商："), lblSccs);
+    addField(info, 2, 1, QStringLiteral("注册证号："), lblColor);
+    addField(info, 3, 0, QStringLiteral("备注："), lblBz);
+    addField(info, 3, 1, QStringLiteral("当前库存："), lblKc);
+
+    auto* input = new QGridLayout;
+    tgpjjj = new CurrencyEdit(this);
+    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
+    tgpjjj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    tgsj = new CurrencyEdit(this);
+    tgsj->setObjectName(QStringLiteral("tgsj"));
+    tgsj->setReadOnly(true);
+    tsl = new CurrencyEdit(this);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    comDw = makeCombo(this, "comDw");
+    tph = readOnly(this, "tph");
+    tmjph = readOnly(this, "tmjph");
+    tyxq = readOnly(this, "tyxq");
+    tscrq = readOnly(this, "tscrq");
+    gkc1 = readOnly(this, "gkc1");
+    addField(input, 0, 0, QStringLiteral("单价："), fieldRow(this, {tgpjjj, tgsj}));
+    addField(input, 0, 1, QStringLiteral("数量："), tsl);
+    lblUnit = new QLabel(QStringLiteral("单位："), this);
+    input->addWidget(lblUnit, 0, 4);
+    input->addWidget(comDw, 0, 5);
+    addField(input, 1, 0, QStringLiteral("产品批号："), tph);
+    addField(input, 1, 1, QStringLiteral("灭菌批号："), tmjph);
+    addField(input, 2, 0, QStringLiteral("有效期至："), tyxq);
+    addField(input, 2, 1, QStringLiteral("生产日期："), tscrq);
+    addField(input, 3, 0, QStringLiteral("当前库存："), gkc1);
+
+    auto* tabs = new QTabWidget(this);
+    auto* page = new QWidget(tabs);
+    auto* pl = new QVBoxLayout(page);
+    pl->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), page));
+    batchGrid = new DataGrid(page);
+    batchGrid->setModel(&Q_Tkc);
+    setupGridColumns(batchGrid, kBatchColumns);
+    batchGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    batchGrid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    pl->addWidget(batchGrid);
+    tabs->addTab(page, QStringLiteral("商品批次信息"));
+
+    auto* body = new QVBoxLayout;
+    body->addLayout(info);
+    body->addLayout(input);
+    body->addWidget(tabs, 1);
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(body, btnOk, btnExit);
+    connect(btnOk, &QPushButton::clicked, this, &TF_Kcdb_Sele::btnOkClick);
+    connect(batchGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { chooseBatch(i.row()); });
+    connect(comDw, &QComboBox::activated, this, &TF_Kcdb_Sele::unitChanged);
+}
+
+void TF_Kcdb_Sele::setBatch(const QString& ph, const QString& mjph, const QString& yxq, const QString& scrq, double stock)
+{
+    // The batch as its stock row has it: approval looks the row up by these texts.
+    tph->setText(ph);
+    tmjph->setText(mjph);
+    tyxq->setText(yxq);
+    tscrq->setText(scrq);
+    gkc1->setText(formatSl(stock));
+    gkc1->setProperty("stock", stock);
+    lblKc->setText(formatSl(stock));
+}
+
+void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ckSn, qint64 rowId, double stock,
+                        const QString& pendingNumber)
+{
+    m_target = target;
+    m_gSn = gSn;
+    m_ckSn = ckSn;
+    m_rowId = rowId;
+    m_pending = pendingNumber;
+    setDwCombo(comDw, gSn);
+    const bool units = isTrue(csFzdw);
+    comDw->setVisible(units);
+    lblUnit->setVisible(units);
+    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz, g_pjjj, g_sj "
+                                             "from jxc_goods where g_sn=?"),
+                              {gSn});
+    double pjjj = 0, sj = 0;
+    if (g.next()) {
+        lblSn->setText(g.value(0).toString());
+        lblName->setText(g.value(1).toString());
+        lblGg->setText(g.value(2).toString());
+        lblDw->setText(g.value(3).toString());
+        lblSccs->setText(g.value(4).toString());
+        lblColor->setText(g.value(5).toString());
+        lblBz->setText(g.value(6).toString());
+        pjjj = g.value(7).toDouble();
+        sj = g.value(8).toDouble();
+    }
+    g.finish();
+    lblKc->setText(formatSl(stock));
+    tgpjjj->setValue(pjjj);
+    tgsj->setValue(sj);
+    tsl->setValue(1);
+    openQuery(Q_Tkc, QStringLiteral("select g_sn, (select g_name from jxc_goods b where b.g_sn=a.g_sn), t_sl, t_jhrq, t_ph, t_yxq, "
+                                    "t_scrq, t_mjph from jxc_tkc a where g_sn=? and ck_sn=? and t_sl>0 order by id desc"),
+              {gSn, ckSn});
+    applyGridColumns(batchGrid, &Q_Tkc, kBatchColumns);
+
+    if (target == LineTarget::NewBasketRow) {
+        comDw->setCurrentIndex(0);
+        const QVariant cost = getSqlVariant(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn});
+        if (cost.isValid())
+            tgpjjj->setValue(cost.toDouble());
+        if (Q_Tkc.rowCount() > 0) {
+            setBatch(Q_Tkc.data(Q_Tkc.index(0, cPh)).toString(), Q_Tkc.data(Q_Tkc.index(0, cMjph)).toString(),
+                     Q_Tkc.data(Q_Tkc.index(0, cYxq)).toString(), Q_Tkc.data(Q_Tkc.index(0, cScrq)).toString(),
+                     Q_Tkc.data(Q_Tkc.index(0, cSl)).toDouble());
+            tsl->setValue(1);
+        } else {
+            setBatch({}, {}, {}, {}, 0);
+            tsl->setValue(0);
+        }
+    } else {
+        const bool basket = target == LineTarget::BasketRow;
+        const QString sql = basket ? QStringLiteral("select ts_sl, ts_dj, ts_dzl, t_ph, t_mjph, t_yxq, t_scrq, dw_name from jxc_tempspxf2 "
+                                                    "where id=?")
+                                   : QStringLiteral("select db_sl, db_dj, db_sj, t_ph, t_mjph, t_yxq, t_scrq, dw_name from jxc_dbsp "
+                                                    "where id=?");
+        QSqlQuery& q = openSelect(sql, {rowId});
+        if (q.next()) {
+            tsl->setValue(q.value(0).toDouble());
+            tgpjjj->setValue(q.value(1).toDouble());
+            tgsj->setValue(q.value(2).toDouble());
+            const QString ph = q.value(3).toString(), mjph = q.value(4).toString(), yxq = q.value(5).toString(),
+                          scrq = q.value(6).toString(), dw = q.value(7).toString();
+            q.finish();
+            const int unit = comDw->findText(dw);
+            comDw->setCurrentIndex(unit >= 0 ? unit : 0);
+            setBatch(ph, mjph, yxq, scrq, getTkcsl(gSn, ckSn, ph, yxq));
+        } else {
+            q.finish();
+        }
+    }
+    const bool salePrice = csDbdj != QLatin1String("0");
+    tgpjjj->setVisible(!salePrice && rightCbj);
+    tgsj->setVisible(salePrice);
+    setJeEdit(tgpjjj);
+    setJeEdit(tgsj);
+    setSlEdit(tsl);
+    tsl->setFocus();
+}
+
+void TF_Kcdb_Sele::chooseBatch(int row)
+{
+    if (row < 0 || row >= Q_Tkc.rowCount())
+        return;
+    setBatch(Q_Tkc.data(Q_Tkc.index(row, cPh)).toString(), Q_Tkc.data(Q_Tkc.index(row, cMjph)).toString(),
+             Q_Tkc.data(Q_Tkc.index(row, cYxq)).toString(), Q_Tkc.data(Q_Tkc.index(row, cScrq)).toString(),
+             Q_Tkc.data(Q_Tkc.index(row, cSl)).toDouble());
+    tsl->setValue(1);
+    comDw->setCurrentIndex(0);
+    unitChanged();
+}
+
+void TF_Kcdb_Sele::unitChanged()
+{
+    QSqlQuery& q = comDw->currentIndex() <= 0
+                       ? openSelect(QStringLiteral("select g_pjjj, g_sj from jxc_goods where g_sn=?"), {m_gSn})
+                       : openSelect(QStringLiteral("select g_pjjj, g_sj from jxc_goodsdw where g_sn=? and dw_name=?"),
+                                    {m_gSn, comDw->currentText()});
+    if (q.next()) {
+        tgpjjj->setValue(q.value(0).toDouble());
+        tgsj->setValue(q.value(1).toDouble());
+    }
+    q.finish();
+}
+
+TransferLine TF_Kcdb_Sele::line() const
+{
+    TransferLine l;
+    l.gSn = m_gSn;
+    l.sl = tsl->value();
+    l.dwName = comDw->currentText().isEmpty() ? lblDw->text() : comDw->currentText();
+    l.factor = isTrue(csFzdw) ? getZhxs(m_gSn, l.dwName) : 1;
+    if (!(l.factor > 0))
+        l.factor = 1;
+    l.dj = tgpjjj->value();
+    l.sj = tgsj->value();
+    l.ph = tph->text();
+    l.mjph = tmjph->text();
+    l.yxq = tyxq->text();
+    l.scrq = tscrq->text();
+    return l;
+}
+
+void TF_Kcdb_Sele::btnOkClick()
+{
+    const TransferLine l = line();
+    const LineCheck check = transferLineCheck(l.sl, l.factor, gkc1->property("stock").toDouble());
+    if (!check.refusal.isEmpty()) {
+        Prompt::info(check.refusal, Prompt::kSystemTitle, this);
+        return;
+    }
+    if (!check.question.isEmpty() && !ask(check.question))
+        return;
+    try {
+        switch (m_target) {
+        case LineTarget::NewBasketRow: addTransferBasketRow(l); break;
+        case LineTarget::BasketRow: updateTransferBasketRow(m_rowId, l); break;
+        case LineTarget::EntryLine: updateTransferLine(m_rowId, l); break;
+        case LineTarget::PendingLine: updateTransferLine(m_rowId, l, m_pending); break;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    accept();
+}

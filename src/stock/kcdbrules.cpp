@@ -1,0 +1,207 @@
+#include "stock/kcdbrules.h"
+
+#include <QSqlQuery>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/poststock.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/textwidth.h"
+
+namespace {
+
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+// The line amount follows the price the windows show (csDbdj): cost or sale price.
+double lineAmount(const TransferLine& l) { return roundStored((csDbdj == QLatin1String("1") ? l.sj : l.dj) * l.sl); }
+
+const char* kLineInsert =
+    "insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name,db_dj,db_zje,db_sj,t_yxq,t_ph,t_scrq,db_zsl,dw_name,g_sptm,t_mjph) "
+    "select ?,ts_sl,g_sn,a_name,ts_dj,ts_zje,ts_dzl,t_yxq,t_ph,t_scrq,ts_zsl,dw_name,g_sptm,t_mjph from jxc_tempspxf2 "
+    "where a_name=? order by id";
+
+}  // namespace
+
+const DocKind& transferKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("DB");
+        k.header = QStringLiteral("jxc_kcdbd");
+        k.lines = QStringLiteral("jxc_dbsp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("db_status");
+        k.checker = QStringLiteral("db_checker");
+        k.checkDate = QStringLiteral("db_chkrq");
+        k.lineTotal = QStringLiteral("db_zje");
+        k.basket = QStringLiteral("jxc_tempspxf2");
+        k.rightGroup = QStringLiteral("kcgl");
+        k.rightDigit = 1;
+        k.pendingDigit = 8;
+        k.entryTag = QStringLiteral("kcdb");
+        k.callTag = QStringLiteral("db");
+        k.templateName = QStringLiteral("kcdbd");
+        k.docWord = QStringLiteral("库存调拨单");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“库存调拨查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n"
+                                       "拨单”面板中，进行修改及审核操作！");
+        return k;
+    }();
+    return kind;
+}
+
+QString transferSaveRefusal(int lineCount, const TransferHeader& h)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("没有调拨商品，不能保存！");
+    if (h.uName.trimmed().isEmpty() || h.uSn.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (h.ckOutName.trimmed().isEmpty() || h.ckOut.isEmpty())
+        return QStringLiteral("请选择调出仓库！");
+    if (h.ckInName.trimmed().isEmpty() || h.ckIn.isEmpty())
+        return QStringLiteral("请选择调入仓库！");
+    if (h.ckOutName == h.ckInName)
+        return QStringLiteral("调出仓库与调入仓库不能相同！");
+    return {};
+}
+
+QString saveTransfer(const QString& shown, const TransferHeader& h)
+{
+    const auto writeHeader = [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_kcdbd"),
+                  {{"gl_djh", djh}, {"ck_out", h.ckOut}, {"ck_in", h.ckIn}, {"db_dbrq", h.date}, {"u_sn", h.uSn},
+                   {"db_note", cutToWidth(filterStr2(h.note.trimmed()), 100)}, {"a_name", s(adminName)}, {"db_status", 0},
+                   {"db_checker", ""}, {"db_chkrq", ""}});
+    };
+    std::function<void(const QString&)> approve;
+    if (isTrue(csShdj)) {
+        // The batch question was asked before saving; the approval right is not tested on this road.
+        approve = [](const QString& djh) {
+            const StockPostingOutcome o = approveStockDoc(transferPosting(), djh, [](const QString&) { return true; });
+            if (o.result != StockPostingOutcome::Result::Done)
+                throw DbError(o.message.isEmpty() ? QStringLiteral("库存调拨单“") + djh + QStringLiteral("”审核失败！") : o.message);
+        };
+    }
+    return docSave(transferKind(), shown, h.date, writeHeader, approve);
+}
+
+QString transferDuplicateRefusal(const QString& number, const QString& gSn)
+{
+    const bool inBasket =
+        getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and g_sn=? limit 1"), {s(adminName), gSn}).isValid();
+    const bool inDocument =
+        getSqlVariant(QStringLiteral("select 1 from jxc_dbsp where gl_djh=? and g_sn=? limit 1"), {number, gSn}).isValid();
+    if (inBasket || inDocument)
+        return QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+    return {};
+}
+
+LineCheck transferLineCheck(double sl, double factor, double batchStock)
+{
+    if (!(sl > 0))
+        return {QStringLiteral("数量必须大于0，重新输入！"), {}};
+    if (sl * factor > batchStock + 5e-7) {
+        if (!isTrue(csKc))
+            return {QStringLiteral("调拨数量不能大于库存数量，重新输入！"), {}};
+        return {{}, QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?")};
+    }
+    return {};
+}
+
+void addTransferBasketRow(const TransferLine& l)
+{
+    insertRow(QStringLiteral("jxc_tempspxf2"),
+              {{"g_sn", l.gSn}, {"ts_dj", l.dj}, {"ts_sl", l.sl}, {"ts_zje", lineAmount(l)}, {"ts_dzl", l.sj}, {"a_name", s(adminName)},
+               {"t_ph", s(l.ph)}, {"t_yxq", s(l.yxq)}, {"t_scrq", s(l.scrq)}, {"t_mjph", s(l.mjph)}, {"ts_zsl", l.sl * l.factor},
+               {"dw_name", s(l.dwName)}, {"g_sptm", s(getSptm(l.gSn, l.dwName))}});
+}
+
+void updateTransferBasketRow(qint64 id, const TransferLine& l)
+{
+    execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?, ts_sl=?, ts_zje=?, ts_dzl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, "
+                           "ts_zsl=?, dw_name=?, g_sptm=? where id=? and a_name=?"),
+            {l.dj, l.sl, lineAmount(l), l.sj, s(l.ph), s(l.yxq), s(l.scrq), s(l.mjph), l.sl * l.factor, s(l.dwName),
+             s(getSptm(l.gSn, l.dwName)), id, s(adminName)});
+}
+
+void updateTransferLine(qint64 id, const TransferLine& l, const QString& pendingNumber)
+{
+    runInTransaction([&] {
+        // A document approved meanwhile keeps the lines it was approved with.
+        if (!pendingNumber.isEmpty())
+            docEnsurePending(transferKind(), pendingNumber);
+        execSql(QStringLiteral("update jxc_dbsp set db_sl=?, db_dj=?, db_sj=?, db_zje=?, t_yxq=?, t_ph=?, t_mjph=?, t_scrq=?, "
+                               "db_zsl=?, dw_name=?, g_sptm=? where id=?"),
+                {l.sl, l.dj, l.sj, lineAmount(l), s(l.yxq), s(l.ph), s(l.mjph), s(l.scrq), l.sl * l.factor, s(l.dwName),
+                 s(getSptm(l.gSn, l.dwName)), id});
+    });
+}
+
+QString confirmTransferBasket(const QString& shown, const QString& date, bool pending)
+{
+    QString number = shown;
+    const auto insert = [](const QString& djh) {
+        execSql(QString::fromUtf8(kLineInsert), {djh, s(adminName)});
+        clearTempSpxf();
+    };
+    if (pending) {
+        runInTransaction([&] {
+            docEnsurePending(transferKind(), shown);
+            insert(shown);
+        });
+    } else {
+        number = docAddLines(transferKind(), shown, date, insert);
+    }
+    return number;
+}
+
+void quickAddTransfer(const QString& gSn, const QString& ckSn)
+{
+    TransferLine l;
+    l.gSn = gSn;
+    l.sl = 1;
+    QSqlQuery& g = openSelect(QStringLiteral("select g_pjjj, g_sj, dw_name from jxc_goods where g_sn=?"), {gSn});
+    if (g.next()) {
+        l.dj = g.value(0).toDouble();
+        l.sj = g.value(1).toDouble();
+        l.dwName = g.value(2).toString();
+    }
+    g.finish();
+    QSqlQuery& b = openSelect(QStringLiteral("select t_ph, t_mjph, t_yxq, t_scrq from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
+                                             "order by t_yxq, id limit 1"),
+                              {gSn, ckSn});
+    if (b.next()) {
+        l.ph = b.value(0).toString();
+        l.mjph = b.value(1).toString();
+        l.yxq = b.value(2).toString();
+        l.scrq = b.value(3).toString();
+    }
+    b.finish();
+    addTransferBasketRow(l);
+}
+
+StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const QString& classSn, bool byClass)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.g_sn, a.g_name, a.dw_name, a.gg_name, b.kc_cbj, a.g_sj, b.kc_sl, a.g_sccs "
+                              "from jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn");
+    q.where = QStringLiteral(" where b.ck_sn=? and a.g_jy=0 and a.g_sn<>'00000000'");
+    q.params << ckSn;
+    if (byClass && !classSn.isEmpty()) {
+        q.where += QStringLiteral(" and a.gc_sn like ? escape '\\'");
+        q.params << literalPrefix(classSn);
+    }
+    const QString k = key.trimmed().toUpper();
+    if (!k.isEmpty()) {
+        q.where += QStringLiteral(" and (upper(coalesce(a.g_name,'')) like ? escape '\\' or upper(coalesce(a.g_jm,'')) like ? escape '\\' "
+                                  "or upper(a.g_sn) like ? escape '\\' or upper(coalesce(a.gg_name,'')) like ? escape '\\')");
+        for (int i = 0; i < 4; ++i)
+            q.params << literalContains(k);
+    }
+    q.orderBy = byClass ? QStringLiteral("a.g_sn desc") : QStringLiteral("b.id");
+    return q;
+}

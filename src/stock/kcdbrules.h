@@ -1,0 +1,75 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "core/dockind.h"
+#include "stock/kccxrules.h"
+
+// The rules of the warehouse transfer (TF_Kcdb) and its goods picker and line editor; the window
+// only calls these. Lines of the entry sit in jxc_dbsp under the shown number and the operator,
+// the picker's basket in jxc_tempspxf2 (the sale price kept in ts_dzl).
+
+const DocKind& transferKind();
+
+// The entry's header as the window shows it.
+struct TransferHeader {
+    QString ckOut, ckOutName;  // source warehouse
+    QString ckIn, ckInName;    // target warehouse
+    QString date;              // yyyy-MM-dd
+    QString uSn, uName;        // handler
+    QString note;              // as typed
+};
+
+// The save's checks in order: lines, handler, source, target, the two warehouses differ. Empty
+// when it may be saved.
+QString transferSaveRefusal(int lineCount, const TransferHeader& h);
+
+// Saves the entry (the shown number while nobody else has it, else the next of the date) with its
+// header pending, and with csShdj approves it in the same transaction: either all of it lands or
+// nothing does. Returns the number saved; throws DbError with the operator's message.
+QString saveTransfer(const QString& shown, const TransferHeader& h);
+
+// ---- Picker and line editor ----
+
+// One line as the editor writes it.
+struct TransferLine {
+    QString gSn;
+    double sl = 0;          // in the chosen unit
+    QString dwName;
+    double factor = 1;      // base units per chosen unit (1 unless extra units are on)
+    double dj = 0, sj = 0;  // cost price and sale price per chosen unit
+    // The batch as its stock row has it, kept verbatim so approval finds that row again.
+    QString ph, yxq, scrq, mjph;
+};
+
+// "该商品已添加…" when the basket or the document under `number` holds the goods, else empty.
+QString transferDuplicateRefusal(const QString& number, const QString& gSn);
+
+// The editor's quantity test against the chosen batch's stock. Empty when it may be written;
+// with negative stock allowed (csKc) a stock shortfall gives the question to ask instead.
+struct LineCheck {
+    QString refusal;
+    QString question;
+};
+LineCheck transferLineCheck(double sl, double factor, double batchStock);
+
+// Writes the line: a new basket row, a basket row, an entry line, or a line of a pending document
+// (only while the document is still pending; DbError otherwise).
+void addTransferBasketRow(const TransferLine& line);
+void updateTransferBasketRow(qint64 id, const TransferLine& line);
+void updateTransferLine(qint64 id, const TransferLine& line, const QString& pendingNumber = {});
+
+// Copies the operator's basket into the lines of the entry (`shown`, moved to a fresh number of
+// `date` when another operator has lines under it) or of a pending document, in basket order,
+// then empties the basket. Returns the number the lines went to.
+QString confirmTransferBasket(const QString& shown, const QString& date, bool pending);
+
+// Quick add: the goods' batch with stock in the warehouse that expires first, one base unit at
+// the goods' own prices, into the basket. A goods without such a batch goes in without a batch.
+void quickAddTransfer(const QString& gSn, const QString& ckSn);
+
+// The goods the picker offers: not disabled, not the placeholder, with a stock row in the source
+// warehouse whatever its quantity. Columns: g_sn, g_name, dw_name, gg_name, kc_cbj, g_sj, kc_sl,
+// g_sccs. With `classSn` only that class and its subclasses, by goods code descending; else in
+// the order of the stock rows. The key is found in name, mnemonic, code or specification.
+StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const QString& classSn = {}, bool byClass = false);

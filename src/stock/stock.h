@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the stock windows with the main window.
+void registerStockWindows();

@@ -1,0 +1,392 @@
+#include <QDate>
+#include <QSqlRecord>
+#include <cmath>
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/dcomm.h"
+#include "core/dockind.h"
+#include "core/goodslist.h"
+#include "core/kcjs.h"
+#include "core/poststock.h"
+#include "core/sysvars.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+using R = StockPostingOutcome::Result;
+
+const QString kMain = QStringLiteral("100001");
+const QString kBranch = QStringLiteral("100003");
+
+// A transfer line: goods, quantity in its unit, units per base unit, price per unit, batch.
+struct Line {
+    QString g;
+    double sl, zhxs, dj;
+    QString ph = QStringLiteral("P1");
+};
+
+class PostStockTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        jeDigits = 2;
+        csKc = QStringLiteral("0");
+        insertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", kBranch}, {"ck_name", "分仓库"}, {"ck_jm", "FCK"}, {"ck_asn", "100001,"},
+                                               {"ck_default", 0}, {"ck_pos", 0}});
+    }
+
+    void goods(const QString& g, double pjjj = 0)
+    {
+        insertRow(QStringLiteral("jxc_goods"), {{"g_sn", g}, {"g_name", "药品" + g}, {"g_jm", "YP"}, {"dw_name", "盒"}, {"g_pjjj", pjjj},
+                                                {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}});
+    }
+
+    // Stock received into a warehouse on a date: stock row, batch and a ledger row with its
+    // running balance, as an approved receipt leaves them.
+    void receive(const QString& g, const QString& ck, double sl, double cbj, const QString& date = QStringLiteral("2025-01-05"),
+                 const QString& ph = QStringLiteral("P1"))
+    {
+        if (execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=kc_zsl+?, kc_cbj=? where g_sn=? and ck_sn=?"),
+                    {sl, sl, cbj, g, ck})
+            == 0)
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,?,?,?,0)"),
+                    {g, ck, sl, sl, cbj});
+        if (execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+? where g_sn=? and ck_sn=? and t_ph=?"), {sl, g, ck, ph}) == 0)
+            execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) "
+                                   "values (?,?,?,'2027-06','2024-06-01','',?,'2025-01-01')"),
+                    {g, ck, ph, sl});
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_dj,gl_kc,gl_pjjj,gl_kczje) "
+                               "values ('cj','CJ2501010001',?,?,?,?,?,?,0,0,0)"),
+                {date, g, ck, sl, sl * cbj, cbj});
+        GoodsListRecalc().recalc(g, ck, date);
+    }
+
+    void transfer(const QString& djh, const QString& out, const QString& in, const std::vector<Line>& lines,
+                  const QString& date = QStringLiteral("2025-02-10"), const QString& uSn = QStringLiteral("1001"))
+    {
+        for (const Line& l : lines)
+            insertRow(QStringLiteral("jxc_dbsp"), {{"gl_djh", djh}, {"g_sn", l.g}, {"db_sl", l.sl}, {"db_zsl", l.sl * l.zhxs},
+                                                   {"db_dj", l.dj}, {"db_sj", l.dj * 2}, {"db_zje", l.sl * l.dj}, {"dw_name", "盒"},
+                                                   {"a_name", "admin"}, {"t_ph", l.ph}, {"t_yxq", "2027-06"},
+                                                   {"t_scrq", "2024-06-01"}, {"t_mjph", ""}});
+        insertRow(QStringLiteral("jxc_kcdbd"), {{"gl_djh", djh}, {"ck_out", out}, {"ck_in", in}, {"db_dbrq", date},
+                                                {"db_status", 0}, {"db_checker", ""}, {"db_chkrq", ""}, {"u_sn", uSn},
+                                                {"db_note", "调拨"}, {"a_name", "admin"}});
+    }
+
+    double number(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    double cost(const QString& g, const QString& ck)
+    {
+        return number(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {g, ck});
+    }
+    double stockOf(const QString& g, const QString& ck)
+    {
+        return number(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?"), {g, ck});
+    }
+    int status(const QString& djh) { return getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {djh}).toInt(); }
+    int ledgerCount(const QString& djh)
+    {
+        return getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {djh}).toInt();
+    }
+
+    // The moving-average cost per goods and warehouse with stock.
+    QList<double> costs()
+    {
+        QList<double> out;
+        QSqlQuery& q = openSelect(QStringLiteral("select kc_cbj from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn"));
+        while (q.next())
+            out << q.value(0).toDouble();
+        q.finish();
+        return out;
+    }
+
+    // Every figure a posting moves, as text: non-empty stock rows, month rows, non-empty batches,
+    // the running balances of the ledger and the goods totals.
+    QStringList snapshot()
+    {
+        QStringList out;
+        const auto dump = [&](const QString& sql) {
+            QSqlQuery& q = openSelect(sql);
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    bool isNumber = false;
+                    const double v = q.value(i).toString().toDouble(&isNumber);
+                    row << (isNumber ? QString::number(v, 'f', 4) : q.value(i).toString());
+                }
+                out << row.join(QLatin1Char('|'));
+            }
+            q.finish();
+        };
+        // The cost comes back only up to the amount decimals: see costs().
+        dump(QStringLiteral("select g_sn,ck_sn,kc_sl,kc_zsl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn"));
+        dump(QStringLiteral("select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn"));
+        dump(QStringLiteral("select g_sn,ck_sn,t_ph,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph"));
+        dump(QStringLiteral("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id"));
+        dump(QStringLiteral("select g_sn,g_kc,g_pjjj from jxc_goods order by g_sn"));
+        return out;
+    }
+};
+
+TEST_F(PostStockTest, ReceivingWarehouseTakesTheRoundedAverageAndTheSourceKeepsItsCost)
+{
+    struct Case {
+        const char* g;
+        double targetStock;  // NAN: the target has no stock row for the goods
+        double targetCost, sl, dj, expected;
+    };
+    const Case cases[] = {
+        {"10000001", 10, 5, 10, 8, 6.50},          // round((10×5 + 80) / 20, 2)
+        {"10000002", -10, 5, 10, 8, 8.00},         // book stock ends at 0: the line price
+        {"10000003", -20, 5, 10, 8, 8.00},         // still below zero: the line price
+        {"10000004", std::nan(""), 0, 10, 8, 8.00},  // no stock row: created at the line price
+        {"10000005", 3, 1, 4, 1.13, 1.07},         // (3 + 4.52) / 7 = 1.0743
+    };
+    std::vector<Line> lines;
+    for (const Case& c : cases) {
+        goods(QLatin1String(c.g), 4);
+        receive(QLatin1String(c.g), kMain, 100, 7.25);
+        if (!std::isnan(c.targetStock))
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,?,?,?,0)"),
+                    {QLatin1String(c.g), kBranch, c.targetStock, c.targetStock, c.targetCost});
+        lines.push_back({QLatin1String(c.g), c.sl, 1, c.dj});
+    }
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, lines);
+
+    const StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    ASSERT_EQ(out.result, R::Done) << out.message.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.g);
+        EXPECT_NEAR(cost(QLatin1String(c.g), kBranch), c.expected, 1e-6);
+        EXPECT_NEAR(cost(QLatin1String(c.g), kMain), 7.25, 1e-6);
+        EXPECT_NEAR(stockOf(QLatin1String(c.g), kMain), 100 - c.sl, 1e-6);
+        EXPECT_NEAR(stockOf(QLatin1String(c.g), kBranch), (std::isnan(c.targetStock) ? 0 : c.targetStock) + c.sl, 1e-6);
+        // A transfer leaves the goods total alone.
+        EXPECT_NEAR(number(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {QLatin1String(c.g)}), 0, 1e-9);
+    }
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select db_checker from jxc_kcdbd where gl_djh='DB25021010001'")), QStringLiteral("admin"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
+              QStringLiteral("增加已审核库存调拨单DB25021010001，共5种商品"));
+}
+
+TEST_F(PostStockTest, LedgerRowsCarryThePricePerBaseUnitOfTheLineUnit)
+{
+    goods(QStringLiteral("10000001"), 2);
+    receive(QStringLiteral("10000001"), kMain, 100, 2);
+    // Two boxes of 12 at 24.00 a box.
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 2, 12, 24}});
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Done);
+
+    QSqlQuery& q = openSelect(QStringLiteral("select ck_sn,gl_dj,gl_sl,gl_sysl,gl_je,gl_zje,ghs_name,gl_flag,u_name,gl_kc,gl_note "
+                                             "from jxc_goodslist where gl_djh='DB25021010001' order by id"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), kBranch);  // the receiving row comes first
+    EXPECT_NEAR(q.value(1).toDouble(), 2.0, 1e-9);
+    EXPECT_NEAR(q.value(2).toDouble(), 24, 1e-9);
+    EXPECT_NEAR(q.value(3).toDouble(), 2, 1e-9);
+    EXPECT_NEAR(q.value(4).toDouble(), 48, 1e-9);
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("调拨入库"));
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("db"));
+    EXPECT_EQ(q.value(8).toString(), QStringLiteral("默认员工"));
+    EXPECT_NEAR(q.value(9).toDouble(), 24, 1e-9);
+    EXPECT_EQ(q.value(10).toString(), QStringLiteral("调拨"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), kMain);
+    EXPECT_NEAR(q.value(2).toDouble(), -24, 1e-9);
+    EXPECT_NEAR(q.value(3).toDouble(), 2, 1e-9);  // the line's own quantity stays unsigned
+    EXPECT_NEAR(q.value(4).toDouble(), -48, 1e-9);
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("调拨出库"));
+    EXPECT_NEAR(q.value(9).toDouble(), 76, 1e-9);
+    EXPECT_FALSE(q.next());
+    q.finish();
+
+    // Month rows move by the rows' quantity and amount.
+    EXPECT_NEAR(number(QStringLiteral("select js_sl from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kBranch}), 24, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select js_zje from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kBranch}), 48, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select js_sl from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kMain}), 76, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and ck_sn=? and t_ph='P1'"), {kBranch}), 24,
+                1e-9);
+
+    // Whole numbers that do not divide keep the fraction: a box of 3 at 10.00.
+    transfer(QStringLiteral("DB25021010002"), kMain, kBranch, {{QStringLiteral("10000001"), 1, 3, 10}});
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010002")).result, R::Done);
+    EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='DB25021010002' and gl_sl>0")), 3.333333, 1e-6);
+}
+
+// Approving and reversing leaves every table as it was, also with a later ledger row after the
+// back-dated transfer and with two lines of one goods.
+TEST_F(PostStockTest, ApproveThenReverseRestoresEveryTable)
+{
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"one line", {{QStringLiteral("10000001"), 10, 1, 8}}},
+        {"two lines of one goods",
+         {{QStringLiteral("10000001"), 4, 1, 8}, {QStringLiteral("10000002"), 1, 6, 30},
+          {QStringLiteral("10000001"), 3, 1, 9.5, QStringLiteral("P2")}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString djh = QStringLiteral("DB2502101000%1").arg(++n);
+        if (n == 1) {
+            goods(QStringLiteral("10000001"), 5);
+            goods(QStringLiteral("10000002"), 3);
+            receive(QStringLiteral("10000001"), kMain, 50, 5);
+            receive(QStringLiteral("10000001"), kMain, 20, 6, QStringLiteral("2025-01-06"), QStringLiteral("P2"));
+            receive(QStringLiteral("10000002"), kMain, 30, 3.3);
+            receive(QStringLiteral("10000001"), kBranch, 10, 5.55);
+            // Rows after the transfer date, whose running balances the transfer changes.
+            receive(QStringLiteral("10000001"), kBranch, 7, 6.1, QStringLiteral("2025-03-01"));
+            receive(QStringLiteral("10000001"), kMain, 5, 4.9, QStringLiteral("2025-03-02"));
+            initKcjs(QStringLiteral("2025-02"));
+        }
+        transfer(djh, kMain, kBranch, c.lines);
+        const QStringList before = snapshot();
+        const QList<double> costsBefore = costs();
+        ASSERT_EQ(approveStockDoc(transferPosting(), djh).result, R::Done);
+        EXPECT_NE(snapshot(), before);
+        const StockPostingOutcome back = reverseStockDoc(transferPosting(), djh);
+        ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
+        EXPECT_EQ(snapshot(), before);
+        const QList<double> costsAfter = costs();
+        ASSERT_EQ(costsAfter.size(), costsBefore.size());
+        for (int i = 0; i < costsBefore.size(); ++i)
+            EXPECT_NEAR(costsAfter[i], costsBefore[i], 0.01 + 1e-9);
+        EXPECT_EQ(status(djh), 0);
+        EXPECT_EQ(ledgerCount(djh), 0);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select db_checker from jxc_kcdbd where gl_djh=?"), {djh}), QString());
+        EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
+                  QStringLiteral("取消审核库存调拨单") + djh);
+    }
+}
+
+// A statement failing halfway leaves nothing of the approval or the reversal behind.
+TEST_F(PostStockTest, AFailureHalfwayChangesNothing)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 50, 5);
+    initKcjs(QStringLiteral("2025-02"));
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
+    const QStringList before = snapshot();
+    const QList<double> costsBefore = costs();
+
+    // The new batch of the receiving warehouse is written last, after the status, ledger, stock
+    // and month steps.
+    execSql(QStringLiteral("alter table jxc_tkc rename column t_jhrq to t_jhrq_away"));
+    StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    execSql(QStringLiteral("alter table jxc_tkc rename column t_jhrq_away to t_jhrq"));
+    EXPECT_EQ(out.result, R::Failed);
+    EXPECT_TRUE(out.message.startsWith(QStringLiteral("库存调拨单“DB25021010001”审核失败，单据、库存和账务都没有改变")))
+        << out.message.toStdString();
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(costs(), costsBefore);
+
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Done);
+    const QStringList approved = snapshot();
+    const QList<double> costsApproved = costs();
+    // The recomputation comes last, after stock, month rows, batches and the deletion.
+    execSql(QStringLiteral("alter table jxc_goodslist rename column gl_sqje to gl_sqje_away"));
+    out = reverseStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    execSql(QStringLiteral("alter table jxc_goodslist rename column gl_sqje_away to gl_sqje"));
+    EXPECT_EQ(out.result, R::Failed);
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
+    EXPECT_EQ(snapshot(), approved);
+    EXPECT_EQ(costs(), costsApproved);
+}
+
+// The status switches by a conditional update: a document approved or reversed by another
+// workstation after this one looked is posted once only.
+TEST_F(PostStockTest, StatusSwitchesOnlyFromTheStateItWasSeenIn)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 5, 5);
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
+    csKc = QStringLiteral("1");
+    // The short batch is asked about; meanwhile another workstation approves the document.
+    bool asked = false;
+    const StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [&](const QString& text) {
+        asked = true;
+        EXPECT_TRUE(text.endsWith(QStringLiteral("”：出库将会出现负库存，是否继续？")));
+        execSql(QStringLiteral("update jxc_kcdbd set db_status=1 where gl_djh='DB25021010001'"));
+        return true;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(out.result, R::AlreadyDone);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 0);
+    EXPECT_NEAR(stockOf(QStringLiteral("10000001"), kMain), 5, 1e-9);
+
+    execSql(QStringLiteral("update jxc_kcdbd set db_status=0 where gl_djh='DB25021010001'"));
+    EXPECT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return false; }).result,
+              R::Cancelled);
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return true; }).result,
+              R::Done);
+    EXPECT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::AlreadyDone);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 2);
+    EXPECT_NEAR(stockOf(QStringLiteral("10000001"), kMain), -5, 1e-9);
+
+    ASSERT_EQ(reverseStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Done);
+    EXPECT_EQ(reverseStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::AlreadyDone);
+    EXPECT_NEAR(stockOf(QStringLiteral("10000001"), kMain), 5, 1e-9);
+
+    csKc = QStringLiteral("0");
+    const StockPostingOutcome refused = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    EXPECT_EQ(refused.result, R::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：不能出库！"));
+}
+
+TEST_F(PostStockTest, MissingGoodsOrWarehouseIsRefusedByNameAndAMissingHandlerOnlyLeavesTheNameEmpty)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 50, 5);
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch,
+             {{QStringLiteral("10000001"), 1, 1, 5}, {QStringLiteral("10000099"), 1, 1, 5}});
+    StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    EXPECT_EQ(out.result, R::Refused);
+    EXPECT_EQ(out.message, QStringLiteral("库存调拨单“DB25021010001”中的商品（编号：10000099）已不存在，不能审核！"));
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
+
+    transfer(QStringLiteral("DB25021010002"), kMain, QStringLiteral("100009"), {{QStringLiteral("10000001"), 1, 1, 5}});
+    out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010002"));
+    EXPECT_EQ(out.result, R::Refused);
+    EXPECT_EQ(out.message, QStringLiteral("库存调拨单“DB25021010002”的仓库（编号：100009）已不存在，不能审核！"));
+    EXPECT_EQ(status(QStringLiteral("DB25021010002")), 0);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010002")), 0);
+
+    transfer(QStringLiteral("DB25021010003"), kMain, kBranch, {{QStringLiteral("10000001"), 1, 1, 5}},
+             QStringLiteral("2025-02-10"), QStringLiteral("9999"));
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010003")).result, R::Done);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010003")), 2);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select max(u_name) from jxc_goodslist where gl_djh='DB25021010003'")), QString());
+}
+
+TEST_F(PostStockTest, ApproveAllUnderAFutureStocktakeRefusesEachDocument)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 50, 5);
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 1, 1, 5}});
+    transfer(QStringLiteral("DB25021010002"), kMain, kBranch, {{QStringLiteral("10000001"), 2, 1, 5}});
+    insertRow(QStringLiteral("jxc_kcpd"), {{"gl_djh", "PD99010110001"}, {"pd_rq", QDate::currentDate().addDays(3).toString("yyyy-MM-dd")},
+                                           {"pd_status", 0}, {"ck_sn", kMain}});
+    int calls = 0;
+    const ApproveAllOutcome out = docApproveAll({QStringLiteral("DB25021010001"), QStringLiteral("DB25021010002")},
+                                                [&](const QString& djh) {
+                                                    ++calls;
+                                                    return approveStockDoc(transferPosting(), djh).message;
+                                                });
+    EXPECT_EQ(out.approved, 0);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(out.messages.size(), 2);
+    for (const auto& m : out.messages)
+        EXPECT_EQ(m.text, QStringLiteral("还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！"));
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")) + status(QStringLiteral("DB25021010002")), 0);
+}
+
+}  // namespace

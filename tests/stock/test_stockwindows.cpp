@@ -1,0 +1,168 @@
+#include <QCheckBox>
+#include <tuple>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "core/combos.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+#include "platform/grid.h"
+#include "platform/report/report.h"
+#include "platform/report/reportrender.h"
+#include "core/poststock.h"
+#include "stock/kccx.h"
+#include "stock/kcdb.h"
+#include "stock/kcdb_add.h"
+#include "stock/kcdb_sele.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+// With PHARVEL_SHOTS naming a folder, the steps of a test leave pictures and PDFs there to look at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty()) {
+        w.resize(1150, 640);
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+void pdf(const Report& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+}
+
+class StockWindowsTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        csKc = QStringLiteral("0");
+        csShdj = QStringLiteral("0");
+        csDbdj = QStringLiteral("0");
+        rightCbj = rightSj = true;
+        insertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", "100003"}, {"ck_name", "分仓库"}, {"ck_asn", "100001,"}});
+        for (const auto& [g, name, sl] : {std::tuple{"10000001", "阿莫西林", 30.0}, std::tuple{"10000002", "板蓝根", 0.0}}) {
+            insertRow(QStringLiteral("jxc_goods"), {{"g_sn", g}, {"g_name", QString::fromUtf8(name)}, {"g_jm", "YP"}, {"dw_name", "盒"},
+                                                    {"g_pjjj", 8}, {"g_sj", 12}, {"g_kc", sl}, {"gc_sn", "1000"}, {"g_jy", 0}});
+            insertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", g}, {"ck_sn", "100001"}, {"kc_sl", sl}, {"kc_zsl", sl}, {"kc_cbj", 8},
+                                                   {"kc_xssl", 0}});
+            insertRow(QStringLiteral("jxc_tkc"), {{"g_sn", g}, {"ck_sn", "100001"}, {"t_ph", "P1"}, {"t_yxq", "2027-01"},
+                                                  {"t_scrq", "2024-01-01"}, {"t_mjph", ""}, {"t_sl", sl}, {"t_jhrq", "2024-02-01"}});
+        }
+    }
+};
+
+// Under a scripted prompt: a transfer entered through the picker and the line editor, saved,
+// approved and browsed in the stock window.
+TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
+{
+    TF_Kcdb w;
+    int modal = 0;
+    w.runModal = [&](QDialog& d) {
+        ++modal;
+        if (auto* picker = qobject_cast<TF_Kcdb_Add*>(&d)) {
+            picker->goodsGrid->view()->setCurrentIndex(picker->Q_Goods.index(0, 0));
+            picker->runModal = [](QDialog& e) {
+                auto* editor = qobject_cast<TF_Kcdb_Sele*>(&e);
+                editor->tsl->setValue(50);  // more than the batch holds
+                editor->btnOkClick();
+                editor->tsl->setValue(5);
+                editor->btnOkClick();
+                return int(QDialog::Accepted);
+            };
+            picker->addCurrent();
+            picker->addCurrent();  // the same goods again
+            picker->btnOkClick();
+        }
+        return int(QDialog::Accepted);
+    };
+    w.FormActivate();
+    const QString number = w.number();
+    EXPECT_EQ(w.gldjh->text(), number);
+    EXPECT_EQ(w.comCk->currentText(), QStringLiteral("主仓库"));
+    EXPECT_FALSE(w.btnModi->isVisibleTo(&w));
+
+    w.btnAddClick();
+    EXPECT_EQ(modal, 1);
+    EXPECT_TRUE(prompt->saw(QStringLiteral("调拨数量不能大于库存数量，重新输入！")));
+    EXPECT_TRUE(prompt->saw(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")));
+    ASSERT_EQ(w.Q_Dbsp.rowCount(), 1);
+    EXPECT_FALSE(w.comCk->isEnabled());
+    EXPECT_TRUE(w.btnModi->isVisibleTo(&w));
+    EXPECT_NEAR(w.Q_Dbsp.data(w.Q_Dbsp.index(0, 7)).toDouble(), 40, 1e-9);
+    shot(w, QStringLiteral("kcdb_entry"));
+
+    // Equal warehouses are refused before anything is saved or printed.
+    w.comCk2->setCurrentIndex(w.comCk->currentIndex());
+    EXPECT_FALSE(w.btnOKClick());
+    EXPECT_FALSE(w.previewClick());
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("调出仓库与调入仓库不能相同！"));
+    w.comCk2->setCurrentIndex(findComboSn(w.comCk2, QStringLiteral("100003")));
+
+    bool printed = false;
+    w.runReport = [&](const Report& r, bool) {
+        printed = r.data.rows.size() == 1;
+        pdf(r, QStringLiteral("kcdb_print"));
+        return false;
+    };
+    EXPECT_TRUE(w.previewClick());
+    EXPECT_TRUE(printed);
+
+    prompt->clear();
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_TRUE(prompt->texts().last().startsWith(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？")));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {number}), QStringLiteral("0"));
+    EXPECT_NE(w.number(), number);  // the entry starts afresh
+    EXPECT_EQ(w.Q_Dbsp.rowCount(), 0);
+
+    ASSERT_EQ(approveStockDoc(transferPosting(), number).result, StockPostingOutcome::Result::Done);
+
+    TF_Kccx q;
+    q.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    q.FormActivate();
+    EXPECT_EQ(q.Q_Kccx1.totalRows(), 2);
+    q.comCk->setCurrentIndex(findComboSn(q.comCk, QStringLiteral("100003")));
+    ASSERT_EQ(q.Q_Kccx1.totalRows(), 1);
+    EXPECT_NEAR(q.Q_Kccx1.data(q.Q_Kccx1.index(0, 2)).toDouble(), 5, 1e-9);
+    EXPECT_EQ(q.cxGrid1->footerText(2), formatSl(5));
+    shot(q, QStringLiteral("kccx_stock"));
+    q.runReport = [](const Report& r) { pdf(r, QStringLiteral("kccx_list")); };
+    q.btnPrintClick();
+
+    q.cxTab->setCurrentIndex(1);
+    EXPECT_EQ(q.Q_Tkc.totalRows(), 3);  // the empty batch of 板蓝根 is listed
+    prompt->answers = {Prompt::Answer::Yes};
+    q.btnDele0Click();
+    EXPECT_EQ(q.Q_Tkc.totalRows(), 2);
+    shot(q, QStringLiteral("kccx_batches"));
+
+    q.cxTab->setCurrentIndex(2);
+    q.comCk3->setCurrentIndex(findComboSn(q.comCk3, QStringLiteral("100003")));
+    ASSERT_EQ(q.Q_Kccx2.totalRows(), 1);
+    EXPECT_NEAR(q.Q_Kccx2.data(q.Q_Kccx2.index(0, 7)).toDouble(), 5, 1e-9);
+    shot(q, QStringLiteral("kccx_history"));
+}
+
+TEST_F(StockWindowsTest, ClosingWithLinesAsksAndCancelKeepsThem)
+{
+    TF_Kcdb w;
+    w.FormActivate();
+    insertRow(QStringLiteral("jxc_dbsp"), {{"gl_djh", w.number()}, {"g_sn", "10000001"}, {"db_sl", 1}, {"db_zsl", 1}, {"a_name", "admin"}});
+    prompt->answers = {Prompt::Answer::Cancel};
+    w.reject();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("当前单据还未保存，是否保存？"));
+    EXPECT_EQ(w.lineCount(), 1);
+    prompt->answers = {Prompt::Answer::No};
+    w.reject();
+    EXPECT_EQ(w.lineCount(), 0);
+}
+
+}  // namespace
