@@ -211,13 +211,7 @@ QString addSaleScannedLine(const QString& shown, const QString& date, const Sale
 double saleReceivable(const QString& djh) { return docEntryTotal(spxsKind(), djh); }
 int saleLineCount(const QString& djh) { return docEntryLineCount(spxsKind(), djh); }
 
-void deleteSaleLine(qint64 id)
-{
-    // Only the operator's unsaved lines: a saved sale's lines change on the pending tab.
-    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=? and not exists "
-                           "(select 1 from jxc_lsxsd h where h.gl_djh=jxc_lsxssp.gl_djh)"),
-            {id, s(adminName)});
-}
+void deleteSaleLine(qint64 id) { docDeleteEntryLine(spxsKind(), id); }
 
 QString renumberSaleEntry(const QString& djh, const QString& newDate) { return docRenumberEntry(spxsKind(), djh, newDate); }
 void discardSaleEntry(const QString& djh) { docDiscardEntry(spxsKind(), djh); }
@@ -279,7 +273,7 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
     auto writeHeader = [&](const QString& djh) {
         insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh},
-                                                {"kh_sn", s(h.khSn)},
+                                                {"kh_sn", s(h.partnerSn)},
                                                 {"ck_sn", s(h.ckSn)},
                                                 {"ls_xsrq", s(h.date)},
                                                 {"ls_yfje", storedReceivable},
@@ -420,7 +414,7 @@ QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, c
             throw DbError(refusal);
         execSql(QStringLiteral("update jxc_lsxsd set gl_djh=?,kh_sn=?,ck_sn=?,ls_xsrq=?,ls_fpno=?,ls_fpje=?,ls_yf=?,ls_bzf=?,ls_yffs=? "
                                "where gl_djh=? and ls_status=0"),
-                {number, s(c.khSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                {number, s(c.partnerSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
     });
 }

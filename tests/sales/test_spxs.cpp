@@ -14,8 +14,11 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/reportrender.h"
+#include "purchase/cgjh.h"
+#include "purchase/purchaserules.h"
 #include "sales/modidatexs.h"
 #include "sales/price.h"
+#include "sales/salesrules.h"
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
@@ -162,6 +165,98 @@ TEST_F(SpxsWindowTest, ClosingWithNoDiscardsAndCancelKeeps)
     prompt->answers = {Answer::No};
     w.reject();
     EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("1=1")), 0);
+}
+
+// The entry protocol lives in the document window kit, so receipts and sales behave alike: a
+// second operator who drew the same number takes the next one with the first line; closing asks,
+// Cancel keeps everything, No deletes only the operator's own lines.
+TEST_F(SpxsWindowTest, SecondOperatorsNumberAndClosingAreTheSameForEveryKind)
+{
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=1"));
+    struct Kind {
+        const DocKind* kind;
+        std::function<std::unique_ptr<DocWindow>()> make;
+    };
+    const Kind kinds[] = {
+        {&cgjhKind(), [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }},
+        {&spxsKind(), [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind->prefix.toStdString());
+        const QString lines = k.kind->lines, col = k.kind->lineColumn();
+        auto scanInto = [](DocWindow& w) {
+            w.ttm->setText(QStringLiteral("6901001"));
+            w.barcodeEnter();
+        };
+        adminName = QStringLiteral("admin");
+        std::unique_ptr<DocWindow> mine = k.make();
+        mine->FormActivate();
+        scanInto(*mine);
+        ASSERT_EQ(mine->lineCount(), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
+
+        adminName = QStringLiteral("张三");
+        std::unique_ptr<DocWindow> theirs = k.make();
+        theirs->FormActivate();
+        EXPECT_EQ(theirs->number(), mine->number()) << "nothing is saved yet, so both draw the same number";
+        scanInto(*theirs);
+        EXPECT_EQ(theirs->number().right(5).toInt(), mine->number().right(5).toInt() + 1);
+        EXPECT_EQ(theirs->lineCount(), 1);
+
+        adminName = QStringLiteral("admin");
+        prompt->clear();
+        prompt->answers = {Answer::Cancel};
+        QTest::keyClick(mine.get(), Qt::Key_Escape);
+        EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("当前单据还未保存，是否保存？")});
+        EXPECT_EQ(count(lines, QStringLiteral("a_name='admin'")), 1);
+        prompt->answers = {Answer::No};
+        mine->reject();
+        EXPECT_EQ(count(lines, QStringLiteral("a_name='admin'")), 0);
+        EXPECT_EQ(count(lines, col + QStringLiteral("=? and a_name='张三'"), {theirs->number()}), 1);
+        execSql(QStringLiteral("delete from ") + lines);
+    }
+}
+
+// A pending line change rewrites the amounts: with the settlement difference kept on its own
+// line (csXsjgts "1") the received amount stays 10 below the new receivable.
+TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    // Ten boxes for 90, settled at the amount received.
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->tsl->setValue(10);
+        e->quantityChanged();
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.btnModiClick();
+    ASSERT_DOUBLE_EQ(w.tyfje->value(), 100);
+    w.tsfje->setValue(90);
+    w.comJsfs->setCurrentIndex(0);
+    prompt->answers = {Answer::Yes};
+    const QString number = w.number();
+    ASSERT_TRUE(w.btnOKClick());
+
+    w.btnSearch2Click();
+    ASSERT_EQ(w.pendingNumber(), number);
+    // Twelve boxes now, on the pending tab.
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->tsl->setValue(12);
+        e->quantityChanged();
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.gridShsp->view()->selectRow(0);
+    w.btnModiSpClick();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {number}), 120);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {number}), 110);
+    // The list shows the rewritten amounts of the same sale, still selected.
+    EXPECT_EQ(w.pendingNumber(), number);
+    EXPECT_DOUBLE_EQ(w.Q_Shdj.data(w.Q_Shdj.index(0, 5), Qt::EditRole).toDouble(), 110);
 }
 
 TEST_F(SpxsWindowTest, PriceChoiceFillsTheEditorAndEscLeavesIt)
