@@ -133,6 +133,9 @@ public:
     std::function<bool(const Report&, bool print)> runReport;
 
     // ---- Entry tab ----
+    // Each time the window is shown and after each save: a new number and an empty entry, unless
+    // printing asked to keep it.
+    virtual void FormActivate() = 0;
     // The entry's number and the operator's lines under it.
     QString number() const;
     int lineCount() const;
@@ -294,7 +297,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    virtual void FormActivate() = 0;
 
     // The widgets the parameters show or hide.
     QList<QWidget*> m_amountWidgets, m_freightWidgets, m_invoiceWidgets, m_djh2Widgets;

@@ -626,7 +626,8 @@ QString literalLike(const QString& text)
 
 }  // namespace
 
-QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params)
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
+                           const QString& classSn, const QString& orderBy, bool descending)
 {
     params->clear();
     QString sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,a.g_sj,b.kc_sl,a.g_sccs,a.g_xspl from jxc_goods a, jxc_kcsp b "
@@ -636,6 +637,10 @@ QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool custom
         sql += QStringLiteral(" and exists (select 1 from jxc_lsxssp c, jxc_lsxsd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh "
                               "and d.ck_sn=b.ck_sn and d.ls_status=1 and d.kh_sn=?)");
         *params << khSn;
+    }
+    if (!classSn.isNull()) {
+        sql += QStringLiteral(" and a.gc_sn=?");
+        *params << classSn;
     }
     if (!isTrue(csKc))
         sql += QStringLiteral(" and b.kc_sl>0");
@@ -647,6 +652,13 @@ QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool custom
         for (int i = 0; i < tests.size(); ++i)
             *params << literalLike(key);
         sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    }
+    static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                                         QStringLiteral("g_jj"), QStringLiteral("g_sj"), QStringLiteral("kc_sl"), QStringLiteral("g_sccs")};
+    // Only a known column reaches the order clause; the code breaks ties so pages stay stable.
+    if (sortable.contains(orderBy)) {
+        const QString column = orderBy == QLatin1String("kc_sl") ? QStringLiteral("b.kc_sl") : QStringLiteral("a.") + orderBy;
+        return sql + QStringLiteral(" order by ") + column + (descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", a.g_sn");
     }
     return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }

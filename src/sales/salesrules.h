@@ -162,9 +162,12 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 
 // The goods of the warehouse a sale may take (with stock unless negative stock is allowed),
 // most often sold first; only those of the customer's approved sales when `customerOnly`; with
-// the search text in code, name, mnemonic, barcode or strength and pack size. Columns: g_sn, g_name,
-// dw_name, gg_name, g_jj, g_sj, kc_sl, g_sccs.
-QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params);
+// the search text in code, name, mnemonic, barcode or strength and pack size; of the class `classSn`
+// only (exact, subclasses not included) unless it is null. Columns: g_sn, g_name, dw_name, gg_name,
+// g_jj, g_sj, kc_sl, g_sccs. `orderBy` (one of those columns) replaces the usual order, descending
+// when asked.
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
+                           const QString& classSn = {}, const QString& orderBy = {}, bool descending = false);
 
 // One-click add: one of the goods' base unit from its batch expiring first, asking through
 // `ask`; a refusal text, or "" with `*added` telling whether the row went in.
