@@ -176,9 +176,10 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     p.listSql = salePendingListSql;
     p.list.title = QStringLiteral("销售审核单据清单");
     const int d = qBound(0, jeDigits, 6);
-    p.list.columns = {{"单据号", "gl_djh", 32},           {"开单日期", "ls_xsrq", 22},       {"客户名称", "kh_name", 50},
-                      {"仓库", "ck_name", 25},            {"应收金额", "ls_yfje", 24, d, true}, {"实收金额", "ls_sfje", 24, d, true},
-                      {"经办人", "u_name", 20},           {"操作员", "a_name", 20},          {"原始单号", "gl_djh2", 28}};
+    // Shares of the portrait width: numbers and dates keep all their characters.
+    p.list.columns = {{"单据号", "gl_djh", 38},           {"开单日期", "ls_xsrq", 28},       {"客户名称", "kh_name", 34},
+                      {"仓库", "ck_name", 22},            {"应收金额", "ls_yfje", 24, d, true}, {"实收金额", "ls_sfje", 24, d, true},
+                      {"经办人", "u_name", 28},           {"操作员", "a_name", 18},          {"原始单号", "gl_djh2", 34}};
     p.list.landscape = false;
     p.list.stretch = true;
     p.listCount = true;

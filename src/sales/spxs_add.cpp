@@ -122,6 +122,17 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : KeyedDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(pages, &QTabWidget::currentChanged, this, [this] { buildList(); });
     connect(treeClass, &QTreeWidget::itemClicked, this, [this] { buildList(); });
+    // The chosen class stands out in bold red.
+    connect(treeClass, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        for (auto [item, chosen] : {std::pair{before, false}, std::pair{now, true}}) {
+            if (!item)
+                continue;
+            QFont f = item->font(0);
+            f.setBold(chosen);
+            item->setFont(0, f);
+            item->setForeground(0, chosen ? QBrush(Qt::red) : QBrush());
+        }
+    });
     connect(gridBasket->view(), &QTableView::doubleClicked, this, [this] { editBasketRow(); });
 }
 

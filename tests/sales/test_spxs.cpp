@@ -197,6 +197,7 @@ TEST_F(SpxsWindowTest, SecondOperatorsNumberAndClosingAreTheSameForEveryKind)
         mine->FormActivate();
         scanInto(*mine);
         ASSERT_EQ(mine->lineCount(), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
+        shot(*mine, k.kind->prefix + QStringLiteral("-entry"));
 
         adminName = QStringLiteral("张三");
         std::unique_ptr<DocWindow> theirs = k.make();
@@ -294,6 +295,7 @@ TEST_F(SpxsWindowTest, PickerListsByClassAndSortsByTheClickedColumn)
             picker.treeClass->setCurrentItem(*it);
     picker.buildList();
     EXPECT_EQ(listed(picker.gridGoods2), QStringList{QStringLiteral("10000002")});
+    shot(picker, QStringLiteral("picker"));
     EXPECT_EQ(picker.currentGoods(), QStringLiteral("10000002")) << "the shown list is the one picked from";
 }
 
