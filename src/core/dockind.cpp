@@ -110,6 +110,13 @@ QString docRenumberEntry(const DocKind& kind, const QString& number, const QStri
     return next;
 }
 
+void docDeleteEntryLine(const DocKind& kind, qint64 id)
+{
+    execSql(QStringLiteral("delete from %1 where id=? and a_name=? and not exists (select 1 from %2 h where h.%3=%1.%4)")
+                .arg(kind.lines, kind.header, kind.number, kind.lineColumn()),
+            {id, s(adminName)});
+}
+
 void docDiscardEntry(const DocKind& kind, const QString& number)
 {
     // Lines of a saved document are not the entry's any more.

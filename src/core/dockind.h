@@ -64,10 +64,24 @@ double docEntryTotal(const DocKind& kind, const QString& number);
 // A date change: the operator's lines move to the next number of the new date; returns it.
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
 
+// Deletes one of the operator's unsaved lines; a saved document's lines change on the pending tab.
+void docDeleteEntryLine(const DocKind& kind, qint64 id);
+
 // Closing answered No: the operator's unsaved lines of the number are deleted.
 void docDiscardEntry(const DocKind& kind, const QString& number);
 
 // ---- Saving ----
+
+// A document header as the entry tab fills it.
+struct DocEntryHeader {
+    QString partnerSn, ckSn, uSn;  // supplier or customer, warehouse, handler
+    QString date;                  // yyyy-MM-dd
+    double yfje = 0, sfje = 0;     // payable or receivable, paid or received
+    int jsfs = 1;                  // 0 settled at the amount paid or received, 1 the rest stays open
+    QString kmmc, note, djh2, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    bool wePay = false;
+};
 
 // The question asked before saving, by the direct-approval parameter (csShdj).
 QString docSaveQuestion(const DocKind& kind);
@@ -106,6 +120,23 @@ struct HandOff {
 };
 
 // ---- Pending documents ----
+
+// What an approver confirms of a pending document.
+struct DocApproval {
+    int jsfs = 1;      // settlement: 0 settled at the amount paid or received, 1 the rest stays open
+    double sfje = 0;   // amount paid or received
+    QString kmmc;      // the account
+    QString note;      // remark as typed
+};
+
+// What the header change of a pending document may change.
+struct DocHeaderChange {
+    QString date;       // yyyy-MM-dd
+    QString partnerSn;  // supplier or customer
+    QString ckSn, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    bool wePay = false;
+};
 
 // The where clause of the pending list over header alias a, partner alias b and warehouse alias
 // c: pending only, the warehouses an operator bound to warehouses may see, the partner text

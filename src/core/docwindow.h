@@ -5,13 +5,27 @@
 #include <QSqlQueryModel>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "core/dockind.h"
 #include "core/gridcolumns.h"
+#include "platform/dialogkit.h"
+#include "platform/report/listreport.h"
 #include "platform/report/report.h"
+#include "core/postcgjh.h"
 
 class DataGrid;
+class CurrencyEdit;
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QVBoxLayout;
+class QToolButton;
+class TF_Djbz;
+class TF_ModiDateHeader;
+class TF_User2;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -70,6 +84,42 @@ struct EntryMenuCaptions {
     QString add, modify, remove, print, printItem, previewItem;
 };
 
+// What differs between the kinds on the entry tab: captions, the header columns the boxes take
+// their widths from, the partner lookup and the grid.
+struct EntryTabSetup {
+    QString partner, warehouse, date, note;  // "供货商：", "仓库：", "开单日期：", "备注："
+    QString payable, paid, account;          // "应付金额：", "实付金额：", "同时选择付款账户："
+    QString freight, packing, invoiceNo;     // "运费：", "包装费：", "发票号码："
+    QString sourceColumn, noteColumn, invoiceColumn;  // j_sn2, j_note, j_fpno of the header
+    int partnerLength = 0;                   // the partner box's width, 0 unlimited
+    PartnerLookupSpec lookup;                // the partner lookup under the partner box
+    int lookupSnColumn = 0;                  // where the lookup's grid keeps the partner code
+    QList<GridColumn> grid;
+    int lineIdColumn = 0;                    // where the grid keeps the line's id
+    EntryMenuCaptions menu;
+    QList<QPushButton*> afterAdd, beforeSave;  // the kind's own buttons in the button row
+    bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
+    const QString* typedPaid = nullptr;      // the parameter whose "0" makes the paid amount follow
+};
+
+// What differs between the kinds on the pending tab.
+struct PendingTabSetup {
+    QString partner, allPartners, linesPartner;  // "供货商名称：", "查询全部供货商", "供货商："
+    QString note;                                // what pending means, over the list
+    QList<GridColumn> columns, lineColumns;
+    int partnerColumn = 2, partnerSnColumn = 0, warehouseSnColumn = 0;  // number 0 and date 1 lead
+    int lineIdColumn = 0, lineGoodsColumn = 0;
+    PartnerLookupSpec filter;                    // the partner filter; its grid's second column is the name
+    QString linesSql;                            // every operator's lines of a saved document, by number
+    std::function<QString(const QString& partnerText, const QString& keyText, QVariantList* params)> listSql;
+    ListReport list;                             // title and columns of the printed list
+    bool listCount = false;                      // the printed list says how many documents it holds
+    QString exportTitle;
+    QList<QPushButton*> lineButtons;             // the kind's own buttons beside the line buttons
+};
+
+class TF_DocCheck;
+
 class DocWindow : public QDialog {
     Q_OBJECT
 public:
@@ -82,13 +132,96 @@ public:
     // How a report is printed (`print`) or previewed; true when it was printed. Tests replace it.
     std::function<bool(const Report&, bool print)> runReport;
 
+    // ---- Entry tab ----
+    // Each time the window is shown and after each save: a new number and an empty entry, unless
+    // printing asked to keep it.
+    virtual void FormActivate() = 0;
     // The entry's number and the operator's lines under it.
-    virtual QString number() const = 0;
-    virtual int lineCount() const = 0;
+    QString number() const;
+    int lineCount() const;
+    virtual void openGridViewData(const QString& number) = 0;
+    // The payable or receivable of the entry's goods lines; the amount paid follows it unless
+    // the kind's parameter lets the operator type it.
+    void updateBottomJe();
+    virtual void barcodeEnter() = 0;
+    // "商品添加(F2)" and "修改" of the entry: the picker, and the line editor on the selected line.
+    virtual void btnAddClick();
+    void btnModiClick();
+    // "删除": the selected line of the entry after a question.
+    void btnDelClick();
+    // "保存(F5)": the kind's checks, then the header saved; true when the document was saved.
+    bool btnOKClick();
+    // "打印单据(&W)" / "预览单据(&X)".
+    bool printClick();
+    bool previewClick();
+    // Fills `report` for the document: "1" from the entry tab, "2" from the stored document.
+    virtual bool setPrinPara(const QString& number, const QString& flag) = 0;
+    // The "…" buttons beside the handler and the note.
+    void btnUserClick();
+    void btnNoteClick();
+    // The operator picked another date: the lines move to the next number of that day.
+    void dateChange();
+    // The partner lookup panel: shows it filtered by the text, and takes its current row.
+    void showPartnerLookup(const QString& text);
+    bool choosePartner();
+
+    // ---- Pending tab ----
+    void btnSearch2Click();
+    void setShspList();
+    // After a line change: the document's amounts again, the list refreshed on it.
+    void updateCheckShdjYfje();
+    // The selected pending document; empty when the list is empty.
+    QString pendingNumber() const;
+    void selectPending(const QString& number);
+    // "单据审核(&W)": the stocktake barrier, then the approval dialog.
+    void checkPendingClick();
+    // "审核全部".
+    void checkAllClick();
+    // "删除单据", "修改" (header change), "查看单据", "打印" (list), "导出".
+    void btnDelDjClick();
+    void btnModiDateClick();
+    void btnViewClick();
+    void btnPrintListClick();
+    void btnExportClick();
+    // "新增商品", "修改商品", "删除商品" of the selected document.
+    void btnAddSpClick();
+    void btnModiSpClick();
+    void btnDelSpClick();
+    // The partner filter of the pending tab.
+    void showPartnerFilter(const QString& text);
+    void choosePartnerFilter();
+    void allPartnersClick();
+
+    QString keepState = QStringLiteral("0");
+    bool openEditorAfterScan = false;
 
     QTabWidget* cxTab = nullptr;
     QWidget *cxTab1 = nullptr, *cxTab2 = nullptr;
     Report report;
+
+    // entry
+    QLineEdit *tpartner = nullptr, *tdjh2 = nullptr, *tnote = nullptr, *ttm = nullptr, *tfpno = nullptr;
+    QToolButton *btnSelePartner = nullptr, *btnUser = nullptr, *btnNote = nullptr;
+    QComboBox *comCk = nullptr, *comUser = nullptr, *comJsfs = nullptr, *comYhzh = nullptr;
+    QLabel* lsn = nullptr;
+    QDateEdit* dateDoc = nullptr;
+    CurrencyEdit *tyfje = nullptr, *tsfje = nullptr, *tyf = nullptr, *tbzf = nullptr, *tfpje = nullptr;
+    QCheckBox* chkWf = nullptr;
+    DataGrid* gridLines = nullptr;
+    QFrame *panelTm = nullptr, *panelYhzh = nullptr;
+    PartnerLookupPanel* panelPartner = nullptr;
+    QPushButton *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr, *btnOK = nullptr, *btnExit = nullptr;
+    // pending
+    QLineEdit *tpartner2 = nullptr, *tkey2 = nullptr;
+    QCheckBox* chkAllPartners = nullptr;
+    QLabel* lShPartner = nullptr;
+    DataGrid *gridShdj = nullptr, *gridShsp = nullptr;
+    PartnerLookupPanel* panelPartner2 = nullptr;
+    QPushButton *btnSearch2 = nullptr, *btnView = nullptr, *btnDelDj = nullptr, *btnModiDate = nullptr, *btnPrintList = nullptr,
+                *btnCheckAll = nullptr, *btnExport = nullptr, *btnExit2 = nullptr, *btnAddSp = nullptr, *btnModiSp = nullptr,
+                *btnDelSp = nullptr;
+
+    QSqlQueryModel Q_Lines, Q_Partners, Q_Shdj, Q_Shsp, Q_Partners2;
 
 public Q_SLOTS:
     // Closing asks to save an entry that has lines: Yes saves (the window closes even when the
@@ -96,26 +229,65 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    // The window's keys, by what is shown: F2 adds goods on the entry tab and searches on the
-    // pending tab, F5 saves, Esc closes; a shown lookup panel takes the keys first.
-    virtual void entryAddGoods() = 0;
-    virtual void pendingSearch() = 0;
-    virtual bool entrySave() = 0;
+    // ---- What each kind does its own way ----
+    // The lines of the entry: deleting one of the operator's.
+    virtual void entryDeleteLine(qint64 id);
+    // The checks and questions before saving, which may settle the partner of `h` and whether
+    // it is approved at once; false stops. Then the save itself, in one transaction.
+    virtual bool saveChecks(DocEntryHeader& h, bool& approveNow) = 0;
+    virtual void saveDocument(const DocEntryHeader& h, bool approveNow) = 0;
+    // A scanned line went to `number`: shows it selected, and opens the editor when asked.
+    void scannedLineAdded(const QString& number, bool openEditor);
+    // After a partner was chosen on the entry tab.
+    virtual void partnerChosen() {}
+    // Modify, delete and print show only while the entry has lines.
+    virtual void setEntryButtons(bool hasLines);
+    // The approval dialog of one pending document.
+    virtual std::unique_ptr<TF_DocCheck> newCheckDialog() = 0;
+    // "审核全部" over the numbers.
+    virtual ApproveAllOutcome approveAll(const QStringList& numbers) = 0;
+    // The header change dialog, made once.
+    virtual TF_ModiDateHeader* newDateDialog() = 0;
+    // The pending document's amounts after a line change.
+    virtual void recomputePending(const QString& number) = 0;
+    // Deleting a pending line; true when the document went with its last line.
+    virtual bool deletePendingLine(qint64 id, const QString& number);
+    // The picker for the entry or a pending document; returns where the entry's lines went.
+    virtual QString addGoods(const HandOff& h) = 0;
+    // The line editor on the line the hand-off names.
+    virtual void editLine(const HandOff& h) = 0;
 
+    // ---- Building the tabs ----
+    // The entry tab: head, grid, barcode panel, amounts, freight and invoice, buttons, lookup.
+    QWidget* buildEntryTab(const EntryTabSetup& setup);
+    QWidget* buildPendingTab(const PendingTabSetup& setup);
     // Puts the two tabs into the window; the pending list is refreshed whenever its tab is shown.
     void setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption);
-    // The lookup panel of the entry tab (F9, F8, F5, F2, Esc) and of the pending tab (F5, Esc).
-    void setLookupPanels(PartnerLookupPanel* entry, PartnerLookupPanel* pending);
-    // The entry grid's pop-up menu; modify, delete and print are enabled only while the grid has
-    // rows, the last item hides or shows the barcode panel.
-    void setUpEntryMenu(DataGrid* grid, QWidget* barcodePanel, const EntryMenuCaptions& captions,
-                        const std::function<void()>& add, const std::function<void()>& modify,
-                        const std::function<void()>& remove, const std::function<void()>& print,
-                        const std::function<void()>& preview);
     // A pop-up menu on a grid; `prepare` runs before it shows.
     void setUpGridMenu(DataGrid* grid, QMenu* menu, const std::function<void()>& prepare = {});
     // The caption of the barcode panel's menu item for its state.
     static QString barcodePanelCaption(bool shown);
+
+    // ---- Activation ----
+    // The first part of each activation; false when printing asked to keep the entry as it is.
+    bool beginActivate();
+    // The combos of the entry, the date and the pending tab; the last part of an activation.
+    void endActivate(const QString& jsfsTag);
+    void fillWarehouseCombo();
+    QString warehouseSn() const;
+    // Amount editors, freight and invoice as the parameters say; `weSetPay` ticks "我方付费".
+    void applyCommonVisibility(bool amounts, bool weSetPay);
+    // The printed variables of the entry tab: company, partner (prefix "ghs" or "kh" from
+    // `table` by `column`), warehouse, date, note and amounts.
+    void setEntryPrintVariables(const QString& prefix, const QString& table, const QString& column, const QString& sn);
+
+    // What the dialogs opened from the entry tab, or for the selected pending document, are handed.
+    HandOff entryHandOff() const;
+    HandOff pendingHandOff() const;
+    QString pendingField(int column) const;
+    qint64 currentEntryLineId() const;
+    qint64 currentPendingLineId() const;
+    static int currentRow(const DataGrid* grid);
 
     // Writes the grid to an Excel file the operator names; nothing when it has no rows.
     bool exportGrid(DataGrid* grid, const QString& title);
@@ -123,10 +295,66 @@ protected:
     void guard(const std::function<void()>& work);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    PartnerLookupPanel* m_entryPanel = nullptr;
-    PartnerLookupPanel* m_pendingPanel = nullptr;
+    // The widgets the parameters show or hide.
+    QList<QWidget*> m_amountWidgets, m_freightWidgets, m_invoiceWidgets, m_djh2Widgets;
+    // Focus on these shows the handler's "…" button.
+    QList<QWidget*> m_userButtonFocus;
+    QDate m_shownDate;
 
 private:
+    void setUpEntryMenu(const EntryMenuCaptions& captions);
+    bool pendingHasLines() const;
+
     DocKind m_kind;
+    EntryTabSetup m_entry;
+    PendingTabSetup m_pending;
+    TF_ModiDateHeader* m_dateDialog = nullptr;
+    TF_Djbz* m_djbz = nullptr;
+    TF_User2* m_user = nullptr;
+};
+
+// What an approver confirms of a pending document, and the header change of one.
+struct DocCheckSetup {
+    DocKind kind;
+    // The header with its partner, warehouse, handler: number, date, partner name, warehouse
+    // name, handler, operator, payable, source number, paid, settlement, account, note, warehouse code.
+    QString selectSql;
+    QString partner, payable, paid, account;  // captions: "供  货  商：", "应付金额：", "实付金额：", "付款账户："
+    bool partnerFirst = false;                // the partner row before the date row
+    QString jsfsTag;                          // "cg" or "xs"
+    QString noteColumn;                       // the header's note column
+    QString alreadyApproved;                  // said when another operator approved first; empty: nothing
+    std::function<bool()> amountsVisible;
+    // Checks before approving (stock), asking on `parent`; false stops.
+    std::function<bool(const QString& number, const QString& ckSn, QWidget* parent)> precheck;
+    std::function<ApproveOutcome(const QString& number, const DocApproval& approval)> approve;
+};
+
+// "单据审核确认" of one pending document: the approver confirms or corrects the amount paid or
+// received, the settlement, the account and the note; "审核通过(F5)" approves and posts it. The
+// pending tab has passed the stocktake barrier before it opens this.
+class TF_DocCheck : public KeyedDialog {
+    Q_OBJECT
+public:
+    TF_DocCheck(const DocCheckSetup& setup, QWidget* parent = nullptr);
+
+    // Fills the dialog from the pending document.
+    void setDocument(const QString& number);
+    // Approves with the values shown; closes unless refused or failed.
+    ApproveResult btnOKClick();
+
+    QString number, ckSn;
+    QLabel *ljsn, *lrq, *lpartner, *lck, *luser, *laname, *lyfje, *ldjh2;
+    CurrencyEdit* tsfje;
+    QComboBox *comJsfs, *comYhzh;
+    QLineEdit* tnote;
+    QPushButton *btnOK, *btnExit;
+
+private:
+    DocCheckSetup m_setup;
+    QList<QWidget*> m_amountWidgets;
+    QLabel* m_yhzhCaption = nullptr;
 };

@@ -1,12 +1,21 @@
 #include "core/modidate.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QSqlQuery>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/columnedit.h"
+#include "core/combos.h"
 #include "core/comm.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+#include "platform/prompt.h"
 #include "core/dcomm.h"
 #include "core/dockind.h"
 #include "platform/dberror.h"
@@ -135,3 +144,119 @@ void TF_ModiDate::btnSaveClick()
 QString TF_ModiDate::number() const { return gldjh->text(); }
 
 QString TF_ModiDate::date() const { return dateCg->date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// ---------------------------------------------------------------- header change of a kind
+
+TF_ModiDateHeader::TF_ModiDateHeader(const DocDateSetup& setup, QWidget* parent) : KeyedDialog(parent), m_setup(setup)
+{
+    setWindowTitle(QStringLiteral("修改开单日期"));
+    auto* g = new QGridLayout;
+    int row = 0;
+    auto line = [&](const QString& caption, QWidget* w) { return addField(g, row++, 0, caption, w); };
+    gldjh = new QLabel(this);
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    line(QStringLiteral("单号："), gldjh);
+    dateDoc = makeDateEdit(this, "dateDoc");
+    line(QStringLiteral("开单日期："), dateDoc);
+    comCk = makeCombo(this, "comCk");
+    comPartner = makeCombo(this, "comPartner");
+    comPartner->setMinimumWidth(240);
+    if (setup.partnerFirst)
+        line(setup.partner, comPartner);
+    line(setup.warehouse, comCk);
+    if (!setup.partnerFirst)
+        line(setup.partner, comPartner);
+    tyf = new CurrencyEdit(this);
+    tyf->setObjectName(QStringLiteral("tyf"));
+    m_freight << line(QStringLiteral("运费："), tyf) << tyf;
+    tbzf = new CurrencyEdit(this);
+    tbzf->setObjectName(QStringLiteral("tbzf"));
+    m_freight << line(QStringLiteral("包装费："), tbzf) << tbzf;
+    chkWf = makeCheckBox(this, "chkWf", QStringLiteral("我方付费"));
+    g->addWidget(chkWf, row++, 1);
+    m_freight << chkWf;
+    tfpno = columnEdit(this, "tfpno", setup.kind.header, setup.invoiceColumn);
+    m_invoice << line(QStringLiteral("发票号码："), tfpno) << tfpno;
+    tfpje = new CurrencyEdit(this);
+    tfpje->setObjectName(QStringLiteral("tfpje"));
+    m_invoice << line(QStringLiteral("发票金额："), tfpje) << tfpje;
+
+    btnSave = makeButton(this, "btnSave", QStringLiteral("保存(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(g, btnSave, btnExit);
+    bindKey(Qt::Key_Return, std::function<void()>{});
+    bindKey(Qt::Key_Enter, std::function<void()>{});
+    connect(dateDoc, &QDateEdit::dateChanged, this, [this] {
+        try {
+            dateChange();
+        } catch (const DbError& e) {
+            Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        }
+    });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+}
+
+void TF_ModiDateHeader::setDocument(const QString& number)
+{
+    oldNumber = number;
+    gldjh->setText(number);
+    fillOperatorWarehouses(comCk);
+    fillComboSnWhere(comPartner, m_setup.partnerTable, m_setup.partnerName, m_setup.partnerSn, QStringLiteral("id"), m_setup.partnerWhere,
+                     {});
+    for (CurrencyEdit* e : {tyf, tbzf, tfpje})
+        setJeEdit(e);
+    QSqlQuery& q = openSelect(m_setup.selectSql, {number});
+    if (q.next()) {
+        {
+            // The document's own date keeps its number.
+            const QSignalBlocker b(dateDoc);
+            const QDate d = QDate::fromString(sqlText(q.value(0)), QStringLiteral("yyyy-MM-dd"));
+            dateDoc->setDate(d.isValid() ? d : QDate::currentDate());
+        }
+        const int ck = comCk->findText(sqlText(q.value(1)));
+        comCk->setCurrentIndex(ck >= 0 ? ck : 0);
+        const int partner = comPartner->findText(sqlText(q.value(2)));
+        comPartner->setCurrentIndex(partner >= 0 ? partner : 0);
+        tyf->setValue(q.value(3).toDouble());
+        tbzf->setValue(q.value(4).toDouble());
+        chkWf->setChecked(sqlText(q.value(5)) == QStringLiteral("我方付运费"));
+        tfpno->setText(sqlText(q.value(6)));
+        tfpje->setValue(q.value(7).toDouble());
+    }
+    q.finish();
+    for (QWidget* w : m_freight)
+        w->setVisible(isTrue(csKddy));
+    for (QWidget* w : m_invoice)
+        w->setVisible(isTrue(csKp));
+}
+
+void TF_ModiDateHeader::dateChange()
+{
+    const DocKind& k = m_setup.kind;
+    if (gldjh->text().startsWith(k.prefix))
+        gldjh->setText(getNewDjhByDate(k.lines, k.lineColumn(), k.prefix, dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+bool TF_ModiDateHeader::btnSaveClick()
+{
+    DocHeaderChange c;
+    c.date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
+    c.partnerSn = getComboSn(comPartner, comPartner->currentIndex());
+    c.ckSn = getComboSn(comCk, comCk->currentIndex());
+    c.fpno = tfpno->text();
+    c.fpje = tfpje->value();
+    c.yf = tyf->value();
+    c.bzf = tbzf->value();
+    c.wePay = chkWf->isChecked();
+    try {
+        if (m_setup.precheck && !m_setup.precheck(oldNumber, c, this))
+            return false;
+        gldjh->setText(m_setup.store(oldNumber, gldjh->text(), c));
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    accept();
+    return true;
+}

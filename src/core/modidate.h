@@ -2,9 +2,15 @@
 #include <QList>
 #include <QString>
 
+#include "core/dockind.h"
 #include "platform/dialogkit.h"
+#include <functional>
 
+class CurrencyEdit;
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 
@@ -56,4 +62,46 @@ public:
     QLabel* gldjh;
     QDateEdit* dateCg;
     QPushButton *btnSave, *btnExit;
+};
+
+// The header change of a pending document of a kind: its date and with it its number, the
+// partner, the warehouse, freight, packing and invoice. Amounts and lines stay as they are.
+struct DocDateSetup {
+    DocKind kind;
+    // date, warehouse name, partner name, freight, packing, who pays, invoice number and amount
+    QString selectSql;
+    QString warehouse, partner;                   // "进货仓库：", "供货商名称："
+    QString partnerTable, partnerName, partnerSn, partnerWhere;  // jxc_ghsxx, ghs_name, ghs_sn, "where ghs_forbid=0"
+    bool partnerFirst = false;                    // the partner row before the warehouse row
+    QString invoiceColumn;                        // the header's invoice number column
+    // Checks before storing (the goods in the new warehouse), asking on `parent`; false stops.
+    std::function<bool(const QString& oldNumber, const DocHeaderChange& change, QWidget* parent)> precheck;
+    // Stores the change and returns the number stored.
+    std::function<QString(const QString& oldNumber, const QString& shownNumber, const DocHeaderChange& change)> store;
+};
+
+class TF_ModiDateHeader : public KeyedDialog {
+    Q_OBJECT
+public:
+    TF_ModiDateHeader(const DocDateSetup& setup, QWidget* parent = nullptr);
+
+    // Fills the dialog from the pending document and remembers its number.
+    void setDocument(const QString& number);
+    // Another date: a number of the kind's prefix becomes the next of that day.
+    void dateChange();
+    // Stores the change; true when stored (the dialog then closes).
+    bool btnSaveClick();
+
+    QString oldNumber;
+    QLabel* gldjh;
+    QDateEdit* dateDoc;
+    QComboBox *comCk, *comPartner;
+    CurrencyEdit *tyf, *tbzf, *tfpje;
+    QCheckBox* chkWf;
+    QLineEdit* tfpno;
+    QPushButton *btnSave, *btnExit;
+
+private:
+    DocDateSetup m_setup;
+    QList<QWidget*> m_freight, m_invoice;
 };

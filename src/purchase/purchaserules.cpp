@@ -160,7 +160,7 @@ double entryPayable(const QString& jSn) { return docEntryTotal(cgjhKind(), jSn);
 
 int entryLineCount(const QString& jSn) { return docEntryLineCount(cgjhKind(), jSn); }
 
-void deleteLine(qint64 id) { execSql(QStringLiteral("delete from jxc_jhsp where id=?"), {id}); }
+void deleteLine(qint64 id) { docDeleteEntryLine(cgjhKind(), id); }
 
 QString renumberEntry(const QString& jSn, const QString& newDate) { return docRenumberEntry(cgjhKind(), jSn, newDate); }
 
@@ -219,14 +219,14 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
     const double storedPayable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? paid : payable;
     auto writeHeader = [&](const QString& djh) {
         insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", djh},
-                                              {"ghs_sn", s(h.ghsSn)},
+                                              {"ghs_sn", s(h.partnerSn)},
                                               {"ck_sn", s(h.ckSn)},
                                               {"j_jhrq", s(h.date)},
                                               {"j_yfje", storedPayable},
                                               {"j_sfje", paid},
                                               {"u_sn", s(h.uSn)},
                                               {"j_note", s(cutToWidth(h.note.trimmed(), 100))},
-                                              {"j_sn2", s(cutToWidth(h.sn2.trimmed(), 16))},
+                                              {"j_sn2", s(cutToWidth(h.djh2.trimmed(), 16))},
                                               {"a_name", s(adminName)},
                                               {"j_status", 0},
                                               {"j_checker", QStringLiteral("")},
@@ -333,7 +333,7 @@ QString changeHeader(const QString& oldNumber, const QString& shownNumber, const
     return docRedatePending(cgjhKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
         execSql(QStringLiteral("update jxc_jhd set j_sn=?,ghs_sn=?,ck_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,j_bzf=?,j_yffs=? "
                                "where j_sn=? and j_status=0"),
-                {number, s(c.ghsSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                {number, s(c.partnerSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
     });
 }

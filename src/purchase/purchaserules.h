@@ -75,16 +75,8 @@ QString yffsText(double yf, double bzf, bool wePay);
 // otherwise.
 QString resolveSupplier(const QString& shownName, const QString& curSn);
 
-// A receipt header as the entry tab fills it.
-struct CgjhHeader {
-    QString ghsSn, ckSn, uSn;
-    QString date;  // yyyy-MM-dd
-    double yfje = 0, sfje = 0;
-    int jsfs = 1;  // 0 settled at the amount paid, 1 the rest stays payable
-    QString kmmc, note, sn2, fpno;
-    double fpje = 0, yf = 0, bzf = 0;
-    bool wePay = false;
-};
+// A receipt header as the entry tab fills it; the partner is the supplier.
+using CgjhHeader = DocEntryHeader;
 
 // Why the entry cannot be saved, in the words the operator sees; empty when it can.
 QString saveRefusal(int lineCount, const QString& supplierText, const QString& supplierSn, const QString& handlerText,
@@ -134,13 +126,8 @@ bool deletePendingLine(qint64 id, const QString& jSn);
 // Deletes a pending receipt with its lines.
 void deletePendingReceipt(const QString& jSn);
 
-// What the header-change dialog may change.
-struct HeaderChange {
-    QString date;  // yyyy-MM-dd
-    QString ghsSn, ckSn, fpno;
-    double fpje = 0, yf = 0, bzf = 0;
-    bool wePay = false;
-};
+// What the header-change dialog may change; the partner is the supplier.
+using HeaderChange = DocHeaderChange;
 
 // Stores the header change of a pending receipt and carries all its lines to the number: the
 // shown number when the date changed and nobody took it meanwhile, else the next of the date.

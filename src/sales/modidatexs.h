@@ -1,36 +1,15 @@
 #pragma once
-#include "platform/dialogkit.h"
+#include "core/modidate.h"
 
-class CurrencyEdit;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-// "修改开单日期" of a pending sale: its date and with it its number, the customer, the
-// warehouse, freight, packing and invoice. Prices and lines stay as they are.
-class TF_ModiDateXs : public KeyedDialog {
+// "修改开单日期" of a pending sale: the kit's header change configured for sales (customer,
+// then warehouse), refusing a warehouse that lacks a goods of the sale.
+class TF_ModiDateXs : public TF_ModiDateHeader {
     Q_OBJECT
 public:
     explicit TF_ModiDateXs(QWidget* parent = nullptr);
 
-    void setSale(const QString& djh);
-    // Another date: a number beginning with "XS" becomes the next of that day.
-    void dateChange();
-    // Stores the change after the warehouse and batch tests; true when stored (the dialog closes).
-    bool btnSaveClick();
+    void setSale(const QString& djh) { setDocument(djh); }
 
-    QString oldNumber;
-    QLabel* gldjh;
     QDateEdit* dateXs;
-    QComboBox *comKh, *comCk;
-    CurrencyEdit *tyf, *tbzf, *tfpje;
-    QCheckBox* chkWf;
-    QLineEdit* tfpno;
-    QPushButton *btnSave, *btnExit;
-
-private:
-    QList<QWidget*> m_freight, m_invoice;
+    QComboBox* comKh;
 };

@@ -211,13 +211,7 @@ QString addSaleScannedLine(const QString& shown, const QString& date, const Sale
 double saleReceivable(const QString& djh) { return docEntryTotal(spxsKind(), djh); }
 int saleLineCount(const QString& djh) { return docEntryLineCount(spxsKind(), djh); }
 
-void deleteSaleLine(qint64 id)
-{
-    // Only the operator's unsaved lines: a saved sale's lines change on the pending tab.
-    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=? and not exists "
-                           "(select 1 from jxc_lsxsd h where h.gl_djh=jxc_lsxssp.gl_djh)"),
-            {id, s(adminName)});
-}
+void deleteSaleLine(qint64 id) { docDeleteEntryLine(spxsKind(), id); }
 
 QString renumberSaleEntry(const QString& djh, const QString& newDate) { return docRenumberEntry(spxsKind(), djh, newDate); }
 void discardSaleEntry(const QString& djh) { docDiscardEntry(spxsKind(), djh); }
@@ -279,7 +273,7 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
     auto writeHeader = [&](const QString& djh) {
         insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh},
-                                                {"kh_sn", s(h.khSn)},
+                                                {"kh_sn", s(h.partnerSn)},
                                                 {"ck_sn", s(h.ckSn)},
                                                 {"ls_xsrq", s(h.date)},
                                                 {"ls_yfje", storedReceivable},
@@ -420,7 +414,7 @@ QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, c
             throw DbError(refusal);
         execSql(QStringLiteral("update jxc_lsxsd set gl_djh=?,kh_sn=?,ck_sn=?,ls_xsrq=?,ls_fpno=?,ls_fpje=?,ls_yf=?,ls_bzf=?,ls_yffs=? "
                                "where gl_djh=? and ls_status=0"),
-                {number, s(c.khSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                {number, s(c.partnerSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
     });
 }
@@ -632,7 +626,8 @@ QString literalLike(const QString& text)
 
 }  // namespace
 
-QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params)
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
+                           const QString& classSn, const QString& orderBy, bool descending)
 {
     params->clear();
     QString sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,a.g_sj,b.kc_sl,a.g_sccs,a.g_xspl from jxc_goods a, jxc_kcsp b "
@@ -642,6 +637,10 @@ QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool custom
         sql += QStringLiteral(" and exists (select 1 from jxc_lsxssp c, jxc_lsxsd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh "
                               "and d.ck_sn=b.ck_sn and d.ls_status=1 and d.kh_sn=?)");
         *params << khSn;
+    }
+    if (!classSn.isNull()) {
+        sql += QStringLiteral(" and a.gc_sn=?");
+        *params << classSn;
     }
     if (!isTrue(csKc))
         sql += QStringLiteral(" and b.kc_sl>0");
@@ -653,6 +652,13 @@ QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool custom
         for (int i = 0; i < tests.size(); ++i)
             *params << literalLike(key);
         sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    }
+    static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                                         QStringLiteral("g_jj"), QStringLiteral("g_sj"), QStringLiteral("kc_sl"), QStringLiteral("g_sccs")};
+    // Only a known column reaches the order clause; the code breaks ties so pages stay stable.
+    if (sortable.contains(orderBy)) {
+        const QString column = orderBy == QLatin1String("kc_sl") ? QStringLiteral("b.kc_sl") : QStringLiteral("a.") + orderBy;
+        return sql + QStringLiteral(" order by ") + column + (descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", a.g_sn");
     }
     return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }

@@ -55,16 +55,8 @@ void deleteSaleLine(qint64 id);
 QString renumberSaleEntry(const QString& djh, const QString& newDate);
 void discardSaleEntry(const QString& djh);
 
-// A sale header as the entry tab fills it.
-struct SpxsHeader {
-    QString khSn, ckSn, uSn;
-    QString date;  // yyyy-MM-dd
-    double yfje = 0, sfje = 0;
-    int jsfs = 1;  // 0 settled at the amount received, 1 the rest stays receivable
-    QString kmmc, note, djh2, fpno;
-    double fpje = 0, yf = 0, bzf = 0;
-    bool wePay = false;
-};
+// A sale header as the entry tab fills it; the partner is the customer.
+using SpxsHeader = DocEntryHeader;
 
 // Why the entry cannot be saved, in the words the operator sees; empty when it can.
 QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
@@ -118,13 +110,8 @@ void updateSaleAmounts(const QString& djh);
 bool deleteSalePendingLine(qint64 id, const QString& djh);
 void deletePendingSale(const QString& djh);
 
-// What the date change dialog may change.
-struct SaleHeaderChange {
-    QString date;  // yyyy-MM-dd
-    QString khSn, ckSn, fpno;
-    double fpje = 0, yf = 0, bzf = 0;
-    bool wePay = false;
-};
+// What the date change dialog may change; the partner is the customer.
+using SaleHeaderChange = DocHeaderChange;
 
 // Why the sale may not move to the warehouse: a goods without a stock row there.
 QString saleWarehouseRefusal(const QString& djh, const QString& ckSn);
@@ -175,9 +162,12 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 
 // The goods of the warehouse a sale may take (with stock unless negative stock is allowed),
 // most often sold first; only those of the customer's approved sales when `customerOnly`; with
-// the search text in code, name, mnemonic, barcode or strength and pack size. Columns: g_sn, g_name,
-// dw_name, gg_name, g_jj, g_sj, kc_sl, g_sccs.
-QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params);
+// the search text in code, name, mnemonic, barcode or strength and pack size; of the class `classSn`
+// only (exact, subclasses not included) unless it is null. Columns: g_sn, g_name, dw_name, gg_name,
+// g_jj, g_sj, kc_sl, g_sccs. `orderBy` (one of those columns) replaces the usual order, descending
+// when asked.
+QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
+                           const QString& classSn = {}, const QString& orderBy = {}, bool descending = false);
 
 // One-click add: one of the goods' base unit from its batch expiring first, asking through
 // `ask`; a refusal text, or "" with `*added` telling whether the row went in.

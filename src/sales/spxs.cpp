@@ -4,41 +4,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTime>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSqlQuery>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "core/combos.h"
 #include "core/comm.h"
-#include "core/datamodule.h"
 #include "core/dcomm.h"
-#include "core/djbz.h"
 #include "core/formats.h"
-#include "core/kcjs.h"
 #include "core/ledgers.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "core/user2.h"
 #include "masterdata/khgl_add.h"
 #include "masterdata/khgl_modi.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 #include "sales/modidatexs.h"
 #include "sales/salesrules.h"
@@ -106,17 +91,6 @@ const QList<GridColumn> kFilterCustomerColumns = {
 
 const QString kAllCustomers = QStringLiteral("全部客户");
 
-int currentRow(const DataGrid* grid)
-{
-    const QAbstractItemModel* m = grid->model();
-    if (!m || m->rowCount() == 0)
-        return -1;
-    const QModelIndex i = grid->view()->currentIndex();
-    return i.isValid() ? i.row() : 0;
-}
-
-QVariant cell(const QSqlQueryModel& m, int row, int column) { return m.data(m.index(row, column), Qt::EditRole); }
-
 // The customers a sale may name: not disabled; their type's name beside them.
 PartnerLookupSpec customerSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption, bool editable)
 {
@@ -136,30 +110,6 @@ PartnerLookupSpec customerSpec(const QString& columns, const QList<GridColumn>& 
     return p;
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QToolButton* dotsButton(const QString& name, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
 }  // namespace
@@ -169,379 +119,95 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     setObjectName(QStringLiteral("TF_Spxs"));
     setWindowTitle(QStringLiteral("商品销售"));
     resize(1180, 720);
-    QWidget* entry = buildEntryTab();
-    QWidget* pending = buildPendingTab();
-    setUpTabs(entry, QStringLiteral("商品销售"), pending, QStringLiteral("待审核销售单"));
-    setLookupPanels(panelKh, panelKh2);
-}
 
-// ---------------------------------------------------------------- entry tab layout
-
-QWidget* TF_Spxs::buildEntryTab()
-{
-    auto* tab = new QWidget(this);
-    tab->setObjectName(QStringLiteral("cxTab1"));
-    auto* v = new QVBoxLayout(tab);
-    auto* head = new QGridLayout;
-    head->setHorizontalSpacing(6);
-
-    tkh = new QLineEdit(tab);
-    tkh->setObjectName(QStringLiteral("tkh"));
-    tkh->setMaxLength(32);
-    installKeyFilter(tkh, isSwallowedKey);
-    btnSeleKh = dotsButton(QStringLiteral("btnSeleKh"), tab);
-    head->addWidget(caption(QStringLiteral("客户名称："), tab), 0, 0);
-    head->addWidget(fieldRow(tab, {tkh, btnSeleKh}), 0, 1, 1, 3);
-    comCk = new QComboBox(tab);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    head->addWidget(caption(QStringLiteral("出货仓库："), tab), 0, 4);
-    head->addWidget(comCk, 0, 5);
-    comUser = new QComboBox(tab);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    btnUser = dotsButton(QStringLiteral("btnUser"), tab);
-    btnUser->hide();
-    head->addWidget(caption(QStringLiteral("经办人："), tab), 0, 6);
-    head->addWidget(fieldRow(tab, {comUser, btnUser}), 0, 7);
-    lsn = new QLabel(tab);
-    lsn->setObjectName(QStringLiteral("lsn"));
-    lsn->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold; font-size:14pt;"));
-    head->addWidget(new QLabel(QStringLiteral("单号"), tab), 0, 8, Qt::AlignRight);
-    head->addWidget(lsn, 0, 9);
-
-    dateXs = makeDateEdit(tab, "dateXs");
-    head->addWidget(caption(QStringLiteral("出货日期："), tab), 1, 0);
-    head->addWidget(dateXs, 1, 1);
-    comJsfs = new QComboBox(tab);
-    comJsfs->setObjectName(QStringLiteral("comJsfs"));
-    head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
-    head->addWidget(comJsfs, 1, 3);
-    tdjh2 = new QLineEdit(tab);
-    tdjh2->setObjectName(QStringLiteral("tdjh2"));
-    tdjh2->setMaxLength(16);
-    installKeyFilter(tdjh2, isSwallowedKey);
-    auto* djh2Caption = caption(QStringLiteral("原始单号："), tab);
-    head->addWidget(djh2Caption, 1, 4);
-    head->addWidget(tdjh2, 1, 5);
-    m_djh2Widgets << djh2Caption << tdjh2;
-    tnote = new QLineEdit(tab);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(100);
-    installKeyFilter(tnote, isSwallowedKey);
-    btnNote = dotsButton(QStringLiteral("btnNote"), tab);
-    btnNote->hide();
-    head->addWidget(caption(QStringLiteral("备         注："), tab), 1, 6);
-    head->addWidget(fieldRow(tab, {tnote, btnNote}), 1, 7, 1, 3);
-    for (int c : {1, 3, 5, 7})
-        head->setColumnStretch(c, 1);
-    v->addLayout(head);
-
-    gridXssp = new DataGrid(tab);
-    gridXssp->setObjectName(QStringLiteral("gridXssp"));
-    gridXssp->setModel(&Q_Xssp);
-    setupGridColumns(gridXssp, kEntryColumns);
-    v->addWidget(gridXssp, 1);
-
-    panelTm = new QFrame(tab);
-    panelTm->setObjectName(QStringLiteral("panelTm"));
-    panelTm->setFrameShape(QFrame::StyledPanel);
-    auto* tmRow = new QHBoxLayout(panelTm);
-    tmRow->setContentsMargins(6, 3, 3, 3);
-    auto* tmCaption = new QLabel(QStringLiteral("条码："), panelTm);
-    tmCaption->setStyleSheet(QStringLiteral("font-weight:bold;"));
-    tmRow->addWidget(tmCaption);
-    ttm = new QLineEdit(panelTm);
-    ttm->setObjectName(QStringLiteral("ttm"));
-    ttm->setMinimumWidth(220);
-    tmRow->addWidget(ttm);
-    auto* tmMenuButton = new QToolButton(panelTm);
-    tmMenuButton->setText(QStringLiteral("≡"));
-    tmMenuButton->setPopupMode(QToolButton::InstantPopup);
-    auto* tmMenu = new QMenu(tmMenuButton);
-    tmMenu->addAction(QStringLiteral("隐藏条码输入面板(&Y)"), this, [this] { panelTm->hide(); });
-    QAction* editAfter = tmMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
-    editAfter->setCheckable(true);
-    connect(editAfter, &QAction::toggled, this, [this](bool on) { openEditorAfterScan = on; });
-    tmMenuButton->setMenu(tmMenu);
-    tmRow->addWidget(tmMenuButton);
-    auto* tmClose = new QToolButton(panelTm);
-    tmClose->setText(QStringLiteral("×"));
-    connect(tmClose, &QToolButton::clicked, panelTm, &QWidget::hide);
-    tmRow->addWidget(tmClose);
-
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(panelTm);
-    foot->addStretch();
-    auto* yfCaption = caption(QStringLiteral("应收金额："), tab);
-    tyfje = new CurrencyEdit(tab);
-    tyfje->setObjectName(QStringLiteral("tyfje"));
-    tyfje->setReadOnly(true);
-    tyfje->setFocusPolicy(Qt::NoFocus);
-    auto* sfCaption = caption(QStringLiteral("实收金额："), tab);
-    tsfje = new CurrencyEdit(tab);
-    tsfje->setObjectName(QStringLiteral("tsfje"));
-    tsfje->setMaxInputLength(10);
-    for (QWidget* w : {static_cast<QWidget*>(yfCaption), static_cast<QWidget*>(tyfje), static_cast<QWidget*>(sfCaption),
-                       static_cast<QWidget*>(tsfje)}) {
-        foot->addWidget(w);
-        m_amountWidgets << w;
-    }
-    tyfje->setFixedWidth(120);
-    tsfje->setFixedWidth(120);
-    panelYhzh = new QFrame(tab);
-    panelYhzh->setObjectName(QStringLiteral("panelYhzh"));
-    auto* yhRow = new QHBoxLayout(panelYhzh);
-    yhRow->setContentsMargins(0, 0, 0, 0);
-    yhRow->addWidget(new QLabel(QStringLiteral("同时选择收款账户："), panelYhzh));
-    comYhzh = new QComboBox(panelYhzh);
-    comYhzh->setObjectName(QStringLiteral("comYhzh"));
-    yhRow->addWidget(comYhzh);
-    auto* yhClose = new QToolButton(panelYhzh);
-    yhClose->setText(QStringLiteral("×"));
-    connect(yhClose, &QToolButton::clicked, panelYhzh, &QWidget::hide);
-    yhRow->addWidget(yhClose);
-    panelYhzh->hide();
-    foot->addWidget(panelYhzh);
-    v->addLayout(foot);
-
-    auto* extra = new QHBoxLayout;
-    extra->addStretch();
-    auto* yfLabel = caption(QStringLiteral("运         费："), tab);
-    tyf = new CurrencyEdit(tab);
-    tyf->setObjectName(QStringLiteral("tyf"));
-    auto* bzfLabel = caption(QStringLiteral("包   装   费："), tab);
-    tbzf = new CurrencyEdit(tab);
-    tbzf->setObjectName(QStringLiteral("tbzf"));
-    chkWf = new QCheckBox(QStringLiteral("我方付费"), tab);
-    chkWf->setObjectName(QStringLiteral("chkWf"));
-    for (QWidget* w : {static_cast<QWidget*>(yfLabel), static_cast<QWidget*>(tyf), static_cast<QWidget*>(bzfLabel),
-                       static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkWf)}) {
-        extra->addWidget(w);
-        m_freightWidgets << w;
-    }
-    tyf->setFixedWidth(90);
-    tbzf->setFixedWidth(90);
-    auto* fpnoLabel = caption(QStringLiteral("发票号："), tab);
-    tfpno = new QLineEdit(tab);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
-    tfpno->setFixedWidth(150);
-    auto* fpjeLabel = caption(QStringLiteral("发票金额："), tab);
-    tfpje = new CurrencyEdit(tab);
-    tfpje->setObjectName(QStringLiteral("tfpje"));
-    tfpje->setFixedWidth(110);
-    for (QWidget* w : {static_cast<QWidget*>(fpnoLabel), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(fpjeLabel),
-                       static_cast<QWidget*>(tfpje)}) {
-        extra->addWidget(w);
-        m_invoiceWidgets << w;
-    }
-    v->addLayout(extra);
-
-    auto* buttons = new QHBoxLayout;
-    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("商品添加(F2)"), tab);
-    btnGift = button(QStringLiteral("btnGift"), QStringLiteral("添加赠品"), tab);
-    btnImportDd = button(QStringLiteral("btnImportDd"), QStringLiteral("导入销售订单"), tab);
-    btnExcel = button(QStringLiteral("btnExcel"), QStringLiteral("Excel"), tab);
+    btnGift = makeButton(this, "btnGift", QStringLiteral("添加赠品"));
+    btnImportDd = makeButton(this, "btnImportDd", QStringLiteral("导入销售订单"));
+    btnExcel = makeButton(this, "btnExcel", QStringLiteral("Excel"));
     auto* excelMenu = new QMenu(btnExcel);
     excelMenu->addAction(QStringLiteral("从Excel导入商品销售单(&E)"))->setEnabled(false);
     excelMenu->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { guard([this] { btnExportEntryClick(); }); });
     btnExcel->setMenu(excelMenu);
-    btnModi = button(QStringLiteral("btnModi"), QStringLiteral("修改"), tab);
-    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除"), tab);
-    btnPrin = button(QStringLiteral("btnPrin"), QStringLiteral("打印"), tab);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { guard([this] { printClick(); }); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { guard([this] { previewClick(); }); });
-    btnPrin->setMenu(printMenu);
-    btnOK = button(QStringLiteral("btnOK"), QStringLiteral("保存(F5)"), tab);
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), tab);
+    btnGift2 = makeButton(this, "btnGift2", QStringLiteral("添加赠品"));
     // Gifts and the imports of orders and Excel lines come later.
-    btnGift->setEnabled(false);
-    btnImportDd->setEnabled(false);
-    for (QPushButton* b : {btnAdd, btnGift, btnImportDd, btnExcel, btnModi, btnDel, btnPrin})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    v->addLayout(buttons);
+    for (QPushButton* b : {btnGift, btnImportDd, btnGift2})
+        b->setEnabled(false);
 
-    panelKh = new PartnerLookupPanel(customerSpec(QStringLiteral("kh_name,kh_lxr,kh_tele,kh_address,ktname,z_name,kh_sn"), kCustomerColumns,
-                                                  QStringLiteral("查找客户(F2)："), checkRight(QStringLiteral("qtcz"), 3)),
-                                     &Q_Khxx, QStringLiteral("panelKh"), tab);
-    panelKh->resize(700, 280);
-    panelKh->onChoose = [this] { chooseCustomer(); };
+    EntryTabSetup e;
+    e.partner = QStringLiteral("客户名称：");
+    e.warehouse = QStringLiteral("出货仓库：");
+    e.date = QStringLiteral("出货日期：");
+    e.note = QStringLiteral("备         注：");
+    e.payable = QStringLiteral("应收金额：");
+    e.paid = QStringLiteral("实收金额：");
+    e.account = QStringLiteral("同时选择收款账户：");
+    e.freight = QStringLiteral("运         费：");
+    e.packing = QStringLiteral("包   装   费：");
+    e.invoiceNo = QStringLiteral("发票号：");
+    e.sourceColumn = QStringLiteral("gl_djh2");
+    e.noteColumn = QStringLiteral("ls_note");
+    e.invoiceColumn = QStringLiteral("ls_fpno");
+    e.partnerLength = 32;
+    e.lookup = customerSpec(QStringLiteral("kh_name,kh_lxr,kh_tele,kh_address,ktname,z_name,kh_sn"), kCustomerColumns,
+                            QStringLiteral("查找客户(F2)："), checkRight(QStringLiteral("qtcz"), 3));
+    e.lookupSnColumn = 6;
+    e.grid = kEntryColumns;
+    e.lineIdColumn = E_ID;
+    e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
+              QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};
+    e.afterAdd = {btnGift, btnImportDd, btnExcel};
+    e.partnerIsCustomer = true;
+    e.typedPaid = &csXsje;
+
+    PendingTabSetup p;
+    p.partner = QStringLiteral("客户名称：");
+    p.allPartners = QStringLiteral("查询全部客户");
+    p.linesPartner = QStringLiteral("客户名称：");
+    p.note = QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
+    p.columns = kPendingColumns;
+    p.lineColumns = kPendingLineColumns;
+    p.partnerColumn = P_KH;
+    p.partnerSnColumn = P_KHSN;
+    p.warehouseSnColumn = P_CKSN;
+    p.lineIdColumn = L_ID;
+    p.lineGoodsColumn = L_GSN;
+    p.filter = customerSpec(QStringLiteral("kh_sn,kh_name,kh_lxr,kh_tele,kh_address"), kFilterCustomerColumns, QStringLiteral("查找客户："),
+                            false);
+    p.linesSql = salePendingLinesSql();
+    p.listSql = salePendingListSql;
+    p.list.title = QStringLiteral("销售审核单据清单");
+    const int d = qBound(0, jeDigits, 6);
+    // Shares of the portrait width: numbers and dates keep all their characters.
+    p.list.columns = {{"单据号", "gl_djh", 38},           {"开单日期", "ls_xsrq", 28},       {"客户名称", "kh_name", 34},
+                      {"仓库", "ck_name", 22},            {"应收金额", "ls_yfje", 24, d, true}, {"实收金额", "ls_sfje", 24, d, true},
+                      {"经办人", "u_name", 28},           {"操作员", "a_name", 18},          {"原始单号", "gl_djh2", 34}};
+    p.list.landscape = false;
+    p.list.stretch = true;
+    p.listCount = true;
+    p.exportTitle = QStringLiteral("待审核销售单");
+    p.lineButtons = {btnGift2};
+
+    QWidget* entry = buildEntryTab(e);
+    QWidget* pending = buildPendingTab(p);
+    setUpTabs(entry, QStringLiteral("商品销售"), pending, QStringLiteral("待审核销售单"));
+
+    tkh = tpartner;
+    btnSeleKh = btnSelePartner;
+    dateXs = dateDoc;
+    gridXssp = gridLines;
+    panelKh = panelPartner;
+    tkh2 = tpartner2;
+    chkAllKh = chkAllPartners;
+    lShKh = lShPartner;
+    panelKh2 = panelPartner2;
     panelKh->onAdd = [this] { guard([this] { addCustomerClick(); }); };
     panelKh->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
-
-    connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { showCustomerLookup(t); }); });
-    connect(panelKh->search, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { panelKh->filter(t); }); });
-    connect(btnSeleKh, &QToolButton::clicked, this, [this] {
-        panelYhzh->hide();
-        guard([this] { showCustomerLookup({}); });
-    });
-    connect(ttm, &QLineEdit::returnPressed, this, [this] { guard([this] { barcodeEnter(); }); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guard([this] { btnAddClick(); }); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { guard([this] { btnModiClick(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guard([this] { btnDelClick(); }); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &TF_Spxs::reject);
-    connect(btnUser, &QToolButton::clicked, this, [this] { guard([this] { btnUserClick(); }); });
-    connect(btnNote, &QToolButton::clicked, this, [this] { guard([this] { btnNoteClick(); }); });
-    connect(dateXs, &QDateEdit::dateChanged, this, [this] { guard([this] { dateXsChange(); }); });
-    connect(gridXssp->view(), &QTableView::doubleClicked, this, [this] { guard([this] { btnModiClick(); }); });
-    setUpEntryMenu(gridXssp, panelTm,
-                   {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
-                    QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")},
-                   [this] { btnAddClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { printClick(); },
-                   [this] { previewClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{tsfje, tyfje, comCk, comUser, dateXs, tkh, tnote, gridXssp->view()})
-        w->installEventFilter(this);
-    return tab;
-}
-
-bool TF_Spxs::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == tsfje || watched == tyfje)
-            panelYhzh->setVisible(isTrue(csXjyh));
-        else
-            panelYhzh->hide();
-        btnUser->setVisible(watched == comUser);
-        btnNote->setVisible(watched == tnote);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- pending tab layout
-
-QWidget* TF_Spxs::buildPendingTab()
-{
-    auto* tab = new QWidget(this);
-    tab->setObjectName(QStringLiteral("cxTab2"));
-    auto* v = new QVBoxLayout(tab);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("客户名称："), tab));
-    tkh2 = new QLineEdit(tab);
-    tkh2->setObjectName(QStringLiteral("tkh2"));
-    installKeyFilter(tkh2, isSwallowedKey);
-    top->addWidget(tkh2);
-    auto* kh2Dots = dotsButton(QStringLiteral("btnSeleKh2"), tab);
-    top->addWidget(kh2Dots);
-    chkAllKh = new QCheckBox(QStringLiteral("查询全部客户"), tab);
-    chkAllKh->setObjectName(QStringLiteral("chkAllKh"));
-    top->addWidget(chkAllKh);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), tab));
-    tkey2 = new QLineEdit(tab);
-    tkey2->setObjectName(QStringLiteral("tkey2"));
-    installKeyFilter(tkey2, isSwallowedKey);
-    top->addWidget(tkey2, 1);
-    btnSearch2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), tab);
-    top->addWidget(btnSearch2);
-    v->addLayout(top);
-
-    gridShdj = new DataGrid(tab);
-    gridShdj->setObjectName(QStringLiteral("gridShdj"));
-    gridShdj->setModel(&Q_Shdj);
-    setupGridColumns(gridShdj, kPendingColumns);
-    v->addWidget(gridShdj, 3);
-
-    auto* mid = new QHBoxLayout;
-    btnView = button(QStringLiteral("btnView"), QStringLiteral("查看单据"), tab);
-    btnModiDate = button(QStringLiteral("btnModiDate"), QStringLiteral("修改"), tab);
-    btnDelDj = button(QStringLiteral("btnDelDj"), QStringLiteral("删除单据"), tab);
-    btnCheckAll = button(QStringLiteral("btnCheckAll"), QStringLiteral("审核全部"), tab);
-    btnPrintList = button(QStringLiteral("btnPrintList"), QStringLiteral("打印"), tab);
-    btnExport = button(QStringLiteral("btnExport"), QStringLiteral("导出"), tab);
-    btnExit2 = button(QStringLiteral("btnExit2"), QStringLiteral("退出"), tab);
-    for (QPushButton* b : {btnView, btnModiDate, btnDelDj, btnCheckAll, btnPrintList, btnExport})
-        mid->addWidget(b);
-    mid->addStretch();
-    auto* note = new QLabel(QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。"), tab);
-    note->setStyleSheet(QStringLiteral("color:#555;"));
-    mid->addWidget(note);
-    mid->addWidget(btnExit2);
-    v->addLayout(mid);
-
-    auto* linesTop = new QHBoxLayout;
-    linesTop->addWidget(new QLabel(QStringLiteral("客户名称："), tab));
-    lShKh = new QLabel(tab);
-    lShKh->setObjectName(QStringLiteral("lShKh"));
-    linesTop->addWidget(lShKh, 1);
-    btnAddSp = button(QStringLiteral("btnAddSp"), QStringLiteral("新增商品"), tab);
-    btnModiSp = button(QStringLiteral("btnModiSp"), QStringLiteral("修改商品"), tab);
-    btnDelSp = button(QStringLiteral("btnDelSp"), QStringLiteral("删除商品"), tab);
-    btnGift2 = button(QStringLiteral("btnGift2"), QStringLiteral("添加赠品"), tab);
-    btnGift2->setEnabled(false);
-    for (QPushButton* b : {btnAddSp, btnModiSp, btnDelSp, btnGift2})
-        linesTop->addWidget(b);
-    v->addLayout(linesTop);
-    gridShsp = new DataGrid(tab);
-    gridShsp->setObjectName(QStringLiteral("gridShsp"));
-    gridShsp->setModel(&Q_Shsp);
-    setupGridColumns(gridShsp, kPendingLineColumns);
-    v->addWidget(gridShsp, 2);
-
-    panelKh2 = new PartnerLookupPanel(customerSpec(QStringLiteral("kh_sn,kh_name,kh_lxr,kh_tele,kh_address"), kFilterCustomerColumns,
-                                                   QStringLiteral("查找客户："), false),
-                                      &Q_Khxx2, QStringLiteral("panelKh2"), tab);
-    panelKh2->resize(640, 280);
-    panelKh2->onChoose = [this] { chooseFilterCustomer(); };
-
-    connect(tkh2, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { showCustomerFilter(t); }); });
-    connect(panelKh2->search, &QLineEdit::textEdited, this, [this](const QString& t) { guard([this, t] { panelKh2->filter(t); }); });
-    connect(kh2Dots, &QToolButton::clicked, this, [this] { guard([this] { showCustomerFilter({}); }); });
-    connect(chkAllKh, &QCheckBox::clicked, this, [this](bool on) {
-        if (on)
-            guard([this] { allCustomersClick(); });
-    });
-    connect(btnSearch2, &QPushButton::clicked, this, [this] { guard([this] { btnSearch2Click(); }); });
-    connect(btnView, &QPushButton::clicked, this, [this] { guard([this] { btnViewClick(); }); });
-    connect(btnModiDate, &QPushButton::clicked, this, [this] { guard([this] { btnModiDateClick(); }); });
-    connect(btnDelDj, &QPushButton::clicked, this, [this] { guard([this] { btnDelDjClick(); }); });
-    connect(btnCheckAll, &QPushButton::clicked, this, [this] { guard([this] { checkAllClick(); }); });
-    connect(btnPrintList, &QPushButton::clicked, this, [this] { guard([this] { btnPrintListClick(); }); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { guard([this] { btnExportClick(); }); });
-    connect(btnExit2, &QPushButton::clicked, this, &TF_Spxs::reject);
-    connect(btnAddSp, &QPushButton::clicked, this, [this] { guard([this] { btnAddSpClick(); }); });
-    connect(btnModiSp, &QPushButton::clicked, this, [this] { guard([this] { btnModiSpClick(); }); });
-    connect(btnDelSp, &QPushButton::clicked, this, [this] { guard([this] { btnDelSpClick(); }); });
-    connect(gridShdj->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { guard([this] { setShspList(); }); });
-    connect(gridShdj->view(), &QTableView::doubleClicked, this, [this] { guard([this] { btnViewClick(); }); });
-    connect(gridShsp->view(), &QTableView::doubleClicked, this, [this] { guard([this] { btnModiSpClick(); }); });
-
-    auto* listMenu = new QMenu(this);
-    listMenu->addAction(QStringLiteral("单据审核(&W)"), this, [this] { guard([this] { checkPendingClick(); }); });
-    listMenu->addAction(QStringLiteral("查看单据(&X)"), this, [this] { guard([this] { btnViewClick(); }); });
-    listMenu->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { guard([this] { btnDelDjClick(); }); });
-    QAction* dateAct = listMenu->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { guard([this] { btnModiDateClick(); }); });
-    listMenu->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { guard([this] { btnExportClick(); }); });
-    setUpGridMenu(gridShdj, listMenu, [dateAct] { dateAct->setEnabled(rightModiDate); });
-    auto* lineMenu = new QMenu(this);
-    lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, [this] { guard([this] { btnAddSpClick(); }); });
-    lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { guard([this] { btnModiSpClick(); }); });
-    lineMenu->addAction(QStringLiteral("删除商品(&Z)"), this, [this] { guard([this] { btnDelSpClick(); }); });
-    setUpGridMenu(gridShsp, lineMenu, [this, lineMenu] { lineMenu->setEnabled(btnModiSp->isEnabled()); });
-    return tab;
 }
 
 // ---------------------------------------------------------------- activation
 
-void TF_Spxs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    guard([this] { FormActivate(); });
-}
-
-QString TF_Spxs::number() const { return lsn->text(); }
-
-int TF_Spxs::lineCount() const { return Q_Xssp.rowCount(); }
-
 void TF_Spxs::setEntryButtons(bool hasLines)
 {
-    btnModi->setVisible(hasLines);
-    btnDel->setVisible(hasLines);
-    btnPrin->setVisible(hasLines);
+    DocWindow::setEntryButtons(hasLines);
     // A sale's lines leave from one warehouse; the customer may change again once there are none.
     comCk->setEnabled(!hasLines);
     if (!hasLines) {
@@ -561,113 +227,32 @@ void TF_Spxs::fillUserCombo()
     comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
 }
 
-void TF_Spxs::fillWarehouseCombo()
-{
-    fillOperatorWarehouses(comCk);
-    const int def = comCk->findText(getDefaultCkName());
-    comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
-}
-
-QString TF_Spxs::warehouseSn() const { return getComboSn(comCk, comCk->currentIndex()); }
-
-HandOff TF_Spxs::entryHandOff() const
-{
-    HandOff h;
-    h.djFlag = DocTab::Entry;
-    h.modeFlag = LineTarget::EntryLine;
-    h.curKhSn = curKhSn;
-    h.callFlag = kind().callTag;
-    h.ckSn = warehouseSn();
-    h.djh = number();
-    h.date = dateXs->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return h;
-}
-
-HandOff TF_Spxs::pendingHandOff() const
-{
-    HandOff h;
-    h.djFlag = DocTab::Pending;
-    h.modeFlag = LineTarget::PendingLine;
-    h.curKhSn = pendingField(P_KHSN);
-    h.callFlag = kind().callTag;
-    h.ckSn = pendingField(P_CKSN);
-    h.djh = pendingNumber();
-    h.date = pendingField(P_DATE);
-    return h;
-}
-
 void TF_Spxs::FormActivate()
 {
-    btnOK->setEnabled(true);
-    if (keepState == QLatin1String("1")) {
-        keepState = QStringLiteral("0");
+    if (!beginActivate())
         return;
-    }
-    djFlag = kind().entryTag;
     buyerName.clear();
     buyerCardNo.clear();
-    tdjh2->clear();
-    for (QWidget* w : m_djh2Widgets)
-        w->setVisible(isTrue(csYsdh));
-    panelTm->show();
-    tsfje->setValue(0);
-    cxTab->setCurrentIndex(0);
-    panelKh->hide();
-    panelKh2->hide();
-    panelYhzh->hide();
-    setEntryButtons(false);
-
     curKhSn = getDefaultKhSn();
     tkh->setText(getDefaultKhName());
-    tyfje->setValue(0);
-    tnote->clear();
-    tfpno->clear();
-    tfpje->setValue(0);
-    tyf->setValue(0);
-    tbzf->setValue(0);
-
     fillWarehouseCombo();
     lsn->setText(docOpeningNumber(kind()));
     openGridViewData(number());
     setEntryButtons(lineCount() > 0);
     updateBottomJe();
-
     fillUserCombo();
-    fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
-    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
-    setJsfsCombo(comJsfs, QStringLiteral("xs"));
-    comJsfs->setCurrentIndex(qBound(0, csActivatets.toInt(), comJsfs->count() - 1));
-    {
-        const QSignalBlocker b(dateXs);
-        dateXs->setDate(QDate::currentDate());
-    }
-    m_shownDate = dateXs->date();
-    panelKh->filter({});
-
-    const bool pending = checkRight(kind().rightGroup, kind().pendingDigit);
-    cxTab->setTabVisible(1, pending);
-    if (pending)
-        btnSearch2Click();
+    endActivate(QStringLiteral("xs"));
     applyVisibility();
     ttm->setFocus();
 }
 
 void TF_Spxs::applyVisibility()
 {
-    for (CurrencyEdit* e : {tsfje, tyfje, tyf, tbzf, tfpje})
-        setJeEdit(e);
     const bool price = rightSj;
     const bool tax = isPriceVisible(csHs, QStringLiteral("xs"));
     const bool discount = isTrue(csJhzk);
-    const bool freight = isTrue(csKddy);
     const bool rx = isTrue(csBarcode);
-    for (QWidget* w : m_amountWidgets)
-        w->setVisible(price);
-    for (QWidget* w : m_freightWidgets)
-        w->setVisible(freight);
-    chkWf->setChecked(csDjsh != QLatin1String("0"));
-    for (QWidget* w : m_invoiceWidgets)
-        w->setVisible(isTrue(csKp));
+    applyCommonVisibility(price, csDjsh != QLatin1String("0"));
 
     for (int c : {E_DJ, E_ZJE})
         showGridColumn(gridXssp, c, price);
@@ -678,14 +263,7 @@ void TF_Spxs::applyVisibility()
     showGridColumn(gridXssp, E_LSJ, isTrue(csLsj));
     for (int c : {E_CF, E_CFSM, E_XM, E_CARD})
         showGridColumn(gridXssp, c, rx);
-
-    for (int c : {4, 5, 6, 7})
-        showGridColumn(gridShdj, c, price);
-    for (int c : {P_YF, P_BZF, P_YFFS})
-        showGridColumn(gridShdj, c, freight);
-    showGridColumn(gridShdj, P_DJH2, isTrue(csYsdh));
     btnPrintList->setEnabled(price);
-    btnModiDate->setEnabled(rightModiDate);
 
     for (int c : {L_CBJ, L_ZCB})
         showGridColumn(gridShsp, c, rightCbj);
@@ -697,7 +275,6 @@ void TF_Spxs::applyVisibility()
     showGridColumn(gridShsp, L_LSJ, isTrue(csLsj));
     for (int c : {L_CF, L_CFSM, L_XM, L_CARD})
         showGridColumn(gridShsp, c, rx);
-    gridXssp->view()->horizontalHeader()->setStretchLastSection(!isTrue(csHs));
 }
 
 // ---------------------------------------------------------------- entry
@@ -714,20 +291,6 @@ void TF_Spxs::openGridViewData(const QString& djh)
     applyGridColumns(gridXssp, &Q_Xssp, kEntryColumns);
 }
 
-void TF_Spxs::updateBottomJe()
-{
-    const double receivable = saleReceivable(number());
-    tyfje->setValue(receivable);
-    if (csXsje == QLatin1String("0"))
-        tsfje->setValue(receivable);
-}
-
-qint64 TF_Spxs::currentEntryLineId() const
-{
-    const int row = currentRow(gridXssp);
-    return row < 0 ? 0 : cell(Q_Xssp, row, E_ID).toLongLong();
-}
-
 void TF_Spxs::barcodeEnter()
 {
     const QString code = ttm->text().trimmed();
@@ -740,15 +303,9 @@ void TF_Spxs::barcodeEnter()
             Prompt::info(o.refusal, Prompt::kSystemTitle, this);
         return;
     }
-    const QString n = addSaleScannedLine(number(), dateXs->date().toString(QStringLiteral("yyyy-MM-dd")), *o.goods, buyerName, buyerCardNo);
-    lsn->setText(n);
-    openGridViewData(n);
-    gridXssp->view()->selectRow(Q_Xssp.rowCount() - 1);
-    setEntryButtons(true);
-    updateBottomJe();
-    ttm->clear();
-    if (openEditorAfterScan || !o.goods->cfsm.isEmpty())
-        btnModiClick();
+    // A prescription goods opens the editor for its buyer.
+    const QString date = dateXs->date().toString(QStringLiteral("yyyy-MM-dd"));
+    scannedLineAdded(addSaleScannedLine(number(), date, *o.goods, buyerName, buyerCardNo), openEditorAfterScan || !o.goods->cfsm.isEmpty());
 }
 
 TF_Spxs_Sele* TF_Spxs::editor()
@@ -766,7 +323,9 @@ void TF_Spxs::editLine(const HandOff& h)
 {
     TF_Spxs_Sele* e = editor();
     e->handOff = h;
-    modeFlag = h.modeFlag == LineTarget::PendingLine ? QStringLiteral("spxs_modish") : QStringLiteral("spxs");
+    const bool pending = h.modeFlag == LineTarget::PendingLine;
+    djFlag = pending ? kind().pendingTag() : kind().entryTag;
+    modeFlag = pending ? QStringLiteral("spxs_modish") : QStringLiteral("spxs");
     curGoodsSn = h.curGoodsSn;
     e->FormActivate();
     runModal(*e);
@@ -781,16 +340,18 @@ void TF_Spxs::btnAddClick()
         Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
         return;
     }
+    DocWindow::btnAddClick();
+}
+
+QString TF_Spxs::addGoods(const HandOff& h)
+{
     TF_Spxs_Add* p = picker();
-    p->handOff = entryHandOff();
+    p->handOff = h;
+    djFlag = h.djFlag == DocTab::Pending ? kind().pendingTag() : kind().entryTag;
     p->FormActivate();
     runModal(*p);
-    if (!p->handOff.djh.isEmpty() && p->handOff.djh != number())
-        lsn->setText(p->handOff.djh);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
-    updateBottomJe();
-    comUser->setFocus();
+    djFlag = kind().entryTag;
+    return p->handOff.djh;
 }
 
 TF_Spxs_Add* TF_Spxs::picker()
@@ -804,110 +365,24 @@ TF_Spxs_Add* TF_Spxs::picker()
     return m_picker;
 }
 
-void TF_Spxs::btnModiClick()
+bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
 {
-    const int row = currentRow(gridXssp);
-    if (row < 0)
-        return;
-    HandOff h = entryHandOff();
-    h.curGoodsSn = sqlText(cell(Q_Xssp, row, E_GSN));
-    h.rowId = cell(Q_Xssp, row, E_ID).toLongLong();
-    editLine(h);
-    openGridViewData(number());
-    if (row < Q_Xssp.rowCount())
-        gridXssp->view()->selectRow(row);
-    updateBottomJe();
-}
-
-void TF_Spxs::btnDelClick()
-{
-    if (lineCount() == 0)
-        return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
-        return;
-    deleteSaleLine(currentEntryLineId());
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
-    updateBottomJe();
-}
-
-void TF_Spxs::dateXsChange()
-{
-    const QDate picked = dateXs->date();
-    if (picked == m_shownDate)
-        return;
-    m_shownDate = picked;
-    try {
-        const QString n = renumberSaleEntry(number(), picked.toString(QStringLiteral("yyyy-MM-dd")));
-        lsn->setText(n);
-    } catch (const DbError&) {
-        // A failed renumbering keeps the old number.
-    }
-    openGridViewData(number());
-}
-
-bool TF_Spxs::btnOKClick()
-{
-    try {
-        const QString refusal = saleSaveRefusal(lineCount(), tkh->text(), curKhSn, comUser->currentText(), comCk->currentText());
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-        const StockNotice stock = saleSaveStockNotice(number(), warehouseSn());
-        if (!stock.text.isEmpty()) {
-            if (!stock.question) {
-                Prompt::info(stock.text, Prompt::kSystemTitle, this);
-                return false;
-            }
-            if (!Prompt::yesNo(stock.text, Prompt::kInfoTitle, this))
-                return false;
-        }
-        if (!Prompt::yesNo(saleSaveQuestion(), Prompt::kInfoTitle, this))
-            return false;
-        // The batch test of the approval on saving is asked before anything is written; a
-        // refusal or a No leaves the sale pending.
-        bool approveNow = isTrue(csShdj);
-        if (approveNow) {
-            const StockNotice batch = saleApprovalStockNotice(number(), warehouseSn());
-            if (!batch.text.isEmpty()) {
-                if (!batch.question) {
-                    Prompt::info(batch.text, Prompt::kSystemTitle, this);
-                    approveNow = false;
-                } else if (!Prompt::yesNo(batch.text, Prompt::kInfoTitle, this)) {
-                    approveNow = false;
-                }
-            }
-        }
-        btnOK->setEnabled(false);
-        QApplication::processEvents();
-
-        SpxsHeader h;
-        h.khSn = curKhSn;
-        h.ckSn = warehouseSn();
-        h.uSn = getComboSn(comUser, comUser->currentIndex());
-        h.date = dateXs->date().toString(QStringLiteral("yyyy-MM-dd"));
-        h.yfje = tyfje->value();
-        h.sfje = tsfje->value();
-        h.jsfs = qMax(0, comJsfs->currentIndex());
-        h.kmmc = comYhzh->currentText();
-        h.note = tnote->text();
-        h.djh2 = tdjh2->text();
-        h.fpno = tfpno->text();
-        h.fpje = tfpje->value();
-        h.yf = tyf->value();
-        h.bzf = tbzf->value();
-        h.wePay = chkWf->isChecked();
-        saveSpxs(number(), h, approveNow);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        btnOK->setEnabled(true);
+    const QString refusal = saleSaveRefusal(lineCount(), tkh->text(), h.partnerSn, comUser->currentText(), comCk->currentText());
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    keepState = QStringLiteral("0");
-    guard([this] { FormActivate(); });
+    if (!askStockNotice(saleSaveStockNotice(number(), warehouseSn()), this))
+        return false;
+    if (!Prompt::yesNo(saleSaveQuestion(), Prompt::kInfoTitle, this))
+        return false;
+    // The batch test of the approval on saving is asked before anything is written; a refusal
+    // or a No leaves the sale pending.
+    approveNow = approveNow && askStockNotice(saleApprovalStockNotice(number(), warehouseSn()), this);
     return true;
 }
+
+void TF_Spxs::saveDocument(const DocEntryHeader& h, bool approveNow) { saveSpxs(number(), h, approveNow); }
 
 bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
 {
@@ -917,94 +392,21 @@ bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
     if (flag == QLatin1String("2")) {
         setFrxPara(report, djh, QStringLiteral("spxs"));
     } else {
-        report.setVariable(QStringLiteral("comName"), companyName);
-        report.setVariable(QStringLiteral("comTele"), companyTele);
-        report.setVariable(QStringLiteral("comAddress"), companyAddress);
-        report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
-        QSqlQuery& q = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=?"), {curKhSn});
-        const bool found = q.next();
-        report.setVariable(QStringLiteral("khLxr"), found ? sqlText(q.value(0)) : QString());
-        report.setVariable(QStringLiteral("khTele"), found ? sqlText(q.value(1)) : QString());
-        report.setVariable(QStringLiteral("khAddress"), found ? sqlText(q.value(2)) : QString());
-        q.finish();
+        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
         const double khqk = getYsyfkLastJe(curKhSn, QStringLiteral("kh"));
         report.setVariable(QStringLiteral("khqk"), fixed2(khqk));
-        report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-        report.setVariable(QStringLiteral("jhDate"), dateXs->date().toString(QStringLiteral("yyyy-MM-dd")));
-        report.setVariable(QStringLiteral("Note"), tnote->text());
-        report.setVariable(QStringLiteral("gldjh2"), tdjh2->text().trimmed());
-        report.setVariable(QStringLiteral("uName"), comUser->currentText());
-        report.setVariable(QStringLiteral("yunfei"), fixed2(tyf->value()));
-        report.setVariable(QStringLiteral("baozfei"), fixed2(tbzf->value()));
-        report.setVariable(QStringLiteral("checker"), QString());
-        report.setVariable(QStringLiteral("xxyf"), fixed2(tyfje->value()));
-        report.setVariable(QStringLiteral("xxsf"), fixed2(tsfje->value()));
         report.setVariable(QStringLiteral("ljqkje"), fixed2(khqk + tyfje->value() - tsfje->value()));
-        report.setVariable(QStringLiteral("yf"), getDxje(fixed2(tyfje->value())));
-        report.setVariable(QStringLiteral("sf"), getDxje(fixed2(tsfje->value())));
     }
     openPrinData(report, djh, QStringLiteral("XS"));
     return true;
 }
 
-bool TF_Spxs::printClick()
-{
-    if (lineCount() == 0)
-        return false;
-    // The printer dialog returns to the window without resetting the entry.
-    keepState = QStringLiteral("1");
-    if (!setPrinPara(number(), QStringLiteral("1")))
-        return false;
-    const bool printed = runReport(report, true);
-    keepState = QStringLiteral("0");
-    return printed;
-}
-
-bool TF_Spxs::previewClick()
-{
-    if (lineCount() == 0)
-        return false;
-    if (!setPrinPara(number(), QStringLiteral("1")))
-        return false;
-    runReport(report, false);
-    return true;
-}
-
-void TF_Spxs::btnUserClick()
-{
-    if (!m_user)
-        m_user = new TF_User2(this);
-    callFlag = kind().callTag;
-    if (runModal(*m_user) == QDialog::Accepted)
-        refillStaffCombo(comUser, kind().callTag, m_user->picked());
-    callFlag.clear();
-}
-
-void TF_Spxs::btnNoteClick()
-{
-    if (!m_djbz)
-        m_djbz = new TF_Djbz(this);
-    callFlag = kind().callTag;
-    if (runModal(*m_djbz) == QDialog::Accepted)
-        tnote->setText(m_djbz->picked());
-    callFlag.clear();
-}
-
 void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商品销售单")); }
 
-void TF_Spxs::showCustomerLookup(const QString& text) { panelKh->showUnder(tkh, cxTab1, text); }
-
-bool TF_Spxs::chooseCustomer()
+void TF_Spxs::partnerChosen()
 {
-    const int row = panelKh->currentRow();
-    if (row < 0)
-        return false;
-    tkh->setText(panelKh->text(row, 0));
-    curKhSn = panelKh->text(row, 6);
-    panelKh->hide();
     if (csXsyh == QLatin1String("1"))
         fillUserCombo();
-    return true;
 }
 
 void TF_Spxs::addCustomerClick()
@@ -1031,228 +433,13 @@ void TF_Spxs::modifyCustomerClick()
 
 // ---------------------------------------------------------------- pending tab
 
-void TF_Spxs::btnSearch2Click()
+std::unique_ptr<TF_DocCheck> TF_Spxs::newCheckDialog() { return std::make_unique<TF_Spxs_Check>(this); }
+
+ApproveAllOutcome TF_Spxs::approveAll(const QStringList& numbers)
 {
-    QVariantList params;
-    const QString sql = salePendingListSql(tkh2->text(), tkey2->text(), &params);
-    openQuery(Q_Shdj, sql, params);
-    applyGridColumns(gridShdj, &Q_Shdj, kPendingColumns);
-    if (Q_Shdj.rowCount() > 0)
-        gridShdj->view()->selectRow(0);
-    setShspList();
+    return approveAllSales(numbers, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
 }
 
-QString TF_Spxs::pendingField(int column) const
-{
-    const int row = currentRow(gridShdj);
-    return row < 0 ? QString() : sqlText(cell(Q_Shdj, row, column));
-}
+TF_ModiDateHeader* TF_Spxs::newDateDialog() { return new TF_ModiDateXs(this); }
 
-QString TF_Spxs::pendingNumber() const { return pendingField(P_SN); }
-
-void TF_Spxs::selectPending(const QString& djh)
-{
-    gridShdj->recordCount();
-    for (int r = 0; r < Q_Shdj.rowCount(); ++r) {
-        if (sqlText(cell(Q_Shdj, r, P_SN)) == djh) {
-            gridShdj->view()->selectRow(r);
-            break;
-        }
-    }
-    setShspList();
-}
-
-void TF_Spxs::setShspList()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty()) {
-        Q_Shsp.clear();
-        lShKh->clear();
-        for (QPushButton* b : {btnAddSp, btnModiSp, btnDelSp})
-            b->setEnabled(false);
-        return;
-    }
-    lShKh->setText(pendingField(P_KH));
-    openQuery(Q_Shsp, salePendingLinesSql(), {n});
-    applyGridColumns(gridShsp, &Q_Shsp, kPendingLineColumns);
-    const bool any = Q_Shsp.rowCount() > 0;
-    for (QPushButton* b : {btnAddSp, btnModiSp, btnDelSp})
-        b->setEnabled(any);
-}
-
-void TF_Spxs::updateCheckShdjYfje()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty())
-        return;
-    updateSaleAmounts(n);
-    btnSearch2Click();
-    selectPending(n);
-}
-
-qint64 TF_Spxs::currentPendingLineId() const
-{
-    const int row = currentRow(gridShsp);
-    return row < 0 ? 0 : cell(Q_Shsp, row, L_ID).toLongLong();
-}
-
-void TF_Spxs::checkPendingClick()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty())
-        return;
-    const QString barrier = checkPdForCheck(n);
-    if (barrier != QLatin1String("ok")) {
-        Prompt::info(barrier, Prompt::kSystemTitle, this);
-        return;
-    }
-    TF_Spxs_Check dialog(this);
-    dialog.setSale(n);
-    runModal(dialog);
-    btnSearch2Click();
-}
-
-void TF_Spxs::checkAllClick()
-{
-    if (Q_Shdj.rowCount() == 0)
-        return;
-    if (!Prompt::yesNo(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"),
-                       Prompt::kInfoTitle, this))
-        return;
-    gridShdj->recordCount();
-    QStringList numbers;
-    for (int r = 0; r < Q_Shdj.rowCount(); ++r)
-        numbers << sqlText(cell(Q_Shdj, r, P_SN));
-    const ApproveAllOutcome out =
-        approveAllSales(numbers, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
-    for (const ApproveAllOutcome::Notice& m : out.messages) {
-        if (m.error)
-            Prompt::error(m.text, Prompt::kSystemTitle, this);
-        else
-            Prompt::info(m.text, Prompt::kSystemTitle, this);
-    }
-    btnSearch2Click();
-}
-
-void TF_Spxs::btnDelDjClick()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty())
-        return;
-    if (Prompt::yesNo(QStringLiteral("您确定要删除“待审核”单据吗！"), Prompt::kInfoTitle, this))
-        guard([&] { deletePendingSale(n); });
-    btnSearch2Click();
-}
-
-void TF_Spxs::btnModiDateClick()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty() || !rightModiDate)
-        return;
-    if (!m_modiDate)
-        m_modiDate = new TF_ModiDateXs(this);
-    m_modiDate->setSale(n);
-    const bool changed = runModal(*m_modiDate) == QDialog::Accepted;
-    btnSearch2Click();
-    selectPending(changed ? m_modiDate->gldjh->text() : n);
-}
-
-void TF_Spxs::btnViewClick()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty())
-        return;
-    if (setPrinPara(n, QStringLiteral("2")))
-        runReport(report, false);
-}
-
-void TF_Spxs::btnPrintListClick()
-{
-    if (Q_Shdj.rowCount() == 0 || !rightSj)
-        return;
-    const int d = qBound(0, jeDigits, 6);
-    ListReport setup;
-    setup.title = QStringLiteral("销售审核单据清单");
-    setup.rightNote = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    setup.columns = {{"单据号", "gl_djh", 32},           {"开单日期", "ls_xsrq", 22},       {"客户名称", "kh_name", 50},
-                    {"仓库", "ck_name", 25},            {"应收金额", "ls_yfje", 24, d, true}, {"实收金额", "ls_sfje", 24, d, true},
-                    {"经办人", "u_name", 20},           {"操作员", "a_name", 20},          {"原始单号", "gl_djh2", 28}};
-    setup.landscape = false;
-    setup.stretch = true;
-    setup.footer = {QStringLiteral("记录数：") + QString::number(Q_Shdj.rowCount())};
-    Report list = buildListReport(setup);
-    QVariantList params;
-    QSqlQuery q(dm()->ADOConn());
-    openQuery(q, salePendingListSql(tkh2->text(), tkey2->text(), &params), params);
-    list.data = ReportData::fromQuery(q);
-    runReport(list, false);
-}
-
-void TF_Spxs::btnExportClick() { exportGrid(gridShdj, QStringLiteral("待审核销售单")); }
-
-void TF_Spxs::btnAddSpClick()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty())
-        return;
-    TF_Spxs_Add* p = picker();
-    p->handOff = pendingHandOff();
-    djFlag = kind().pendingTag();
-    p->FormActivate();
-    runModal(*p);
-    djFlag = kind().entryTag;
-    btnSearch2Click();
-    selectPending(n);
-}
-
-void TF_Spxs::btnModiSpClick()
-{
-    const QString n = pendingNumber();
-    const int row = currentRow(gridShsp);
-    if (n.isEmpty() || row < 0)
-        return;
-    HandOff h = pendingHandOff();
-    h.curGoodsSn = sqlText(cell(Q_Shsp, row, L_GSN));
-    h.rowId = cell(Q_Shsp, row, L_ID).toLongLong();
-    djFlag = kind().pendingTag();
-    editLine(h);
-    btnSearch2Click();
-    selectPending(n);
-}
-
-void TF_Spxs::btnDelSpClick()
-{
-    const QString n = pendingNumber();
-    if (n.isEmpty() || Q_Shsp.rowCount() == 0)
-        return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
-        return;
-    bool gone = false;
-    guard([&] { gone = deleteSalePendingLine(currentPendingLineId(), n); });
-    btnSearch2Click();
-    if (!gone)
-        selectPending(n);
-}
-
-void TF_Spxs::showCustomerFilter(const QString& text)
-{
-    chkAllKh->setChecked(false);
-    panelKh2->showUnder(tkh2, cxTab2, text);
-}
-
-void TF_Spxs::chooseFilterCustomer()
-{
-    const int row = panelKh2->currentRow();
-    if (row < 0)
-        return;
-    tkh2->setText(panelKh2->text(row, 1));
-    panelKh2->hide();
-    btnSearch2Click();
-}
-
-void TF_Spxs::allCustomersClick()
-{
-    tkh2->setText(kAllCustomers);
-    panelKh2->hide();
-    btnSearch2Click();
-}
+void TF_Spxs::recomputePending(const QString& number) { updateSaleAmounts(number); }

@@ -5,7 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
@@ -17,6 +22,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
+#include "purchase/classtree.h"
 #include "sales/salesrules.h"
 #include "sales/spxs_sele.h"
 
@@ -29,6 +35,9 @@ const QList<GridColumn> kGoodsColumns = {
     {QStringLiteral("商品规格"), K::Text, 100}, {QStringLiteral("参考进价"), K::Amount, 70}, {QStringLiteral("预设售价"), K::Amount, 70},
     {QStringLiteral("库存数"), K::Quantity, 60}, {QStringLiteral("生产厂商"), K::Text, 160}, {QStringLiteral("g_xspl"), K::Hidden},
 };
+// The fields behind the columns, for sorting.
+const QStringList kGoodsFields = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                                  QStringLiteral("g_jj"), QStringLiteral("g_sj"),   QStringLiteral("kc_sl"),   QStringLiteral("g_sccs")};
 const QList<GridColumn> kBasketColumns = {
     {QStringLiteral("商品名称"), K::Text, 160}, {QStringLiteral("单位"), K::Text, 40},      {QStringLiteral("单价"), K::Amount, 70},
     {QStringLiteral("打折率"), K::Rate, 50},    {QStringLiteral("含税单价"), K::Amount, 70}, {QStringLiteral("数量"), K::Quantity, 60, true},
@@ -61,11 +70,29 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : KeyedDialog(parent)
     chkKh = makeCheckBox(this, "chkKh", QStringLiteral("只显示当前客户的商品信息"));
     top->addWidget(chkKh);
     body->addLayout(top);
-    gridGoods = new DataGrid(this);
+    pages = new QTabWidget(this);
+    gridGoods = new DataGrid(pages);
     gridGoods->setObjectName(QStringLiteral("gridGoods"));
     gridGoods->setModel(&Q_Goods);
-    setupGridColumns(gridGoods, kGoodsColumns);
-    body->addWidget(gridGoods, 3);
+    pages->addTab(gridGoods, QStringLiteral("商品清单"));
+    auto* split = new QSplitter(pages);
+    treeClass = new QTreeWidget(split);
+    treeClass->setObjectName(QStringLiteral("treeClass"));
+    treeClass->setHeaderHidden(true);
+    gridGoods2 = new DataGrid(split);
+    gridGoods2->setObjectName(QStringLiteral("gridGoods2"));
+    gridGoods2->setModel(&Q_Goods2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({180, 700});
+    pages->addTab(split, QStringLiteral("商品列表"));
+    for (DataGrid* g : {gridGoods, gridGoods2}) {
+        setupGridColumns(g, kGoodsColumns);
+        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
+        g->view()->horizontalHeader()->setSectionsClickable(true);
+        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
+        connect(g->view(), &QTableView::doubleClicked, this, [this] { goodsDoubleClick(); });
+    }
+    body->addWidget(pages, 3);
     auto* mid = new QHBoxLayout;
     btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
     btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
@@ -93,7 +120,19 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : KeyedDialog(parent)
     connect(btnModi, &QPushButton::clicked, this, [this] { editBasketRow(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { deleteBasketRow(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(gridGoods->view(), &QTableView::doubleClicked, this, [this] { goodsDoubleClick(); });
+    connect(pages, &QTabWidget::currentChanged, this, [this] { buildList(); });
+    connect(treeClass, &QTreeWidget::itemClicked, this, [this] { buildList(); });
+    // The chosen class stands out in bold red.
+    connect(treeClass, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        for (auto [item, chosen] : {std::pair{before, false}, std::pair{now, true}}) {
+            if (!item)
+                continue;
+            QFont f = item->font(0);
+            f.setBold(chosen);
+            item->setFont(0, f);
+            item->setForeground(0, chosen ? QBrush(Qt::red) : QBrush());
+        }
+    });
     connect(gridBasket->view(), &QTableView::doubleClicked, this, [this] { editBasketRow(); });
 }
 
@@ -112,19 +151,52 @@ void TF_Spxs_Add::FormActivate()
 {
     clearTempSpxf();
     copiedLines = 0;
-    tkey->clear();
+    {
+        const QSignalBlocker a(tkey), b(pages), c(chkKh);
+        tkey->clear();
+        pages->setCurrentIndex(0);
+        chkKh->setChecked(false);
+    }
+    m_sortField.clear();
+    m_sortDesc = false;
+    // The first class without subclasses is where the class list starts.
+    fillGoodsClassTree(treeClass, false, true);
     buildList();
     openBasket();
     tkey->setFocus();
 }
 
+DataGrid* TF_Spxs_Add::shownGoods() const { return pages->currentIndex() == 1 ? gridGoods2 : gridGoods; }
+
+QSqlQueryModel& TF_Spxs_Add::shownModel() { return pages->currentIndex() == 1 ? Q_Goods2 : Q_Goods; }
+
 void TF_Spxs_Add::buildList()
 {
+    QString classSn;  // null: every class
+    if (pages->currentIndex() == 1) {
+        const QTreeWidgetItem* item = treeClass->currentItem();
+        classSn = item ? item->data(0, Qt::UserRole).toString() : QString();
+        if (classSn.isNull())
+            classSn = QStringLiteral("");
+    }
     QVariantList params;
-    const QString sql = salePickerGoodsSql(handOff.ckSn, handOff.curKhSn, chkKh->isChecked(), tkey->text(), &params);
-    openQuery(Q_Goods, sql, params);
-    applyGridColumns(gridGoods, &Q_Goods, kGoodsColumns);
-    showGridColumn(gridGoods, 5, rightSj);
+    const QString sql =
+        salePickerGoodsSql(handOff.ckSn, handOff.curKhSn, chkKh->isChecked(), tkey->text(), &params, classSn, m_sortField, m_sortDesc);
+    openQuery(shownModel(), sql, params);
+    applyGridColumns(shownGoods(), &shownModel(), kGoodsColumns);
+    showGridColumn(shownGoods(), 5, rightSj);
+    shownGoods()->recordCount();
+}
+
+void TF_Spxs_Add::sortBy(int column)
+{
+    if (column < 0 || column >= kGoodsFields.size())
+        return;
+    const QString field = kGoodsFields.at(column);
+    m_sortDesc = m_sortField == field ? !m_sortDesc : false;
+    m_sortField = field;
+    shownGoods()->view()->horizontalHeader()->setSortIndicator(column, m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    buildList();
 }
 
 void TF_Spxs_Add::openBasket()
@@ -144,23 +216,25 @@ int TF_Spxs_Add::basketCount() const { return Q_Basket.rowCount(); }
 
 QString TF_Spxs_Add::currentGoods() const
 {
-    const int row = currentRow(gridGoods, Q_Goods);
-    return row < 0 ? QString() : sqlText(cell(Q_Goods, row, 0));
+    const QSqlQueryModel& m = pages->currentIndex() == 1 ? Q_Goods2 : Q_Goods;
+    const int row = currentRow(shownGoods(), m);
+    return row < 0 ? QString() : sqlText(cell(m, row, 0));
 }
 
 bool TF_Spxs_Add::addCurrentGoods()
 {
-    const int row = currentRow(gridGoods, Q_Goods);
+    const QSqlQueryModel& m = shownModel();
+    const int row = currentRow(shownGoods(), m);
     if (row < 0)
         return false;
-    if (cell(Q_Goods, row, 6).toDouble() <= 0 && !isTrue(csKc)) {
+    if (cell(m, row, 6).toDouble() <= 0 && !isTrue(csKc)) {
         Prompt::info(QStringLiteral("库存为零不能销售！"), Prompt::kSystemTitle, this);
         return false;
     }
     TF_Spxs_Sele* e = editor();
     e->handOff = handOff;
     e->handOff.modeFlag = LineTarget::NewBasketRow;
-    e->handOff.curGoodsSn = sqlText(cell(Q_Goods, row, 0));
+    e->handOff.curGoodsSn = sqlText(cell(m, row, 0));
     e->handOff.rowId = 0;
     e->FormActivate();
     const bool added = (runModal ? runModal(*e) : e->exec()) == QDialog::Accepted;

@@ -9,6 +9,8 @@ class DataGrid;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class QTreeWidget;
 class TF_Spxs_Sele;
 
 // "增加商品(商品销售)": goods of the sale's warehouse are picked into the operator's basket
@@ -28,7 +30,11 @@ public:
 
     // Empties the basket and lists the goods.
     void FormActivate();
+    // Lists the goods of the shown tab: every goods ("商品清单") or those of the class chosen in
+    // the tree ("商品列表").
     void buildList();
+    // A click on a column header: sorted by it, the other way round on the next click.
+    void sortBy(int column);
     QString currentGoods() const;
     // "加入所选商品": the goods into the basket through the line editor.
     bool addCurrentGoods();
@@ -42,7 +48,9 @@ public:
 
     QLineEdit* tkey;
     QCheckBox* chkKh;
-    DataGrid *gridGoods, *gridBasket;
+    QTabWidget* pages;
+    QTreeWidget* treeClass;
+    DataGrid *gridGoods, *gridGoods2, *gridBasket;
     QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
 
 public Q_SLOTS:
@@ -51,6 +59,10 @@ public Q_SLOTS:
 private:
     void openBasket();
     TF_Spxs_Sele* editor();
-    QSqlQueryModel Q_Goods, Q_Basket;
+    DataGrid* shownGoods() const;
+    QSqlQueryModel& shownModel();
+    QSqlQueryModel Q_Goods, Q_Goods2, Q_Basket;
+    QString m_sortField;
+    bool m_sortDesc = false;
     TF_Spxs_Sele* m_editor = nullptr;
 };

@@ -1,34 +1,20 @@
 #pragma once
-#include "platform/dialogkit.h"
-
+#include "core/docwindow.h"
 #include "core/postspxs.h"
 
-class CurrencyEdit;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+struct StockNotice;
 
-// Approval of one pending sale "单据审核确认": the approver confirms or corrects the amount
-// received, the settlement, the account and the note; "审核通过(F5)" approves and posts it. The
-// pending tab has passed the stocktake barrier before it opens this.
-class TF_Spxs_Check : public KeyedDialog {
+// Approval of one pending sale "单据审核确认": the kit's approval dialog configured for sales,
+// with the batch test before approving and a word when another operator approved first.
+class TF_Spxs_Check : public TF_DocCheck {
     Q_OBJECT
 public:
     explicit TF_Spxs_Check(QWidget* parent = nullptr);
 
-    void setSale(const QString& djh);
-    // Approves with the values shown after the batch test; closes unless refused or failed.
-    ApproveResult btnOKClick();
+    void setSale(const QString& djh) { setDocument(djh); }
 
-    QString number, ckSn;
-    QLabel *ljsn, *lkh, *lrq, *lck, *luser, *laname, *lyfje, *ldjh2;
-    CurrencyEdit* tsfje;
-    QComboBox *comJsfs, *comYhzh;
-    QLineEdit* tnote;
-    QPushButton *btnOK, *btnExit;
-
-private:
-    QList<QWidget*> m_amountWidgets;
-    QLabel* m_yhzhCaption = nullptr;
+    QLabel* lkh;
 };
+
+// Shows a stock test's refusal (false), or asks its question (the answer); true when there is none.
+bool askStockNotice(const StockNotice& notice, QWidget* parent);

@@ -30,6 +30,12 @@ const QList<GridColumn> kHistoryColumns = {
     {QStringLiteral("销售日期"), K::Text, 80}, {QStringLiteral("单据号"), K::Text, 110}, {QStringLiteral("销售单价"), K::Amount, 70},
     {QStringLiteral("数量"), K::Quantity, 60}, {QStringLiteral("总金额"), K::Amount, 80}, {QStringLiteral("ls_lsj"), K::Hidden},
 };
+const QList<GridColumn> kQuoteColumns = {
+    {QStringLiteral("报价日期"), K::Text, 80},   {QStringLiteral("报价"), K::Amount, 70},   {QStringLiteral("预设进价"), K::Amount, 70},
+    {QStringLiteral("预设售价"), K::Amount, 70}, {QStringLiteral("报价人"), K::Text, 70},   {QStringLiteral("备注"), K::Text, 160},
+    {QStringLiteral("g_lsj"), K::Hidden},
+};
+enum QuoteCol { Q_PRICE = 1, Q_SJ = 3, Q_LSJ = 6 };
 const QList<GridColumn> kBatchColumns = {
     {QStringLiteral("商品编号"), K::Text, 75}, {QStringLiteral("商品名称"), K::Text, 130}, {QStringLiteral("产品批号"), K::Text, 80},
     {QStringLiteral("有效期至"), K::Text, 65}, {QStringLiteral("进货日期"), K::Text, 80}, {QStringLiteral("库存数量"), K::Quantity, 70, true},
@@ -121,6 +127,11 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : KeyedDialog(parent)
     gridLs->setModel(&Q_Ls);
     setupGridColumns(gridLs, kHistoryColumns);
     pages->addTab(gridLs, QStringLiteral("客户消费该商品记录"));
+    gridBj = new DataGrid(pages);
+    gridBj->setObjectName(QStringLiteral("gridBj"));
+    gridBj->setModel(&Q_Bj);
+    setupGridColumns(gridBj, kQuoteColumns);
+    pages->addTab(gridBj, QStringLiteral("报价记录"));
     body->addWidget(pages, 1);
     auto* hint = new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), this);
 
@@ -134,6 +145,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : KeyedDialog(parent)
     connect(comDw, &QComboBox::activated, this, [this](int i) { chooseUnit(i); });
     connect(gridTkc->view(), &QTableView::clicked, this, [this](const QModelIndex& i) { chooseBatch(i.row()); });
     connect(gridLs->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { historyRowDoubleClick(i.row()); });
+    connect(gridBj->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { quoteRowDoubleClick(i.row()); });
     for (CurrencyEdit* e : {tgsj, tdzl, ttax})
         connect(e, &QLineEdit::editingFinished, this, [this] { priceChanged(); });
     connect(tsl, &QLineEdit::editingFinished, this, [this] { quantityChanged(); });
@@ -280,6 +292,14 @@ void TF_Spxs_Sele::FormActivate()
     else
         openQuery(Q_Ls, history + QStringLiteral(" order by a.id desc limit 10"), {g});
     applyGridColumns(gridLs, &Q_Ls, kHistoryColumns);
+    // The customer's quotes for the goods; the tab shows only when there are any.
+    openQuery(Q_Bj,
+              QStringLiteral("select b.kb_bjrq,b.kb_bj,a.g_jj,a.g_sj,c.u_name,b.kb_note,a.g_lsj from jxc_goods a,jxc_khbj b,jxc_user c "
+                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.kh_sn=? order by b.id limit 10"),
+              {g, handOff.curKhSn});
+    applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
+    showGridColumn(gridBj, Q_SJ, rightSj);
+    pages->setTabVisible(pages->indexOf(gridBj), Q_Bj.rowCount() > 0);
     openQuery(Q_Tkc,
               QStringLiteral("select a.g_sn,b.g_name,a.t_ph,a.t_yxq,a.t_jhrq,a.t_sl,a.t_scrq,a.t_mjph,b.g_lsj from jxc_tkc a,jxc_goods b "
                              "where a.g_sn=b.g_sn and a.t_sl>0 and a.g_sn=? and a.ck_sn=? order by a.id desc"),
@@ -391,6 +411,17 @@ void TF_Spxs_Sele::historyRowDoubleClick(int row)
     comDw->setCurrentIndex(0);
     // The earlier price is the one the operator picked, so it stays rather than the level's price.
     tgsj->setValue(price);
+    priceChanged();
+}
+
+void TF_Spxs_Sele::quoteRowDoubleClick(int row)
+{
+    if (row < 0 || row >= Q_Bj.rowCount())
+        return;
+    tlsj->setValue(cell(Q_Bj, row, Q_LSJ).toDouble());
+    comDw->setCurrentIndex(0);
+    // The quoted price is what was agreed with the customer, so it stays as for an earlier sale.
+    tgsj->setValue(cell(Q_Bj, row, Q_PRICE).toDouble());
     priceChanged();
 }
 

@@ -41,6 +41,8 @@ public:
     void chooseUnit(int index);
     // Takes an earlier sale's price and quantity.
     void historyRowDoubleClick(int row);
+    // Takes a quote's price.
+    void quoteRowDoubleClick(int row);
 
     // The values as they stand in the fields.
     SaleLineValues values() const;
@@ -55,8 +57,8 @@ public:
     QLineEdit *tph, *tyxq, *tscrq, *tmjph, *txm, *tcardno;
     QPushButton *btnPrice, *btnOK, *btnExit;
     QTabWidget* pages;
-    DataGrid *gridLs, *gridTkc;
-    QSqlQueryModel Q_Ls, Q_Tkc;
+    DataGrid *gridLs, *gridTkc, *gridBj;
+    QSqlQueryModel Q_Ls, Q_Tkc, Q_Bj;
 
 private:
     void showValues(const SaleLineValues& v);

@@ -198,7 +198,7 @@ TEST_F(CgjhEntryTest, TwoSavesOfOneNumberNeverShareOrRepostLines)
 
     // Saving the same entry again is refused instead of moving the saved receipt's lines.
     CgjhHeader h;
-    h.ghsSn = h.ckSn = QStringLiteral("100001");
+    h.partnerSn = h.ckSn = QStringLiteral("100001");
     h.uSn = QStringLiteral("1001");
     h.date = today;
     EXPECT_THROW(saveCgjh(mine, h, true), DbError);

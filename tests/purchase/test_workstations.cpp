@@ -46,7 +46,7 @@ TEST(ReceiptWorkstation, DISABLED_EntersAndSavesReceipts)
                 ++scanned;
             }
             CgjhHeader h;
-            h.ghsSn = h.ckSn = QStringLiteral("100001");
+            h.partnerSn = h.ckSn = QStringLiteral("100001");
             h.uSn = QStringLiteral("1001");
             h.date = today;
             h.yfje = h.sfje = entryPayable(number);

@@ -62,7 +62,7 @@ protected:
     SpxsHeader header(double receivable, double received, int jsfs)
     {
         SpxsHeader h;
-        h.khSn = kh;
+        h.partnerSn = kh;
         h.ckSn = QStringLiteral("100001");
         h.uSn = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
         h.date = today;
@@ -254,13 +254,39 @@ TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
     EXPECT_THROW(deletePendingSale(numbers[0]), DbError);
 }
 
+// "审核全部" tests the stocktake barrier for each sale at its turn: a stocktake entered elsewhere
+// while the second sale is being approved refuses the third, once, and the first two post.
+TEST_F(SalesRulesTest, ApproveAllRefusesOnlyTheSalesMetAfterAStocktakeAppears)
+{
+    csKc = QStringLiteral("1");
+    QStringList numbers;
+    for (const char* code : {"6901001", "6901002", "6901001"}) {
+        const QString djh = scan(docOpeningNumber(spxsKind()), QLatin1String(code));
+        numbers << saveSpxs(djh, header(10, 10, 1), false);
+    }
+    // The second sale wants more of its batch than there is, so its approval asks.
+    execSql(QStringLiteral("update jxc_lsxssp set ls_sl=50, ls_zsl=50 where gl_djh=?"), {numbers[1]});
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const ApproveAllOutcome out = approveAllSales(numbers, [&](const QString&) {
+        execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_rq,pd_status,ck_sn) values ('PD1',?,0,'100001')"), {tomorrow});
+        return true;
+    });
+    EXPECT_EQ(out.approved, 2);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_TRUE(out.messages[0].text.startsWith(QStringLiteral("还有未审核的库存盘点单"))) << out.messages[0].text.toStdString();
+    EXPECT_FALSE(out.messages[0].error);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {numbers[i]}), i < 2 ? 1 : 0) << i;
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {numbers[2]}), 0);
+}
+
 TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
 {
     const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100009','九号库','')"));
     SaleHeaderChange c;
     c.date = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
-    c.khSn = kh;
+    c.partnerSn = kh;
     c.ckSn = QStringLiteral("100009");
     EXPECT_EQ(saleWarehouseRefusal(djh, c.ckSn), QStringLiteral("当前仓库中不存在商品：“10000001”，不能更换仓库！"));
     const QString shown = getNewDjhByDate(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), c.date);

@@ -5,8 +5,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <memory>
 
+#include "core/combos.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
@@ -14,9 +17,13 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/reportrender.h"
+#include "purchase/cgjh.h"
+#include "purchase/purchaserules.h"
 #include "sales/modidatexs.h"
 #include "sales/price.h"
+#include "sales/salesrules.h"
 #include "sales/spxs.h"
+#include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 #include "tests/support/testdb.h"
@@ -162,6 +169,165 @@ TEST_F(SpxsWindowTest, ClosingWithNoDiscardsAndCancelKeeps)
     prompt->answers = {Answer::No};
     w.reject();
     EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("1=1")), 0);
+}
+
+// The entry protocol lives in the document window kit, so receipts and sales behave alike: a
+// second operator who drew the same number takes the next one with the first line; closing asks,
+// Cancel keeps everything, No deletes only the operator's own lines.
+TEST_F(SpxsWindowTest, SecondOperatorsNumberAndClosingAreTheSameForEveryKind)
+{
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=1"));
+    struct Kind {
+        const DocKind* kind;
+        std::function<std::unique_ptr<DocWindow>()> make;
+    };
+    const Kind kinds[] = {
+        {&cgjhKind(), [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }},
+        {&spxsKind(), [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind->prefix.toStdString());
+        const QString lines = k.kind->lines, col = k.kind->lineColumn();
+        auto scanInto = [](DocWindow& w) {
+            w.ttm->setText(QStringLiteral("6901001"));
+            w.barcodeEnter();
+        };
+        adminName = QStringLiteral("admin");
+        std::unique_ptr<DocWindow> mine = k.make();
+        mine->FormActivate();
+        scanInto(*mine);
+        ASSERT_EQ(mine->lineCount(), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
+        shot(*mine, k.kind->prefix + QStringLiteral("-entry"));
+
+        adminName = QStringLiteral("张三");
+        std::unique_ptr<DocWindow> theirs = k.make();
+        theirs->FormActivate();
+        EXPECT_EQ(theirs->number(), mine->number()) << "nothing is saved yet, so both draw the same number";
+        scanInto(*theirs);
+        EXPECT_EQ(theirs->number().right(5).toInt(), mine->number().right(5).toInt() + 1);
+        EXPECT_EQ(theirs->lineCount(), 1);
+
+        adminName = QStringLiteral("admin");
+        prompt->clear();
+        prompt->answers = {Answer::Cancel};
+        QTest::keyClick(mine.get(), Qt::Key_Escape);
+        EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("当前单据还未保存，是否保存？")});
+        EXPECT_EQ(count(lines, QStringLiteral("a_name='admin'")), 1);
+        prompt->answers = {Answer::No};
+        mine->reject();
+        EXPECT_EQ(count(lines, QStringLiteral("a_name='admin'")), 0);
+        EXPECT_EQ(count(lines, col + QStringLiteral("=? and a_name='张三'"), {theirs->number()}), 1);
+        execSql(QStringLiteral("delete from ") + lines);
+    }
+}
+
+// A pending line change rewrites the amounts: with the settlement difference kept on its own
+// line (csXsjgts "1") the received amount stays 10 below the new receivable.
+TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    // Ten boxes for 90, settled at the amount received.
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->tsl->setValue(10);
+        e->quantityChanged();
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.btnModiClick();
+    ASSERT_DOUBLE_EQ(w.tyfje->value(), 100);
+    w.tsfje->setValue(90);
+    w.comJsfs->setCurrentIndex(0);
+    prompt->answers = {Answer::Yes};
+    const QString number = w.number();
+    ASSERT_TRUE(w.btnOKClick());
+
+    w.btnSearch2Click();
+    ASSERT_EQ(w.pendingNumber(), number);
+    // Twelve boxes now, on the pending tab.
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->tsl->setValue(12);
+        e->quantityChanged();
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.gridShsp->view()->selectRow(0);
+    w.btnModiSpClick();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {number}), 120);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {number}), 110);
+    // The list shows the rewritten amounts of the same sale, still selected.
+    EXPECT_EQ(w.pendingNumber(), number);
+    EXPECT_DOUBLE_EQ(w.Q_Shdj.data(w.Q_Shdj.index(0, 5), Qt::EditRole).toDouble(), 110);
+}
+
+// The picker lists every goods of the warehouse, or on "商品列表" those of the class chosen in
+// the tree (not its subclasses); a column header sorts by its column, the other way on a second click.
+TEST_F(SpxsWindowTest, PickerListsByClassAndSortsByTheClickedColumn)
+{
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_pid,gc_cid,gc_sn,gc_jm) values ('抗生素',1,3,'1001','KSS')"));
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sptm,g_sj,g_lsj,g_kc,g_jj,g_xspl,gc_sn,gc_cid) values "
+                           "('10000002','头孢克肟','','盒','6901002',20,25,5,8,0,'1001',3)"));
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('10000002','100001',5,5,8,0)"));
+    TF_Spxs_Add picker;
+    picker.handOff.ckSn = QStringLiteral("100001");
+    picker.handOff.curKhSn = getDefaultKhSn();
+    picker.FormActivate();
+    auto listed = [](DataGrid* g) {
+        QStringList goods;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            goods << g->model()->index(r, 0).data().toString();
+        return goods;
+    };
+    ASSERT_EQ(listed(picker.gridGoods).size(), 2);
+    picker.sortBy(6);  // 库存数, smallest first
+    EXPECT_EQ(listed(picker.gridGoods), (QStringList{QStringLiteral("10000002"), QStringLiteral("10000001")}));
+    picker.sortBy(6);
+    EXPECT_EQ(listed(picker.gridGoods), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
+
+    picker.pages->setCurrentIndex(1);
+    EXPECT_EQ(listed(picker.gridGoods2), QStringList{QStringLiteral("10000001")}) << "the first class without subclasses";
+    for (QTreeWidgetItemIterator it(picker.treeClass); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("1001"))
+            picker.treeClass->setCurrentItem(*it);
+    picker.buildList();
+    EXPECT_EQ(listed(picker.gridGoods2), QStringList{QStringLiteral("10000002")});
+    shot(picker, QStringLiteral("picker"));
+    EXPECT_EQ(picker.currentGoods(), QStringLiteral("10000002")) << "the shown list is the one picked from";
+}
+
+// "报价记录" shows the customer's quotes for the goods and only when there are any; a double
+// click takes the quoted price.
+TEST_F(SpxsWindowTest, QuoteTabShowsTheCustomersQuotesAndTakesTheQuotedPrice)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    TF_Spxs_Sele editor(&w);
+    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_lsxssp")).toLongLong();
+    editor.handOff.ckSn = QStringLiteral("100001");
+    editor.handOff.curKhSn = getDefaultKhSn();
+    editor.FormActivate();
+    const int tab = editor.pages->indexOf(editor.gridBj);
+    EXPECT_FALSE(editor.pages->isTabVisible(tab));
+
+    const QString user = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+    execSql(QStringLiteral("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn,kb_note) values ('10000001',8.5,?,'2026-01-05',?,'老客户')"),
+            {editor.handOff.curKhSn, user});
+    // Another customer's quote is not shown.
+    execSql(QStringLiteral("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn) values ('10000001',7,'999999','2026-01-06',?)"), {user});
+    editor.FormActivate();
+    EXPECT_EQ(editor.pages->tabText(tab), QStringLiteral("报价记录"));
+    EXPECT_TRUE(editor.pages->isTabVisible(tab));
+    ASSERT_EQ(editor.Q_Bj.rowCount(), 1);
+    EXPECT_EQ(editor.Q_Bj.index(0, 5).data().toString(), QStringLiteral("老客户"));
+    editor.tsl->setValue(2);
+    editor.quoteRowDoubleClick(0);
+    EXPECT_DOUBLE_EQ(editor.tgsj->value(), 8.5);
+    EXPECT_DOUBLE_EQ(editor.tzje->value(), 17);
 }
 
 TEST_F(SpxsWindowTest, PriceChoiceFillsTheEditorAndEscLeavesIt)
