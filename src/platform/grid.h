@@ -29,7 +29,8 @@ public:
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
-    enum class SummaryKind { Sum, Count };
+    // Label: the prefix alone, for a caption that stands under one column and its figure under the next.
+    enum class SummaryKind { Sum, Count, Label };
     using Formatter = std::function<QString(double)>;
 
     explicit DataGrid(QWidget* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "finance/finance.h"
 #include "purchase/purchase.h"
 #include "sales/sales.h"
+#include "statistics/statistics.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -221,4 +222,5 @@ void registerAllWindows()
     registerSalesWindows();
     registerGspWindows();
     registerFinanceWindows();
+    registerStatisticsWindows();
 }
