@@ -26,7 +26,7 @@ void setupGridColumns(DataGrid* grid, const QList<GridColumn>& columns)
     }
 }
 
-void applyGridColumns(DataGrid* grid, QAbstractItemModel* model, const QList<GridColumn>& columns)
+void applyGridColumns(DataGrid* grid, QSqlQueryModel* model, const QList<GridColumn>& columns)
 {
     QTableView* view = grid->view();
     for (int i = 0; i < model->columnCount(); ++i) {

@@ -3,7 +3,7 @@
 #include <QString>
 
 class DataGrid;
-class QAbstractItemModel;
+class QSqlQueryModel;
 
 // The document windows' grids name their columns in the order of their select; this gives each
 // column its caption, width, display format and footer sum, and hides the key columns.
@@ -18,6 +18,6 @@ struct GridColumn {
 // Once, when the grid is built: formats and footer sums.
 void setupGridColumns(DataGrid* grid, const QList<GridColumn>& columns);
 // After every reopening of the model: captions, widths and hidden columns (a reset forgets them).
-void applyGridColumns(DataGrid* grid, QAbstractItemModel* model, const QList<GridColumn>& columns);
+void applyGridColumns(DataGrid* grid, QSqlQueryModel* model, const QList<GridColumn>& columns);
 // Hides or shows a column of the grid, its footer following.
 void showGridColumn(DataGrid* grid, int column, bool visible);

@@ -161,9 +161,7 @@ void DataGrid::refreshFooter()
     QAbstractItemModel* m = model();
     if (auto* counted = dynamic_cast<const CountedModel*>(m)) {
         for (auto it = m_summaries.begin(); it != m_summaries.end(); ++it)
-            m_values[it.key()] = it->kind == SummaryKind::Count ? counted->totalRows()
-                                 : it->kind == SummaryKind::Label ? 0.0
-                                                                  : counted->columnSum(it.key());
+            m_values[it.key()] = it->kind == SummaryKind::Count ? counted->totalRows() : counted->columnSum(it.key());
     } else if (m) {
         fetchAll();
         const int rows = m->rowCount();
@@ -171,7 +169,7 @@ void DataGrid::refreshFooter()
             double value = 0;
             if (it->kind == SummaryKind::Count) {
                 value = rows;
-            } else if (it->kind == SummaryKind::Sum && it.key() < m->columnCount()) {
+            } else if (it.key() < m->columnCount()) {
                 for (int r = 0; r < rows; ++r)
                     value += m->data(m->index(r, it.key()), Qt::EditRole).toDouble();
             }
@@ -191,8 +189,6 @@ QString DataGrid::footerText(int column) const
         return {};
     const double value = m_values.value(column);
     QString number;
-    if (it->kind == SummaryKind::Label)
-        return it->prefix;
     if (it->kind == SummaryKind::Count)
         number = QString::number(qint64(value));
     else if (it->format)

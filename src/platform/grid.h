@@ -29,8 +29,7 @@ public:
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
-    // Label: the prefix alone, for a caption that stands under one column and its figure under the next.
-    enum class SummaryKind { Sum, Count, Label };
+    enum class SummaryKind { Sum, Count };
     using Formatter = std::function<QString(double)>;
 
     explicit DataGrid(QWidget* parent = nullptr);

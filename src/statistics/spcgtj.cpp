@@ -149,10 +149,12 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
 
     pages = new QTabWidget(this);
     cxGrid1 = makeStatGrid(pages, &Q_GList10, kDetailColumns);
-    cxGrid1->setSummary(dDjh, DataGrid::SummaryKind::Label, QStringLiteral("合计数："));
+    cxGrid1->setSummary(dDjh, DataGrid::SummaryKind::Sum, QStringLiteral("合计数："), [](double) { return QString(); });
+    Q_GList10.addLabel(dDjh);
     cxGrid1->setSummary(dKdrq, DataGrid::SummaryKind::Count);
     cxGrid2 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
-    cxGrid2->setSummary(gSn, DataGrid::SummaryKind::Label, QStringLiteral("品种合计："));
+    cxGrid2->setSummary(gSn, DataGrid::SummaryKind::Sum, QStringLiteral("品种合计："), [](double) { return QString(); });
+    Q_GHZ.addLabel(gSn);
     cxGrid2->setSummary(gName, DataGrid::SummaryKind::Count);
     cxGrid3 = makeStatGrid(pages, &Q_GHZ2, kClassColumns);
     cxGrid3->removeSummary(0);
@@ -178,6 +180,9 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
 
     panelClass = new ClassPanel(this);
     panelClass->resize(260, 360);
+    // A row per goods or class at most: read whole, once.
+    Q_GHZ.setReadWhole(true);
+    Q_GHZ2.setReadWhole(true);
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(bar);
@@ -308,9 +313,9 @@ void TF_Spcgtj::btnSearch1Click()
                 c << QStringLiteral("a.u_name=?");
                 p << advanced.uName;
             }
-            if (advanced.kind == QLatin1String("进货单"))
+            if (advanced.kind == QStringLiteral("进货单"))
                 c << QStringLiteral("a.gl_flag='cj'");
-            else if (advanced.kind == QLatin1String("退货单"))
+            else if (advanced.kind == QStringLiteral("退货单"))
                 c << QStringLiteral("a.gl_flag='ct'");
             if (!advanced.ckSn.isEmpty()) {
                 c << QStringLiteral("a.ck_sn=?");
@@ -372,9 +377,9 @@ void TF_Spcgtj::btn_Search1Click()
     advanced.ghsText = filterStr(dlgCx->tGhs->text().trimmed());
     advanced.ghsSn = dlgCx->ghsSn;
     const QString user = dlgCx->comUser->currentText();
-    advanced.uName = user == QLatin1String("所有业务员") ? QString() : user;
+    advanced.uName = user == QStringLiteral("所有业务员") ? QString() : user;
     const QString kind = dlgCx->comDj->currentText();
-    advanced.kind = kind == QLatin1String("所有单据") ? QString() : kind;
+    advanced.kind = kind == QStringLiteral("所有单据") ? QString() : kind;
     const QString ck = getComboSn(dlgCx->comCk, dlgCx->comCk->currentIndex());
     advanced.ckSn = ck == kComboAllSn ? QString() : ck;
     btnSearch1Click();

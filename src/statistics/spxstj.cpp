@@ -219,12 +219,12 @@ void PartnerConditionDialog::FormActivate()
 
 QString PartnerConditionDialog::region() const
 {
-    return comDq->currentText() == QLatin1String("所有地区") ? QString() : comDq->currentText();
+    return comDq->currentText() == QStringLiteral("所有地区") ? QString() : comDq->currentText();
 }
 
 QString PartnerConditionDialog::type() const
 {
-    return comLx->currentText() == QLatin1String("所有类型") ? QString() : comLx->currentText();
+    return comLx->currentText() == QStringLiteral("所有类型") ? QString() : comLx->currentText();
 }
 
 // ---- 商品销售统计 ----
@@ -388,6 +388,10 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(buttons);
     outer->addWidget(pages, 1);
+
+    // Grouped lists hold a row per goods, class or partner at most: read whole, once.
+    for (StatModel* m : {&Q_Sptj2, &Q_Sptj3, &Q_Sptj4, &Q_Sptj5, &Q_Sptj8})
+        m->setReadWhole(true);
 
     menuContext = new QMenu(this);
     menuContext->addAction(QStringLiteral("单品分析(&Y)"), this, [this] { btn_FxClick(); });
@@ -659,7 +663,7 @@ QString TF_Spxstj::firstTabWhere(QVariantList& params, bool withClassJoin) const
     c << periodCondition(QStringLiteral("a.gl_kdrq"), bar1->date1(), bar1->date2(), params);
     c << goodsKeyCondition(bar1, params);
     const QString ck = bar1->comCk->currentText();
-    if (ck != QLatin1String("所有仓库")) {
+    if (ck != QStringLiteral("所有仓库")) {
         // An operator bound to no warehouse has an empty box, which matches no row.
         c << QStringLiteral("a.ck_name=?");
         params << ck;
@@ -676,9 +680,9 @@ QString TF_Spxstj::firstTabWhere(QVariantList& params, bool withClassJoin) const
         c << QStringLiteral("a.u_name=?");
         params << advanced.uName;
     }
-    if (advanced.kind == QLatin1String("销售单"))
+    if (advanced.kind == QStringLiteral("销售单"))
         c << QStringLiteral("a.gl_flag='xs'");
-    else if (advanced.kind == QLatin1String("退货单"))
+    else if (advanced.kind == QStringLiteral("退货单"))
         c << QStringLiteral("a.gl_flag='xt'");
     return QStringLiteral(" where ") + joinConditions(c);
 }
@@ -738,11 +742,11 @@ void TF_Spxstj::btn_Search1Click()
     if (result != QDialog::Accepted)
         return;
     const QString ck = dlgCx->comCk->currentText();
-    advanced.ckName = ck == QLatin1String("所有仓库") ? QString() : ck;
+    advanced.ckName = ck == QStringLiteral("所有仓库") ? QString() : ck;
     const QString kind = dlgCx->comDj->currentText();
-    advanced.kind = kind == QLatin1String("所有单据") ? QString() : kind;
+    advanced.kind = kind == QStringLiteral("所有单据") ? QString() : kind;
     const QString user = dlgCx->comUser->currentText();
-    advanced.uName = user == QLatin1String("所有员工") ? QString() : user;
+    advanced.uName = user == QStringLiteral("所有员工") ? QString() : user;
     m_opening = true;
     bar1->comCk->setCurrentIndex(dlgCx->comCk->currentIndex());
     m_opening = false;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <QString>
+#include <functional>
 
 class DataGrid;
 class QChartView;

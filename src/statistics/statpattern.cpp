@@ -97,7 +97,6 @@ QString joinConditions(const QStringList& conditions)
 
 void StatModel::addRatio(int column, int partColumn, int baseColumn) { m_ratios.insert(column, {partColumn, baseColumn}); }
 
-void StatModel::clear() { setQuery({}, {}, {}, {}); }
 
 QVariant StatModel::data(const QModelIndex& index, int role) const
 {
@@ -110,7 +109,14 @@ QVariant StatModel::data(const QModelIndex& index, int role) const
     return PagedQueryModel::data(index, role);
 }
 
-double StatModel::columnSum(int column) const { return m_ratios.contains(column) ? 0 : PagedQueryModel::columnSum(column); }
+void StatModel::addLabel(int column) { m_labels.insert(column); }
+
+double StatModel::columnSum(int column) const
+{
+    if (m_ratios.contains(column) || m_labels.contains(column))
+        return 0;
+    return PagedQueryModel::columnSum(column);
+}
 
 QString StatModel::text(int row, const QString& field) const
 {
@@ -145,6 +151,11 @@ DataGrid* makeStatGrid(QWidget* parent, StatModel* model, const QList<GridColumn
     auto* g = new DataGrid(parent);
     g->setModel(model);
     setupGridColumns(g, columns);
+    QList<int> summed;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).sum)
+            summed << i;
+    model->setSummedColumns(summed);
     g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->view()->verticalHeader()->setDefaultSectionSize(22);
     return g;
@@ -152,7 +163,24 @@ DataGrid* makeStatGrid(QWidget* parent, StatModel* model, const QList<GridColumn
 
 void applyStatColumns(DataGrid* grid, StatModel* model, const QList<GridColumn>& columns)
 {
-    applyGridColumns(grid, model, columns);
+    // As applyGridColumns does for query models: captions, widths, and the columns hidden by kind
+    // or by showGridColumn (remembered on the view).
+    QTableView* view = grid->view();
+    for (int i = 0; i < model->columnCount(); ++i) {
+        if (i >= columns.size()) {
+            view->setColumnHidden(i, true);
+            continue;
+        }
+        const GridColumn& c = columns.at(i);
+        model->setHeaderData(i, Qt::Horizontal, c.title);
+        if (c.kind == GridColumn::Hidden || view->property(QStringLiteral("hide%1").arg(i).toUtf8().constData()).toBool()) {
+            view->setColumnHidden(i, true);
+        } else {
+            view->setColumnHidden(i, false);
+            view->setColumnWidth(i, c.width);
+        }
+    }
+    grid->refreshFooter();
     if (model->rowCount() > 0 && !grid->view()->currentIndex().isValid())
         grid->view()->setCurrentIndex(model->index(0, 0));
 }
@@ -220,7 +248,7 @@ void StatFilterBar::reset()
 
 QDate StatFilterBar::date1() const { return tdate1->date(); }
 QDate StatFilterBar::date2() const { return tdate2->date(); }
-bool StatFilterBar::allClasses() const { return tsplb->text() == QLatin1String("所有类别"); }
+bool StatFilterBar::allClasses() const { return tsplb->text() == QStringLiteral("所有类别"); }
 
 void fillStatWarehouses(QComboBox* box)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
@@ -63,8 +64,8 @@ class StatModel : public PagedQueryModel {
 public:
     using PagedQueryModel::PagedQueryModel;
     void addRatio(int column, int partColumn, int baseColumn);
-    // Forgets the rows (a closed list).
-    void clear();
+    // A text column whose footer shows a caption only: it is never summed.
+    void addLabel(int column);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     double columnSum(int column) const override;
 
@@ -77,6 +78,7 @@ private:
         int part, base;
     };
     QHash<int, Ratio> m_ratios;
+    QSet<int> m_labels;
 };
 
 // Every row of the model for a printed layout, with the select's field names.

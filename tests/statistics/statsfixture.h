@@ -14,7 +14,7 @@
 // Master data of the statistics tests, and documents posted through the real approvals.
 //
 // Classes: 默认类别 1000 with 抗生素 1000001 (its child 头孢 1000001001) and 中成药 1000002; 外购类
-// 21000010, whose code contains 1000001 without beginning with it.
+// 21000001, whose code contains 1000001 without beginning with it.
 // Goods: G1 阿莫西林 (抗生素), G2 头孢克肟 (头孢), G3 板蓝根 (中成药), G4 维生素A_B片 (外购类); G1, G2,
 // G4 recorded under supplier B, G3 under A. Suppliers A 200001, B 200002; customers 普通客户
 // 100001 and 华康药店 200002; warehouses 主仓库 100001 and 二号库 100002.
@@ -33,17 +33,17 @@ protected:
         slDigits = 2;
         csKp = QStringLiteral("0");
         execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_pid,gc_cid,gc_sn,gc_jm) values ('抗生素',2,3,'1000001','KSS'),"
-                               "('头孢',3,4,'1000001001','TB'),('中成药',2,5,'1000002','ZCY'),('外购类',1,6,'21000010','WGL')"));
+                               "('头孢',3,4,'1000001001','TB'),('中成药',2,5,'1000002','ZCY'),('外购类',1,6,'21000001','WGL')"));
         execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_chk,z_name,gt_name) values "
-                               "('200001','甲医药公司','JYY',1,'华东','批发'),('200002','乙制药厂','YZY',1,'华北','厂家')"));
+                               "('200001','甲医药公司','JYY',1,'华东','批发'),('200002','乙制药厂','YZY',1,'东北','厂家')"));
         execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid,kt_name,z_name) values "
                                "('200002','华康药店','HKYD',0,0,0,0,'批发客户','华北')"));
-        execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_asn,ck_aname,ck_default,ck_pos) values "
-                               "('100002','二号库','EHK','','',0,0)"));
+        execSql(QStringLiteral("update jxc_ckxx set ck_name='二号库', ck_asn='', ck_aname='' where ck_sn='100002'"));
+        execSql(QStringLiteral("insert into jxc_zone (z_name) values ('东北')"));
         goods("G1", "阿莫西林", "1000001", "200002");
         goods("G2", "头孢克肟", "1000001001", "200002");
         goods("G3", "板蓝根", "1000002", "200001");
-        goods("G4", "维生素A_B片", "21000010", "200002");
+        goods("G4", "维生素A_B片", "21000001", "200002");
         loadSysPara();
         today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     }
@@ -113,8 +113,9 @@ protected:
                                                 {"ls_kmmc", "现金"}, {"ls_status", 0},    {"ls_yhje", 0},    {"ls_note", ""},
                                                 {"a_name", "admin"}, {"gl_djh2", ""},     {"ls_yf", 0},      {"ls_bzf", 0},
                                                 {"ls_yffs", ""},     {"ls_fpje", 0},      {"ls_fpno", ""}});
-        if (!pending)
+        if (!pending) {
             ASSERT_EQ(approveSpxs(sn), ApproveResult::Approved);
+        }
     }
 
     // A customer return, approved unless `pending`.
@@ -134,8 +135,9 @@ protected:
                                                 {"th_xsrq", date},   {"th_yfje", -total},  {"th_sfje", 0},      {"th_jsfs", 1},
                                                 {"th_kmmc", "现金"}, {"th_status", 0},     {"th_note", ""},     {"a_name", "admin"},
                                                 {"th_fpje", 0},      {"th_fpno", ""}});
-        if (!pending)
+        if (!pending) {
             ASSERT_EQ(approveXsth(sn), ApproveResult::Approved);
+        }
     }
 
     double ledger(const QString& expr, const QString& where, const QVariantList& params = {})

@@ -67,7 +67,7 @@ TEST_F(SpcgtjTest, ReturnNetsAgainstReceiptInGoodsAndClassSums)
     w.showTab(TF_Spcgtj::PerClass);
     ASSERT_EQ(column(w.Q_GHZ2, "gcname"), (QStringList{"抗生素", "头孢", "中成药"}));
     EXPECT_NEAR(w.Q_GHZ2.number(0, "sl"), 20, 1e-9);
-    EXPECT_NEAR(w.cxGrid3->summaryValue(4), 120 + 30, 1e-9);
+    EXPECT_NEAR(w.cxGrid3->summaryValue(4), 150 + 40 + 30 - 50, 1e-9);
 
     w.showTab(TF_Spcgtj::Chart);
     QChart* chart = w.DBChart_Tjh->chart();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -30,6 +31,8 @@ protected:
             return;
         receipt(QStringLiteral("CJ1"), today, {{"G1", 30, 5}, {"G2", 10, 6}, {"G3", 10, 4}, {"G4", 10, 3}});
         purchaseReturn(QStringLiteral("CT1"), today, {{"G1", 10, 5}});
+        // The receipt recorded A on its goods; G1, G2 and G4 are B's as far as the goods say.
+        execSql(QStringLiteral("update jxc_goods set ghs_sn='200002' where g_sn in ('G1','G2','G4')"));
         sale(QStringLiteral("XS1"), today, {{"G1", 10, 8}, {"G2", 2, 9}});
         sale(QStringLiteral("XS2"), today, {{"G3", 4, 6}, {"G4", 1, 5}}, QStringLiteral("100001"));
         customerReturn(QStringLiteral("XT1"), today, {{"G1", 3, 8}});
@@ -127,7 +130,7 @@ TEST_F(SpxstjTest, SupplierTabCountsPurchasesUnderLedgerSupplierAndSalesUnderGoo
     // The region condition of "高级查询".
     answer = [](QDialog& d) {
         auto& g = static_cast<TF_Spxstj_Ghs&>(d);
-        g.comDq->setCurrentText(QStringLiteral("华北"));
+        g.comDq->setCurrentText(QStringLiteral("东北"));
         return int(QDialog::Rejected);  // either button takes the conditions
     };
     w.btnGjcxClick();
@@ -141,8 +144,8 @@ TEST_F(SpxstjTest, ChartFollowsClassRowsAndSwitchesWithoutQuery)
     w.showInner(TF_Spxstj::Chart);
     QChart* chart = w.DBChart_Tjh->chart();
     EXPECT_EQ(chartKind(chart), ChartSetup::Bar);
-    EXPECT_TRUE(chart->title().startsWith(QStringLiteral("分类销售额(") + today + QStringLiteral("至")));
-    EXPECT_TRUE(chart->title().endsWith(QStringLiteral("统计仓库：所有仓库")));
+    EXPECT_EQ(chart->title(), QStringLiteral("分类销售额(") + today.left(8) + QStringLiteral("01至") + today
+                                  + QStringLiteral(") 统计仓库：所有仓库"));
     const QList<ChartPoint> bars = chartShownPoints(chart);
     ASSERT_EQ(bars.size(), w.Q_Sptj3.rowCount());
     for (int r = 0; r < bars.size(); ++r) {
@@ -194,7 +197,7 @@ TEST_F(SpxstjTest, ClassConditionContainsTheCodeAnywhere)
         const char* classSn;
         QStringList goods;
     };
-    // 抗生素 1000001 takes its child 头孢 and 外购类 21000010, whose code contains it.
+    // 抗生素 1000001 takes its child 头孢 and 外购类 21000001, whose code contains it.
     const Case cases[] = {{"1000001", {"G1", "G2", "G4"}}, {"1000001001", {"G2"}}, {"1000", {"G1", "G2", "G3", "G4"}}, {"", {"G1", "G2", "G3", "G4"}}};
     for (const Case& c : cases) {
         ASSERT_TRUE(w.panelClass->selectClass(QLatin1String(c.classSn))) << c.classSn;
@@ -304,8 +307,10 @@ TEST_F(SpxstjTest, PriceRightsAndTaxSwitchHideColumnsAndPrinting)
         EXPECT_EQ(!v->isColumnHidden(11), c.tax) << what.toStdString();    // 税率
         EXPECT_EQ(!v->isColumnHidden(13), c.tax) << what.toStdString();    // 税额
         EXPECT_EQ(!v->isColumnHidden(15), c.profit) << what.toStdString(); // 利润
-        EXPECT_EQ(!w.cxGrid21->view()->isColumnHidden(4), c.price) << what.toStdString();
         EXPECT_EQ(w.btn_Prin->isEnabled(), c.profit) << what.toStdString();
+        w.showTab(1);
+        EXPECT_EQ(!w.cxGrid21->view()->isColumnHidden(4), c.price) << what.toStdString();  // 销售金额
+        EXPECT_EQ(!w.cxGrid21->view()->isColumnHidden(2), c.cost) << what.toStdString();   // 进货金额
         shown.clear();
         w.btn_PrinClick();
         EXPECT_EQ(shown.size(), c.profit ? 1u : 0u) << what.toStdString();

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <array>
 
 #include "platform/chartbuilder.h"
 #include "statistics/spxstj_fx.h"
@@ -71,7 +72,7 @@ TEST_F(SpxstjFxTest, ClassPrefixLeavesOutTheParentAndItsOtherChildren)
         const char* goods;
         double classQuantity;
     };
-    // 抗生素 1000001 takes 头孢 1000001001 but not 外购类 21000010 (which contains its code),
+    // 抗生素 1000001 takes 头孢 1000001001 but not 外购类 21000001 (which contains its code),
     // 中成药 or 默认类别 itself; 默认类别 takes all of its subclasses.
     const Case cases[] = {{"G1", 3}, {"G2", 2}, {"G3", 4}, {"G4", 8}, {"G5", 1 + 2 + 4 + 16}};
     for (const Case& c : cases) {

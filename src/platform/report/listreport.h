@@ -23,7 +23,7 @@ class QAbstractItemModel;
 
 struct ListReportColumn {
     QString caption;
-    QString field;      // the data column the cells show; empty: the row's number
+    QString field;      // the data column the cells show
     double width = 20;  // millimetres, or a share of the line when the report stretches
     int decimals = -1;  // >= 0: a number, right-aligned with that many decimals
     bool sum = false;   // totalled on the row under the table
