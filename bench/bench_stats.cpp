@@ -186,7 +186,7 @@ void BM_SalesPerClass(benchmark::State& state)
 void BM_SalesPerSupplier(benchmark::State& state)
 {
     TF_Spxstj& w = *fixture()->sales;
-    runTab(state, [&] { w.btnSearch2Click(); }, [&] { return w.Q_Sptj6.rowCount(); });
+    runTab(state, [&] { w.btnSearch2Click(); }, [&] { return int(w.cxGrid21->summaryValue(3) != 0); });
 }
 
 void BM_SalesPerCustomer(benchmark::State& state)

@@ -390,7 +390,7 @@ void TF_Spcgtj::btn_ChaKanClick()
     if (pages->currentIndex() != Detail || Q_GList10.rowCount() == 0)
         return;
     const QString djh = Q_GList10.text(statCurrentRow(cxGrid1), QStringLiteral("gl_djh"));
-    guard([&] { reprintStatDocument(djh, {QStringLiteral("CJ"), QStringLiteral("CT")}, runReport, this); });
+    guard([&] { reprintStatDocument(djh, {QStringLiteral("CJ"), QStringLiteral("CT")}, runReport); });
 }
 
 void TF_Spcgtj::btn_PrinClick()

@@ -1002,7 +1002,7 @@ void TF_Spxstj::btn_ChaKanClick()
     }
     if (djh.isEmpty())
         return;
-    guard([&] { reprintStatDocument(djh, {QStringLiteral("XS"), QStringLiteral("XT")}, runReport, this); });
+    guard([&] { reprintStatDocument(djh, {QStringLiteral("XS"), QStringLiteral("XT")}, runReport); });
 }
 
 void TF_Spxstj::btn_PrinClick()

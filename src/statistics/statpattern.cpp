@@ -476,8 +476,7 @@ QPair<QString, QString> reprintTemplate(const QString& prefix)
     return {};
 }
 
-bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show,
-                         QWidget* parent)
+bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show)
 {
     const QString prefix = djh.left(2).toUpper();
     if (djh.isEmpty() || !offered.contains(prefix))
@@ -486,7 +485,6 @@ bool reprintStatDocument(const QString& djh, const QStringList& offered, const s
     if (base.isEmpty())
         return false;
     Report report;
-    Q_UNUSED(parent);
     if (!prepareDocumentReport(report, base, djh, kind, prefix))
         return false;
     show(report);

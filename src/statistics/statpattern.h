@@ -207,7 +207,6 @@ Report statListReport(const ListReport& setup, StatModel& model, const QDate& d1
 // Reprints the document of a detail row by its number's prefix, when the prefix is one of
 // `offered`: its lines, template and variables as every document print has them. Returns false
 // when nothing was shown (no number, a prefix not offered, a template that did not load).
-bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show,
-                         QWidget* parent);
+bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show);
 // The template base name and variable kind of a prefix ("" when the prefix is none of them).
 QPair<QString, QString> reprintTemplate(const QString& prefix);
