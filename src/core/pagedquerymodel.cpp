@@ -42,20 +42,46 @@ void PagedQueryModel::read(int offset, int limit, const std::function<void(const
 
 void PagedQueryModel::setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
 {
-    const QString counted = QStringLiteral("select count(*) from (") + select + where + QStringLiteral(") t");
-    const int count = getSqlVariant(counted, params).toInt();
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
     QVariantList firstParams = params;
-    firstParams << kPageSize << 0;
-    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + QStringLiteral(" limit ? offset ?"), firstParams);
-    Page first;
+    if (!m_whole)
+        firstParams << kPageSize << 0;
+    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")),
+              firstParams);
+    QHash<int, Page> pages;
+    QHash<int, double> sums;
+    int count = 0;
     const QSqlRecord record = q.record();
     while (q.next()) {
         QVariantList values;
         for (int c = 0; c < record.count(); ++c)
             values << q.value(c);
-        first << values;
+        if (m_whole) {
+            for (int c : m_summed)
+                sums[c] += values.value(c).toDouble();
+        }
+        pages[count / kPageSize] << values;
+        ++count;
+    }
+    q.finish();
+    if (!m_whole) {
+        // The count and the footer's sums from one read of the whole list. The names are the
+        // select's own fields, never input.
+        QString aggregate = QStringLiteral("select count(*)");
+        for (int c : m_summed)
+            if (c >= 0 && c < record.count())
+                aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
+        openQuery(q, aggregate + QStringLiteral(" from (") + select + where + QStringLiteral(") t"), params);
+        count = 0;
+        if (q.next()) {
+            count = q.value(0).toInt();
+            int i = 1;
+            for (int c : m_summed)
+                if (c >= 0 && c < record.count())
+                    sums[c] = q.value(i++).toDouble();
+        }
+        q.finish();
     }
 
     beginResetModel();
@@ -66,12 +92,28 @@ void PagedQueryModel::setQuery(const QString& select, const QString& where, cons
     m_record = record;
     m_record.clearValues();
     m_count = count;
+    m_allLoaded = m_whole;
+    m_pages = pages;
+    m_pageOrder = pages.keys();
+    if (!m_pages.contains(0))
+        m_pages.insert(0, {});
+    m_sums = sums;
+    endResetModel();
+}
+
+void PagedQueryModel::clear()
+{
+    beginResetModel();
+    m_select.clear();
+    m_where.clear();
+    m_orderBy.clear();
+    m_params.clear();
+    m_record = QSqlRecord();
+    m_count = 0;
     m_allLoaded = false;
     m_pages.clear();
     m_pageOrder.clear();
     m_sums.clear();
-    m_pages.insert(0, first);
-    m_pageOrder << 0;
     endResetModel();
 }
 

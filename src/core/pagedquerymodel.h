@@ -25,6 +25,16 @@ public:
     // `params`. Counts the rows and reads the first page; throws DbError.
     void setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
 
+    // The columns whose sums the footer shows: the next setQuery counts the rows and sums them in
+    // one aggregate query, so a long list costs two reads however many totals it shows.
+    void setSummedColumns(const QList<int>& columns) { m_summed = columns; }
+    // Lists of a few thousand grouped rows: the next setQuery reads them all at once and counts and
+    // sums them as they come, which reads the grouping once instead of three times.
+    void setReadWhole(bool whole) { m_whole = whole; }
+
+    // Forgets the select and its rows: an empty list.
+    void clear();
+
     // The select's field names (no values).
     QSqlRecord record() const { return m_record; }
     // Reads every row at once (printing, export); the pages then stay until the next setQuery.
@@ -49,6 +59,8 @@ private:
     QString listSql() const;
     void read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const;
 
+    QList<int> m_summed;
+    bool m_whole = false;
     QString m_select, m_where, m_orderBy;
     QVariantList m_params;
     QSqlRecord m_record;

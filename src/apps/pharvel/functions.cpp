@@ -13,6 +13,7 @@
 #include "purchase/purchase.h"
 #include "sales/sales.h"
 #include "stock/stock.h"
+#include "statistics/statistics.h"
 
 const QList<MenuFunction>& menuFunctions()
 {
@@ -223,4 +224,5 @@ void registerAllWindows()
     registerStockWindows();
     registerGspWindows();
     registerFinanceWindows();
+    registerStatisticsWindows();
 }

@@ -45,7 +45,7 @@ std::vector<TableDef> defineTables()
         .b("g_sykz").b("g_isjk").b("g_dwpz").b("g_dzjgm").b("g_chk").n("g_dzll").b("g_iszp")
         .n("g_zpjf").n("g_clxs").nv("g_yjlx", 64).nv("g_qxlx", 16).b("g_sy").b("g_tjsp")
         .i("gc_cid").v("gc_sn", 16).v("ghs_sn", 8)
-        .unique("g_sn").index("g_sptm").index("gc_cid")
+        .unique("g_sn").index("g_sptm").index("gc_cid").index("gc_sn")
         .record({
             {"g_sn", "00000000"},
             {"g_name", "优惠商品"},
@@ -505,7 +505,7 @@ std::vector<TableDef> defineTables()
         .i("ls_status").nv("ls_checker", 32).v("ls_chkrq", 16).i("ls_jsfs").nv("ls_kmmc", 32)
         .i("ls_dhbz").n("ls_lr").v("hy_sn", 8).i("pos_zffs").n("pos_xj").n("pos_czk")
         .n("pos_yhk").n("pos_djq").v("pos_rjid", 50)
-        .unique("gl_djh");
+        .unique("gl_djh").index("ls_xsrq");
 
     table("jxc_lsxssp")
         .v("gl_djh", 16).v("g_sn", 32).n("ls_dj").n("ls_sl").n("ls_je").n("ls_cbj").n("ls_zcb")
@@ -537,7 +537,7 @@ std::vector<TableDef> defineTables()
         .nv("th_checker", 32).v("th_chkrq", 16).i("th_jsfs").nv("th_kmmc", 32).v("th_fpno", 32)
         .n("th_fpje").v("th_fdmc", 50).n("th_lr").v("hy_sn", 8).i("pos_zffs").n("pos_xj")
         .n("pos_czk").n("pos_yhk").n("pos_djq").n("pos_yhje").v("pos_rjid", 50)
-        .unique("gl_djh");
+        .unique("gl_djh").index("th_xsrq");
 
     table("jxc_xsthsp")
         .v("gl_djh", 16).v("g_sn", 32).n("th_dj").n("th_cbj").n("th_zcb").n("th_sl").n("th_je")
@@ -545,7 +545,7 @@ std::vector<TableDef> defineTables()
         .nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").nv("a_name", 32).n("th_dzl").n("th_zhje")
         .i("id2").v("gl_djh2", 16).nv("t_cfsm", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
-        .index("gl_djh");
+        .index("gl_djh").index("g_sn");
 
     table("jxc_khbj")
         .v("g_sn", 32).n("kb_bj").v("kh_sn", 8).v("kb_bjrq", 16).v("u_sn", 8).nv("a_name", 32)
@@ -589,7 +589,7 @@ std::vector<TableDef> defineTables()
         .nv("gg_name", 64).nv("color_name", 64).n("gl_sysl").i("id2").v("gl_djh2", 16)
         .v("gl_fdmc", 64).n("gl_dqkc").nv("t_cfsm", 32).v("gl_xm", 32).v("gl_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
-        .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh")
+        .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
         .fillFactor(kLedgerFill);
 
     table("jxc_kcjs")

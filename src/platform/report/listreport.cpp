@@ -68,7 +68,9 @@ Report buildListReport(const ListReport& setup)
         caption.hasFont = true;
         caption.font = ReportFont{report.font.family, 0, true};
         header.objects.push_back(caption);
-        ReportObject cell = textObject(x, 0, w, 6.5, QStringLiteral("[data.") + c.field + QLatin1Char(']'), align, frame);
+        // A column without a field numbers the rows.
+        const QString shown = c.field.isEmpty() ? QStringLiteral("[LINE]") : QStringLiteral("[data.") + c.field + QLatin1Char(']');
+        ReportObject cell = textObject(x, 0, w, 6.5, shown, align, frame);
         cell.wrap = true;
         cell.decimals = c.decimals;
         detail.objects.push_back(cell);

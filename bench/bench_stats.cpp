@@ -1,0 +1,251 @@
+// The statistics windows over a year of business: 1,000,000 sale and customer-return ledger rows
+// (one in ten a return) with their sale and return lines and headers, 100,000 purchase rows,
+// 50,000 goods in 500 classes, 200 customers, 20 suppliers and 2 warehouses. Each benchmark runs
+// one tab over the whole year as the window does (first screen of rows and every footer total),
+// or the single-goods table.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <cstdio>
+#include <memory>
+
+#include "bench/benchdb.h"
+#include "core/datamodule.h"
+#include "core/dbo.h"
+#include "core/dcomm.h"
+#include "core/para.h"
+#include "core/sysvars.h"
+#include "platform/grid.h"
+#include "statistics/spcgtj.h"
+#include "statistics/spxstj.h"
+#include "statistics/spxstj_fx.h"
+
+namespace {
+
+constexpr int kSaleRows = 1000000;
+constexpr int kPurchaseRows = 100000;
+constexpr int kGoods = 50000;
+constexpr int kClasses = 500;
+constexpr int kDays = 365;
+
+struct Fixture {
+    std::unique_ptr<TF_DataModule> module;
+    std::unique_ptr<BenchDatabase> db;
+    QDate firstDay = QDate::currentDate().addDays(-(kDays - 1));
+    std::unique_ptr<TF_Spxstj> sales;
+    std::unique_ptr<TF_Spcgtj> purchases;
+
+    Fixture()
+    {
+        initPara();
+        module = std::make_unique<TF_DataModule>();
+        db = std::make_unique<BenchDatabase>(*module);
+        createAllTables();
+        adminName = QStringLiteral("admin");
+        adminSn = roleSn = QStringLiteral("100001");
+        loadSysPara();
+        generate();
+        sales = std::make_unique<TF_Spxstj>();
+        purchases = std::make_unique<TF_Spcgtj>();
+        sales->FormActivate();
+        purchases->FormActivate();
+        for (StatFilterBar* bar : {sales->bar1, sales->bar2, sales->bar3, purchases->bar}) {
+            bar->tdate1->setDate(firstDay);
+            bar->tdate2->setDate(QDate::currentDate());
+        }
+    }
+
+    void generate()
+    {
+        QElapsedTimer t;
+        t.start();
+        runInTransaction([&] {
+            // The year's dates, so one statement draws them for both engines.
+            execSql(QStringLiteral("create table bench_day (d integer, rq varchar(16))"));
+            for (int d = 0; d < kDays; ++d)
+                execSql(QStringLiteral("insert into bench_day (d, rq) values (?, ?)"),
+                        {d, firstDay.addDays(d).toString(QStringLiteral("yyyy-MM-dd"))});
+            execSql(QStringLiteral("update jxc_ckxx set ck_name='二号库' where ck_sn='100002'"));
+            execSql(QStringLiteral(
+                        "with recursive n(i) as (select 0 union all select i+1 from n where i < %1) "
+                        "insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid, gc_jm) "
+                        "select cast(10000 + i as varchar(16)), '类别' || cast(i as varchar(16)), 1, 10 + i, '' from n")
+                        .arg(kClasses - 1));
+            execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 19) "
+                                   "insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_lwje) "
+                                   "select cast(200001 + i as varchar(8)), '供货商' || cast(i as varchar(8)), '', 0 from n"));
+            execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 199) "
+                                   "insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje, kh_default, kh_pl, kh_forbid) "
+                                   "select cast(300001 + i as varchar(8)), '客户' || cast(i as varchar(8)), '', 0, 0, 0, 0 from n"));
+            execSql(QStringLiteral(
+                        "with recursive n(i) as (select 0 union all select i+1 from n where i < %1) "
+                        "insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, g_jc, gc_sn, ghs_sn, g_kc, g_pjjj, g_cgpl, g_xspl) "
+                        "select cast(10000001 + i as varchar(16)), '药品' || cast(i as varchar(16)), 'YP', '盒', '10片', '', "
+                        "cast(10000 + i % %2 as varchar(16)), cast(200001 + i % 20 as varchar(8)), 0, 5, 0, 0 from n")
+                        .arg(kGoods - 1)
+                        .arg(kClasses));
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000001', '100001', 100, 100, 5, 0)"));
+
+            // Sale and return rows: four lines a document, every tenth line a return.
+            const QString rows = QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i+1 from n where i < %1), "
+                "r as (select i, ((i % %2) * 7 + i / %2) % %2 as g, case when i % 10 = 0 then -1 else 1 end as s, i / 4 as doc from n) ");
+            execSql(rows.arg(kSaleRows - 1).arg(kGoods)
+                    + QStringLiteral(
+                        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
+                        "gl_je, gl_tax, gl_taxdj, gl_taxje, gl_zje, gl_cbj, gl_zcb, gl_lr, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name) "
+                        "select case when r.s < 0 then 'xt' else 'xs' end, "
+                        "case when r.s < 0 then 'XT' else 'XS' end || cast(r.doc as varchar(16)), d.rq, "
+                        "cast(10000001 + r.g as varchar(16)), '药品' || cast(r.g as varchar(16)), 'YP', '盒', '10片', '', "
+                        "(1 + r.g % 50) * 1.3, r.s * (1 + r.i % 5), r.s * (1 + r.i % 5) * (1 + r.g % 50) * 1.3, 0, (1 + r.g % 50) * 1.3, 0, "
+                        "r.s * (1 + r.i % 5) * (1 + r.g % 50) * 1.3, 1 + r.g % 50, r.s * (1 + r.i % 5) * (1 + r.g % 50), "
+                        "r.s * (1 + r.i % 5) * (1 + r.g % 50) * 0.3, '默认员工', 'admin', "
+                        "case when r.doc % 2 = 0 then '100001' else '100002' end, case when r.doc % 2 = 0 then '主仓库' else '二号库' end, "
+                        "cast(300001 + r.doc % 200 as varchar(8)), '客户' || cast(r.doc % 200 as varchar(8)) "
+                        "from r, bench_day d where d.d = r.doc * %1 / %2")
+                          .arg(kDays)
+                          .arg(kSaleRows / 4));
+            execSql(rows.arg(kPurchaseRows - 1).arg(kGoods)
+                    + QStringLiteral(
+                        "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, color_name, gl_dj, gl_sl, "
+                        "gl_je, gl_tax, gl_taxdj, gl_taxje, gl_zje, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name) "
+                        "select case when r.s < 0 then 'ct' else 'cj' end, "
+                        "case when r.s < 0 then 'CT' else 'CJ' end || cast(r.doc as varchar(16)), d.rq, "
+                        "cast(10000001 + r.g as varchar(16)), '药品' || cast(r.g as varchar(16)), 'YP', '盒', '10片', '', "
+                        "1 + r.g % 50, r.s * (10 + r.i % 5), r.s * (10 + r.i % 5) * (1 + r.g % 50), 0, 1 + r.g % 50, 0, "
+                        "r.s * (10 + r.i % 5) * (1 + r.g % 50), '默认员工', 'admin', "
+                        "case when r.doc % 2 = 0 then '100001' else '100002' end, case when r.doc % 2 = 0 then '主仓库' else '二号库' end, "
+                        "cast(200001 + r.doc % 20 as varchar(8)), '供货商' || cast(r.doc % 20 as varchar(8)) "
+                        "from r, bench_day d where d.d = r.doc * %1 / %2")
+                          .arg(kDays)
+                          .arg(kPurchaseRows / 4));
+            // The sale and return documents behind the ledger rows.
+            execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, ls_dj, ls_je, ls_zje, a_name) "
+                                   "select gl_djh, g_sn, gl_sl, gl_sl, gl_dj, gl_je, gl_zje, 'admin' from jxc_goodslist where gl_flag='xs'"));
+            execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_je, th_zje, a_name) "
+                                   "select gl_djh, g_sn, -gl_sl, -gl_sl, gl_dj, -gl_je, -gl_zje, 'admin' from jxc_goodslist where gl_flag='xt'"));
+            execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, ls_xsrq, kh_sn, ck_sn, ls_status, a_name) "
+                                   "select gl_djh, max(gl_kdrq), max(ghs_sn), max(ck_sn), 1, 'admin' from jxc_goodslist where gl_flag='xs' "
+                                   "group by gl_djh"));
+            execSql(QStringLiteral("insert into jxc_xsthd (gl_djh, th_xsrq, kh_sn, ck_sn, th_status, a_name) "
+                                   "select gl_djh, max(gl_kdrq), max(ghs_sn), max(ck_sn), 1, 'admin' from jxc_goodslist where gl_flag='xt' "
+                                   "group by gl_djh"));
+            execSql(QStringLiteral("drop table bench_day"));
+        });
+        execSql(QStringLiteral("analyze"));
+        std::fprintf(stderr, "ledger rows: %s, generated in %.1f s\n", qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist"))),
+                     t.elapsed() / 1000.0);
+    }
+};
+
+Fixture* fixture()
+{
+    static Fixture f;
+    return &f;
+}
+
+// One run of a tab; a tab that shows nothing is an error, not a fast result.
+template <class Run>
+void runTab(benchmark::State& state, Run run, const std::function<int()>& rows)
+{
+    for (auto _ : state) {
+        run();
+        if (rows() == 0)
+            state.SkipWithError("no rows");
+    }
+}
+
+void BM_SalesDetail(benchmark::State& state)
+{
+    TF_Spxstj& w = *fixture()->sales;
+    w.showInner(TF_Spxstj::Detail);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Sptj1.rowCount(); });
+}
+
+void BM_SalesPerGoods(benchmark::State& state)
+{
+    TF_Spxstj& w = *fixture()->sales;
+    w.showInner(TF_Spxstj::PerGoods);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Sptj2.rowCount(); });
+}
+
+void BM_SalesPerClass(benchmark::State& state)
+{
+    TF_Spxstj& w = *fixture()->sales;
+    w.showInner(TF_Spxstj::PerClass);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Sptj3.rowCount(); });
+}
+
+void BM_SalesPerSupplier(benchmark::State& state)
+{
+    TF_Spxstj& w = *fixture()->sales;
+    runTab(state, [&] { w.btnSearch2Click(); }, [&] { return int(w.cxGrid21->summaryValue(3) != 0); });
+}
+
+void BM_SalesPerCustomer(benchmark::State& state)
+{
+    TF_Spxstj& w = *fixture()->sales;
+    runTab(state, [&] { w.btnSearch3Click(); }, [&] { return w.Q_Sptj7.rowCount(); });
+}
+
+void BM_PurchaseDetail(benchmark::State& state)
+{
+    TF_Spcgtj& w = *fixture()->purchases;
+    w.showTab(TF_Spcgtj::Detail);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_GList10.rowCount(); });
+}
+
+void BM_PurchasePerGoods(benchmark::State& state)
+{
+    TF_Spcgtj& w = *fixture()->purchases;
+    w.showTab(TF_Spcgtj::PerGoods);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_GHZ.rowCount(); });
+}
+
+void BM_PurchasePerClass(benchmark::State& state)
+{
+    TF_Spcgtj& w = *fixture()->purchases;
+    w.showTab(TF_Spcgtj::PerClass);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_GHZ2.rowCount(); });
+}
+
+void BM_SingleGoodsTable(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state) {
+        initFxValue(QStringLiteral("10000001"), QDate::currentDate());
+        if (getSqlValue(QStringLiteral("select ts_dj from jxc_tempspxf where a_name='admin' and ts_dzl=1")).toDouble() == 0)
+            state.SkipWithError("no sales");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SalesDetail)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesPerGoods)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesPerClass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesPerSupplier)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesPerCustomer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PurchaseDetail)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PurchasePerGoods)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PurchasePerClass)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SingleGoodsTable)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

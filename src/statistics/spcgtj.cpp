@@ -1,0 +1,453 @@
+#include "statistics/spcgtj.h"
+
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/gridcolumns.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/chartbuilder.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/listreport.h"
+#include "platform/report/reportpreview.h"
+
+namespace {
+
+using C = GridColumn;
+
+enum D { dDjh, dKdrq, dGhs, dGsn, dGname, dJm, dCk, dDw, dDj, dSl, dJe, dTax, dTaxdj, dTaxje, dZje, dGg, dPzwh, dUname, dAname };
+const QString kDetailSelect = QStringLiteral(
+    "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.g_jm,a.ck_name,a.dw_name,a.gl_dj,a.gl_sl,a.gl_je,a.gl_tax,a.gl_taxdj,"
+    "a.gl_taxje,a.gl_zje,a.gg_name,a.color_name,a.u_name,a.a_name,a.id");
+const QList<GridColumn> kDetailColumns = {
+    {"单号", C::Text, 110},     {"日期", C::Text, 80},        {"供货商", C::Text, 150},   {"商品编号", C::Text, 80},
+    {"商品名称", C::Text, 140}, {"g_jm", C::Hidden},          {"仓库", C::Text, 80},      {"单位", C::Text, 40},
+    {"单价", C::Amount, 70},    {"数量", C::Quantity, 70, true}, {"金额", C::Amount, 80, true}, {"税率", C::Rate, 60},
+    {"含税单价", C::Amount, 70}, {"税额", C::Amount, 70, true}, {"总金额", C::Amount, 90, true}, {"规格型号", C::Text, 90},
+    {"批准文号", C::Text, 120}, {"经办人", C::Text, 60},      {"a_name", C::Hidden},      {"id", C::Hidden}};
+
+enum G { gSn, gName, gDw, gGg, gPzwh, gSl, gJe, gTaxje, gZje, gGhs };
+const QList<GridColumn> kGoodsColumns = {
+    {"商品编号", C::Text, 80},        {"商品名称", C::Text, 150},   {"单位", C::Text, 40},         {"规格型号", C::Text, 90},
+    {"批准文号", C::Text, 120},       {"数量", C::Quantity, 70, true}, {"金额", C::Amount, 90, true}, {"税额", C::Amount, 80, true},
+    {"总金额", C::Amount, 100, true}, {"供货商名称", C::Text, 160}};
+
+enum K { kName, kSl, kJe, kTaxje, kZje };
+const QList<GridColumn> kClassColumns = {{"类别名称", C::Text, 160},       {"采购数量", C::Quantity, 80},
+                                         {"金额", C::Amount, 90, true},   {"税额", C::Amount, 80, true},
+                                         {"总采购额", C::Amount, 100, true}};
+
+QWidget* tabPage(QWidget* parent, QLayout* layout)
+{
+    auto* w = new QWidget(parent);
+    w->setLayout(layout);
+    return w;
+}
+
+}  // namespace
+
+// ---- 查找 ----
+
+TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Spcgtj_Cx"));
+    setWindowTitle(QStringLiteral("查找"));
+    comCk = makeCombo(this, "comCk");
+    comDj = makeCombo(this, "comDj");
+    comDj->addItems({QStringLiteral("所有单据"), QStringLiteral("进货单"), QStringLiteral("退货单")});
+    comUser = makeCombo(this, "comUser");
+    tGhs = makeEdit(this, "tGhs", 50);
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("..."));
+    btnSearch->setFixedWidth(28);
+    auto* form = new QGridLayout;
+    addField(form, 0, 0, QStringLiteral("仓        库："), comCk);
+    addField(form, 1, 0, QStringLiteral("单      据："), comDj);
+    addField(form, 2, 0, QStringLiteral("经 办 人："), comUser);
+    addField(form, 3, 0, QStringLiteral("供 货 商："), fieldRow(this, {tGhs, btnSearch}));
+    panelGhs = new PartnerPanel(this, PartnerPanel::Suppliers, {{"ghs_sn", "编号"}, {"ghs_name", "供货商名称"}, {"ghs_jm", "ghs_jm"}},
+                                {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
+    panelGhs->btnOk->setText(QStringLiteral("确定"));
+    panelGhs->btnExit->setText(QStringLiteral("退出"));
+    panelGhs->setMinimumHeight(180);
+    form->addWidget(panelGhs, 4, 0, 1, 2);
+    bindPartnerField(tGhs, panelGhs);
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(form, btnOk, btnExit);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnSearch, &QPushButton::clicked, this, [this] {
+        panelGhs->show();
+        panelGhs->filter(tGhs->text());
+    });
+    connect(panelGhs, &PartnerPanel::picked, this, [this](const QString& code, const QString& name) {
+        tGhs->setText(name);
+        ghsSn = code;
+    });
+    connect(this, &QDialog::finished, this, [this] { panelGhs->close(); });
+}
+
+void TF_Spcgtj_Cx::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Spcgtj_Cx::FormActivate()
+{
+    fillStatWarehouses(comCk);
+    comDj->setCurrentIndex(0);
+    fillComboSnAll(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                   QStringLiteral("where u_name<>''"), QStringLiteral("所有业务员"));
+    comUser->setCurrentIndex(0);
+    tGhs->clear();
+    ghsSn.clear();
+    panelGhs->hide();
+    panelGhs->open();
+    panelGhs->view->setColumnHidden(2, true);
+    tGhs->setFocus();
+}
+
+// ---- 商品采购统计 ----
+
+TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Spcgtj"));
+    setWindowTitle(QStringLiteral("商品采购统计"));
+    resize(1150, 680);
+    runModal = [](QDialog& d) { return d.exec(); };
+    runReport = [this](const Report& r) { previewReport(r, this); };
+
+    bar = new StatFilterBar(this, QStringLiteral("采购时间："), QStringLiteral("统计(F2)"), true, false);
+    auto* buttons = new QHBoxLayout;
+    btn_ChaKan = makeButton(this, "btn_ChaKan", QStringLiteral("查看单据"));
+    btn_Search1 = makeButton(this, "btn_Search1", QStringLiteral("高级查找"));
+    btn_Prin = makeButton(this, "btn_Prin", QStringLiteral("打印"));
+    btn_Export = makeButton(this, "btn_Export", QStringLiteral("导出"));
+    btn_Exit = makeButton(this, "btn_Exit", QStringLiteral("退出"));
+    for (QPushButton* b : {btn_ChaKan, btn_Search1, btn_Prin, btn_Export, btn_Exit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    pages = new QTabWidget(this);
+    cxGrid1 = makeStatGrid(pages, &Q_GList10, kDetailColumns);
+    cxGrid1->setSummary(dDjh, DataGrid::SummaryKind::Sum, QStringLiteral("合计数："), [](double) { return QString(); });
+    Q_GList10.addLabel(dDjh);
+    cxGrid1->setSummary(dKdrq, DataGrid::SummaryKind::Count);
+    cxGrid2 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
+    cxGrid2->setSummary(gSn, DataGrid::SummaryKind::Sum, QStringLiteral("品种合计："), [](double) { return QString(); });
+    Q_GHZ.addLabel(gSn);
+    cxGrid2->setSummary(gName, DataGrid::SummaryKind::Count);
+    cxGrid3 = makeStatGrid(pages, &Q_GHZ2, kClassColumns);
+    cxGrid3->removeSummary(0);
+    auto* chartBox = new QVBoxLayout;
+    auto* choice = new QHBoxLayout;
+    rZxt = new QRadioButton(QStringLiteral("柱状显示"), this);
+    rBzt = new QRadioButton(QStringLiteral("饼状显示"), this);
+    auto* group = new QButtonGroup(this);
+    group->addButton(rZxt);
+    group->addButton(rBzt);
+    rZxt->setChecked(true);
+    choice->addWidget(rZxt);
+    choice->addWidget(rBzt);
+    choice->addStretch(1);
+    DBChart_Tjh = new QChartView(new QChart, this);
+    DBChart_Tjh->setRenderHint(QPainter::Antialiasing);
+    chartBox->addLayout(choice);
+    chartBox->addWidget(DBChart_Tjh, 1);
+    pages->addTab(cxGrid1, QStringLiteral("商品采购明细表"));
+    pages->addTab(cxGrid2, QStringLiteral("商品采购汇总表"));
+    pages->addTab(cxGrid3, QStringLiteral("商品采购分类统计表"));
+    pages->addTab(tabPage(pages, chartBox), QStringLiteral("商品采购额分类图表显示"));
+
+    panelClass = new ClassPanel(this);
+    panelClass->resize(260, 360);
+    // A row per goods or class at most: read whole, once.
+    Q_GHZ.setReadWhole(true);
+    Q_GHZ2.setReadWhole(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(bar);
+    outer->addLayout(buttons);
+    outer->addWidget(pages, 1);
+
+    for (DataGrid* g : {cxGrid1, cxGrid2, cxGrid3}) {
+        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g->view(), &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+            QMenu m(this);
+            m.addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { btn_ExportClick(); });
+            m.exec(g->view()->viewport()->mapToGlobal(p));
+        });
+    }
+    connect(bar, &StatFilterBar::searchRequested, this, [this] { btnSearch1Click(); });
+    connect(bar, &StatFilterBar::classBoxClicked, this, [this] {
+        panelClass->move(bar->tsplb->mapTo(this, QPoint(0, bar->tsplb->height())));
+        panelClass->show();
+        panelClass->raise();
+    });
+    connect(panelClass, &ClassPanel::confirmed, this, [this](const QString& name) { classConfirmed(name); });
+    connect(pages, &QTabWidget::currentChanged, this, [this] {
+        if (!m_opening)
+            btnSearch1Click();
+    });
+    connect(rZxt, &QRadioButton::clicked, this, [this] { setChartValue(); });
+    connect(rBzt, &QRadioButton::clicked, this, [this] { setChartValue(); });
+    connect(cxGrid1->view(), &QTableView::doubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_Search1, &QPushButton::clicked, this, [this] { btn_Search1Click(); });
+    connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
+    connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [this] {
+        for (StatModel* m : {&Q_GList10, &Q_GHZ, &Q_GHZ2})
+            m->clear();
+    });
+}
+
+void TF_Spcgtj::guard(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Spcgtj::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2) {
+        btnSearch1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TF_Spcgtj::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Spcgtj::FormActivate()
+{
+    m_opening = true;
+    advanced = {};
+    panelClass->hide();
+    pages->setCurrentIndex(Detail);
+    bar->reset();
+    m_classSn.clear();
+    rZxt->setChecked(true);
+    guard([this] { panelClass->reload(); });
+    btnSearch1Click();
+    m_opening = false;
+    applyVisibility();
+}
+
+void TF_Spcgtj::applyVisibility()
+{
+    bool tax = false;
+    guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
+    for (int c : {dDj, dZje})
+        showGridColumn(cxGrid1, c, rightCbj);
+    showGridColumn(cxGrid2, gZje, rightCbj);
+    showGridColumn(cxGrid3, kZje, rightCbj);
+    for (int c : {dJe, dTax, dTaxdj, dTaxje})
+        showGridColumn(cxGrid1, c, tax);
+    for (int c : {gJe, gTaxje})
+        showGridColumn(cxGrid2, c, tax);
+    for (int c : {kJe, kTaxje})
+        showGridColumn(cxGrid3, c, tax);
+    btn_Prin->setEnabled(rightCbj);
+}
+
+void TF_Spcgtj::showTab(Tab tab) { pages->setCurrentIndex(tab); }
+
+QString TF_Spcgtj::classSn() const { return bar->allClasses() ? QString() : m_classSn; }
+
+void TF_Spcgtj::classConfirmed(const QString& name)
+{
+    bar->tsplb->setText(name);
+    m_classSn = panelClass->classSn();
+    btnSearch1Click();
+}
+
+void TF_Spcgtj::btnSearch1Click()
+{
+    guard([this] {
+        QVariantList p;
+        const int tab = pages->currentIndex();
+        if (tab == Detail || tab == PerGoods) {
+            QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ghs_sn=c.ghs_sn"), QStringLiteral("a.ck_sn=d.ck_sn")};
+            c << warehouseRestriction(QStringLiteral("d"), p);
+            c << QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')");
+            c << periodCondition(QStringLiteral("a.gl_kdrq"), bar->date1(), bar->date2(), p);
+            c << classCondition(QStringLiteral("b.gc_sn"), classSn(), ClassTest::Contains, p);
+            c << containsCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name")},
+                                   statKey(bar->tName->text()), p);
+            if (!advanced.ghsSn.isEmpty()) {
+                c << QStringLiteral("a.ghs_sn=?");
+                p << advanced.ghsSn;
+            } else {
+                c << containsCondition({QStringLiteral("c.ghs_sn"), QStringLiteral("c.ghs_jm"), QStringLiteral("c.ghs_name")},
+                                       statKey(advanced.ghsText), p);
+            }
+            if (!advanced.uName.isEmpty()) {
+                c << QStringLiteral("a.u_name=?");
+                p << advanced.uName;
+            }
+            if (advanced.kind == QStringLiteral("进货单"))
+                c << QStringLiteral("a.gl_flag='cj'");
+            else if (advanced.kind == QStringLiteral("退货单"))
+                c << QStringLiteral("a.gl_flag='ct'");
+            if (!advanced.ckSn.isEmpty()) {
+                c << QStringLiteral("a.ck_sn=?");
+                p << advanced.ckSn;
+            }
+            const QString from = QStringLiteral(" from jxc_goodslist a, jxc_goods b, jxc_ghsxx c, jxc_ckxx d");
+            const QString where = QStringLiteral(" where ") + joinConditions(c);
+            if (tab == Detail) {
+                Q_GList10.setQuery(kDetailSelect + from, where, QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
+                applyStatColumns(cxGrid1, &Q_GList10, kDetailColumns);
+            } else {
+                Q_GHZ.setQuery(QStringLiteral("select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as ggname,"
+                                              "max(a.color_name) as colorname,sum(a.gl_sl) as sl,sum(a.gl_je) as je,"
+                                              "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,max(a.ghs_name) as ghsname")
+                                   + from,
+                               where + QStringLiteral(" group by a.g_sn"), QStringLiteral("a.g_sn"), p);
+                applyStatColumns(cxGrid2, &Q_GHZ, kGoodsColumns);
+            }
+        } else {
+            // The class sums take neither the goods key nor the advanced filter, and count rows of
+            // suppliers deleted since.
+            QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("b.gc_sn=c.gc_sn"), QStringLiteral("a.ck_sn=d.ck_sn"),
+                          QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')")};
+            c << warehouseRestriction(QStringLiteral("d"), p);
+            c << periodCondition(QStringLiteral("a.gl_kdrq"), bar->date1(), bar->date2(), p);
+            c << classCondition(QStringLiteral("b.gc_sn"), classSn(), ClassTest::Contains, p);
+            Q_GHZ2.setQuery(QStringLiteral("select max(c.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_je) as je,"
+                                           "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje "
+                                           "from jxc_goodslist a, jxc_goods b, jxc_goodsclass c, jxc_ckxx d"),
+                            QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(" group by b.gc_sn"), QStringLiteral("b.gc_sn"), p);
+            applyStatColumns(cxGrid3, &Q_GHZ2, kClassColumns);
+            if (tab == Chart)
+                setChartValue();
+        }
+    });
+    advanced = {};
+}
+
+void TF_Spcgtj::setChartValue()
+{
+    ChartSetup s;
+    s.kind = rBzt->isChecked() ? ChartSetup::Pie : ChartSetup::Bar;
+    s.title = QStringLiteral("分类采购额(") + statDate(bar->date1()) + QStringLiteral("至") + statDate(bar->date2()) + QStringLiteral(")");
+    s.axisTitle = QStringLiteral("采购额(元)");
+    guard([&] {
+        Q_GHZ2.loadAll();
+        buildChart(DBChart_Tjh->chart(), s, chartPoints(Q_GHZ2, kName, kZje));
+    });
+}
+
+void TF_Spcgtj::btn_Search1Click()
+{
+    if (pages->currentIndex() != Detail && pages->currentIndex() != PerGoods)
+        return;
+    if (!dlgCx)
+        dlgCx = new TF_Spcgtj_Cx(this);
+    if (runModal(*dlgCx) != QDialog::Accepted)
+        return;
+    advanced.ghsText = filterStr(dlgCx->tGhs->text().trimmed());
+    advanced.ghsSn = dlgCx->ghsSn;
+    const QString user = dlgCx->comUser->currentText();
+    advanced.uName = user == QStringLiteral("所有业务员") ? QString() : user;
+    const QString kind = dlgCx->comDj->currentText();
+    advanced.kind = kind == QStringLiteral("所有单据") ? QString() : kind;
+    const QString ck = getComboSn(dlgCx->comCk, dlgCx->comCk->currentIndex());
+    advanced.ckSn = ck == kComboAllSn ? QString() : ck;
+    btnSearch1Click();
+}
+
+void TF_Spcgtj::btn_ChaKanClick()
+{
+    if (pages->currentIndex() != Detail || Q_GList10.rowCount() == 0)
+        return;
+    const QString djh = Q_GList10.text(statCurrentRow(cxGrid1), QStringLiteral("gl_djh"));
+    guard([&] { reprintStatDocument(djh, {QStringLiteral("CJ"), QStringLiteral("CT")}, runReport); });
+}
+
+void TF_Spcgtj::btn_PrinClick()
+{
+    if (!btn_Prin->isEnabled() || pages->currentIndex() == Chart)
+        return;
+    const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
+    guard([&] {
+        ListReport setup;
+        setup.totalCaption.clear();
+        setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+        StatModel* model = nullptr;
+        switch (pages->currentIndex()) {
+        case Detail:
+            setup.title = QStringLiteral("商品采购统计");
+            setup.landscape = true;
+            setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
+            setup.columns = {{"单号", "gl_djh", 28},     {"日期", "gl_kdrq", 20},     {"供货商", "ghs_name", 40},
+                             {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
+                             {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
+                             {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
+                             {"经办人", "u_name", 16}};
+            setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
+                            QStringLiteral("金额合计：[sum(data.gl_zje)]")};
+            model = &Q_GList10;
+            break;
+        case PerGoods:
+            setup.title = QStringLiteral("商品采购汇总表");
+            setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+            setup.columns = {{"供货商", "ghsname", 40},     {"商品编号", "g_sn", 20}, {"商品名称", "gname", 40},
+                             {"单位", "dwname", 10},        {"规格型号", "ggname", 24}, {"注册证号", "colorname", 30},
+                             {"数量", "sl", 16, sl},        {"总金额", "zje", 22, je}};
+            setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"),
+                            QStringLiteral("总金额：[sum(data.zje)]")};
+            model = &Q_GHZ;
+            break;
+        default:
+            setup.title = QStringLiteral("商品采购分类汇总表");
+            setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+            setup.columns = {{"类别名称", "gcname", 60}, {"采购数量", "sl", 30, sl}, {"总采购额", "zje", 36, je}};
+            setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"),
+                            QStringLiteral("总金额：[sum(data.zje)]")};
+            model = &Q_GHZ2;
+            break;
+        }
+        runReport(statListReport(setup, *model, bar->date1(), bar->date2(), QString()));
+    });
+}
+
+void TF_Spcgtj::btn_ExportClick()
+{
+    const int tab = pages->currentIndex();
+    DataGrid* g = tab == Detail ? cxGrid1 : tab == PerGoods ? cxGrid2 : tab == PerClass ? cxGrid3 : nullptr;
+    if (!g)
+        return;
+    guard([&] {
+        static_cast<StatModel*>(g->model())->loadAll();
+        g->exportToExcel(windowTitle(), this);
+    });
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "platform/dialogkit.h"
+#include "statistics/statpattern.h"
+
+class QChartView;
+class QComboBox;
+class QRadioButton;
+class QTabWidget;
+class Report;
+
+// "查找": supplier, handler, document kind and warehouse for one run of the purchase statistics.
+class TF_Spcgtj_Cx : public KeyedDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spcgtj_Cx(QWidget* parent = nullptr);
+    // Every opening: lists rebuilt, supplier text and picked supplier emptied.
+    void FormActivate();
+
+    QComboBox *comCk, *comDj, *comUser;
+    QLineEdit* tGhs;
+    QPushButton *btnSearch, *btnOk, *btnExit;
+    PartnerPanel* panelGhs;
+    QString ghsSn;  // the supplier picked in the list
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// "商品采购统计": purchase receipts and returns of a period from the stock ledger, as detail, per
+// goods, per class and as a chart of the class sums.
+class TF_Spcgtj : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spcgtj(QWidget* parent = nullptr);
+
+    std::function<int(QDialog&)> runModal;
+    std::function<void(const Report&)> runReport;
+
+    enum Tab { Detail, PerGoods, PerClass, Chart };
+
+    void FormActivate();
+    void showTab(Tab tab);
+    void btnSearch1Click();
+    void btn_Search1Click();
+    void btn_ChaKanClick();
+    void btn_PrinClick();
+    void btn_ExportClick();
+    void setChartValue();
+    void classConfirmed(const QString& name);
+
+    // The advanced filter of the next run only.
+    struct Advanced {
+        QString ghsSn, ghsText, uName, kind, ckSn;
+        bool isEmpty() const { return ghsSn.isEmpty() && ghsText.isEmpty() && uName.isEmpty() && kind.isEmpty() && ckSn.isEmpty(); }
+    };
+    Advanced advanced;
+
+    StatFilterBar* bar;
+    QTabWidget* pages;
+    QPushButton *btn_ChaKan, *btn_Search1, *btn_Prin, *btn_Export, *btn_Exit;
+    QRadioButton *rZxt, *rBzt;
+    ClassPanel* panelClass;
+    QChartView* DBChart_Tjh;
+    StatModel Q_GList10, Q_GHZ, Q_GHZ2;
+    DataGrid *cxGrid1, *cxGrid2, *cxGrid3;
+    TF_Spcgtj_Cx* dlgCx = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void guard(const std::function<void()>& work);
+    void applyVisibility();
+    QString classSn() const;
+
+    bool m_opening = false;
+    QString m_classSn;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the statistics windows with the main window.
+void registerStatisticsWindows();

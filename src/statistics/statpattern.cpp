@@ -1,0 +1,492 @@
+#include "statistics/statpattern.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/gridcolumns.h"
+#include "core/period.h"
+#include "core/printvars.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "platform/dialogkit.h"
+#include "platform/grid.h"
+#include "platform/report/listreport.h"
+#include "purchase/classtree.h"
+
+// ---- Conditions ----
+
+double statRate(double part, double base)
+{
+    if (std::fabs(base) < 5e-7)
+        return 0;
+    return roundHalfAway(part * 100 / base, 2);
+}
+
+QString statDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString statKey(const QString& typed) { return filterStr(typed.trimmed()).trimmed().toUpper(); }
+
+namespace {
+
+QString likeLiteral(const QString& key)
+{
+    QString t = key;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return t;
+}
+
+}  // namespace
+
+QString containsCondition(const QStringList& columns, const QString& key, QVariantList& params)
+{
+    const QString k = key.toUpper();
+    if (k.isEmpty() || columns.isEmpty())
+        return {};
+    QStringList tests;
+    for (const QString& c : columns) {
+        tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
+        params << QString(QLatin1Char('%') + likeLiteral(k) + QLatin1Char('%'));
+    }
+    return QStringLiteral("(") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+QString classCondition(const QString& column, const QString& classSn, ClassTest test, QVariantList& params)
+{
+    if (classSn.isEmpty())
+        return {};
+    params << QString((test == ClassTest::Contains ? QStringLiteral("%") : QString()) + likeLiteral(classSn) + QLatin1Char('%'));
+    return column + QStringLiteral(" like ? escape '\\'");
+}
+
+QString periodCondition(const QString& column, const QDate& d1, const QDate& d2, QVariantList& params)
+{
+    params << statDate(d1) << statDate(d2) + QStringLiteral(" 23:59:59");
+    return column + QStringLiteral(">=? and ") + column + QStringLiteral("<=?");
+}
+
+QString joinConditions(const QStringList& conditions)
+{
+    QStringList kept;
+    for (const QString& c : conditions)
+        if (!c.isEmpty())
+            kept << c;
+    return kept.join(QStringLiteral(" and "));
+}
+
+// ---- Lists ----
+
+void StatModel::addRatio(int column, int partColumn, int baseColumn) { m_ratios.insert(column, {partColumn, baseColumn}); }
+
+
+QVariant StatModel::data(const QModelIndex& index, int role) const
+{
+    auto it = m_ratios.constFind(index.column());
+    if (it != m_ratios.constEnd() && index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        const double part = PagedQueryModel::data(this->index(index.row(), it->part), Qt::EditRole).toDouble();
+        const double base = PagedQueryModel::data(this->index(index.row(), it->base), Qt::EditRole).toDouble();
+        return statRate(part, base);
+    }
+    return PagedQueryModel::data(index, role);
+}
+
+void StatModel::addLabel(int column) { m_labels.insert(column); }
+
+double StatModel::columnSum(int column) const
+{
+    if (m_ratios.contains(column) || m_labels.contains(column))
+        return 0;
+    return PagedQueryModel::columnSum(column);
+}
+
+QString StatModel::text(int row, const QString& field) const
+{
+    const int c = record().indexOf(field);
+    return c < 0 ? QString() : sqlText(data(index(row, c), Qt::EditRole));
+}
+
+double StatModel::number(int row, const QString& field) const
+{
+    const int c = record().indexOf(field);
+    return c < 0 ? 0 : data(index(row, c), Qt::EditRole).toDouble();
+}
+
+ReportData statReportData(StatModel& model)
+{
+    model.loadAll();
+    ReportData data;
+    const QSqlRecord r = model.record();
+    for (int c = 0; c < r.count(); ++c)
+        data.columns << r.fieldName(c);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVariantList values;
+        for (int c = 0; c < r.count(); ++c)
+            values << model.data(model.index(row, c), Qt::EditRole);
+        data.rows << values;
+    }
+    return data;
+}
+
+DataGrid* makeStatGrid(QWidget* parent, StatModel* model, const QList<GridColumn>& columns)
+{
+    auto* g = new DataGrid(parent);
+    g->setModel(model);
+    setupGridColumns(g, columns);
+    QList<int> summed;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).sum)
+            summed << i;
+    model->setSummedColumns(summed);
+    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->view()->verticalHeader()->setDefaultSectionSize(22);
+    return g;
+}
+
+void applyStatColumns(DataGrid* grid, StatModel* model, const QList<GridColumn>& columns)
+{
+    // As applyGridColumns does for query models: captions, widths, and the columns hidden by kind
+    // or by showGridColumn (remembered on the view).
+    QTableView* view = grid->view();
+    for (int i = 0; i < model->columnCount(); ++i) {
+        if (i >= columns.size()) {
+            view->setColumnHidden(i, true);
+            continue;
+        }
+        const GridColumn& c = columns.at(i);
+        model->setHeaderData(i, Qt::Horizontal, c.title);
+        if (c.kind == GridColumn::Hidden || view->property(QStringLiteral("hide%1").arg(i).toUtf8().constData()).toBool()) {
+            view->setColumnHidden(i, true);
+        } else {
+            view->setColumnHidden(i, false);
+            view->setColumnWidth(i, c.width);
+        }
+    }
+    grid->refreshFooter();
+    if (model->rowCount() > 0 && !grid->view()->currentIndex().isValid())
+        grid->view()->setCurrentIndex(model->index(0, 0));
+}
+
+int statCurrentRow(DataGrid* grid)
+{
+    const QModelIndex i = grid->view()->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+// ---- Filter bar ----
+
+StatFilterBar::StatFilterBar(QWidget* parent, const QString& dateCaption, const QString& searchCaption, bool withKey,
+                             bool withWarehouse)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(dateCaption, this));
+    tdate1 = makeDateEdit(this, "tdate1");
+    tdate2 = makeDateEdit(this, "tdate2");
+    row->addWidget(tdate1);
+    row->addWidget(new QLabel(QStringLiteral("至"), this));
+    row->addWidget(tdate2);
+    btnMenu = makePeriodButton(this, tdate1, tdate2, [this] { Q_EMIT searchRequested(); });
+    row->addWidget(btnMenu);
+    if (withKey) {
+        row->addWidget(new QLabel(QStringLiteral("商品名称或编号："), this));
+        tName = makeEdit(this, "tName", 50, isSwallowedKey);
+        tName->setToolTip(QStringLiteral("回车键开始查询"));
+        row->addWidget(tName, 1);
+    }
+    row->addWidget(new QLabel(QStringLiteral("商品类别："), this));
+    tsplb = makeEdit(this, "tsplb", 50, isSwallowedKey);
+    tsplb->setReadOnly(true);
+    tsplb->installEventFilter(this);
+    row->addWidget(tsplb, 1);
+    if (withWarehouse) {
+        row->addWidget(new QLabel(QStringLiteral("仓库："), this));
+        comCk = makeCombo(this, "comCk");
+        comCk->setMinimumWidth(110);
+        row->addWidget(comCk);
+    }
+    btnSearch = makeButton(this, "btnSearch", searchCaption);
+    row->addWidget(btnSearch);
+    connect(btnSearch, &QPushButton::clicked, this, &StatFilterBar::searchRequested);
+}
+
+bool StatFilterBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tsplb && event->type() == QEvent::MouseButtonPress)
+        Q_EMIT classBoxClicked();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatFilterBar::reset()
+{
+    const auto range = periodRange(Period::ThisMonth, QDate::currentDate());
+    tdate1->setDate(range.first);
+    tdate2->setDate(range.second);
+    if (tName)
+        tName->clear();
+    tsplb->setText(QStringLiteral("所有类别"));
+}
+
+QDate StatFilterBar::date1() const { return tdate1->date(); }
+QDate StatFilterBar::date2() const { return tdate2->date(); }
+bool StatFilterBar::allClasses() const { return tsplb->text() == QStringLiteral("所有类别"); }
+
+void fillStatWarehouses(QComboBox* box)
+{
+    fillOperatorWarehouses(box, QStringLiteral("所有仓库"));
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+QString warehouseRestriction(const QString& alias, QVariantList& params)
+{
+    return boundWarehouseCondition(alias + QStringLiteral(".ck_asn"), params);
+}
+
+// ---- Class panel ----
+
+ClassPanel::ClassPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RzPanel_GClass"));
+    setAutoFillBackground(true);
+    auto* box = new QVBoxLayout(this);
+    tree = new QTreeWidget(this);
+    tree->setHeaderHidden(true);
+    box->addWidget(tree, 1);
+    auto* buttons = new QHBoxLayout;
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnExit);
+    box->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { confirm(); });
+    connect(tree, &QTreeWidget::currentItemChanged, this, &ClassPanel::paintSelection);
+    hide();
+}
+
+void ClassPanel::paintSelection(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (previous) {
+        QFont f = previous->font(0);
+        f.setBold(false);
+        previous->setFont(0, f);
+        previous->setForeground(0, QBrush(Qt::black));
+    }
+    if (current) {
+        QFont f = current->font(0);
+        f.setBold(true);
+        current->setFont(0, f);
+        current->setForeground(0, QBrush(Qt::red));
+    }
+}
+
+void ClassPanel::reload()
+{
+    fillGoodsClassTree(tree, true, true);
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+QString ClassPanel::classSn() const
+{
+    return tree->currentItem() ? tree->currentItem()->data(0, Qt::UserRole).toString() : QString();
+}
+
+QString ClassPanel::className() const { return tree->currentItem() ? tree->currentItem()->text(0) : QString(); }
+
+bool ClassPanel::selectClass(const QString& code)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == code) {
+            tree->setCurrentItem(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ClassPanel::confirm()
+{
+    if (!tree->currentItem())
+        return;
+    hide();
+    Q_EMIT confirmed(className());
+}
+
+// ---- Partner search list ----
+
+PartnerPanel::PartnerPanel(QWidget* parent, Kind kind, const QList<QPair<QString, QString>>& columns, const QStringList& searched)
+    : QWidget(parent), m_kind(kind), m_searched(searched)
+{
+    setObjectName(kind == Customers ? QStringLiteral("RzPanel_Kh") : QStringLiteral("RzPanel_Ghs"));
+    setAutoFillBackground(true);
+    auto* box = new QVBoxLayout(this);
+    view = new QTableView(this);
+    view->setModel(&model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    box->addWidget(view, 1);
+    auto* buttons = new QHBoxLayout;
+    extra = new QWidget(this);
+    auto* extraRow = new QHBoxLayout(extra);
+    extraRow->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(extra);
+    buttons->addStretch(1);
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnExit);
+    box->addLayout(buttons);
+    m_columns = columns;
+    connect(btnOk, &QPushButton::clicked, this, [this] { pick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(view, &QTableView::doubleClicked, this, [this] { pick(); });
+    hide();
+}
+
+QString PartnerPanel::select() const
+{
+    QStringList fields;
+    for (const auto& c : m_columns)
+        fields << c.first;
+    // The field names are the window's own, never input.
+    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ")
+           + (m_kind == Customers ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx"));
+}
+
+void PartnerPanel::open() { filter({}); }
+
+void PartnerPanel::close() { model.clear(); }
+
+void PartnerPanel::filter(const QString& text)
+{
+    QVariantList params;
+    const QString cond = containsCondition(m_searched, statKey(text), params);
+    openQuery(model, select() + (cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond) + QStringLiteral(" order by id"), params);
+    for (int i = 0; i < m_columns.size(); ++i)
+        model.setHeaderData(i, Qt::Horizontal, m_columns.at(i).second);
+    if (model.rowCount() > 0)
+        view->setCurrentIndex(model.index(0, 0));
+}
+
+QString PartnerPanel::currentCode() const
+{
+    if (model.rowCount() == 0)
+        return {};
+    const QModelIndex i = view->currentIndex();
+    return sqlText(model.data(model.index(i.isValid() ? i.row() : 0, 0), Qt::EditRole));
+}
+
+QString PartnerPanel::currentName() const
+{
+    if (model.rowCount() == 0)
+        return {};
+    const QModelIndex i = view->currentIndex();
+    return sqlText(model.data(model.index(i.isValid() ? i.row() : 0, 1), Qt::EditRole));
+}
+
+bool PartnerPanel::selectCode(const QString& code)
+{
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (sqlText(model.data(model.index(r, 0), Qt::EditRole)) == code) {
+            view->setCurrentIndex(model.index(r, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+void PartnerPanel::pick()
+{
+    if (model.rowCount() == 0)
+        return;
+    hide();
+    Q_EMIT picked(currentCode(), currentName());
+}
+
+void bindPartnerField(QLineEdit* field, PartnerPanel* panel)
+{
+    installKeyFilter(field, isSwallowedKey);
+    QObject::connect(field, &QLineEdit::textEdited, panel, [field, panel] {
+        panel->show();
+        panel->raise();
+        panel->filter(field->text());
+    });
+}
+
+// ---- Printing ----
+
+Report statListReport(const ListReport& setup, StatModel& model, const QDate& d1, const QDate& d2, const QString& ckName)
+{
+    Report report = buildListReport(setup);
+    report.data = statReportData(model);
+    report.setVariable(QStringLiteral("date1"), QLatin1Char('\'') + statDate(d1) + QLatin1Char('\''));
+    report.setVariable(QStringLiteral("date2"), QLatin1Char('\'') + statDate(d2) + QLatin1Char('\''));
+    if (!ckName.isNull())
+        report.setVariable(QStringLiteral("ckName"), QLatin1Char('\'') + ckName.trimmed() + QLatin1Char('\''));
+    return report;
+}
+
+QPair<QString, QString> reprintTemplate(const QString& prefix)
+{
+    const QString two = rightCbj ? QString() : QStringLiteral("2");
+    if (prefix == QLatin1String("XS"))
+        return {frxSpxs.isEmpty() ? QStringLiteral("spxs") : frxSpxs, QStringLiteral("spxs")};
+    if (prefix == QLatin1String("XT"))
+        return {frxXsth.isEmpty() ? QStringLiteral("xsth") : frxXsth, QStringLiteral("xsth")};
+    if (prefix == QLatin1String("CJ"))
+        return {QStringLiteral("cgjh") + two, QStringLiteral("cgjh")};
+    if (prefix == QLatin1String("CT"))
+        return {QStringLiteral("cgth") + two, QStringLiteral("cgth")};
+    if (prefix == QLatin1String("DB"))
+        return {frxKcdbd.isEmpty() ? QStringLiteral("kcdb") : frxKcdbd, QStringLiteral("kcdb")};
+    if (prefix == QLatin1String("BS"))
+        return {QStringLiteral("bsby") + two, QStringLiteral("spbs")};
+    if (prefix == QLatin1String("BY"))
+        return {QStringLiteral("bsby") + two, QStringLiteral("spby")};
+    if (prefix == QLatin1String("CF"))
+        return {QStringLiteral("cfd") + two, QStringLiteral("spcf")};
+    if (prefix == QLatin1String("KB"))
+        return {QStringLiteral("kbd") + two, QStringLiteral("spkb")};
+    if (prefix == QLatin1String("PD"))
+        return {QStringLiteral("kcpdd"), QStringLiteral("kcpd")};
+    return {};
+}
+
+bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show)
+{
+    const QString prefix = djh.left(2).toUpper();
+    if (djh.isEmpty() || !offered.contains(prefix))
+        return false;
+    const auto [base, kind] = reprintTemplate(prefix);
+    if (base.isEmpty())
+        return false;
+    Report report;
+    if (!prepareDocumentReport(report, base, djh, kind, prefix))
+        return false;
+    show(report);
+    return true;
+}

@@ -1,0 +1,212 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+
+#include "core/pagedquerymodel.h"
+#include "platform/report/report.h"
+
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct GridColumn;
+struct ListReport;
+
+// What every statistics window shares: the conditions its queries are built from, the list
+// model with ratio columns, the filter bar, the class and partner panels, printing and reprinting.
+
+// ---- Conditions ----
+
+// Profit rate and the other percentages: part × 100 ÷ base, rounded half away from zero to two
+// decimals, 0 when the base is 0. Computed here from the sums, so both engines give one figure.
+double statRate(double part, double base);
+
+// "yyyy-MM-dd" of a date.
+QString statDate(const QDate& date);
+
+// The goods key or a partner text as the queries take it: trimmed, sanitised, upper case.
+QString statKey(const QString& typed);
+
+// (upper(col1) like ? or upper(col2) like ? ...) with the key enclosed in percent signs, a % or _
+// of the key matching itself; the empty text when the key is empty.
+QString containsCondition(const QStringList& columns, const QString& key, QVariantList& params);
+
+// The class condition on `column`: containment (the code anywhere in the goods' class code) or
+// prefix (the class and its subclasses only). The empty code gives the empty text.
+enum class ClassTest { Contains, Prefix };
+QString classCondition(const QString& column, const QString& classSn, ClassTest test, QVariantList& params);
+
+// The period on a date column: from d1 to d2 inclusive; ledger dates hold no time, so the end
+// compares with the end date + " 23:59:59" as the windows always did.
+QString periodCondition(const QString& column, const QDate& d1, const QDate& d2, QVariantList& params);
+
+// Joins conditions with " and ", skipping empty ones.
+QString joinConditions(const QStringList& conditions);
+
+// ---- Lists ----
+
+// A statistics list: paged from SQL, footers from one aggregate query, and percentage columns
+// computed from the columns of their row (the select gives them as a placeholder 0).
+class StatModel : public PagedQueryModel {
+    Q_OBJECT
+public:
+    using PagedQueryModel::PagedQueryModel;
+    void addRatio(int column, int partColumn, int baseColumn);
+    // A text column whose footer shows a caption only: it is never summed.
+    void addLabel(int column);
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    double columnSum(int column) const override;
+
+    // A cell of the list by field name, as text or number.
+    QString text(int row, const QString& field) const;
+    double number(int row, const QString& field) const;
+
+private:
+    struct Ratio {
+        int part, base;
+    };
+    QHash<int, Ratio> m_ratios;
+    QSet<int> m_labels;
+};
+
+// Every row of the model for a printed layout, with the select's field names.
+ReportData statReportData(StatModel& model);
+
+// The grid of a list: columns by the select's order, formats, footer sums, a count or a label.
+DataGrid* makeStatGrid(QWidget* parent, StatModel* model, const QList<GridColumn>& columns);
+// After the model was reopened: captions and hidden columns again.
+void applyStatColumns(DataGrid* grid, StatModel* model, const QList<GridColumn>& columns);
+// The row of the grid's current cell, 0 when none.
+int statCurrentRow(DataGrid* grid);
+
+// ---- Filter bar ----
+
+// "查询日期：" from "至" to, the date menu, "商品名称或编号：", "商品类别：", "仓库：" and the search
+// button; parts a window lacks are left out by `withKey`, `withWarehouse`.
+class StatFilterBar : public QWidget {
+    Q_OBJECT
+public:
+    StatFilterBar(QWidget* parent, const QString& dateCaption, const QString& searchCaption, bool withKey, bool withWarehouse);
+
+    QDateEdit *tdate1, *tdate2;
+    QToolButton* btnMenu;
+    QLineEdit* tName = nullptr;   // goods key
+    QLineEdit* tsplb;             // class box; a click opens the class panel
+    QComboBox* comCk = nullptr;   // warehouse
+    QPushButton* btnSearch;
+
+    // This month, all classes, an empty key.
+    void reset();
+    QDate date1() const;
+    QDate date2() const;
+    // The class box reads "所有类别".
+    bool allClasses() const;
+
+Q_SIGNALS:
+    void searchRequested();
+    void classBoxClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Fills the warehouse box: "所有仓库" and every warehouse, or only the operator's warehouses
+// (no all item) when warehouses are bound to operators; the first item chosen.
+void fillStatWarehouses(QComboBox* box);
+// The warehouse restriction on a joined jxc_ckxx of alias `alias`; empty when all are open.
+QString warehouseRestriction(const QString& alias, QVariantList& params);
+
+// ---- Class panel ----
+
+// The class tree over jxc_goodsclass with "确定" and "退出". The class last confirmed (or first
+// shown, the root) is the window's class code; the selected node is drawn red and bold.
+class ClassPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClassPanel(QWidget* parent);
+    // Rereads the tree: the first node without children is opened, then the root selected.
+    void reload();
+    // Code and name of the selected node.
+    QString classSn() const;
+    QString className() const;
+    // Selects the node of that class code; false when there is none.
+    bool selectClass(const QString& classSn);
+    // "确定": hides the panel and reports the selected node.
+    void confirm();
+
+    QTreeWidget* tree;
+    QPushButton *btnOk, *btnExit;
+
+Q_SIGNALS:
+    void confirmed(const QString& name);
+
+private:
+    void paintSelection(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+};
+
+// ---- Partner search list ----
+
+// A panel over the customers or suppliers: each key release in the partner field filters it
+// (any listed column contains the text); "确定" or a double click picks the current row.
+class PartnerPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum Kind { Customers, Suppliers };
+    // `columns`: field, caption pairs of the grid; `searched`: the fields the text is sought in.
+    PartnerPanel(QWidget* parent, Kind kind, const QList<QPair<QString, QString>>& columns, const QStringList& searched);
+
+    // Opens the whole list.
+    void open();
+    void close();
+    // Filters to the rows whose searched fields contain the text.
+    void filter(const QString& text);
+    // The current row's code and name; empty when the list is empty.
+    QString currentCode() const;
+    QString currentName() const;
+    // Makes the row of that code current; false when it is not listed.
+    bool selectCode(const QString& code);
+    // "确定": hides the panel and reports the current row (nothing when the list is empty).
+    void pick();
+
+    QSqlQueryModel model;
+    QTableView* view;
+    QPushButton *btnOk, *btnExit;
+    QWidget* extra;   // a row above the buttons for a window's own controls
+
+Q_SIGNALS:
+    void picked(const QString& code, const QString& name);
+
+private:
+    QString select() const;
+    Kind m_kind;
+    QList<QPair<QString, QString>> m_columns;
+    QStringList m_searched;
+};
+
+// Keeps a partner field and its panel together: a key release shows the panel and filters it.
+void bindPartnerField(QLineEdit* field, PartnerPanel* panel);
+
+// ---- Printing ----
+
+// A layout of a statistics list with the date variables set ('yyyy-MM-dd' in quotes) and, when
+// given, the warehouse `ckName`.
+Report statListReport(const ListReport& setup, StatModel& model, const QDate& d1, const QDate& d2, const QString& ckName = {});
+
+// Reprints the document of a detail row by its number's prefix, when the prefix is one of
+// `offered`: its lines, template and variables as every document print has them. Returns false
+// when nothing was shown (no number, a prefix not offered, a template that did not load).
+bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show);
+// The template base name and variable kind of a prefix ("" when the prefix is none of them).
+QPair<QString, QString> reprintTemplate(const QString& prefix);
