@@ -216,11 +216,11 @@ void DocWindow::setUpEntryMenu(DataGrid* grid, QWidget* barcodePanel, const Entr
     });
 }
 
-bool DocWindow::exportGrid(DataGrid* grid, const QString& title)
+bool DocWindow::exportGrid(DataGrid* grid, const QString& title, const QString& fileStem)
 {
     if (!grid->model() || grid->model()->rowCount() == 0)
         return false;
-    return grid->exportToExcel(title, this);
+    return grid->exportToExcel(title, this, fileStem);
 }
 
 void DocWindow::keyPressEvent(QKeyEvent* event)

@@ -117,8 +117,9 @@ protected:
     // The caption of the barcode panel's menu item for its state.
     static QString barcodePanelCaption(bool shown);
 
-    // Writes the grid to an Excel file the operator names; nothing when it has no rows.
-    bool exportGrid(DataGrid* grid, const QString& title);
+    // Writes the grid to an Excel file the operator names; nothing when it has no rows. The
+    // chooser proposes `fileStem` (a document number; the title when empty) with today's date.
+    bool exportGrid(DataGrid* grid, const QString& title, const QString& fileStem = {});
     // Runs a button's work, telling the operator when the database refuses.
     void guard(const std::function<void()>& work);
 

@@ -28,6 +28,7 @@
 #include "core/dcomm.h"
 #include "core/djbz.h"
 #include "core/formats.h"
+#include "core/goodschoice.h"
 #include "core/kcjs.h"
 #include "core/printvars.h"
 #include "core/rights.h"
@@ -748,7 +749,8 @@ void TF_Cgjh::barcodeEnter()
         return;
     const std::optional<ScannedGoods> goods = findGoodsByBarcode(code);
     if (!goods) {
-        Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
+        if (!scanChoiceCancelled())
+            Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
         return;
     }
     const QString unapproved = firstBusinessRefusal(goods->gSn);

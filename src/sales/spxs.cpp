@@ -990,7 +990,7 @@ void TF_Spxs::btnNoteClick()
     callFlag.clear();
 }
 
-void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商品销售单")); }
+void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商品销售单"), number()); }
 
 void TF_Spxs::showCustomerLookup(const QString& text) { panelKh->showUnder(tkh, cxTab1, text); }
 

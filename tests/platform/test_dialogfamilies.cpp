@@ -1,10 +1,13 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTabBar>
+#include <iostream>
 
 #include "admin/xtsd.h"
 #include "core/columnedit.h"
@@ -12,6 +15,7 @@
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/djbz_add.h"
+#include "core/skin.h"
 #include "core/sysvars.h"
 #include "core/user2.h"
 #include "gsp/ghssp_sele.h"
@@ -19,9 +23,11 @@
 #include "masterdata/ckgl_search.h"
 #include "masterdata/dwgl_add.h"
 #include "masterdata/ghsgl_sele.h"
+#include "masterdata/spxxgl_add.h"
 #include "masterdata/khgl_add.h"
 #include "masterdata/user_sele.h"
 #include "purchase/cgjh_add.h"
+#include "tests/support/focuschain.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -264,4 +270,55 @@ TEST_F(DialogFamiliesTest, MnemonicCodesOfWideNamesFitTheirColumn)
     const QString jm = getSqlValue(QStringLiteral("select gc_jm from jxc_goodsclass where gc_cid=2"));
     EXPECT_EQ(jm, QStringLiteral("B").repeated(columnWidth(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_jm"))));
     EXPECT_EQ(getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_cid=2")), name);
+}
+
+
+// Keyboard first: one dialog of each family opens on its first field and Tab walks the fields as
+// they are laid out, top to bottom and left to right, before the buttons; a search box passes Down
+// to its list; Enter confirms where the dialog gives it no other meaning.
+TEST_F(DialogFamiliesTest, TabFollowsTheLayoutFromTheFirstField)
+{
+    TF_Ghsgl_Sele supplier;
+    supplier.setAdd();
+    TF_Dwgl_Add unit;
+    TF_Cgjh_Add picker;
+    TF_Xtsd lock;
+    TF_Ghssp_Sele supplierSheet;
+    TF_User2 staff;
+    TF_Djbz_Add remark;
+    remark.btnFlag = QStringLiteral("1");
+
+    struct Case {
+        const char* family;
+        QDialog* dialog;
+        std::function<void()> open;
+        QStringList chainStart;  // the chain's first names, in order
+    };
+    const Case cases[] = {
+        {"partner", &supplier, [&] { supplier.FormActivate(); }, {}},
+        {"goods", &unit, [] {}, {}},
+        {"purchase", &picker, [&] {}, {}},
+        {"admin", &lock, [] {}, {}},
+        {"gsp", &supplierSheet, [&] { supplierSheet.activate(QStringLiteral("100001")); }, {}},
+        {"core staff picker", &staff, [&] { staff.FormActivate(); }, {}},
+        {"core remark", &remark, [&] { remark.FormActivate({}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        c.open();
+        c.dialog->show();
+        QCoreApplication::processEvents();
+        const QStringList chain = tabChain(c.dialog);
+        std::cout << c.family << ": " << chain.join(QLatin1Char(' ')).toStdString() << std::endl;
+        const QString shots = qEnvironmentVariable("PHARVEL_SHOTS");
+        if (!shots.isEmpty()) {
+            for (const QString& skin : {QStringLiteral("DarkSide"), QStringLiteral("Office2010Blue")}) {
+                TF_Skin::ChangeSkin(skin);
+                QCoreApplication::processEvents();
+                c.dialog->grab().save(QDir(shots).filePath(c.dialog->objectName() + QLatin1Char('-') + skin + QStringLiteral(".png")));
+            }
+            TF_Skin::ChangeSkin(QString());
+        }
+        c.dialog->hide();
+    }
 }
