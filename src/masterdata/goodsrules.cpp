@@ -396,7 +396,7 @@ QString barcodeUsedBy(const QString& typed, const QString& gSn)
     return getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn<>? and (g_sptm=? "
                                       "or g_sn in (select g_sn from jxc_goodsdw where g_sptm=?) "
                                       "or g_sn in (select g_sn from jxc_goodstm where g_sptm=?)) order by g_sn limit 1"),
-                       {gSn, b, b, b});
+                       {gSn.isNull() ? QStringLiteral("") : gSn, b, b, b});
 }
 
 QString barcodeUsedQuestion(const QString& otherGoodsName)

@@ -216,7 +216,9 @@ QRect DataGrid::footerRect(int column, Qt::Alignment* align) const
     const int left = m_view->viewport()->mapTo(this, QPoint(0, 0)).x() + header->sectionViewportPosition(column);
     if (align)
         *align = it->kind == SummaryKind::Sum ? Qt::AlignRight : Qt::AlignLeft;
-    return QRect(left + margin, m_footer->y(), header->sectionSize(column) - 2 * margin, m_footer->height());
+    // A cell's text stops short of the grid line at its right edge.
+    const int gridLine = m_view->showGrid() ? 1 : 0;
+    return QRect(left + margin, m_footer->y(), header->sectionSize(column) - gridLine - 2 * margin, m_footer->height());
 }
 
 ExportTable DataGrid::exportTable(const QString& title) const

@@ -61,8 +61,8 @@ TEST_F(GoodsChoiceTest, ScansOfABarcodeOfSeveralGoodsLetTheClerkChoose)
     EXPECT_DOUBLE_EQ(received->factor, 10);
 
     pick = QStringLiteral("10000002");
-    const auto never = [](const QString&) { return true; };
-    ScanOutcome sold = scanSaleBarcode(QStringLiteral("6900"), QStringLiteral("100001"), {}, never);
+    const auto yes = [](const QString&) { return true; };
+    ScanOutcome sold = scanSaleBarcode(QStringLiteral("6900"), QStringLiteral("100001"), {}, yes);
     EXPECT_EQ(offered, all);
     ASSERT_TRUE(sold.goods);
     EXPECT_EQ(sold.goods->gSn, QStringLiteral("10000002"));
@@ -70,7 +70,7 @@ TEST_F(GoodsChoiceTest, ScansOfABarcodeOfSeveralGoodsLetTheClerkChoose)
     pick.clear();
     EXPECT_FALSE(findGoodsByBarcode(QStringLiteral("6900")));
     EXPECT_TRUE(scanChoiceCancelled());
-    sold = scanSaleBarcode(QStringLiteral("6900"), QStringLiteral("100001"), {}, never);
+    sold = scanSaleBarcode(QStringLiteral("6900"), QStringLiteral("100001"), {}, yes);
     EXPECT_FALSE(sold.goods);
     EXPECT_EQ(sold.refusal, QString());
 
@@ -83,7 +83,7 @@ TEST_F(GoodsChoiceTest, ScansOfABarcodeOfSeveralGoodsLetTheClerkChoose)
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_FALSE(findGoodsByBarcode(QStringLiteral("6999")));
     EXPECT_FALSE(scanChoiceCancelled());
-    sold = scanSaleBarcode(QStringLiteral("6999"), QStringLiteral("100001"), {}, never);
+    sold = scanSaleBarcode(QStringLiteral("6999"), QStringLiteral("100001"), {}, yes);
     EXPECT_EQ(sold.refusal, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
 }
 

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTableView>
 #include <QTabBar>
-#include <iostream>
 
 #include "admin/xtsd.h"
 #include "core/columnedit.h"
@@ -26,6 +28,7 @@
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/khgl_add.h"
 #include "masterdata/user_sele.h"
+#include "platform/grid.h"
 #include "purchase/cgjh_add.h"
 #include "tests/support/focuschain.h"
 #include "tests/support/testdb.h"
@@ -273,13 +276,14 @@ TEST_F(DialogFamiliesTest, MnemonicCodesOfWideNamesFitTheirColumn)
 }
 
 
-// Keyboard first: one dialog of each family opens on its first field and Tab walks the fields as
-// they are laid out, top to bottom and left to right, before the buttons; a search box passes Down
-// to its list; Enter confirms where the dialog gives it no other meaning.
+// Keyboard first: one dialog of each family opens on its first field and Tab walks every field
+// as laid out, top to bottom and left to right, before the OK button; a search box passes Down to
+// its list; Enter confirms where the dialog gives it no other meaning.
 TEST_F(DialogFamiliesTest, TabFollowsTheLayoutFromTheFirstField)
 {
     TF_Ghsgl_Sele supplier;
     supplier.setAdd();
+    TF_Spxxgl_Add goods;
     TF_Dwgl_Add unit;
     TF_Cgjh_Add picker;
     TF_Xtsd lock;
@@ -290,26 +294,56 @@ TEST_F(DialogFamiliesTest, TabFollowsTheLayoutFromTheFirstField)
 
     struct Case {
         const char* family;
-        QDialog* dialog;
+        KeyedDialog* dialog;
         std::function<void()> open;
-        QStringList chainStart;  // the chain's first names, in order
+        QString first;           // the field that has the focus on opening
+        QStringList chainStart;  // the chain's first names from there, in order
     };
     const Case cases[] = {
-        {"partner", &supplier, [&] { supplier.FormActivate(); }, {}},
-        {"goods", &unit, [] {}, {}},
-        {"purchase", &picker, [&] {}, {}},
-        {"admin", &lock, [] {}, {}},
-        {"gsp", &supplierSheet, [&] { supplierSheet.activate(QStringLiteral("100001")); }, {}},
-        {"core staff picker", &staff, [&] { staff.FormActivate(); }, {}},
-        {"core remark", &remark, [&] { remark.FormActivate({}); }, {}},
+        {"partner", &supplier, [&] { supplier.FormActivate(); }, QStringLiteral("tName"),
+         {QStringLiteral("tName"), QStringLiteral("comType"), QStringLiteral("comUser"), QStringLiteral("tZone"), QStringLiteral("btnZone"),
+          QStringLiteral("ghs_zip"), QStringLiteral("ghs_tele")}},
+        {"goods", &goods, [&] { ASSERT_TRUE(goods.openForm()); }, QStringLiteral("tSn"),
+         {QStringLiteral("tSn"), QStringLiteral("tName"), QStringLiteral("tJc"), QStringLiteral("comTym"), QStringLiteral("tSptm")}},
+        {"goods unit", &unit, [] {}, QStringLiteral("tName"), {QStringLiteral("tName"), QStringLiteral("btnOK")}},
+        {"purchase", &picker, [] {}, QStringLiteral("tkey"),
+         {QStringLiteral("tkey"), QStringLiteral("chkGhs"), QStringLiteral("chkCk"), QStringLiteral("tabs"), QStringLiteral("gridGoods")}},
+        {"admin", &lock, [] {}, QStringLiteral("tpwd"), {QStringLiteral("tpwd"), QStringLiteral("btnUnlock")}},
+        {"gsp", &supplierSheet, [&] { supplierSheet.activate(QStringLiteral("100001")); }, QStringLiteral("gf_rq"),
+         {QStringLiteral("gf_rq"), QStringLiteral("ghs_name"), QStringLiteral("btnZone"), QStringLiteral("comType"), QStringLiteral("gf_email"),
+          QStringLiteral("ghs_lxr")}},
+        {"core staff picker", &staff, [&] { staff.FormActivate(); }, QStringLiteral("tkey"), {QStringLiteral("tkey"), QStringLiteral("gridUser")}},
+        {"core remark", &remark, [&] { remark.FormActivate({}); }, QStringLiteral("tname"), {QStringLiteral("tname"), QStringLiteral("btnSave")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
         c.open();
         c.dialog->show();
         QCoreApplication::processEvents();
-        const QStringList chain = tabChain(c.dialog);
-        std::cout << c.family << ": " << chain.join(QLatin1Char(' ')).toStdString() << std::endl;
+        QStringList chain = tabChain(c.dialog);
+        ASSERT_FALSE(chain.isEmpty());
+        EXPECT_EQ(chain.first(), c.first);
+        if (!c.chainStart.isEmpty()) {
+            EXPECT_EQ(chain.mid(0, c.chainStart.size()), c.chainStart);
+        }
+        // Read once round from the layout's start (the chain wraps after the last button): nothing
+        // typed into is left out or put after the OK button.
+        if (c.dialog->cancelButton()) {
+            const int after = chain.indexOf(fieldName(c.dialog->cancelButton())) + 1;
+            chain = chain.mid(after) + chain.mid(0, after);
+        }
+        const QString shown = chain.join(QLatin1Char(' '));
+        const int ok = chain.indexOf(fieldName(c.dialog->okButton()));
+        ASSERT_GE(ok, 0) << shown.toStdString();
+        for (QWidget* w : c.dialog->findChildren<QWidget*>()) {
+            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w);
+            if (!field || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))
+                || !w->isVisibleTo(c.dialog) || !w->isEnabled())
+                continue;
+            const int at = chain.indexOf(w->objectName());
+            EXPECT_GE(at, 0) << w->objectName().toStdString() << " missing from " << shown.toStdString();
+            EXPECT_LT(at, ok) << w->objectName().toStdString() << " after OK in " << shown.toStdString();
+        }
         const QString shots = qEnvironmentVariable("PHARVEL_SHOTS");
         if (!shots.isEmpty()) {
             for (const QString& skin : {QStringLiteral("DarkSide"), QStringLiteral("Office2010Blue")}) {
@@ -319,6 +353,20 @@ TEST_F(DialogFamiliesTest, TabFollowsTheLayoutFromTheFirstField)
             }
             TF_Skin::ChangeSkin(QString());
         }
-        c.dialog->hide();
     }
+
+    // Down in a picker's search box enters its list.
+    for (auto [search, list] : {std::pair<QLineEdit*, QWidget*>{picker.tkey, picker.gridGoods->view()},
+                                std::pair<QLineEdit*, QWidget*>{staff.tkey, staff.gridUser->view()}}) {
+        search->setFocus();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(search, &down);
+        EXPECT_EQ(search->window()->focusWidget(), list) << fieldName(search->window()).toStdString();
+    }
+    // Enter unlocks as the unlock button does (the administrator's password is empty).
+    lock.tpwd->setFocus();
+    lock.setResult(-1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(lock.tpwd, &enter);
+    EXPECT_EQ(lock.result(), QDialog::Accepted);
 }

@@ -59,7 +59,8 @@ TEST(Session, QtTextsAreChinese)
     QLineEdit edit;
     std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     const QString menuTexts = actionTexts(menu.get()).join(QLatin1Char('|'));
-    for (const char* word : {"撤销", "剪切", "复制", "粘贴"})
+    // Qt's own catalogue writes 撤消 for undo.
+    for (const char* word : {"撤消", "剪切", "复制", "粘贴"})
         EXPECT_TRUE(menuTexts.contains(QString::fromUtf8(word))) << menuTexts.toStdString();
 
     auto box = Prompt::makeMessageBox(Prompt::Kind::Question, Prompt::kInfoTitle, QStringLiteral("确认吗？"), true);
