@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
-"""Writes resources/skinfiles/<name>.qss, one style sheet per skin name, from a palette table."""
+"""Writes resources/skinfiles/<name>.qss, one style sheet per skin name, from a palette table.
+
+Every skin is checked first: body text keeps a contrast of at least 4.5:1 (the WCAG figure) on
+each background it is drawn on, disabled buttons stand apart from enabled ones, and check box
+indicators are drawn. A failing skin stops the script before anything is written.
+With --check the style sheets on disk must also be exactly what the table gives.
+"""
 import os
+import sys
 
 # name: window, panel, text, button, accent, border, input
 PALETTES = {
@@ -56,28 +63,120 @@ QWidget {{ background-color: {window}; color: {text}; }}
 QMainWindow, QDialog {{ background-color: {window}; }}
 QFrame#panel, QGroupBox, QTabWidget::pane, QStatusBar, QToolBar, QMenuBar {{ background-color: {panel}; border-color: {border}; }}
 QGroupBox {{ border: 1px solid {border}; border-radius: 3px; margin-top: 12px; }}
-QGroupBox::title {{ subcontrol-origin: margin; left: 8px; padding: 0 3px; color: {accent}; }}
+QGroupBox::title {{ subcontrol-origin: margin; left: 8px; padding: 0 3px; color: {text}; }}
 QPushButton, QToolButton {{ background-color: {button}; color: {text}; border: 1px solid {border}; border-radius: 3px; padding: 4px 10px; }}
 QPushButton:hover, QToolButton:hover {{ border-color: {accent}; }}
-QPushButton:pressed, QToolButton:pressed, QToolButton:checked {{ background-color: {accent}; color: {input}; }}
-QPushButton:disabled, QToolButton:disabled {{ color: {border}; }}
-QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTextEdit, QPlainTextEdit {{ background-color: {input}; color: {text}; border: 1px solid {border}; border-radius: 2px; padding: 2px; selection-background-color: {accent}; }}
+QPushButton:pressed, QToolButton:pressed, QToolButton:checked {{ background-color: {accent}; color: {on_accent}; }}
+QPushButton:disabled, QToolButton:disabled {{ color: {disabled}; border-style: dashed; border-color: {disabled}; }}
+QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTextEdit, QPlainTextEdit {{ background-color: {input}; color: {text}; border: 1px solid {border}; border-radius: 2px; padding: 2px; selection-background-color: {accent}; selection-color: {on_accent}; }}
 QLineEdit:focus, QComboBox:focus, QTextEdit:focus {{ border-color: {accent}; }}
-QTableView, QTreeView, QListView {{ background-color: {input}; alternate-background-color: {panel}; color: {text}; gridline-color: {border}; selection-background-color: {accent}; selection-color: {input}; border: 1px solid {border}; }}
+QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled {{ color: {disabled}; }}
+QComboBox QAbstractItemView {{ background-color: {input}; color: {text}; selection-background-color: {accent}; selection-color: {on_accent}; }}
+QTableView, QTreeView, QListView {{ background-color: {input}; alternate-background-color: {panel}; color: {text}; gridline-color: {border}; selection-background-color: {accent}; selection-color: {on_accent}; border: 1px solid {border}; }}
 QHeaderView::section {{ background-color: {button}; color: {text}; border: 0; border-right: 1px solid {border}; border-bottom: 1px solid {border}; padding: 3px; }}
 QTabBar::tab {{ background-color: {button}; color: {text}; border: 1px solid {border}; padding: 5px 12px; }}
 QTabBar::tab:selected {{ background-color: {input}; border-bottom-color: {accent}; }}
-QMenu {{ background-color: {input}; border: 1px solid {border}; }}
-QMenu::item:selected, QMenuBar::item:selected {{ background-color: {accent}; color: {input}; }}
+QMenu {{ background-color: {input}; color: {text}; border: 1px solid {border}; }}
+QMenu::item:selected, QMenuBar::item:selected {{ background-color: {accent}; color: {on_accent}; }}
+QMenu::item:disabled {{ color: {disabled}; }}
+QCheckBox::indicator, QGroupBox::indicator, QTreeView::indicator, QTableView::indicator {{ width: 13px; height: 13px; border: 1px solid {text}; border-radius: 2px; background-color: {input}; }}
+QCheckBox::indicator:checked, QGroupBox::indicator:checked, QTreeView::indicator:checked, QTableView::indicator:checked {{ image: url(skin:{name}-check.svg); }}
+QCheckBox::indicator:disabled {{ border-color: {disabled}; }}
+QRadioButton::indicator {{ width: 13px; height: 13px; border: 1px solid {text}; border-radius: 7px; background-color: {input}; }}
+QRadioButton::indicator:checked {{ background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 {text}, stop: 0.5 {text}, stop: 0.6 {input}, stop: 1 {input}); }}
 QScrollBar {{ background-color: {panel}; }}
 QScrollBar::handle {{ background-color: {button}; border: 1px solid {border}; }}
 QLabel {{ background: transparent; }}
+QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled {{ color: {disabled}; }}
 """
 
-out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "skinfiles")
-os.makedirs(out, exist_ok=True)
-for name, (window, panel, text, button, accent, border, inp) in PALETTES.items():
-    with open(os.path.join(out, name + ".qss"), "w") as f:
-        f.write(TEMPLATE.format(name=name, window=window, panel=panel, text=text, button=button,
-                                accent=accent, border=border, input=inp))
-print(len(PALETTES), "skins written")
+CHECK_MARK = """<svg xmlns="http://www.w3.org/2000/svg" width="13" height="13" viewBox="0 0 13 13">
+<path d="M2.5 6.5 L5.5 9.5 L10.5 3.5" fill="none" stroke="{text}" stroke-width="2"/>
+</svg>
+"""
+
+
+def luminance(colour):
+    def channel(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(int(colour[i:i + 2], 16)) for i in (1, 3, 5))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def mix(a, b, weight):
+    return "#" + "".join("%02x" % round(int(a[i:i + 2], 16) * weight + int(b[i:i + 2], 16) * (1 - weight)) for i in (1, 3, 5))
+
+
+def colours(name, palette):
+    window, panel, text, button, accent, border, inp = palette
+    # Text on the accent (selections, pressed buttons) is black or white, whichever reads.
+    on_accent = max(("#000000", "#ffffff"), key=lambda c: contrast(c, accent))
+    # Disabled text sits halfway between text and button: still legible, plainly not enabled.
+    disabled = mix(text, button, 0.5)
+    return dict(name=name, window=window, panel=panel, text=text, button=button, accent=accent,
+                border=border, input=inp, on_accent=on_accent, disabled=disabled)
+
+
+def problems(c):
+    found = []
+    for where in ("window", "panel", "button", "input"):
+        ratio = contrast(c["text"], c[where])
+        if ratio < 4.5:
+            found.append("body text on %s %.2f:1" % (where, ratio))
+    ratio = contrast(c["on_accent"], c["accent"])
+    if ratio < 4.5:
+        found.append("selected text on accent %.2f:1" % ratio)
+    # Disabled buttons: apart from enabled text, yet readable on the button.
+    if contrast(c["disabled"], c["text"]) < 1.8:
+        found.append("disabled text too close to enabled text %.2f:1" % contrast(c["disabled"], c["text"]))
+    if contrast(c["disabled"], c["button"]) < 1.8:
+        found.append("disabled text lost on the button %.2f:1" % contrast(c["disabled"], c["button"]))
+    # Check box and radio indicators: their frame and mark must show (3:1 for controls).
+    for where in ("window", "panel", "input"):
+        if contrast(c["text"], c[where]) < 3:
+            found.append("indicator frame on %s %.2f:1" % (where, contrast(c["text"], c[where])))
+    return found
+
+
+def main():
+    check_only = "--check" in sys.argv[1:]
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "skinfiles")
+    failing = False
+    files = {}
+    for name, palette in PALETTES.items():
+        c = colours(name, palette)
+        for p in problems(c):
+            print("%s: %s" % (name, p), file=sys.stderr)
+            failing = True
+        files[name + ".qss"] = TEMPLATE.format(**c)
+        files[name + "-check.svg"] = CHECK_MARK.format(**c)
+    if failing:
+        print("skins fail the readability checks; no style sheet written", file=sys.stderr)
+        return 1
+    if check_only:
+        stale = []
+        for file, text in files.items():
+            path = os.path.join(out, file)
+            if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+                stale.append(file)
+        if stale:
+            print("style sheets differ from the palette table (run scripts/make-skins.py): " + ", ".join(stale), file=sys.stderr)
+            return 1
+        print(len(PALETTES), "skins checked")
+        return 0
+    os.makedirs(out, exist_ok=True)
+    for file, text in files.items():
+        with open(os.path.join(out, file), "w", encoding="utf-8") as f:
+            f.write(text)
+    print(len(PALETTES), "skins written")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -46,7 +46,9 @@ TF_Mryt::TF_Mryt(QWidget* parent) : KeyedDialog(parent, Qt::Dialog | Qt::MSWindo
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("mrytFrame"));
-    frame->setStyleSheet(QStringLiteral("#mrytFrame { background: #fffdf2; border: 1px solid #d8cfa8; }"));
+    // The tip keeps its cream card in every skin, so its text keeps a dark colour of its own.
+    frame->setStyleSheet(QStringLiteral("#mrytFrame { background: #fffdf2; border: 1px solid #d8cfa8; } "
+                                        "#mrytFrame QLabel { color: #3a3320; }"));
     auto* tipRow = new QHBoxLayout(frame);
     tipRow->setContentsMargins(14, 14, 14, 14);
     tipRow->setSpacing(14);

@@ -64,7 +64,9 @@ TF_Xtsd::TF_Xtsd(QWidget* parent)
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("xtsdFrame"));
     frame->setFrameShape(QFrame::Box);
-    frame->setStyleSheet(QStringLiteral("#xtsdFrame { border: 1px solid #7f8fa4; background: #f4f7fb; }"));
+    // A light panel in every skin: its captions keep a dark colour of their own.
+    frame->setStyleSheet(QStringLiteral("#xtsdFrame { border: 1px solid #7f8fa4; background: #f4f7fb; } "
+                                        "#xtsdFrame QLabel { color: #1b2a3a; }"));
     outer->addWidget(frame);
 
     auto* row = new QHBoxLayout(frame);

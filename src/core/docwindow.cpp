@@ -575,11 +575,11 @@ void DocWindow::setUpGridMenu(DataGrid* grid, QMenu* menu, const std::function<v
     });
 }
 
-bool DocWindow::exportGrid(DataGrid* grid, const QString& title)
+bool DocWindow::exportGrid(DataGrid* grid, const QString& title, const QString& fileStem)
 {
     if (!grid->model() || grid->model()->rowCount() == 0)
         return false;
-    return grid->exportToExcel(title, this);
+    return grid->exportToExcel(title, this, fileStem);
 }
 
 // ---------------------------------------------------------------- activation

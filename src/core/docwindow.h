@@ -290,7 +290,8 @@ protected:
     static int currentRow(const DataGrid* grid);
 
     // Writes the grid to an Excel file the operator names; nothing when it has no rows.
-    bool exportGrid(DataGrid* grid, const QString& title);
+    // The chooser proposes `fileStem` (a document number; the title when empty) with today's date.
+    bool exportGrid(DataGrid* grid, const QString& title, const QString& fileStem = {});
     // Runs a button's work, telling the operator when the database refuses.
     void guard(const std::function<void()>& work);
 

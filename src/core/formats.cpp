@@ -338,6 +338,13 @@ QString FormatDelegate::displayText(const QVariant& value, const QLocale& locale
     return formatFloat(displayFormat, number);
 }
 
+void FormatDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!displayFormat.isEmpty())
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
 QWidget* FormatDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (displayFormat.isEmpty())

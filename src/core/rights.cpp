@@ -57,5 +57,5 @@ void writeLog(const QString& text)
 
 QString noRightText(const QString& functionName)
 {
-    return QStringLiteral("您没有权限进行") + functionName + QStringLiteral("！\n\n或者没有可用的仓库。");
+    return QStringLiteral("您没有权限进行") + functionName + QStringLiteral("！\r\n\r\n或者没有可用的仓库。");
 }

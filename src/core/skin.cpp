@@ -51,7 +51,10 @@ TF_Skin::TF_Skin(QWidget* parent) : KeyedDialog(parent)
 bool TF_Skin::ChangeSkin(const QString& name)
 {
     g_current = name;
-    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("skinfiles/") + name + QStringLiteral(".qss")));
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("skinfiles"));
+    // The style sheets name their pictures (the check mark) as skin:<file>.
+    QDir::setSearchPaths(QStringLiteral("skin"), {folder});
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".qss")));
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         qApp->setStyleSheet(QString());
         return false;

@@ -366,6 +366,8 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
         classTree->popup->popup(btnClassOp->mapToGlobal(QPoint(0, btnClassOp->height())));
     });
     connect(classTree, &QTreeWidget::itemDoubleClicked, this, [this] { classOKClick(); });
+    // The class chooser confirms with Enter, though Enter moves on in the rest of the dialog.
+    confirmOnEnter(classTree, btnClassOK);
     connect(classTree, &GoodsClassTree::nodeActivated, this, [](int node) { curGoodsSn = QString::number(node); });
     connect(tSn, &QLineEdit::textEdited, this, &GoodsRecordForm::barcodeRule);
     connect(comTclb, &QComboBox::activated, this, &GoodsRecordForm::tclbChanged);
@@ -487,6 +489,16 @@ void GoodsRecordForm::loadPicture(const QString& fileName)
         imgPic->clear();
     else
         imgPic->setPixmap(picture.scaled(imgPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool GoodsRecordForm::checkBeforeSave(const GoodsInput& in, bool codeLast, const QString& ownSn)
+{
+    if (const QString refusal = goodsInputRefusal(in, codeLast); !refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    const QString other = barcodeUsedBy(in.sptm, ownSn);
+    return other.isEmpty() || Prompt::yesNo(barcodeUsedQuestion(other), Prompt::kSystemTitle, this);
 }
 
 GoodsInput GoodsRecordForm::input() const

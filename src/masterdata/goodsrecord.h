@@ -54,6 +54,9 @@ public:
     void openExtras();
 
     virtual bool btnOKClick() = 0;
+    // The input's refusal is told, then a barcode another goods already answers to is asked
+    // about; true when the save may go on. ownSn: the goods' stored code (empty when new).
+    bool checkBeforeSave(const GoodsInput& in, bool codeLast, const QString& ownSn);
 
     QTabWidget* pages = nullptr;
     QWidget* tabBase = nullptr;

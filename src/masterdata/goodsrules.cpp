@@ -104,7 +104,16 @@ QString recordRefusal(const GoodsInput& in, bool codeLast)
         return QStringLiteral("商品单位必须填写！");
     if (codeLast && in.sn.trimmed().isEmpty())
         return QStringLiteral("商品编号必须填写！");
-    return {};
+    return goodsPriceRefusal(in);
+}
+
+// Stock or a ledger row gives the goods a moving average of its own.
+bool goodsHasHistory(const QString& gSn)
+{
+    return hasRow(QStringLiteral("select g_sn from jxc_goodslist where g_sn=? limit 1"), {gSn})
+        || hasRow(QStringLiteral("select g_sn from jxc_kcsp where g_sn=? and kc_sl<>0 limit 1"), {gSn})
+        || hasRow(QStringLiteral("select g_sn from jxc_tkc where g_sn=? and t_sl<>0 limit 1"), {gSn})
+        || hasRow(QStringLiteral("select g_sn from jxc_goods where g_sn=? and coalesce(g_kc,0)<>0"), {gSn});
 }
 
 bool barcodeStoredAnywhere(const QString& b)
@@ -358,6 +367,43 @@ QString barcodeFromCode(const QString& code, const QString& node)
     return {};
 }
 
+QString goodsInputRefusal(const GoodsInput& in, bool codeLast) { return recordRefusal(in, codeLast); }
+
+QString goodsPriceRefusal(const GoodsInput& in)
+{
+    const std::pair<const char*, double> prices[] = {
+        {"预设进价", in.jj},    {"预设售价", in.sj},    {"一级批发价", in.sj1}, {"二级批发价", in.sj2},
+        {"三级批发价", in.sj3}, {"四级批发价", in.sj4}, {"五级批发价", in.sj5}, {"零售价", in.lsj},
+    };
+    for (const auto& [field, value] : prices) {
+        if (roundStored(value) < 0)
+            return QString::fromUtf8(field) + QStringLiteral("不能为负数！");
+    }
+    // Kinds 2 and 3 are percentages of the sales amount or of the profit.
+    const bool ratio = in.tclb == 2 || in.tclb == 3;
+    if (ratio && roundStored(in.tc) > 100)
+        return QStringLiteral("提成比例不能大于100%！");
+    if (in.tclb != 0 && roundStored(in.tc) < 0)
+        return ratio ? QStringLiteral("提成比例不能为负数！") : QStringLiteral("提成金额不能为负数！");
+    return {};
+}
+
+QString barcodeUsedBy(const QString& typed, const QString& gSn)
+{
+    const QString b = barcodeForm(typed);
+    if (b.isEmpty())
+        return {};
+    return getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn<>? and (g_sptm=? "
+                                      "or g_sn in (select g_sn from jxc_goodsdw where g_sptm=?) "
+                                      "or g_sn in (select g_sn from jxc_goodstm where g_sptm=?)) order by g_sn limit 1"),
+                       {gSn.isNull() ? QStringLiteral("") : gSn, b, b, b});
+}
+
+QString barcodeUsedQuestion(const QString& otherGoodsName)
+{
+    return QStringLiteral("该商品条码已经被商品“") + otherGoodsName + QStringLiteral("”使用，是否继续保存？");
+}
+
 QString addGoods(const GoodsInput& in, bool autoSn, QString* savedSn)
 {
     if (QString refusal = recordRefusal(in, false); !refusal.isEmpty())
@@ -423,6 +469,10 @@ QString modifyGoods(qint64 id, const GoodsInput& in)
         }
         QVariantMap row = goodsColumns(in);
         row.insert(QStringLiteral("g_sn"), sn);
+        // Before any stock the average is only the preset price; a corrected preset must not
+        // leave a wrong first price for receipts to propose.
+        if (!goodsHasHistory(oldSn))
+            row.insert(QStringLiteral("g_pjjj"), roundStored(in.jj));
         QStringList sets;
         QVariantList params;
         for (auto it = row.cbegin(); it != row.cend(); ++it) {

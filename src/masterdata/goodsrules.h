@@ -101,12 +101,25 @@ QString barcodeForm(const QString& typed);
 // "1" the class node number followed by the code; empty when the rule is off or the code empty.
 QString barcodeFromCode(const QString& code, const QString& node);
 
+// The checks both goods dialogs make before anything is written (required fields, then prices);
+// codeLast puts the code check after the unit's, as the modify dialog does.
+QString goodsInputRefusal(const GoodsInput& in, bool codeLast);
+// A negative preset purchase price, preset sale price, price level or retail price, or a
+// commission ratio over 100 %, refused with the field's name; empty when the prices are sound.
+QString goodsPriceRefusal(const GoodsInput& in);
+// The name of another goods than gSn (empty for a new goods) that already answers to the barcode,
+// as its own, a unit's or an extra barcode; empty when none does.
+QString barcodeUsedBy(const QString& typed, const QString& gSn);
+// The question asked before saving a goods whose barcode another goods already uses.
+QString barcodeUsedQuestion(const QString& otherGoodsName);
+
 // Adds the goods with the operator's staged extra units and barcodes, dropping those that repeat
 // a barcode or the base unit; the staging rows are used up. With autoSn (codes drawn by class)
 // the code is drawn again inside the transaction, so it may differ from in.sn when another
 // workstation took that one; a barcode made from the code follows. *savedSn gets the code.
 QString addGoods(const GoodsInput& in, bool autoSn, QString* savedSn = nullptr);
-// Modifies goods `id`. Its average cost g_pjjj stays. A new code is taken only while the goods is
+// Modifies goods `id`. Its average cost g_pjjj stays once the goods has stock or a ledger row;
+// before that it follows the preset purchase price. A new code is taken only while the goods is
 // in no receipt, sale, stock or ledger row, and carries its extra units, barcodes and picture.
 QString modifyGoods(qint64 id, const GoodsInput& in);
 

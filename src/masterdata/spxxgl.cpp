@@ -657,7 +657,8 @@ void TF_Spxxgl::exportClick()
 {
     if (!hasCurrent())
         return;
-    QString file = Prompt::saveFile(QStringLiteral("导出到Excel"), QStringLiteral("商品信息.xlsx"),
+    QString file = Prompt::saveFile(QStringLiteral("导出到Excel"),
+                                    Prompt::datedFileName(QStringLiteral("商品信息"), QStringLiteral(".xlsx"), QDate::currentDate()),
                                     QStringLiteral("Excel文件 (*.xlsx)"), this);
     if (file.isEmpty())
         return;

@@ -69,6 +69,8 @@ bool TF_Spxxgl_Add::btnOKClick()
     const bool autoSn = isTrue(csSpbh) && !m_proposedSn.isEmpty() && in.sn.trimmed() == m_proposedSn;
     QString saved;
     try {
+        if (!checkBeforeSave(in, false, {}))
+            return false;
         const QString refusal = addGoods(in, autoSn, &saved);
         if (!refusal.isEmpty()) {
             Prompt::info(refusal, Prompt::kSystemTitle, this);
@@ -85,6 +87,7 @@ bool TF_Spxxgl_Add::btnOKClick()
         tSn->setText(saved);
         reset();
         classOKClick();
+        focusFirstField();
     } catch (const DbError& e) {
         showError(e.message());
         return false;

@@ -114,7 +114,10 @@ bool TF_Spxxgl_Modi::openForm()
 bool TF_Spxxgl_Modi::btnOKClick()
 {
     try {
-        const QString refusal = modifyGoods(m_id, input());
+        const GoodsInput in = input();
+        if (!checkBeforeSave(in, true, getSqlValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {m_id})))
+            return false;
+        const QString refusal = modifyGoods(m_id, in);
         if (!refusal.isEmpty()) {
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return false;

@@ -1,16 +1,32 @@
 #include "platform/dialogkit.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/dberror.h"
 #include "platform/prompt.h"
@@ -36,6 +52,8 @@ void KeyedDialog::setOkCancelButtons(QPushButton* ok, QPushButton* cancel)
 void KeyedDialog::bindKey(int key, QAbstractButton* button)
 {
     m_keys.insert(key, Binding{button, {}});
+    if (button)
+        button->setText(captionWithKey(button->text(), key));
 }
 
 void KeyedDialog::bindKey(int key, const std::function<void()>& action)
@@ -92,11 +110,63 @@ bool KeyedDialog::acceptSaved(const std::function<QString()>& save)
     return true;
 }
 
+void KeyedDialog::focusFirstField()
+{
+    if (QWidget* field = firstField(this))
+        field->setFocus(Qt::TabFocusReason);
+}
+
+void KeyedDialog::setVisible(bool visible)
+{
+    if (!visible) {
+        m_focusAtHide = focusWidget();
+        QDialog::setVisible(false);
+        return;
+    }
+    if (!isVisible()) {
+        if (layout())
+            layout()->activate();
+        orderTabsByLayout(this);
+        if (!m_searchLinked) {
+            linkSearchFieldsToLists(this);
+            m_searchLinked = true;
+        }
+        for (QDateEdit* date : findChildren<QDateEdit*>()) {
+            if (date->calendarPopup())
+                fitCalendarPopup(date);
+        }
+        // A field chosen before the show stays chosen; what was left focused at the last close,
+        // or nothing, gives way to the first field. The show itself may still choose another.
+        QWidget* focus = focusWidget();
+        if (!focus || focus == m_focusAtHide || qobject_cast<QAbstractButton*>(focus))
+            focusFirstField();
+    }
+    QDialog::setVisible(true);
+}
+
 bool KeyedDialog::handleKey(QKeyEvent* event)
 {
     const int key = event->key();
-    if (m_enterMovesFocus && (key == Qt::Key_Return || key == Qt::Key_Enter) && !m_keys.contains(key)) {
-        focusNextChild();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_keys.contains(key)) {
+        if (m_enterMovesFocus) {
+            focusNextChild();
+            return true;
+        }
+        QWidget* focus = focusWidget();
+        // Lists and multi-line boxes give Enter a meaning of their own.
+        for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+                return false;
+        }
+        QAbstractButton* button = qobject_cast<QPushButton*>(focus);
+        if (!button)
+            button = qobject_cast<QToolButton*>(focus);
+        if (!button)
+            button = m_ok;
+        if (!button)
+            return false;
+        if (button->isEnabled() && button->isVisibleTo(this))
+            button->click();
         return true;
     }
     const auto it = m_keys.constFind(key);
@@ -156,6 +226,7 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* objectName, const QDate& da
     d->setObjectName(QString::fromLatin1(objectName));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
+    fitCalendarPopup(d);
     d->setDate(date.isValid() ? date : QDate::currentDate());
     return d;
 }
@@ -197,4 +268,232 @@ QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
         first = false;
     }
     return box;
+}
+
+// ---- Keyboard rules ----
+
+namespace {
+
+bool takesTab(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
+
+void collectWidget(QWidget* w, QList<QWidget*>& out, QSet<QWidget*>& seen);
+
+void collectLayout(QLayout* layout, QList<QWidget*>& out, QSet<QWidget*>& seen)
+{
+    struct Entry {
+        int row;
+        int column;
+        QLayoutItem* item;
+    };
+    QList<Entry> entries;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    auto* form = qobject_cast<QFormLayout*>(layout);
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = 0, column = reversed ? -i : i;
+        if (grid) {
+            int rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        } else if (form) {
+            QFormLayout::ItemRole role = QFormLayout::LabelRole;
+            form->getItemPosition(i, &row, &role);
+            column = role == QFormLayout::FieldRole ? 1 : 0;
+        }
+        entries.append({row, column, layout->itemAt(i)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Entry& e : entries) {
+        if (QWidget* w = e.item->widget())
+            collectWidget(w, out, seen);
+        else if (QLayout* inner = e.item->layout())
+            collectLayout(inner, out, seen);
+    }
+}
+
+void collectChildren(QWidget* parent, QList<QWidget*>& out, QSet<QWidget*>& seen)
+{
+    if (parent->layout())
+        collectLayout(parent->layout(), out, seen);
+    // Widgets placed by hand, by position.
+    QList<QWidget*> rest;
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!seen.contains(c) && !c->isWindow())
+            rest.append(c);
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](QWidget* a, QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget* c : rest)
+        collectWidget(c, out, seen);
+}
+
+void collectWidget(QWidget* w, QList<QWidget*>& out, QSet<QWidget*>& seen)
+{
+    if (seen.contains(w) || w->isWindow())
+        return;
+    seen.insert(w);
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        seen.insert(tabs->tabBar());
+        if (takesTab(tabs->tabBar()))
+            out.append(tabs->tabBar());
+        for (int i = 0; i < tabs->count(); ++i)
+            collectWidget(tabs->widget(i), out, seen);
+        return;
+    }
+    if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+        for (int i = 0; i < stack->count(); ++i)
+            collectWidget(stack->widget(i), out, seen);
+        return;
+    }
+    if (auto* splitter = qobject_cast<QSplitter*>(w)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            collectWidget(splitter->widget(i), out, seen);
+        return;
+    }
+    if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+        if (scroll->widget())
+            collectWidget(scroll->widget(), out, seen);
+        return;
+    }
+    if (takesTab(w)) {
+        out.append(w);
+        // A field's inner widgets are its own; a checkable group box still holds fields.
+        if (!qobject_cast<QGroupBox*>(w))
+            return;
+    }
+    collectChildren(w, out, seen);
+}
+
+class SearchToList : public QObject {
+public:
+    SearchToList(QAbstractItemView* list, QObject* parent) : QObject(parent), m_list(list) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_list
+            && m_list->isVisible() && m_list->model()) {
+            if (!m_list->currentIndex().isValid()) {
+                const QModelIndex first = m_list->model()->index(0, 0, m_list->rootIndex());
+                if (first.isValid())
+                    m_list->setCurrentIndex(first);
+            }
+            m_list->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAbstractItemView> m_list;
+};
+
+class EnterClicks : public QObject {
+public:
+    EnterClicks(QAbstractButton* button, QObject* parent) : QObject(parent), m_button(button) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_button) {
+                if (m_button->isEnabled())
+                    m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+}  // namespace
+
+QList<QWidget*> layoutOrder(QWidget* root)
+{
+    QList<QWidget*> out;
+    QSet<QWidget*> seen{root};
+    collectChildren(root, out, seen);
+    return out;
+}
+
+void orderTabsByLayout(QWidget* root)
+{
+    const QList<QWidget*> order = layoutOrder(root);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+QWidget* firstField(QWidget* root)
+{
+    for (QWidget* w : layoutOrder(root)) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QGroupBox*>(w))
+            continue;
+        // A box that only shows a value (filled by its "..." button) is no place to type.
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isReadOnly())
+            continue;
+        if (w->isEnabled() && w->isVisibleTo(root))
+            return w;
+    }
+    return nullptr;
+}
+
+void linkSearchToList(QLineEdit* search, QAbstractItemView* list)
+{
+    search->installEventFilter(new SearchToList(list, search));
+}
+
+void linkSearchFieldsToLists(QWidget* root)
+{
+    const QList<QWidget*> order = layoutOrder(root);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        auto* search = qobject_cast<QLineEdit*>(order.at(i));
+        if (!search || search->isReadOnly())
+            continue;
+        for (qsizetype j = i + 1; j < order.size(); ++j) {
+            QWidget* w = order.at(j);
+            if (auto* list = qobject_cast<QAbstractItemView*>(w)) {
+                linkSearchToList(search, list);
+                break;
+            }
+            // Another field between them: the box is part of a form, not a list's search.
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QTabBar*>(w))
+                break;
+        }
+    }
+}
+
+void confirmOnEnter(QWidget* widget, QAbstractButton* button)
+{
+    widget->installEventFilter(new EnterClicks(button, widget));
+}
+
+QString captionWithKey(const QString& caption, int key)
+{
+    QString name;
+    if (key == Qt::Key_Escape)
+        name = QStringLiteral("Esc");
+    else if (key == Qt::Key_Delete)
+        name = QStringLiteral("Del");
+    else if (key == Qt::Key_Insert)
+        name = QStringLiteral("Ins");
+    else if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    else
+        return caption;
+    const QRegularExpression named(QStringLiteral("(?<![A-Za-z0-9])%1(?![A-Za-z0-9])").arg(name),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (caption.contains(named))
+        return caption;
+    return caption + QLatin1Char('(') + name + QLatin1Char(')');
+}
+
+void fitCalendarPopup(QDateEdit* date)
+{
+    // The pop-up is sized before the style sheet's fonts and paddings apply, which cut off its
+    // last week row; it opens at the size the calendar asks for once styled.
+    QCalendarWidget* calendar = date->calendarWidget();
+    calendar->setMinimumSize(calendar->sizeHint().expandedTo(QSize(280, 220)));
 }

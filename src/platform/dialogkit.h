@@ -2,12 +2,14 @@
 #include <QDate>
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 #include "platform/keyfilter.h"
 
 class QAbstractButton;
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -55,8 +57,12 @@ public:
     void bindKey(int key, QAbstractButton* button);
     void bindKey(int key, const std::function<void()>& action);
 
-    // Enter and Return move to the next field instead of pressing a default button.
+    // Enter and Return move to the next field instead of confirming.
     void setEnterMovesFocus(bool on) { m_enterMovesFocus = on; }
+
+    // Gives the focus to the first field of the tab chain (a dialog that stays open after a save
+    // starts the next entry there). Every show does this unless the dialog chose a field itself.
+    void focusFirstField();
 
     // Lays out `body` over the button row: `info` (or a stretch) on the left, then OK and Cancel.
     // Binds F5/Esc to the two buttons and connects Cancel to reject(); the caller connects OK.
@@ -72,6 +78,8 @@ public:
     // key of their own first call this from their keyPressEvent for the rest.
     bool handleKey(QKeyEvent* event);
 
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -84,7 +92,35 @@ private:
     QPushButton* m_cancel = nullptr;
     QHash<int, Binding> m_keys;
     bool m_enterMovesFocus = false;
+    QPointer<QWidget> m_focusAtHide;
+    bool m_searchLinked = false;
 };
+
+// ---- Keyboard rules every dialog shares ----
+//
+// Tab follows the layout: top to bottom, left to right within each grid or row, tab pages in
+// order; widgets outside any layout come last, by position. A KeyedDialog orders its chain on
+// every show. Enter, unless bound or set to move on, confirms as F5 does; from a focused button it
+// presses that button, and lists and multi-line boxes keep Enter for themselves. Bound keys stand
+// in their buttons' captions ("添加(F8)"): binding adds the key to a caption that lacks it.
+
+// The focusable widgets of `root` in layout order.
+QList<QWidget*> layoutOrder(QWidget* root);
+// Sets the tab chain of `root` to its layout order.
+void orderTabsByLayout(QWidget* root);
+// The first field (not a button or tab bar) in layout order that can take the focus now.
+QWidget* firstField(QWidget* root);
+// Down in the search box moves into the list (onto its first row when none is current).
+void linkSearchToList(QLineEdit* search, QAbstractItemView* list);
+// Links every text box that a list follows in layout order (with only buttons between) to that
+// list: a picker's search field. A KeyedDialog does this on its first show.
+void linkSearchFieldsToLists(QWidget* root);
+// Enter in `widget` (a chooser panel's tree) clicks `button`, whatever the dialog does with Enter.
+void confirmOnEnter(QWidget* widget, QAbstractButton* button);
+// Keeps the date box's calendar pop-up whole (its last week row showing) under every skin.
+void fitCalendarPopup(QDateEdit* date);
+// The caption a button answering `key` shows: its text with "(key)" added when missing.
+QString captionWithKey(const QString& caption, int key);
 
 // ---- Widget factories: every field of a dialog is made by one of these ----
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,16 +59,12 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(rect().topLeft(), rect().topRight());
         p.setPen(palette().windowText().color());
-        const QTableView* view = m_grid->m_view;
-        const QHeaderView* header = view->horizontalHeader();
-        const int offset = view->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
         for (auto it = m_grid->m_summaries.begin(); it != m_grid->m_summaries.end(); ++it) {
-            const int column = it.key();
-            if (!m_grid->model() || column >= m_grid->model()->columnCount() || view->isColumnHidden(column))
+            Qt::Alignment align;
+            const QRect cell = m_grid->footerRect(it.key(), &align).translated(-pos());
+            if (cell.isEmpty())
                 continue;
-            const QRect cell(offset + header->sectionViewportPosition(column) + 3, 0, header->sectionSize(column) - 6, height());
-            const QString text = fontMetrics().elidedText(m_grid->footerText(column), Qt::ElideRight, cell.width());
-            const Qt::Alignment align = it->kind == DataGrid::SummaryKind::Sum && it->prefix.isEmpty() ? Qt::AlignRight : Qt::AlignLeft;
+            const QString text = fontMetrics().elidedText(m_grid->footerText(it.key()), Qt::ElideRight, cell.width());
             p.drawText(cell, int(align | Qt::AlignVCenter), text);
         }
     }
@@ -208,6 +205,22 @@ QString DataGrid::displayText(int row, int column) const
     return value.toString();
 }
 
+QRect DataGrid::footerRect(int column, Qt::Alignment* align) const
+{
+    const auto it = m_summaries.constFind(column);
+    if (it == m_summaries.constEnd() || !model() || column >= model()->columnCount() || m_view->isColumnHidden(column))
+        return {};
+    // The cell's own text margin, so the figure sits exactly under the figures above it.
+    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    const QHeaderView* header = m_view->horizontalHeader();
+    const int left = m_view->viewport()->mapTo(this, QPoint(0, 0)).x() + header->sectionViewportPosition(column);
+    if (align)
+        *align = it->kind == SummaryKind::Sum ? Qt::AlignRight : Qt::AlignLeft;
+    // A cell's text stops short of the grid line at its right edge.
+    const int gridLine = m_view->showGrid() ? 1 : 0;
+    return QRect(left + margin, m_footer->y(), header->sectionSize(column) - gridLine - 2 * margin, m_footer->height());
+}
+
 ExportTable DataGrid::exportTable(const QString& title) const
 {
     ExportTable table;
@@ -272,10 +285,10 @@ bool DataGrid::exportHtml(const QString& fileName, QString* error) const
     return TableExport::toHtml(exportTable(QFileInfo(fileName).completeBaseName()), fileName, error);
 }
 
-bool DataGrid::exportToExcel(const QString& title, QWidget* parent)
+bool DataGrid::exportToExcel(const QString& title, QWidget* parent, const QString& fileStem)
 {
-    QString file = Prompt::saveFile(QStringLiteral("导出到Excel"), title.isEmpty() ? QString() : title + QStringLiteral(".xlsx"),
-                                    QStringLiteral("Excel文件 (*.xlsx)"), parent ? parent : this);
+    const QString proposed = Prompt::datedFileName(fileStem.isEmpty() ? title : fileStem, QStringLiteral(".xlsx"), QDate::currentDate());
+    QString file = Prompt::saveFile(QStringLiteral("导出到Excel"), proposed, QStringLiteral("Excel文件 (*.xlsx)"), parent ? parent : this);
     if (file.isEmpty())
         return false;
     const QFileInfo info(file);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -47,6 +48,9 @@ public:
     int recordCount() const;
     // The footer's text under the column; empty when it shows nothing there.
     QString footerText(int column) const;
+    // Where the column's summary is drawn, in the grid's coordinates, and how it is aligned (sums
+    // to the right, as the figures above them); empty when the column has none.
+    QRect footerRect(int column, Qt::Alignment* align = nullptr) const;
     // The sum or count behind the column's summary (0 when it has none).
     double summaryValue(int column) const;
 
@@ -55,8 +59,9 @@ public:
     bool exportXlsx(const QString& fileName, QString* error = nullptr) const;
     bool exportHtml(const QString& fileName, QString* error = nullptr) const;
     // Asks for an .xlsx file (a name given as .xls or without a suffix becomes .xlsx) and
-    // exports; tells the user when it cannot write. False when cancelled or failed.
-    bool exportToExcel(const QString& title = {}, QWidget* parent = nullptr);
+    // exports; tells the user when it cannot write. False when cancelled or failed. The chooser
+    // proposes `fileStem` (the title when empty) with today's date in the documents folder.
+    bool exportToExcel(const QString& title = {}, QWidget* parent = nullptr, const QString& fileStem = {});
 
 public Q_SLOTS:
     // Recomputes the footer; the grid calls it whenever the model changes.

@@ -35,23 +35,12 @@ class DialogBackend : public Backend {
 public:
     void message(Kind kind, const QString& title, const QString& text, QWidget* parent) override
     {
-        QMessageBox::Icon icon = QMessageBox::Information;
-        if (kind == Kind::Warning)
-            icon = QMessageBox::Warning;
-        else if (kind == Kind::Error)
-            icon = QMessageBox::Critical;
-        QMessageBox box(icon, title, text, QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
-        box.exec();
+        makeMessageBox(kind, title, text, false, parent)->exec();
     }
 
     Answer ask(const QString& title, const QString& text, bool withCancel, QWidget* parent) override
     {
-        auto buttons = QMessageBox::Yes | QMessageBox::No;
-        if (withCancel)
-            buttons |= QMessageBox::Cancel;
-        QMessageBox box(QMessageBox::Question, title, text, buttons, parent ? parent : QApplication::activeWindow());
-        box.setDefaultButton(QMessageBox::Yes);
-        switch (box.exec()) {
+        switch (makeMessageBox(Kind::Question, title, text, withCancel, parent)->exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         default: return Answer::Cancel;
@@ -91,6 +80,48 @@ DialogBackend g_dialogs;
 Backend* g_backend = nullptr;
 
 }  // namespace
+
+QString shownText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(Kind kind, const QString& title, const QString& text, bool withCancel,
+                                            QWidget* parent)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (kind == Kind::Warning)
+        icon = QMessageBox::Warning;
+    else if (kind == Kind::Error)
+        icon = QMessageBox::Critical;
+    else if (kind == Kind::Question) {
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        if (withCancel)
+            buttons |= QMessageBox::Cancel;
+    }
+    auto box = std::make_unique<QMessageBox>(icon, title, shownText(text), buttons,
+                                             parent ? parent : QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    if (kind == Kind::Question)
+        box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
+QString datedFileName(const QString& stem, const QString& suffix, const QDate& date)
+{
+    QString name = stem.trimmed().isEmpty() ? QStringLiteral("导出") : stem.trimmed();
+    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name) {
+        if (kForbidden.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    return name + QLatin1Char('_') + date.toString(QStringLiteral("yyyy-MM-dd")) + suffix;
+}
 
 QString documentsFolder()
 {

@@ -1,9 +1,11 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 // Every message box, question and file chooser of the system goes through here, so tests can
@@ -44,7 +46,17 @@ QString openFile(const QString& caption, const QString& dir = {}, const QString&
 QString saveFile(const QString& caption, const QString& dir = {}, const QString& filter = {}, QWidget* parent = nullptr);
 QString chooseDirectory(const QString& caption, const QString& dir = {}, QWidget* parent = nullptr);
 
+// The texts keep the "\r\n" line breaks the system has always written; a box shows each as one
+// break (a label alone would break at the \r and again at the \n).
+QString shownText(const QString& text);
+// The message box every message and question shows: Yes/No (and Cancel) for a question, OK else.
+std::unique_ptr<QMessageBox> makeMessageBox(Kind kind, const QString& title, const QString& text, bool withCancel,
+                                            QWidget* parent = nullptr);
+
 QString documentsFolder();
+// The name an export proposes: `stem` (a document number or a list's title; "导出" when empty)
+// with the date, "采购单_2026-12-12.xlsx". Characters a file name cannot hold become "_".
+QString datedFileName(const QString& stem, const QString& suffix, const QDate& date);
 // Where a chooser given `dir` starts: as above.
 QString startPath(const QString& dir);
 // The file dialog every chooser shows: our own (not the desktop's), with icons and types taken

@@ -15,6 +15,7 @@
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
+#include "core/goodschoice.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -258,7 +259,8 @@ void TF_Cgjh::barcodeEnter()
         return;
     const std::optional<ScannedGoods> goods = findGoodsByBarcode(code);
     if (!goods) {
-        Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
+        if (!scanChoiceCancelled())
+            Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
         return;
     }
     const QString unapproved = firstBusinessRefusal(goods->gSn);

@@ -6,6 +6,7 @@
 #include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
+#include "core/goodschoice.h"
 #include "core/kcjs.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -86,7 +87,7 @@ std::optional<ScannedGoods> findGoodsByBarcode(const QString& code)
         sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm where g_sptm=?");
         params << tm << tm;
     }
-    const QString gSn = getSqlValue(sql, params);
+    const QString gSn = chooseScannedGoods(sql + QStringLiteral(" order by g_sn"), params);
     if (gSn.isEmpty())
         return std::nullopt;
 

@@ -7,6 +7,7 @@
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/goodschoice.h"
 #include "core/kcjs.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -93,10 +94,11 @@ ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QStr
     params << ckSn;
     if (!isTrue(csKc))
         sql += QStringLiteral(" and b.kc_sl>0");
-    sql += QStringLiteral(" order by a.g_sn limit 1");
-    const QString gSn = getSqlValue(sql, params);
+    sql += QStringLiteral(" order by a.g_sn");
+    const QString gSn = chooseScannedGoods(sql, params);
     if (gSn.isEmpty()) {
-        out.refusal = notFound;
+        if (!scanChoiceCancelled())
+            out.refusal = notFound;
         return out;
     }
 

@@ -401,7 +401,7 @@ bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
     return true;
 }
 
-void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商品销售单")); }
+void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商品销售单"), number()); }
 
 void TF_Spxs::partnerChosen()
 {

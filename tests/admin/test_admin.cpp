@@ -603,7 +603,7 @@ TEST_F(AdminTest, ARoleMadeInTheEditorDecidesWhatItsOperatorMayOpen)
     EXPECT_FALSE(form.openFunction(QStringLiteral("btn_Menu6_Btn4")));
     EXPECT_TRUE(form.openFunction(QStringLiteral("btn_Menu6_Btn9")));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("TF_Admin"), QStringLiteral("TF_Xtwh")}));
-    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("您没有权限进行系统设置！\n\n或者没有可用的仓库。")});
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("您没有权限进行系统设置！\r\n\r\n或者没有可用的仓库。")});
 
     // Through the panel: no role window, but the own password.
     auto* panel = static_cast<TF_Xtwh*>(form.windowInstance(QStringLiteral("TF_Xtwh")));

@@ -46,7 +46,7 @@ TEST_F(MainFormTest, ADeniedFunctionShowsTheRefusalAndOpensNothing)
     EXPECT_FALSE(form->openFunction(QStringLiteral("btn_Menu1_Right1")));
     ASSERT_EQ(prompt->entries.size(), 1);
     EXPECT_EQ(prompt->entries[0].title, QStringLiteral("系统提示"));
-    EXPECT_EQ(prompt->entries[0].text, QStringLiteral("您没有权限进行商品管理！\n\n或者没有可用的仓库。"));
+    EXPECT_EQ(prompt->entries[0].text, QStringLiteral("您没有权限进行商品管理！\r\n\r\n或者没有可用的仓库。"));
     EXPECT_EQ(form->windowInstance(QStringLiteral("TF_Spxxgl")), nullptr);
     EXPECT_TRUE(shown.isEmpty());
 

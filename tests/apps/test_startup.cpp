@@ -234,24 +234,29 @@ TEST(Startup, AnUnreadableDataFolderIsSaidToBeUnreadable)
     EXPECT_EQ(QFileInfo(existing.fileName()).size(), 0);
 }
 
+// One back office per user session: a second start in the session ends at once and silently,
+// while another user's session on the same machine (its own runtime folder) starts its own.
 TEST(Startup, ASecondBackOfficeEndsAtOnceWithoutShowingAnything)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir, session, otherSession;
+    for (const QTemporaryDir* d : {&session, &otherSession})
+        QFile::setPermissions(d->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pharvel"));
     ASSERT_TRUE(QFile::exists(program));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), dir.path());  // the guard's name lives in the temp folder
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), session.path());  // the guard lives in the session's runtime folder
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PHARVEL_DB"), dir.filePath(QStringLiteral("jxc.db")));
+    const QString lock = QDir(session.path()).filePath(QStringLiteral("Pharvelapp.lock"));
 
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
     // The first one holds the guard from its first step; give it a moment to take it.
-    for (int i = 0; i < 50 && !QFile::exists(dir.filePath(QStringLiteral("Pharvelapp.lock"))); ++i)
+    for (int i = 0; i < 50 && !QFile::exists(lock); ++i)
         QThread::msleep(20);
-    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Pharvelapp.lock"))));
+    ASSERT_TRUE(QFile::exists(lock));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -265,8 +270,18 @@ TEST(Startup, ASecondBackOfficeEndsAtOnceWithoutShowingAnything)
     EXPECT_TRUE(second.readAll().isEmpty());
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    first.kill();
-    first.waitForFinished();
+    QProcess otherUser;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherSession.path());
+    otherUser.setProcessEnvironment(env);
+    otherUser.start(program, {});
+    ASSERT_TRUE(otherUser.waitForStarted());
+    EXPECT_FALSE(otherUser.waitForFinished(1500));
+    EXPECT_TRUE(QFile::exists(QDir(otherSession.path()).filePath(QStringLiteral("Pharvelapp.lock"))));
+
+    for (QProcess* p : {&first, &otherUser}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(RightsTest, RoleCharactersDecideAndWarehouseBindingRefusesTheUnbound)
     loginAs(QStringLiteral("100009"), QStringLiteral("100002"));
     execSql(QStringLiteral("update jxc_ckxx set ck_asn = ?"), {QStringLiteral("100009")});
     EXPECT_TRUE(checkRight(QStringLiteral("cggl"), 1));
-    EXPECT_EQ(noRightText(QStringLiteral("采购进货")), QStringLiteral("您没有权限进行采购进货！\n\n或者没有可用的仓库。"));
+    EXPECT_EQ(noRightText(QStringLiteral("采购进货")), QStringLiteral("您没有权限进行采购进货！\r\n\r\n或者没有可用的仓库。"));
 }
 
 TEST_F(RightsTest, WarehouseBindingDecidesTheWarehousesAnOperatorIsOffered)

@@ -496,7 +496,7 @@ TEST_F(GspTest, TheMainWindowOpensBothListsOrRefuses)
     roleSn = QStringLiteral("100002");
     EXPECT_TRUE(form.openFunction(QStringLiteral("lgsp001")));
     EXPECT_FALSE(form.openFunction(QStringLiteral("lgsp002")));
-    EXPECT_EQ(prompt->last()->text, QStringLiteral("您没有权限进行首营品种审批表！\n\n或者没有可用的仓库。"));
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("您没有权限进行首营品种审批表！\r\n\r\n或者没有可用的仓库。"));
 }
 
 }  // namespace

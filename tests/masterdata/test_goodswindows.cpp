@@ -386,7 +386,7 @@ TEST_F(GoodsWindowTest, ModifyDialogLocksTheCodeOfGoodsInUseAndSavesItsFields)
     addGoodsRow(QStringLiteral("20000001"), QStringLiteral("甲"), QStringLiteral("1000"),
                 {{QStringLiteral("g_tclb"), 2}, {QStringLiteral("g_tc"), 5}, {QStringLiteral("g_clxs"), 10},
                  {QStringLiteral("gsp_name"), QStringLiteral("中成药")}, {QStringLiteral("g_zczrq"), QStringLiteral("2031-05-06")},
-                 {QStringLiteral("g_pjjj"), 4.5}});
+                 {QStringLiteral("g_pjjj"), 4.5}, {QStringLiteral("g_kc"), 2}});  // in stock: its average stays
     addGoodsRow(QStringLiteral("20000002"), QStringLiteral("乙"), QStringLiteral("1000"));
     execSql(QStringLiteral("insert into jxc_jhsp (g_sn) values ('20000001')"));
     window->FormActivate();

@@ -1,10 +1,15 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTableView>
+#include <QTabBar>
 
 #include "admin/xtsd.h"
 #include "core/columnedit.h"
@@ -12,6 +17,7 @@
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/djbz_add.h"
+#include "core/skin.h"
 #include "core/sysvars.h"
 #include "core/user2.h"
 #include "gsp/ghssp_sele.h"
@@ -19,9 +25,12 @@
 #include "masterdata/ckgl_search.h"
 #include "masterdata/dwgl_add.h"
 #include "masterdata/ghsgl_sele.h"
+#include "masterdata/spxxgl_add.h"
 #include "masterdata/khgl_add.h"
 #include "masterdata/user_sele.h"
+#include "platform/grid.h"
 #include "purchase/cgjh_add.h"
+#include "tests/support/focuschain.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -264,4 +273,100 @@ TEST_F(DialogFamiliesTest, MnemonicCodesOfWideNamesFitTheirColumn)
     const QString jm = getSqlValue(QStringLiteral("select gc_jm from jxc_goodsclass where gc_cid=2"));
     EXPECT_EQ(jm, QStringLiteral("B").repeated(columnWidth(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_jm"))));
     EXPECT_EQ(getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_cid=2")), name);
+}
+
+
+// Keyboard first: one dialog of each family opens on its first field and Tab walks every field
+// as laid out, top to bottom and left to right, before the OK button; a search box passes Down to
+// its list; Enter confirms where the dialog gives it no other meaning.
+TEST_F(DialogFamiliesTest, TabFollowsTheLayoutFromTheFirstField)
+{
+    TF_Ghsgl_Sele supplier;
+    supplier.setAdd();
+    TF_Spxxgl_Add goods;
+    TF_Dwgl_Add unit;
+    TF_Cgjh_Add picker;
+    TF_Xtsd lock;
+    TF_Ghssp_Sele supplierSheet;
+    TF_User2 staff;
+    TF_Djbz_Add remark;
+    remark.btnFlag = QStringLiteral("1");
+
+    struct Case {
+        const char* family;
+        KeyedDialog* dialog;
+        std::function<void()> open;
+        QString first;           // the field that has the focus on opening
+        QStringList chainStart;  // the chain's first names from there, in order
+    };
+    const Case cases[] = {
+        {"partner", &supplier, [&] { supplier.FormActivate(); }, QStringLiteral("tName"),
+         {QStringLiteral("tName"), QStringLiteral("comType"), QStringLiteral("comUser"), QStringLiteral("tZone"), QStringLiteral("btnZone"),
+          QStringLiteral("ghs_zip"), QStringLiteral("ghs_tele")}},
+        {"goods", &goods, [&] { ASSERT_TRUE(goods.openForm()); }, QStringLiteral("tSn"),
+         {QStringLiteral("tSn"), QStringLiteral("tName"), QStringLiteral("tJc"), QStringLiteral("comTym"), QStringLiteral("tSptm")}},
+        {"goods unit", &unit, [] {}, QStringLiteral("tName"), {QStringLiteral("tName"), QStringLiteral("btnOK")}},
+        {"purchase", &picker, [] {}, QStringLiteral("tkey"),
+         {QStringLiteral("tkey"), QStringLiteral("chkGhs"), QStringLiteral("chkCk"), QStringLiteral("tabs"), QStringLiteral("gridGoods")}},
+        {"admin", &lock, [] {}, QStringLiteral("tpwd"), {QStringLiteral("tpwd"), QStringLiteral("btnUnlock")}},
+        {"gsp", &supplierSheet, [&] { supplierSheet.activate(QStringLiteral("100001")); }, QStringLiteral("gf_rq"),
+         {QStringLiteral("gf_rq"), QStringLiteral("ghs_name"), QStringLiteral("btnZone"), QStringLiteral("comType"), QStringLiteral("gf_email"),
+          QStringLiteral("ghs_lxr")}},
+        {"core staff picker", &staff, [&] { staff.FormActivate(); }, QStringLiteral("tkey"), {QStringLiteral("tkey"), QStringLiteral("gridUser")}},
+        {"core remark", &remark, [&] { remark.FormActivate({}); }, QStringLiteral("tname"), {QStringLiteral("tname"), QStringLiteral("btnSave")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        c.open();
+        c.dialog->show();
+        QCoreApplication::processEvents();
+        QStringList chain = tabChain(c.dialog);
+        ASSERT_FALSE(chain.isEmpty());
+        EXPECT_EQ(chain.first(), c.first);
+        if (!c.chainStart.isEmpty()) {
+            EXPECT_EQ(chain.mid(0, c.chainStart.size()), c.chainStart);
+        }
+        // Read once round from the layout's start (the chain wraps after the last button): nothing
+        // typed into is left out or put after the OK button.
+        if (c.dialog->cancelButton()) {
+            const int after = chain.indexOf(fieldName(c.dialog->cancelButton())) + 1;
+            chain = chain.mid(after) + chain.mid(0, after);
+        }
+        const QString shown = chain.join(QLatin1Char(' '));
+        const int ok = chain.indexOf(fieldName(c.dialog->okButton()));
+        ASSERT_GE(ok, 0) << shown.toStdString();
+        for (QWidget* w : c.dialog->findChildren<QWidget*>()) {
+            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w);
+            if (!field || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))
+                || !w->isVisibleTo(c.dialog) || !w->isEnabled())
+                continue;
+            const int at = chain.indexOf(w->objectName());
+            EXPECT_GE(at, 0) << w->objectName().toStdString() << " missing from " << shown.toStdString();
+            EXPECT_LT(at, ok) << w->objectName().toStdString() << " after OK in " << shown.toStdString();
+        }
+        const QString shots = qEnvironmentVariable("PHARVEL_SHOTS");
+        if (!shots.isEmpty()) {
+            for (const QString& skin : {QStringLiteral("DarkSide"), QStringLiteral("Office2010Blue")}) {
+                TF_Skin::ChangeSkin(skin);
+                QCoreApplication::processEvents();
+                c.dialog->grab().save(QDir(shots).filePath(c.dialog->objectName() + QLatin1Char('-') + skin + QStringLiteral(".png")));
+            }
+            TF_Skin::ChangeSkin(QString());
+        }
+    }
+
+    // Down in a picker's search box enters its list.
+    for (auto [search, list] : {std::pair<QLineEdit*, QWidget*>{picker.tkey, picker.gridGoods->view()},
+                                std::pair<QLineEdit*, QWidget*>{staff.tkey, staff.gridUser->view()}}) {
+        search->setFocus();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(search, &down);
+        EXPECT_EQ(search->window()->focusWidget(), list) << fieldName(search->window()).toStdString();
+    }
+    // Enter unlocks as the unlock button does (the administrator's password is empty).
+    lock.tpwd->setFocus();
+    lock.setResult(-1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(lock.tpwd, &enter);
+    EXPECT_EQ(lock.result(), QDialog::Accepted);
 }

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "platform/report/listreport.h"
 #include "platform/report/reportrender.h"
 #include "tests/platform/reporttestutil.h"
+#include "tests/support/focuschain.h"
 #include "tests/support/scriptedprompt.h"
 
 namespace {
@@ -117,6 +119,121 @@ TEST(DialogKit, BoundKeysAndEnter)
     press(s.name, Qt::Key_Return);
     EXPECT_EQ(s.focusWidget(), s.note);
     EXPECT_EQ(s.okClicks, 0);
+}
+
+// Enter confirms as F5 does, unless the dialog moves on with it, a list keeps it for itself, or
+// another button has the focus (which Enter then presses).
+TEST(DialogKit, EnterConfirmsWhereNothingElseTakesIt)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*(Sample&)> focus;  // where Enter is pressed
+        int result;
+        int okClicks;
+        int queries;
+    };
+    const Case cases[] = {
+        {"from a field", [](Sample& s) { return s.name; }, QDialog::Accepted, 1, 0},
+        {"from a check box", [](Sample& s) { return s.findChild<QCheckBox*>(); }, QDialog::Accepted, 1, 0},
+        {"with OK disabled", [](Sample& s) { s.ok->setEnabled(false); return s.name; }, -1, 0, 0},
+        {"from a list", [](Sample& s) { return s.findChild<QListWidget*>(); }, -1, 0, 0},
+        {"from another button", [](Sample& s) { return s.findChild<QPushButton*>(QStringLiteral("btnQuery")); }, -1, 0, 1},
+        {"set to move on", [](Sample& s) { s.setEnterMovesFocus(true); return s.name; }, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sample s;
+        auto* check = new QCheckBox(QStringLiteral("禁用"), &s);
+        auto* list = new QListWidget(&s);
+        list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        QPushButton* query = makeButton(&s, "btnQuery", QStringLiteral("查询"));
+        int queries = 0;
+        QObject::connect(query, &QPushButton::clicked, &s, [&] { ++queries; });
+        for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(list), static_cast<QWidget*>(query)})
+            s.layout()->addWidget(w);
+        s.show();
+        QWidget* target = c.focus(s);
+        target->setFocus();
+        EXPECT_EQ(press(target, Qt::Key_Return), c.result);
+        EXPECT_EQ(s.okClicks, c.okClicks);
+        EXPECT_EQ(queries, c.queries);
+    }
+}
+
+// Every key a button answers stands in its caption: binding adds a missing one.
+TEST(DialogKit, BoundKeysStandInTheirCaptions)
+{
+    struct Case {
+        QString caption;
+        int key;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("加入所选商品"), Qt::Key_F8, QStringLiteral("加入所选商品(F8)")},
+        {QStringLiteral("确定(F5)"), Qt::Key_F5, QStringLiteral("确定(F5)")},
+        {QStringLiteral("删除(Del)"), Qt::Key_Delete, QStringLiteral("删除(Del)")},
+        {QStringLiteral("退出"), Qt::Key_Escape, QStringLiteral("退出(Esc)")},
+        {QStringLiteral("取消(ESC)"), Qt::Key_Escape, QStringLiteral("取消(ESC)")},
+        {QStringLiteral("查询(F10)"), Qt::Key_F1, QStringLiteral("查询(F10)(F1)")},
+        {QStringLiteral("确定"), Qt::Key_Return, QStringLiteral("确定")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        Sample s;
+        QPushButton* b = makeButton(&s, "btn", c.caption);
+        s.bindKey(c.key, b);
+        EXPECT_EQ(b->text(), c.shown);
+    }
+}
+
+// Tab follows the layout, not the order the fields were made in; a dialog opens on its first
+// field, again after it was left elsewhere, and Down in a search box enters the list below it.
+TEST(DialogKit, TabFollowsTheLayoutAndTheFirstFieldHasTheFocus)
+{
+    KeyedDialog d;
+    auto* grid = new QGridLayout;
+    QLineEdit* bottomRight = makeEdit(&d, "bottomRight", 0);
+    QLineEdit* topLeft = makeEdit(&d, "topLeft", 0);
+    QLineEdit* bottomLeft = makeEdit(&d, "bottomLeft", 0);
+    QLineEdit* shown = makeEdit(&d, "shown", 0);
+    shown->setReadOnly(true);  // a value shown, filled by its button
+    QLineEdit* topRight = makeEdit(&d, "topRight", 0);
+    QListWidget* list = new QListWidget(&d);
+    list->setObjectName(QStringLiteral("list"));
+    list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    QPushButton* ok = makeButton(&d, "btnOk", QStringLiteral("确定(F5)"));
+    QPushButton* cancel = makeButton(&d, "btnCancel", QStringLiteral("取消(Esc)"));
+    grid->addWidget(shown, 0, 0, 1, 2);
+    addField(grid, 2, 1, QStringLiteral("丁："), bottomRight);
+    addField(grid, 1, 0, QStringLiteral("甲："), topLeft);
+    addField(grid, 2, 0, QStringLiteral("丙："), bottomLeft);
+    addField(grid, 1, 1, QStringLiteral("乙："), topRight);
+    grid->addWidget(list, 3, 0, 1, 4);
+    d.layOutOkCancel(grid, ok, cancel);
+
+    d.show();
+    EXPECT_EQ(d.focusWidget(), topLeft);
+    EXPECT_EQ(tabChain(&d), (QStringList{QStringLiteral("topLeft"), QStringLiteral("topRight"), QStringLiteral("bottomLeft"),
+                                         QStringLiteral("bottomRight"), QStringLiteral("list"), QStringLiteral("btnOk"),
+                                         QStringLiteral("btnCancel"), QStringLiteral("shown")}));
+
+    bottomRight->setFocus();
+    d.hide();
+    d.show();
+    EXPECT_EQ(d.focusWidget(), topLeft);
+    bottomLeft->setFocus();
+    d.focusFirstField();
+    EXPECT_EQ(d.focusWidget(), topLeft);
+
+    // Down from the last box before the list goes into it, on its first row.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(bottomRight, &down);
+    EXPECT_EQ(d.focusWidget(), list);
+    EXPECT_EQ(list->currentRow(), 0);
+    // A box with another field before the list keeps Down to itself.
+    topLeft->setFocus();
+    QCoreApplication::sendEvent(topLeft, &down);
+    EXPECT_EQ(d.focusWidget(), topLeft);
 }
 
 // Saving: a refusal or a database failure is told and the dialog stays; the OK button is off while

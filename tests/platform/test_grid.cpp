@@ -1,4 +1,8 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFile>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -116,18 +120,57 @@ TEST_F(GridTest, ExcelExportReadsBackWithTheSameRows)
     EXPECT_EQ(cells.size(), expected.size());
 }
 
+// Footer figures sit under their columns' cells, also with a column moved and the grid scrolled:
+// sums at the right edge of the cell's text, counts at its left.
+TEST_F(GridTest, FooterLinesUpUnderItsColumns)
+{
+    grid.setSummary(2, DataGrid::SummaryKind::Sum, QStringLiteral("合计："));
+    grid.resize(260, 200);
+    for (int c = 0; c < 4; ++c)
+        grid.view()->setColumnWidth(c, 120);
+    grid.view()->horizontalHeader()->moveSection(2, 0);
+    grid.show();
+    grid.view()->horizontalScrollBar()->setValue(40);
+    QCoreApplication::processEvents();
+
+    const int margin = grid.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1;
+    for (int column : {0, 2}) {
+        SCOPED_TRACE(column);
+        const QRect cell = grid.view()->visualRect(model.index(0, column)).translated(grid.view()->viewport()->mapTo(&grid, QPoint(0, 0)));
+        Qt::Alignment align;
+        const QRect footer = grid.footerRect(column, &align);
+        EXPECT_EQ(footer.left(), cell.left() + margin);
+        EXPECT_EQ(footer.right(), cell.right() - margin);
+        EXPECT_GT(footer.top(), cell.top());
+        EXPECT_EQ(align, column == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    EXPECT_TRUE(grid.footerRect(1).isNull());
+}
+
+// Proposed export names: the stem and the date; what a file name cannot hold is replaced.
+TEST(ExportName, StemAndDateMakeTheName)
+{
+    const QDate day(2026, 12, 12);
+    EXPECT_EQ(Prompt::datedFileName(QStringLiteral("待审核采购单"), QStringLiteral(".xlsx"), day), QStringLiteral("待审核采购单_2026-12-12.xlsx"));
+    EXPECT_EQ(Prompt::datedFileName(QStringLiteral(" CJ/2026:01 "), QStringLiteral(".pdf"), day), QStringLiteral("CJ_2026_01_2026-12-12.pdf"));
+    EXPECT_EQ(Prompt::datedFileName(QString(), QStringLiteral(".xlsx"), day), QStringLiteral("导出_2026-12-12.xlsx"));
+}
+
 TEST_F(GridTest, ExportToExcelAsksForAnXlsxNameAndReportsFailures)
 {
     QTemporaryDir dir;
     prompt->files.push_back(dir.filePath(QStringLiteral("商品.xls")));
     EXPECT_TRUE(grid.exportToExcel(QStringLiteral("商品信息")));
-    EXPECT_EQ(prompt->fileDirs, QStringList{QDir(Prompt::documentsFolder()).filePath(QStringLiteral("商品信息.xlsx"))});
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(prompt->fileDirs, QStringList{QDir(Prompt::documentsFolder()).filePath(QStringLiteral("商品信息_") + today + QStringLiteral(".xlsx"))});
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("商品.xlsx"))));
     EXPECT_EQ(xlsxCells(dir.filePath(QStringLiteral("商品.xlsx"))).value(QStringLiteral("A3")), QStringLiteral("板蓝根颗粒"));
     EXPECT_TRUE(prompt->entries.isEmpty());
 
-    // Cancelled: nothing happens, nothing is said.
-    EXPECT_FALSE(grid.exportToExcel());
+    // Cancelled: nothing happens, nothing is said. A document's export proposes its number.
+    prompt->fileDirs.clear();
+    EXPECT_FALSE(grid.exportToExcel(QStringLiteral("商品销售单"), nullptr, QStringLiteral("XS20261212-001")));
+    EXPECT_EQ(prompt->fileDirs, QStringList{QDir(Prompt::documentsFolder()).filePath(QStringLiteral("XS20261212-001_") + today + QStringLiteral(".xlsx"))});
     EXPECT_TRUE(prompt->entries.isEmpty());
 
     QFile plain(dir.filePath(QStringLiteral("plain")));

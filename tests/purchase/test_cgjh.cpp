@@ -14,6 +14,7 @@
 #include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/focuschain.h"
 
 namespace {
 
@@ -374,6 +375,28 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
     EXPECT_EQ(v.ph, QStringLiteral("B9"));
     EXPECT_EQ(v.scrq, QStringLiteral("2024-06-15"));
     EXPECT_EQ(v.yxq, QStringLiteral("2026-06"));  // 24 months after production, not the copied 2026-01
+}
+
+// The line editor opens on the quantity, and Tab goes down its fields as they are laid out:
+// quantity, unit, price, discount, tax, price with tax, total, then batch and dates.
+TEST_F(CgjhEditorTest, TabGoesDownTheFieldsFromTheQuantity)
+{
+    TF_Cgjh_Sele editor;
+    editor.handOff.modeFlag = LineTarget::NewBasketRow;
+    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.curGhsSn = QStringLiteral("100001");
+    editor.show();
+    const QStringList chain = tabChain(&editor);
+    const QStringList fields{QStringLiteral("tsl"), QStringLiteral("comDw"), QStringLiteral("tdj"), QStringLiteral("tdzl"),
+                             QStringLiteral("ttax"), QStringLiteral("ttaxdj"), QStringLiteral("tzje"), QStringLiteral("tph"),
+                             QStringLiteral("tmjph"), QStringLiteral("dateScrq"), QStringLiteral("dateYxq")};
+    QStringList expected;
+    for (const QString& name : fields) {
+        auto* w = editor.findChild<QWidget*>(name);
+        if (w && w->isVisibleTo(&editor) && w->isEnabled())
+            expected << name;
+    }
+    EXPECT_EQ(chain.mid(0, expected.size()), expected) << chain.join(QLatin1Char(' ')).toStdString();
 }
 
 class CgjhPickerTest : public PurchaseTest {};

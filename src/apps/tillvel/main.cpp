@@ -1,6 +1,4 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "core/datamodule.h"
 #include "core/dbo.h"
@@ -9,21 +7,19 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/language.h"
 #include "platform/singleinstance.h"
 #include "till/posmainform.h"
 
 int main(int argc, char** argv)
 {
-    // A second till on this machine ends at once, showing nothing.
+    // A second till in this user session ends at once, showing nothing.
     SingleInstance guard(QStringLiteral("Tillvelapp"));
     if (!guard.acquired())
         return 0;
 
     QApplication app(argc, argv);
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    useChinese(app);
 
     {
         TF_Loading loading;

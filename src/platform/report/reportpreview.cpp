@@ -129,7 +129,8 @@ bool exportReport(const Report& report, ReportExportKind kind, const QString& fi
     const ExportChoice& c = choiceOf(kind);
     QString file = fileName;
     if (file.isEmpty()) {
-        const QString suggested = (report.title.isEmpty() ? QStringLiteral("报表") : report.title) + QString::fromUtf8(c.suffix);
+        const QString suggested = Prompt::datedFileName(report.title.isEmpty() ? QStringLiteral("报表") : report.title,
+                                                        QString::fromUtf8(c.suffix), QDate::currentDate());
         file = Prompt::saveFile(QString::fromUtf8(c.caption), suggested, QString::fromUtf8(c.filter), parent);
         if (file.isEmpty())
             return false;
