@@ -129,6 +129,39 @@ void openQuery(QSqlQueryModel& model, const QString& sql, const QVariantList& pa
         throw DbError(model.lastError().text(), sql);
 }
 
+namespace {
+
+QString likeEscaped(const QString& text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            t += QLatin1Char('\\');
+        t += c;
+    }
+    return t;
+}
+
+}  // namespace
+
+QString likeContains(const QString& text) { return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%'); }
+
+QString likePrefix(const QString& text) { return likeEscaped(text) + QLatin1Char('%'); }
+
+QString containsAnyCondition(const QStringList& columns, const QString& key, QVariantList& params)
+{
+    if (key.isEmpty() || columns.isEmpty())
+        return {};
+    const QString pattern = likeContains(key.toUpper());
+    QStringList tests;
+    for (const QString& c : columns) {
+        tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
+        params << pattern;
+    }
+    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 void dropTable(const QString& table)
 {
     try {

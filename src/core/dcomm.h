@@ -42,6 +42,14 @@ void openQuery(QSqlQuery& query, const QString& sql, const QVariantList& params 
 // Refills a grid's model (a named query) with the select.
 void openQuery(QSqlQueryModel& model, const QString& sql, const QVariantList& params = {});
 
+// LIKE patterns that take a typed text literally, its %, _ and \ being no wildcards; the
+// statement compares with "like ? escape '\'". Anywhere in the text, or at its start.
+QString likeContains(const QString& text);
+QString likePrefix(const QString& text);
+// "(upper(coalesce(c1,'')) like ? escape '\' or ...)" with the key, upper-cased, in every place;
+// empty for an empty key.
+QString containsAnyCondition(const QStringList& columns, const QString& key, QVariantList& params);
+
 // Drops the table when it exists; a missing table is no error.
 void dropTable(const QString& table);
 

@@ -102,11 +102,11 @@ void PartnerLookupPanel::filter(const QString& text)
     const QString key = text.trimmed().toUpper();
     if (!key.isEmpty() && !m_spec.everyoneTexts.contains(key)) {
         QStringList tests;
-        const QString like = QStringLiteral("%") + key + QStringLiteral("%");
+        const QString like = likeContains(key);
         for (const QString& c : m_spec.searchUpper)
-            tests << QStringLiteral("upper(coalesce(") + c + QStringLiteral(",'')) like ?");
+            tests << QStringLiteral("upper(coalesce(") + c + QStringLiteral(",'')) like ? escape '\\'");
         for (const QString& c : m_spec.searchPlain)
-            tests << QStringLiteral("coalesce(") + c + QStringLiteral(",'') like ?");
+            tests << QStringLiteral("coalesce(") + c + QStringLiteral(",'') like ? escape '\\'");
         for (int i = 0; i < tests.size(); ++i)
             params << like;
         sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");

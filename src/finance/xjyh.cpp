@@ -411,12 +411,10 @@ void listConditions(QStringList& where, QVariantList& params, QDateEdit* d1, QDa
     }
     const QString k = filterStr(key->text().trimmed()).toUpper();
     if (!k.isEmpty()) {
-        QStringList parts;
-        for (const char* c : {"gl_djh", "xj_dlx", "ghs_name", "xj_note"}) {
-            parts << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(alias + QLatin1String(c));
-            params << containsPattern(k);
-        }
-        where << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        QStringList columns;
+        for (const char* c : {"gl_djh", "xj_dlx", "ghs_name", "xj_note"})
+            columns << alias + QLatin1String(c);
+        where << containsAnyCondition(columns, k, params);
     }
 }
 

@@ -319,8 +319,7 @@ void TF_Yfkdj::btnSearch1Click()
     const QString key = filterStr(tKey->text().trimmed()).toUpper();
     if (!key.isEmpty()) {
         // % and _ typed by the user match themselves.
-        f.conditions << QStringLiteral("(upper(a.gl_djh) like ? escape '\\' or upper(a.k_note) like ? escape '\\')");
-        f.params << containsPattern(key) << containsPattern(key);
+        f.conditions << containsAnyCondition({QStringLiteral("a.gl_djh"), QStringLiteral("a.k_note")}, key, f.params);
     }
     showFiltered(f);
 }

@@ -100,17 +100,6 @@ QString storeSheet(const SheetTable& t, const QString& key, QVariantMap row, con
 }
 
 // Condition "(upper(c1) like ? escape '\' or ...)" with the key in every place.
-QString containsAny(const QStringList& columns, const QString& key, QVariantList* params)
-{
-    QStringList parts;
-    const QString pattern = containsPattern(key.toUpper());
-    for (const QString& c : columns) {
-        parts << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
-        *params << pattern;
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
 QStringList columnsOf(const QList<SheetField>& fields)
 {
     QStringList out;
@@ -128,17 +117,6 @@ ReportData printData(const QString& sql, const QString& djh)
 }
 
 }  // namespace
-
-QString containsPattern(const QString& key)
-{
-    QString escaped;
-    for (QChar c : key) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 // ---- Goods ----
 
@@ -287,7 +265,7 @@ QString goodsSheetFilter(const QString& key, QVariantList* params)
     const QString k = filterStr(key.trimmed());
     if (k.isEmpty())
         return {};
-    return containsAny({QStringLiteral("b.g_name"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_jm")}, k, params);
+    return containsAnyCondition({QStringLiteral("b.g_name"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_jm")}, k, *params);
 }
 
 QString goodsCandidatesSql(const QString& key, QVariantList* params)
@@ -296,7 +274,7 @@ QString goodsCandidatesSql(const QString& key, QVariantList* params)
                                  "where g_jy=0 and g_sn<>'00000000' and g_sykz<>0 and g_chk=0");
     const QString k = key.trimmed();
     if (!k.isEmpty())
-        sql += QStringLiteral(" and ") + containsAny({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")}, k, params);
+        sql += QStringLiteral(" and ") + containsAnyCondition({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")}, k, *params);
     return sql + QStringLiteral(" order by g_sn");
 }
 
@@ -490,7 +468,7 @@ QString supplierSheetFilter(const QString& key, QVariantList* params)
     const QString k = filterStr(key.trimmed());
     if (k.isEmpty())
         return {};
-    return containsAny({QStringLiteral("b.ghs_name"), QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_jm")}, k, params);
+    return containsAnyCondition({QStringLiteral("b.ghs_name"), QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_jm")}, k, *params);
 }
 
 QString supplierCandidatesSql(const QString& key, QVariantList* params)
@@ -500,9 +478,9 @@ QString supplierCandidatesSql(const QString& key, QVariantList* params)
     const QString k = key.trimmed();
     if (!k.isEmpty())
         sql += QStringLiteral(" and ")
-               + containsAny({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"), QStringLiteral("ghs_tele"),
-                              QStringLiteral("ghs_address")},
-                             k, params);
+               + containsAnyCondition({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"), QStringLiteral("ghs_tele"),
+                                       QStringLiteral("ghs_address")},
+                                      k, *params);
     return sql + QStringLiteral(" order by id");
 }
 

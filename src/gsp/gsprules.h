@@ -26,9 +26,6 @@ struct SheetField {
 // numbers, ticks as bools.
 using SheetValues = QVariantMap;
 
-// The stored form of a key for a LIKE test: the text anywhere, with %, _ and the escape itself
-// taken literally (the statement says "escape '\'").
-QString containsPattern(const QString& key);
 
 // ---- Goods (jxc_goodssp, g_chk) ----
 

@@ -32,14 +32,8 @@ void ListFilter::addContainsAny(const QStringList& columns, const QString& text)
 {
     if (text.isEmpty() || columns.isEmpty())
         return;
-    // Mnemonics are stored in capitals; the key is upper-cased here so the engines agree.
-    const QString pattern = QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
-    QStringList parts;
-    for (const QString& c : columns) {
-        parts << QStringLiteral("upper(") + c + QStringLiteral(") like ?");
-        params << pattern;
-    }
-    conditions << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    // Mnemonics are stored in capitals; the key is upper-cased so the engines agree.
+    conditions << containsAnyCondition(columns, text, params);
 }
 
 void ListFilter::addAnyContains(const QList<std::pair<QString, QString>>& columnTexts)
@@ -48,8 +42,8 @@ void ListFilter::addAnyContains(const QList<std::pair<QString, QString>>& column
     for (const auto& [column, text] : columnTexts) {
         if (text.isEmpty())
             continue;
-        parts << QStringLiteral("upper(") + column + QStringLiteral(") like ?");
-        params << QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
+        parts << QStringLiteral("upper(coalesce(") + column + QStringLiteral(",'')) like ? escape '\\'");
+        params << likeContains(text.toUpper());
     }
     if (!parts.isEmpty())
         conditions << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');

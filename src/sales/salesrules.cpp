@@ -616,16 +616,6 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 
 namespace {
 
-// A search text as a LIKE pattern that matches it literally: % and _ are no wildcards.
-QString literalLike(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    t.replace(QLatin1String("%"), QLatin1String("\\%"));
-    t.replace(QLatin1String("_"), QLatin1String("\\_"));
-    return QStringLiteral("%") + t + QStringLiteral("%");
-}
-
 }  // namespace
 
 QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
@@ -648,12 +638,10 @@ QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool custom
         sql += QStringLiteral(" and b.kc_sl>0");
     const QString key = search.trimmed().toUpper();
     if (!key.isEmpty()) {
-        QStringList tests;
+        QStringList columns;
         for (const char* c : {"a.g_sn", "a.g_name", "a.g_jm", "a.g_sptm", "a.gg_name", "a.g_jc", "a.color_name"})
-            tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
-        for (int i = 0; i < tests.size(); ++i)
-            *params << literalLike(key);
-        sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
+            columns << QLatin1String(c);
+        sql += QStringLiteral(" and ") + containsAnyCondition(columns, key, *params);
     }
     static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
                                          QStringLiteral("g_jj"), QStringLiteral("g_sj"), QStringLiteral("kc_sl"), QStringLiteral("g_sccs")};

@@ -300,13 +300,13 @@ void TF_Spcgtj::btnSearch1Click()
             c << QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')");
             c << periodCondition(QStringLiteral("a.gl_kdrq"), bar->date1(), bar->date2(), p);
             c << classCondition(QStringLiteral("b.gc_sn"), classSn(), ClassTest::Contains, p);
-            c << containsCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name")},
+            c << containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name")},
                                    statKey(bar->tName->text()), p);
             if (!advanced.ghsSn.isEmpty()) {
                 c << QStringLiteral("a.ghs_sn=?");
                 p << advanced.ghsSn;
             } else {
-                c << containsCondition({QStringLiteral("c.ghs_sn"), QStringLiteral("c.ghs_jm"), QStringLiteral("c.ghs_name")},
+                c << containsAnyCondition({QStringLiteral("c.ghs_sn"), QStringLiteral("c.ghs_jm"), QStringLiteral("c.ghs_name")},
                                        statKey(advanced.ghsText), p);
             }
             if (!advanced.uName.isEmpty()) {

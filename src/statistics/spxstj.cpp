@@ -114,7 +114,7 @@ void setCount(DataGrid* g, const QString& label) { g->setSummary(0, DataGrid::Su
 
 QString goodsKeyCondition(const StatFilterBar* bar, QVariantList& params)
 {
-    return containsCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name"),
+    return containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name"),
                               QStringLiteral("b.g_jc")},
                              statKey(bar->tName->text()), params);
 }

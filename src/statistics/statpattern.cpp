@@ -44,37 +44,11 @@ QString statDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-
 
 QString statKey(const QString& typed) { return filterStr(typed.trimmed()).trimmed().toUpper(); }
 
-namespace {
-
-QString likeLiteral(const QString& key)
-{
-    QString t = key;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t;
-}
-
-}  // namespace
-
-QString containsCondition(const QStringList& columns, const QString& key, QVariantList& params)
-{
-    const QString k = key.toUpper();
-    if (k.isEmpty() || columns.isEmpty())
-        return {};
-    QStringList tests;
-    for (const QString& c : columns) {
-        tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
-        params << QString(QLatin1Char('%') + likeLiteral(k) + QLatin1Char('%'));
-    }
-    return QStringLiteral("(") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
-}
-
 QString classCondition(const QString& column, const QString& classSn, ClassTest test, QVariantList& params)
 {
     if (classSn.isEmpty())
         return {};
-    params << QString((test == ClassTest::Contains ? QStringLiteral("%") : QString()) + likeLiteral(classSn) + QLatin1Char('%'));
+    params << (test == ClassTest::Contains ? likeContains(classSn) : likePrefix(classSn));
     return column + QStringLiteral(" like ? escape '\\'");
 }
 
@@ -384,7 +358,7 @@ void PartnerPanel::close() { model.clear(); }
 void PartnerPanel::filter(const QString& text)
 {
     QVariantList params;
-    const QString cond = containsCondition(m_searched, statKey(text), params);
+    const QString cond = containsAnyCondition(m_searched, statKey(text), params);
     openQuery(model, select() + (cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond) + QStringLiteral(" order by id"), params);
     for (int i = 0; i < m_columns.size(); ++i)
         model.setHeaderData(i, Qt::Horizontal, m_columns.at(i).second);

@@ -39,10 +39,6 @@ QString statDate(const QDate& date);
 // The goods key or a partner text as the queries take it: trimmed, sanitised, upper case.
 QString statKey(const QString& typed);
 
-// (upper(col1) like ? or upper(col2) like ? ...) with the key enclosed in percent signs, a % or _
-// of the key matching itself; the empty text when the key is empty.
-QString containsCondition(const QStringList& columns, const QString& key, QVariantList& params);
-
 // The class condition on `column`: containment (the code anywhere in the goods' class code) or
 // prefix (the class and its subclasses only). The empty code gives the empty text.
 enum class ClassTest { Contains, Prefix };

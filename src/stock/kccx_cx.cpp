@@ -105,7 +105,7 @@ void TF_Kccx_Cx::filterSuppliers(const QString& text)
     if (!key.isEmpty()) {
         where = QStringLiteral(" where upper(coalesce(ghs_name,'')) like ? escape '\\' or upper(coalesce(ghs_jm,'')) like ? "
                                "escape '\\' or upper(coalesce(ghs_sn,'')) like ? escape '\\'");
-        params << literalContains(key) << literalContains(key) << literalContains(key);
+        params << likeContains(key) << likeContains(key) << likeContains(key);
     }
     openQuery(Q_Ghsxx, QStringLiteral("select ghs_sn, ghs_name from jxc_ghsxx") + where + QStringLiteral(" order by ghs_sn"), params);
     applyGridColumns(ghsGrid, &Q_Ghsxx, kSupplierColumns);

@@ -12,34 +12,20 @@ namespace {
 
 const QString kPseudoGoods = QStringLiteral("00000000");
 
-QString escaped(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    t.replace(QLatin1String("%"), QLatin1String("\\%"));
-    t.replace(QLatin1String("_"), QLatin1String("\\_"));
-    return t;
-}
-
 // The key matched in any of the columns, letters compared upper-case; nothing for an empty key.
 QString keyCondition(const QString& typed, const QStringList& columns, QVariantList& params)
 {
     const QString key = filterStr(typed.trimmed()).toUpper();
     if (key.isEmpty())
         return {};
-    QStringList any;
-    for (const QString& c : columns) {
-        any << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
-        params << literalContains(key);
-    }
-    return QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return QStringLiteral(" and ") + containsAnyCondition(columns, key, params);
 }
 
 QString classCondition(const QString& column, const QString& classSn, QVariantList& params)
 {
     if (classSn.isEmpty())
         return {};
-    params << literalPrefix(classSn);
+    params << likePrefix(classSn);
     return QStringLiteral(" and ") + column + QStringLiteral(" like ? escape '\\'");
 }
 
@@ -66,10 +52,6 @@ QString stockOrder(const QString& orderBy, bool descending)
 }
 
 }  // namespace
-
-QString literalContains(const QString& text) { return QLatin1Char('%') + escaped(text) + QLatin1Char('%'); }
-
-QString literalPrefix(const QString& text) { return escaped(text) + QLatin1Char('%'); }
 
 StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool descending)
 {
@@ -228,7 +210,7 @@ StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const 
                         "a.gg_name, a.color_name, a.g_sccs, a.g_jy, a.g_bz, a.g_zdkc, a.g_kc, a.g_pjjj, a.gc_sn, a.ghs_sn "
                         "from jxc_goods a join (")
                     + sums + QStringLiteral(") b on b.g_sn=a.g_sn where a.g_sn<>? and coalesce(a.ghs_sn,'') like ? escape '\\'");
-    q.params << kPseudoGoods << literalPrefix(ghsSn);
+    q.params << kPseudoGoods << likePrefix(ghsSn);
     static const QSet<QString> comparisons = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<>")};
     if (comparisons.contains(comparison)) {
         inner += QStringLiteral(" and b.kcsl") + comparison + QStringLiteral("?");

@@ -60,7 +60,3 @@ StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const 
 // t_scrq, t_yxq, t_mjph, t_jhrq, t_sl, id.
 StockListQuery kccxGoodsBatchQuery(const QString& gSn, const QString& ckSn);
 
-// A LIKE pattern finding the text anywhere, with \ as the escape character.
-QString literalContains(const QString& text);
-// A LIKE pattern for a prefix, likewise.
-QString literalPrefix(const QString& text);

@@ -193,14 +193,14 @@ StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const
     q.params << ckSn;
     if (byClass && !classSn.isEmpty()) {
         q.where += QStringLiteral(" and a.gc_sn like ? escape '\\'");
-        q.params << literalPrefix(classSn);
+        q.params << likePrefix(classSn);
     }
     const QString k = key.trimmed().toUpper();
     if (!k.isEmpty()) {
         q.where += QStringLiteral(" and (upper(coalesce(a.g_name,'')) like ? escape '\\' or upper(coalesce(a.g_jm,'')) like ? escape '\\' "
                                   "or upper(a.g_sn) like ? escape '\\' or upper(coalesce(a.gg_name,'')) like ? escape '\\')");
         for (int i = 0; i < 4; ++i)
-            q.params << literalContains(k);
+            q.params << likeContains(k);
     }
     q.orderBy = byClass ? QStringLiteral("a.g_sn desc") : QStringLiteral("b.id");
     return q;

@@ -68,18 +68,6 @@ std::vector<PosGoods> firstWithTies(std::vector<PosGoods> rows)
     return rows;
 }
 
-// A typed text as a LIKE pattern that matches it anywhere, its wildcards taken literally.
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped.toUpper() + QLatin1Char('%');
-}
-
 double rateOf(const QString& text)
 {
     bool ok = false;
@@ -159,7 +147,7 @@ std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
                 {sale.ckSn, key, sale.djh, adminName}));
     }
     if (rows.empty()) {
-        const QString like = containsPattern(key);
+        const QString like = likeContains(key.toUpper());
         rows = readGoods(QStringLiteral("select distinct ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("g.g_sptm"))
                              + goodsSql + QStringLiteral("where") + sellable
                              + QStringLiteral("and t.t_sl>0 and (upper(g.g_sn) like ? escape '\\' or upper(g.g_name) like ? escape '\\' "

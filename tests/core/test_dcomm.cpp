@@ -47,6 +47,37 @@ TEST_F(DcommTest, BoundValuesAreStoredVerbatim)
     EXPECT_FALSE(q.next());
 }
 
+// Typed search keys match themselves: %, _ and the escape character are no wildcards, letters
+// compare upper-case on both engines, and an empty key adds no condition.
+TEST_F(DcommTest, ContainsConditionTakesTheTypedKeyLiterally)
+{
+    for (const char* name : {"100%纯", "阿莫西林", "a_b", "axb", "c\\d", "Vc片"})
+        insertRow(QStringLiteral("jxc_t"), {{QStringLiteral("t_name"), QString::fromUtf8(name)}});
+    const auto found = [](const QString& key) {
+        QVariantList params;
+        const QString cond = containsAnyCondition({QStringLiteral("t_name"), QStringLiteral("t_sn")}, key, params);
+        QStringList names;
+        QSqlQuery& q = openSelect(QStringLiteral("select t_name from jxc_t") + (cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond)
+                                      + QStringLiteral(" order by id"),
+                                  params);
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    const std::pair<const char*, QStringList> cases[] = {
+        {"%", {QStringLiteral("100%纯")}},
+        {"_", {QStringLiteral("a_b")}},
+        {"\\", {QStringLiteral("c\\d")}},
+        {"vc", {QStringLiteral("Vc片")}},
+        {"莫西", {QStringLiteral("阿莫西林")}},
+        {"'", {}},
+    };
+    for (const auto& [key, names] : cases)
+        EXPECT_EQ(found(QString::fromUtf8(key)), names) << key;
+    EXPECT_EQ(found({}).size(), 6);
+    EXPECT_EQ(likePrefix(QStringLiteral("10_")), QStringLiteral("10\\_%"));
+}
+
 // PostgreSQL refuses a NUL in any text: every way of binding drops it, so the save goes through.
 TEST_F(DcommTest, NulCharactersAreDroppedWhereValuesAreBound)
 {
