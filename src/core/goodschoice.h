@@ -22,7 +22,7 @@ bool scanChoiceCancelled();
 using GoodsChoiceFn = std::function<QString(const QStringList& codes)>;
 void setGoodsChoice(const GoodsChoiceFn& choose);
 
-// The chooser: the goods with code, name, spec, unit and maker; Enter or F5 takes the current row.
+// The chooser: the goods with code, name, pack size, unit and maker; Enter or F5 takes the current row.
 class GoodsChoiceDialog : public KeyedDialog {
     Q_OBJECT
 public:

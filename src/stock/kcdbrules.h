@@ -71,5 +71,5 @@ void quickAddTransfer(const QString& gSn, const QString& ckSn);
 // The goods the picker offers: not disabled, not the placeholder, with a stock row in the source
 // warehouse whatever its quantity. Columns: g_sn, g_name, dw_name, gg_name, kc_cbj, g_sj, kc_sl,
 // g_sccs. With `classSn` only that class and its subclasses, by goods code descending; else in
-// the order of the stock rows. The key is found in name, mnemonic, code or specification.
+// the order of the stock rows. The key is found in name, mnemonic, code or pack size.
 StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const QString& classSn = {}, bool byClass = false);
