@@ -259,7 +259,12 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     head->addWidget(caption(setup.date, tab), 1, 0);
     head->addWidget(dateDoc, 1, 1);
     comJsfs = makeCombo(tab, "comJsfs");
-    tdjh2 = columnEdit(tab, "tdjh2", m_kind.header, setup.sourceColumn, true);
+    // A kind without the column still gets the box, unbound and never shown.
+    const auto headerEdit = [&](const char* name, const QString& column, bool swallow) {
+        return column.isEmpty() ? makeEdit(tab, name, 0, swallow ? KeyFilter::Predicate(isSwallowedKey) : KeyFilter::Predicate())
+                                : columnEdit(tab, name, m_kind.header, column, swallow);
+    };
+    tdjh2 = headerEdit("tdjh2", setup.sourceColumn, true);
     if (setup.partnerPanel) {
         head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
         head->addWidget(comJsfs, 1, 3);
@@ -354,7 +359,7 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     chkWf = makeCheckBox(tab, "chkWf", QStringLiteral("我方付费"));
     addAll(extra, &m_freightWidgets, {caption(setup.freight, tab), tyf, caption(setup.packing, tab), tbzf, chkWf});
     extra->addSpacing(16);
-    tfpno = columnEdit(tab, "tfpno", m_kind.header, setup.invoiceColumn);
+    tfpno = headerEdit("tfpno", setup.invoiceColumn, false);
     tfpno->setFixedWidth(150);
     tfpje = new CurrencyEdit(tab);
     tfpje->setObjectName(QStringLiteral("tfpje"));

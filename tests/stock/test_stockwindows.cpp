@@ -2,6 +2,8 @@
 #include <tuple>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
