@@ -219,6 +219,7 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
     EXPECT_EQ(w.lShPartner->text(), second);
     ASSERT_EQ(w.Q_Kcdbsh2.rowCount(), 1);
     EXPECT_NEAR(w.Q_Kcdbsh2.data(w.Q_Kcdbsh2.index(0, 4)).toDouble(), 6, 1e-9);
+    shot(w, QStringLiteral("kcdb_pending"));
 
     // % and _ in the key are matched as typed, not as wildcards.
     for (const auto& [key, rows] : {std::pair{"100%_", 1}, std::pair{"0_%", 0}, std::pair{"分仓", 2}}) {
