@@ -226,11 +226,24 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
 
     tpartner = makeEdit(tab, "tpartner", setup.partnerLength, isSwallowedKey);
     btnSelePartner = dotsButton("btnSelePartner", tab);
-    head->addWidget(caption(setup.partner, tab), 0, 0);
-    head->addWidget(fieldRow(tab, {tpartner, btnSelePartner}), 0, 1, 1, 3);
     comCk = makeCombo(tab, "comCk");
-    head->addWidget(caption(setup.warehouse, tab), 0, 4);
-    head->addWidget(comCk, 0, 5);
+    if (setup.partnerPanel) {
+        head->addWidget(caption(setup.partner, tab), 0, 0);
+        head->addWidget(fieldRow(tab, {tpartner, btnSelePartner}), 0, 1, 1, 3);
+        head->addWidget(caption(setup.warehouse, tab), 0, 4);
+        head->addWidget(comCk, 0, 5);
+    } else {
+        // Kept out of the layout and hidden: nothing of the kind reads or shows them.
+        tpartner->hide();
+        btnSelePartner->hide();
+        head->addWidget(caption(setup.warehouse, tab), 0, 0);
+        head->addWidget(comCk, 0, 1);
+    }
+    if (!setup.secondWarehouse.isEmpty()) {
+        comCk2 = makeCombo(tab, "comCk2");
+        head->addWidget(caption(setup.secondWarehouse, tab), 0, 2);
+        head->addWidget(comCk2, 0, 3);
+    }
     comUser = makeCombo(tab, "comUser");
     btnUser = dotsButton("btnUser", tab);
     btnUser->hide();
@@ -246,13 +259,23 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     head->addWidget(caption(setup.date, tab), 1, 0);
     head->addWidget(dateDoc, 1, 1);
     comJsfs = makeCombo(tab, "comJsfs");
-    head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
-    head->addWidget(comJsfs, 1, 3);
-    tdjh2 = columnEdit(tab, "tdjh2", m_kind.header, setup.sourceColumn, true);
-    auto* djh2Caption = caption(QStringLiteral("原始单号："), tab);
-    head->addWidget(djh2Caption, 1, 4);
-    head->addWidget(tdjh2, 1, 5);
-    m_djh2Widgets << djh2Caption << tdjh2;
+    // A kind without the column still gets the box, unbound and never shown.
+    const auto headerEdit = [&](const char* name, const QString& column, bool swallow) {
+        return column.isEmpty() ? makeEdit(tab, name, 0, swallow ? KeyFilter::Predicate(isSwallowedKey) : KeyFilter::Predicate())
+                                : columnEdit(tab, name, m_kind.header, column, swallow);
+    };
+    tdjh2 = headerEdit("tdjh2", setup.sourceColumn, true);
+    if (setup.partnerPanel) {
+        head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
+        head->addWidget(comJsfs, 1, 3);
+        auto* djh2Caption = caption(QStringLiteral("原始单号："), tab);
+        head->addWidget(djh2Caption, 1, 4);
+        head->addWidget(tdjh2, 1, 5);
+        m_djh2Widgets << djh2Caption << tdjh2;
+    } else {
+        comJsfs->hide();
+        tdjh2->hide();
+    }
     tnote = columnEdit(tab, "tnote", m_kind.header, setup.noteColumn, true);
     btnNote = dotsButton("btnNote", tab);
     btnNote->hide();
@@ -336,16 +359,24 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     chkWf = makeCheckBox(tab, "chkWf", QStringLiteral("我方付费"));
     addAll(extra, &m_freightWidgets, {caption(setup.freight, tab), tyf, caption(setup.packing, tab), tbzf, chkWf});
     extra->addSpacing(16);
-    tfpno = columnEdit(tab, "tfpno", m_kind.header, setup.invoiceColumn);
+    tfpno = headerEdit("tfpno", setup.invoiceColumn, false);
     tfpno->setFixedWidth(150);
     tfpje = new CurrencyEdit(tab);
     tfpje->setObjectName(QStringLiteral("tfpje"));
     tfpje->setFixedWidth(110);
     addAll(extra, &m_invoiceWidgets, {caption(setup.invoiceNo, tab), tfpno, caption(QStringLiteral("发票金额："), tab), tfpje});
     v->addLayout(extra);
+    if (!setup.money) {
+        for (QWidget* w : m_amountWidgets + m_freightWidgets + m_invoiceWidgets)
+            w->hide();
+        m_amountWidgets.clear();
+        m_freightWidgets.clear();
+        m_invoiceWidgets.clear();
+    }
+    panelTm->setVisible(setup.barcodePanel);
 
     auto* buttons = new QHBoxLayout;
-    btnAdd = makeButton(tab, "btnAdd", QStringLiteral("商品添加(F2)"));
+    btnAdd = makeButton(tab, "btnAdd", setup.addCaption);
     btnModi = makeButton(tab, "btnModi", QStringLiteral("修改"));
     btnDel = makeButton(tab, "btnDel", QStringLiteral("删除"));
     btnPrin = makeButton(tab, "btnPrin", QStringLiteral("打印"));
@@ -421,14 +452,18 @@ void DocWindow::setUpEntryMenu(const EntryMenuCaptions& c)
     QMenu* printMenu = menu->addMenu(c.print);
     printMenu->addAction(c.printItem, this, guarded([this] { printClick(); }));
     printMenu->addAction(c.previewItem, this, guarded([this] { previewClick(); }));
-    menu->addSeparator();
-    QAction* toggle = menu->addAction(barcodePanelCaption(true), this, [this] { panelTm->setVisible(!panelTm->isVisible()); });
+    QAction* toggle = nullptr;
+    if (m_entry.barcodePanel) {
+        menu->addSeparator();
+        toggle = menu->addAction(barcodePanelCaption(true), this, [this] { panelTm->setVisible(!panelTm->isVisible()); });
+    }
     setUpGridMenu(gridLines, menu, [=, this] {
         const bool lines = lineCount() > 0;
         modiAct->setEnabled(lines);
         delAct->setEnabled(lines);
         printMenu->setEnabled(lines);
-        toggle->setText(barcodePanelCaption(panelTm->isVisible()));
+        if (toggle)
+            toggle->setText(barcodePanelCaption(panelTm->isVisible()));
     });
 }
 
@@ -441,14 +476,18 @@ QWidget* DocWindow::buildPendingTab(const PendingTabSetup& setup)
     tab->setObjectName(QStringLiteral("cxTab2"));
     auto* v = new QVBoxLayout(tab);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(setup.partner, tab));
+    auto* partner2Caption = new QLabel(setup.partner, tab);
     tpartner2 = makeEdit(tab, "tpartner2", 0, isSwallowedKey);
-    top->addWidget(tpartner2);
     auto* partner2Dots = dotsButton("btnSelePartner2", tab);
-    top->addWidget(partner2Dots);
     chkAllPartners = makeCheckBox(tab, "chkAllPartners", setup.allPartners);
-    top->addWidget(chkAllPartners);
-    top->addSpacing(12);
+    for (QWidget* w : std::initializer_list<QWidget*>{partner2Caption, tpartner2, partner2Dots, chkAllPartners}) {
+        if (setup.partnerFilter)
+            top->addWidget(w);
+        else
+            w->hide();
+    }
+    if (setup.partnerFilter)
+        top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), tab));
     tkey2 = makeEdit(tab, "tkey2", 0, isSwallowedKey);
     top->addWidget(tkey2, 1);
@@ -458,7 +497,7 @@ QWidget* DocWindow::buildPendingTab(const PendingTabSetup& setup)
 
     auto* bar = new QHBoxLayout;
     btnView = makeButton(tab, "btnView", QStringLiteral("查看单据"));
-    btnModiDate = makeButton(tab, "btnModiDate", QStringLiteral("修改"));
+    btnModiDate = makeButton(tab, "btnModiDate", setup.redateCaption);
     btnDelDj = makeButton(tab, "btnDelDj", QStringLiteral("删除单据"));
     btnCheckAll = makeButton(tab, "btnCheckAll", QStringLiteral("审核全部"));
     btnPrintList = makeButton(tab, "btnPrintList", QStringLiteral("打印"));
@@ -527,12 +566,22 @@ QWidget* DocWindow::buildPendingTab(const PendingTabSetup& setup)
     connect(gridShsp->view(), &QTableView::doubleClicked, this, [this] { guard([this] { btnModiSpClick(); }); });
 
     auto* listMenu = new QMenu(this);
-    listMenu->addAction(QStringLiteral("单据审核(&W)"), this, [this] { guard([this] { checkPendingClick(); }); });
-    listMenu->addAction(QStringLiteral("查看单据(&X)"), this, [this] { guard([this] { btnViewClick(); }); });
-    listMenu->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { guard([this] { btnDelDjClick(); }); });
-    QAction* dateAct = listMenu->addAction(QStringLiteral("更改日期(&Z)"), this, [this] { guard([this] { btnModiDateClick(); }); });
-    listMenu->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { guard([this] { btnExportClick(); }); });
-    setUpGridMenu(gridShdj, listMenu, [dateAct] { dateAct->setEnabled(rightModiDate); });
+    QAction* dateAct = nullptr;
+    const std::initializer_list<std::pair<QString, void (DocWindow::*)()>> items = {
+        {setup.menu.approve, &DocWindow::checkPendingClick}, {setup.menu.view, &DocWindow::btnViewClick},
+        {setup.menu.remove, &DocWindow::btnDelDjClick},      {setup.menu.redate, &DocWindow::btnModiDateClick},
+        {setup.menu.exportExcel, &DocWindow::btnExportClick}};
+    for (const auto& [text, work] : items) {
+        if (text.isEmpty())
+            continue;
+        QAction* a = listMenu->addAction(text, this, [this, work] { guard([this, work] { (this->*work)(); }); });
+        if (work == &DocWindow::btnModiDateClick)
+            dateAct = a;
+    }
+    setUpGridMenu(gridShdj, listMenu, [dateAct] {
+        if (dateAct)
+            dateAct->setEnabled(rightModiDate);
+    });
     auto* lineMenu = new QMenu(this);
     lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, [this] { guard([this] { btnAddSpClick(); }); });
     lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { guard([this] { btnModiSpClick(); }); });
@@ -601,7 +650,7 @@ bool DocWindow::beginActivate()
     tdjh2->clear();
     for (QWidget* w : m_djh2Widgets)
         w->setVisible(isTrue(csYsdh));
-    panelTm->show();
+    panelTm->setVisible(m_entry.barcodePanel);
     cxTab->setCurrentIndex(0);
     panelPartner->hide();
     panelPartner2->hide();
@@ -625,7 +674,8 @@ void DocWindow::endActivate(const QString& jsfsTag)
         dateDoc->setDate(QDate::currentDate());
     }
     m_shownDate = dateDoc->date();
-    panelPartner->filter({});
+    if (m_entry.partnerPanel)
+        panelPartner->filter({});
 
     const bool pending = checkRight(m_kind.rightGroup, m_kind.pendingDigit);
     cxTab->setTabVisible(1, pending);
@@ -793,7 +843,7 @@ void DocWindow::dateChange()
 
 bool DocWindow::printClick()
 {
-    if (lineCount() == 0)
+    if (lineCount() == 0 || !entryPrintable())
         return false;
     keepState = QStringLiteral("1");
     if (!setPrinPara(number(), QStringLiteral("1")))
@@ -808,7 +858,7 @@ bool DocWindow::printClick()
 
 bool DocWindow::previewClick()
 {
-    if (lineCount() == 0)
+    if (lineCount() == 0 || !entryPrintable())
         return false;
     if (!setPrinPara(number(), QStringLiteral("1")))
         return false;
@@ -902,7 +952,7 @@ HandOff DocWindow::pendingHandOff() const
     h.callFlag = m_kind.callTag;
     h.ckSn = pendingField(m_pending.warehouseSnColumn);
     h.djh = pendingNumber();
-    h.date = pendingField(1);
+    h.date = pendingField(m_pending.dateColumn);
     return h;
 }
 
@@ -974,16 +1024,22 @@ void DocWindow::checkPendingClick()
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
+    if (approvePending(n))
+        btnSearch2Click();
+}
+
+bool DocWindow::approvePending(const QString& n)
+{
     const QString barrier = checkPdForCheck(n);
     if (barrier != QLatin1String("ok")) {
         Prompt::info(barrier, Prompt::kSystemTitle, this);
-        return;
+        return false;
     }
     // The approval dialog is made for each approval and freed afterwards.
     const std::unique_ptr<TF_DocCheck> dialog = newCheckDialog();
     dialog->setDocument(n);
     runModal(*dialog);
-    btnSearch2Click();
+    return true;
 }
 
 void DocWindow::checkAllClick()
@@ -1022,12 +1078,18 @@ void DocWindow::btnModiDateClick()
     const QString n = pendingNumber();
     if (n.isEmpty() || !rightModiDate)
         return;
+    const QString shown = redatePending(n);
+    btnSearch2Click();
+    selectPending(shown);
+}
+
+QString DocWindow::redatePending(const QString& n)
+{
     if (!m_dateDialog)
         m_dateDialog = newDateDialog();
     m_dateDialog->setDocument(n);
     const bool changed = runModal(*m_dateDialog) == QDialog::Accepted;
-    btnSearch2Click();
-    selectPending(changed ? m_dateDialog->gldjh->text() : n);
+    return changed ? m_dateDialog->gldjh->text() : n;
 }
 
 void DocWindow::btnViewClick()

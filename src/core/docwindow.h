@@ -100,6 +100,22 @@ struct EntryTabSetup {
     QList<QPushButton*> afterAdd, beforeSave;  // the kind's own buttons in the button row
     bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
     const QString* typedPaid = nullptr;      // the parameter whose "0" makes the paid amount follow
+    QString addCaption = QStringLiteral("商品添加(F2)");
+    // Kinds between two warehouses have no partner, settlement or source number in the head, no
+    // money and no barcode panel; the second warehouse (comCk2) takes the partner's place.
+    bool partnerPanel = true;
+    bool money = true;
+    bool barcodePanel = true;
+    QString secondWarehouse;                 // "调入仓库："; no second warehouse when empty
+};
+
+// Captions of the pending list's pop-up menu; an empty caption leaves its item out.
+struct PendingMenuCaptions {
+    QString approve = QStringLiteral("单据审核(&W)");
+    QString view = QStringLiteral("查看单据(&X)");
+    QString remove = QStringLiteral("删除单据(&Y)");
+    QString redate = QStringLiteral("更改日期(&Z)");
+    QString exportExcel = QStringLiteral("导出Excel表(&E)");
 };
 
 // What differs between the kinds on the pending tab.
@@ -116,6 +132,10 @@ struct PendingTabSetup {
     bool listCount = false;                      // the printed list says how many documents it holds
     QString exportTitle;
     QList<QPushButton*> lineButtons;             // the kind's own buttons beside the line buttons
+    bool partnerFilter = true;                   // false: the search row has no partner filter
+    int dateColumn = 1;                          // where the list keeps the document date
+    QString redateCaption = QStringLiteral("修改");
+    PendingMenuCaptions menu;
 };
 
 class TF_DocCheck;
@@ -202,7 +222,7 @@ public:
     // entry
     QLineEdit *tpartner = nullptr, *tdjh2 = nullptr, *tnote = nullptr, *ttm = nullptr, *tfpno = nullptr;
     QToolButton *btnSelePartner = nullptr, *btnUser = nullptr, *btnNote = nullptr;
-    QComboBox *comCk = nullptr, *comUser = nullptr, *comJsfs = nullptr, *comYhzh = nullptr;
+    QComboBox *comCk = nullptr, *comCk2 = nullptr, *comUser = nullptr, *comJsfs = nullptr, *comYhzh = nullptr;
     QLabel* lsn = nullptr;
     QDateEdit* dateDoc = nullptr;
     CurrencyEdit *tyfje = nullptr, *tsfje = nullptr, *tyf = nullptr, *tbzf = nullptr, *tfpje = nullptr;
@@ -244,6 +264,13 @@ protected:
     virtual void setEntryButtons(bool hasLines);
     // The approval dialog of one pending document.
     virtual std::unique_ptr<TF_DocCheck> newCheckDialog() = 0;
+    // Approves one pending document: the stocktake barrier, then the approval dialog. False when
+    // nothing was tried, so the list stays as it is.
+    virtual bool approvePending(const QString& number);
+    // Changes the date (and so the number) of a pending document; returns the number to select.
+    virtual QString redatePending(const QString& number);
+    // Checks before the entry is printed or previewed, telling the operator; false stops.
+    virtual bool entryPrintable() { return true; }
     // "审核全部" over the numbers.
     virtual ApproveAllOutcome approveAll(const QStringList& numbers) = 0;
     // The header change dialog, made once.

@@ -6,7 +6,9 @@
 #include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
+#include "core/kcjs.h"
 #include "core/poststock.h"
+#include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -87,6 +89,43 @@ QString saveTransfer(const QString& shown, const TransferHeader& h)
         };
     }
     return docSave(transferKind(), shown, h.date, writeHeader, approve);
+}
+
+QString transferPendingListSql(const QString& key, QVariantList* params)
+{
+    params->clear();
+    QString sql = QStringLiteral(
+        "select a.gl_djh,c.ck_name as ck_outname,b.ck_name as ck_inname,a.db_dbrq,d.u_name,a.a_name,a.db_note,a.ck_out,a.ck_in "
+        "from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
+        "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0");
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), *params); !bound.isEmpty())
+        sql += QStringLiteral(" and ") + bound;
+    const QString k = filterStr(key.trimmed()).toUpper();
+    if (!k.isEmpty()) {
+        QStringList any;
+        for (const char* c : {"a.gl_djh", "a.db_note", "a.ck_out", "a.ck_in", "b.ck_jm", "c.ck_jm", "b.ck_name", "c.ck_name"}) {
+            any << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
+            *params << literalContains(k);
+        }
+        sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    return sql + QStringLiteral(" order by a.id desc");
+}
+
+QString approvePendingTransfer(const QString& number, const std::function<bool(const QString&)>& askStock)
+{
+    const QString barrier = checkPdForCheck(number);
+    if (barrier != QLatin1String("ok"))
+        return barrier;
+    const StockPostingOutcome o = approveStockDoc(transferPosting(), number, askStock);
+    switch (o.result) {
+    case StockPostingOutcome::Result::Done:
+    case StockPostingOutcome::Result::AlreadyDone:
+    case StockPostingOutcome::Result::Cancelled:
+        return {};
+    default:
+        return o.message.isEmpty() ? QStringLiteral("库存调拨单“") + number + QStringLiteral("”审核失败！") : o.message;
+    }
 }
 
 QString transferDuplicateRefusal(const QString& number, const QString& gSn)

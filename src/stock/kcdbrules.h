@@ -29,6 +29,15 @@ QString transferSaveRefusal(int lineCount, const TransferHeader& h);
 // nothing does. Returns the number saved; throws DbError with the operator's message.
 QString saveTransfer(const QString& shown, const TransferHeader& h);
 
+// The pending transfers matching the search key (number, note, code, mnemonic or name of either
+// warehouse; %, _ and quotes taken literally), newest first. Columns: gl_djh, ck_outname,
+// ck_inname, db_dbrq, u_name, a_name, db_note, ck_out, ck_in. Sets `params`.
+QString transferPendingListSql(const QString& key, QVariantList* params);
+
+// Approves one pending transfer after the stocktake barrier; empty when it went through, else
+// what to tell the operator. `askStock` asks about short batches when negative stock is allowed.
+QString approvePendingTransfer(const QString& number, const std::function<bool(const QString&)>& askStock);
+
 // ---- Picker and line editor ----
 
 // One line as the editor writes it.

@@ -2,8 +2,10 @@
 
 #include "core/windowregistry.h"
 #include "stock/kccx.h"
+#include "stock/kcdb.h"
 
 void registerStockWindows()
 {
+    registerWindow(QStringLiteral("TF_Kcdb"), [](QWidget* parent) { return new TF_Kcdb(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
 }

@@ -1,0 +1,316 @@
+#include "stock/kcdb.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/modidate.h"
+#include "core/printvars.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "core/tkc.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "stock/kcdb_add.h"
+#include "stock/kcdb_sele.h"
+
+namespace {
+
+using K = GridColumn::Kind;
+
+const QList<GridColumn> kEntryColumns = {
+    {QStringLiteral("商品编号"), K::Text, 80},        {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("单位"), K::Text, 45},            {QStringLiteral("商品规格"), K::Text, 90},
+    {QStringLiteral("单价"), K::Amount, 70},          {QStringLiteral("售价"), K::Amount, 70},
+    {QStringLiteral("数量"), K::Quantity, 60, true},  {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("生产批号"), K::Text, 90},        {QStringLiteral("生产日期"), K::Text, 80},
+    {QStringLiteral("有效期至"), K::Text, 70},        {QStringLiteral("灭菌批号"), K::Text, 80},
+    {QStringLiteral("生产厂商"), K::Text, 140},       {QStringLiteral("id"), K::Hidden},
+};
+enum EntryCol { E_DJ = 4, E_SJ = 5, E_ZJE = 7, E_ID = 13 };
+
+const QList<GridColumn> kPendingColumns = {
+    {QStringLiteral("单据号"), K::Text, 120},  {QStringLiteral("调出仓库"), K::Text, 100}, {QStringLiteral("调入仓库"), K::Text, 100},
+    {QStringLiteral("调拨日期"), K::Text, 80}, {QStringLiteral("经办人"), K::Text, 70},    {QStringLiteral("操作员"), K::Text, 70},
+    {QStringLiteral("备注"), K::Text, 200},    {QStringLiteral("ck_out"), K::Hidden},      {QStringLiteral("ck_in"), K::Hidden},
+};
+enum PendingCol { P_DATE = 3, P_CKOUT = 7 };
+
+const QList<GridColumn> kPendingLineColumns = {
+    {QStringLiteral("商品编号"), K::Text, 80},       {QStringLiteral("商品名称"), K::Text, 150},   {QStringLiteral("单价"), K::Amount, 70},
+    {QStringLiteral("售价"), K::Amount, 70},         {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("单位"), K::Text, 45},           {QStringLiteral("规格型号"), K::Text, 90},    {QStringLiteral("批准文号"), K::Text, 120},
+    {QStringLiteral("生产批号"), K::Text, 90},       {QStringLiteral("生产日期"), K::Text, 80},    {QStringLiteral("有效期至"), K::Text, 70},
+    {QStringLiteral("灭菌批号"), K::Text, 80},       {QStringLiteral("id"), K::Hidden},            {QStringLiteral("g_sn"), K::Hidden},
+};
+enum PendingLineCol { L_DJ = 2, L_SJ = 3, L_ZJE = 5, L_ID = 13, L_GSN = 14 };
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
+
+TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Kcdb"));
+    setWindowTitle(QStringLiteral("库存调拨"));
+    resize(1100, 640);
+    askStock = [this](const QString& text) { return Prompt::yesNo(text, Prompt::kInfoTitle, this); };
+
+    EntryTabSetup e;
+    e.warehouse = QStringLiteral("调出仓库：");
+    e.secondWarehouse = QStringLiteral("调入仓库：");
+    e.date = QStringLiteral("调拨日期：");
+    e.note = QStringLiteral("备         注：");
+    e.noteColumn = QStringLiteral("db_note");
+    e.partnerPanel = false;
+    e.money = false;
+    e.barcodePanel = false;
+    e.addCaption = QStringLiteral("添加商品(F2)");
+    e.grid = kEntryColumns;
+    e.lineIdColumn = E_ID;
+    e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
+              QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
+
+    PendingTabSetup p;
+    p.linesPartner = QStringLiteral("单据编号：");
+    p.note = QStringLiteral("说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                            "的单据不允许再修改，“待审核”的允许修改。");
+    p.columns = kPendingColumns;
+    p.lineColumns = kPendingLineColumns;
+    p.partnerFilter = false;
+    p.partnerColumn = 0;  // the number is shown over the lines
+    p.warehouseSnColumn = P_CKOUT;
+    p.dateColumn = P_DATE;
+    p.lineIdColumn = L_ID;
+    p.lineGoodsColumn = L_GSN;
+    p.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.db_dj,a.db_sj,a.db_sl,a.db_zje,a.dw_name,b.gg_name,b.color_name,a.t_ph,a.t_scrq,"
+                                "a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                                "where a.gl_djh=? order by a.id");
+    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return transferPendingListSql(key, params); };
+    p.list.title = QStringLiteral("待审核库存调拨货品单据表");
+    p.list.columns = {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22},  {"调出仓库", "ck_outname", 28}, {"调入仓库", "ck_inname", 28},
+                      {"经办人", "u_name", 20}, {"操作员", "a_name", 20}, {"备注", "db_note", 40}};
+    p.list.landscape = true;
+    p.list.stretch = false;
+    p.listCount = true;
+    p.exportTitle = QStringLiteral("待审核调拨单");
+    p.redateCaption = QStringLiteral("更改日期");
+    p.menu.approve = QStringLiteral("审核单据(&Y)");
+    p.menu.remove = QStringLiteral("删除单据(&Z)");
+    p.menu.view.clear();
+    p.menu.redate.clear();
+    p.menu.exportExcel.clear();
+
+    QWidget* entry = buildEntryTab(e);
+    QWidget* pending = buildPendingTab(p);
+    setUpTabs(entry, QStringLiteral("库存调拨单"), pending, QStringLiteral("待审核调拨单"));
+
+    tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
+    gldjh = lsn;
+    dateCg = dateDoc;
+    gridDbsp = gridLines;
+    gridKcdbsh = gridShdj;
+    gridKcdbsh2 = gridShsp;
+    tchkKey = tkey2;
+}
+
+// ---------------------------------------------------------------- activation
+
+void TF_Kcdb::fillHandlerCombo()
+{
+    const QString remembered = comUser->currentText();
+    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                     QStringLiteral("where u_kc<>0"), {});
+    comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
+}
+
+void TF_Kcdb::FormActivate()
+{
+    if (!beginActivate())
+        return;
+    gldjh->setText(docOpeningNumber(kind()));
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+    fillHandlerCombo();
+    fillWarehouseCombo();
+    fillOperatorWarehouses(comCk2);
+    comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
+    endActivate(QStringLiteral("cg"));
+    btnPrintList->setEnabled(rightCbj);
+
+    const bool salePrice = csDbdj != QLatin1String("0");
+    showGridColumn(gridDbsp, E_DJ, !salePrice && rightCbj);
+    showGridColumn(gridDbsp, E_SJ, salePrice);
+    showGridColumn(gridDbsp, E_ZJE, salePrice || rightCbj);
+    showGridColumn(gridKcdbsh2, L_DJ, !salePrice && rightCbj);
+    showGridColumn(gridKcdbsh2, L_SJ, salePrice);
+    showGridColumn(gridKcdbsh2, L_ZJE, salePrice || rightCbj);
+}
+
+void TF_Kcdb::setEntryButtons(bool hasLines)
+{
+    DocWindow::setEntryButtons(hasLines);
+    // The source warehouse stays while the transfer has lines: they are its batches.
+    comCk->setEnabled(!hasLines);
+}
+
+// ---------------------------------------------------------------- entry
+
+void TF_Kcdb::openGridViewData(const QString& djh)
+{
+    openQuery(Q_Dbsp,
+              QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
+                             "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                             "where a.gl_djh=? and a.a_name=? order by a.id"),
+              {djh, adminName});
+    applyGridColumns(gridDbsp, &Q_Dbsp, kEntryColumns);
+}
+
+void TF_Kcdb::btnAddClick()
+{
+    if (comCk->count() == 0) {
+        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    DocWindow::btnAddClick();
+}
+
+TF_Kcdb_Add* TF_Kcdb::picker()
+{
+    if (!m_picker)
+        m_picker = new TF_Kcdb_Add(this);
+    // The picker's own editor is shown the way this window shows its dialogs.
+    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
+    return m_picker;
+}
+
+TF_Kcdb_Sele* TF_Kcdb::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Kcdb_Sele(this);
+    return m_editor;
+}
+
+QString TF_Kcdb::addGoods(const HandOff& h)
+{
+    TF_Kcdb_Add* p = picker();
+    p->open(h.djh, h.ckSn, h.date, h.djFlag == DocTab::Pending);
+    runModal(*p);
+    return p->number;
+}
+
+void TF_Kcdb::editLine(const HandOff& h)
+{
+    const bool pending = h.djFlag == DocTab::Pending;
+    editor()->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, h.rowId, 0,
+                   pending ? h.djh : QString());
+    runModal(*editor());
+}
+
+TransferHeader TF_Kcdb::header() const
+{
+    TransferHeader h;
+    h.ckOut = getComboSn(comCk, comCk->currentIndex());
+    h.ckOutName = comCk->currentText();
+    h.ckIn = getComboSn(comCk2, comCk2->currentIndex());
+    h.ckInName = comCk2->currentText();
+    h.date = day(dateCg->date());
+    h.uSn = getComboSn(comUser, comUser->currentIndex());
+    h.uName = comUser->currentText();
+    h.note = tnote->text();
+    return h;
+}
+
+bool TF_Kcdb::saveChecks(DocEntryHeader&, bool&)
+{
+    const TransferHeader h = header();
+    const QString refusal = transferSaveRefusal(lineCount(), h);
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    const QString shortText = checkTkcsl(number(), h.ckOut, QStringLiteral("DB"));
+    if (!shortText.isEmpty()) {
+        if (!isTrue(csKc)) {
+            Prompt::info(shortText, Prompt::kSystemTitle, this);
+            return false;
+        }
+        if (!Prompt::yesNo(shortText, Prompt::kInfoTitle, this))
+            return false;
+    }
+    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+}
+
+void TF_Kcdb::saveDocument(const DocEntryHeader&, bool) { saveTransfer(number(), header()); }
+
+bool TF_Kcdb::entryPrintable()
+{
+    if (comCk->currentText() == comCk2->currentText()) {
+        Prompt::info(QStringLiteral("调出仓库与调入仓库不能相同！"), Prompt::kSystemTitle, this);
+        return false;
+    }
+    return true;
+}
+
+bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
+{
+    const QString base = csDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2") : QStringLiteral("kcdbd");
+    if (!prepareDocumentReport(report, base, djh, flag == QLatin1String("2") ? QStringLiteral("kcdb") : QString(), QStringLiteral("DB")))
+        return false;
+    report.setVariable(QStringLiteral("comName"), companyName);
+    report.setVariable(QStringLiteral("comTele"), companyTele);
+    report.setVariable(QStringLiteral("comAddress"), companyAddress);
+    if (flag == QLatin1String("1")) {
+        report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
+        report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
+        report.setVariable(QStringLiteral("ckOut"), comCk->currentText().trimmed());
+        report.setVariable(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
+        report.setVariable(QStringLiteral("Note"), tnote->text().trimmed());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- pending tab
+
+bool TF_Kcdb::approvePending(const QString& number)
+{
+    if (!Prompt::yesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
+        return false;
+    const QString refusal = approvePendingTransfer(number, askStock);
+    if (!refusal.isEmpty())
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+    return true;
+}
+
+ApproveAllOutcome TF_Kcdb::approveAll(const QStringList& numbers)
+{
+    return docApproveAll(numbers, [this](const QString& n) { return approvePendingTransfer(n, askStock); });
+}
+
+QString TF_Kcdb::redatePending(const QString& number)
+{
+    if (!m_date)
+        m_date = new TF_ModiDate(this);
+    m_date->dateSaveFlag.clear();
+    m_date->setDocument(number, pendingField(P_DATE));
+    runModal(*m_date);
+    const bool save = m_date->dateSaveFlag == QLatin1String("1");
+    m_date->dateSaveFlag.clear();
+    if (!save)
+        return number;
+    try {
+        return redateDocument(number, m_date->number(), m_date->date());
+    } catch (const DbError& e) {
+        // Approved or deleted meanwhile: the list is refreshed on what is there now.
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return number;
+    }
+}

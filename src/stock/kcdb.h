@@ -1,0 +1,63 @@
+#pragma once
+#include <QSqlQueryModel>
+
+#include "core/docwindow.h"
+#include "stock/kcdbrules.h"
+
+class TF_Kcdb_Add;
+class TF_Kcdb_Sele;
+
+// "库存调拨": a transfer of goods, batch by batch, from one warehouse (comCk) to another (comCk2).
+// The entry tab puts one together and saves it pending or approved at once; the tab "待审核调拨单"
+// lists the saved transfers that wait for approval, where their lines and date may still change
+// and they are approved one by one or all together.
+//
+// The window is the document window kit configured for a kind without partner and money; what is
+// the transfer's own is here, the rules behind it in kcdbrules.h and poststock.h.
+class TF_Kcdb : public DocWindow {
+    Q_OBJECT
+public:
+    explicit TF_Kcdb(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    void openGridViewData(const QString& djh) override;
+    void barcodeEnter() override {}
+    void btnAddClick() override;
+    void dateCgChange() { dateChange(); }
+    // Fills `report` for the transfer: "1" from the entry tab, "2" from the stored transfer.
+    bool setPrinPara(const QString& djh, const QString& flag) override;
+    TransferHeader header() const;
+
+    // How the pending tab asks about short batches at approval; tests replace it.
+    std::function<bool(const QString&)> askStock;
+
+    // The kit's widgets under the transfer's names.
+    QLabel* gldjh;
+    QDateEdit* dateCg;
+    DataGrid *gridDbsp, *gridKcdbsh, *gridKcdbsh2;
+    QLineEdit* tchkKey;
+    QSqlQueryModel &Q_Dbsp = Q_Lines, &Q_Kcdbsh = Q_Shdj, &Q_Kcdbsh2 = Q_Shsp;
+
+protected:
+    void setEntryButtons(bool hasLines) override;
+    bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
+    void saveDocument(const DocEntryHeader& h, bool approveNow) override;
+    bool entryPrintable() override;
+    std::unique_ptr<TF_DocCheck> newCheckDialog() override { return nullptr; }
+    bool approvePending(const QString& number) override;
+    ApproveAllOutcome approveAll(const QStringList& numbers) override;
+    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
+    QString redatePending(const QString& number) override;
+    void recomputePending(const QString&) override {}
+    QString addGoods(const HandOff& h) override;
+    void editLine(const HandOff& h) override;
+
+private:
+    void fillHandlerCombo();
+    TF_Kcdb_Add* picker();
+    TF_Kcdb_Sele* editor();
+
+    TF_Kcdb_Add* m_picker = nullptr;
+    TF_Kcdb_Sele* m_editor = nullptr;
+    class TF_ModiDate* m_date = nullptr;
+};
