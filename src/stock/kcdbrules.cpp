@@ -102,12 +102,10 @@ QString transferPendingListSql(const QString& key, QVariantList* params)
         sql += QStringLiteral(" and ") + bound;
     const QString k = filterStr(key.trimmed()).toUpper();
     if (!k.isEmpty()) {
-        QStringList any;
-        for (const char* c : {"a.gl_djh", "a.db_note", "a.ck_out", "a.ck_in", "b.ck_jm", "c.ck_jm", "b.ck_name", "c.ck_name"}) {
-            any << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
-            *params << literalContains(k);
-        }
-        sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        QStringList columns;
+        for (const char* c : {"a.gl_djh", "a.db_note", "a.ck_out", "a.ck_in", "b.ck_jm", "c.ck_jm", "b.ck_name", "c.ck_name"})
+            columns << QLatin1String(c);
+        sql += QStringLiteral(" and ") + containsAnyCondition(columns, k, *params);
     }
     return sql + QStringLiteral(" order by a.id desc");
 }
