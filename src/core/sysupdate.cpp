@@ -36,9 +36,21 @@ void addMissingColumns(const QString& table, const QStringList& columns)
     }
 }
 
-}  // namespace
+// Indexes the schema gained after a database was made. Only plain ones: a unique index could
+// meet rows that break it, and the plain ones only speed reads.
+void addMissingIndexes()
+{
+    const QStringList present = SqlDialect::tables(dm()->ADOConn());
+    for (const Schema::TableDef& def : Schema::allTables()) {
+        if (!present.contains(def.name.toLower()))
+            continue;
+        for (const Schema::IndexDef& index : def.indexes)
+            if (!index.unique)
+                execSql(SqlDialect::createIndexSql(def.name, index.columns, false, true));
+    }
+}
 
-void upgradeDatabase()
+void upgradeShapes()
 {
     // Ledger tables made before their fill factor was set get it now; cheap when they have it.
     for (const Schema::TableDef& def : Schema::allTables())
@@ -77,4 +89,13 @@ void upgradeDatabase()
         // Stamped last, so an upgrade that stops half-way is run again at the next login.
         execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {kVersion2});
     });
+}
+
+}  // namespace
+
+void upgradeDatabase()
+{
+    upgradeShapes();
+    // After the shapes, so every indexed column is there.
+    addMissingIndexes();
 }

@@ -52,11 +52,12 @@ QString addColumnSql(SqlEngine engine, const QString& table, const ColumnDef& co
     return QStringLiteral("alter table %1 add column %2").arg(table, columnSql(engine, column));
 }
 
-QString createIndexSql(const QString& table, const QStringList& columns, bool unique)
+QString createIndexSql(const QString& table, const QStringList& columns, bool unique, bool ifMissing)
 {
     QString name = QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
-    return QStringLiteral("create %1index %2 on %3 (%4)")
-        .arg(unique ? QStringLiteral("unique ") : QString(), name, table, columns.join(QLatin1Char(',')));
+    return QStringLiteral("create %1index %2%3 on %4 (%5)")
+        .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name, table,
+             columns.join(QLatin1Char(',')));
 }
 
 bool tableExists(const QSqlDatabase& db, const QString& table)

@@ -38,7 +38,8 @@ QString createTableSql(SqlEngine engine, const QString& table, const std::vector
 QString addColumnSql(SqlEngine engine, const QString& table, const ColumnDef& column);
 
 // "create [unique] index ix_<table>_<cols> on <table> (<cols>)"; names stay unique per schema.
-QString createIndexSql(const QString& table, const QStringList& columns, bool unique = false);
+// `ifMissing` leaves an index that exists alone.
+QString createIndexSql(const QString& table, const QStringList& columns, bool unique = false, bool ifMissing = false);
 
 // Does the table exist in the current database (schema on PostgreSQL)?
 bool tableExists(const QSqlDatabase& db, const QString& table);

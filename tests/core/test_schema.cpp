@@ -599,4 +599,18 @@ TEST_F(SchemaTest, LedgerTablesLeaveRoomOnTheirPagesOnPostgres)
     EXPECT_EQ(options("jxc_kcsp"), "");
 }
 
+// Indexes the schema gained after a database was made reach it at the next login; a unique one
+// is not forced onto rows that may break it. Creating an index that exists fails on both engines.
+TEST_F(SchemaTest, UpgradeAddsThePlainIndexesAnOlderDatabaseLacks)
+{
+    createAllTables();
+    execSql("drop index ix_jxc_lsxsd_ls_xsrq");
+    execSql("drop index ix_jxc_lsxsd_gl_djh");
+    upgradeDatabase();
+    EXPECT_THROW(execSql(SqlDialect::createIndexSql("jxc_lsxsd", {"ls_xsrq"})), DbError);
+    EXPECT_NO_THROW(execSql(SqlDialect::createIndexSql("jxc_lsxsd", {"gl_djh"}, true)));
+    // A second login finds them all there.
+    EXPECT_NO_THROW(upgradeDatabase());
+}
+
 }  // namespace
