@@ -67,63 +67,18 @@ QWidget* tabPage(QWidget* parent, QLayout* layout)
 
 // ---- 查找 ----
 
-TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent) : KeyedDialog(parent)
+TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent)
+    : StatSearchDialog(parent, {QStringLiteral("TF_Spcgtj_Cx"),
+                                QStringLiteral("查找"),
+                                {QStringLiteral("进货单"), QStringLiteral("退货单")},
+                                QStringLiteral("供 货 商："),
+                                QStringLiteral("所有业务员"),
+                                PartnerPanel::Suppliers,
+                                {{"ghs_sn", "编号"}, {"ghs_name", "供货商名称"}, {"ghs_jm", "ghs_jm"}},
+                                {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")},
+                                true,
+                                2})
 {
-    setObjectName(QStringLiteral("TF_Spcgtj_Cx"));
-    setWindowTitle(QStringLiteral("查找"));
-    comCk = makeCombo(this, "comCk");
-    comDj = makeCombo(this, "comDj");
-    comDj->addItems({QStringLiteral("所有单据"), QStringLiteral("进货单"), QStringLiteral("退货单")});
-    comUser = makeCombo(this, "comUser");
-    tGhs = makeEdit(this, "tGhs", 50);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("..."));
-    btnSearch->setFixedWidth(28);
-    auto* form = new QGridLayout;
-    addField(form, 0, 0, QStringLiteral("仓        库："), comCk);
-    addField(form, 1, 0, QStringLiteral("单      据："), comDj);
-    addField(form, 2, 0, QStringLiteral("经 办 人："), comUser);
-    addField(form, 3, 0, QStringLiteral("供 货 商："), fieldRow(this, {tGhs, btnSearch}));
-    panelGhs = new PartnerPanel(this, PartnerPanel::Suppliers, {{"ghs_sn", "编号"}, {"ghs_name", "供货商名称"}, {"ghs_jm", "ghs_jm"}},
-                                {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
-    panelGhs->btnOk->setText(QStringLiteral("确定"));
-    panelGhs->btnExit->setText(QStringLiteral("退出"));
-    panelGhs->setMinimumHeight(180);
-    form->addWidget(panelGhs, 4, 0, 1, 2);
-    bindPartnerField(tGhs, panelGhs);
-    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(form, btnOk, btnExit);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnSearch, &QPushButton::clicked, this, [this] {
-        panelGhs->show();
-        panelGhs->filter(tGhs->text());
-    });
-    connect(panelGhs, &PartnerPanel::picked, this, [this](const QString& code, const QString& name) {
-        tGhs->setText(name);
-        ghsSn = code;
-    });
-    connect(this, &QDialog::finished, this, [this] { panelGhs->close(); });
-}
-
-void TF_Spcgtj_Cx::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Spcgtj_Cx::FormActivate()
-{
-    fillStatWarehouses(comCk);
-    comDj->setCurrentIndex(0);
-    fillComboSnAll(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                   QStringLiteral("where u_name<>''"), QStringLiteral("所有业务员"));
-    comUser->setCurrentIndex(0);
-    tGhs->clear();
-    ghsSn.clear();
-    panelGhs->hide();
-    panelGhs->open();
-    panelGhs->view->setColumnHidden(2, true);
-    tGhs->setFocus();
 }
 
 // ---- 商品采购统计 ----

@@ -13,21 +13,14 @@ class QTabWidget;
 class Report;
 
 // "查找": supplier, handler, document kind and warehouse for one run of the purchase statistics.
-class TF_Spcgtj_Cx : public KeyedDialog {
+class TF_Spcgtj_Cx : public StatSearchDialog {
     Q_OBJECT
 public:
     explicit TF_Spcgtj_Cx(QWidget* parent = nullptr);
-    // Every opening: lists rebuilt, supplier text and picked supplier emptied.
-    void FormActivate();
 
-    QComboBox *comCk, *comDj, *comUser;
-    QLineEdit* tGhs;
-    QPushButton *btnSearch, *btnOk, *btnExit;
-    PartnerPanel* panelGhs;
-    QString ghsSn;  // the supplier picked in the list
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    QLineEdit*& tGhs = tPartner;
+    PartnerPanel*& panelGhs = panelPartner;
+    QString& ghsSn = partnerSn;  // the supplier picked in the list
 };
 
 // "商品采购统计": purchase receipts and returns of a period from the stock ledger, as detail, per

@@ -123,61 +123,16 @@ QString goodsKeyCondition(const StatFilterBar* bar, QVariantList& params)
 
 // ---- 过滤 ----
 
-TF_Spxstj_Cx::TF_Spxstj_Cx(QWidget* parent) : KeyedDialog(parent)
+TF_Spxstj_Cx::TF_Spxstj_Cx(QWidget* parent)
+    : StatSearchDialog(parent, {QStringLiteral("TF_Spxstj_Cx"),
+                                QStringLiteral("过滤"),
+                                {QStringLiteral("销售单"), QStringLiteral("退货单")},
+                                QStringLiteral("客户名称："),
+                                QStringLiteral("所有员工"),
+                                PartnerPanel::Customers,
+                                {{"kh_sn", "客户编号"}, {"kh_name", "客户名称"}},
+                                {QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")}})
 {
-    setObjectName(QStringLiteral("TF_Spxstj_Cx"));
-    setWindowTitle(QStringLiteral("过滤"));
-    comCk = makeCombo(this, "comCk");
-    comDj = makeCombo(this, "comDj");
-    comDj->addItems({QStringLiteral("所有单据"), QStringLiteral("销售单"), QStringLiteral("退货单")});
-    comUser = makeCombo(this, "comUser");
-    tKh = makeEdit(this, "tKh", 50);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("..."));
-    btnSearch->setFixedWidth(28);
-    auto* form = new QGridLayout;
-    addField(form, 0, 0, QStringLiteral("仓        库："), comCk);
-    addField(form, 1, 0, QStringLiteral("单      据："), comDj);
-    addField(form, 2, 0, QStringLiteral("经 办 人："), comUser);
-    addField(form, 3, 0, QStringLiteral("客户名称："), fieldRow(this, {tKh, btnSearch}));
-    panelKh = new PartnerPanel(this, PartnerPanel::Customers, {{"kh_sn", "客户编号"}, {"kh_name", "客户名称"}},
-                               {QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
-    panelKh->btnOk->setText(QStringLiteral("确定"));
-    panelKh->btnExit->setText(QStringLiteral("退出"));
-    panelKh->setMinimumHeight(180);
-    form->addWidget(panelKh, 4, 0, 1, 2);
-    bindPartnerField(tKh, panelKh);
-    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(form, btnOk, btnExit);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnSearch, &QPushButton::clicked, this, [this] {
-        panelKh->show();
-        panelKh->filter(tKh->text());
-    });
-    connect(panelKh, &PartnerPanel::picked, this, [this](const QString& code, const QString& name) {
-        tKh->setText(name);
-        khSn = code;
-    });
-    connect(this, &QDialog::finished, this, [this] { panelKh->close(); });
-}
-
-void TF_Spxstj_Cx::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Spxstj_Cx::FormActivate()
-{
-    fillStatWarehouses(comCk);
-    fillComboSnAll(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                   QStringLiteral("where u_name<>''"), QStringLiteral("所有员工"));
-    comUser->setCurrentIndex(0);
-    tKh->clear();
-    khSn.clear();
-    panelKh->hide();
-    panelKh->open();
-    tKh->setFocus();
 }
 
 // ---- 高级查询 ----

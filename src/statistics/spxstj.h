@@ -20,22 +20,15 @@ class Report;
 class TF_Spxstj_Fx;
 
 // "过滤": warehouse, document kind, staff and customer of the sales statistics' first tab.
-class TF_Spxstj_Cx : public KeyedDialog {
+class TF_Spxstj_Cx : public StatSearchDialog {
     Q_OBJECT
 public:
     explicit TF_Spxstj_Cx(QWidget* parent = nullptr);
-    // Every opening: warehouses and staff refilled (first item), customer emptied; the kind stays.
-    void FormActivate();
 
-    QComboBox *comCk, *comDj, *comUser;
-    QLineEdit* tKh;
-    QPushButton *btnSearch, *btnOk, *btnExit;
-    PartnerPanel* panelKh;
+    QLineEdit*& tKh = tPartner;
+    PartnerPanel*& panelKh = panelPartner;
     // The customer picked in the list; it counts at once, whichever button closes the dialog.
-    QString khSn;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    QString& khSn = partnerSn;
 };
 
 // "高级查询" of the supplier and customer tabs: region and supplier or customer type.

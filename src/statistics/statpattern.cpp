@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGridLayout>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -463,4 +464,67 @@ bool reprintStatDocument(const QString& djh, const QStringList& offered, const s
         return false;
     show(report);
     return true;
+}
+
+// ---- Search dialog ----
+
+StatSearchDialog::StatSearchDialog(QWidget* parent, const StatSearchSetup& setup) : KeyedDialog(parent), m_setup(setup)
+{
+    setObjectName(setup.objectName);
+    setWindowTitle(setup.title);
+    comCk = makeCombo(this, "comCk");
+    comDj = makeCombo(this, "comDj");
+    comDj->addItem(QStringLiteral("所有单据"));
+    comDj->addItems(setup.kinds);
+    comUser = makeCombo(this, "comUser");
+    tPartner = makeEdit(this, setup.partnerKind == PartnerPanel::Suppliers ? "tGhs" : "tKh", 50);
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("..."));
+    btnSearch->setFixedWidth(28);
+    auto* form = new QGridLayout;
+    addField(form, 0, 0, QStringLiteral("仓        库："), comCk);
+    addField(form, 1, 0, QStringLiteral("单      据："), comDj);
+    addField(form, 2, 0, QStringLiteral("经 办 人："), comUser);
+    addField(form, 3, 0, setup.partnerLabel, fieldRow(this, {tPartner, btnSearch}));
+    panelPartner = new PartnerPanel(this, setup.partnerKind, setup.columns, setup.searched);
+    panelPartner->btnOk->setText(QStringLiteral("确定"));
+    panelPartner->btnExit->setText(QStringLiteral("退出"));
+    panelPartner->setMinimumHeight(180);
+    form->addWidget(panelPartner, 4, 0, 1, 2);
+    bindPartnerField(tPartner, panelPartner);
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(form, btnOk, btnExit);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnSearch, &QPushButton::clicked, this, [this] {
+        panelPartner->show();
+        panelPartner->filter(tPartner->text());
+    });
+    connect(panelPartner, &PartnerPanel::picked, this, [this](const QString& code, const QString& name) {
+        tPartner->setText(name);
+        partnerSn = code;
+    });
+    connect(this, &QDialog::finished, this, [this] { panelPartner->close(); });
+}
+
+void StatSearchDialog::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void StatSearchDialog::FormActivate()
+{
+    fillStatWarehouses(comCk);
+    if (m_setup.resetKind)
+        comDj->setCurrentIndex(0);
+    fillComboSnAll(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                   QStringLiteral("where u_name<>''"), m_setup.allStaff);
+    comUser->setCurrentIndex(0);
+    tPartner->clear();
+    partnerSn.clear();
+    panelPartner->hide();
+    panelPartner->open();
+    if (m_setup.hiddenColumn >= 0)
+        panelPartner->view->setColumnHidden(m_setup.hiddenColumn, true);
+    tPartner->setFocus();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/pagedquerymodel.h"
+#include "platform/dialogkit.h"
 #include "platform/report/report.h"
 
 class DataGrid;
@@ -193,6 +194,39 @@ private:
 
 // Keeps a partner field and its panel together: a key release shows the panel and filters it.
 void bindPartnerField(QLineEdit* field, PartnerPanel* panel);
+
+// The search dialog of a statistics window: warehouse, document kind, staff and a partner typed
+// or picked from its panel. A partner picked counts at once, whichever button closes it.
+struct StatSearchSetup {
+    QString objectName, title;
+    QStringList kinds;                        // after "所有单据"
+    QString partnerLabel, allStaff;
+    PartnerPanel::Kind partnerKind;
+    QList<QPair<QString, QString>> columns;   // of the partner panel
+    QStringList searched;
+    bool resetKind = false;                   // each opening starts from "所有单据"
+    int hiddenColumn = -1;                    // a panel column kept for searching only
+};
+
+class StatSearchDialog : public KeyedDialog {
+    Q_OBJECT
+public:
+    StatSearchDialog(QWidget* parent, const StatSearchSetup& setup);
+    // Every opening: warehouses and staff refilled (first item), the partner emptied.
+    void FormActivate();
+
+    QComboBox *comCk, *comDj, *comUser;
+    QLineEdit* tPartner;
+    QPushButton *btnSearch, *btnOk, *btnExit;
+    PartnerPanel* panelPartner;
+    QString partnerSn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    StatSearchSetup m_setup;
+};
 
 // ---- Printing ----
 
