@@ -265,15 +265,18 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
                                 : columnEdit(tab, name, m_kind.header, column, swallow);
     };
     tdjh2 = headerEdit("tdjh2", setup.sourceColumn, true);
-    if (setup.partnerPanel) {
+    if (setup.partnerPanel && setup.settlement) {
         head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
         head->addWidget(comJsfs, 1, 3);
+    } else {
+        comJsfs->hide();
+    }
+    if (setup.partnerPanel && !setup.sourceColumn.isEmpty()) {
         auto* djh2Caption = caption(QStringLiteral("原始单号："), tab);
         head->addWidget(djh2Caption, 1, 4);
         head->addWidget(tdjh2, 1, 5);
         m_djh2Widgets << djh2Caption << tdjh2;
     } else {
-        comJsfs->hide();
         tdjh2->hide();
     }
     tnote = columnEdit(tab, "tnote", m_kind.header, setup.noteColumn, true);
@@ -332,6 +335,8 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     tsfje->setMaxInputLength(10);
     tsfje->setFixedWidth(120);
     addAll(foot, &m_amountWidgets, {caption(setup.payable, tab), tyfje, caption(setup.paid, tab), tsfje});
+    if (!setup.paidNote.isEmpty())
+        addAll(foot, &m_amountWidgets, {new QLabel(setup.paidNote, tab)});
     panelYhzh = new QFrame(tab);
     panelYhzh->setObjectName(QStringLiteral("panelYhzh"));
     auto* yhRow = new QHBoxLayout(panelYhzh);
@@ -366,11 +371,15 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     tfpje->setFixedWidth(110);
     addAll(extra, &m_invoiceWidgets, {caption(setup.invoiceNo, tab), tfpno, caption(QStringLiteral("发票金额："), tab), tfpje});
     v->addLayout(extra);
+    if (!setup.money || !setup.freightBoxes) {
+        for (QWidget* w : m_freightWidgets)
+            w->hide();
+        m_freightWidgets.clear();
+    }
     if (!setup.money) {
-        for (QWidget* w : m_amountWidgets + m_freightWidgets + m_invoiceWidgets)
+        for (QWidget* w : m_amountWidgets + m_invoiceWidgets)
             w->hide();
         m_amountWidgets.clear();
-        m_freightWidgets.clear();
         m_invoiceWidgets.clear();
     }
     panelTm->setVisible(setup.barcodePanel);
@@ -639,7 +648,7 @@ void DocWindow::showEvent(QShowEvent* event)
     guard([this] { FormActivate(); });
 }
 
-bool DocWindow::beginActivate()
+bool DocWindow::beginActivate(bool keepHeader)
 {
     btnOK->setEnabled(true);
     if (keepState == QLatin1String("1")) {
@@ -656,6 +665,8 @@ bool DocWindow::beginActivate()
     panelPartner2->hide();
     panelYhzh->hide();
     setEntryButtons(false);
+    if (keepHeader)
+        return true;
     for (CurrencyEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf})
         e->setValue(0);
     tnote->clear();
@@ -698,11 +709,12 @@ void DocWindow::applyCommonVisibility(bool amounts, bool weSetPay)
     for (QWidget* w : m_invoiceWidgets)
         w->setVisible(isTrue(csKp));
     // Pending list: the amount columns, freight, packing and who pays, the source number.
-    for (int c : {4, 5, 6, 7})
+    for (int c : m_pending.amountColumns)
         showGridColumn(gridShdj, c, amounts);
-    for (int c : {9, 10, 11})
+    for (int c : m_pending.freightColumns)
         showGridColumn(gridShdj, c, freight);
-    showGridColumn(gridShdj, 14, isTrue(csYsdh));
+    if (m_pending.sourceNumberColumn >= 0)
+        showGridColumn(gridShdj, m_pending.sourceNumberColumn, isTrue(csYsdh));
     // With tax columns hidden the entry grid fills the window.
     gridLines->view()->horizontalHeader()->setStretchLastSection(!isTrue(csHs));
 }
@@ -765,7 +777,7 @@ void DocWindow::updateBottomJe()
 {
     const double total = docEntryTotal(m_kind, number());
     tyfje->setValue(total);
-    if (m_entry.typedPaid && *m_entry.typedPaid == QLatin1String("0"))
+    if (m_entry.paidFollowsPayable || (m_entry.typedPaid && *m_entry.typedPaid == QLatin1String("0")))
         tsfje->setValue(total);
 }
 
@@ -1069,9 +1081,11 @@ void DocWindow::btnDelDjClick()
     if (n.isEmpty())
         return;
     if (Prompt::yesNo(QStringLiteral("您确定要删除“待审核”单据吗！"), Prompt::kInfoTitle, this))
-        guard([&] { docDeletePending(m_kind, n); });
+        guard([&] { deletePending(n); });
     btnSearch2Click();
 }
+
+void DocWindow::deletePending(const QString& number) { docDeletePending(m_kind, number); }
 
 void DocWindow::btnModiDateClick()
 {
@@ -1090,6 +1104,28 @@ QString DocWindow::redatePending(const QString& n)
     m_dateDialog->setDocument(n);
     const bool changed = runModal(*m_dateDialog) == QDialog::Accepted;
     return changed ? m_dateDialog->gldjh->text() : n;
+}
+
+QString DocWindow::redateByDate(const QString& n,
+                                const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store)
+{
+    if (!m_plainDateDialog)
+        m_plainDateDialog = new TF_ModiDate(this);
+    TF_ModiDate* d = m_plainDateDialog;
+    d->dateSaveFlag.clear();
+    d->setDocument(n, pendingField(m_pending.dateColumn));
+    runModal(*d);
+    const bool save = d->dateSaveFlag == QLatin1String("1");
+    d->dateSaveFlag.clear();
+    if (!save)
+        return n;
+    try {
+        return store(n, d->number(), d->date());
+    } catch (const DbError& e) {
+        // Approved or deleted meanwhile: the list is refreshed on what is there now.
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return n;
+    }
 }
 
 void DocWindow::btnViewClick()
@@ -1284,7 +1320,11 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
     line(QStringLiteral("仓库名称："), lck = value());
     line(QStringLiteral("经  办  人："), luser = value());
     line(QStringLiteral("操  作  员："), laname = value());
-    line(QStringLiteral("原始单号："), ldjh2 = value());
+    QLabel* djh2Caption = line(QStringLiteral("原始单号："), ldjh2 = value());
+    if (!setup.sourceNumber) {
+        djh2Caption->hide();
+        ldjh2->hide();
+    }
     auto* yuan = new QLabel(QStringLiteral("元"), box);
     lyfje = value();
     m_amountWidgets << line(setup.payable, lyfje, yuan) << lyfje << yuan;
@@ -1292,7 +1332,14 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
     tsfje->setObjectName(QStringLiteral("tsfje"));
     m_amountWidgets << line(setup.paid, tsfje) << tsfje;
     comJsfs = makeCombo(box, "comJsfs");
-    line(QStringLiteral("结算方式："), comJsfs);
+    if (setup.fixedSettlement.isEmpty()) {
+        line(QStringLiteral("结算方式："), comJsfs);
+    } else {
+        comJsfs->hide();
+        QLabel* settled = value();
+        settled->setText(setup.fixedSettlement);
+        line(QStringLiteral("结算方式："), settled);
+    }
     comYhzh = makeCombo(box, "comYhzh");
     m_yhzhCaption = line(setup.account, comYhzh);
     tnote = columnEdit(box, "tnote", setup.kind.header, setup.noteColumn, true);

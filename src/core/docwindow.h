@@ -107,6 +107,12 @@ struct EntryTabSetup {
     bool money = true;
     bool barcodePanel = true;
     QString secondWarehouse;                 // "调入仓库："; no second warehouse when empty
+    // Kinds that always settle one way have no settlement combo; without `sourceColumn` there is
+    // no source number box either.
+    bool settlement = true;
+    bool freightBoxes = true;                // freight, packing and who pays them
+    QString paidNote;                        // said after the paid amount: "余款记入应付帐款"
+    bool paidFollowsPayable = false;         // the paid amount always follows the payable
 };
 
 // Captions of the pending list's pop-up menu; an empty caption leaves its item out.
@@ -136,6 +142,9 @@ struct PendingTabSetup {
     int dateColumn = 1;                          // where the list keeps the document date
     QString redateCaption = QStringLiteral("修改");
     PendingMenuCaptions menu;
+    // The list columns the cost right shows, those csKddy shows, and the source number's (-1 none).
+    QList<int> amountColumns{4, 5, 6, 7}, freightColumns{9, 10, 11};
+    int sourceNumberColumn = 14;
 };
 
 class TF_DocCheck;
@@ -269,6 +278,12 @@ protected:
     virtual bool approvePending(const QString& number);
     // Changes the date (and so the number) of a pending document; returns the number to select.
     virtual QString redatePending(const QString& number);
+    // "删除单据" answered Yes: the pending document with its lines.
+    virtual void deletePending(const QString& number);
+    // A redatePending through the plain date dialog: `store` moves the document to the number and
+    // date the dialog shows and returns the number stored. A refusal is told and keeps the number.
+    QString redateByDate(const QString& number,
+                         const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store);
     // Checks before the entry is printed or previewed, telling the operator; false stops.
     virtual bool entryPrintable() { return true; }
     // "审核全部" over the numbers.
@@ -297,7 +312,8 @@ protected:
 
     // ---- Activation ----
     // The first part of each activation; false when printing asked to keep the entry as it is.
-    bool beginActivate();
+    // `keepHeader` leaves the header as another window filled it (amounts, note, invoice).
+    bool beginActivate(bool keepHeader = false);
     // The combos of the entry, the date and the pending tab; the last part of an activation.
     void endActivate(const QString& jsfsTag);
     void fillWarehouseCombo();
@@ -340,6 +356,7 @@ private:
     EntryTabSetup m_entry;
     PendingTabSetup m_pending;
     TF_ModiDateHeader* m_dateDialog = nullptr;
+    class TF_ModiDate* m_plainDateDialog = nullptr;
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;
 };
@@ -353,6 +370,8 @@ struct DocCheckSetup {
     QString partner, payable, paid, account;  // captions: "供  货  商：", "应付金额：", "实付金额：", "付款账户："
     bool partnerFirst = false;                // the partner row before the date row
     QString jsfsTag;                          // "cg" or "xs"
+    QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
+    bool sourceNumber = true;                 // the "原始单号：" row
     QString noteColumn;                       // the header's note column
     QString alreadyApproved;                  // said when another operator approved first; empty: nothing
     std::function<bool()> amountsVisible;

@@ -78,7 +78,7 @@ const QList<GridColumn> kFilterSupplierColumns = {
 
 const QString kAllSuppliers = QStringLiteral("全部供货商");
 
-// The suppliers a receipt may name: not disabled and past first-business approval.
+// The suppliers a purchase document may name: not disabled and past first-business approval.
 PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
 {
     PartnerLookupSpec p;
@@ -95,6 +95,18 @@ PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& 
 }
 
 }  // namespace
+
+PartnerLookupSpec entrySupplierLookup()
+{
+    return supplierSpec(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierColumns,
+                        QStringLiteral("查找供货商(F2)："));
+}
+
+PartnerLookupSpec pendingSupplierFilter()
+{
+    return supplierSpec(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kFilterSupplierColumns,
+                        QStringLiteral("查找供货商："));
+}
 
 TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
 {
@@ -122,9 +134,8 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     e.sourceColumn = QStringLiteral("j_sn2");
     e.noteColumn = QStringLiteral("j_note");
     e.invoiceColumn = QStringLiteral("j_fpno");
-    e.lookup = supplierSpec(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierColumns,
-                            QStringLiteral("查找供货商(F2)："));
-    e.lookupSnColumn = 5;
+    e.lookup = entrySupplierLookup();
+    e.lookupSnColumn = kSupplierSnColumn;
     e.grid = kEntryColumns;
     e.lineIdColumn = E_ID;
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
@@ -145,8 +156,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     p.warehouseSnColumn = P_CKSN;
     p.lineIdColumn = L_ID;
     p.lineGoodsColumn = L_GSN;
-    p.filter = supplierSpec(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kFilterSupplierColumns,
-                            QStringLiteral("查找供货商："));
+    p.filter = pendingSupplierFilter();
     p.linesSql = QStringLiteral("select a.j_sn,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.jh_dj,a.jh_dzl,a.jh_dj*a.jh_dzl as dj,a.jh_sl,a.jh_je,"
                                 "a.jh_tax,a.jh_taxdj,a.jh_taxje,a.jh_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id");

@@ -9,6 +9,12 @@ class TF_Cgjh_Import;
 struct ImportedHeader;
 class TF_Cgjh_Sele;
 
+// The supplier lookup under the supplier box of the purchase windows' entry tab (its grid keeps the
+// code in column kSupplierSnColumn), and the supplier filter of their pending tab.
+PartnerLookupSpec entrySupplierLookup();
+inline constexpr int kSupplierSnColumn = 5;
+PartnerLookupSpec pendingSupplierFilter();
+
 // The purchase receipt window "采购进货". The entry tab takes one new receipt: its lines are
 // stored at once under the number shown and the operator's name, the header only on saving.
 // The tab "待审核采购单" lists the saved receipts that wait for approval, where their lines and

@@ -35,6 +35,7 @@
 #include "platform/report/listreport.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
+#include "purchase/cgth.h"
 #include "purchase/cgth_zdth_search.h"
 
 namespace {
@@ -469,6 +470,9 @@ void TF_Jthcx::btn_ZdthClick()
         if (fromReturnWindow) {
             accept();
         } else if (QDialog* w = createWindow(QStringLiteral("TF_Cgth"), this)) {
+            // The return window shows what was prepared; its activation keeps it.
+            if (auto* r = qobject_cast<TF_Cgth*>(w))
+                r->applyZdth(p);
             runModal(*w);
             delete w;
         }

@@ -2,10 +2,12 @@
 
 #include "core/windowregistry.h"
 #include "purchase/cgjh.h"
+#include "purchase/cgth.h"
 #include "purchase/jthcx.h"
 
 void registerPurchaseWindows()
 {
     registerWindow(QStringLiteral("TF_Cgjh"), [](QWidget* parent) { return new TF_Cgjh(parent); });
+    registerWindow(QStringLiteral("TF_Cgth"), [](QWidget* parent) { return new TF_Cgth(parent); });
     registerWindow(QStringLiteral("TF_Jthcx"), [](QWidget* parent) { return new TF_Jthcx(parent); });
 }

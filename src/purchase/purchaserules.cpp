@@ -582,12 +582,17 @@ const DocKind& cgthKind()
         k.shape = DocShape{QStringLiteral("退货单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
                            QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
         k.rightGroup = QStringLiteral("cggl");
+        k.rightDigit = 2;
+        k.pendingDigit = 7;
         k.entryTag = QStringLiteral("cgth");
         k.callTag = QStringLiteral("th");
         k.templateName = QStringLiteral("cgth");
-        k.docWord = QStringLiteral("退货单");
+        k.docWord = QStringLiteral("采购退货单");
         k.allPartners = QStringLiteral("全部供货商");
         k.currentPartner = QStringLiteral("当前供货商");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+                                       "退货单”面板中，进行修改及审核操作！");
         return k;
     }();
     return kind;

@@ -1,0 +1,80 @@
+#pragma once
+#include <QSqlQueryModel>
+
+#include "core/docwindow.h"
+#include "purchase/cgthrules.h"
+
+class TF_Cgth_Add;
+class TF_Cgth_Sele;
+class TF_Jthcx;
+struct ZdthPrepared;
+
+// The purchase return window "采购退货". The entry tab takes one new return: goods leave the
+// warehouse batch by batch back to the supplier, the lines are stored at once under the number
+// shown and the operator's name, the header (amounts negated) only on saving. The tab
+// "待审核退货单" lists the saved returns that wait for approval, where their lines and date may
+// still change and they are approved one by one or all together.
+//
+// A whole approved receipt becomes a return through the purchase query ("整单退货"): the query
+// fills this window's header and lines and sets zdthDjh; the activation keeps what it filled and
+// the save marks the receipt with the number saved.
+//
+// The window is the document window kit configured for returns; the rules are in cgthrules.h.
+class TF_Cgth : public DocWindow {
+    Q_OBJECT
+public:
+    explicit TF_Cgth(QWidget* parent = nullptr);
+
+    // ---- Entry tab ----
+    void FormActivate() override;
+    void openGridViewData(const QString& djh) override;
+    void barcodeEnter() override {}
+    // "添加商品(F2)": the return picker once a supplier is named.
+    void btnAddClick() override;
+    void dateCgChange() { dateChange(); }
+    // "整单退货": the purchase query, which fills the entry from one approved receipt.
+    void btnZdthClick();
+    // What the purchase query prepared from a whole receipt: the header as the receipt had it,
+    // supplier and warehouse locked by its lines.
+    void applyZdth(const ZdthPrepared& p);
+    bool setPrinPara(const QString& djh, const QString& flag) override;
+
+    // The kit's widgets under the return's names.
+    QLineEdit *tghs, *tGhsName;
+    QToolButton* btnSeleGhs;
+    QLabel* jsn;
+    QDateEdit* dateCg;
+    DataGrid *gridThsp, *gridShdj2, *gridShsp2;
+    QPushButton *btnZdth, *btnTzd;
+    QSqlQueryModel &Q_Thsp = Q_Lines, &Q_Ghsxx = Q_Partners;
+
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
+    // While the entry has lines the supplier and the warehouse stay: the lines are their batches.
+    void setEntryButtons(bool hasLines) override;
+    bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
+    void saveDocument(const DocEntryHeader& h, bool approveNow) override;
+    std::unique_ptr<TF_DocCheck> newCheckDialog() override;
+    ApproveAllOutcome approveAll(const QStringList& numbers) override;
+    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
+    QString redatePending(const QString& number) override;
+    void deletePending(const QString& number) override;
+    bool deletePendingLine(qint64 id, const QString& number) override;
+    void recomputePending(const QString& number) override;
+    QString addGoods(const HandOff& h) override;
+    void editLine(const HandOff& h) override;
+
+private:
+    void fillHandlerCombo();
+    void applyVisibility();
+    CgthHeader header(const DocEntryHeader& h) const;
+
+    TF_Cgth_Add* picker();
+    TF_Cgth_Sele* editor();
+
+    TF_Cgth_Add* m_picker = nullptr;
+    TF_Cgth_Sele* m_editor = nullptr;
+    TF_Jthcx* m_query = nullptr;
+};

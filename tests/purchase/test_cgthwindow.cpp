@@ -1,0 +1,399 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "core/comm.h"
+#include "core/formats.h"
+#include "core/modidate.h"
+#include "core/windowregistry.h"
+#include "platform/report/reportrender.h"
+#include "purchase/cgth.h"
+#include "purchase/cgth_add.h"
+#include "purchase/cgth_check.h"
+#include "purchase/cgth_sele.h"
+#include "purchase/jthcx.h"
+#include "purchase/purchase.h"
+#include "purchase/purchaserules.h"
+#include "tests/purchase/purchasefixture.h"
+
+// The purchase return window driven through its own methods: a return entered through the picker
+// and the line editor, saved and approved from its pending tab; a whole receipt returned from the
+// return window and from the purchase query; the entry's date change.
+
+namespace {
+
+using Answer = Prompt::Answer;
+
+// With PHARVEL_SHOTS naming a folder, the steps leave pictures and PDFs there to look at.
+void shot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty()) {
+        w.resize(w.objectName() == QLatin1String("TF_Cgth") ? QSize(1180, 640) : w.sizeHint());
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+void pdf(const Report& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
+    if (!dir.isEmpty())
+        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+}
+
+class CgthWindowTest : public PurchaseTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        registerPurchaseWindows();
+        csKc = csShdj = csCt = csHs = QStringLiteral("0");
+        csKp = QStringLiteral("1");
+        rightCbj = rightModiDate = true;
+        // 20 boxes of 阿莫西林 in batch P1 of the main warehouse, bought at 5.
+        execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000001', '100001', 20, 20, 5, 0)"));
+        execSql(QStringLiteral("update jxc_goods set g_kc=20, g_pjjj=5, g_cgpl=3 where g_sn='10000001'"));
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_mjph, t_sl, t_jhrq) "
+                               "values ('10000001', '100001', 'P1', '2027-06', '2025-06-01', 'M1', 20, '2025-01-01')"));
+        w = std::make_unique<TF_Cgth>();
+        w->runModal = [this](QDialog& d) { return dialogs ? dialogs(d) : int(QDialog::Rejected); };
+        w->runReport = [this](const Report& r, bool) {
+            printed.push_back(r);
+            return false;
+        };
+    }
+    void TearDown() override
+    {
+        w.reset();
+        zdthDjh.clear();
+        PurchaseTest::TearDown();
+    }
+
+    // The picker takes the first offered goods through the editor with quantity and price.
+    void pickerAnswers(double sl, double dj)
+    {
+        dialogs = [sl, dj](QDialog& d) {
+            auto* p = dynamic_cast<TF_Cgth_Add*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->FormActivate();
+            p->buildLists();
+            p->gridGoods->view()->selectRow(0);
+            p->runModal = [sl, dj](QDialog& e) {
+                auto* editor = dynamic_cast<TF_Cgth_Sele*>(&e);
+                editor->FormActivate();
+                editor->typeQuantity(sl);
+                editor->typePrice(dj);
+                return editor->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            };
+            p->addCurrentGoods();
+            return p->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+    }
+    // An approved receipt of 10 boxes of batch P1 at 6, 50 paid.
+    void approvedReceipt(const QString& jSn)
+    {
+        execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_je, jh_zje, g_zhxs, jh_dzl, jh_tax, jh_taxdj, "
+                               "jh_taxje, t_ph, t_yxq, t_scrq, t_mjph, a_name, dw_name) values (?, '10000001', 10, 10, 6, 60, 60, 1, 1, 0, "
+                               "6, 0, 'P1', '2027-06', '2025-06-01', 'M1', 'admin', '盒')"),
+                {jSn});
+        insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", jSn},       {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"},
+                                              {"j_jhrq", today},   {"j_yfje", 60},       {"j_sfje", 50},      {"j_jsfs", 1},
+                                              {"j_kmmc", "现金"},  {"j_status", 0},      {"j_yhje", 0},       {"j_note", "整单"},
+                                              {"a_name", "admin"}, {"j_sn2", ""},        {"j_yf", 0},         {"j_bzf", 0},
+                                              {"j_yffs", ""},      {"j_fpje", 60},       {"j_fpno", "FP9"},   {"j_th", 0},
+                                              {"j_hkje", 0}});
+        ASSERT_EQ(checkDj(jSn), ApproveResult::Approved);
+    }
+    QString receiptMark(const QString& jSn)
+    {
+        return getSqlValue(QStringLiteral("select j_th || '/' || coalesce(j_dhdid, '') from jxc_jhd where j_sn=?"), {jSn});
+    }
+    // The query as the return window opens it: the receipt's row, "整单退货".
+    static int returnWhole(QDialog& d, const QString& jSn)
+    {
+        auto* q = dynamic_cast<TF_Jthcx*>(&d);
+        if (!q)
+            return int(QDialog::Rejected);
+        q->FormActivate();
+        for (int r = 0; r < q->Q_Jhd.rowCount(); ++r)
+            if (q->Q_Jhd.data(q->Q_Jhd.index(r, 0)).toString() == jSn)
+                q->gridJhd->view()->selectRow(r);
+        q->btn_ZdthClick();
+        return q->result();
+    }
+
+    std::unique_ptr<TF_Cgth> w;
+    std::function<int(QDialog&)> dialogs;
+};
+
+TEST_F(CgthWindowTest, AReturnEnteredSavedWithNegatedAmountsAndApprovedFromThePendingTab)
+{
+    w->FormActivate();
+    const QString djh = w->number();
+    EXPECT_TRUE(djh.startsWith(QStringLiteral("CT") + QDate::currentDate().toString(QStringLiteral("yyMMdd")))) << djh.toStdString();
+    EXPECT_EQ(w->tghs->text(), QStringLiteral("普通供货商"));
+    EXPECT_TRUE(w->cxTab->isTabVisible(1));
+    EXPECT_FALSE(w->btnTzd->isEnabled());
+
+    // No supplier, no picker.
+    w->tghs->clear();
+    w->btnAddClick();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("请选择供货商！")});
+    w->tghs->setText(QStringLiteral("普通供货商"));
+
+    // A paid amount typed before a line is replaced by the payable.
+    w->tsfje->setValue(3);
+    pickerAnswers(4, 6);
+    w->btnAddClick();
+    ASSERT_EQ(w->lineCount(), 1);
+    EXPECT_EQ(w->number(), djh);
+    EXPECT_NEAR(w->tyfje->value(), 24, 1e-9);
+    EXPECT_NEAR(w->tsfje->value(), 24, 1e-9);
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_FALSE(w->tghs->isEnabled());
+    EXPECT_TRUE(w->btnModi->isVisibleTo(w.get()));
+
+    // The editor on the line: five boxes.
+    dialogs = [](QDialog& d) {
+        auto* e = dynamic_cast<TF_Cgth_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->FormActivate();
+        e->typeQuantity(5);
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w->btnModiClick();
+    EXPECT_NEAR(w->tyfje->value(), 30, 1e-9);
+    EXPECT_NEAR(w->tsfje->value(), 30, 1e-9);
+    // Only the first refund now; the rest stays owed by the supplier.
+    w->tsfje->setValue(20);
+    w->tnote->setText(QStringLiteral("破损退回"));
+    w->tfpno->setText(QStringLiteral("FP1"));
+    w->tfpje->setValue(30);
+    shot(*w, QStringLiteral("cgth_entry"));
+
+    ASSERT_TRUE(w->previewClick());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed.back().variable(QStringLiteral("ghsTele")), QStringLiteral("0571-8888"));
+    EXPECT_EQ(printed.back().variable(QStringLiteral("sf")), getDxje(QStringLiteral("20.00")));
+    EXPECT_EQ(printed.back().data.rows.size(), 1u);
+    pdf(printed.back(), QStringLiteral("cgth_entry_print"));
+
+    prompt->clear();
+    ASSERT_TRUE(w->btnOKClick());
+    EXPECT_EQ(prompt->texts(), QStringList{docSaveQuestion(cgthKind())});
+    EXPECT_TRUE(prompt->texts().value(0).startsWith(QStringLiteral("单据保存后处于“未审核”状态")));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_yfje || '/' || th_sfje || '/' || th_fpje || '/' || th_hkje || '/' || th_jsfs || '/' || "
+                                         "th_status || '/' || th_qk || '/' || th_note || '/' || th_fpno || '/' || th_kmmc "
+                                         "from jxc_thd where gl_djh=?"),
+                          {djh})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("-30/-20/-30/0/1/0/0/破损退回/FP1/现金"));
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("增加未审核采购退货单") + djh + QStringLiteral("，共1种商品")}), 1);
+    EXPECT_NE(w->number(), djh);
+    EXPECT_EQ(w->lineCount(), 0);
+    EXPECT_NEAR(w->tsfje->value(), 0, 1e-9);
+    EXPECT_TRUE(w->comCk->isEnabled());
+
+    // The pending tab lists it with its stored amounts.
+    w->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(w->pendingNumber(), djh);
+    EXPECT_NEAR(w->Q_Shdj.data(w->Q_Shdj.index(0, 4)).toDouble(), -30, 1e-9);
+    EXPECT_EQ(w->lShPartner->text(), QStringLiteral("普通供货商"));
+    ASSERT_EQ(w->Q_Shsp.rowCount(), 1);
+    shot(*w, QStringLiteral("cgth_pending"));
+    w->btnViewClick();
+    EXPECT_EQ(printed.back().variable(QStringLiteral("yf")), getDxje(QStringLiteral("-30")));
+    pdf(printed.back(), QStringLiteral("cgth_view"));
+    w->btnPrintListClick();
+    EXPECT_EQ(printed.back().title, QStringLiteral("采购退货审核单据清单"));
+    pdf(printed.back(), QStringLiteral("cgth_list"));
+
+    // Cancelling the approval changes nothing; approving posts with the refund confirmed there.
+    dialogs = [](QDialog&) { return int(QDialog::Rejected); };
+    w->checkPendingClick();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {djh}), QStringLiteral("0"));
+    dialogs = [](QDialog& d) {
+        auto* c = dynamic_cast<TF_Cgth_Check*>(&d);
+        if (!c)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(c->lyfje->text(), formatJe(30));
+        EXPECT_NEAR(c->tsfje->value(), 20, 1e-9);
+        EXPECT_FALSE(c->comJsfs->isVisibleTo(c));
+        shot(*c, QStringLiteral("cgth_check"));
+        c->tsfje->setValue(25);
+        c->btnOKClick();
+        return c->result();
+    };
+    w->checkPendingClick();
+    EXPECT_TRUE(w->pendingNumber().isEmpty());
+
+    // What the return's posting books: goods out of the batch at the return price, the refund into
+    // cash, the supplier's payable down by what it owes back.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status || '/' || th_sfje || '/' || th_checker from jxc_thd where gl_djh=?"), {djh})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("1/-25/admin"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gl_sl || '/' || gl_zje || '/' || t_ph from jxc_goodslist where gl_flag='ct' and gl_djh=?"),
+                          {djh})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("-5/-30/P1"));
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='P1'")), 15, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 15, 1e-9);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh=? and k_djlx='CT' and k_yfje=-30 and k_sfje=-25"), {djh}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh=? and xj_kmmc='现金'"), {djh}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh=?"), {djh}), 1);
+}
+
+TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
+{
+    QStringList saved;
+    for (double sl : {4.0, 30.0}) {
+        w->FormActivate();
+        saved << w->number();
+        csKc = QStringLiteral("1");  // 30 boxes only with negative stock allowed: the save asks
+        pickerAnswers(sl, 6);
+        w->btnAddClick();
+        prompt->answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+        ASSERT_TRUE(w->btnOKClick());
+        csKc = QStringLiteral("0");
+    }
+    w->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(w->Q_Shdj.rowCount(), 2);
+    prompt->clear();
+    prompt->answers = {Answer::Yes};
+    w->checkAllClick();
+    // The return beyond its batch is refused and stays; the other is approved.
+    ASSERT_EQ(prompt->texts().size(), 2);
+    EXPECT_TRUE(prompt->texts()[1].endsWith(QStringLiteral("不能退货！"))) << prompt->texts()[1].toStdString();
+    ASSERT_EQ(w->Q_Shdj.rowCount(), 1);
+    EXPECT_EQ(w->pendingNumber(), saved[1]);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {saved[0]}), QStringLiteral("1"));
+
+    // Its last line deleted, the pending return goes.
+    prompt->answers = {Answer::Yes};
+    w->btnDelSpClick();
+    EXPECT_EQ(w->Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh=?"), {saved[1]}), 0);
+}
+
+// A whole receipt returned from the return window marks the receipt only when saved, under the
+// number saved; re-dating carries the mark, deleting the pending return releases the receipt.
+TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDeletionAfterRedating)
+{
+    approvedReceipt(QStringLiteral("CJ1"));
+    w->FormActivate();
+    const QString djh = w->number();
+    dialogs = [](QDialog& d) { return returnWhole(d, QStringLiteral("CJ1")); };
+    w->btnZdthClick();
+    EXPECT_EQ(zdthDjh, QStringLiteral("CJ1"));
+    ASSERT_EQ(w->lineCount(), 1);
+    EXPECT_EQ(w->number(), djh);
+    EXPECT_NEAR(w->tyfje->value(), 60, 1e-9);
+    EXPECT_NEAR(w->tsfje->value(), 50, 1e-9);
+    EXPECT_EQ(w->tnote->text(), QStringLiteral("整单"));
+    EXPECT_EQ(w->tfpno->text(), QStringLiteral("FP9"));
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
+
+    // A second whole return waits for this one to be saved.
+    w->btnZdthClick();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("请先保存本次的退货单据！"));
+
+    // Closed without saving: the lines go, the receipt stays returnable.
+    prompt->answers = {Answer::No};
+    w->reject();
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {djh}), 0);
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
+    EXPECT_TRUE(zdthDjh.isEmpty());
+
+    // Again; an activation in between keeps what the query filled.
+    w->FormActivate();
+    w->btnZdthClick();
+    const QString handed = w->number();
+    w->FormActivate();
+    EXPECT_EQ(w->number(), handed);
+    EXPECT_EQ(w->lineCount(), 1);
+    EXPECT_NEAR(w->tsfje->value(), 50, 1e-9);
+    EXPECT_EQ(w->tnote->text(), QStringLiteral("整单"));
+
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w->btnOKClick());
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + handed);
+    EXPECT_NEAR(number(QStringLiteral("select th_sfje from jxc_thd where gl_djh=?"), {handed}), -50, 1e-9);
+    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_NE(w->number(), handed);
+
+    // Re-dated on the pending tab: the mark moves with the number.
+    w->cxTab->setCurrentIndex(1);
+    ASSERT_EQ(w->pendingNumber(), handed);
+    dialogs = [](QDialog& d) {
+        auto* m = dynamic_cast<TF_ModiDate*>(&d);
+        if (!m)
+            return int(QDialog::Rejected);
+        m->dateCg->setDate(QDate(2025, 2, 3));
+        m->dateCgChange();
+        m->btnSaveClick();
+        return int(QDialog::Accepted);
+    };
+    w->btnModiDateClick();
+    const QString moved = w->pendingNumber();
+    EXPECT_TRUE(moved.startsWith(QStringLiteral("CT250203"))) << moved.toStdString();
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_thrq from jxc_thd where gl_djh=?"), {moved}), QStringLiteral("2025-02-03"));
+
+    prompt->answers = {Answer::Yes};
+    w->btnDelDjClick();
+    EXPECT_EQ(w->Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
+}
+
+// From the purchase query's own "整单退货" the return window opens already filled and saves.
+TEST_F(CgthWindowTest, AWholeReturnStartedInThePurchaseQueryOpensTheFilledReturnWindow)
+{
+    approvedReceipt(QStringLiteral("CJ2"));
+    TF_Jthcx q;
+    QString seen;
+    q.runModal = [&](QDialog& d) {
+        auto* r = dynamic_cast<TF_Cgth*>(&d);
+        if (!r)
+            return int(QDialog::Rejected);
+        r->FormActivate();
+        seen = r->number();
+        EXPECT_EQ(r->lineCount(), 1);
+        EXPECT_EQ(r->comUser->currentText(), QStringLiteral("默认员工"));
+        EXPECT_EQ(r->comCk->currentText(), QStringLiteral("主仓库"));
+        prompt->answers = {Answer::Yes};
+        EXPECT_TRUE(r->btnOKClick());
+        r->reject();
+        return r->result();
+    };
+    returnWhole(q, QStringLiteral("CJ2"));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ2")), QStringLiteral("1/") + seen);
+    EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh=? and th_status=0"), {seen}), 1);
+}
+
+// Changing the entry's date moves the operator's lines to a number of that day that nobody's
+// unsaved lines hold, so two returns never merge.
+TEST_F(CgthWindowTest, TheEntryDateChangePassesOverNumbersHoldingAnotherOperatorsLines)
+{
+    w->FormActivate();
+    pickerAnswers(2, 6);
+    w->btnAddClick();
+    ASSERT_EQ(w->lineCount(), 1);
+    // Another operator's unsaved lines under the first number of that day.
+    insertRow(QStringLiteral("jxc_thsp"), {{"gl_djh", "CT25020310001"}, {"g_sn", "10000002"}, {"th_sl", 1}, {"th_zsl", 1}, {"th_zje", 7},
+                                           {"a_name", "张三"}});
+    w->dateCg->setDate(QDate(2025, 2, 3));
+    EXPECT_EQ(w->number(), QStringLiteral("CT25020310002"));
+    EXPECT_EQ(w->lineCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh='CT25020310001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh='CT25020310002' and a_name='admin'")), 1);
+}
+
+}  // namespace
