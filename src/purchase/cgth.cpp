@@ -52,14 +52,14 @@ const QList<GridColumn> kPendingColumns = {
 enum PendingCol { P_DATE = 1, P_GHS = 2, P_YFJE = 4, P_SFJE = 5, P_GHSSN = 10, P_CKSN = 11 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("id"), K::Hidden},               {QStringLiteral("单据号"), K::Text, 110},        {QStringLiteral("商品编号"), K::Text, 75},
-    {QStringLiteral("商品名称"), K::Text, 150},      {QStringLiteral("单位"), K::Text, 40},           {QStringLiteral("规格型号"), K::Text, 100},
-    {QStringLiteral("器械类型"), K::Text, 60},       {QStringLiteral("单价"), K::Amount, 70},         {QStringLiteral("数量"), K::Quantity, 60, true},
-    {QStringLiteral("金额"), K::Amount, 80, true},   {QStringLiteral("税率"), K::Rate, 45},           {QStringLiteral("含税单价"), K::Amount, 70},
-    {QStringLiteral("税额"), K::Amount, 70, true},   {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("生产批号"), K::Text, 80},       {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},
+    {QStringLiteral("单据号"), K::Text, 110},        {QStringLiteral("商品编号"), K::Text, 75},       {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("单位"), K::Text, 40},           {QStringLiteral("规格型号"), K::Text, 100},      {QStringLiteral("器械类型"), K::Text, 60},
+    {QStringLiteral("单价"), K::Amount, 70},         {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true},
+    {QStringLiteral("税率"), K::Rate, 45},           {QStringLiteral("含税单价"), K::Amount, 70},     {QStringLiteral("税额"), K::Amount, 70, true},
+    {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产日期"), K::Text, 80},       {QStringLiteral("生产批号"), K::Text, 80},
+    {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},       {QStringLiteral("id"), K::Hidden},
 };
-enum PendingLineCol { L_ID = 0, L_GSN = 2, L_DJ = 7, L_JE = 9, L_TAX = 10, L_TAXDJ = 11, L_TAXJE = 12, L_ZJE = 13 };
+enum PendingLineCol { L_GSN = 1, L_DJ = 6, L_JE = 8, L_TAX = 9, L_TAXDJ = 10, L_TAXJE = 11, L_ZJE = 12, L_ID = 17 };
 
 }  // namespace
 

@@ -131,8 +131,8 @@ QString cgthPendingListSql(const QString& supplierText, const QString& keyText, 
 
 QString cgthPendingLinesSql()
 {
-    return QStringLiteral("select a.id,a.gl_djh,a.g_sn,b.g_name,a.dw_name,b.gg_name,b.g_yjlx,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,"
-                          "a.th_taxje,a.th_zje,a.t_scrq,a.t_ph,a.t_yxq,a.t_mjph from jxc_thsp a,jxc_goods b "
+    return QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,a.dw_name,b.gg_name,b.g_yjlx,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,"
+                          "a.th_taxje,a.th_zje,a.t_scrq,a.t_ph,a.t_yxq,a.t_mjph,a.id from jxc_thsp a,jxc_goods b "
                           "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
 }
 

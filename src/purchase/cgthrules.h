@@ -46,9 +46,9 @@ ApproveOutcome tryCheckDjCgth(const QString& djh, const CgthApproval* confirmed 
 // The pending list. Columns: gl_djh, th_thrq, ghs_name, ck_name, th_yfje, th_sfje, th_kmmc, u_name,
 // a_name, th_note, ghs_sn, ck_sn, u_sn.
 QString cgthPendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params);
-// The lines of a pending return (one bound value: the number). Columns: id, gl_djh, g_sn, g_name,
+// The lines of a pending return (one bound value: the number). Columns: gl_djh, g_sn, g_name,
 // dw_name, gg_name, g_yjlx, th_dj, th_sl, th_je, th_tax, th_taxdj, th_taxje, th_zje, t_scrq, t_ph,
-// t_yxq, t_mjph.
+// t_yxq, t_mjph, id.
 QString cgthPendingLinesSql();
 
 // Both amounts of the pending return become the negated sum of its lines.

@@ -288,7 +288,7 @@ TEST_F(CgthTest, ApproveAllPostsTheReturnsWhoseBatchesSufficeAndReportsTheRest)
         h.kmmc = QStringLiteral("现金");
         numbers << saveCgth(djh, h, false);
     }
-    EXPECT_EQ(getSqlValue(cgthPendingLinesSql(), {numbers[1]}), getSqlValue(QStringLiteral("select id from jxc_thsp where gl_djh=?"), {numbers[1]}));
+    EXPECT_EQ(getSqlValue(cgthPendingLinesSql(), {numbers[1]}), numbers[1]);
     const ApproveAllOutcome o = approveAllCgth(numbers, [](const QString&) { return true; });
     EXPECT_EQ(o.approved, 1);
     ASSERT_EQ(o.messages.size(), 1);

@@ -263,6 +263,21 @@ TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
     }
     w->cxTab->setCurrentIndex(1);
     ASSERT_EQ(w->Q_Shdj.rowCount(), 2);
+    // A line changed on the pending tab: both amounts become the new total.
+    w->selectPending(saved[0]);
+    dialogs = [](QDialog& d) {
+        auto* e = dynamic_cast<TF_Cgth_Sele*>(&d);
+        if (!e || e->handOff.modeFlag != LineTarget::PendingLine)
+            return int(QDialog::Rejected);
+        e->FormActivate();
+        e->typeQuantity(3);
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w->btnModiSpClick();
+    EXPECT_EQ(w->pendingNumber(), saved[0]);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_yfje || '/' || th_sfje from jxc_thd where gl_djh=?"), {saved[0]})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("-18/-18"));
     prompt->clear();
     prompt->answers = {Answer::Yes};
     w->checkAllClick();
