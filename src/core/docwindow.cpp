@@ -265,15 +265,18 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
                                 : columnEdit(tab, name, m_kind.header, column, swallow);
     };
     tdjh2 = headerEdit("tdjh2", setup.sourceColumn, true);
-    if (setup.partnerPanel) {
+    if (setup.partnerPanel && setup.settlement) {
         head->addWidget(caption(QStringLiteral("结算方式："), tab), 1, 2);
         head->addWidget(comJsfs, 1, 3);
+    } else {
+        comJsfs->hide();
+    }
+    if (setup.partnerPanel && !setup.sourceColumn.isEmpty()) {
         auto* djh2Caption = caption(QStringLiteral("原始单号："), tab);
         head->addWidget(djh2Caption, 1, 4);
         head->addWidget(tdjh2, 1, 5);
         m_djh2Widgets << djh2Caption << tdjh2;
     } else {
-        comJsfs->hide();
         tdjh2->hide();
     }
     tnote = columnEdit(tab, "tnote", m_kind.header, setup.noteColumn, true);
@@ -332,6 +335,8 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     tsfje->setMaxInputLength(10);
     tsfje->setFixedWidth(120);
     addAll(foot, &m_amountWidgets, {caption(setup.payable, tab), tyfje, caption(setup.paid, tab), tsfje});
+    if (!setup.paidNote.isEmpty())
+        addAll(foot, &m_amountWidgets, {new QLabel(setup.paidNote, tab)});
     panelYhzh = new QFrame(tab);
     panelYhzh->setObjectName(QStringLiteral("panelYhzh"));
     auto* yhRow = new QHBoxLayout(panelYhzh);
@@ -639,7 +644,7 @@ void DocWindow::showEvent(QShowEvent* event)
     guard([this] { FormActivate(); });
 }
 
-bool DocWindow::beginActivate()
+bool DocWindow::beginActivate(bool resetEntry)
 {
     btnOK->setEnabled(true);
     if (keepState == QLatin1String("1")) {
@@ -647,14 +652,16 @@ bool DocWindow::beginActivate()
         return false;
     }
     djFlag = m_kind.entryTag;
-    tdjh2->clear();
-    for (QWidget* w : m_djh2Widgets)
-        w->setVisible(isTrue(csYsdh));
-    panelTm->setVisible(m_entry.barcodePanel);
     cxTab->setCurrentIndex(0);
     panelPartner->hide();
     panelPartner2->hide();
     panelYhzh->hide();
+    if (!resetEntry)
+        return true;
+    tdjh2->clear();
+    for (QWidget* w : m_djh2Widgets)
+        w->setVisible(isTrue(csYsdh));
+    panelTm->setVisible(m_entry.barcodePanel);
     setEntryButtons(false);
     for (CurrencyEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf})
         e->setValue(0);
@@ -1069,9 +1076,11 @@ void DocWindow::btnDelDjClick()
     if (n.isEmpty())
         return;
     if (Prompt::yesNo(QStringLiteral("您确定要删除“待审核”单据吗！"), Prompt::kInfoTitle, this))
-        guard([&] { docDeletePending(m_kind, n); });
+        guard([&] { deletePending(n); });
     btnSearch2Click();
 }
+
+void DocWindow::deletePending(const QString& number) { docDeletePending(m_kind, number); }
 
 void DocWindow::btnModiDateClick()
 {
@@ -1090,6 +1099,28 @@ QString DocWindow::redatePending(const QString& n)
     m_dateDialog->setDocument(n);
     const bool changed = runModal(*m_dateDialog) == QDialog::Accepted;
     return changed ? m_dateDialog->gldjh->text() : n;
+}
+
+QString DocWindow::redateThroughDateDialog(
+    const QString& n, const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store)
+{
+    if (!m_plainDateDialog)
+        m_plainDateDialog = new TF_ModiDate(this);
+    TF_ModiDate& d = *m_plainDateDialog;
+    d.dateSaveFlag.clear();
+    d.setDocument(n, pendingField(m_pending.dateColumn));
+    runModal(d);
+    const bool save = d.dateSaveFlag == QLatin1String("1");
+    d.dateSaveFlag.clear();
+    if (!save)
+        return n;
+    try {
+        return store(n, d.number(), d.date());
+    } catch (const DbError& e) {
+        // Approved or deleted meanwhile: the list is refreshed on what is there now.
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return n;
+    }
 }
 
 void DocWindow::btnViewClick()
@@ -1284,7 +1315,10 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
     line(QStringLiteral("仓库名称："), lck = value());
     line(QStringLiteral("经  办  人："), luser = value());
     line(QStringLiteral("操  作  员："), laname = value());
-    line(QStringLiteral("原始单号："), ldjh2 = value());
+    if (QLabel* c = line(QStringLiteral("原始单号："), ldjh2 = value()); !setup.sourceNumber) {
+        c->hide();
+        ldjh2->hide();
+    }
     auto* yuan = new QLabel(QStringLiteral("元"), box);
     lyfje = value();
     m_amountWidgets << line(setup.payable, lyfje, yuan) << lyfje << yuan;
@@ -1292,7 +1326,14 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
     tsfje->setObjectName(QStringLiteral("tsfje"));
     m_amountWidgets << line(setup.paid, tsfje) << tsfje;
     comJsfs = makeCombo(box, "comJsfs");
-    line(QStringLiteral("结算方式："), comJsfs);
+    if (setup.fixedSettlement.isEmpty()) {
+        line(QStringLiteral("结算方式："), comJsfs);
+    } else {
+        comJsfs->hide();
+        QLabel* fixed = value();
+        fixed->setText(setup.fixedSettlement);
+        line(QStringLiteral("结算方式："), fixed);
+    }
     comYhzh = makeCombo(box, "comYhzh");
     m_yhzhCaption = line(setup.account, comYhzh);
     tnote = columnEdit(box, "tnote", setup.kind.header, setup.noteColumn, true);

@@ -24,6 +24,7 @@ class QGridLayout;
 class QVBoxLayout;
 class QToolButton;
 class TF_Djbz;
+class TF_ModiDate;
 class TF_ModiDateHeader;
 class TF_User2;
 class QLabel;
@@ -107,6 +108,10 @@ struct EntryTabSetup {
     bool money = true;
     bool barcodePanel = true;
     QString secondWarehouse;                 // "调入仓库："; no second warehouse when empty
+    // A kind whose remainder always stays open has no settlement choice in the head; a kind
+    // without a source number (empty `sourceColumn`) no source number box.
+    bool settlement = true;
+    QString paidNote;                        // a fixed word after the paid box: "余款记入应收帐款"
 };
 
 // Captions of the pending list's pop-up menu; an empty caption leaves its item out.
@@ -269,6 +274,8 @@ protected:
     virtual bool approvePending(const QString& number);
     // Changes the date (and so the number) of a pending document; returns the number to select.
     virtual QString redatePending(const QString& number);
+    // "删除单据" after its question: the pending document with its lines.
+    virtual void deletePending(const QString& number);
     // Checks before the entry is printed or previewed, telling the operator; false stops.
     virtual bool entryPrintable() { return true; }
     // "审核全部" over the numbers.
@@ -297,7 +304,8 @@ protected:
 
     // ---- Activation ----
     // The first part of each activation; false when printing asked to keep the entry as it is.
-    bool beginActivate();
+    // Without `resetEntry` the head, amounts and buttons stay as a hand-over filled them.
+    bool beginActivate(bool resetEntry = true);
     // The combos of the entry, the date and the pending tab; the last part of an activation.
     void endActivate(const QString& jsfsTag);
     void fillWarehouseCombo();
@@ -307,6 +315,12 @@ protected:
     // The printed variables of the entry tab: company, partner (prefix "ghs" or "kh" from
     // `table` by `column`), warehouse, date, note and amounts.
     void setEntryPrintVariables(const QString& prefix, const QString& table, const QString& column, const QString& sn);
+
+    // The pending document's date changed through the plain date dialog (TF_ModiDate); `store`
+    // moves it to the number and date shown and returns the number stored. A refusal is shown
+    // and keeps the number.
+    QString redateThroughDateDialog(const QString& number,
+                                    const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store);
 
     // What the dialogs opened from the entry tab, or for the selected pending document, are handed.
     HandOff entryHandOff() const;
@@ -340,6 +354,7 @@ private:
     EntryTabSetup m_entry;
     PendingTabSetup m_pending;
     TF_ModiDateHeader* m_dateDialog = nullptr;
+    TF_ModiDate* m_plainDateDialog = nullptr;
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;
 };
@@ -355,6 +370,8 @@ struct DocCheckSetup {
     QString jsfsTag;                          // "cg" or "xs"
     QString noteColumn;                       // the header's note column
     QString alreadyApproved;                  // said when another operator approved first; empty: nothing
+    bool sourceNumber = true;                 // the kind keeps a source number ("原始单号：")
+    QString fixedSettlement;                  // the kind's one settlement as a text, in place of the combo
     std::function<bool()> amountsVisible;
     // Checks before approving (stock), asking on `parent`; false stops.
     std::function<bool(const QString& number, const QString& ckSn, QWidget* parent)> precheck;
