@@ -2,8 +2,10 @@
 
 #include "core/windowregistry.h"
 #include "sales/spxs.h"
+#include "sales/xsth.h"
 
 void registerSalesWindows()
 {
     registerWindow(QStringLiteral("TF_Spxs"), [](QWidget* parent) { return new TF_Spxs(parent); });
+    registerWindow(QStringLiteral("TF_Xsth"), [](QWidget* parent) { return new TF_Xsth(parent); });
 }

@@ -27,6 +27,7 @@
 #include "platform/report/reportpreview.h"
 #include "sales/modidatexs.h"
 #include "sales/salesrules.h"
+#include "sales/salesui.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
@@ -79,37 +80,6 @@ enum PendingLineCol {
     L_ZJE = 17, L_CF = 18, L_CFSM = 23, L_XM = 24, L_CARD = 25
 };
 
-const QList<GridColumn> kCustomerColumns = {
-    {QStringLiteral("客户名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},   {QStringLiteral("联系电话"), K::Text, 100},
-    {QStringLiteral("联系地址"), K::Text, 160}, {QStringLiteral("客户类型"), K::Text, 80}, {QStringLiteral("所属地区"), K::Text, 80},
-    {QStringLiteral("kh_sn"), K::Hidden},
-};
-const QList<GridColumn> kFilterCustomerColumns = {
-    {QStringLiteral("编号"), K::Text, 70},       {QStringLiteral("客户名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},
-    {QStringLiteral("联系电话"), K::Text, 100}, {QStringLiteral("联系地址"), K::Text, 160},
-};
-
-const QString kAllCustomers = QStringLiteral("全部客户");
-
-// The customers a sale may name: not disabled; their type's name beside them.
-PartnerLookupSpec customerSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption, bool editable)
-{
-    PartnerLookupSpec p;
-    p.table = QStringLiteral("(select a.*, coalesce(b.kt_name,'') as ktname from jxc_khxx a left join jxc_khtype b on a.kt_sn=b.kt_sn) k");
-    p.where = QStringLiteral("kh_forbid=0");
-    p.columns = columns;
-    p.searchUpper = {QStringLiteral("kh_name"), QStringLiteral("kh_jm")};
-    p.searchPlain = {QStringLiteral("kh_sn"), QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")};
-    p.everyoneTexts = {kAllCustomers, QStringLiteral("当前客户")};
-    p.grid = grid;
-    p.searchCaption = searchCaption;
-    if (editable) {
-        p.addCaption = QStringLiteral("添加客户(F8)");
-        p.modifyCaption = QStringLiteral("修改(F9)");
-    }
-    return p;
-}
-
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
 }  // namespace
@@ -147,9 +117,10 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     e.noteColumn = QStringLiteral("ls_note");
     e.invoiceColumn = QStringLiteral("ls_fpno");
     e.partnerLength = 32;
-    e.lookup = customerSpec(QStringLiteral("kh_name,kh_lxr,kh_tele,kh_address,ktname,z_name,kh_sn"), kCustomerColumns,
-                            QStringLiteral("查找客户(F2)："), checkRight(QStringLiteral("qtcz"), 3));
-    e.lookupSnColumn = 6;
+    const bool editCustomers = checkRight(QStringLiteral("qtcz"), 3);
+    e.lookup = customerLookupSpec(kCustomerLookupSelect, kCustomerLookupColumns, QStringLiteral("查找客户(F2)："), editCustomers,
+                                  editCustomers);
+    e.lookupSnColumn = kCustomerLookupSnColumn;
     e.grid = kEntryColumns;
     e.lineIdColumn = E_ID;
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
@@ -170,8 +141,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     p.warehouseSnColumn = P_CKSN;
     p.lineIdColumn = L_ID;
     p.lineGoodsColumn = L_GSN;
-    p.filter = customerSpec(QStringLiteral("kh_sn,kh_name,kh_lxr,kh_tele,kh_address"), kFilterCustomerColumns, QStringLiteral("查找客户："),
-                            false);
+    p.filter = customerLookupSpec(kCustomerFilterSelect, kCustomerFilterColumns, QStringLiteral("查找客户："), false, false);
     p.linesSql = salePendingLinesSql();
     p.listSql = salePendingListSql;
     p.list.title = QStringLiteral("销售审核单据清单");
@@ -216,17 +186,6 @@ void TF_Spxs::setEntryButtons(bool hasLines)
     }
 }
 
-void TF_Spxs::fillUserCombo()
-{
-    if (csXsyh == QLatin1String("1")) {
-        setYwyCombo(comUser, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
-        return;
-    }
-    const QString remembered = comUser->currentText();
-    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
-    comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
-}
-
 void TF_Spxs::FormActivate()
 {
     if (!beginActivate())
@@ -240,7 +199,7 @@ void TF_Spxs::FormActivate()
     openGridViewData(number());
     setEntryButtons(lineCount() > 0);
     updateBottomJe();
-    fillUserCombo();
+    fillCustomerHandlerCombo(comUser);
     endActivate(QStringLiteral("xs"));
     applyVisibility();
     ttm->setFocus();
@@ -406,7 +365,7 @@ void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商�
 void TF_Spxs::partnerChosen()
 {
     if (csXsyh == QLatin1String("1"))
-        fillUserCombo();
+        fillCustomerHandlerCombo(comUser);
 }
 
 void TF_Spxs::addCustomerClick()
@@ -418,18 +377,7 @@ void TF_Spxs::addCustomerClick()
     panelKh->filter(panelKh->search->text());
 }
 
-void TF_Spxs::modifyCustomerClick()
-{
-    const int row = panelKh->currentRow();
-    if (row < 0)
-        return;
-    if (!m_khModi)
-        m_khModi = new TF_Khgl_Modi(this);
-    m_khModi->setCustomer(panelKh->text(row, 6));
-    m_khModi->FormActivate();
-    runModal(*m_khModi);
-    panelKh->filter(panelKh->search->text());
-}
+void TF_Spxs::modifyCustomerClick() { modifyLookupCustomer(panelKh, m_khModi, this, runModal); }
 
 // ---------------------------------------------------------------- pending tab
 

@@ -65,7 +65,6 @@ protected:
 
 private:
     void applyVisibility();
-    void fillUserCombo();
     TF_Spxs_Sele* editor();
     TF_Spxs_Add* picker();
 

@@ -175,6 +175,50 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
     return docSave(xsthKind(), shownNumber, h.date, writeHeader, approve);
 }
 
+// ---- Whole-sale return ----
+
+QString wholeXsthRefusal(const QString& saleDjh)
+{
+    if (saleDjh.startsWith(QLatin1String("XT")))
+        return QStringLiteral("单据") + saleDjh + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！");
+    if (hasRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleDjh}))
+        return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+    return {};
+}
+
+XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumber, const QString& date)
+{
+    XsthWholeSale w;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.ls_yfje,a.ls_sfje,a.ls_note,a.ls_fpno,a.ls_fpje,a.kh_sn,b.kh_name,c.ck_name,d.u_name "
+                                             "from jxc_lsxsd a,jxc_khxx b,jxc_ckxx c,jxc_user d where a.kh_sn=b.kh_sn and "
+                                             "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=?"),
+                              {saleDjh});
+    if (q.next()) {
+        w.found = true;
+        w.yfje = num(q.value(0));
+        w.sfje = num(q.value(1));
+        w.note = sqlText(q.value(2));
+        w.fpno = sqlText(q.value(3));
+        w.fpje = num(q.value(4));
+        w.khSn = sqlText(q.value(5));
+        w.khName = sqlText(q.value(6));
+        w.ckName = sqlText(q.value(7));
+        w.uName = sqlText(q.value(8));
+    }
+    q.finish();
+    if (!w.found)
+        return w;
+    w.number = docAddLines(xsthKind(), shownNumber, date, [&](const QString& djh) {
+        execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,t_yxq,th_je,th_tax,"
+                               "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,t_mjph,th_lsj,th_cbj,th_zcb,g_zhxs,th_zhje,id2,gl_djh2,t_cfsm) "
+                               "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,t_ph,t_scrq,t_yxq,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,"
+                               "dw_name,g_sptm,t_mjph,ls_lsj,ls_cbj,ls_zcb,coalesce(g_zhxs,1),0,0,'','' from jxc_lsxssp "
+                               "where gl_djh=? order by id"),
+                {djh, s(adminName), saleDjh});
+    });
+    return w;
+}
+
 // ---- Approval ----
 
 void setSeleXsth(const QString& djh, const QString& flag)

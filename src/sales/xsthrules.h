@@ -38,6 +38,25 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
 // (a notice number or an empty one marks nothing). Returns the number saved.
 QString saveXsth(const QString& shownNumber, const XsthHeader& header, bool approveNow, const QString& sourceSale = {});
 
+// ---- Whole-sale return ----
+
+// Why the sale cannot be returned whole: a return number, or returned whole before. Empty when
+// it can.
+QString wholeXsthRefusal(const QString& saleDjh);
+
+// What the return window takes over from the sale.
+struct XsthWholeSale {
+    bool found = false;  // false: the sale (with its customer, warehouse, staff) is missing; nothing copied
+    QString number;      // the return's number the lines went to
+    QString khSn, khName, ckName, uName, note, fpno;
+    double yfje = 0, sfje = 0, fpje = 0;
+};
+
+// Copies every line of the sale (the difference line too) into jxc_xsthsp under the operator's
+// name, in one transaction: under `shownNumber` while that is a free number of `date`, else under
+// the next free one (see docAddLines). The sale is not marked: saving the return does that.
+XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumber, const QString& date);
+
 // ---- Approval ----
 
 // Marks ("1") or releases ("0") the return-notice lines the return's lines came from.

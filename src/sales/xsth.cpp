@@ -1,0 +1,421 @@
+#include "sales/xsth.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/printvars.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "core/windowregistry.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/reportpreview.h"
+#include "sales/salesui.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_check.h"
+#include "sales/xsth_sele.h"
+#include "sales/xsthrules.h"
+
+namespace {
+
+using K = GridColumn::Kind;
+
+const QList<GridColumn> kEntryColumns = {
+    {QStringLiteral("商品编号"), K::Text, 75},       {QStringLiteral("商品名称"), K::Text, 150},   {QStringLiteral("单位"), K::Text, 40},
+    {QStringLiteral("商品规格"), K::Text, 100},      {QStringLiteral("零售价"), K::Amount, 65},    {QStringLiteral("单价"), K::Amount, 70},
+    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true}, {QStringLiteral("税率"), K::Rate, 50},
+    {QStringLiteral("含税单价"), K::Amount, 70},     {QStringLiteral("税额"), K::Amount, 70, true}, {QStringLiteral("总金额"), K::Amount, 85, true},
+    {QStringLiteral("药剂类型"), K::Text, 60},       {QStringLiteral("批准文号"), K::Text, 120},   {QStringLiteral("生产批号"), K::Text, 80},
+    {QStringLiteral("生产日期"), K::Text, 80},       {QStringLiteral("有效期至"), K::Text, 65},    {QStringLiteral("灭菌批号"), K::Text, 70},
+    {QStringLiteral("生产厂商"), K::Text, 160},      {QStringLiteral("id"), K::Hidden},
+};
+enum EntryCol { E_LSJ = 4, E_DJ = 5, E_JE = 7, E_TAX = 8, E_TAXDJ = 9, E_TAXJE = 10, E_ZJE = 11, E_ID = 19 };
+
+const QList<GridColumn> kPendingColumns = {
+    {QStringLiteral("单据号"), K::Text, 115},          {QStringLiteral("开单日期"), K::Text, 80},        {QStringLiteral("客户名称"), K::Text, 140},
+    {QStringLiteral("仓库名称"), K::Text, 80},         {QStringLiteral("应付金额"), K::Amount, 85, true}, {QStringLiteral("实付金额"), K::Amount, 85, true},
+    {QStringLiteral("欠款金额"), K::Amount, 85, true}, {QStringLiteral("结算方式"), K::Text, 80},        {QStringLiteral("经办人"), K::Text, 60},
+    {QStringLiteral("操作员"), K::Text, 60},           {QStringLiteral("备注"), K::Text, 150},           {QStringLiteral("kh_sn"), K::Hidden},
+    {QStringLiteral("ck_sn"), K::Hidden},              {QStringLiteral("u_sn"), K::Hidden},
+};
+enum PendingCol { P_DATE = 1, P_KH = 2, P_YFJE = 4, P_SFJE = 5, P_WFJE = 6, P_KHSN = 11, P_CKSN = 12 };
+
+const QList<GridColumn> kPendingLineColumns = {
+    {QStringLiteral("id"), K::Hidden},               {QStringLiteral("单据号"), K::Hidden},         {QStringLiteral("商品编号"), K::Text, 75},
+    {QStringLiteral("商品名称"), K::Text, 150},      {QStringLiteral("规格型号"), K::Text, 100},    {QStringLiteral("单位"), K::Text, 40},
+    {QStringLiteral("成本价"), K::Amount, 70},       {QStringLiteral("零售价"), K::Amount, 65},     {QStringLiteral("单价"), K::Amount, 70},
+    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总成本"), K::Amount, 80, true}, {QStringLiteral("金额"), K::Amount, 80, true},
+    {QStringLiteral("税率"), K::Rate, 50},           {QStringLiteral("含税单价"), K::Amount, 70},   {QStringLiteral("税额"), K::Amount, 70, true},
+    {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产批号"), K::Text, 80},     {QStringLiteral("生产日期"), K::Text, 80},
+    {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},
+};
+enum PendingLineCol {
+    L_ID = 0, L_GSN = 2, L_CBJ = 6, L_LSJ = 7, L_DJ = 8, L_ZCB = 10, L_JE = 11, L_TAX = 12, L_TAXDJ = 13, L_TAXJE = 14, L_ZJE = 15
+};
+
+// The received amount always follows the lines; what is not paid back stays receivable.
+const QString kPaidFollows = QStringLiteral("0");
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
+
+TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Xsth"));
+    setWindowTitle(QStringLiteral("顾客退货"));
+    resize(1180, 700);
+
+    btnZdth = makeButton(this, "btnZdth", QStringLiteral("整单退货(F7)"));
+    btnImport = makeButton(this, "btnImport", QStringLiteral("导入退货通知单"));
+    // Return notices come later.
+    btnImport->setEnabled(false);
+
+    EntryTabSetup e;
+    e.partner = QStringLiteral("客户名称：");
+    e.warehouse = QStringLiteral("收货仓库：");
+    e.date = QStringLiteral("收货日期：");
+    e.note = QStringLiteral("备         注：");
+    e.payable = QStringLiteral("应收金额：");
+    e.paid = QStringLiteral("实收金额：");
+    e.paidNote = QStringLiteral("余款记入应收帐款");
+    e.account = QStringLiteral("同时选择付款账户：");
+    e.invoiceNo = QStringLiteral("发票号：");
+    e.noteColumn = QStringLiteral("th_note");
+    e.invoiceColumn = QStringLiteral("th_fpno");
+    e.partnerLength = 32;
+    e.lookup = customerLookupSpec(kCustomerLookupSelect, kCustomerLookupColumns, QStringLiteral("查找客户(F2)："), false,
+                                  checkRight(QStringLiteral("qtcz"), 3));
+    e.lookupSnColumn = kCustomerLookupSnColumn;
+    e.grid = kEntryColumns;
+    e.lineIdColumn = E_ID;
+    e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
+              QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
+    e.afterAdd = {btnZdth};
+    e.beforeSave = {btnImport};
+    e.partnerIsCustomer = true;
+    e.typedPaid = &kPaidFollows;
+    e.addCaption = QStringLiteral("添加商品(F2)");
+    e.barcodePanel = false;
+    e.settlement = false;
+
+    PendingTabSetup p;
+    p.partner = QStringLiteral("客户名称：");
+    p.allPartners = QStringLiteral("查询全部客户");
+    p.linesPartner = QStringLiteral("客户名称：");
+    p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
+    p.columns = kPendingColumns;
+    p.lineColumns = kPendingLineColumns;
+    p.partnerColumn = P_KH;
+    p.partnerSnColumn = P_KHSN;
+    p.warehouseSnColumn = P_CKSN;
+    p.dateColumn = P_DATE;
+    p.lineIdColumn = L_ID;
+    p.lineGoodsColumn = L_GSN;
+    p.filter = customerLookupSpec(kCustomerFilterSelect, kCustomerFilterColumns, QStringLiteral("查找客户："), false, false);
+    p.linesSql = xsthPendingLinesSql();
+    p.listSql = xsthPendingListSql;
+    p.list.title = QStringLiteral("销售退货待审核单据清单");
+    const int d = qBound(0, jeDigits, 6);
+    p.list.columns = {{"单据号", "gl_djh", 38},            {"开单日期", "th_xsrq", 28},        {"客户名称", "kh_name", 40},
+                      {"仓库", "ck_name", 24},             {"应收金额", "th_yfje", 26, d, true}, {"实收金额", "th_sfje", 26, d, true},
+                      {"经办人", "u_name", 24},            {"操作员", "a_name", 24}};
+    p.list.landscape = false;
+    p.list.stretch = true;
+    p.exportTitle = QStringLiteral("待审核退货单");
+    p.redateCaption = QStringLiteral("更改日期");
+    p.menu.approve = QStringLiteral("审核单据(&W)");
+
+    QWidget* entry = buildEntryTab(e);
+    QWidget* pending = buildPendingTab(p);
+    setUpTabs(entry, QStringLiteral("销售退货"), pending, QStringLiteral("待审核退货单"));
+
+    tkh = tpartner;
+    btnSeleKh = btnSelePartner;
+    dateXs = dateDoc;
+    gridXssp = gridLines;
+    gridShth = gridShdj;
+    gridShthsp = gridShsp;
+    panelKh = panelPartner;
+    tkh2 = tpartner2;
+    lShKh = lShPartner;
+    panelKh2 = panelPartner2;
+    panelKh->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
+    connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
+}
+
+// ---------------------------------------------------------------- activation
+
+void TF_Xsth::fillEntryCombos()
+{
+    fillWarehouseCombo();
+    fillCustomerHandlerCombo(comUser);
+}
+
+void TF_Xsth::FormActivate()
+{
+    // A whole-sale return keeps the head the sales query filled.
+    const bool keepHead = !zdthDjh.isEmpty();
+    if (!beginActivate(keepHead))
+        return;
+    if (!keepHead) {
+        curKhSn = getDefaultKhSn();
+        tkh->setText(getDefaultKhName());
+        btnSeleKh->show();
+        lsn->setText(docOpeningNumber(kind()));
+        fillEntryCombos();
+    }
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+    endActivate(QStringLiteral("xs"));
+    applyVisibility();
+    // The whole return is the query's and needs its sales query; notices come later.
+    btnZdth->setEnabled(isWindowAvailable(QStringLiteral("TF_Xsdjcx")));
+}
+
+void TF_Xsth::applyVisibility()
+{
+    const bool price = rightSj;
+    const bool tax = price && isPriceVisible(csHs, QStringLiteral("xs"));
+    for (CurrencyEdit* e : {tsfje, tyfje, tfpje})
+        setJeEdit(e);
+    for (QWidget* w : m_amountWidgets)
+        w->setVisible(price);
+    for (QWidget* w : m_freightWidgets)
+        w->hide();
+    for (QWidget* w : m_invoiceWidgets)
+        w->setVisible(isTrue(csKp));
+
+    for (int c : {E_DJ, E_ZJE})
+        showGridColumn(gridXssp, c, price);
+    for (int c : {E_JE, E_TAX, E_TAXDJ, E_TAXJE})
+        showGridColumn(gridXssp, c, tax);
+    showGridColumn(gridXssp, E_LSJ, isTrue(csLsj));
+    // Without the tax columns the lines fill the window.
+    gridXssp->view()->horizontalHeader()->setStretchLastSection(!tax);
+
+    for (int c : {P_YFJE, P_SFJE, P_WFJE})
+        showGridColumn(gridShth, c, price);
+    btnPrintList->setEnabled(price);
+    for (int c : {L_CBJ, L_ZCB})
+        showGridColumn(gridShthsp, c, rightCbj);
+    for (int c : {L_DJ, L_ZJE})
+        showGridColumn(gridShthsp, c, price);
+    for (int c : {L_JE, L_TAX, L_TAXDJ, L_TAXJE})
+        showGridColumn(gridShthsp, c, tax);
+    showGridColumn(gridShthsp, L_LSJ, isTrue(csLsj));
+}
+
+void TF_Xsth::setEntryButtons(bool hasLines)
+{
+    DocWindow::setEntryButtons(hasLines);
+    // All lines of a return share its customer and warehouse.
+    comCk->setEnabled(!hasLines);
+    tkh->setEnabled(!hasLines);
+    btnSeleKh->setEnabled(!hasLines);
+}
+
+// ---------------------------------------------------------------- entry
+
+void TF_Xsth::openGridViewData(const QString& djh)
+{
+    openQuery(Q_Xssp,
+              QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
+                             "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
+                             "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
+              {djh, adminName});
+    applyGridColumns(gridXssp, &Q_Xssp, kEntryColumns);
+}
+
+void TF_Xsth::btnAddClick()
+{
+    if (comCk->count() == 0) {
+        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    if (tkh->text().trimmed().isEmpty()) {
+        Prompt::info(QStringLiteral("请选择客户！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    DocWindow::btnAddClick();
+}
+
+TF_Xsth_Add* TF_Xsth::picker()
+{
+    if (!m_picker)
+        m_picker = new TF_Xsth_Add(this);
+    // The picker's own editor is shown the way this window shows its dialogs.
+    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
+    return m_picker;
+}
+
+TF_Xsth_Sele* TF_Xsth::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Xsth_Sele(this);
+    m_editor->runModal = [this](QDialog& d) { return runModal(d); };
+    return m_editor;
+}
+
+QString TF_Xsth::addGoods(const HandOff& h)
+{
+    TF_Xsth_Add* p = picker();
+    p->handOff = h;
+    djFlag = h.djFlag == DocTab::Pending ? kind().pendingTag() : kind().entryTag;
+    runModal(*p);
+    djFlag = kind().entryTag;
+    return p->handOff.djh;
+}
+
+void TF_Xsth::editLine(const HandOff& h)
+{
+    TF_Xsth_Sele* e = editor();
+    e->handOff = h;
+    runModal(*e);
+}
+
+bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
+{
+    const QString refusal = xsthSaveRefusal(lineCount(), tkh->text(), comUser->currentText(), comCk->currentText());
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+}
+
+void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
+{
+    XsthHeader x;
+    x.khSn = h.partnerSn;
+    x.ckSn = h.ckSn;
+    x.uSn = h.uSn;
+    x.date = h.date;
+    x.yfje = h.yfje;
+    x.sfje = h.sfje;
+    x.fpje = h.fpje;
+    x.note = h.note;
+    x.fpno = h.fpno;
+    x.kmmc = h.kmmc;
+    saveXsth(number(), x, approveNow, zdthDjh);
+    // The sale is marked; the next entry is an ordinary return again.
+    zdthDjh.clear();
+}
+
+bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
+{
+    if (!loadReportTemplate(report, frxXsth.isEmpty() ? QStringLiteral("xsth") : frxXsth, this))
+        return false;
+    if (flag == QLatin1String("2"))
+        setFrxPara(report, djh, QStringLiteral("xsth"));
+    else
+        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
+    openPrinData(report, djh, QStringLiteral("XT"));
+    return true;
+}
+
+void TF_Xsth::partnerChosen()
+{
+    if (csXsyh == QLatin1String("1"))
+        fillCustomerHandlerCombo(comUser);
+}
+
+void TF_Xsth::modifyCustomerClick() { modifyLookupCustomer(panelKh, m_khModi, this, runModal); }
+
+void TF_Xsth::btnZdthClick()
+{
+    if (!btnZdth->isEnabled())
+        return;
+    if (comCk->count() == 0) {
+        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    if (lineCount() > 0) {
+        Prompt::info(QStringLiteral("请先保存本次的退货单据！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    if (tkh->text().trimmed().isEmpty()) {
+        Prompt::info(QStringLiteral("请选择客户！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    zdthDjh.clear();
+    // The sales query in the mode "xsth" fills this window through takeWholeSale.
+    std::unique_ptr<QDialog> query(createWindow(QStringLiteral("TF_Xsdjcx"), this));
+    if (!query)
+        return;
+    modeFlag = QStringLiteral("xsth");
+    runModal(*query);
+    modeFlag.clear();
+}
+
+bool TF_Xsth::takeWholeSale(const QString& saleDjh)
+{
+    if (lineCount() > 0 || !wholeXsthRefusal(saleDjh).isEmpty())
+        return false;
+    if (comCk->count() == 0)
+        fillEntryCombos();
+    const QString shown = number().isEmpty() ? docOpeningNumber(kind()) : number();
+    const XsthWholeSale w = prepareWholeXsth(saleDjh, shown, today());
+    if (!w.found)
+        return false;
+    lsn->setText(w.number);
+    curKhSn = w.khSn;
+    tkh->setText(w.khName);
+    comCk->setCurrentIndex(comCk->findText(w.ckName));
+    comUser->setCurrentIndex(comUser->findText(w.uName));
+    tyfje->setValue(w.yfje);
+    tsfje->setValue(w.sfje);
+    tnote->setText(w.note);
+    tfpno->setText(w.fpno);
+    tfpje->setValue(w.fpje);
+    btnSeleKh->hide();
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+    zdthDjh = saleDjh;
+    return true;
+}
+
+void TF_Xsth::keyPressEvent(QKeyEvent* event)
+{
+    const bool panelShown = panelKh->isVisible() || panelKh2->isVisible();
+    if (event->key() == Qt::Key_F7 && !panelShown) {
+        guard([this] { btnZdthClick(); });
+        return;
+    }
+    DocWindow::keyPressEvent(event);
+}
+
+void TF_Xsth::reject()
+{
+    setResult(-1);
+    DocWindow::reject();
+    // Cancel keeps the window and with it the sale being returned.
+    if (result() == QDialog::Rejected)
+        zdthDjh.clear();
+}
+
+// ---------------------------------------------------------------- pending tab
+
+std::unique_ptr<TF_DocCheck> TF_Xsth::newCheckDialog() { return std::make_unique<TF_Xsth_Check>(this); }
+
+ApproveAllOutcome TF_Xsth::approveAll(const QStringList& numbers) { return approveAllXsth(numbers); }
+
+QString TF_Xsth::redatePending(const QString& number) { return redateByDate(number, redatePendingXsth); }
+
+void TF_Xsth::deletePending(const QString& number) { deletePendingXsth(number); }
+
+bool TF_Xsth::deletePendingLine(qint64 id, const QString& number) { return deleteXsthPendingLine(id, number); }
+
+void TF_Xsth::recomputePending(const QString& number) { updateXsthAmounts(number); }

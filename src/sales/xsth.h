@@ -1,0 +1,85 @@
+#pragma once
+#include <QSqlQueryModel>
+
+#include "core/docwindow.h"
+
+class TF_Khgl_Modi;
+class TF_Xsth_Add;
+class TF_Xsth_Sele;
+
+// The customer return window "顾客退货". The entry tab "销售退货" takes the goods one customer
+// brings back into one warehouse, each into a batch of its batch stock; its lines are stored at
+// once under the number shown and the operator's name, the header (amounts negated) on saving.
+// The tab "待审核退货单" lists the saved returns that wait for approval, where their lines and
+// date may still change and they are approved one by one or all together.
+//
+// A return of a whole sale arrives filled (takeWholeSale): its header stays through activations
+// while zdthDjh names the sale, and saving marks the sale by the number saved.
+//
+// The window is the document window kit configured for returns; the rules are in xsthrules.h.
+class TF_Xsth : public DocWindow {
+    Q_OBJECT
+public:
+    explicit TF_Xsth(QWidget* parent = nullptr);
+
+    // ---- Entry tab ----
+    void FormActivate() override;
+    void openGridViewData(const QString& djh) override;
+    void barcodeEnter() override {}
+    // "添加商品(F2)": refused without a warehouse or a customer.
+    void btnAddClick() override;
+    void dateXsChange() { dateChange(); }
+    // Fills `report` for the return: "1" from the entry tab, "2" from the stored return.
+    bool setPrinPara(const QString& djh, const QString& flag) override;
+    void showCustomerLookup(const QString& text) { showPartnerLookup(text); }
+    bool chooseCustomer() { return choosePartner(); }
+    void modifyCustomerClick();
+    // "整单退货(F7)": its checks, then the sales query that fills this window.
+    void btnZdthClick();
+
+    // What the sales query calls for a whole-sale return: the sale's header into the entry, its
+    // lines copied under the entry's number, customer and warehouse locked, zdthDjh set to the
+    // sale. False, changing nothing, when the sale cannot be returned whole (wholeXsthRefusal),
+    // is missing, or the entry already has lines.
+    bool takeWholeSale(const QString& saleDjh);
+
+    // The kit's widgets under the return's names, and the return's own buttons.
+    QLineEdit *tkh, *tkh2;
+    QToolButton* btnSeleKh;
+    QLabel* lShKh;
+    QDateEdit* dateXs;
+    DataGrid *gridXssp, *gridShth, *gridShthsp;
+    PartnerLookupPanel *panelKh, *panelKh2;
+    QPushButton *btnZdth, *btnImport;
+    QSqlQueryModel &Q_Xssp = Q_Lines, &Q_Khxx = Q_Partners;
+
+public Q_SLOTS:
+    // Closing forgets the sale of a whole-sale return that was not saved.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void partnerChosen() override;
+    void setEntryButtons(bool hasLines) override;
+    bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
+    void saveDocument(const DocEntryHeader& h, bool approveNow) override;
+    std::unique_ptr<TF_DocCheck> newCheckDialog() override;
+    ApproveAllOutcome approveAll(const QStringList& numbers) override;
+    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
+    QString redatePending(const QString& number) override;
+    void deletePending(const QString& number) override;
+    bool deletePendingLine(qint64 id, const QString& number) override;
+    void recomputePending(const QString& number) override;
+    QString addGoods(const HandOff& h) override;
+    void editLine(const HandOff& h) override;
+
+private:
+    void applyVisibility();
+    void fillEntryCombos();
+    TF_Xsth_Sele* editor();
+    TF_Xsth_Add* picker();
+
+    TF_Xsth_Sele* m_editor = nullptr;
+    TF_Xsth_Add* m_picker = nullptr;
+    TF_Khgl_Modi* m_khModi = nullptr;
+};

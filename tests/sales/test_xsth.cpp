@@ -1,0 +1,386 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <memory>
+
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/modidate.h"
+#include "core/sysvars.h"
+#include "core/windowregistry.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "sales/sales.h"
+#include "sales/xsth.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_check.h"
+#include "sales/xsth_sele.h"
+#include "sales/xsthrules.h"
+#include "tests/support/shots.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+using Answer = Prompt::Answer;
+
+// The return window as the main window opens it. Warehouse 100001 sold goods 10000001 (batch
+// B1, 50 in stock at cost 4) to the wholesale customer 100002 (price level 2: 8) and goods
+// 10000002 (batch B2) to the default customer 100001; returns are of goods sold to the customer.
+class XsthWindowTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        loadSysPara();
+        csFzdw = QStringLiteral("0");
+        csXt = QStringLiteral("1");
+        csXsdj = QStringLiteral("0");
+        csKc = QStringLiteral("0");
+        csShdj = QStringLiteral("0");
+        rightSj = rightCbj = rightModiDate = true;
+        uSn = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+        uName = getSqlValue(QStringLiteral("select u_name from jxc_user order by id limit 1"));
+        execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kt_sn,kh_lwje,kh_forbid,kh_default) "
+                               "values ('100002','批发客户','PFKH','李四','0571-88880000','杭州市西湖路1号','1002',0,0,0)"));
+        goods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("B1"));
+        goods(QStringLiteral("10000002"), QStringLiteral("板蓝根颗粒"), QStringLiteral("B2"));
+        sale(QStringLiteral("XS2501011001"), QStringLiteral("100002"), QStringLiteral("10000001"), QStringLiteral("B1"));
+        sale(QStringLiteral("XS2501011002"), QStringLiteral("100001"), QStringLiteral("10000002"), QStringLiteral("B2"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AdminDbTest::TearDown();
+    }
+
+    static void goods(const QString& sn, const QString& name, const QString& batch)
+    {
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_sptm,g_sj,g_sj2,g_lsj,g_kc,g_pjjj,g_jy,gc_sn,gc_cid,"
+                               "g_sccs,color_name) values (?,?,'','盒','0.25g*24粒',?,10,8,12,50,4,0,'1000',2,'华北制药股份有限公司',"
+                               "'国药准字H13023964')"),
+                {sn, name, QStringLiteral("69") + sn});
+        execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,'100001',50,50,4,0)"), {sn});
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) values "
+                               "(?,'100001',?,'2099-01','2025-01-01','',50,'2025-01-01')"),
+                {sn, batch});
+    }
+
+    // An approved sale of two boxes at 10 with a difference line of -2: 18 received.
+    void sale(const QString& djh, const QString& kh, const QString& gSn, const QString& batch)
+    {
+        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_note,"
+                               "ls_fpno,ls_fpje) values (?,?,'100001',?,'2025-01-01',1,0,'',18,18,'整箱退回','',0)"),
+                {djh, kh, uSn});
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,"
+                               "ls_cbj,ls_zcb,dw_name,g_zhxs,t_ph,t_yxq,t_scrq) values (?,?,10,2,2,20,0,10,0,20,1,4,8,'盒',1,?,'2099-01',"
+                               "'2025-01-01')"),
+                {djh, gSn, batch});
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_zje,ls_dzl,g_zhxs) values "
+                               "(?,'00000000',-2,1,1,-2,-2,1,1)"),
+                {djh});
+    }
+
+    TF_Xsth& open()
+    {
+        window = std::make_unique<TF_Xsth>();
+        window->runModal = [this](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
+        window->runReport = [this](const Report& r, bool) {
+            printed.push_back(r);
+            return true;
+        };
+        window->FormActivate();
+        return *window;
+    }
+
+    // The dialogs of one return: the picker adds the first offered goods through the editor with
+    // `quantity`; the editor alone sets `quantity`; the approval pays `refund` back.
+    void answerWith(double quantity, double refund)
+    {
+        answer = [this, quantity, refund](QDialog& d) -> int {
+            if (auto* e = dynamic_cast<TF_Xsth_Sele*>(&d)) {
+                e->FormActivate();
+                e->tsl->setValue(quantity);
+                saveShot(*e, QStringLiteral("xsth-2-editor"));
+                return e->btnOKClick() ? QDialog::Accepted : QDialog::Rejected;
+            }
+            if (auto* p = dynamic_cast<TF_Xsth_Add*>(&d)) {
+                p->FormActivate();
+                offered = p->Q_Goods.rowCount();
+                p->gridGoods->view()->selectRow(0);
+                if (!p->addCurrentGoods())
+                    return QDialog::Rejected;
+                saveShot(*p, QStringLiteral("xsth-1-picker"));
+                return p->btnOKClick() ? QDialog::Accepted : QDialog::Rejected;
+            }
+            if (auto* c = dynamic_cast<TF_Xsth_Check*>(&d)) {
+                checkShown = c->lyfje->text();
+                c->tsfje->setValue(refund);
+                saveShot(*c, QStringLiteral("xsth-4-check"));
+                return c->btnOKClick() == ApproveResult::Approved ? QDialog::Accepted : QDialog::Rejected;
+            }
+            return QDialog::Rejected;
+        };
+    }
+
+    double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    QString text(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params); }
+    QString saleMark(const QString& djh)
+    {
+        return text(QStringLiteral("select ls_th || '/' || coalesce(ls_fdmc,'') from jxc_lsxsd where gl_djh=?"), {djh});
+    }
+
+    std::unique_ptr<TF_Xsth> window;
+    std::function<int(QDialog&)> answer;
+    std::vector<Report> printed;
+    int offered = -1;
+    QString checkShown, uSn, uName;
+};
+
+// A return entered through picker and editor, saved pending with part of the refund paid and
+// approved from its pending tab: lines positive, header negated, and the approval books the
+// stock back into its batch, the ledger row with negative quantities, the receivable and the
+// refund. A cancelled approval changes nothing; the approval marks exactly the notice line the
+// return's line came from.
+TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
+{
+    TF_Xsth& w = open();
+    EXPECT_FALSE(w.btnZdth->isEnabled()) << "the sales query that starts a whole return is not there";
+    EXPECT_FALSE(w.btnImport->isEnabled());
+    w.showCustomerLookup(QStringLiteral("PFKH"));
+    ASSERT_TRUE(w.chooseCustomer());
+    EXPECT_EQ(curKhSn, QStringLiteral("100002"));
+    EXPECT_EQ(w.tkh->text(), QStringLiteral("批发客户"));
+
+    answerWith(3, 0);
+    w.btnAddClick();
+    EXPECT_EQ(offered, 1) << "with csXt only goods sold to this customer";
+    ASSERT_EQ(w.lineCount(), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 24);
+    EXPECT_DOUBLE_EQ(w.tsfje->value(), 24);
+    EXPECT_FALSE(w.comCk->isEnabled());
+    EXPECT_FALSE(w.tkh->isEnabled());
+    EXPECT_FALSE(w.btnSeleKh->isEnabled());
+
+    // Five boxes instead of three, through the editor on the entry's line.
+    answerWith(5, 0);
+    w.gridXssp->view()->selectRow(0);
+    w.btnModiClick();
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 40);
+    w.tsfje->setValue(30);
+    w.tnote->setText(QStringLiteral("包装破损"));
+    saveShot(w, QStringLiteral("xsth-3-entry"));
+
+    const QString number = w.number();
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt->texts().value(0), xsthKind().pendingHint);
+    EXPECT_NE(w.number(), number);
+    EXPECT_TRUE(w.comCk->isEnabled()) << "the next return starts without lines";
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {number}), -40);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {number}), -30);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sl from jxc_xsthsp where gl_djh=?"), {number}), 5);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_zje from jxc_xsthsp where gl_djh=?"), {number}), 40);
+    EXPECT_EQ(text(QStringLiteral("select kh_sn || '/' || u_sn || '/' || th_note from jxc_xsthd where gl_djh=?"), {number}),
+              QStringLiteral("100002/") + uSn + QStringLiteral("/包装破损"));
+
+    // The return's line came from line 8 of a notice.
+    for (int id2 : {7, 8})
+        execSql(QStringLiteral("insert into jxc_xsthtzsp (gl_djh,g_sn,id2,t_sele) values ('XZ2501010001','10000001',?,0)"), {id2});
+    execSql(QStringLiteral("update jxc_xsthsp set gl_djh2='XZ2501010001', id2=8 where gl_djh=?"), {number});
+
+    w.cxTab->setCurrentIndex(1);
+    ASSERT_EQ(w.pendingNumber(), number);
+    EXPECT_EQ(w.lShKh->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(w.Q_Shsp.rowCount(), 1);
+    saveShot(w, QStringLiteral("xsth-5-pending"));
+
+    answer = [](QDialog&) { return int(QDialog::Rejected); };
+    w.checkPendingClick();
+    EXPECT_EQ(value(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {number}), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthtzsp where t_sele<>0")), 0);
+
+    answerWith(0, 35);
+    w.checkPendingClick();
+    EXPECT_EQ(checkShown, formatJe(40));
+    EXPECT_EQ(text(QStringLiteral("select th_status || th_checker from jxc_xsthd where gl_djh=?"), {number}), QStringLiteral("1admin"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {number}), -35);
+    EXPECT_EQ(text(QStringLiteral("select id2 from jxc_xsthtzsp where t_sele=1")), QStringLiteral("8"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthtzsp where t_sele=1")), 1);
+    EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
+
+    // What the approval booked.
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select gl_sl from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {number}), -5);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 55);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), 55);
+    EXPECT_EQ(text(QStringLiteral("select k_type || k_djlx from jxc_ysyfk where gl_djh=?"), {number}), QStringLiteral("khXT"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=? and xj_dlx='顾客退货'"), {number}), -35);
+}
+
+// "审核全部" approves every listed return; printing shows each of the three layouts, and the
+// pending list prints as "销售退货待审核单据清单" with its totals.
+TEST_F(XsthWindowTest, ApproveAllAndPrinting)
+{
+    TF_Xsth& w = open();
+    w.showCustomerLookup(QStringLiteral("批发"));
+    ASSERT_TRUE(w.chooseCustomer());
+    answerWith(2, 0);
+    w.btnAddClick();
+    ASSERT_EQ(w.lineCount(), 1);
+    w.tnote->setText(QStringLiteral("破损退回"));
+
+    // Entry print of each layout: the lines and the customer's card.
+    const struct {
+        const char* frx;
+        bool price;
+    } layouts[] = {{"xsth", true}, {"xsth2", true}, {"xsth4", false}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.frx);
+        frxXsth = QString::fromLatin1(l.frx);
+        printed.clear();
+        ASSERT_TRUE(w.previewClick());
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].data.rows.size(), 1);
+        EXPECT_EQ(printed[0].variable(QStringLiteral("khName")), QStringLiteral("批发客户"));
+        EXPECT_EQ(printed[0].variable(QStringLiteral("khLxr")), QStringLiteral("李四"));
+        EXPECT_EQ(printed[0].variable(QStringLiteral("Note")), QStringLiteral("破损退回"));
+        savePdf(printed[0], QStringLiteral("xsth-entry-") + QString::fromLatin1(l.frx));
+    }
+    frxXsth = QStringLiteral("xsth");
+
+    const QString first = w.number();
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick());
+    answerWith(1, 0);
+    w.btnAddClick();
+    const QString second = w.number();
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick());
+
+    w.btnSearch2Click();
+    ASSERT_EQ(w.Q_Shdj.rowCount(), 2);
+    printed.clear();
+    w.btnViewClick();
+    w.btnPrintListClick();
+    ASSERT_EQ(printed.size(), 2u);
+    // The newest first: one box of 10000002 at 10 to the default customer.
+    EXPECT_EQ(printed[0].variable(QStringLiteral("yf")), getDxje(QStringLiteral("10.00")));
+    EXPECT_EQ(printed[1].title, QStringLiteral("销售退货待审核单据清单"));
+    EXPECT_EQ(printed[1].data.rows.size(), 2);
+    savePdf(printed[0], QStringLiteral("xsth-saved"));
+    savePdf(printed[1], QStringLiteral("xsth-list"));
+
+    prompt->clear();
+    prompt->answers = {Answer::Yes};
+    w.checkAllClick();
+    EXPECT_EQ(prompt->texts().size(), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
+    for (const QString& n : {first, second})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {n}), 1);
+}
+
+// The whole-sale return as the sales query hands it over: the window takes the sale's head and
+// all its lines, the difference line too; activation keeps them; the sale is marked only when
+// the return is saved, by the number saved, follows a re-dating and is released when the pending
+// return is deleted. Closing an unsaved whole return leaves the sale unmarked.
+TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDeletion)
+{
+    TF_Xsth& w = open();
+    const QString sale = QStringLiteral("XS2501011001");
+    EXPECT_FALSE(w.takeWholeSale(QStringLiteral("XT2501011001")));
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    const QString shown = w.number();
+    EXPECT_EQ(zdthDjh, sale);
+
+    w.FormActivate();  // shown by the query
+    EXPECT_EQ(w.number(), shown);
+    EXPECT_EQ(w.tkh->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(curKhSn, QStringLiteral("100002"));
+    EXPECT_EQ(w.comUser->currentText(), uName);
+    EXPECT_EQ(w.tnote->text(), QStringLiteral("整箱退回"));
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 18);
+    EXPECT_EQ(w.lineCount(), 2);
+    EXPECT_FALSE(w.tkh->isEnabled());
+    EXPECT_FALSE(w.comCk->isEnabled());
+    EXPECT_TRUE(w.btnSeleKh->isHidden());
+    EXPECT_DOUBLE_EQ(xsthEntryReceivable(shown), 20) << "the difference line does not count";
+    EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
+
+    // Another operator's unsaved line under the number: the return is saved under a number of its own.
+    execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,a_name) values (?,'10000002',1,8,'张三')"), {shown});
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    const QString saved = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
+    EXPECT_NE(saved, shown);
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + saved);
+    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_TRUE(w.tkh->isEnabled()) << "the next entry is an ordinary return";
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -18);
+    EXPECT_FALSE(w.takeWholeSale(sale)) << "a sale is returned whole once";
+
+    // Re-dated on the pending tab: the mark follows the number, and deleting releases the sale.
+    w.btnSearch2Click();
+    w.selectPending(saved);
+    answer = [](QDialog& d) {
+        auto* m = qobject_cast<TF_ModiDate*>(&d);
+        if (!m)
+            return int(QDialog::Rejected);
+        m->dateCg->setDate(QDate(2025, 3, 4));
+        m->dateCgChange();
+        m->btnSaveClick();
+        return int(QDialog::Accepted);
+    };
+    w.btnModiDateClick();
+    const QString redated = w.pendingNumber();
+    EXPECT_TRUE(redated.startsWith(QStringLiteral("XT250304"))) << redated.toStdString();
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + redated);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {redated}), 2);
+    prompt->answers = {Answer::Yes};
+    w.btnDelDjClick();
+    EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthd where gl_djh=?"), {redated}), 0);
+
+    // Taken again and closed without saving: the lines go, the sale stays free.
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    prompt->answers = {Answer::Cancel};
+    w.reject();
+    EXPECT_EQ(zdthDjh, sale) << "Cancel keeps the window and the sale it returns";
+    prompt->answers = {Answer::No};
+    w.reject();
+    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where a_name='admin'")), 0);
+    EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
+}
+
+// A new date renumbers the entry to the next number of that day that no one holds: a number
+// under which another operator has unsaved lines is passed over, so two returns never merge.
+TEST_F(XsthWindowTest, DateChangePassesOverANumberHoldingAnotherOperatorsLines)
+{
+    TF_Xsth& w = open();
+    w.showCustomerLookup(QStringLiteral("批发"));
+    ASSERT_TRUE(w.chooseCustomer());
+    answerWith(1, 0);
+    w.btnAddClick();
+    ASSERT_EQ(w.lineCount(), 1);
+    execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,a_name) values ('XT25030410001','10000001',1,8,'张三')"));
+    w.dateXs->setDate(QDate(2025, 3, 4));
+    EXPECT_EQ(w.number(), QStringLiteral("XT25030410002"));
+    EXPECT_EQ(w.lineCount(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh='XT25030410001'")), 1);
+    w.dateXs->setDate(QDate::currentDate());
+    EXPECT_EQ(w.lineCount(), 1);
+    EXPECT_EQ(w.number().mid(2, 6), QDate::currentDate().toString(QStringLiteral("yyMMdd")));
+}
+
+TEST(XsthRegistration, TheMainWindowOpensTheReturnWindow)
+{
+    registerSalesWindows();
+    EXPECT_TRUE(isWindowAvailable(QStringLiteral("TF_Xsth")));
+}
+
+}  // namespace
