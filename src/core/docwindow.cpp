@@ -322,6 +322,10 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     auto* foot = new QHBoxLayout;
     foot->addWidget(panelTm);
     foot->addStretch();
+    for (QWidget* w : setup.footWidgets) {
+        w->setParent(tab);
+        foot->addWidget(w);
+    }
     tyfje = new CurrencyEdit(tab);
     tyfje->setObjectName(QStringLiteral("tyfje"));
     tyfje->setReadOnly(true);
@@ -444,6 +448,8 @@ bool DocWindow::eventFilter(QObject* watched, QEvent* event)
 
 void DocWindow::setUpEntryMenu(const EntryMenuCaptions& c)
 {
+    if (c.add.isEmpty())
+        return;
     auto* menu = new QMenu(this);
     auto guarded = [this](const std::function<void()>& f) { return [this, f] { guard(f); }; };
     menu->addAction(c.add, this, guarded([this] { btnAddClick(); }));
@@ -488,7 +494,7 @@ QWidget* DocWindow::buildPendingTab(const PendingTabSetup& setup)
     }
     if (setup.partnerFilter)
         top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), tab));
+    top->addWidget(new QLabel(setup.searchCaption, tab));
     tkey2 = makeEdit(tab, "tkey2", 0, isSwallowedKey);
     top->addWidget(tkey2, 1);
     btnSearch2 = makeButton(tab, "btnSearch2", QStringLiteral("查询(F2)"));
@@ -1046,8 +1052,7 @@ void DocWindow::checkAllClick()
 {
     if (Q_Shdj.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"),
-                       Prompt::kInfoTitle, this))
+    if (!Prompt::yesNo(m_pending.approveAllQuestion, Prompt::kInfoTitle, this))
         return;
     gridShdj->recordCount();
     QStringList numbers;
@@ -1090,6 +1095,27 @@ QString DocWindow::redatePending(const QString& n)
     m_dateDialog->setDocument(n);
     const bool changed = runModal(*m_dateDialog) == QDialog::Accepted;
     return changed ? m_dateDialog->gldjh->text() : n;
+}
+
+QString DocWindow::redateByDate(const QString& number, int dateColumn)
+{
+    if (!m_plainDateDialog)
+        m_plainDateDialog = new TF_ModiDate(this);
+    TF_ModiDate* d = m_plainDateDialog;
+    d->dateSaveFlag.clear();
+    d->setDocument(number, pendingField(dateColumn));
+    runModal(*d);
+    const bool save = d->dateSaveFlag == QLatin1String("1");
+    d->dateSaveFlag.clear();
+    if (!save)
+        return number;
+    try {
+        return redateDocument(number, d->number(), d->date());
+    } catch (const DbError& e) {
+        // Approved or deleted meanwhile: the list is refreshed on what is there now.
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return number;
+    }
 }
 
 void DocWindow::btnViewClick()

@@ -79,7 +79,7 @@ private:
 };
 
 // Captions of the entry grid's pop-up menu: add, modify, delete, the print sub-menu with print
-// and preview.
+// and preview. No menu when `add` is empty.
 struct EntryMenuCaptions {
     QString add, modify, remove, print, printItem, previewItem;
 };
@@ -107,6 +107,7 @@ struct EntryTabSetup {
     bool money = true;
     bool barcodePanel = true;
     QString secondWarehouse;                 // "调入仓库："; no second warehouse when empty
+    QList<QWidget*> footWidgets;             // the kind's own fields under the grid, at the right
 };
 
 // Captions of the pending list's pop-up menu; an empty caption leaves its item out.
@@ -135,6 +136,8 @@ struct PendingTabSetup {
     bool partnerFilter = true;                   // false: the search row has no partner filter
     int dateColumn = 1;                          // where the list keeps the document date
     QString redateCaption = QStringLiteral("修改");
+    QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
+    QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     PendingMenuCaptions menu;
 };
 
@@ -269,6 +272,9 @@ protected:
     virtual bool approvePending(const QString& number);
     // Changes the date (and so the number) of a pending document; returns the number to select.
     virtual QString redatePending(const QString& number);
+    // The plain date dialog (TF_ModiDate) for kinds whose header change is the date alone: the
+    // pending document's date is in `dateColumn` of the list.
+    QString redateByDate(const QString& number, int dateColumn);
     // Checks before the entry is printed or previewed, telling the operator; false stops.
     virtual bool entryPrintable() { return true; }
     // "审核全部" over the numbers.
@@ -340,6 +346,7 @@ private:
     EntryTabSetup m_entry;
     PendingTabSetup m_pending;
     TF_ModiDateHeader* m_dateDialog = nullptr;
+    class TF_ModiDate* m_plainDateDialog = nullptr;
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;
 };

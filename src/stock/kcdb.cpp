@@ -295,22 +295,4 @@ ApproveAllOutcome TF_Kcdb::approveAll(const QStringList& numbers)
     return docApproveAll(numbers, [this](const QString& n) { return approvePendingTransfer(n, askStock); });
 }
 
-QString TF_Kcdb::redatePending(const QString& number)
-{
-    if (!m_date)
-        m_date = new TF_ModiDate(this);
-    m_date->dateSaveFlag.clear();
-    m_date->setDocument(number, pendingField(P_DATE));
-    runModal(*m_date);
-    const bool save = m_date->dateSaveFlag == QLatin1String("1");
-    m_date->dateSaveFlag.clear();
-    if (!save)
-        return number;
-    try {
-        return redateDocument(number, m_date->number(), m_date->date());
-    } catch (const DbError& e) {
-        // Approved or deleted meanwhile: the list is refreshed on what is there now.
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return number;
-    }
-}
+QString TF_Kcdb::redatePending(const QString& number) { return redateByDate(number, P_DATE); }

@@ -59,5 +59,4 @@ private:
 
     TF_Kcdb_Add* m_picker = nullptr;
     TF_Kcdb_Sele* m_editor = nullptr;
-    class TF_ModiDate* m_date = nullptr;
 };
