@@ -121,9 +121,9 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
                                 "from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? order by a.id desc");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return stocktakePendingListSql(key, params); };
     p.list.title = QStringLiteral("待审核库存盘点单");
-    p.list.columns = {{"单据号", "gl_djh", 32},        {"盘点日期", "pd_rq", 22},       {"盘点数量", "pd_sl", 22, 2, true},
-                      {"库存数量", "kc_sl", 22, 2, true}, {"差异数量", "cysl", 22, 2, true}, {"备注", "pd_note", 50},
-                      {"操作员", "a_name", 20}};
+    p.list.columns = {{"单据号", "gl_djh", 40},        {"盘点日期", "pd_rq", 28},       {"盘点数量", "pd_sl", 30, 2, true},
+                      {"库存数量", "kc_sl", 30, 2, true}, {"差异数量", "cysl", 30, 2, true}, {"备注", "pd_note", 89},
+                      {"操作员", "a_name", 30}};
     p.list.landscape = true;
     p.list.stretch = false;
     p.exportTitle = QStringLiteral("待审核盘点单");

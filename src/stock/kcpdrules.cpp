@@ -378,3 +378,43 @@ QString stocktakeImportSummary(const StocktakeImportCounts& c)
     return QStringLiteral("导入完毕\r\n\r\n共") + QString::number(c.total) + QStringLiteral("条记录\r\n\r\n成功导入")
            + QString::number(c.imported()) + QStringLiteral("条\r\n\r\n失败") + QString::number(c.failed) + QStringLiteral("条");
 }
+
+// ---------------------------------------------------------------- query
+
+StockListQuery stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines)
+{
+    StockListQuery q;
+    const QString k = filterStr(key.trimmed());
+    if (!lines) {
+        q.select = QStringLiteral("select a.gl_djh,a.pd_rq,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,b.ck_name,"
+                                  "a.a_name,a.pd_checker,a.pd_chkrq,a.pd_note from jxc_kcpd a join jxc_ckxx b on b.ck_sn=a.ck_sn");
+        q.orderBy = QStringLiteral("a.id desc");
+    } else {
+        q.select = QStringLiteral("select c.gl_djh,a.pd_rq,c.g_sn,d.g_name,d.dw_name,d.gg_name,c.t_ph,c.pd_sl,c.kc_sl,"
+                                  "coalesce(c.pd_sl,0)-coalesce(c.kc_sl,0) as cysl,c.pd_dj,c.pd_zje,b.ck_name,a.a_name,a.pd_checker,"
+                                  "a.pd_chkrq from jxc_kcpdsp c join jxc_kcpd a on a.gl_djh=c.gl_djh join jxc_goods d on d.g_sn=c.g_sn "
+                                  "join jxc_ckxx b on b.ck_sn=a.ck_sn");
+        q.orderBy = QStringLiteral("c.gl_djh desc, c.id");
+    }
+    q.where = QStringLiteral(" where a.pd_status=1 and a.pd_rq>=? and a.pd_rq<=?");
+    q.params << from << to;
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("b.ck_asn"), q.params); !bound.isEmpty())
+        q.where += QStringLiteral(" and ") + bound;
+    if (!k.isEmpty()) {
+        const QStringList columns = lines ? QStringList{QStringLiteral("d.g_sn"), QStringLiteral("d.g_jm"), QStringLiteral("d.g_name")}
+                                          : QStringList{QStringLiteral("a.gl_djh")};
+        q.where += QStringLiteral(" and ") + containsAnyCondition(columns, k, q.params);
+    }
+    return q;
+}
+
+StockListQuery stocktakeSheetLines(const QString& number)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.g_sn,b.g_name,b.gg_name,b.dw_name,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,"
+                              "a.pd_dj,a.pd_zje,a.t_yxq,a.t_ph from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn");
+    q.where = QStringLiteral(" where a.gl_djh=?");
+    q.params << number;
+    q.orderBy = QStringLiteral("a.id desc");
+    return q;
+}

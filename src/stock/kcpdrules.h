@@ -115,3 +115,16 @@ StocktakeImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString
 QString importStocktakeRows(const QString& shown, const QString& date);
 // "导入完毕…" with the counts.
 QString stocktakeImportSummary(const StocktakeImportCounts& c);
+
+// ---- Query of approved sheets ----
+
+// The approved sheets dated from `from` to `to` (yyyy-MM-dd 23:59:59) of the warehouses the
+// operator may see. 单据表 (`lines` false): whose number holds the key, newest first; columns
+// gl_djh, pd_rq, pd_sl, kc_sl, cysl, ck_name, a_name, pd_checker, pd_chkrq, pd_note. 明细表
+// (`lines` true): their lines whose goods code, mnemonic or name holds the key; columns gl_djh,
+// pd_rq, g_sn, g_name, dw_name, gg_name, t_ph, pd_sl, kc_sl, cysl, pd_dj, pd_zje, ck_name, a_name,
+// pd_checker, pd_chkrq.
+StockListQuery stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines);
+// The lines of one sheet for the grid under the 单据表: g_sn, g_name, gg_name, dw_name, pd_sl,
+// kc_sl, cysl, pd_dj, pd_zje, t_yxq, t_ph.
+StockListQuery stocktakeSheetLines(const QString& number);

@@ -65,11 +65,16 @@ protected:
     void sheet(const QString& djh, const std::vector<Count>& counts, const QString& date = QStringLiteral("2025-02-10"),
                int status = 0, const QString& ck = kMain)
     {
+        double pd = 0, kc = 0;
+        for (const Count& c : counts) {
+            pd += c.pd;
+            kc += c.kc;
+        }
         for (const Count& c : counts)
             insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", djh}, {"g_sn", c.g}, {"pd_sl", c.pd}, {"kc_sl", c.kc}, {"kc_zsl", c.kc},
                                                      {"pd_dj", c.dj}, {"pd_zje", (c.pd - c.kc) * c.dj}, {"a_name", "admin"},
                                                      {"t_ph", c.ph}, {"t_yxq", "2027-06"}, {"t_scrq", "2024-06-01"}, {"t_mjph", ""}});
-        insertRow(QStringLiteral("jxc_kcpd"), {{"gl_djh", djh}, {"pd_rq", date}, {"pd_status", status}, {"pd_checker", ""},
+        insertRow(QStringLiteral("jxc_kcpd"), {{"gl_djh", djh}, {"pd_sl", pd}, {"kc_sl", kc}, {"pd_rq", date}, {"pd_status", status}, {"pd_checker", ""},
                                                {"pd_chkrq", ""}, {"ck_sn", ck}, {"u_sn", "1001"}, {"pd_note", "月末盘点"},
                                                {"a_name", "admin"}});
     }
@@ -430,6 +435,34 @@ TEST_F(StocktakeTest, ImportVerdictsAndCounts)
     l.finish();
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_tempspxf where a_name='admin'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_tempspxf where a_name='李四'")), 1);
+}
+
+// The query lists approved sheets of the period, by number in 单据表 and by goods in 明细表.
+TEST_F(StocktakeTest, QueryListsApprovedSheetsOfThePeriod)
+{
+    stocked(QStringLiteral("10000001"), 10, 2);
+    stocked(QStringLiteral("10000002"), 10, 2);
+    sheet(QStringLiteral("PD25021010001"), {{QStringLiteral("10000001"), 9, 10, 2}, {QStringLiteral("10000002"), 12, 10, 2}});
+    sheet(QStringLiteral("PD25021010002"), {{QStringLiteral("10000002"), 11, 10, 2}});
+    sheet(QStringLiteral("PD25031010001"), {{QStringLiteral("10000002"), 11, 10, 2}}, QStringLiteral("2025-03-10"));
+    for (const char* djh : {"PD25021010001", "PD25031010001"})
+        ASSERT_EQ(approveStocktake(QLatin1String(djh)), QString());
+    const auto rows = [](const StockListQuery& q) {
+        QStringList out;
+        QSqlQuery& r = openSelect(q.select + q.where + QStringLiteral(" order by ") + q.orderBy, q.params);
+        while (r.next())
+            out << r.value(0).toString() + QLatin1Char('|') + r.value(r.record().indexOf(QStringLiteral("cysl"))).toString().left(2);
+        r.finish();
+        return out;
+    };
+    EXPECT_EQ(rows(stocktakeQuery(QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28 23:59:59"), {}, false)),
+              QStringList{QStringLiteral("PD25021010001|1")});  // 21 − 20; the pending one is not listed
+    EXPECT_EQ(rows(stocktakeQuery(QStringLiteral("2025-02-01"), QStringLiteral("2025-03-31 23:59:59"), QStringLiteral("0310"), false)),
+              QStringList{QStringLiteral("PD25031010001|1")});
+    EXPECT_EQ(rows(stocktakeQuery(QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31 23:59:59"), QStringLiteral("10000001"), true)),
+              QStringList{QStringLiteral("PD25021010001|-1")});
+    EXPECT_EQ(rows(stocktakeQuery(QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31 23:59:59"), {}, true)).size(), 3);
+    EXPECT_EQ(rows(stocktakeSheetLines(QStringLiteral("PD25021010001"))).size(), 2);
 }
 
 }  // namespace
