@@ -465,4 +465,21 @@ TEST_F(StocktakeTest, QueryListsApprovedSheetsOfThePeriod)
     EXPECT_EQ(rows(stocktakeSheetLines(QStringLiteral("PD25021010001"))).size(), 2);
 }
 
+// Saving with direct approval approves in the same transaction, without the right or the barrier.
+TEST_F(StocktakeTest, SaveWithDirectApprovalApprovesAtOnce)
+{
+    stocked(QStringLiteral("10000001"), 10, 2);
+    csShdj = QStringLiteral("1");
+    insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", "PD25030110001"}, {"g_sn", "10000001"}, {"pd_sl", 12}, {"kc_sl", 10},
+                                             {"pd_dj", 2}, {"pd_zje", 4}, {"a_name", "admin"}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}});
+    const QString n = saveStocktake(QStringLiteral("PD25030110001"), {kMain, QStringLiteral("2025-03-01"), QStringLiteral("1001"), QStringLiteral("盘点")});
+    EXPECT_EQ(n, QStringLiteral("PD25030110001"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {n}), QStringLiteral("1"));
+    EXPECT_NEAR(number(QStringLiteral("select pd_sl from jxc_kcpd where gl_djh=?"), {n}), 12, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 12, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select fy_je from jxc_yyfy where gl_djh=?"), {n}), 4, 1e-9);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
+              QStringLiteral("库存盘点单通过") + n + QStringLiteral("审核，共1个商品"));
+}
+
 }  // namespace
