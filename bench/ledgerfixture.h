@@ -50,7 +50,11 @@ struct LedgerFixture {
 
     // With `receipts` every set gets a pending receipt, the first half back-dated to the ledger's
     // first day and the rest dated today.
-    explicit LedgerFixture(bool receipts = true, Partners partners = Partners::Suppliers) : partners(partners)
+    // The ledger's rows are spread over `goodsCount` goods (pending receipts assume kGoods).
+    int goodsCount;
+
+    explicit LedgerFixture(bool receipts = true, Partners partners = Partners::Suppliers, int goodsCount = kGoods)
+        : partners(partners), goodsCount(goodsCount)
     {
         initPara();
         module = std::make_unique<TF_DataModule>();
@@ -94,10 +98,10 @@ struct LedgerFixture {
                         {QString::number(100000 + s)});
 
             QRandomGenerator rng(20250101);
-            std::vector<LedgerBalance> balances(kGoods * kWarehouses);
+            std::vector<LedgerBalance> balances(goodsCount * kWarehouses);
             for (int k = 0; k < kLedgerRows; ++k) {
                 const QString date = day(firstDay.addDays(1 + static_cast<qint64>(k) * 363 / kLedgerRows));
-                const int pair = static_cast<int>(rng.bounded(kGoods * kWarehouses));
+                const int pair = static_cast<int>(rng.bounded(goodsCount * kWarehouses));
                 const int g = pair / kWarehouses, w = pair % kWarehouses;
                 const bool receipt = rng.bounded(10) < 4;
                 const double price = 1 + g % 50;
@@ -111,7 +115,7 @@ struct LedgerFixture {
                              QStringLiteral("药品%1").arg(g), price, sl, sl, je, je, sqsl, sqje, b.quantity, b.cost, b.value,
                              warehouseSn(w), w == 0 ? QStringLiteral("主仓库") : QStringLiteral("不合格品仓库"), date});
             }
-            for (int g = 0; g < kGoods; ++g) {
+            for (int g = 0; g < goodsCount; ++g) {
                 double total = 0, value = 0;
                 for (int w = 0; w < kWarehouses; ++w) {
                     const LedgerBalance& b = balances[g * kWarehouses + w];

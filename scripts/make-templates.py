@@ -18,17 +18,25 @@ TEMPLATES = {
               '企业人数', '质管部人数', '开户行', '银行账号', '营业执照', '税务登记号', '组织代码证', '许可证号',
               'GSP证号', 'GMP证号', '委托书号', '质量保证协议号', '质量认证情况', '法人身份证', '联系人身份证'],
     '客户模板': ['客户名称', '联系人', '联系电话', '客户类型', '所属地区', '联系地址', '备注'],
+    # The stocktake import reads columns by position: the count, then the goods code.
+    '库存盘点模板': ['盘点数量', '商品编号', '商品名称', '单位', '规格型号'],
+}
+
+# Titles in red must be filled in.
+REQUIRED = {
+    '库存盘点模板': {'盘点数量', '商品编号'},
 }
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     bold = xlwt.easyxf('font: bold on; align: horiz center')
+    red = xlwt.easyxf('font: bold on, colour red; align: horiz center')
     for name, titles in TEMPLATES.items():
         book = xlwt.Workbook(encoding='utf-8')
         sheet = book.add_sheet(name)
         for col, title in enumerate(titles):
-            sheet.write(0, col, title, bold)
+            sheet.write(0, col, title, red if title in REQUIRED.get(name, ()) else bold)
             sheet.col(col).width = 256 * max(10, 2 * len(title) + 2)
         book.save(os.path.join(OUT, name + '.xls'))
 

@@ -54,7 +54,7 @@ void BasketPicker::sortBy(int column)
 
 int BasketPicker::basketCount() const
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {adminName}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from %1 where a_name=?").arg(m_basketTable), {adminName}).toInt();
 }
 
 bool BasketPicker::addCurrentGoods()
@@ -90,7 +90,7 @@ void BasketPicker::deleteBasketRow()
     if (row < 0)
         return;
     if (Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
-        execSql(QStringLiteral("delete from jxc_tempspxf2 where id=?"),
+        execSql(QStringLiteral("delete from %1 where id=?").arg(m_basketTable),
                 {Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketIdColumn), Qt::EditRole)});
     openBasket();
 }

@@ -87,6 +87,8 @@ protected:
     // the goods; the goods lists' fields by column for sorting.
     int m_basketIdColumn = 0, m_basketGoodsColumn = 0, m_goodsColumn = 0;
     QStringList m_sortFields;
+    // The operator's rows of this table are the basket; the stocktake keeps its own.
+    QString m_basketTable = QStringLiteral("jxc_tempspxf2");
     QString m_sortField;
     bool m_sortDesc = false;
 };

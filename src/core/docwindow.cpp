@@ -325,6 +325,10 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     auto* foot = new QHBoxLayout;
     foot->addWidget(panelTm);
     foot->addStretch();
+    for (QWidget* w : setup.footWidgets) {
+        w->setParent(tab);
+        foot->addWidget(w);
+    }
     tyfje = new CurrencyEdit(tab);
     tyfje->setObjectName(QStringLiteral("tyfje"));
     tyfje->setReadOnly(true);
@@ -453,6 +457,8 @@ bool DocWindow::eventFilter(QObject* watched, QEvent* event)
 
 void DocWindow::setUpEntryMenu(const EntryMenuCaptions& c)
 {
+    if (c.add.isEmpty())
+        return;
     auto* menu = new QMenu(this);
     auto guarded = [this](const std::function<void()>& f) { return [this, f] { guard(f); }; };
     menu->addAction(c.add, this, guarded([this] { btnAddClick(); }));
@@ -497,7 +503,7 @@ QWidget* DocWindow::buildPendingTab(const PendingTabSetup& setup)
     }
     if (setup.partnerFilter)
         top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), tab));
+    top->addWidget(new QLabel(setup.searchCaption, tab));
     tkey2 = makeEdit(tab, "tkey2", 0, isSwallowedKey);
     top->addWidget(tkey2, 1);
     btnSearch2 = makeButton(tab, "btnSearch2", QStringLiteral("查询(F2)"));
@@ -1110,8 +1116,7 @@ void DocWindow::checkAllClick()
 {
     if (Q_Shdj.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"),
-                       Prompt::kInfoTitle, this))
+    if (!Prompt::yesNo(m_pending.approveAllQuestion, Prompt::kInfoTitle, this))
         return;
     gridShdj->recordCount();
     QStringList numbers;

@@ -81,7 +81,7 @@ private:
 };
 
 // Captions of the entry grid's pop-up menu: add, modify, delete, the print sub-menu with print
-// and preview.
+// and preview. No menu when `add` is empty.
 struct EntryMenuCaptions {
     QString add, modify, remove, print, printItem, previewItem;
 };
@@ -115,6 +115,7 @@ struct EntryTabSetup {
     bool freightBoxes = true;                // freight, packing and who pays them
     QString paidNote;                        // said after the paid amount: "余款记入应付帐款"
     bool paidFollowsPayable = false;         // the paid amount always follows the payable
+    QList<QWidget*> footWidgets;             // the kind's own fields under the grid, at the right
 };
 
 // Captions of the pending list's pop-up menu; an empty caption leaves its item out.
@@ -143,6 +144,8 @@ struct PendingTabSetup {
     bool partnerFilter = true;                   // false: the search row has no partner filter
     int dateColumn = 1;                          // where the list keeps the document date
     QString redateCaption = QStringLiteral("修改");
+    QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
+    QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     PendingMenuCaptions menu;
     // The list columns the cost right shows, those csKddy shows, and the source number's (-1 none).
     QList<int> amountColumns{4, 5, 6, 7}, freightColumns{9, 10, 11};
@@ -293,6 +296,9 @@ protected:
     // date the dialog shows and returns the number stored. A refusal is told and keeps the number.
     QString redateByDate(const QString& number,
                          const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store);
+    // The plain date dialog (TF_ModiDate) for kinds whose header change is the date alone: the
+    // pending document's date is in `dateColumn` of the list.
+    QString redateByDate(const QString& number, int dateColumn);
     // Checks before the entry is printed or previewed, telling the operator; false stops.
     virtual bool entryPrintable() { return true; }
     // "审核全部" over the numbers.

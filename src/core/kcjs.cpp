@@ -96,3 +96,49 @@ QString checkPdForUnCheck(const QString& djh)
     return QStringLiteral("在此单据‘") + djh + QStringLiteral("’之后已做过库存盘点单，\r\n\r\n单号为：【") + pd
            + QStringLiteral("】，\r\n\r\n在库存盘点单之前的单据不能取消审核！");
 }
+
+namespace {
+
+// The goods counted on a sheet, whoever took them.
+const char* kCountedGoods = "g_sn in (select distinct g_sn from jxc_kcpdsp where gl_djh=?)";
+
+QString endOfDay(const QString& date) { return date + QStringLiteral(" 23:59:59"); }
+
+}  // namespace
+
+QString checkPdForSave(const QString& djh, const QString& date)
+{
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_kcpd where pd_rq>? limit 1"), {date}).isValid())
+        return QStringLiteral("在【") + date + QStringLiteral("】日期之后已有盘点单，不能再次盘点！");
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_goodslist where gl_kdrq>? and %1 limit 1").arg(QLatin1String(kCountedGoods)),
+                      {endOfDay(date), djh})
+            .isValid())
+        return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点的商品已发生业务，不能盘点！");
+    return {};
+}
+
+QString getPdMsg(const QString& djh, const QString& date)
+{
+    const QString later = getSqlValue(QStringLiteral("select gl_djh from jxc_goodslist where gl_djh<>'' and gl_kdrq>? and %1 "
+                                                     "order by id limit 1")
+                                          .arg(QLatin1String(kCountedGoods)),
+                                      {endOfDay(date), djh});
+    if (later.isEmpty())
+        return {};
+    return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【") + later
+           + QStringLiteral("】，\r\n\r\n不能盘点，该盘点单 ") + djh + QStringLiteral(" 已作废！");
+}
+
+QString getPdMsg2(const QString& djh, const QString& date)
+{
+    const QVariant last = getSqlVariant(QStringLiteral("select id from jxc_goodslist where gl_djh=? order by id desc limit 1"), {djh});
+    const qint64 lastId = last.isNull() ? 0 : last.toLongLong();
+    const QString later = getSqlValue(QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq>=? and id>? and %1 "
+                                                     "and gl_djh<>'' order by id limit 1")
+                                          .arg(QLatin1String(kCountedGoods)),
+                                      {endOfDay(date), lastId, djh});
+    if (later.isEmpty())
+        return {};
+    return QStringLiteral("在【") + date + QStringLiteral("】日期之后盘点商品已发生业务，\r\n\r\n单号为：【") + later
+           + QStringLiteral("】，\r\n\r\n该盘点单 ") + djh + QStringLiteral(" 不能撤销！");
+}

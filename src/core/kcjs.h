@@ -20,3 +20,18 @@ QString checkPdForCheck(const QString& djh);
 // Before reversing document `djh`: "ok", or the refusal when a stocktake was posted after the
 // document's last ledger row on or after its date.
 QString checkPdForUnCheck(const QString& djh);
+
+// The stocktake sheet's own fence, the only barriers a sheet goes through.
+
+// Before saving sheet `djh` dated `date`: empty, or the refusal when any sheet is dated after
+// the date or a goods counted on the sheet has a ledger row dated after it (of any kind, opening
+// stock included).
+QString checkPdForSave(const QString& djh, const QString& date);
+
+// Before approving sheet `djh` dated `date`: empty, or the text that voids it when a goods
+// counted on it has a ledger row of a numbered document dated after the date.
+QString getPdMsg(const QString& djh, const QString& date);
+
+// Before reversing sheet `djh` dated `date`: empty, or the refusal when a goods counted on it got
+// a ledger row dated on or after the date's end after the sheet's own rows were written.
+QString getPdMsg2(const QString& djh, const QString& date);

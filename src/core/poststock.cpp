@@ -1,6 +1,7 @@
 #include "core/poststock.h"
 
 #include <QDate>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
@@ -56,27 +57,49 @@ QString headerValue(const StockPostingKind& k, const QString& column, const QStr
     return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, k.header), {djh});
 }
 
+StockPostingKind::LedgerSql ledgerSql(const StockPostingKind& k)
+{
+    StockPostingKind::LedgerSql l = k.ledger;
+    const auto orDefault = [](QString& v, const QString& d) {
+        if (v.isEmpty())
+            v = d;
+    };
+    // The price per base unit; a line without a base quantity keeps its own.
+    orDefault(l.price, QStringLiteral("round(case when b.%1=b.%2 or coalesce(b.%1,0)=0 or coalesce(b.%2,0)=0 then b.%3 "
+                                      "else b.%3*b.%1*1.0/b.%2 end,6)")
+                           .arg(k.sl, k.zsl, k.dj));
+    orDefault(l.quantity, QStringLiteral("coalesce(b.%1,0)").arg(k.zsl));
+    orDefault(l.amount, QStringLiteral("coalesce(b.%1,0)").arg(k.zje));
+    orDefault(l.lineQuantity, QStringLiteral("b.") + k.sl);
+    orDefault(l.averagePrice, QStringLiteral("d.g_pjjj"));
+    orDefault(l.taxPrice, QStringLiteral("b.") + k.dj);
+    orDefault(l.lineAmount, QStringLiteral("coalesce(b.%1,0)*coalesce(b.%2,0)").arg(k.dj, k.sl));
+    return l;
+}
+
 void insertLedgerRows(const StockPostingKind& k, const QString& djh)
 {
-    // The price per base unit; a line without a base quantity keeps its own.
-    const QString price = QStringLiteral("round(case when b.%1=b.%2 or coalesce(b.%1,0)=0 or coalesce(b.%2,0)=0 then b.%3 "
-                                         "else b.%3*b.%1*1.0/b.%2 end,6)")
-                              .arg(k.sl, k.zsl, k.dj);
+    const StockPostingKind::LedgerSql l = ledgerSql(k);
+    const QString id2Column = k.lineIds ? QStringLiteral(",id2") : QString();
+    const QString id2Value = k.lineIds ? QStringLiteral(",b.id2") : QString();
     for (const StockPostingKind::Leg& leg : k.legs) {
         const QString s = leg.sign < 0 ? QStringLiteral("-") : QString();
+        const auto signedSql = [&](const QString& v) { return s + QStringLiteral("(") + v + QStringLiteral(")"); };
         execSql(QStringLiteral(
                     "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,"
                     "u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,t_ph,t_yxq,t_scrq,"
-                    "t_mjph,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,gl_tax,gl_taxdj,gl_taxje,gl_je,gl_lsj) "
-                    "select ?,b.gl_djh,c.%1,b.g_sn,d.g_name,d.g_jm,d.dw_name,%2,%3coalesce(b.%4,0),%3coalesce(b.%5,0),0,1,"
-                    "coalesce(e.u_name,''),b.a_name,f.ck_sn,f.ck_name,'',?,d.gg_name,d.color_name,b.%6,'',0,"
-                    "coalesce(b.t_ph,''),coalesce(b.t_yxq,''),coalesce(b.t_scrq,''),coalesce(b.t_mjph,''),0,d.g_pjjj,0,?,?,0,0,"
-                    "c.%7,0,b.%8,0,%3coalesce(b.%8,0)*coalesce(b.%6,0),0 "
-                    "from %9 b join %10 c on c.gl_djh=b.gl_djh join jxc_goods d on d.g_sn=b.g_sn "
-                    "join jxc_ckxx f on f.ck_sn=c.%11 left join jxc_user e on e.u_sn=c.u_sn "
-                    "where b.gl_djh=? order by b.id")
-                    .arg(k.date, price, s, k.zsl, k.zje, k.sl, k.note, k.dj, k.lines)
-                    .arg(k.header, leg.warehouse),
+                    "t_mjph,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,gl_tax,gl_taxdj,gl_taxje,gl_je,gl_lsj%1) "
+                    "select ?,b.gl_djh,c.%2,b.g_sn,d.g_name,d.g_jm,d.dw_name,%3,%4,%5,0,1,"
+                    "coalesce(e.u_name,''),b.a_name,f.ck_sn,f.ck_name,'',?,d.gg_name,d.color_name,%6,'',0,"
+                    "coalesce(b.t_ph,''),coalesce(b.t_yxq,''),coalesce(b.t_scrq,''),coalesce(b.t_mjph,''),0,%7,0,?,?,0,0,"
+                    "c.%8,0,%9,0,%10,0%11 ")
+                    .arg(id2Column, k.date, l.price, signedSql(l.quantity), signedSql(l.amount), l.lineQuantity, l.averagePrice,
+                         k.note, l.taxPrice)
+                    .arg(signedSql(l.lineAmount), id2Value)
+                    + QStringLiteral("from %1 b join %2 c on c.gl_djh=b.gl_djh join jxc_goods d on d.g_sn=b.g_sn "
+                                     "join jxc_ckxx f on f.ck_sn=c.%3 left join jxc_user e on e.u_sn=c.u_sn "
+                                     "where b.gl_djh=? order by b.id")
+                          .arg(k.lines, k.header, leg.warehouse),
                 {k.flag, leg.party, adminName, today(), djh});
     }
 }
@@ -84,8 +107,15 @@ void insertLedgerRows(const StockPostingKind& k, const QString& djh)
 // Goods coming into a warehouse take part in its moving average; goods leaving keep it.
 class StockMoves {
 public:
+    // `average` false: only the quantities move, and a missing stock row stays missing.
+    explicit StockMoves(bool average) : m_average(average) {}
+
     void move(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
     {
+        if (!m_average) {
+            m_out.exec({sl, sl, ckSn, gSn});
+            return;
+        }
         if (sl > 0) {
             m_receive.receive(gSn, ckSn, sl, je, dj);
             return;
@@ -97,6 +127,10 @@ public:
     // The inverse of `move`: the receiving warehouse's cost loses the amount again.
     void undo(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
     {
+        if (!m_average) {
+            m_out.exec({-sl, -sl, ckSn, gSn});
+            return;
+        }
         QSqlQuery& q = m_stock.run({ckSn, gSn});
         if (!q.next()) {
             q.finish();
@@ -111,6 +145,7 @@ public:
     }
 
 private:
+    bool m_average;
     PurchaseStock m_receive;
     PreparedSql m_out{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+? "
                                      "where ck_sn=? and g_sn=?")};
@@ -135,6 +170,54 @@ void recalcTouched(const std::vector<LedgerRow>& rows, const QString& date)
     }
 }
 
+// The stock rows, goods totals and month rows by the ledger rows; `sign` -1 takes them back.
+void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, const QString& month, int sign)
+{
+    StockMoves stock(k.movesAverage);
+    PreparedSql goodsTotal(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"));
+    if (sign > 0) {
+        for (const LedgerRow& r : rows)
+            stock.move(r.gSn, r.ckSn, r.sl, r.je, r.dj);
+    } else {
+        // Last in, first out: each step undoes the average the step after it was computed from.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            stock.undo(it->gSn, it->ckSn, it->sl, it->je, it->dj);
+    }
+    // One update per warehouse's month row and per goods: the rows of one document share a month.
+    QMap<QString, std::pair<double, double>> byWarehouse;
+    QMap<QString, double> byGoods;
+    for (const LedgerRow& r : rows) {
+        auto& m = byWarehouse[r.ckSn];
+        m.first += r.sl;
+        m.second += r.je;
+        byGoods[r.gSn] += r.sl;
+    }
+    PreparedSql monthRow(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                                        "where js_rq=? and ck_sn=?"));
+    for (auto it = byWarehouse.cbegin(); it != byWarehouse.cend(); ++it)
+        monthRow.exec({sign * it->first, sign * it->second, month, it.key()});
+    if (k.movesGoodsTotal)
+        for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it)
+            if (it.value() != 0)
+                goodsTotal.exec({sign * it.value(), it.key()});
+}
+
+// The value of the document's rows together: a loss is an expense, a gain an income, nothing at zero.
+void bookValue(const StockPostingKind& k, const QString& djh, const QString& date, const std::vector<LedgerRow>& rows)
+{
+    double total = 0;
+    for (const LedgerRow& r : rows)
+        total += r.je;
+    total = roundStored(total);
+    if (total == 0)
+        return;
+    const QString kind = total < 0 ? QStringLiteral("费用") : QStringLiteral("收入");
+    execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,fy_flag,de_sn,fy_kmmc,fy_chk) "
+                           "values (?,?,?,?,?,?,?,?,?,'100001',?,'1')"),
+            {djh, date, kind, total, headerValue(k, QStringLiteral("u_sn"), djh), k.valueWord + djh + QStringLiteral("成本差额"),
+             sqlStr(adminName), kind, total < 0 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("现金")});
+}
+
 QString failedText(const StockPostingKind& k, const QString& djh, const QString& what, const QString& why)
 {
     return k.docWord + QStringLiteral("“") + djh + QStringLiteral("”") + what
@@ -145,14 +228,62 @@ QString failedText(const StockPostingKind& k, const QString& djh, const QString&
 
 const StockPostingKind& transferPosting()
 {
-    static const StockPostingKind kind{
-        QStringLiteral("DB"),       QStringLiteral("库存调拨单"), QStringLiteral("jxc_kcdbd"), QStringLiteral("jxc_dbsp"),
-        QStringLiteral("db_status"), QStringLiteral("db_checker"), QStringLiteral("db_chkrq"), QStringLiteral("db_dbrq"),
-        QStringLiteral("db_note"),   QStringLiteral("db"),         QStringLiteral("DB"),        QStringLiteral("ck_out"),
-        {{QStringLiteral("ck_in"), 1, QStringLiteral("调拨入库")}, {QStringLiteral("ck_out"), -1, QStringLiteral("调拨出库")}},
-        QStringLiteral("db_sl"),     QStringLiteral("db_zsl"),     QStringLiteral("db_dj"),     QStringLiteral("db_zje"),
-        QStringLiteral("增加已审核库存调拨单"), QStringLiteral("取消审核库存调拨单"),
-    };
+    static const StockPostingKind kind = [] {
+        StockPostingKind k;
+        k.prefix = QStringLiteral("DB");
+        k.docWord = QStringLiteral("库存调拨单");
+        k.header = QStringLiteral("jxc_kcdbd");
+        k.lines = QStringLiteral("jxc_dbsp");
+        k.status = QStringLiteral("db_status");
+        k.checker = QStringLiteral("db_checker");
+        k.checkDate = QStringLiteral("db_chkrq");
+        k.date = QStringLiteral("db_dbrq");
+        k.note = QStringLiteral("db_note");
+        k.flag = QStringLiteral("db");
+        k.tkcKind = QStringLiteral("DB");
+        k.tkcWarehouse = QStringLiteral("ck_out");
+        k.legs = {{QStringLiteral("ck_in"), 1, QStringLiteral("调拨入库")}, {QStringLiteral("ck_out"), -1, QStringLiteral("调拨出库")}};
+        k.sl = QStringLiteral("db_sl");
+        k.zsl = QStringLiteral("db_zsl");
+        k.dj = QStringLiteral("db_dj");
+        k.zje = QStringLiteral("db_zje");
+        k.approvedLog = QStringLiteral("增加已审核库存调拨单%1，共%2种商品");
+        k.reversedLog = QStringLiteral("取消审核库存调拨单");
+        return k;
+    }();
+    return kind;
+}
+
+const StockPostingKind& stocktakePosting()
+{
+    static const StockPostingKind kind = [] {
+        StockPostingKind k;
+        k.prefix = QStringLiteral("PD");
+        k.docWord = QStringLiteral("库存盘点单");
+        k.header = QStringLiteral("jxc_kcpd");
+        k.lines = QStringLiteral("jxc_kcpdsp");
+        k.status = QStringLiteral("pd_status");
+        k.checker = QStringLiteral("pd_checker");
+        k.checkDate = QStringLiteral("pd_chkrq");
+        k.date = QStringLiteral("pd_rq");
+        k.note = QStringLiteral("pd_note");
+        k.flag = QStringLiteral("pd");
+        k.legs = {{QStringLiteral("ck_sn"), 1, QStringLiteral("库存盘点")}};
+        k.sl = QStringLiteral("pd_sl");
+        k.ledger.price = QStringLiteral("b.pd_dj");
+        k.ledger.quantity = QStringLiteral("coalesce(b.pd_sl,0)-coalesce(b.kc_sl,0)");
+        k.ledger.amount = QStringLiteral("coalesce(b.pd_zje,0)");
+        k.ledger.averagePrice = QStringLiteral("b.pd_dj");
+        k.ledger.taxPrice = QStringLiteral("b.pd_dj");
+        k.ledger.lineAmount = k.ledger.amount;
+        k.lineIds = true;
+        k.movesAverage = false;
+        k.movesGoodsTotal = true;
+        k.valueWord = QStringLiteral("商品盘点单");
+        k.approvedLog = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
+        k.reversedLog = QStringLiteral("取消审核库存盘点单：");
+        return k;
+    }();
     return kind;
 }
 
@@ -190,7 +321,8 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
         const QString refusal = stockPostingRefusal(k, djh);
         if (!refusal.isEmpty())
             return {R::Refused, refusal};
-        const QString shortText = checkTkcsl(djh, headerValue(k, k.tkcWarehouse, djh), k.tkcKind);
+        // Kinds without a batch test (no tkcKind) may count or book stock that is not there.
+        const QString shortText = k.tkcKind.isEmpty() ? QString() : checkTkcsl(djh, headerValue(k, k.tkcWarehouse, djh), k.tkcKind);
         if (!shortText.isEmpty()) {
             if (!isTrue(csKc))
                 return {R::Refused, shortText};
@@ -212,25 +344,23 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
                 result = R::AlreadyDone;
                 return;
             }
+            if (k.lineIds)
+                execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.lines), {djh});
             const QString date = headerValue(k, k.date, djh);
             insertLedgerRows(k, djh);
             const std::vector<LedgerRow> rows = ledgerRows(k, djh);
 
             const QString month = date.left(7);
             initKcjs(month);
-            StockMoves stock;
+            moveStock(k, rows, month, 1);
             BatchStock batches;
-            PreparedSql monthRow(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                                                "where js_rq=? and ck_sn=?"));
-            for (const LedgerRow& r : rows) {
-                stock.move(r.gSn, r.ckSn, r.sl, r.je, r.dj);
-                monthRow.exec({r.sl, r.je, month, r.ckSn});
+            for (const LedgerRow& r : rows)
                 batches.add(r.batch, r.sl);
-            }
             recalcTouched(rows, date);
+            if (!k.valueWord.isEmpty())
+                bookValue(k, djh, date, rows);
             const int legs = k.legs.isEmpty() ? 1 : int(k.legs.size());
-            writeLog(k.approvedLog + djh + QStringLiteral("，共") + QString::number(int(rows.size()) / legs)
-                     + QStringLiteral("种商品"));
+            writeLog(k.approvedLog.arg(djh).arg(int(rows.size()) / legs));
         });
         return {result, {}};
     } catch (const PostingError& e) {
@@ -261,20 +391,16 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
             const QString month = date.left(7);
             const std::vector<LedgerRow> rows = ledgerRows(k, djh);
 
-            StockMoves stock;
+            moveStock(k, rows, month, -1);
             BatchStock batches;
-            PreparedSql monthRow(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)-?, js_zje=coalesce(js_zje,0)-? "
-                                                "where js_rq=? and ck_sn=?"));
-            // Last in, first out: each step undoes the average the step after it was computed from.
-            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-                const LedgerRow& r = *it;
-                stock.undo(r.gSn, r.ckSn, r.sl, r.je, r.dj);
-                monthRow.exec({r.sl, r.je, month, r.ckSn});
+            for (const LedgerRow& r : rows)
                 batches.sub(r.batch, r.sl);
-            }
             // The rows go before the recomputation, so later rows count none of them.
             execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and gl_flag=?"), {djh, k.flag});
             recalcTouched(rows, date);
+            if (!k.valueWord.isEmpty())
+                execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or fy_note like ?"),
+                        {djh, QStringLiteral("%") + djh + QStringLiteral("%")});
         });
         return {result, {}};
     } catch (const PostingError& e) {

@@ -33,12 +33,40 @@ struct StockPostingKind {
     // Line columns: quantity in the line's unit, in base units, price per line unit, amount.
     QString sl, zsl, dj, zje;
 
-    QString approvedLog;  // "增加已审核库存调拨单"
-    QString reversedLog;  // "取消审核库存调拨单"
+    QString approvedLog;  // "增加已审核库存调拨单%1，共%2种商品": the number and the goods
+    QString reversedLog;  // "取消审核库存调拨单", the number follows
+
+    // The ledger values as SQL over the line b and the goods d, for kinds that book something
+    // else than a quantity at a price; each empty one is taken from the columns above the way a
+    // transfer books them.
+    struct LedgerSql {
+        QString price;         // gl_dj
+        QString quantity;      // gl_sl before the leg's sign
+        QString amount;        // gl_zje and the value of the month rows
+        QString lineQuantity;  // gl_sysl
+        QString averagePrice;  // gl_pjjj
+        QString taxPrice;      // gl_taxdj
+        QString lineAmount;    // gl_je before the leg's sign
+    };
+    LedgerSql ledger;
+    // Lines get id2 = their id when approved, and their ledger rows carry it.
+    bool lineIds = false;
+    // Goods coming in take part in the warehouse's moving average and a missing stock row is
+    // created; false: the cost stays and a missing stock row stays missing.
+    bool movesAverage = true;
+    // The goods total g_kc follows the rows (it does not when goods only change warehouse).
+    bool movesGoodsTotal = false;
+    // Non-empty: the rows' amounts together are booked as one approved expense (below zero) or
+    // income (above zero) of jxc_yyfy, with the note this word + number + "成本差额".
+    QString valueWord;
 };
 
 // The warehouse transfer's row: into ck_in first, then out of ck_out.
 const StockPostingKind& transferPosting();
+
+// The stocktake's row: one row per line of counted minus book quantity at the line's cost in the
+// sheet's warehouse, the goods total moved, the cost untouched, the value as expense or income.
+const StockPostingKind& stocktakePosting();
 
 struct StockPostingOutcome {
     enum class Result { Done, AlreadyDone, Refused, Cancelled, Failed };
@@ -53,8 +81,8 @@ QString stockPostingRefusal(const StockPostingKind& kind, const QString& djh);
 // Approves the pending document and posts it, all in one transaction: the status goes from 0 to 1
 // (checker adminName, today) only while it is still 0, then the ledger rows, the stock per goods
 // and warehouse (the receiving warehouse's moving average; goods leaving keep their cost), the
-// month rows by the movement, the running balances once per goods and warehouse, the batches and
-// the log. Short batches are first asked about through `askStock` when negative stock is allowed
+// goods totals and value row where the kind has them, the month rows by the movement, the
+// running balances once per goods and warehouse, the batches and the log. Short batches are first asked about through `askStock` when negative stock is allowed
 // (csKc), else refused. A missing goods or warehouse is refused by name and the handler's missing
 // name is left empty. AlreadyDone, changing nothing, when it was approved meanwhile.
 StockPostingOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh,

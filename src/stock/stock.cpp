@@ -3,9 +3,11 @@
 #include "core/windowregistry.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
+#include "stock/kcpd.h"
 
 void registerStockWindows()
 {
     registerWindow(QStringLiteral("TF_Kcdb"), [](QWidget* parent) { return new TF_Kcdb(parent); });
+    registerWindow(QStringLiteral("TF_Kcpd"), [](QWidget* parent) { return new TF_Kcpd(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
 }

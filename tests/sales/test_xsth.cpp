@@ -106,7 +106,7 @@ protected:
             if (auto* e = dynamic_cast<TF_Xsth_Sele*>(&d)) {
                 e->FormActivate();
                 e->tsl->setValue(quantity);
-                saveShot(*e, QStringLiteral("xsth-2-editor"));
+                shot(*e, QStringLiteral("xsth-2-editor"));
                 return e->btnOKClick() ? QDialog::Accepted : QDialog::Rejected;
             }
             if (auto* p = dynamic_cast<TF_Xsth_Add*>(&d)) {
@@ -115,13 +115,13 @@ protected:
                 p->gridGoods->view()->selectRow(0);
                 if (!p->addCurrentGoods())
                     return QDialog::Rejected;
-                saveShot(*p, QStringLiteral("xsth-1-picker"));
+                shot(*p, QStringLiteral("xsth-1-picker"));
                 return p->btnOKClick() ? QDialog::Accepted : QDialog::Rejected;
             }
             if (auto* c = dynamic_cast<TF_Xsth_Check*>(&d)) {
                 checkShown = c->lyfje->text();
                 c->tsfje->setValue(refund);
-                saveShot(*c, QStringLiteral("xsth-4-check"));
+                shot(*c, QStringLiteral("xsth-4-check"));
                 return c->btnOKClick() == ApproveResult::Approved ? QDialog::Accepted : QDialog::Rejected;
             }
             return QDialog::Rejected;
@@ -174,7 +174,7 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     EXPECT_DOUBLE_EQ(w.tyfje->value(), 40);
     w.tsfje->setValue(30);
     w.tnote->setText(QStringLiteral("包装破损"));
-    saveShot(w, QStringLiteral("xsth-3-entry"));
+    shot(w, QStringLiteral("xsth-3-entry"));
 
     const QString number = w.number();
     prompt->answers = {Answer::Yes};
@@ -198,7 +198,7 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     ASSERT_EQ(w.pendingNumber(), number);
     EXPECT_EQ(w.lShKh->text(), QStringLiteral("批发客户"));
     EXPECT_EQ(w.Q_Shsp.rowCount(), 1);
-    saveShot(w, QStringLiteral("xsth-5-pending"));
+    shot(w, QStringLiteral("xsth-5-pending"));
 
     answer = [](QDialog&) { return int(QDialog::Rejected); };
     w.checkPendingClick();
@@ -249,7 +249,7 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
         EXPECT_EQ(printed[0].variable(QStringLiteral("khName")), QStringLiteral("批发客户"));
         EXPECT_EQ(printed[0].variable(QStringLiteral("khLxr")), QStringLiteral("李四"));
         EXPECT_EQ(printed[0].variable(QStringLiteral("Note")), QStringLiteral("破损退回"));
-        savePdf(printed[0], QStringLiteral("xsth-entry-") + QString::fromLatin1(l.frx));
+        pdf(printed[0], QStringLiteral("xsth-entry-") + QString::fromLatin1(l.frx));
     }
     frxXsth = QStringLiteral("xsth");
 
@@ -272,8 +272,8 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
     EXPECT_EQ(printed[0].variable(QStringLiteral("yf")), getDxje(QStringLiteral("10.00")));
     EXPECT_EQ(printed[1].title, QStringLiteral("销售退货待审核单据清单"));
     EXPECT_EQ(printed[1].data.rows.size(), 2);
-    savePdf(printed[0], QStringLiteral("xsth-saved"));
-    savePdf(printed[1], QStringLiteral("xsth-list"));
+    pdf(printed[0], QStringLiteral("xsth-saved"));
+    pdf(printed[1], QStringLiteral("xsth-list"));
 
     prompt->clear();
     prompt->answers = {Answer::Yes};

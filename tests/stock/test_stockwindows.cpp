@@ -30,25 +30,10 @@
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
-
-// With PHARVEL_SHOTS naming a folder, the steps of a test leave pictures and PDFs there to look at.
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty()) {
-        w.resize(1150, 640);
-        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-}
-void pdf(const Report& r, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
-        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-}
 
 class StockWindowsTest : public AdminDbTest {
 protected:

@@ -5,16 +5,18 @@
 #include "platform/report/report.h"
 #include "platform/report/reportrender.h"
 
-// With PHARVEL_SHOTS naming a folder, the steps of a window test leave pictures and PDFs there
-// to look at; without it they leave nothing.
-inline void saveShot(QWidget& w, const QString& name)
+// With PHARVEL_SHOTS naming a folder, the steps of a window test leave pictures and PDFs there to
+// look at; without it they write nothing.
+inline void shot(QWidget& w, const QString& name)
 {
     const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
+        w.resize(1150, 640);
         w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 }
 
-inline void savePdf(const Report& r, const QString& name)
+inline void pdf(const Report& r, const QString& name)
 {
     const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
     if (!dir.isEmpty())

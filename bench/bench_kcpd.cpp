@@ -1,0 +1,115 @@
+// Approving and reversing a 5,000-line stocktake dated today, one line per goods of the main
+// warehouse, on a 200,000-row ledger over 5,000 goods in 2 warehouses. Each repetition approves a
+// sheet of its own; the reversals then take them back, newest first.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "core/poststock.h"
+#include "ledgerfixture.h"
+
+namespace {
+
+constexpr int kStocktakeGoods = 5000;
+constexpr int kSheets = 3;
+
+struct StocktakeFixture {
+    LedgerFixture ledger{false, LedgerFixture::Partners::Suppliers, kStocktakeGoods};
+    int nextApprove = 0, nextReverse = kSheets - 1;
+    StocktakeFixture()
+    {
+        for (int t = 0; t < kSheets; ++t)
+            pendingSheet(t);
+    }
+
+    static QString number(int t) { return QStringLiteral("PD%1").arg(t); }
+
+    // Every goods counted at its book stock plus -1, 0 or +2, at the warehouse's cost.
+    void pendingSheet(int t)
+    {
+        runInTransaction([&] {
+            execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl, kc_zsl, pd_dj, pd_zje, a_name, t_ph, t_yxq, "
+                                   "t_scrq, t_mjph) select ?, g_sn, kc_sl + (case when cast(g_sn as integer) % 3 = 0 then -1 "
+                                   "when cast(g_sn as integer) % 3 = 1 then 0 else 2 end), kc_sl, kc_zsl, kc_cbj, "
+                                   "kc_cbj * (case when cast(g_sn as integer) % 3 = 0 then -1 when cast(g_sn as integer) % 3 = 1 "
+                                   "then 0 else 2 end), 'admin', '', '0000-00', '', '' from jxc_kcsp where ck_sn='100001' "
+                                   "and g_sn<>'00000000' order by g_sn"),
+                    {number(t)});
+            execSql(QStringLiteral("insert into jxc_kcpd (gl_djh, pd_sl, kc_sl, pd_rq, pd_note, pd_status, pd_checker, pd_chkrq, ck_sn, "
+                                   "u_sn, a_name) values (?, 0, 0, ?, '', 0, '', '', '100001', '1001', 'admin')"),
+                    {number(t), day(QDate::currentDate())});
+        });
+        std::fprintf(stderr, "sheet %s: %s lines\n", qPrintable(number(t)),
+                     qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_kcpdsp where gl_djh=?"), {number(t)})));
+    }
+
+    // The ledger's last running stock of a few goods agrees with their stock rows.
+    bool consistent()
+    {
+        for (int g : {0, 1, 2, kStocktakeGoods - 1}) {
+            const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn='100001' "
+                                                               "order by gl_kdrq desc, id desc limit 1"),
+                                                {goodsSn(g)})
+                                        .toDouble();
+            const double stockKc =
+                getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'"), {goodsSn(g)}).toDouble();
+            if (!sameAmount(ledgerKc, stockKc))
+                return false;
+        }
+        return true;
+    }
+};
+
+StocktakeFixture& fixture()
+{
+    static StocktakeFixture f;
+    return f;
+}
+
+void BM_ApproveStocktake(benchmark::State& state)
+{
+    StocktakeFixture& f = fixture();
+    for (auto _ : state) {
+        if (f.nextApprove >= kSheets) {
+            state.SkipWithError("no pending sheet left");
+            break;
+        }
+        const StockPostingOutcome o = approveStockDoc(stocktakePosting(), StocktakeFixture::number(f.nextApprove++));
+        if (o.result != StockPostingOutcome::Result::Done)
+            state.SkipWithError(qPrintable(QStringLiteral("not approved: ") + o.message));
+    }
+    if (!f.consistent())
+        state.SkipWithError("ledger and stock disagree after approval");
+}
+
+void BM_ReverseStocktake(benchmark::State& state)
+{
+    StocktakeFixture& f = fixture();
+    for (auto _ : state) {
+        if (f.nextReverse < 0) {
+            state.SkipWithError("no approved sheet left");
+            break;
+        }
+        const StockPostingOutcome o = reverseStockDoc(stocktakePosting(), StocktakeFixture::number(f.nextReverse--));
+        if (o.result != StockPostingOutcome::Result::Done)
+            state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + o.message));
+    }
+    if (!f.consistent())
+        state.SkipWithError("ledger and stock disagree after reversal");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ApproveStocktake)->Iterations(1)->Repetitions(kSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseStocktake)->Iterations(1)->Repetitions(kSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

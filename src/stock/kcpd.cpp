@@ -1,0 +1,327 @@
+#include "stock/kcpd.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include "core/combos.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/formats.h"
+#include "core/modidate.h"
+#include "core/printvars.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "stock/kcpd_add.h"
+#include "stock/kcpd_import.h"
+#include "stock/kcpd_sele.h"
+
+namespace {
+
+using K = GridColumn::Kind;
+
+const QList<GridColumn> kEntryColumns = {
+    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("规格型号"), K::Text, 90},
+    {QStringLiteral("盘点数量"), K::Quantity, 70, true}, {QStringLiteral("库存数量"), K::Quantity, 70, true},
+    {QStringLiteral("生产批号"), K::Text, 90},           {QStringLiteral("生产日期"), K::Text, 80},
+    {QStringLiteral("有效期至"), K::Text, 70},           {QStringLiteral("灭菌批号"), K::Text, 80},
+    {QStringLiteral("生产厂商"), K::Text, 140},          {QStringLiteral("id"), K::Hidden},
+};
+enum EntryCol { E_ID = 11 };
+
+const QList<GridColumn> kPendingColumns = {
+    {QStringLiteral("单据号"), K::Text, 120},            {QStringLiteral("盘点日期"), K::Text, 80},
+    {QStringLiteral("盘点数量"), K::Quantity, 80, true}, {QStringLiteral("库存数量"), K::Quantity, 80, true},
+    {QStringLiteral("差异数量"), K::Quantity, 80, true}, {QStringLiteral("仓库名称"), K::Text, 100},
+    {QStringLiteral("操作员"), K::Text, 70},             {QStringLiteral("备注"), K::Text, 200},
+    {QStringLiteral("ck_sn"), K::Hidden},
+};
+enum PendingCol { P_DATE = 1, P_CKSN = 8 };
+
+const QList<GridColumn> kPendingLineColumns = {
+    {QStringLiteral("单据号"), K::Text, 110},            {QStringLiteral("商品编号"), K::Text, 80},
+    {QStringLiteral("商品名称"), K::Text, 150},          {QStringLiteral("规格型号"), K::Text, 90},
+    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("盘点数量"), K::Quantity, 70, true},
+    {QStringLiteral("库存数量"), K::Quantity, 70, true}, {QStringLiteral("差异数量"), K::Quantity, 70, true},
+    {QStringLiteral("核算单价"), K::Amount, 70},         {QStringLiteral("盈亏金额"), K::Amount, 80, true},
+    {QStringLiteral("生产批号"), K::Text, 90},           {QStringLiteral("生产日期"), K::Text, 80},
+    {QStringLiteral("有效期至"), K::Text, 70},           {QStringLiteral("灭菌批号"), K::Text, 80},
+    {QStringLiteral("id"), K::Hidden},                   {QStringLiteral("g_sn"), K::Hidden},
+};
+enum PendingLineCol { L_ID = 14, L_GSN = 15 };
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QLineEdit* totalBox(const char* name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(110);
+    return e;
+}
+
+}  // namespace
+
+TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Kcpd"));
+    setWindowTitle(QStringLiteral("库存盘点"));
+    resize(1100, 640);
+
+    btnImport = new QPushButton(QStringLiteral("盘点数据导入"));
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    btnImport->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    tkcsl = totalBox("tkcsl");
+    tpdsl = totalBox("tpdsl");
+    auto* kcslCaption = new QLabel(QStringLiteral("库存数量："));
+    auto* pdslCaption = new QLabel(QStringLiteral("盘点数量："));
+
+    EntryTabSetup e;
+    e.warehouse = QStringLiteral("盘点仓库：");
+    e.date = QStringLiteral("开单日期：");
+    e.note = QStringLiteral("备         注：");
+    e.noteColumn = QStringLiteral("pd_note");
+    e.partnerPanel = false;
+    e.money = false;
+    e.barcodePanel = false;
+    e.addCaption = QStringLiteral("产品添加(F2)");
+    e.grid = kEntryColumns;
+    e.lineIdColumn = E_ID;
+    e.menu = {};  // the entry grid has no pop-up menu
+    e.afterAdd = {btnImport};
+    e.footWidgets = {kcslCaption, tkcsl, pdslCaption, tpdsl};
+
+    PendingTabSetup p;
+    p.linesPartner = QStringLiteral("单据详细信息：");
+    p.note = QStringLiteral("说明：“待审核”的盘点单只有变成“已审核”状态后，才会使库存量发生变化。“已审核”状态的单"
+                            "据不允许再修改，“待审核”的单据允许修改");
+    p.searchCaption = QStringLiteral("单据编号：");
+    p.columns = kPendingColumns;
+    p.lineColumns = kPendingLineColumns;
+    p.partnerFilter = false;
+    p.partnerColumn = 0;  // the number is shown over the lines
+    p.warehouseSnColumn = P_CKSN;
+    p.dateColumn = P_DATE;
+    p.lineIdColumn = L_ID;
+    p.lineGoodsColumn = L_GSN;
+    p.linesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,b.dw_name,a.pd_sl,a.kc_sl,"
+                                "coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0),a.pd_dj,a.pd_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
+                                "from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? order by a.id desc");
+    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return stocktakePendingListSql(key, params); };
+    p.list.title = QStringLiteral("待审核库存盘点单");
+    p.list.columns = {{"单据号", "gl_djh", 40},        {"盘点日期", "pd_rq", 28},       {"盘点数量", "pd_sl", 30, 2, true},
+                      {"库存数量", "kc_sl", 30, 2, true}, {"差异数量", "cysl", 30, 2, true}, {"备注", "pd_note", 89},
+                      {"操作员", "a_name", 30}};
+    p.list.landscape = true;
+    p.list.stretch = false;
+    p.exportTitle = QStringLiteral("待审核盘点单");
+    p.redateCaption = QStringLiteral("更改日期");
+    p.approveAllQuestion = QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    p.menu.view = QStringLiteral("查看单据(&X)");
+    p.menu.remove = QStringLiteral("删除单据(&Y)");
+    p.menu.approve = QStringLiteral("审核单据(&Z)");
+    p.menu.redate.clear();
+    p.menu.exportExcel.clear();
+
+    QWidget* entry = buildEntryTab(e);
+    QWidget* pending = buildPendingTab(p);
+    setUpTabs(entry, QStringLiteral("库存盘点单"), pending, QStringLiteral("待审核盘点单"));
+
+    tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
+    gldjh = lsn;
+    dateCg = dateDoc;
+    gridKcpdsp = gridLines;
+    gridKcpd = gridShdj;
+    gridKcpd2 = gridShsp;
+    tchkKey = tkey2;
+    for (DataGrid* g : {gridKcpdsp, gridKcpd, gridKcpd2})
+        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+
+    // "打印" previews the sheet; it is never sent to the printer from here.
+    btnPrin->setMenu(nullptr);
+    connect(btnPrin, &QPushButton::clicked, this, [this] { guard([this] { previewClick(); }); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
+}
+
+// ---------------------------------------------------------------- activation
+
+void TF_Kcpd::FormActivate()
+{
+    if (!beginActivate())
+        return;
+    const QString n = docOpeningNumber(kind());
+    // Lines an unsaved sheet left under the number are dropped, not shown again.
+    docDiscardEntry(kind(), n);
+    gldjh->setText(n);
+    openGridViewData(n);
+    setEntryButtons(false);
+    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                     QStringLiteral("where u_kc<>0"), {});
+    comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
+    fillWarehouseCombo();
+    endActivate(QStringLiteral("cg"));
+}
+
+// ---------------------------------------------------------------- entry
+
+void TF_Kcpd::openGridViewData(const QString& djh)
+{
+    openQuery(Q_Kcpdsp,
+              QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
+                             "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                             "where a.gl_djh=? and a.a_name=? order by a.id"),
+              {djh, adminName});
+    applyGridColumns(gridKcpdsp, &Q_Kcpdsp, kEntryColumns);
+    updateBottomTotals();
+}
+
+void TF_Kcpd::updateBottomTotals()
+{
+    const StocktakeTotals t = stocktakeEntryTotals(number());
+    tkcsl->setText(formatSl(t.kcsl));
+    tpdsl->setText(formatSl(t.pdsl));
+}
+
+void TF_Kcpd::setEntryButtons(bool hasLines)
+{
+    DocWindow::setEntryButtons(hasLines);
+    // The warehouse stays while the sheet has lines: they are its batches.
+    comCk->setEnabled(!hasLines);
+}
+
+void TF_Kcpd::entryDeleteLine(qint64 id) { deleteStocktakeEntryLine(id, number()); }
+
+TF_Kcpd_Add* TF_Kcpd::picker()
+{
+    if (!m_picker)
+        m_picker = new TF_Kcpd_Add(this);
+    // The picker's own editor is shown the way this window shows its dialogs.
+    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
+    return m_picker;
+}
+
+TF_Kcpd_Sele* TF_Kcpd::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Kcpd_Sele(this);
+    return m_editor;
+}
+
+TF_Kcpd_Import* TF_Kcpd::importer()
+{
+    if (!m_import)
+        m_import = new TF_Kcpd_Import(this);
+    return m_import;
+}
+
+QString TF_Kcpd::addGoods(const HandOff& h)
+{
+    TF_Kcpd_Add* p = picker();
+    p->handOff = h;
+    runModal(*p);
+    return p->handOff.djh;
+}
+
+void TF_Kcpd::editLine(const HandOff& h)
+{
+    const bool pending = h.djFlag == DocTab::Pending;
+    editor()->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, {}, {}, h.rowId,
+                   pending ? h.djh : QString());
+    runModal(*editor());
+}
+
+void TF_Kcpd::btnImportClick()
+{
+    TF_Kcpd_Import* d = importer();
+    d->setTarget(number(), day(dateCg->date()), warehouseSn(), comCk->currentText());
+    runModal(*d);
+    const QString moved = d->number();
+    if (!moved.isEmpty() && moved != number())
+        gldjh->setText(moved);
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+}
+
+StocktakeHeader TF_Kcpd::header() const
+{
+    StocktakeHeader h;
+    h.ckSn = warehouseSn();
+    h.date = day(dateCg->date());
+    h.uSn = getComboSn(comUser, comUser->currentIndex());
+    h.note = tnote->text();
+    return h;
+}
+
+bool TF_Kcpd::saveChecks(DocEntryHeader&, bool&)
+{
+    const QString refusal = stocktakeSaveRefusal(lineCount(), number(), day(dateCg->date()));
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+}
+
+void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number(), header()); }
+
+bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
+{
+    if (!prepareDocumentReport(report, QStringLiteral("kcpdd"), djh, flag == QLatin1String("2") ? QStringLiteral("kcpd") : QString(),
+                               QStringLiteral("PD")))
+        return false;
+    report.setVariable(QStringLiteral("comName"), companyName);
+    if (flag == QLatin1String("1")) {
+        report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
+        report.setVariable(QStringLiteral("Note"), tnote->text().trimmed());
+        report.setVariable(QStringLiteral("ckName"), comCk->currentText());
+        report.setVariable(QStringLiteral("aName"), adminName);
+        report.setVariable(QStringLiteral("checker"), QString());
+        return true;
+    }
+    QSqlQuery& q = openSelect(QStringLiteral("select b.ck_name, a.a_name, a.pd_checker from jxc_kcpd a left join jxc_ckxx b "
+                                             "on b.ck_sn=a.ck_sn where a.gl_djh=?"),
+                              {djh});
+    const bool found = q.next();
+    report.setVariable(QStringLiteral("ckName"), found ? sqlText(q.value(0)) : QString());
+    report.setVariable(QStringLiteral("aName"), found ? sqlText(q.value(1)) : QString());
+    report.setVariable(QStringLiteral("checker"), found ? sqlText(q.value(2)) : QString());
+    q.finish();
+    return true;
+}
+
+// ---------------------------------------------------------------- pending tab
+
+bool TF_Kcpd::approvePending(const QString& number)
+{
+    if (!Prompt::yesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
+        return false;
+    const QString refusal = approveStocktake(number);
+    if (!refusal.isEmpty())
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+    return true;
+}
+
+ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
+{
+    ApproveAllOutcome out;
+    const QString refused = approveAllStocktakes(numbers);
+    if (!refused.isEmpty())
+        out.messages.append({refused, false});
+    return out;
+}
+
+QString TF_Kcpd::redatePending(const QString& number) { return redateByDate(number, redateDocument); }
+
+void TF_Kcpd::recomputePending(const QString& number) { recomputeStocktakeTotals(number); }

@@ -1,0 +1,199 @@
+#include "stock/kcpd_add.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/gridcolumns.h"
+#include "core/sysvars.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "purchase/classtree.h"
+#include "stock/kcpd_sele.h"
+#include "stock/kcpdrules.h"
+
+namespace {
+
+enum GoodsColumn { G_SN, G_NAME, G_DW, G_GG, G_SL, G_PH, G_SCRQ, G_YXQ, G_MJPH, G_SCCS };
+
+const QList<GridColumn> kGoodsColumns = {
+    {QStringLiteral("商品编号"), GridColumn::Text, 80},     {QStringLiteral("商品名称"), GridColumn::Text, 150},
+    {QStringLiteral("单位"), GridColumn::Text, 45},         {QStringLiteral("商品规格"), GridColumn::Text, 90},
+    {QStringLiteral("库存数量"), GridColumn::Quantity, 70}, {QStringLiteral("生产批号"), GridColumn::Text, 90},
+    {QStringLiteral("生产日期"), GridColumn::Text, 80},     {QStringLiteral("有效期至"), GridColumn::Text, 70},
+    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},     {QStringLiteral("生产厂商"), GridColumn::Text, 140},
+};
+
+enum BasketColumn { K_SN, K_NAME, K_DW, K_DJ, K_SL, K_PH, K_SCRQ, K_YXQ, K_MJPH, K_ID, K_GSN };
+
+const QList<GridColumn> kBasketColumns = {
+    {QStringLiteral("商品编号"), GridColumn::Text, 80},           {QStringLiteral("商品名称"), GridColumn::Text, 150},
+    {QStringLiteral("单位"), GridColumn::Text, 45},               {QStringLiteral("库存数量"), GridColumn::Quantity, 70, true},
+    {QStringLiteral("盘点数量"), GridColumn::Quantity, 70, true}, {QStringLiteral("生产批号"), GridColumn::Text, 90},
+    {QStringLiteral("生产日期"), GridColumn::Text, 80},           {QStringLiteral("有效期至"), GridColumn::Text, 70},
+    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},           {QStringLiteral("id"), GridColumn::Hidden},
+    {QStringLiteral("g_sn"), GridColumn::Hidden},
+};
+
+}  // namespace
+
+TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : BasketPicker(parent)
+{
+    setObjectName(QStringLiteral("TF_Kcpd_Add"));
+    setWindowTitle(QStringLiteral("盘点商品添加"));
+    resize(980, 660);
+    m_basketTable = QStringLiteral("jxc_tempspxf");
+    m_basketIdColumn = K_ID;
+    m_basketGoodsColumn = K_GSN;
+    m_goodsColumn = G_SN;
+    m_sortFields = {QStringLiteral("c.g_sn"), QStringLiteral("c.g_name"), QStringLiteral("c.dw_name"), QStringLiteral("c.gg_name"),
+                    QStringLiteral("b.t_sl"), QStringLiteral("b.t_ph"),   QStringLiteral("b.t_scrq"),  QStringLiteral("b.t_yxq"),
+                    QStringLiteral("b.t_mjph"), QStringLiteral("c.g_sccs")};
+
+    auto* body = new QVBoxLayout;
+    auto* hint = new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this);
+    hint->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    body->addWidget(hint);
+    auto* top = new QHBoxLayout;
+    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    top->addWidget(new QLabel(QStringLiteral("输入商品编号或名称查询："), this));
+    top->addWidget(tkey, 1);
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
+    btnAdd->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
+    top->addWidget(btnAdd);
+    body->addLayout(top);
+
+    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
+    for (DataGrid* g : {gridGoods, gridGoods2})
+        g->setSummary(G_SN, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+
+    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
+    body->addWidget(makeBasketGrid(kBasketColumns), 2);
+    gridBasket->setSummary(K_SN, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
+    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
+    row->insertWidget(0, btnModi);
+    row->insertWidget(1, btnDel);
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    bindKey(Qt::Key_Delete, btnDel);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
+}
+
+void TF_Kcpd_Add::FormActivate()
+{
+    {
+        const QSignalBlocker b1(tkey), b2(pages);
+        tkey->clear();
+        fillGoodsClassTree(treeClass, false, true);
+        pages->setCurrentIndex(0);
+    }
+    clearTempSpxf();
+    copiedLines = 0;
+    buildLists();
+    openBasket();
+}
+
+void TF_Kcpd_Add::buildLists()
+{
+    const QTreeWidgetItem* item = treeClass->currentItem();
+    const QString cls = item ? item->data(0, Qt::UserRole).toString() : QString();
+    const auto open = [&](QSqlQueryModel& model, DataGrid* grid, bool byClass) {
+        const StockListQuery q = stocktakeBatchQuery(handOff.ckSn, tkey->text(), cls, byClass);
+        const QString order = m_sortField.isEmpty() ? q.orderBy : m_sortField + (m_sortDesc ? QStringLiteral(" desc") : QString());
+        openQuery(model, q.select + q.where + QStringLiteral(" order by ") + order, q.params);
+        applyGridColumns(grid, &model, kGoodsColumns);
+    };
+    open(Q_Goods, gridGoods, false);
+    open(Q_Goods2, gridGoods2, true);
+}
+
+void TF_Kcpd_Add::openBasket()
+{
+    openQuery(Q_Tempspxf,
+              QStringLiteral("select a.g_sn,b.g_name,b.dw_name,a.ts_dj,a.ts_sl,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
+                             "from jxc_tempspxf a join jxc_goods b on b.g_sn=a.g_sn where a.a_name=? order by a.id desc"),
+              {adminName});
+    applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
+}
+
+TF_Kcpd_Sele* TF_Kcpd_Add::editor()
+{
+    if (!m_editor)
+        m_editor = new TF_Kcpd_Sele(this);
+    return m_editor;
+}
+
+QString TF_Kcpd_Add::currentField(int column) const
+{
+    const bool byClass = pages->currentIndex() == 1;
+    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
+    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods);
+    return row < 0 ? QString() : sqlText(model.data(model.index(row, column), Qt::EditRole));
+}
+
+int TF_Kcpd_Add::runEditor(const HandOff& h)
+{
+    TF_Kcpd_Sele* e = editor();
+    if (h.modeFlag == LineTarget::NewBasketRow)
+        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, currentField(G_PH), currentField(G_YXQ));
+    else
+        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, {}, {}, h.rowId);
+    return runModal(*e);
+}
+
+bool TF_Kcpd_Add::canPick(const QString& goods)
+{
+    if (goods.isEmpty())
+        return false;
+    const QString refusal = stocktakeDuplicateRefusal(goods, currentField(G_PH));
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    return true;
+}
+
+bool TF_Kcpd_Add::goodsDoubleClick()
+{
+    if (!isTrue(csTmzdsc))
+        return addCurrentGoods();
+    const QString goods = currentGoods();
+    if (!canPick(goods))
+        return false;
+    quickTakeStocktake(goods, handOff.ckSn, currentField(G_PH), currentField(G_YXQ));
+    openBasket();
+    return true;
+}
+
+int TF_Kcpd_Add::copyToPending(const QString& djh)
+{
+    const int before = getSqlValue(QStringLiteral("select count(*) from jxc_kcpdsp where gl_djh=?"), {djh}).toInt();
+    confirmStocktakeBasket(djh, handOff.date, true);
+    return getSqlValue(QStringLiteral("select count(*) from jxc_kcpdsp where gl_djh=?"), {djh}).toInt() - before;
+}
+
+QString TF_Kcpd_Add::copyToEntry(const QString& shown, const QString& date, int* copied)
+{
+    const QString n = confirmStocktakeBasket(shown, date, false);
+    *copied = docEntryLineCount(stocktakeKind(), n);
+    return n;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "core/basketpicker.h"
+
+class QLineEdit;
+class QPushButton;
+class TF_Kcpd_Sele;
+
+// "盘点商品添加": the batches in stock of the sheet's warehouse, each taken with its counted
+// quantity through the count editor into the operator's basket; "确定(F5)" copies the basket into
+// the sheet, leaving out goods the sheet holds already. The opener's hand-off tells the sheet
+// (`djFlag`: the entry or a pending one) with its number, warehouse and date.
+class TF_Kcpd_Add : public BasketPicker {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd_Add(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    void buildLists() override;
+    // Double click: the batch counted as it stands with csTmzdsc, else the editor.
+    bool goodsDoubleClick() override;
+    TF_Kcpd_Sele* editor();
+
+    QLineEdit* tkey;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
+
+protected:
+    int runEditor(const HandOff& h) override;
+    bool canPick(const QString& goods) override;
+    void openBasket() override;
+    int copyToPending(const QString& djh) override;
+    QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
+
+private:
+    // The batch number and expiry of the current row of the shown list.
+    QString currentField(int column) const;
+
+    TF_Kcpd_Sele* m_editor = nullptr;
+};

@@ -1,0 +1,420 @@
+#include "stock/kcpdrules.h"
+
+#include <QSqlQuery>
+
+#include "core/comm.h"
+#include "core/dataclear.h"
+#include "core/dcomm.h"
+#include "core/kcjs.h"
+#include "core/poststock.h"
+#include "core/preparedsql.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "platform/excel.h"
+#include "platform/textwidth.h"
+
+namespace {
+
+QString s(const QString& text) { return sqlStr(text); }
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString postingMessage(const StockPostingOutcome& o, const QString& number, const QString& what)
+{
+    using R = StockPostingOutcome::Result;
+    if (o.result == R::Done || o.result == R::AlreadyDone || o.result == R::Cancelled)
+        return {};
+    return o.message.isEmpty() ? QStringLiteral("库存盘点单“") + number + QStringLiteral("”") + what + QStringLiteral("失败！") : o.message;
+}
+
+QString sheetDate(const QString& number)
+{
+    return getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=?"), {number});
+}
+
+// The warehouse's cost of the goods: what a counted difference is valued at.
+double warehouseCost(const QString& gSn, const QString& ckSn)
+{
+    return num(getSqlVariant(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn}));
+}
+
+QString joined(const QStringList& texts) { return texts.join(QStringLiteral("\r\n\r\n")); }
+
+}  // namespace
+
+const DocKind& stocktakeKind()
+{
+    static const DocKind kind = [] {
+        DocKind k;
+        k.prefix = QStringLiteral("PD");
+        k.header = QStringLiteral("jxc_kcpd");
+        k.lines = QStringLiteral("jxc_kcpdsp");
+        k.number = QStringLiteral("gl_djh");
+        k.status = QStringLiteral("pd_status");
+        k.checker = QStringLiteral("pd_checker");
+        k.checkDate = QStringLiteral("pd_chkrq");
+        k.lineTotal = QStringLiteral("pd_zje");
+        k.basket = QStringLiteral("jxc_tempspxf");
+        k.rightGroup = QStringLiteral("kcgl");
+        k.rightDigit = 2;
+        k.pendingDigit = 9;
+        k.entryTag = QStringLiteral("kcpd");
+        k.callTag = QStringLiteral("kcpd");
+        k.templateName = QStringLiteral("kcpdd");
+        k.docWord = QStringLiteral("库存盘点单");
+        k.approvedHint = QStringLiteral("保存后如果有问题可以在“库存盘点查询”功能中取消审核！");
+        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
+                                       "单据”面板中，进行修改及审核操作！");
+        return k;
+    }();
+    return kind;
+}
+
+QString stocktakeSaveRefusal(int lineCount, const QString& number, const QString& date)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    return checkPdForSave(number, date);
+}
+
+QString saveStocktake(const QString& shown, const StocktakeHeader& h)
+{
+    const auto writeHeader = [&](const QString& djh) {
+        double pdsl = 0, kcsl = 0;
+        QSqlQuery& q = openSelect(QStringLiteral("select sum(pd_sl), sum(kc_sl) from jxc_kcpdsp where gl_djh=? and a_name=?"),
+                                  {djh, s(adminName)});
+        if (q.next()) {
+            pdsl = num(q.value(0));
+            kcsl = num(q.value(1));
+        }
+        q.finish();
+        insertRow(QStringLiteral("jxc_kcpd"),
+                  {{"gl_djh", djh}, {"pd_sl", pdsl}, {"kc_sl", kcsl}, {"pd_status", 0}, {"pd_rq", h.date},
+                   {"pd_note", cutToWidth(filterStr(h.note.trimmed()), 100)}, {"pd_checker", ""}, {"pd_chkrq", ""},
+                   {"ck_sn", s(h.ckSn)}, {"u_sn", s(h.uSn)}, {"a_name", s(adminName)}});
+    };
+    std::function<void(const QString&)> approve;
+    if (isTrue(csShdj)) {
+        // Approving on save passes neither the approval right nor the approval barrier.
+        approve = [](const QString& djh) {
+            const QString failed = postingMessage(approveStockDoc(stocktakePosting(), djh), djh, QStringLiteral("审核"));
+            if (!failed.isEmpty())
+                throw DbError(failed);
+        };
+    }
+    return docSave(stocktakeKind(), shown, h.date, writeHeader, approve);
+}
+
+StocktakeTotals stocktakeEntryTotals(const QString& number)
+{
+    StocktakeTotals t;
+    QSqlQuery& q = openSelect(QStringLiteral("select sum(pd_sl), sum(kc_sl) from jxc_kcpdsp where gl_djh=? and a_name=?"),
+                              {number, s(adminName)});
+    if (q.next()) {
+        t.pdsl = num(q.value(0));
+        t.kcsl = num(q.value(1));
+    }
+    q.finish();
+    return t;
+}
+
+void deleteStocktakeEntryLine(qint64 id, const QString& number)
+{
+    runInTransaction([&] {
+        const QString gSn = getSqlValue(QStringLiteral("select g_sn from jxc_kcpdsp where id=? and a_name=?"), {id, s(adminName)});
+        if (gSn.isEmpty())
+            return;
+        // Lines of a saved sheet are not the entry's any more.
+        execSql(QStringLiteral("delete from jxc_kcpdsp where gl_djh=? and g_sn=? and a_name=? and not exists "
+                               "(select 1 from jxc_kcpd h where h.gl_djh=jxc_kcpdsp.gl_djh)"),
+                {number, gSn, s(adminName)});
+    });
+}
+
+QString stocktakePendingListSql(const QString& key, QVariantList* params)
+{
+    params->clear();
+    QString sql = QStringLiteral("select a.gl_djh,a.pd_rq,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,b.ck_name,"
+                                 "a.a_name,a.pd_note,a.ck_sn from jxc_kcpd a join jxc_ckxx b on b.ck_sn=a.ck_sn where a.pd_status=0");
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("b.ck_asn"), *params); !bound.isEmpty())
+        sql += QStringLiteral(" and ") + bound;
+    const QString k = filterStr(key.trimmed());
+    if (!k.isEmpty())
+        sql += QStringLiteral(" and ") + containsAnyCondition({QStringLiteral("a.gl_djh")}, k, *params);
+    return sql + QStringLiteral(" order by a.id desc");
+}
+
+void recomputeStocktakeTotals(const QString& number)
+{
+    execSql(QStringLiteral("update jxc_kcpd set pd_sl=(select coalesce(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=?),"
+                           "kc_sl=(select coalesce(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?) where gl_djh=? and pd_status=0"),
+            {number, number, number});
+}
+
+QString approveStocktake(const QString& number)
+{
+    const QString barrier = getPdMsg(number, sheetDate(number));
+    if (!barrier.isEmpty())
+        return barrier;
+    return postingMessage(approveStockDoc(stocktakePosting(), number), number, QStringLiteral("审核"));
+}
+
+QString approveAllStocktakes(const QStringList& numbers)
+{
+    QStringList refused;
+    for (const QString& n : numbers) {
+        const QString m = approveStocktake(n);
+        if (!m.isEmpty())
+            refused << m;
+    }
+    return joined(refused);
+}
+
+QString reverseStocktake(const QString& number)
+{
+    const QVariant status = getSqlVariant(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {number});
+    if (!status.isValid() || status.toInt() == 0)
+        return {};  // un-approved or deleted meanwhile: the list only refreshes
+    const QString barrier = getPdMsg2(number, sheetDate(number));
+    if (!barrier.isEmpty())
+        return barrier;
+    return postingMessage(reverseStockDoc(stocktakePosting(), number), number, QStringLiteral("取消审核"));
+}
+
+QString reverseAllStocktakes(const QStringList& numbers)
+{
+    QStringList refused;
+    for (const QString& n : numbers) {
+        const QString m = reverseStocktake(n);
+        if (!m.isEmpty())
+            refused << m;
+    }
+    return joined(refused);
+}
+
+// ---------------------------------------------------------------- picker and editor
+
+StockListQuery stocktakeBatchQuery(const QString& ckSn, const QString& key, const QString& classSn, bool byClass)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select c.g_sn, c.g_name, c.dw_name, c.gg_name, b.t_sl, b.t_ph, b.t_scrq, b.t_yxq, b.t_mjph, c.g_sccs "
+                              "from jxc_tkc b join jxc_goods c on c.g_sn=b.g_sn");
+    q.where = QStringLiteral(" where c.g_jy=0 and b.t_sl>0 and c.g_sn<>'00000000' and b.ck_sn=?");
+    q.params << ckSn;
+    if (byClass) {
+        q.where += QStringLiteral(" and c.gc_sn like ? escape '\\'");
+        q.params << likePrefix(classSn);
+    }
+    const QString k = key.trimmed().toUpper();
+    if (!k.isEmpty()) {
+        QVariantList p;
+        q.where += QStringLiteral(" and ") + containsAnyCondition({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"),
+                                                                  QStringLiteral("c.g_sn"), QStringLiteral("c.gg_name")},
+                                                                 k, p);
+        q.params += p;
+    }
+    q.orderBy = QStringLiteral("b.g_sn, b.id");
+    return q;
+}
+
+QString stocktakeDuplicateRefusal(const QString& gSn, const QString& ph)
+{
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and coalesce(t_ph,'')=? and a_name=? limit 1"),
+                      {gSn, s(ph), s(adminName)})
+            .isValid())
+        return QStringLiteral("该商品已加入，不能重复加入！");
+    return {};
+}
+
+bool findStocktakeBatch(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq, CountedBatch* batch)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select t_sl, t_ph, t_yxq, t_scrq, t_mjph from jxc_tkc where g_sn=? and ck_sn=? "
+                                             "and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? order by id limit 1"),
+                              {gSn, ckSn, s(ph), s(yxq)});
+    const bool found = q.next();
+    if (found) {
+        batch->gSn = gSn;
+        batch->book = num(q.value(0));
+        batch->ph = sqlText(q.value(1));
+        batch->yxq = sqlText(q.value(2));
+        batch->scrq = sqlText(q.value(3));
+        batch->mjph = sqlText(q.value(4));
+    }
+    q.finish();
+    return found;
+}
+
+QString stocktakeCountRefusal(double counted)
+{
+    return counted < 0 ? QStringLiteral("数量不能为负数！") : QString();
+}
+
+void addStocktakeBasketRow(const CountedBatch& b, const QString& ckSn)
+{
+    const double cost = warehouseCost(b.gSn, ckSn);
+    insertRow(QStringLiteral("jxc_tempspxf"),
+              {{"g_sn", b.gSn}, {"ts_dj", b.book}, {"ts_sl", b.counted}, {"ts_dzl", cost},
+               {"ts_zje", roundStored(cost * (b.counted - b.book))}, {"ts_je", b.book}, {"a_name", s(adminName)},
+               {"t_ph", s(b.ph)}, {"t_yxq", s(b.yxq)}, {"t_scrq", s(b.scrq)}, {"t_mjph", s(b.mjph)}});
+}
+
+void quickTakeStocktake(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
+{
+    CountedBatch b;
+    if (!findStocktakeBatch(gSn, ckSn, ph, yxq, &b))
+        return;
+    b.counted = b.book;
+    addStocktakeBasketRow(b, ckSn);
+}
+
+void updateStocktakeBasketRow(qint64 id, double counted)
+{
+    execSql(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_zje=round((?-coalesce(ts_dj,0))*coalesce(ts_dzl,0),6) "
+                           "where id=? and a_name=?"),
+            {counted, counted, id, s(adminName)});
+}
+
+void updateStocktakeLine(qint64 id, double counted, const QString& pendingNumber)
+{
+    runInTransaction([&] {
+        // A sheet approved meanwhile keeps the counts it was approved with.
+        if (!pendingNumber.isEmpty())
+            docEnsurePending(stocktakeKind(), pendingNumber);
+        execSql(QStringLiteral("update jxc_kcpdsp set pd_sl=?, pd_zje=round((?-coalesce(kc_sl,0))*coalesce(pd_dj,0),6) where id=?"),
+                {counted, counted, id});
+        if (!pendingNumber.isEmpty())
+            recomputeStocktakeTotals(pendingNumber);
+    });
+}
+
+QString confirmStocktakeBasket(const QString& shown, const QString& date, bool pending)
+{
+    // Goods the sheet holds in any batch are left out whole: the entry's are the operator's lines,
+    // a saved sheet's are all of its lines.
+    const auto insert = [pending](const QString& djh) {
+        execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,pd_sl,kc_sl,g_sn,a_name,pd_dj,pd_zje,t_yxq,t_ph,t_scrq,t_mjph,kc_zsl) "
+                               "select ?,ts_sl,ts_dj,g_sn,a_name,ts_dzl,ts_zje,t_yxq,t_ph,t_scrq,t_mjph,ts_je from jxc_tempspxf "
+                               "where a_name=? and g_sn not in (select g_sn from jxc_kcpdsp where gl_djh=?")
+                    + (pending ? QString() : QStringLiteral(" and a_name=?")) + QStringLiteral(") order by id"),
+                pending ? QVariantList{djh, s(adminName), djh} : QVariantList{djh, s(adminName), djh, s(adminName)});
+        clearTempSpxf();
+    };
+    if (!pending)
+        return docAddLines(stocktakeKind(), shown, date, insert);
+    runInTransaction([&] {
+        docEnsurePending(stocktakeKind(), shown);
+        insert(shown);
+        recomputeStocktakeTotals(shown);
+    });
+    return shown;
+}
+
+// ---------------------------------------------------------------- import
+
+StocktakeImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ckSn)
+{
+    StocktakeImportCounts c;
+    runInTransaction([&] {
+        clearTempSpxf();
+        PreparedSql goods(QStringLiteral("select 1 from jxc_goods where g_sn=?"));
+        PreparedSql stock(QStringLiteral("select kc_sl, kc_cbj, kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?"));
+        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_je) "
+                                         "values (?,?,?,?,1,?,?,?,?)"));
+        for (const QVariantList& row : sheet.rows) {
+            ++c.total;
+            const QString q = row.size() > 0 ? ExcelSheet::cellText(row.at(0)).trimmed() : QString();
+            const QString g = row.size() > 1 ? ExcelSheet::cellText(row.at(1)).trimmed() : QString();
+            QString note = QStringLiteral("可顺利导入");
+            bool ok = true;
+            bool isNumber = false;
+            const double counted = q.toDouble(&isNumber);
+            // Each later failing test overwrites the note of an earlier one.
+            const auto fail = [&](const char* text) {
+                note = QString::fromUtf8(text);
+                ok = false;
+            };
+            if (q.isEmpty())
+                fail("数量不能为空");
+            else if (!isNumber)
+                fail("数量必须是数字");
+            else if (counted < 0)
+                fail("数量不能为负数");
+            if (goods.value({g}).isNull())
+                fail("商品编号不正确");
+            double book = 0, cost = 0, book2 = 0;
+            QSqlQuery& st = stock.run({g, ckSn});
+            if (st.next()) {
+                book = num(st.value(0));
+                cost = num(st.value(1));
+                book2 = num(st.value(2));
+            } else {
+                fail("当前仓库中不存在该商品");
+            }
+            st.finish();
+            if (!ok)
+                ++c.failed;
+            stage.exec({g, cost, q.isEmpty() || !isNumber ? QVariant(QMetaType(QMetaType::Double)) : QVariant(counted), book, note,
+                        ok ? QStringLiteral("0") : QStringLiteral("2"), s(adminName), book2});
+        }
+    });
+    return c;
+}
+
+QString importStocktakeRows(const QString& shown, const QString& date)
+{
+    return docAddLines(stocktakeKind(), shown, date, [](const QString& djh) {
+        execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_ph,t_yxq,t_scrq,t_mjph) "
+                               "select ?,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,6),ts_je,'','','','' "
+                               "from jxc_tempspxf where ghs_sn='0' and a_name=? order by id"),
+                {djh, s(adminName)});
+        clearTempSpxf();
+    });
+}
+
+QString stocktakeImportSummary(const StocktakeImportCounts& c)
+{
+    return QStringLiteral("导入完毕\r\n\r\n共") + QString::number(c.total) + QStringLiteral("条记录\r\n\r\n成功导入")
+           + QString::number(c.imported()) + QStringLiteral("条\r\n\r\n失败") + QString::number(c.failed) + QStringLiteral("条");
+}
+
+// ---------------------------------------------------------------- query
+
+StockListQuery stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines)
+{
+    StockListQuery q;
+    const QString k = filterStr(key.trimmed());
+    if (!lines) {
+        q.select = QStringLiteral("select a.gl_djh,a.pd_rq,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,b.ck_name,"
+                                  "a.a_name,a.pd_checker,a.pd_chkrq,a.pd_note from jxc_kcpd a join jxc_ckxx b on b.ck_sn=a.ck_sn");
+        q.orderBy = QStringLiteral("a.id desc");
+    } else {
+        q.select = QStringLiteral("select c.gl_djh,a.pd_rq,c.g_sn,d.g_name,d.dw_name,d.gg_name,c.t_ph,c.pd_sl,c.kc_sl,"
+                                  "coalesce(c.pd_sl,0)-coalesce(c.kc_sl,0) as cysl,c.pd_dj,c.pd_zje,b.ck_name,a.a_name,a.pd_checker,"
+                                  "a.pd_chkrq from jxc_kcpdsp c join jxc_kcpd a on a.gl_djh=c.gl_djh join jxc_goods d on d.g_sn=c.g_sn "
+                                  "join jxc_ckxx b on b.ck_sn=a.ck_sn");
+        q.orderBy = QStringLiteral("c.gl_djh desc, c.id");
+    }
+    q.where = QStringLiteral(" where a.pd_status=1 and a.pd_rq>=? and a.pd_rq<=?");
+    q.params << from << to;
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("b.ck_asn"), q.params); !bound.isEmpty())
+        q.where += QStringLiteral(" and ") + bound;
+    if (!k.isEmpty()) {
+        const QStringList columns = lines ? QStringList{QStringLiteral("d.g_sn"), QStringLiteral("d.g_jm"), QStringLiteral("d.g_name")}
+                                          : QStringList{QStringLiteral("a.gl_djh")};
+        q.where += QStringLiteral(" and ") + containsAnyCondition(columns, k, q.params);
+    }
+    return q;
+}
+
+StockListQuery stocktakeSheetLines(const QString& number)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.g_sn,b.g_name,b.gg_name,b.dw_name,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,"
+                              "a.pd_dj,a.pd_zje,a.t_yxq,a.t_ph from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn");
+    q.where = QStringLiteral(" where a.gl_djh=?");
+    q.params << number;
+    q.orderBy = QStringLiteral("a.id desc");
+    return q;
+}
