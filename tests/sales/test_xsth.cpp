@@ -86,7 +86,9 @@ protected:
                 {djh});
     }
 
-    TF_Xsth& open()
+    // The window as the main window shows it; without `activate` as the sales query makes it
+    // before filling it.
+    TF_Xsth& open(bool activate = true)
     {
         window = std::make_unique<TF_Xsth>();
         window->runModal = [this](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
@@ -94,7 +96,8 @@ protected:
             printed.push_back(r);
             return true;
         };
-        window->FormActivate();
+        if (activate)
+            window->FormActivate();
         return *window;
     }
 
@@ -290,7 +293,7 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
 // return is deleted. Closing an unsaved whole return leaves the sale unmarked.
 TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDeletion)
 {
-    TF_Xsth& w = open();
+    TF_Xsth& w = open(false);
     const QString sale = QStringLiteral("XS2501011001");
     EXPECT_FALSE(w.takeWholeSale(QStringLiteral("XT2501011001")));
     ASSERT_TRUE(w.takeWholeSale(sale));
