@@ -290,7 +290,8 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
 // The whole-sale return as the sales query hands it over: the window takes the sale's head and
 // all its lines, the difference line too; activation keeps them; the sale is marked only when
 // the return is saved, by the number saved, follows a re-dating and is released when the pending
-// return is deleted. Closing an unsaved whole return leaves the sale unmarked.
+// return is deleted. Closing an unsaved whole return leaves the sale unmarked; saving it from the
+// close question marks it.
 TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDeletion)
 {
     TF_Xsth& w = open(false);
@@ -358,6 +359,16 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_TRUE(zdthDjh.isEmpty());
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where a_name='admin'")), 0);
     EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
+
+    // Saved from the close question, it marks the sale all the same.
+    w.FormActivate();
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    w.reject();
+    EXPECT_TRUE(zdthDjh.isEmpty());
+    const QString closedWith = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
+    ASSERT_FALSE(closedWith.isEmpty());
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + closedWith);
 }
 
 // A new date renumbers the entry to the next number of that day that no one holds: a number
