@@ -38,6 +38,20 @@ PartnerLookupSpec customerLookupSpec(const QString& columns, const QList<GridCol
     return p;
 }
 
+DocCheckSetup customerCheckSetup(const DocKind& kind)
+{
+    DocCheckSetup s;
+    s.kind = kind;
+    s.partner = QStringLiteral("客户名称：");
+    s.payable = QStringLiteral("应收金额：");
+    s.paid = QStringLiteral("实收金额：");
+    s.account = QStringLiteral("付款账户：");
+    s.partnerFirst = true;
+    s.jsfsTag = QStringLiteral("xs");
+    s.amountsVisible = [] { return rightSj; };
+    return s;
+}
+
 void fillCustomerHandlerCombo(QComboBox* box)
 {
     if (csXsyh == QLatin1String("1")) {

@@ -25,6 +25,10 @@ inline const QString kCustomerFilterSelect = QStringLiteral("kh_sn,kh_name,kh_lx
 PartnerLookupSpec customerLookupSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption,
                                      bool canAdd, bool canModify);
 
+// The approval dialog of a customer document: the customer before the date, the receivable and
+// the amount received (shown with the sale price right), the account money goes out of.
+DocCheckSetup customerCheckSetup(const DocKind& kind);
+
 // The handler combo of a customer document: the customer's salesmen first with csXsyh "1", else
 // every staff member in order, keeping the name shown.
 void fillCustomerHandlerCombo(QComboBox* box);

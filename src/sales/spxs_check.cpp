@@ -3,6 +3,7 @@
 #include "core/sysvars.h"
 #include "platform/prompt.h"
 #include "sales/salesrules.h"
+#include "sales/salesui.h"
 
 bool askStockNotice(const StockNotice& notice, QWidget* parent)
 {
@@ -19,21 +20,13 @@ namespace {
 
 DocCheckSetup saleCheckSetup()
 {
-    DocCheckSetup s;
-    s.kind = spxsKind();
+    DocCheckSetup s = customerCheckSetup(spxsKind());
     s.selectSql = QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,d.u_name,a.a_name,a.ls_yfje,a.gl_djh2,a.ls_sfje,"
                                  "a.ls_jsfs,a.ls_kmmc,a.ls_note,a.ck_sn from jxc_lsxsd a "
                                  "left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
                                  "left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=?");
-    s.partner = QStringLiteral("客户名称：");
-    s.payable = QStringLiteral("应收金额：");
-    s.paid = QStringLiteral("实收金额：");
-    s.account = QStringLiteral("付款账户：");
-    s.partnerFirst = true;
-    s.jsfsTag = QStringLiteral("xs");
     s.noteColumn = QStringLiteral("ls_note");
     s.alreadyApproved = QStringLiteral("销售单“%1”已经由其他操作员审核。");
-    s.amountsVisible = [] { return rightSj; };
     s.precheck = [](const QString& djh, const QString& ckSn, QWidget* parent) {
         return askStockNotice(saleApprovalStockNotice(djh, ckSn), parent);
     };

@@ -86,7 +86,9 @@ protected:
                 {djh});
     }
 
-    TF_Xsth& open()
+    // The window as the main window shows it; without `activate` as the sales query makes it
+    // before filling it.
+    TF_Xsth& open(bool activate = true)
     {
         window = std::make_unique<TF_Xsth>();
         window->runModal = [this](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
@@ -94,7 +96,8 @@ protected:
             printed.push_back(r);
             return true;
         };
-        window->FormActivate();
+        if (activate)
+            window->FormActivate();
         return *window;
     }
 
@@ -287,10 +290,11 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
 // The whole-sale return as the sales query hands it over: the window takes the sale's head and
 // all its lines, the difference line too; activation keeps them; the sale is marked only when
 // the return is saved, by the number saved, follows a re-dating and is released when the pending
-// return is deleted. Closing an unsaved whole return leaves the sale unmarked.
+// return is deleted. Closing an unsaved whole return leaves the sale unmarked; saving it from the
+// close question marks it.
 TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDeletion)
 {
-    TF_Xsth& w = open();
+    TF_Xsth& w = open(false);
     const QString sale = QStringLiteral("XS2501011001");
     EXPECT_FALSE(w.takeWholeSale(QStringLiteral("XT2501011001")));
     ASSERT_TRUE(w.takeWholeSale(sale));
@@ -355,6 +359,16 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_TRUE(zdthDjh.isEmpty());
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where a_name='admin'")), 0);
     EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
+
+    // Saved from the close question, it marks the sale all the same.
+    w.FormActivate();
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    w.reject();
+    EXPECT_TRUE(zdthDjh.isEmpty());
+    const QString closedWith = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
+    ASSERT_FALSE(closedWith.isEmpty());
+    EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + closedWith);
 }
 
 // A new date renumbers the entry to the next number of that day that no one holds: a number
