@@ -376,6 +376,15 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_thrq from jxc_thd where gl_djh=?"), {moved}), QStringLiteral("2025-02-03"));
 
+    // Approved meanwhile on another workstation: the deletion is refused and the receipt stays marked.
+    execSql(QStringLiteral("update jxc_thd set th_status=1 where gl_djh=?"), {moved});
+    prompt->answers = {Answer::Yes};
+    w->btnDelDjClick();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("单据“") + moved + QStringLiteral("”已经审核，不能再修改！"));
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
+    execSql(QStringLiteral("update jxc_thd set th_status=0 where gl_djh=?"), {moved});
+    w->btnSearch2Click();
+
     prompt->answers = {Answer::Yes};
     w->btnDelDjClick();
     EXPECT_EQ(w->Q_Shdj.rowCount(), 0);
