@@ -1,6 +1,7 @@
 #include "purchase/cgth.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -176,6 +177,9 @@ void TF_Cgth::FormActivate()
     setEntryButtons(lineCount() > 0);
     if (!handedOver && lineCount() > 0)
         updateBottomJe();
+    tpartner2->clear();
+    tkey2->clear();
+    chkAllPartners->setChecked(false);
     endActivate(QStringLiteral("cg"));
     applyVisibility();
 }

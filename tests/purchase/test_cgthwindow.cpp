@@ -295,6 +295,22 @@ TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
     EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh=?"), {saved[1]}), 0);
 }
 
+// With approval on saving the return is posted at once and never logged as pending.
+TEST_F(CgthWindowTest, SavingWithDirectApprovalPostsAtOnce)
+{
+    csShdj = QStringLiteral("1");
+    w->FormActivate();
+    const QString djh = w->number();
+    pickerAnswers(2, 6);
+    w->btnAddClick();
+    prompt->clear();
+    ASSERT_TRUE(w->btnOKClick());
+    EXPECT_TRUE(prompt->texts().value(0).endsWith(QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！")));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {djh}), QStringLiteral("1"));
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='P1'")), 18, 1e-9);
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like '增加未审核%'")), 0);
+}
+
 // A whole receipt returned from the return window marks the receipt only when saved, under the
 // number saved; re-dating carries the mark, deleting the pending return releases the receipt.
 TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDeletionAfterRedating)
@@ -359,6 +375,15 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_TRUE(moved.startsWith(QStringLiteral("CT250203"))) << moved.toStdString();
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_thrq from jxc_thd where gl_djh=?"), {moved}), QStringLiteral("2025-02-03"));
+
+    // Approved meanwhile on another workstation: the deletion is refused and the receipt stays marked.
+    execSql(QStringLiteral("update jxc_thd set th_status=1 where gl_djh=?"), {moved});
+    prompt->answers = {Answer::Yes};
+    w->btnDelDjClick();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("单据“") + moved + QStringLiteral("”已经审核，不能再修改！"));
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
+    execSql(QStringLiteral("update jxc_thd set th_status=0 where gl_djh=?"), {moved});
+    w->btnSearch2Click();
 
     prompt->answers = {Answer::Yes};
     w->btnDelDjClick();
