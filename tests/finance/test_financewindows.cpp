@@ -26,23 +26,10 @@
 #include "platform/grid.h"
 #include "platform/report/report.h"
 #include "platform/report/reportrender.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
-
-// With PHARVEL_SHOTS naming a folder, the windows and prints are kept there to be looked at.
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-void shot(const Report& r, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
-        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-}
 
 class FinanceWindowTest : public AdminDbTest {
 protected:
@@ -316,7 +303,7 @@ TEST_F(FinanceWindowTest, CashWindowTransferAndRename)
     EXPECT_EQ(voucher.variable("shiwan") + voucher.variable("wan") + voucher.variable("fen"), QStringLiteral("￥17"));
     if (!qEnvironmentVariable("PHARVEL_SHOTS").isEmpty() && voucher.load(QCoreApplication::applicationDirPath() + "/report/xjyhpz.xml")) {
         out.fillVoucher(voucher);
-        shot(voucher, "voucher");
+        pdf(voucher, "voucher");
         shot(out, "xjyh_ck");
     }
     w.btnCheckClick();

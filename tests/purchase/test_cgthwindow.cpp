@@ -19,6 +19,7 @@
 #include "purchase/purchase.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/shots.h"
 
 // The purchase return window driven through its own methods: a return entered through the picker
 // and the line editor, saved and approved from its pending tab; a whole receipt returned from the
@@ -27,22 +28,6 @@
 namespace {
 
 using Answer = Prompt::Answer;
-
-// With PHARVEL_SHOTS naming a folder, the steps leave pictures and PDFs there to look at.
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty()) {
-        w.resize(w.objectName() == QLatin1String("TF_Cgth") ? QSize(1180, 640) : w.sizeHint());
-        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-}
-void pdf(const Report& r, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
-        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-}
 
 class CgthWindowTest : public PurchaseTest {
 protected:

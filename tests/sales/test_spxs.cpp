@@ -26,25 +26,12 @@
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
 
 using Answer = Prompt::Answer;
-
-// With PHARVEL_SHOTS naming a folder, the steps of a test leave pictures and PDFs there to look at.
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-void pdf(const Report& r, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty())
-        ReportOutput::toPdf(r, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-}
 
 // The sale window as the main window opens it, with goods 10000001 (barcode 6901001, a carton
 // of 12 as 6901012) 30 in stock at cost 5, selling at 10.

@@ -11,19 +11,10 @@
 #include "platform/grid.h"
 #include "core/formats.h"
 #include <QTableView>
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
-
-// With PHARVEL_SHOTS naming a folder, the dialogs leave pictures there to look at.
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (!dir.isEmpty()) {
-        w.resize(w.sizeHint().expandedTo(w.size()));
-        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-}
 
 // Warehouse 100001 sold goods 10000001 (batch B1) to customer 100001 and goods 10000002 (batch
 // B2) to customer 100002; goods 10000003 was sold only from warehouse 100002. Goods 10000001 has

@@ -11,7 +11,9 @@ inline void shot(QWidget& w, const QString& name)
 {
     const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
     if (!dir.isEmpty()) {
-        w.resize(1150, 640);
+        // Offscreen windows open at a small default size; the main windows get a screen's worth.
+        const bool mainWindow = w.inherits("DocWindow") || w.inherits("TF_Kccx");
+        w.resize(w.size().expandedTo(w.sizeHint()).expandedTo(mainWindow ? QSize(1180, 640) : QSize()));
         w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 }
