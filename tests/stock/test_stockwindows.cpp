@@ -374,7 +374,7 @@ TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(printed[i].title, titles[i]);
         EXPECT_EQ(printed[i].data.rows.size(), 1);
-        EXPECT_EQ(printed[i].variable(QStringLiteral("date2")), QLatin1Char('\'') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+        EXPECT_EQ(printed[i].variable(QStringLiteral("date2")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         pdf(printed[i], QStringLiteral("kcdb_list_") + QString::number(i));
     }
 
