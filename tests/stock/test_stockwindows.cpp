@@ -378,6 +378,14 @@ TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
         pdf(printed[i], QStringLiteral("kcdb_list_") + QString::number(i));
     }
 
+    // "查看单据" previews the stored transfer of the current line under the goods.
+    printed.clear();
+    q->btnViewClick();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].variable(QStringLiteral("ckIn")), QStringLiteral("分仓库"));
+    EXPECT_EQ(printed[0].data.rows.size(), 1);
+    pdf(printed[0], QStringLiteral("kcdb_query_document"));
+
     // Export writes the current view's grid.
     QTemporaryDir dir;
     prompt->files = {dir.filePath(QStringLiteral("汇总.xlsx"))};
