@@ -129,13 +129,8 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
                     [this] { run([this] { showDetail(); }); });
         }
         m_panels->addWidget(panel);
-        // A double click previews the document of the row (where the view names one).
+        // A double click previews the document of the row (of the row under it where the view says so).
         connect(view.grid->view(), &QTableView::doubleClicked, this, [this] { run([this] { btnViewClick(); }); });
-        if (view.detailGrid)
-            connect(view.detailGrid->view(), &QTableView::doubleClicked, this, [this, i] {
-                if (m_setup.views.at(i).numberColumn < 0)
-                    run([this] { btnViewClick(); });
-            });
         m_views.push_back(std::move(view));
     }
 
@@ -302,8 +297,9 @@ void DocQueryTab::btnPrintClick()
     setup.footer = {QStringLiteral("记录数：[ROWS]")};
     Report report = buildListReport(setup);
     report.data = pagedReportData(m);
-    report.setVariable(QStringLiteral("date1"), QLatin1Char('\'') + day(tdate1->date()) + QLatin1Char('\''));
-    report.setVariable(QStringLiteral("date2"), QLatin1Char('\'') + day(tdate2->date()) + QLatin1Char('\''));
+    // Our variables are the texts printed, so the dates go without the quotes of an expression.
+    report.setVariable(QStringLiteral("date1"), day(tdate1->date()));
+    report.setVariable(QStringLiteral("date2"), day(tdate2->date()));
     runReport(report);
 }
 

@@ -106,6 +106,9 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
                 QSqlQuery q(db);
                 if (!q.exec(QStringLiteral("set client_min_messages to warning")))
                     error = q.lastError().text();
+                // A list searched with many LIKE tests looks costly to the planner, which then
+                // compiles it (JIT) for far longer than it runs. Servers before 11 have no JIT.
+                q.exec(QStringLiteral("set jit to off"));
             } else {
                 error = db.lastError().text();
             }

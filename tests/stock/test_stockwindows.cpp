@@ -359,9 +359,17 @@ TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(printed[i].title, titles[i]);
         EXPECT_EQ(printed[i].data.rows.size(), 1);
-        EXPECT_EQ(printed[i].variable(QStringLiteral("date2")), QLatin1Char('\'') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+        EXPECT_EQ(printed[i].variable(QStringLiteral("date2")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         pdf(printed[i], QStringLiteral("kcdb_list_") + QString::number(i));
     }
+
+    // "查看单据" previews the stored transfer of the current line under the goods.
+    printed.clear();
+    q->btnViewClick();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].variable(QStringLiteral("ckIn")), QStringLiteral("分仓库"));
+    EXPECT_EQ(printed[0].data.rows.size(), 1);
+    pdf(printed[0], QStringLiteral("kcdb_query_document"));
 
     // Export writes the current view's grid.
     QTemporaryDir dir;
