@@ -596,7 +596,46 @@ QWidget* DocWindow::buildPendingTab(const PendingTabSetup& setup)
     return tab;
 }
 
-void DocWindow::setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption)
+DocQueryTab* DocWindow::buildQueryTab(const QueryTabSetup& setup)
+{
+    queryTab = new DocQueryTab(setup, this);
+    queryTab->guard = [this](const std::function<void()>& work) { guard(work); };
+    queryTab->viewDocument = [this](const QString& n) {
+        if (setPrinPara(n, QStringLiteral("2")))
+            runReport(report, false);
+    };
+    queryTab->advancedQuery = [this] { return advancedQuery(); };
+    queryTab->clearCriteria = [this] { clearQueryCriteria(); };
+    queryTab->unapprove = [this] { btnUnChkClick(); };
+    queryTab->runReport = [this](const Report& r) { runReport(r, false); };
+    queryTab->exportGrid = [this](DataGrid* g, const QString& title) { return exportGrid(g, title); };
+    connect(queryTab->btnExit, &QPushButton::clicked, this, &DocWindow::reject);
+    return queryTab;
+}
+
+StockPostingOutcome DocWindow::unapproveDocument(const QString&) { return {StockPostingOutcome::Result::AlreadyDone, {}}; }
+
+void DocWindow::btnUnChkClick()
+{
+    if (!queryTab || !queryTab->btnUnChk->isEnabled())
+        return;
+    if (queryTab->view() != 0) {
+        Prompt::info(queryTab->setup().unapproveOnlyFirst, Prompt::kSystemTitle, this);
+        return;
+    }
+    const QString n = queryTab->currentDocument();
+    if (n.isEmpty())
+        return;
+    const StockPostingOutcome o = unapproveDocument(n);
+    if (o.result == StockPostingOutcome::Result::Refused)
+        Prompt::info(o.message, Prompt::kSystemTitle, this);
+    else if (o.result == StockPostingOutcome::Result::Failed)
+        Prompt::error(o.message, Prompt::kSystemTitle, this);
+    queryTab->search();
+}
+
+void DocWindow::setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption,
+                          DocQueryTab* query, const QString& queryCaption)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
@@ -606,12 +645,16 @@ void DocWindow::setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* 
     cxTab2 = pending;
     cxTab->addTab(cxTab1, entryCaption);
     cxTab->addTab(cxTab2, pendingCaption);
+    if (query)
+        cxTab->addTab(query, queryCaption);
     outer->addWidget(cxTab);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     connect(cxTab, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 1)
             guard([this] { btnSearch2Click(); });
+        else if (queryTab && cxTab->widget(i) == queryTab)
+            guard([this] { queryTab->tabShown(); });
     });
 }
 
@@ -686,8 +729,17 @@ void DocWindow::endActivate(const QString& jsfsTag)
     const bool pending = checkRight(m_kind.rightGroup, m_kind.pendingDigit);
     cxTab->setTabVisible(1, pending);
     btnModiDate->setEnabled(rightModiDate);
-    if (pending)
+    if (queryTab) {
+        clearQueryCriteria();
+        queryTab->btnUnChk->setEnabled(checkRight(m_kind.rightGroup, queryTab->setup().unapproveDigit));
+        queryTab->btnPrint->setEnabled(!queryTab->setup().printNeedsCbj || rightCbj);
+    }
+    if (pending && !m_pending.startTag.isEmpty() && callFlag == m_pending.startTag)
+        cxTab->setCurrentIndex(1);  // showing the tab lists the pending documents
+    else if (pending)
         btnSearch2Click();
+    if (!m_pending.startTag.isEmpty())
+        callFlag.clear();
     keepState = QStringLiteral("0");
 }
 
@@ -1249,6 +1301,8 @@ void DocWindow::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_F2) {
         if (cxTab && cxTab->currentIndex() == 0)
             guard([this] { btnAddClick(); });
+        else if (queryTab && cxTab->currentWidget() == queryTab)
+            guard([this] { queryTab->search(); });
         else
             guard([this] { btnSearch2Click(); });
     } else if (key == Qt::Key_F5) {

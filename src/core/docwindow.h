@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "core/dockind.h"
+#include "core/docquery.h"
+#include "core/poststock.h"
 #include "core/gridcolumns.h"
 #include "platform/dialogkit.h"
 #include "platform/report/listreport.h"
@@ -139,6 +141,8 @@ struct PendingTabSetup {
     QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
     QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     PendingMenuCaptions menu;
+    // An opener that sets callFlag to this tag has the window start on the pending tab.
+    QString startTag;
 };
 
 class TF_DocCheck;
@@ -215,11 +219,16 @@ public:
     void choosePartnerFilter();
     void allPartnersClick();
 
+    // ---- Query tab (kinds that have one) ----
+    // "取消审核": only in the first view, on its current document, through unapproveDocument.
+    virtual void btnUnChkClick();
+
     QString keepState = QStringLiteral("0");
     bool openEditorAfterScan = false;
 
     QTabWidget* cxTab = nullptr;
     QWidget *cxTab1 = nullptr, *cxTab2 = nullptr;
+    DocQueryTab* queryTab = nullptr;
     Report report;
 
     // entry
@@ -290,12 +299,23 @@ protected:
     // The line editor on the line the hand-off names.
     virtual void editLine(const HandOff& h) = 0;
 
+    // The query tab's hooks: the advanced search (true when confirmed; the query runs again),
+    // forgetting its criteria (each activation and each view chosen), and un-approving one
+    // approved document, asking on the window.
+    virtual bool advancedQuery() { return false; }
+    virtual void clearQueryCriteria() {}
+    virtual StockPostingOutcome unapproveDocument(const QString& number);
+
     // ---- Building the tabs ----
     // The entry tab: head, grid, barcode panel, amounts, freight and invoice, buttons, lookup.
     QWidget* buildEntryTab(const EntryTabSetup& setup);
     QWidget* buildPendingTab(const PendingTabSetup& setup);
-    // Puts the two tabs into the window; the pending list is refreshed whenever its tab is shown.
-    void setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption);
+    // The query tab of approved documents, its hooks wired to this window.
+    DocQueryTab* buildQueryTab(const QueryTabSetup& setup);
+    // Puts the tabs into the window; the pending list is refreshed whenever its tab is shown, the
+    // query tab (when given) runs its first view.
+    void setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption,
+                   DocQueryTab* query = nullptr, const QString& queryCaption = {});
     // A pop-up menu on a grid; `prepare` runs before it shows.
     void setUpGridMenu(DataGrid* grid, QMenu* menu, const std::function<void()>& prepare = {});
     // The caption of the barcode panel's menu item for its state.

@@ -222,3 +222,22 @@ bool PagedQueryModel::setHeaderData(int section, Qt::Orientation orientation, co
     Q_EMIT headerDataChanged(orientation, section, section);
     return true;
 }
+
+ReportData pagedReportData(PagedQueryModel& m, bool numbered)
+{
+    m.loadAll();
+    ReportData data;
+    if (numbered)
+        data.columns << QStringLiteral("xh");
+    for (int c = 0; c < m.columnCount(); ++c)
+        data.columns << m.record().fieldName(c);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QVariantList row;
+        if (numbered)
+            row << r + 1;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.data(m.index(r, c), Qt::EditRole);
+        data.rows << row;
+    }
+    return data;
+}

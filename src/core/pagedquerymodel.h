@@ -9,6 +9,14 @@
 #include <functional>
 
 #include "platform/grid.h"
+#include "platform/report/report.h"
+
+// The four parts of a paged list's select: "select <columns> from <tables>", empty or
+// " where ..." (a grouped list ends it with its group by), the order, and the values.
+struct PagedSelect {
+    QString select, where, orderBy;
+    QVariantList params;
+};
 
 // A list over one select that holds only the pages in sight: the row count and the footer sums
 // come from SQL, rows are read a hundred at a time in the list's order. So a list of a hundred
@@ -24,6 +32,7 @@ public:
     // `select` is "select <columns> from <tables>", `where` empty or " where ...", its values in
     // `params`. Counts the rows and reads the first page; throws DbError.
     void setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
+    void setQuery(const PagedSelect& s) { setQuery(s.select, s.where, s.orderBy, s.params); }
 
     // The columns whose sums the footer shows: the next setQuery counts the rows and sums them in
     // one aggregate query, so a long list costs two reads however many totals it shows.
@@ -71,3 +80,7 @@ private:
     mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling
     mutable QHash<int, double> m_sums;
 };
+
+// Every row of the list under its select's field names, for a printed list; `numbered` puts the
+// running number "xh" first.
+ReportData pagedReportData(PagedQueryModel& model, bool numbered = false);

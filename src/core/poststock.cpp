@@ -409,3 +409,21 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
         return {R::Failed, failedText(k, djh, QStringLiteral("取消审核"), e.message())};
     }
 }
+
+StockPostingOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh,
+                                      const std::function<bool(const QString&)>& confirm)
+{
+    using R = StockPostingOutcome::Result;
+    try {
+        const QString barrier = checkPdForUnCheck(djh);
+        if (barrier != QLatin1String("ok"))
+            return {R::Refused, barrier};
+        if (getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0").arg(k.header, k.status), {djh}).isValid())
+            return {R::AlreadyDone, {}};
+        if (confirm && !confirm(QStringLiteral("您的操作将取消当前选中的已审核单据：") + djh + QStringLiteral("，确认吗？")))
+            return {R::Cancelled, {}};
+    } catch (const DbError& e) {
+        return {R::Failed, failedText(k, djh, QStringLiteral("取消审核"), e.message())};
+    }
+    return reverseStockDoc(k, djh);
+}

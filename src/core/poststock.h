@@ -94,3 +94,9 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& kind, const QString&
 // ledger rows are deleted and each goods and warehouse recomputed once, ending as if the rows had
 // never been written. AlreadyDone when it is pending already.
 StockPostingOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh);
+
+// "取消审核" of the query tab: the stocktake barrier (checkPdForUnCheck) refuses with its text; a
+// document already pending again changes nothing (AlreadyDone); else `confirm` is asked
+// "您的操作将取消当前选中的已审核单据：…，确认吗？" and a yes reverses it (reverseStockDoc).
+StockPostingOutcome unapproveStockDoc(const StockPostingKind& kind, const QString& djh,
+                                      const std::function<bool(const QString& question)>& confirm);

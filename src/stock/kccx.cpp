@@ -93,28 +93,6 @@ QLineEdit* classEdit(QWidget* parent, const char* name)
     return e;
 }
 
-void setQuery(PagedQueryModel& model, const StockListQuery& q) { model.setQuery(q.select, q.where, q.orderBy, q.params); }
-
-// The rows under their field names, read in full; `numbered` adds the running number "xh" first.
-ReportData listData(PagedQueryModel& m, bool numbered = false)
-{
-    m.loadAll();
-    ReportData data;
-    if (numbered)
-        data.columns << QStringLiteral("xh");
-    for (int c = 0; c < m.columnCount(); ++c)
-        data.columns << m.record().fieldName(c);
-    for (int r = 0; r < m.rowCount(); ++r) {
-        QVariantList row;
-        if (numbered)
-            row << r + 1;
-        for (int c = 0; c < m.columnCount(); ++c)
-            row << m.data(m.index(r, c), Qt::EditRole);
-        data.rows << row;
-    }
-    return data;
-}
-
 QString rowValue(const PagedQueryModel& m, int row, const QString& field)
 {
     const int c = m.record().indexOf(field);
@@ -431,7 +409,7 @@ void TF_Kccx::loadStock(const StockListQuery& q)
 {
     // The footer follows the tab's own filter bar, also under the search dialog's list.
     m_totals = kccxStockTotals(filter());
-    setQuery(Q_Kccx1, q);
+    Q_Kccx1.setQuery(q);
     Q_Kccx1.markBelowMinimum = getComboSn(comCk, comCk->currentIndex()) == kAllWarehouses;
     applyGridColumns(cxGrid1, &Q_Kccx1, kStockColumns);
 }
@@ -470,7 +448,7 @@ void TF_Kccx::btnSearch1Click()
 {
     guard([this] {
         const QString ck = getComboSn(comCk2, comCk2->currentIndex());
-        setQuery(Q_Tkc, kccxBatchQuery(tName->text(), ck, m_classSn));
+        Q_Tkc.setQuery(kccxBatchQuery(tName->text(), ck, m_classSn));
         applyGridColumns(cxGrid3, &Q_Tkc, kBatchColumns);
     });
 }
@@ -491,7 +469,7 @@ void TF_Kccx::btnSearch3Click()
 {
     guard([this] {
         const QString ck = getComboSn(comCk3, comCk3->currentIndex());
-        setQuery(Q_Kccx2, kccxHistoryQuery(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")), tName3->text(), ck, m_classSn));
+        Q_Kccx2.setQuery(kccxHistoryQuery(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")), tName3->text(), ck, m_classSn));
         applyGridColumns(cxGrid2, &Q_Kccx2, kHistoryColumns);
     });
 }
@@ -547,7 +525,7 @@ void TF_Kccx::btnPrintClick()
             setup.footer = {QStringLiteral("当前页：[PAGE]")};
             report = buildListReport(setup);
         }
-        report.data = listData(Q_Kccx1);
+        report.data = pagedReportData(Q_Kccx1);
         report.setVariable(QStringLiteral("ckName"), comCk->currentText());
         runReport(report);
     });
@@ -569,7 +547,7 @@ void TF_Kccx::btnPrint2Click()
                          {"所在仓库", "ck_name", 20},  {"库存数量", "t_sl", 16, 2, true}};
         setup.footer = {QStringLiteral("当前页：[PAGE]")};
         Report report = buildListReport(setup);
-        report.data = listData(Q_Tkc, true);
+        report.data = pagedReportData(Q_Tkc, true);
         const QString gc = tsplb2->text().trimmed().isEmpty() ? QStringLiteral("所有类别") : tsplb2->text().trimmed();
         report.setVariable(QStringLiteral("gcname"), gc);
         report.setVariable(QStringLiteral("ckName"), comCk2->currentText());

@@ -104,8 +104,10 @@ StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool 
 KccxTotals kccxStockTotals(const KccxFilter& f)
 {
     QVariantList params{kPseudoGoods};
+    // Goods first (SQLite keeps the order of a cross join): the class and key tests run once per
+    // goods, and each goods' stock rows come by index, instead of a goods lookup per stock row.
     QString sql = QStringLiteral("select sum(a.kc_sl), sum(a.kc_zsl), sum(a.kc_xssl), sum(a.kc_sl*a.kc_cbj), sum(a.kc_sl*b.g_sj) "
-                                 "from jxc_kcsp a join jxc_goods b on b.g_sn=a.g_sn where b.g_sn<>?");
+                                 "from jxc_goods b cross join jxc_kcsp a where a.g_sn=b.g_sn and b.g_sn<>?");
     if (!allWarehouses(f.ckSn)) {
         sql += QStringLiteral(" and a.ck_sn=?");
         params << f.ckSn;

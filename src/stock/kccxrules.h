@@ -2,15 +2,14 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/pagedquerymodel.h"
+
 // The rules of the current stock query (TF_Kccx) and its dialogs: the lists as paged selects,
 // their footers as aggregates over the same conditions. Search keys match literally: quotes,
 // % and _ are text, not patterns.
 
-// A paged list: PagedQueryModel::setQuery takes the four parts.
-struct StockListQuery {
-    QString select, where, orderBy;
-    QVariantList params;
-};
+// A paged list: PagedQueryModel::setQuery takes it.
+using StockListQuery = PagedSelect;
 
 // "所有仓库" carries this code.
 inline const QString kAllWarehouses = QStringLiteral("-1");

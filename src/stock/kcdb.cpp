@@ -20,6 +20,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "stock/kcdb_add.h"
+#include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
 
 namespace {
@@ -53,7 +54,64 @@ const QList<GridColumn> kPendingLineColumns = {
 };
 enum PendingLineCol { L_DJ = 2, L_SJ = 3, L_ZJE = 5, L_ID = 13, L_GSN = 14 };
 
+// The query tab: documents with the lines of the current one, every line, goods totals with the
+// lines of the current goods.
+const QList<GridColumn> kDocumentColumns = {
+    {QStringLiteral("单据号"), K::Text, 120},  {QStringLiteral("调出仓库"), K::Text, 100}, {QStringLiteral("调入仓库"), K::Text, 100},
+    {QStringLiteral("调拨日期"), K::Text, 80}, {QStringLiteral("审核人"), K::Text, 70},    {QStringLiteral("审核日期"), K::Text, 80},
+    {QStringLiteral("经办人"), K::Text, 70},   {QStringLiteral("操作员"), K::Text, 70},    {QStringLiteral("备注"), K::Text, 200},
+    {QStringLiteral("id"), K::Hidden},
+};
+const QList<GridColumn> kDocumentLineColumns = {
+    {QStringLiteral("商品编号"), K::Text, 80},       {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("单价"), K::Amount, 70},         {QStringLiteral("售价"), K::Amount, 70},
+    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("单位"), K::Text, 45},           {QStringLiteral("规格型号"), K::Text, 90},
+    {QStringLiteral("有效期至"), K::Text, 70},       {QStringLiteral("生产批号"), K::Text, 90},
+    {QStringLiteral("id"), K::Hidden},
+};
+const QList<GridColumn> kGoodsTotalColumns = {
+    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("调拨数量"), K::Quantity, 70, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("规格型号"), K::Text, 90},
+    {QStringLiteral("备注"), K::Text, 150},
+};
+const QList<GridColumn> kGoodsDocumentColumns = {
+    {QStringLiteral("调拨单号"), K::Text, 120},          {QStringLiteral("商品编号"), K::Text, 80},
+    {QStringLiteral("单价"), K::Amount, 70},             {QStringLiteral("售价"), K::Amount, 70},
+    {QStringLiteral("调拨数量"), K::Quantity, 70, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("调出仓库"), K::Text, 100},          {QStringLiteral("调入仓库"), K::Text, 100},
+    {QStringLiteral("调拨日期"), K::Text, 80},           {QStringLiteral("审核人"), K::Text, 70},
+    {QStringLiteral("审核日期"), K::Text, 80},           {QStringLiteral("经办人"), K::Text, 70},
+    {QStringLiteral("操作员"), K::Text, 70},             {QStringLiteral("备注"), K::Text, 150},
+};
+const QList<GridColumn> kLineColumns = {
+    {QStringLiteral("调拨单号"), K::Text, 120},          {QStringLiteral("调拨日期"), K::Text, 80},
+    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("调出仓库"), K::Text, 100},          {QStringLiteral("调入仓库"), K::Text, 100},
+    {QStringLiteral("单价"), K::Amount, 70},             {QStringLiteral("售价"), K::Amount, 70},
+    {QStringLiteral("调拨数量"), K::Quantity, 70, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
+    {QStringLiteral("审核人"), K::Text, 70},             {QStringLiteral("审核日期"), K::Text, 80},
+    {QStringLiteral("经办人"), K::Text, 70},             {QStringLiteral("操作员"), K::Text, 70},
+    {QStringLiteral("备注"), K::Text, 150},
+};
+// Where the price columns sit in the grids that show the cost or the sale price.
+struct PriceColumns {
+    int dj, sj, zje;
+};
+constexpr PriceColumns kLinePrices{2, 3, 5}, kDetailPrices{6, 7, 9};
+
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+ListReport queryList(const QString& title, std::vector<ListReportColumn> columns)
+{
+    ListReport r;
+    r.title = title;
+    r.columns = std::move(columns);
+    r.landscape = true;
+    r.stretch = false;
+    return r;
+}
 
 }  // namespace
 
@@ -109,9 +167,61 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     p.menu.redate.clear();
     p.menu.exportExcel.clear();
 
+    p.startTag = QStringLiteral("yyfx");
+
+    QueryTabSetup q;
+    q.advanced = true;
+    q.unapproveDigit = 8;
+    QueryViewSetup documents;
+    documents.caption = QStringLiteral("单据表");
+    documents.columns = kDocumentColumns;
+    documents.list = [this](const QueryPeriod& r) { return transferDocumentsQuery(r.from, r.to, criteria); };
+    documents.detailCaption = QStringLiteral("单据详细信息：");
+    documents.detailColumns = kDocumentLineColumns;
+    documents.detail = [](const QueryPeriod&, const QVariantList& row) { return transferDocumentLinesQuery(sqlText(row.value(0))); };
+    documents.print = [] {
+        return queryList(QStringLiteral("库存调拨货品单据表"),
+                         {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22}, {"调出仓库", "ck_outname", 30}, {"调入仓库", "ck_inname", 30},
+                          {"经办人", "u_name", 22}, {"操作员", "a_name", 22}, {"备注", "db_note", 90}});
+    };
+    documents.exportTitle = QStringLiteral("库存调拨单据表");
+    QueryViewSetup lines;
+    lines.caption = QStringLiteral("明细表");
+    lines.columns = kLineColumns;
+    lines.list = [this](const QueryPeriod& r) { return transferLinesQuery(r.from, r.to, criteria); };
+    lines.print = [] {
+        const bool sale = csDbdj != QLatin1String("0");
+        return queryList(QStringLiteral("库存调拨货品明细表"),
+                         {{"调拨日期", "db_dbrq", 22}, {"货品名称", "g_name", 50}, {"调拨数量", "db_sl", 22, slDigits, true},
+                          {"调出仓库", "ck_outname", 28}, {"经办人", "u_name", 20}, {"调入仓库", "ck_inname", 28},
+                          {"调拨单号", "gl_djh", 32}, {sale ? "售价" : "单价", sale ? "db_sj" : "db_dj", 22, jeDigits},
+                          {"总金额", "db_zje", 26, jeDigits, true}});
+    };
+    lines.exportTitle = QStringLiteral("库存调拨明细表");
+    QueryViewSetup goods;
+    goods.caption = QStringLiteral("汇总表");
+    goods.columns = kGoodsTotalColumns;
+    goods.list = [this](const QueryPeriod& r) { return transferGoodsTotalsQuery(r.from, r.to, criteria); };
+    goods.numberColumn = -1;  // the transfer of the current line under the goods
+    goods.detailCaption = QStringLiteral("单据详细信息：");
+    goods.detailLabelColumn = 1;
+    goods.detailColumns = kGoodsDocumentColumns;
+    goods.detail = [this](const QueryPeriod& r, const QVariantList& row) {
+        return transferGoodsDocumentsQuery(r.from, r.to, criteria, sqlText(row.value(0)));
+    };
+    goods.print = [] {
+        return queryList(QStringLiteral("库存调拨货品汇总表"),
+                         {{"货品编号", "g_sn", 26}, {"货品名称", "g_name", 60}, {"单位", "dw_name", 14},
+                          {"调拨数量", "sl", 24, slDigits, true}, {"规格型号", "gg_name", 40}, {"备注", "g_bz", 50},
+                          {"总金额", "zje", 28, jeDigits, true}});
+    };
+    goods.exportTitle = QStringLiteral("库存调拨汇总表");
+    q.views = {documents, lines, goods};
+
     QWidget* entry = buildEntryTab(e);
     QWidget* pending = buildPendingTab(p);
-    setUpTabs(entry, QStringLiteral("库存调拨单"), pending, QStringLiteral("待审核调拨单"));
+    DocQueryTab* query = buildQueryTab(q);
+    setUpTabs(entry, QStringLiteral("库存调拨单"), pending, QStringLiteral("待审核调拨单"), query, QStringLiteral("库存调拨查询"));
 
     tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
     gldjh = lsn;
@@ -153,6 +263,12 @@ void TF_Kcdb::FormActivate()
     showGridColumn(gridKcdbsh2, L_DJ, !salePrice && rightCbj);
     showGridColumn(gridKcdbsh2, L_SJ, salePrice);
     showGridColumn(gridKcdbsh2, L_ZJE, salePrice || rightCbj);
+    for (auto [grid, at] : {std::pair{queryTab->detailGrid(Documents), kLinePrices}, std::pair{queryTab->detailGrid(GoodsTotals), kLinePrices},
+                            std::pair{queryTab->grid(Lines), kDetailPrices}}) {
+        showGridColumn(grid, at.dj, !salePrice && rightCbj);
+        showGridColumn(grid, at.sj, salePrice);
+        showGridColumn(grid, at.zje, salePrice || rightCbj);
+    }
 }
 
 void TF_Kcdb::setEntryButtons(bool hasLines)
@@ -296,3 +412,23 @@ ApproveAllOutcome TF_Kcdb::approveAll(const QStringList& numbers)
 }
 
 QString TF_Kcdb::redatePending(const QString& number) { return redateByDate(number, P_DATE); }
+
+// ---------------------------------------------------------------- query tab
+
+bool TF_Kcdb::advancedQuery()
+{
+    if (!m_cx)
+        m_cx = new TF_Kcdb_Cx(this);
+    m_cx->FormActivate();
+    runModal(*m_cx);
+    if (!m_cx->confirmed)
+        return false;
+    criteria = {m_cx->ckOut(), m_cx->ckIn(), m_cx->uSn()};
+    return true;
+}
+
+StockPostingOutcome TF_Kcdb::unapproveDocument(const QString& number)
+{
+    return unapproveStockDoc(transferPosting(), number,
+                             [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+}

@@ -5,12 +5,14 @@
 #include "stock/kcdbrules.h"
 
 class TF_Kcdb_Add;
+class TF_Kcdb_Cx;
 class TF_Kcdb_Sele;
 
 // "库存调拨": a transfer of goods, batch by batch, from one warehouse (comCk) to another (comCk2).
 // The entry tab puts one together and saves it pending or approved at once; the tab "待审核调拨单"
 // lists the saved transfers that wait for approval, where their lines and date may still change
-// and they are approved one by one or all together.
+// and they are approved one by one or all together; "库存调拨查询" lists the approved ones as
+// documents, goods totals or lines, where one is un-approved again.
 //
 // The window is the document window kit configured for a kind without partner and money; what is
 // the transfer's own is here, the rules behind it in kcdbrules.h and poststock.h.
@@ -37,6 +39,11 @@ public:
     DataGrid *gridDbsp, *gridKcdbsh, *gridKcdbsh2;
     QLineEdit* tchkKey;
     QSqlQueryModel &Q_Dbsp = Q_Lines, &Q_Kcdbsh = Q_Shdj, &Q_Kcdbsh2 = Q_Shsp;
+    // The query tab's views, in the order of its choice.
+    enum QueryView { Documents, Lines, GoodsTotals };
+
+    // The advanced search's criteria, emptied at each activation and each view chosen.
+    TransferQueryCriteria criteria;
 
 protected:
     void setEntryButtons(bool hasLines) override;
@@ -51,6 +58,9 @@ protected:
     void recomputePending(const QString&) override {}
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
+    bool advancedQuery() override;
+    void clearQueryCriteria() override { criteria = {}; }
+    StockPostingOutcome unapproveDocument(const QString& number) override;
 
 private:
     void fillHandlerCombo();
@@ -59,4 +69,5 @@ private:
 
     TF_Kcdb_Add* m_picker = nullptr;
     TF_Kcdb_Sele* m_editor = nullptr;
+    TF_Kcdb_Cx* m_cx = nullptr;
 };

@@ -126,6 +126,91 @@ QString approvePendingTransfer(const QString& number, const std::function<bool(c
     }
 }
 
+namespace {
+
+// Headers a, target warehouse b, source warehouse c, handler d.
+const char* kApprovedFrom =
+    " from jxc_kcdbd a join jxc_ckxx b on b.ck_sn=a.ck_in join jxc_ckxx c on c.ck_sn=a.ck_out "
+    "left join jxc_user d on d.u_sn=a.u_sn";
+// The same with the lines e and their goods g.
+const char* kApprovedLinesFrom =
+    " from jxc_dbsp e join jxc_kcdbd a on a.gl_djh=e.gl_djh join jxc_ckxx b on b.ck_sn=a.ck_in "
+    "join jxc_ckxx c on c.ck_sn=a.ck_out left join jxc_user d on d.u_sn=a.u_sn left join jxc_goods g on g.g_sn=e.g_sn";
+const char* kHeaderColumns = "c.ck_name as ck_outname, b.ck_name as ck_inname, a.db_dbrq, a.db_checker, a.db_chkrq, "
+                             "coalesce(d.u_name,'') as u_name, a.a_name, a.db_note";
+
+QString approvedWhere(const QString& from, const QString& to, const TransferQueryCriteria& c, QVariantList& params)
+{
+    QString where = QStringLiteral(" where a.db_status=1 and a.db_dbrq>=? and a.db_dbrq<=?");
+    params << from << to;
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), params); !bound.isEmpty())
+        where += QStringLiteral(" and ") + bound;
+    for (const auto& [column, value] : {std::pair{"a.ck_out", c.ckOut}, std::pair{"a.ck_in", c.ckIn}, std::pair{"a.u_sn", c.uSn}}) {
+        if (value.isEmpty())
+            continue;
+        where += QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral("=?");
+        params << value;
+    }
+    return where;
+}
+
+}  // namespace
+
+PagedSelect transferDocumentsQuery(const QString& from, const QString& to, const TransferQueryCriteria& c)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.gl_djh, ") + QLatin1String(kHeaderColumns) + QStringLiteral(", a.id") + QLatin1String(kApprovedFrom);
+    q.where = approvedWhere(from, to, c, q.params);
+    q.orderBy = QStringLiteral("a.id desc");
+    return q;
+}
+
+PagedSelect transferDocumentLinesQuery(const QString& number)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select e.g_sn, g.g_name, e.db_dj, e.db_sj, e.db_sl, e.db_zje, e.dw_name, g.gg_name, e.t_yxq, e.t_ph, e.id "
+                              "from jxc_dbsp e left join jxc_goods g on g.g_sn=e.g_sn");
+    q.where = QStringLiteral(" where e.gl_djh=?");
+    q.params << number;
+    q.orderBy = QStringLiteral("e.id");
+    return q;
+}
+
+PagedSelect transferGoodsTotalsQuery(const QString& from, const QString& to, const TransferQueryCriteria& c)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select e.g_sn, g.g_name, sum(e.db_sl) as sl, sum(e.db_zje) as zje, e.dw_name, g.gg_name, g.g_bz, "
+                              "g.color_name, g.g_sccs")
+               + QLatin1String(kApprovedLinesFrom);
+    q.where = approvedWhere(from, to, c, q.params)
+              + QStringLiteral(" group by e.g_sn, e.dw_name, g.g_name, g.gg_name, g.g_bz, g.color_name, g.g_sccs");
+    q.orderBy = QStringLiteral("e.g_sn, e.dw_name");
+    return q;
+}
+
+PagedSelect transferGoodsDocumentsQuery(const QString& from, const QString& to, const TransferQueryCriteria& c, const QString& gSn)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.gl_djh, e.g_sn, e.db_dj, e.db_sj, e.db_sl, e.db_zje, ") + QLatin1String(kHeaderColumns)
+               + QStringLiteral(", g.g_name, e.dw_name") + QLatin1String(kApprovedLinesFrom);
+    q.where = approvedWhere(from, to, c, q.params) + QStringLiteral(" and e.g_sn=?");
+    q.params << gSn;
+    q.orderBy = QStringLiteral("a.id desc, e.id");
+    return q;
+}
+
+PagedSelect transferLinesQuery(const QString& from, const QString& to, const TransferQueryCriteria& c)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.gl_djh, a.db_dbrq, e.g_sn, g.g_name, c.ck_name as ck_outname, b.ck_name as ck_inname, e.db_dj, "
+                              "e.db_sj, e.db_sl, e.db_zje, a.db_checker, a.db_chkrq, coalesce(d.u_name,'') as u_name, a.a_name, "
+                              "a.db_note, e.dw_name")
+               + QLatin1String(kApprovedLinesFrom);
+    q.where = approvedWhere(from, to, c, q.params);
+    q.orderBy = QStringLiteral("a.id desc, e.id");
+    return q;
+}
+
 QString transferDuplicateRefusal(const QString& number, const QString& gSn)
 {
     const bool inBasket =

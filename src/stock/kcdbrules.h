@@ -38,6 +38,32 @@ QString transferPendingListSql(const QString& key, QVariantList* params);
 // what to tell the operator. `askStock` asks about short batches when negative stock is allowed.
 QString approvePendingTransfer(const QString& number, const std::function<bool(const QString&)>& askStock);
 
+// ---- Query tab ----
+
+// The transfer query's criteria from its advanced search; an empty code is no condition.
+struct TransferQueryCriteria {
+    QString ckOut, ckIn, uSn;
+};
+
+// The approved transfers dated from `from` (yyyy-MM-dd) to `to` (yyyy-MM-dd 23:59:59), of the
+// source warehouses open to the operator, matching the criteria; newest first. Columns: gl_djh,
+// ck_outname, ck_inname, db_dbrq, db_checker, db_chkrq, u_name, a_name, db_note, id.
+PagedSelect transferDocumentsQuery(const QString& from, const QString& to, const TransferQueryCriteria& c);
+// The lines of one transfer in line order. Columns: g_sn, g_name, db_dj, db_sj, db_sl, db_zje,
+// dw_name, gg_name, t_yxq, t_ph, id.
+PagedSelect transferDocumentLinesQuery(const QString& number);
+// Per goods and unit over the lines of those transfers, by goods code: the quantities as entered
+// and the amounts. Columns: g_sn, g_name, sl, zje, dw_name, gg_name, g_bz, color_name, g_sccs.
+PagedSelect transferGoodsTotalsQuery(const QString& from, const QString& to, const TransferQueryCriteria& c);
+// The lines of one goods in those transfers, newest transfer first. Columns: gl_djh, g_sn,
+// db_dj, db_sj, db_sl, db_zje, ck_outname, ck_inname, db_dbrq, db_checker, db_chkrq, u_name,
+// a_name, db_note, g_name, dw_name.
+PagedSelect transferGoodsDocumentsQuery(const QString& from, const QString& to, const TransferQueryCriteria& c, const QString& gSn);
+// Every line of those transfers, newest transfer first. Columns: gl_djh, db_dbrq, g_sn, g_name,
+// ck_outname, ck_inname, db_dj, db_sj, db_sl, db_zje, db_checker, db_chkrq, u_name, a_name,
+// db_note, dw_name.
+PagedSelect transferLinesQuery(const QString& from, const QString& to, const TransferQueryCriteria& c);
+
 // ---- Picker and line editor ----
 
 // One line as the editor writes it.

@@ -8,6 +8,7 @@
 #include "core/dockind.h"
 #include "core/goodslist.h"
 #include "core/kcjs.h"
+#include "core/posting.h"
 #include "core/poststock.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"
@@ -340,6 +341,29 @@ TEST_F(PostStockTest, StatusSwitchesOnlyFromTheStateItWasSeenIn)
     const StockPostingOutcome refused = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
     EXPECT_EQ(refused.result, R::Refused);
     EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：不能出库！"));
+}
+
+// Two workstations reverse one transfer at once: the other has switched it back to pending and is
+// still reversing it when this one tries; this one waits for it and moves nothing.
+TEST_F(PostStockTest, TwoWorkstationsReversingReverseOnce)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 50, 5);
+    initKcjs(QStringLiteral("2025-02"));
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Done);
+    const QStringList approved = snapshot();
+    const int logBefore = getSqlValue(QStringLiteral("select count(*) from jxc_log")).toInt();
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("update jxc_kcdbd set db_status=0 where gl_djh='DB25021010001' and db_status=1"));
+    }, kPostingLockKey, 400);
+    ASSERT_EQ(other.waitHeld(), QString());
+    const StockPostingOutcome mine = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return true; });
+    other.join();
+    EXPECT_EQ(mine.result, R::AlreadyDone);
+    EXPECT_EQ(snapshot(), approved);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 2);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log")).toInt(), logBefore);
 }
 
 TEST_F(PostStockTest, MissingGoodsOrWarehouseIsRefusedByNameAndAMissingHandlerOnlyLeavesTheNameEmpty)

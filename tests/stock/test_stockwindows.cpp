@@ -1,4 +1,9 @@
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <tuple>
 #include <QComboBox>
 #include <QDate>
@@ -11,7 +16,9 @@
 
 #include "core/combos.h"
 #include "core/dcomm.h"
+#include "core/docquery.h"
 #include "core/formats.h"
+#include "core/kcjs.h"
 #include "core/modidate.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
@@ -21,6 +28,7 @@
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
+#include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
@@ -267,6 +275,151 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
     EXPECT_EQ(w.Q_Kcdbsh.rowCount(), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_kcdbd where gl_djh=?"), {moved}), QStringLiteral("0"));
     EXPECT_NEAR(stockIn("100003"), 4, 1e-9);
+}
+
+// Every stock table as text: stock per goods and warehouse, batches, ledger, month rows, goods
+// totals. A stock row the approval created stays, empty, after the reversal: empty rows are left out.
+QStringList stockTables()
+{
+    QStringList out;
+    for (const char* sql : {"select g_sn,ck_sn,kc_sl,kc_zsl,round(kc_cbj,2),kc_xssl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn",
+                            "select g_sn,ck_sn,t_ph,t_yxq,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph",
+                            "select id,gl_djh,g_sn,ck_sn,gl_sl,gl_kc,gl_kczje from jxc_goodslist order by id",
+                            "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn", "select g_sn,g_kc from jxc_goods order by g_sn"}) {
+        QSqlQuery& q = openSelect(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) {
+                bool isNumber = false;
+                const double v = q.value(i).toString().toDouble(&isNumber);
+                row << (isNumber ? QString::number(v, 'f', 4) : q.value(i).toString());
+            }
+            out << row.join(QLatin1Char('|'));
+        }
+        q.finish();
+    }
+    return out;
+}
+
+QString cellText(const PagedQueryModel& m, int row, int column) { return sqlText(m.data(m.index(row, column), Qt::EditRole)); }
+
+// A transfer saved on the entry tab, approved from the pending tab, found in the query tab's three
+// views and reversed from its 单据表: every stock table is as before.
+TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
+{
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+    initKcjs(month);
+    const QStringList before = stockTables();
+
+    TF_Kcdb w;
+    const QString number = savePending(w, 5, QStringLiteral("季度调拨"));
+    w.cxTab->setCurrentIndex(1);
+    w.selectPending(number);
+    shot(w, QStringLiteral("kcdb_1_pending"));
+    w.checkPendingClick();
+    ASSERT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {number}), QStringLiteral("1"));
+    EXPECT_NE(stockTables(), before);
+
+    // Showing the tab: this month up to today, 单据表, the approved transfer with its lines.
+    DocQueryTab* q = w.queryTab;
+    w.cxTab->setCurrentWidget(q);
+    EXPECT_EQ(q->tdate1->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    EXPECT_EQ(q->view(), TF_Kcdb::Documents);
+    ASSERT_EQ(q->model(TF_Kcdb::Documents).totalRows(), 1);
+    EXPECT_EQ(q->currentDocument(), number);
+    EXPECT_EQ(cellText(q->model(TF_Kcdb::Documents), 0, 2), QStringLiteral("分仓库"));
+    EXPECT_EQ(cellText(q->model(TF_Kcdb::Documents), 0, 4), QStringLiteral("admin"));
+    EXPECT_EQ(q->detailText(TF_Kcdb::Documents), number);
+    ASSERT_EQ(q->detailModel(TF_Kcdb::Documents).totalRows(), 1);
+    EXPECT_EQ(q->detailGrid(TF_Kcdb::Documents)->footerText(4), formatSl(5));
+    EXPECT_EQ(q->detailGrid(TF_Kcdb::Documents)->footerText(5), formatJeFooter(40));
+    shot(w, QStringLiteral("kcdb_2_query_documents"));
+
+    // Each view: its rows, its footer sums from SQL and its printed list.
+    QList<Report> printed;
+    w.runReport = [&](const Report& r, bool) {
+        printed << r;
+        return false;
+    };
+    q->btnPrintClick();
+    q->setView(TF_Kcdb::Lines);
+    ASSERT_EQ(q->model(TF_Kcdb::Lines).totalRows(), 1);
+    EXPECT_EQ(q->grid(TF_Kcdb::Lines)->footerText(8), formatSl(5));
+    q->btnPrintClick();
+    shot(w, QStringLiteral("kcdb_3_query_lines"));
+    q->setView(TF_Kcdb::GoodsTotals);
+    ASSERT_EQ(q->model(TF_Kcdb::GoodsTotals).totalRows(), 1);
+    EXPECT_EQ(q->detailText(TF_Kcdb::GoodsTotals), QStringLiteral("阿莫西林"));
+    EXPECT_EQ(q->currentNumber(), number);  // the transfer of the line under the goods
+    EXPECT_EQ(q->grid(TF_Kcdb::GoodsTotals)->footerText(3), formatJeFooter(40));
+    q->btnPrintClick();
+    shot(w, QStringLiteral("kcdb_4_query_totals"));
+    ASSERT_EQ(printed.size(), 3);
+    const QStringList titles = {QStringLiteral("库存调拨货品单据表"), QStringLiteral("库存调拨货品明细表"), QStringLiteral("库存调拨货品汇总表")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(printed[i].title, titles[i]);
+        EXPECT_EQ(printed[i].data.rows.size(), 1);
+        EXPECT_EQ(printed[i].variable(QStringLiteral("date2")), QLatin1Char('\'') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+        pdf(printed[i], QStringLiteral("kcdb_list_") + QString::number(i));
+    }
+
+    // Export writes the current view's grid.
+    QTemporaryDir dir;
+    prompt->files = {dir.filePath(QStringLiteral("汇总.xlsx"))};
+    q->btnExportClick();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("汇总.xlsx"))));
+
+    // The advanced search narrows the views to its warehouses; a view chosen forgets it.
+    w.runModal = [](QDialog& d) {
+        auto* cx = qobject_cast<TF_Kcdb_Cx*>(&d);
+        cx->comCk2->setCurrentIndex(findComboSn(cx->comCk2, QStringLiteral("100001")));
+        cx->btnOkClick();
+        return int(QDialog::Accepted);
+    };
+    q->btnAdvancedClick();
+    EXPECT_EQ(w.criteria.ckIn, QStringLiteral("100001"));
+    EXPECT_EQ(q->model(TF_Kcdb::GoodsTotals).totalRows(), 0);
+    q->setView(TF_Kcdb::GoodsTotals);
+    EXPECT_TRUE(w.criteria.ckIn.isEmpty());
+    EXPECT_EQ(q->model(TF_Kcdb::GoodsTotals).totalRows(), 1);
+
+    // Outside the 单据表 nothing is un-approved.
+    prompt->clear();
+    w.btnUnChkClick();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("取消审核操作只能在“单据表”进行。")});
+
+    // A stocktake posted after the transfer stops the reversal.
+    q->setView(TF_Kcdb::Documents);
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values ('pd','PD1',?,'10000001','100001',0)"),
+            {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    prompt->clear();
+    w.btnUnChkClick();
+    EXPECT_TRUE(prompt->texts().value(0).startsWith(QStringLiteral("在此单据‘") + number + QStringLiteral("’之后已做过库存盘点单"))) << prompt->texts().value(0).toStdString();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {number}), QStringLiteral("1"));
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh='PD1'"));
+
+    // Answered No nothing changes; Yes reverses it and the list no longer holds it.
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::No};
+    w.btnUnChkClick();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("您的操作将取消当前选中的已审核单据：") + number + QStringLiteral("，确认吗？")});
+    EXPECT_EQ(q->model(TF_Kcdb::Documents).totalRows(), 1);
+    prompt->answers = {Prompt::Answer::Yes};
+    w.btnUnChkClick();
+    EXPECT_EQ(q->model(TF_Kcdb::Documents).totalRows(), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {number}), QStringLiteral("0"));
+    EXPECT_EQ(stockTables(), before);
+    shot(w, QStringLiteral("kcdb_5_query_reversed"));
+
+    // Opened from the business analysis the window starts on its pending tab, the reversed
+    // transfer there again.
+    callFlag = QStringLiteral("yyfx");
+    w.FormActivate();
+    EXPECT_EQ(w.cxTab->currentIndex(), 1);
+    EXPECT_TRUE(callFlag.isEmpty());
+    EXPECT_EQ(w.pendingNumber(), number);
+    w.FormActivate();
+    EXPECT_EQ(w.cxTab->currentIndex(), 0);
 }
 
 }  // namespace
