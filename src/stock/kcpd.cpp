@@ -89,15 +89,6 @@ const QList<GridColumn> kQueryLineColumns = {
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-ListReport queryList(const QString& title, std::vector<ListReportColumn> columns)
-{
-    ListReport r;
-    r.title = title;
-    r.columns = std::move(columns);
-    r.landscape = true;
-    r.stretch = false;
-    return r;
-}
 
 QLineEdit* totalBox(const char* name)
 {
@@ -186,7 +177,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     sheets.detailColumns = kQuerySheetLineColumns;
     sheets.detail = [](const QueryPeriod&, const QVariantList& row) { return stocktakeSheetLines(sqlText(row.value(0))); };
     sheets.print = [] {
-        return queryList(QStringLiteral("库存盘点单据表"),
+        return queryListReport(QStringLiteral("库存盘点单据表"),
                          {{"单据号", "gl_djh", 36}, {"盘点日期", "pd_rq", 24}, {"盘点数量", "pd_sl", 28, slDigits, true},
                           {"库存数量", "kc_sl", 28, slDigits, true}, {"差异数量", "cysl", 28, slDigits, true}, {"备注", "pd_note", 85},
                           {"操作员", "a_name", 24}, {"审核人", "pd_checker", 24}});
@@ -198,7 +189,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     lines.columns = kQueryLineColumns;
     lines.list = [](const QueryPeriod& r) { return stocktakeQuery(r.from, r.to, r.key, true); };
     lines.print = [] {
-        return queryList(QStringLiteral("库存盘点明细表"),
+        return queryListReport(QStringLiteral("库存盘点明细表"),
                          {{"单据号", "gl_djh", 30}, {"日期", "pd_rq", 20}, {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 40},
                           {"单位", "dw_name", 10}, {"规格型号", "gg_name", 26}, {"生产批号", "t_ph", 20},
                           {"盘点数量", "pd_sl", 20, slDigits, true}, {"库存数量", "kc_sl", 20, slDigits, true},
