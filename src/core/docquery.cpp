@@ -308,3 +308,13 @@ void DocQueryTab::btnExportClick()
     if (exportGrid)
         exportGrid(m_views.at(m_view).grid, m_setup.views.at(m_view).exportTitle);
 }
+
+ListReport queryListReport(const QString& title, std::vector<ListReportColumn> columns)
+{
+    ListReport r;
+    r.title = title;
+    r.columns = std::move(columns);
+    r.landscape = true;
+    r.stretch = false;
+    return r;
+}

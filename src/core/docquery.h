@@ -65,6 +65,9 @@ struct QueryTabSetup {
     QString unapproveOnlyFirst = QStringLiteral("取消审核操作只能在“单据表”进行。");
 };
 
+// A view's printed list: landscape, widths in millimetres.
+ListReport queryListReport(const QString& title, std::vector<ListReportColumn> columns);
+
 class DocQueryTab : public QWidget {
     Q_OBJECT
 public:

@@ -103,15 +103,6 @@ constexpr PriceColumns kLinePrices{2, 3, 5}, kDetailPrices{6, 7, 9};
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-ListReport queryList(const QString& title, std::vector<ListReportColumn> columns)
-{
-    ListReport r;
-    r.title = title;
-    r.columns = std::move(columns);
-    r.landscape = true;
-    r.stretch = false;
-    return r;
-}
 
 }  // namespace
 
@@ -180,7 +171,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     documents.detailColumns = kDocumentLineColumns;
     documents.detail = [](const QueryPeriod&, const QVariantList& row) { return transferDocumentLinesQuery(sqlText(row.value(0))); };
     documents.print = [] {
-        return queryList(QStringLiteral("库存调拨货品单据表"),
+        return queryListReport(QStringLiteral("库存调拨货品单据表"),
                          {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22}, {"调出仓库", "ck_outname", 30}, {"调入仓库", "ck_inname", 30},
                           {"经办人", "u_name", 22}, {"操作员", "a_name", 22}, {"备注", "db_note", 90}});
     };
@@ -191,7 +182,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     lines.list = [this](const QueryPeriod& r) { return transferLinesQuery(r.from, r.to, criteria); };
     lines.print = [] {
         const bool sale = csDbdj != QLatin1String("0");
-        return queryList(QStringLiteral("库存调拨货品明细表"),
+        return queryListReport(QStringLiteral("库存调拨货品明细表"),
                          {{"调拨日期", "db_dbrq", 22}, {"货品名称", "g_name", 50}, {"调拨数量", "db_sl", 22, slDigits, true},
                           {"调出仓库", "ck_outname", 28}, {"经办人", "u_name", 20}, {"调入仓库", "ck_inname", 28},
                           {"调拨单号", "gl_djh", 32}, {sale ? "售价" : "单价", sale ? "db_sj" : "db_dj", 22, jeDigits},
@@ -210,7 +201,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
         return transferGoodsDocumentsQuery(r.from, r.to, criteria, sqlText(row.value(0)));
     };
     goods.print = [] {
-        return queryList(QStringLiteral("库存调拨货品汇总表"),
+        return queryListReport(QStringLiteral("库存调拨货品汇总表"),
                          {{"货品编号", "g_sn", 26}, {"货品名称", "g_name", 60}, {"单位", "dw_name", 14},
                           {"调拨数量", "sl", 24, slDigits, true}, {"规格型号", "gg_name", 40}, {"备注", "g_bz", 50},
                           {"总金额", "zje", 28, jeDigits, true}});

@@ -59,7 +59,36 @@ const QList<GridColumn> kPendingLineColumns = {
 };
 enum PendingLineCol { L_ID = 14, L_GSN = 15 };
 
+const QList<GridColumn> kQueryColumns = {
+    {QStringLiteral("单据号"), K::Text, 120},            {QStringLiteral("盘点日期"), K::Text, 80},
+    {QStringLiteral("盘点数量"), K::Quantity, 80, true}, {QStringLiteral("库存数量"), K::Quantity, 80, true},
+    {QStringLiteral("差异数量"), K::Quantity, 80, true}, {QStringLiteral("仓库名称"), K::Text, 100},
+    {QStringLiteral("操作员"), K::Text, 70},             {QStringLiteral("审核人"), K::Text, 70},
+    {QStringLiteral("审核日期"), K::Text, 80},           {QStringLiteral("备注"), K::Text, 200},
+};
+
+const QList<GridColumn> kQuerySheetLineColumns = {
+    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("规格型号"), K::Text, 90},           {QStringLiteral("单位"), K::Text, 45},
+    {QStringLiteral("盘点数量"), K::Quantity, 70, true}, {QStringLiteral("库存数量"), K::Quantity, 70, true},
+    {QStringLiteral("差异数量"), K::Quantity, 70, true}, {QStringLiteral("核算单价"), K::Amount, 70},
+    {QStringLiteral("盈亏金额"), K::Amount, 80, true},   {QStringLiteral("有效期至"), K::Text, 70},
+    {QStringLiteral("生产批号"), K::Text, 90},
+};
+
+const QList<GridColumn> kQueryLineColumns = {
+    {QStringLiteral("单据号"), K::Text, 110},            {QStringLiteral("盘点日期"), K::Text, 80},
+    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
+    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("规格型号"), K::Text, 90},
+    {QStringLiteral("生产批号"), K::Hidden},             {QStringLiteral("盘点数量"), K::Quantity, 70, true},
+    {QStringLiteral("库存数量"), K::Quantity, 70, true}, {QStringLiteral("差异数量"), K::Quantity, 70, true},
+    {QStringLiteral("核算单价"), K::Amount, 70},         {QStringLiteral("盈亏金额"), K::Amount, 80, true},
+    {QStringLiteral("仓库名称"), K::Text, 100},          {QStringLiteral("操作员"), K::Text, 70},
+    {QStringLiteral("审核人"), K::Text, 70},             {QStringLiteral("审核日期"), K::Text, 80},
+};
+
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
 
 QLineEdit* totalBox(const char* name)
 {
@@ -135,9 +164,51 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     p.menu.redate.clear();
     p.menu.exportExcel.clear();
 
+    QueryTabSetup q;
+    q.resetPeriodOnShow = false;  // each activation sets the period; showing the tab keeps it
+    q.printNeedsCbj = false;
+    q.unapproveDigit = 9;
+    QueryViewSetup sheets;
+    sheets.caption = QStringLiteral("单据表");
+    sheets.keyCaption = QStringLiteral("单据编号信息：");
+    sheets.columns = kQueryColumns;
+    sheets.list = [](const QueryPeriod& r) { return stocktakeQuery(r.from, r.to, r.key, false); };
+    sheets.detailCaption = QStringLiteral("单据详细信息：");
+    sheets.detailColumns = kQuerySheetLineColumns;
+    sheets.detail = [](const QueryPeriod&, const QVariantList& row) { return stocktakeSheetLines(sqlText(row.value(0))); };
+    sheets.print = [] {
+        return queryListReport(QStringLiteral("库存盘点单据表"),
+                         {{"单据号", "gl_djh", 36}, {"盘点日期", "pd_rq", 24}, {"盘点数量", "pd_sl", 28, slDigits, true},
+                          {"库存数量", "kc_sl", 28, slDigits, true}, {"差异数量", "cysl", 28, slDigits, true}, {"备注", "pd_note", 85},
+                          {"操作员", "a_name", 24}, {"审核人", "pd_checker", 24}});
+    };
+    sheets.exportTitle = QStringLiteral("库存盘点单据表");
+    QueryViewSetup lines;
+    lines.caption = QStringLiteral("明细表");
+    lines.keyCaption = QStringLiteral("商品名称编号：");
+    lines.columns = kQueryLineColumns;
+    lines.list = [](const QueryPeriod& r) { return stocktakeQuery(r.from, r.to, r.key, true); };
+    lines.print = [] {
+        return queryListReport(QStringLiteral("库存盘点明细表"),
+                         {{"单据号", "gl_djh", 30}, {"日期", "pd_rq", 20}, {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 40},
+                          {"单位", "dw_name", 10}, {"规格型号", "gg_name", 26}, {"生产批号", "t_ph", 20},
+                          {"盘点数量", "pd_sl", 20, slDigits, true}, {"库存数量", "kc_sl", 20, slDigits, true},
+                          {"差异数量", "cysl", 20, slDigits, true}, {"审核日期", "pd_chkrq", 20}, {"操作员", "a_name", 16},
+                          {"审核人", "pd_checker", 15}});
+    };
+    lines.exportTitle = QStringLiteral("库存盘点明细表");
+    q.views = {sheets, lines};
+
     QWidget* entry = buildEntryTab(e);
     QWidget* pending = buildPendingTab(p);
-    setUpTabs(entry, QStringLiteral("库存盘点单"), pending, QStringLiteral("待审核盘点单"));
+    DocQueryTab* query = buildQueryTab(q);
+    setUpTabs(entry, QStringLiteral("库存盘点单"), pending, QStringLiteral("待审核盘点单"), query, QStringLiteral("库存盘点查询"));
+    for (int v : {0, 1}) {
+        auto* menu = new QMenu(this);
+        menu->addAction(QStringLiteral("查看单据(&Y)"), this, [this] { guard([this] { queryTab->btnViewClick(); }); });
+        menu->addAction(QStringLiteral("取消审核(&Z)"), this, [this] { guard([this] { unapproveCurrent(); }); });
+        setUpGridMenu(queryTab->grid(v), menu);
+    }
 
     tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
     gldjh = lsn;
@@ -171,6 +242,7 @@ void TF_Kcpd::FormActivate()
                      QStringLiteral("where u_kc<>0"), {});
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     fillWarehouseCombo();
+    queryTab->resetPeriod();
     endActivate(QStringLiteral("cg"));
 }
 
@@ -325,3 +397,44 @@ ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
 QString TF_Kcpd::redatePending(const QString& number) { return redateByDate(number, redateDocument); }
 
 void TF_Kcpd::recomputePending(const QString& number) { recomputeStocktakeTotals(number); }
+
+// ---------------------------------------------------------------- query tab
+
+void TF_Kcpd::btnUnChkClick()
+{
+    if (!queryTab->btnUnChk->isEnabled())
+        return;
+    if (queryTab->view() != 0) {
+        Prompt::info(queryTab->setup().unapproveOnlyFirst, Prompt::kSystemTitle, this);
+        return;
+    }
+    if (queryTab->currentDocument().isEmpty())
+        return;
+    if (!Prompt::yesNo(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）"),
+                       Prompt::kInfoTitle, this))
+        return;
+    const QueryPeriod r = queryTab->period();
+    const PagedSelect list = stocktakeQuery(r.from, r.to, r.key, false);
+    QStringList numbers;
+    QSqlQuery& q = openSelect(list.select + list.where + QStringLiteral(" order by ") + list.orderBy, list.params);
+    while (q.next())
+        numbers << sqlText(q.value(0));
+    q.finish();
+    const QString refused = reverseAllStocktakes(numbers);
+    queryTab->search();
+    if (!refused.isEmpty())
+        Prompt::info(refused, Prompt::kSystemTitle, this);
+}
+
+void TF_Kcpd::unapproveCurrent()
+{
+    if (!queryTab->btnUnChk->isEnabled())
+        return;
+    const QString n = queryTab->currentNumber();
+    if (n.isEmpty() || !Prompt::yesNo(QStringLiteral("您确定要取消审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
+        return;
+    const QString refused = reverseStocktake(n);
+    if (!refused.isEmpty())
+        Prompt::info(refused, Prompt::kSystemTitle, this);
+    queryTab->search();
+}

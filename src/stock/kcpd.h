@@ -28,6 +28,10 @@ public:
     void updateBottomTotals();
     // "盘点数据导入".
     void btnImportClick();
+    // "取消审核" of the query tab: every sheet of the 单据表 list, the refusals told together.
+    void btnUnChkClick() override;
+    // "取消审核(&Z)" of a query list's menu: the sheet of the current row.
+    void unapproveCurrent();
     // Fills `report` for the sheet: "1" from the entry tab, "2" from the stored sheet.
     bool setPrinPara(const QString& djh, const QString& flag) override;
     StocktakeHeader header() const;

@@ -381,9 +381,9 @@ QString stocktakeImportSummary(const StocktakeImportCounts& c)
 
 // ---------------------------------------------------------------- query
 
-StockListQuery stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines)
+PagedSelect stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines)
 {
-    StockListQuery q;
+    PagedSelect q;
     const QString k = filterStr(key.trimmed());
     if (!lines) {
         q.select = QStringLiteral("select a.gl_djh,a.pd_rq,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,b.ck_name,"
@@ -408,9 +408,9 @@ StockListQuery stocktakeQuery(const QString& from, const QString& to, const QStr
     return q;
 }
 
-StockListQuery stocktakeSheetLines(const QString& number)
+PagedSelect stocktakeSheetLines(const QString& number)
 {
-    StockListQuery q;
+    PagedSelect q;
     q.select = QStringLiteral("select a.g_sn,b.g_name,b.gg_name,b.dw_name,a.pd_sl,a.kc_sl,coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,"
                               "a.pd_dj,a.pd_zje,a.t_yxq,a.t_ph from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn");
     q.where = QStringLiteral(" where a.gl_djh=?");

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "core/dockind.h"
+#include "core/pagedquerymodel.h"
 #include "stock/kccxrules.h"
 
 struct ExcelSheet;
@@ -124,7 +125,7 @@ QString stocktakeImportSummary(const StocktakeImportCounts& c);
 // (`lines` true): their lines whose goods code, mnemonic or name holds the key; columns gl_djh,
 // pd_rq, g_sn, g_name, dw_name, gg_name, t_ph, pd_sl, kc_sl, cysl, pd_dj, pd_zje, ck_name, a_name,
 // pd_checker, pd_chkrq.
-StockListQuery stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines);
+PagedSelect stocktakeQuery(const QString& from, const QString& to, const QString& key, bool lines);
 // The lines of one sheet for the grid under the 单据表: g_sn, g_name, gg_name, dw_name, pd_sl,
 // kc_sl, cysl, pd_dj, pd_zje, t_yxq, t_ph.
-StockListQuery stocktakeSheetLines(const QString& number);
+PagedSelect stocktakeSheetLines(const QString& number);

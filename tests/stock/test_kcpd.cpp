@@ -447,7 +447,7 @@ TEST_F(StocktakeTest, QueryListsApprovedSheetsOfThePeriod)
     sheet(QStringLiteral("PD25031010001"), {{QStringLiteral("10000002"), 11, 10, 2}}, QStringLiteral("2025-03-10"));
     for (const char* djh : {"PD25021010001", "PD25031010001"})
         ASSERT_EQ(approveStocktake(QLatin1String(djh)), QString());
-    const auto rows = [](const StockListQuery& q) {
+    const auto rows = [](const PagedSelect& q) {
         QStringList out;
         QSqlQuery& r = openSelect(q.select + q.where + QStringLiteral(" order by ") + q.orderBy, q.params);
         while (r.next())

@@ -188,11 +188,44 @@ TEST_F(StocktakeWindowTest, SurplusAndShortageCountedSavedApprovedAndReversed)
     EXPECT_EQ(getSqlValue(QStringLiteral("select fy_flag from jxc_yyfy where gl_djh=?"), {number}), QStringLiteral("1"));
     shot(w, QStringLiteral("kcpd_approved"));
 
+    // The query tab lists the approved sheet; the lists print; un-approval only from 单据表.
+    w.cxTab->setCurrentIndex(2);
+    ASSERT_EQ(w.queryTab->model(0).totalRows(), 1);
+    EXPECT_EQ(w.queryTab->currentDocument(), number);
+    EXPECT_EQ(w.queryTab->detailModel(0).totalRows(), 2);
+    shot(w, QStringLiteral("kcpd_query"));
+    int lists = 0;
+    w.runReport = [&](const Report& r, bool) {
+        pdf(r, lists++ == 0 ? QStringLiteral("kcpd_query_sheets") : QStringLiteral("kcpd_query_lines"));
+        return false;
+    };
+    w.queryTab->btnPrintClick();
+    w.queryTab->setView(1);
+    EXPECT_EQ(w.queryTab->model(1).totalRows(), 2);
+    w.queryTab->btnPrintClick();
+    EXPECT_EQ(lists, 2);
+    prompt->clear();
+    w.btnUnChkClick();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("取消审核操作只能在“单据表”进行。"));
+    // A later sale of a counted goods keeps the sheet; taking it back lets it go.
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je) values "
+                           "('xs','XS9912310001','2099-12-31','10000001','100001',1,1)"));
+    w.queryTab->setView(0);
+    prompt->clear();
+    w.btnUnChkClick();
+    EXPECT_TRUE(prompt->texts().value(0).startsWith(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？")));
+    EXPECT_TRUE(prompt->last()->text.endsWith(QStringLiteral("该盘点单 ") + number + QStringLiteral(" 不能撤销！")));
+    EXPECT_EQ(w.queryTab->model(0).totalRows(), 1);
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh='XS9912310001'"));
+
     // Reversed: every stock table as before.
-    EXPECT_EQ(reverseStocktake(number), QString());
+    prompt->clear();
+    w.unapproveCurrent();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("您确定要取消审核当前选中的单据吗！")});
+    EXPECT_EQ(w.queryTab->model(0).totalRows(), 0);
     EXPECT_EQ(stockTables(), before);
     EXPECT_EQ(getSqlValue(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {number}), QStringLiteral("0"));
-    w.btnSearch2Click();
+    w.cxTab->setCurrentIndex(1);
     EXPECT_EQ(w.Q_Kcpd.rowCount(), 1);
     shot(w, QStringLiteral("kcpd_reversed"));
 }
