@@ -350,7 +350,6 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     // The first page comes newest first through the date; the count and sums of the whole period
     // go goods by goods through the ledger's per-goods index instead.
     Q_Sptj1.setSummarySelect(kDetailSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a"));
-    Q_Sptj6.setSummarySelect(kSubSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx d"));
 
     menuContext = new QMenu(this);
     menuContext->addAction(QStringLiteral("单品分析(&Y)"), this, [this] { btn_FxClick(); });
@@ -781,7 +780,9 @@ void TF_Spxstj::setDjList()
         c << classCondition(QStringLiteral("b.gc_sn"), classSnOf(bar2), ClassTest::Contains, p);
         c << warehouseRestriction(QStringLiteral("d"), p);
         c << periodCondition(QStringLiteral("a.gl_kdrq"), bar2->date1(), bar2->date2(), p);
-        Q_Sptj6.setQuery(kSubSelect + QStringLiteral(" from jxc_goodslist a, jxc_goods b, jxc_ckxx d"),
+        // Through the supplier's goods: a supplier with few rows would otherwise search the whole
+        // period for its first page.
+        Q_Sptj6.setQuery(kSubSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx d"),
                          QStringLiteral(" where ") + joinConditions(c), QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
         applyStatColumns(cxGrid22, &Q_Sptj6, kSubColumns);
     });
