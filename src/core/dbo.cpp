@@ -200,8 +200,11 @@ void createTable(const QString& table)
     runInTransaction([&] {
         dropTable(def->name);
         execSql(SqlDialect::createTableSql(engine, def->name, def->columns, def->fillFactor));
-        for (const Schema::IndexDef& index : def->indexes)
-            execSql(SqlDialect::createIndexSql(def->name, index.columns, index.unique));
+        for (const Schema::IndexDef& index : def->indexes) {
+            const QString sql = SqlDialect::createIndexSql(engine, def->name, index.columns, index.carried, index.unique, false);
+            if (!sql.isEmpty())
+                execSql(sql);
+        }
         for (const Schema::DefaultRow& row : def->rows)
             insertRow(def->name, Schema::rowValues(*def, row));
     });

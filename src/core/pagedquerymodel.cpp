@@ -72,7 +72,8 @@ void PagedQueryModel::setQuery(const QString& select, const QString& where, cons
         for (int c : m_summed)
             if (c >= 0 && c < record.count())
                 aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
-        openQuery(q, aggregate + QStringLiteral(" from (") + select + where + QStringLiteral(") t"), params);
+        const QString summed = m_summarySelect.isEmpty() ? select : m_summarySelect;
+        openQuery(q, aggregate + QStringLiteral(" from (") + summed + where + QStringLiteral(") t"), params);
         count = 0;
         if (q.next()) {
             count = q.value(0).toInt();
@@ -181,8 +182,8 @@ double PagedQueryModel::columnSum(int column) const
     auto it = m_sums.constFind(column);
     if (it != m_sums.constEnd())
         return it.value();
-    const QVariant sum = getSqlVariant(QStringLiteral("select sum(t.") + m_record.fieldName(column) + QStringLiteral(") from (") + m_select
-                                           + m_where + QStringLiteral(") t"),
+    const QVariant sum = getSqlVariant(QStringLiteral("select sum(t.") + m_record.fieldName(column) + QStringLiteral(") from (")
+                                           + summarySelect() + m_where + QStringLiteral(") t"),
                                        m_params);
     return m_sums[column] = sum.isNull() ? 0.0 : sum.toDouble();
 }

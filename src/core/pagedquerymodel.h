@@ -40,6 +40,10 @@ public:
     // Lists of a few thousand grouped rows: the next setQuery reads them all at once and counts and
     // sums them as they come, which reads the grouping once instead of three times.
     void setReadWhole(bool whole) { m_whole = whole; }
+    // The select the count and the sums read in place of the list's own: the same columns and
+    // tables joined in the order that suits summing the whole list rather than finding its first
+    // page. Empty: the list's select.
+    void setSummarySelect(const QString& select) { m_summarySelect = select; }
 
     // Forgets the select and its rows: an empty list.
     void clear();
@@ -70,7 +74,9 @@ private:
 
     QList<int> m_summed;
     bool m_whole = false;
-    QString m_select, m_where, m_orderBy;
+    QString summarySelect() const { return m_summarySelect.isEmpty() ? m_select : m_summarySelect; }
+
+    QString m_select, m_where, m_orderBy, m_summarySelect;
     QVariantList m_params;
     QSqlRecord m_record;
     int m_count = 0;

@@ -44,9 +44,11 @@ void addMissingIndexes()
     for (const Schema::TableDef& def : Schema::allTables()) {
         if (!present.contains(def.name.toLower()))
             continue;
-        for (const Schema::IndexDef& index : def.indexes)
-            if (!index.unique)
-                execSql(SqlDialect::createIndexSql(def.name, index.columns, false, true));
+        for (const Schema::IndexDef& index : def.indexes) {
+            const QString sql = SqlDialect::createIndexSql(dm()->engine(), def.name, index.columns, index.carried, false, true);
+            if (!index.unique && !sql.isEmpty())
+                execSql(sql);
+        }
     }
 }
 

@@ -54,10 +54,18 @@ QString addColumnSql(SqlEngine engine, const QString& table, const ColumnDef& co
 
 QString createIndexSql(const QString& table, const QStringList& columns, bool unique, bool ifMissing)
 {
-    QString name = QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+    return createIndexSql(SqlEngine::Sqlite, table, columns, {}, unique, ifMissing);
+}
+
+QString createIndexSql(SqlEngine engine, const QString& table, const QStringList& columns, const QStringList& carried, bool unique,
+                       bool ifMissing)
+{
+    if (!carried.isEmpty() && engine == SqlEngine::Postgres)
+        return {};
+    const QString name = QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
     return QStringLiteral("create %1index %2%3 on %4 (%5)")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name, table,
-             columns.join(QLatin1Char(',')));
+             (columns + carried).join(QLatin1Char(',')));
 }
 
 bool tableExists(const QSqlDatabase& db, const QString& table)

@@ -347,6 +347,9 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     // Grouped lists hold a row per goods, class or partner at most: read whole, once.
     for (StatModel* m : {&Q_Sptj2, &Q_Sptj3, &Q_Sptj4, &Q_Sptj5, &Q_Sptj8})
         m->setReadWhole(true);
+    // The first page comes newest first through the date; the count and sums of the whole period
+    // go goods by goods through the ledger's per-goods index instead.
+    Q_Sptj1.setSummarySelect(kDetailSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a"));
 
     menuContext = new QMenu(this);
     menuContext->addAction(QStringLiteral("单品分析(&Y)"), this, [this] { btn_FxClick(); });
@@ -653,18 +656,21 @@ void TF_Spxstj::btnSearch1Click()
             applyStatColumns(cxGrid1, &Q_Sptj1, kDetailColumns);
             break;
         case PerGoods:
-            Q_Sptj2.setQuery(QStringLiteral("select a.g_sn,max(a.g_name) as gname,max(s.ghs_name) as ghsname,sum(a.gl_sl) as sl,"
-                                            "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,0 as lrl "
-                                            "from jxc_goodslist a inner join jxc_goods b on a.g_sn=b.g_sn "
-                                            "left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn"),
-                             firstTabWhere(p, false) + QStringLiteral(" group by a.g_sn"), QStringLiteral("a.g_sn"), p);
+            // Summed goods by goods first, then each goods' supplier named once.
+            Q_Sptj2.setQuery(QStringLiteral("select t.g_sn,t.gname,s.ghs_name as ghsname,t.sl,t.je,t.taxje,t.zje,t.lr,0 as lrl from "
+                                            "(select b.g_sn,max(b.ghs_sn) as ghs_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,"
+                                            "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr "
+                                            "from jxc_goods b cross join jxc_goodslist a")
+                                 + firstTabWhere(p, false)
+                                 + QStringLiteral(" group by b.g_sn) t left join jxc_ghsxx s on s.ghs_sn=t.ghs_sn"),
+                             QString(), QStringLiteral("t.g_sn"), p);
             applyStatColumns(cxGrid2, &Q_Sptj2, kGoodsColumns);
             break;
         case PerClass:
         case Chart:
             Q_Sptj3.setQuery(QStringLiteral("select max(c.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_je) as je,"
                                             "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,0 as lrl "
-                                            "from jxc_goodslist a, jxc_goods b, jxc_goodsclass c"),
+                                            "from jxc_goods b cross join jxc_goodslist a, jxc_goodsclass c"),
                              firstTabWhere(p, true) + QStringLiteral(" group by b.gc_sn"), QStringLiteral("b.gc_sn"), p);
             applyStatColumns(cxGrid3, &Q_Sptj3, kClassColumns);
             if (inner1->currentIndex() == Chart)
@@ -717,19 +723,22 @@ void TF_Spxstj::btnSearch2Click()
             m_ghsSn.clear();
         const QString classSn = classSnOf(bar2);
         QVariantList p;
-        auto side = [&](const QString& flags, const QString& groupBy, const QString& sums) {
+        auto sideWhere = [&](const QString& flags) {
             QStringList c{QStringLiteral("x.g_sn=y.g_sn"), QStringLiteral("y.ghs_sn=z.ghs_sn"), QStringLiteral("x.ck_sn=w.ck_sn"), flags};
             c << classCondition(QStringLiteral("y.gc_sn"), classSn, ClassTest::Contains, p);
             c << periodCondition(QStringLiteral("x.gl_kdrq"), bar2->date1(), bar2->date2(), p);
             c << warehouseRestriction(QStringLiteral("w"), p);
-            return QStringLiteral("(select ") + groupBy + QStringLiteral(" as ghs_sn,") + sums
-                   + QStringLiteral(" from jxc_goodslist x, jxc_goods y, jxc_ghsxx z, jxc_ckxx w where ") + joinConditions(c)
-                   + QStringLiteral(" group by ") + groupBy + QStringLiteral(")");
+            return QStringLiteral(" where ") + joinConditions(c);
         };
-        const QString bought = side(QStringLiteral("(x.gl_flag='cj' or x.gl_flag='ct')"), QStringLiteral("x.ghs_sn"),
-                                    QStringLiteral("sum(x.gl_sl) as jhsl2,sum(x.gl_zje) as jhje2"));
-        const QString sold = side(QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')"), QStringLiteral("y.ghs_sn"),
-                                  QStringLiteral("sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2"));
+        const QString bought = QStringLiteral("(select x.ghs_sn as ghs_sn,sum(x.gl_sl) as jhsl2,sum(x.gl_zje) as jhje2 "
+                                              "from jxc_goods y cross join jxc_goodslist x, jxc_ghsxx z, jxc_ckxx w")
+                               + sideWhere(QStringLiteral("(x.gl_flag='cj' or x.gl_flag='ct')"))
+                               + QStringLiteral(" group by x.ghs_sn)");
+        // Sales go supplier by supplier through the supplier's goods, so their sums come in order.
+        const QString sold = QStringLiteral("(select z.ghs_sn as ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 "
+                                            "from jxc_ghsxx z cross join jxc_goods y cross join jxc_goodslist x, jxc_ckxx w")
+                             + sideWhere(QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')"))
+                             + QStringLiteral(" group by z.ghs_sn)");
         QStringList c;
         if (!m_ghsSn.isEmpty()) {
             c << QStringLiteral("a.ghs_sn=?");
@@ -771,7 +780,9 @@ void TF_Spxstj::setDjList()
         c << classCondition(QStringLiteral("b.gc_sn"), classSnOf(bar2), ClassTest::Contains, p);
         c << warehouseRestriction(QStringLiteral("d"), p);
         c << periodCondition(QStringLiteral("a.gl_kdrq"), bar2->date1(), bar2->date2(), p);
-        Q_Sptj6.setQuery(kSubSelect + QStringLiteral(" from jxc_goodslist a, jxc_goods b, jxc_ckxx d"),
+        // Through the supplier's goods: a supplier with few rows would otherwise search the whole
+        // period for its first page.
+        Q_Sptj6.setQuery(kSubSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx d"),
                          QStringLiteral(" where ") + joinConditions(c), QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
         applyStatColumns(cxGrid22, &Q_Sptj6, kSubColumns);
     });
@@ -802,10 +813,11 @@ void TF_Spxstj::btnSearch3Click()
             c << QStringLiteral("c.kt_name=?");
             p << m_khType;
         }
+        // Customer by customer through the ledger's per-partner index, so the sums come in order.
         Q_Sptj4.setQuery(QStringLiteral("select max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                                        "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,a.ghs_sn "
-                                        "from jxc_goodslist a, jxc_goods b, jxc_khxx c, jxc_ckxx d"),
-                         QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(" group by a.ghs_sn"), QStringLiteral("a.ghs_sn"), p);
+                                        "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn "
+                                        "from jxc_khxx c cross join jxc_goodslist a, jxc_goods b, jxc_ckxx d"),
+                         QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(" group by c.kh_sn"), QStringLiteral("c.kh_sn"), p);
         applyStatColumns(cxGrid31, &Q_Sptj4, kCustomerColumns);
     });
     setSubList();

@@ -57,10 +57,10 @@ std::array<std::array<double, 3>, 2> figures(Scope scope, const QString& gSn, co
             }
         }
         sums.chop(1);
-        QString sql = QStringLiteral("select ") + sums + QStringLiteral(" from ") + QLatin1String(s.lines) + QStringLiteral(" x, ")
-                      + QLatin1String(s.header) + QStringLiteral(" y");
-        if (scope == Scope::Class)
-            sql += QStringLiteral(", jxc_goods z");
+        // The class's goods lead, so only their lines are read, not every line of the year.
+        QString sql = QStringLiteral("select ") + sums + QStringLiteral(" from ")
+                      + (scope == Scope::Class ? QStringLiteral("jxc_goods z cross join ") : QString()) + QLatin1String(s.lines)
+                      + QStringLiteral(" x, ") + QLatin1String(s.header) + QStringLiteral(" y");
         sql += QStringLiteral(" where x.gl_djh=y.gl_djh and ") + date + QStringLiteral(">=? and ") + date + QStringLiteral("<?");
         p << periods[0] << prefixEnd(periods[0]);
         if (scope == Scope::Class) {

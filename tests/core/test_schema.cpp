@@ -613,4 +613,24 @@ TEST_F(SchemaTest, UpgradeAddsThePlainIndexesAnOlderDatabaseLacks)
     EXPECT_NO_THROW(upgradeDatabase());
 }
 
+// The ledger indexes that carry the statistics' summed columns are SQLite's alone, also after an
+// upgrade: PostgreSQL's planner does better without them.
+TEST_F(SchemaTest, CoveringLedgerIndexesExistOnSqliteOnly)
+{
+    createAllTables();
+    const QString name = QStringLiteral("ix_jxc_goodslist_g_sn_gl_flag_gl_kdrq");
+    auto exists = [&] {
+        return getSqlValue(isPostgres() ? QStringLiteral("select count(*) from pg_indexes where schemaname=current_schema() and indexname=?")
+                                        : QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+                           {name})
+                   .toInt()
+               == 1;
+    };
+    EXPECT_EQ(exists(), !isPostgres());
+    if (!isPostgres())
+        execSql(QStringLiteral("drop index ") + name);
+    upgradeDatabase();
+    EXPECT_EQ(exists(), !isPostgres());
+}
+
 }  // namespace

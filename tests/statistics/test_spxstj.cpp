@@ -138,6 +138,44 @@ TEST_F(SpxstjTest, SupplierTabCountsPurchasesUnderLedgerSupplierAndSalesUnderGoo
     EXPECT_EQ(w.Q_Sptj5.text(0, "ghs_sn"), QStringLiteral("200002"));
 }
 
+// Rows count only through the joins: a goods gone from the goods list takes its rows out of every
+// list and footer, a goods whose supplier is unknown keeps its sums with no supplier name but
+// counts under no supplier, and a customer gone from the customer list leaves the customer tab.
+TEST_F(SpxstjTest, RowsOfGoneGoodsSuppliersAndCustomersCountOnlyWhereJoined)
+{
+    execSql("delete from jxc_goods where g_sn='G4'");
+    execSql("update jxc_goods set ghs_sn='299999' where g_sn='G2'");
+    execSql("delete from jxc_khxx where kh_sn='100001'");
+    TF_Spxstj& w = open();
+    EXPECT_EQ(w.cxGrid1->footerText(0), QStringLiteral("合计：4"));
+    EXPECT_NEAR(w.cxGrid1->summaryValue(8), 10 + 2 + 4 - 3, 1e-9);
+    EXPECT_NEAR(w.cxGrid1->summaryValue(14), ledger("gl_zje", "gl_flag in ('xs','xt') and g_sn<>'G4'"), 1e-9);
+
+    w.showInner(TF_Spxstj::PerGoods);
+    EXPECT_EQ(w.Q_Sptj2.rowCount(), 3);
+    EXPECT_EQ(w.Q_Sptj2.rowOf("g_sn", "G4"), -1);
+    const int g2 = w.Q_Sptj2.rowOf("g_sn", "G2");
+    ASSERT_GE(g2, 0);
+    EXPECT_EQ(w.Q_Sptj2.text(g2, "ghsname"), QString());
+    EXPECT_NEAR(w.Q_Sptj2.number(g2, "sl"), 2, 1e-9);
+
+    w.showInner(TF_Spxstj::PerClass);
+    const auto classes = byKey(w.Q_Sptj3, "gcname", "sl");
+    EXPECT_FALSE(classes.contains(QStringLiteral("外购类")));
+    EXPECT_NEAR(classes.value("头孢"), 2, 1e-9);
+
+    w.showTab(1);
+    const int a = w.Q_Sptj5.rowOf("ghs_sn", "200001"), b = w.Q_Sptj5.rowOf("ghs_sn", "200002");
+    // Purchases too need the goods' supplier: G2's receipt line counts nowhere now.
+    EXPECT_NEAR(w.Q_Sptj5.number(a, "jhsl"), 30 + 10 - 10, 1e-9);
+    EXPECT_NEAR(w.Q_Sptj5.number(a, "xssl"), 4, 1e-9);
+    EXPECT_NEAR(w.Q_Sptj5.number(b, "xssl"), 10 - 3, 1e-9);
+
+    w.showTab(2);
+    EXPECT_EQ(w.cxGrid31->footerText(0), QStringLiteral("客户数：1"));
+    EXPECT_NEAR(byKey(w.Q_Sptj4, "khname", "xssl").value("华康药店"), 10 + 2 - 3, 1e-9);
+}
+
 TEST_F(SpxstjTest, ChartFollowsClassRowsAndSwitchesWithoutQuery)
 {
     TF_Spxstj& w = open();

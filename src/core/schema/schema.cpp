@@ -115,6 +115,13 @@ TableBuilder& TableBuilder::index(const char* columns)
     return *this;
 }
 
+TableBuilder& TableBuilder::covering(const char* columns, const char* carried)
+{
+    def().indexes.push_back(IndexDef{QString::fromLatin1(columns).split(QLatin1Char(',')), false,
+                                     QString::fromLatin1(carried).split(QLatin1Char(','))});
+    return *this;
+}
+
 TableBuilder& TableBuilder::unique(const char* columns)
 {
     def().indexes.push_back(IndexDef{QString::fromLatin1(columns).split(QLatin1Char(',')), true});

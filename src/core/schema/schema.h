@@ -16,6 +16,7 @@ namespace Schema {
 struct IndexDef {
     QStringList columns;
     bool unique = false;
+    QStringList carried;  // further columns kept in the index so reads need not visit the rows
 };
 
 // One default row. Text values may carry placeholders that are filled when the row is written:
@@ -61,6 +62,9 @@ public:
     TableBuilder& t(const char* name);              // text
 
     TableBuilder& index(const char* columns);       // "g_sn,ck_sn"
+    // An index on `columns` that also carries `carried`, so a query reading only these columns
+    // is answered from the index alone; named after `columns`. SQLite only (see createIndexSql).
+    TableBuilder& covering(const char* columns, const char* carried);
     TableBuilder& unique(const char* columns);
     TableBuilder& fillFactor(int percent);
 

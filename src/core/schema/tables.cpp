@@ -45,7 +45,7 @@ std::vector<TableDef> defineTables()
         .b("g_sykz").b("g_isjk").b("g_dwpz").b("g_dzjgm").b("g_chk").n("g_dzll").b("g_iszp")
         .n("g_zpjf").n("g_clxs").nv("g_yjlx", 64).nv("g_qxlx", 16).b("g_sy").b("g_tjsp")
         .i("gc_cid").v("gc_sn", 16).v("ghs_sn", 8)
-        .unique("g_sn").index("g_sptm").index("gc_cid").index("gc_sn")
+        .unique("g_sn").index("g_sptm").index("gc_cid").index("gc_sn").index("ghs_sn")
         .record({
             {"g_sn", "00000000"},
             {"g_name", "优惠商品"},
@@ -590,6 +590,9 @@ std::vector<TableDef> defineTables()
         .v("gl_fdmc", 64).n("gl_dqkc").nv("t_cfsm", 32).v("gl_xm", 32).v("gl_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
+        // The statistics sum a period per goods and per partner straight from these two.
+        .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name")
+        .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name")
         .fillFactor(kLedgerFill);
 
     table("jxc_kcjs")
