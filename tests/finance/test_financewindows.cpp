@@ -133,7 +133,7 @@ TEST_F(FinanceWindowTest, PayablesAndAPaymentThroughTheLists)
     ASSERT_TRUE(yf.fillListReport(list));
     EXPECT_EQ(list.variable("title"), QStringLiteral("应付款登记表"));
     EXPECT_EQ(list.variable("total"), formatJe(140));
-    shot(list, "yfkdj");
+    pdf(list, "yfkdj");
 }
 
 TEST_F(FinanceWindowTest, PartnerLookupFiltersAsTypedAndTakesF5AndEsc)
