@@ -2,22 +2,14 @@
 // approved rows on each of "现金" and "工行帐号", and a supplier with 5,000 payable rows. Approving
 // the payment recomputes the supplier and every journal row of "现金" after it; the transfer
 // recomputes both accounts. Each repetition is taken back out (untimed) so every run sees the same
-// ledger. PHARVEL_BENCH_DB may name an empty PostgreSQL database instead of a temporary SQLite file.
+// ledger.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QDate>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "bench/benchdb.h"
+#include "bench/benchmain.h"
 #include "core/ledgers.h"
-#include "core/para.h"
 #include "core/preparedsql.h"
-#include "core/sysvars.h"
 #include "finance/financerules.h"
 
 namespace {
@@ -25,19 +17,11 @@ namespace {
 constexpr int kJournalRows = 100000;
 constexpr int kPartnerRows = 5000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TF_DataModule> module;
+struct Fixture : BenchSession {
     QDate jan1;
 
     Fixture()
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        const QString pg = qEnvironmentVariable("PHARVEL_BENCH_DB");
-        module->openMain(pg.isEmpty() ? dir.filePath(QStringLiteral("jxc.db")) : pg);
-        createAllTables();
-        adminName = QStringLiteral("admin");
         jeDigits = 2;
         csShdj = QStringLiteral("0");
         jan1 = QDate(QDate::currentDate().year(), 1, 1);
@@ -70,11 +54,7 @@ struct Fixture {
     static QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 };
 
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void BM_ApproveBackDatedPayment(benchmark::State& state)
 {
@@ -133,11 +113,4 @@ BENCHMARK(BM_ApproveBackDatedTransfer)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

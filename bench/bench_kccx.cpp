@@ -2,35 +2,19 @@
 // warehouses: over all warehouses (costs weighted by book stock) and over one, unfiltered and
 // with a class and a search key.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <memory>
-
 #include "bench/benchdb.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "bench/benchmain.h"
 #include "core/pagedquerymodel.h"
-#include "core/para.h"
 #include "core/preparedsql.h"
-#include "core/sysvars.h"
 #include "stock/kccxrules.h"
 
 namespace {
 
 constexpr int kGoods = 50000;
 
-struct Fixture {
-    std::unique_ptr<TF_DataModule> module;
-    std::unique_ptr<BenchDatabase> db;
-
+struct Fixture : BenchSession {
     Fixture()
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        db = std::make_unique<BenchDatabase>(*module);
-        createAllTables();
-        adminName = QStringLiteral("admin");
         jeDigits = 2;
         runInTransaction([&] {
             execSql(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('100003', '分仓库', '100001,')"));
@@ -48,11 +32,7 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void firstPage(benchmark::State& state, const KccxFilter& filter)
 {
@@ -81,12 +61,4 @@ BENCHMARK(BM_AllWarehouses)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 BENCHMARK(BM_OneWarehouse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_AllWarehousesClassAndKey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

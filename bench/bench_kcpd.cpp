@@ -2,12 +2,8 @@
 // warehouse, on a 200,000-row ledger over 5,000 goods in 2 warehouses. Each repetition approves a
 // sheet of its own; the reversals then take them back, newest first.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-
-#include "core/poststock.h"
-#include "ledgerfixture.h"
+#include "bench/benchmain.h"
+#include "bench/ledgerfixture.h"
 
 namespace {
 
@@ -16,7 +12,7 @@ constexpr int kSheets = 3;
 
 struct StocktakeFixture {
     LedgerFixture ledger{false, LedgerFixture::Partners::Suppliers, kStocktakeGoods};
-    int nextApprove = 0, nextReverse = kSheets - 1;
+    int approved = 0, reversed = 0;  // the reversals take the newest sheet first
     StocktakeFixture()
     {
         for (int t = 0; t < kSheets; ++t)
@@ -47,38 +43,21 @@ struct StocktakeFixture {
     // The ledger's last running stock of a few goods agrees with their stock rows.
     bool consistent()
     {
-        for (int g : {0, 1, 2, kStocktakeGoods - 1}) {
-            const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn='100001' "
-                                                               "order by gl_kdrq desc, id desc limit 1"),
-                                                {goodsSn(g)})
-                                        .toDouble();
-            const double stockKc =
-                getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'"), {goodsSn(g)}).toDouble();
-            if (!sameAmount(ledgerKc, stockKc))
+        for (int g : {0, 1, 2, kStocktakeGoods - 1})
+            if (!ledgerAgreesWithStock(goodsSn(g), warehouseSn(0)))
                 return false;
-        }
         return true;
     }
 };
 
-StocktakeFixture& fixture()
-{
-    static StocktakeFixture f;
-    return f;
-}
+StocktakeFixture& fixture() { return benchFixture<StocktakeFixture>(); }
 
 void BM_ApproveStocktake(benchmark::State& state)
 {
     StocktakeFixture& f = fixture();
-    for (auto _ : state) {
-        if (f.nextApprove >= kSheets) {
-            state.SkipWithError("no pending sheet left");
-            break;
-        }
-        const StockPostingOutcome o = approveStockDoc(stocktakePosting(), StocktakeFixture::number(f.nextApprove++));
-        if (o.result != StockPostingOutcome::Result::Done)
-            state.SkipWithError(qPrintable(QStringLiteral("not approved: ") + o.message));
-    }
+    postEachFresh(state, f.approved, kSheets, "no pending sheet left", [](int t) {
+        return failure(approveStockDoc(stocktakePosting(), StocktakeFixture::number(t)), QStringLiteral("not approved"));
+    });
     if (!f.consistent())
         state.SkipWithError("ledger and stock disagree after approval");
 }
@@ -86,15 +65,9 @@ void BM_ApproveStocktake(benchmark::State& state)
 void BM_ReverseStocktake(benchmark::State& state)
 {
     StocktakeFixture& f = fixture();
-    for (auto _ : state) {
-        if (f.nextReverse < 0) {
-            state.SkipWithError("no approved sheet left");
-            break;
-        }
-        const StockPostingOutcome o = reverseStockDoc(stocktakePosting(), StocktakeFixture::number(f.nextReverse--));
-        if (o.result != StockPostingOutcome::Result::Done)
-            state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + o.message));
-    }
+    postEachFresh(state, f.reversed, f.approved, "no approved sheet left", [&](int k) {
+        return failure(reverseStockDoc(stocktakePosting(), StocktakeFixture::number(f.approved - 1 - k)), QStringLiteral("not reversed"));
+    });
     if (!f.consistent())
         state.SkipWithError("ledger and stock disagree after reversal");
 }
@@ -104,12 +77,4 @@ void BM_ReverseStocktake(benchmark::State& state)
 BENCHMARK(BM_ApproveStocktake)->Iterations(1)->Repetitions(kSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReverseStocktake)->Iterations(1)->Repetitions(kSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<StocktakeFixture>(argc, argv); }

@@ -4,11 +4,9 @@
 // on goods no other repetition touches, so every run sees the same ledger shape. After each
 // approval every figure it posted is checked; a wrong one fails the run.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <cmath>
 
+#include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
 #include "core/postcgjh.h"
 
@@ -17,16 +15,7 @@ namespace {
 QString receiptNumber(int set) { return QStringLiteral("CJ%1").arg(set); }
 bool g_failed = false;
 
-using Fixture = LedgerFixture;
-
-std::unique_ptr<Fixture> g_fixture;
-
-Fixture& fixture()
-{
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+LedgerFixture& fixture() { return benchFixture<LedgerFixture>(); }
 
 // What the approval of a set changes, read before it.
 struct Before {
@@ -198,13 +187,9 @@ BENCHMARK(BM_ApproveToday)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    if (g_failed)
-        std::fprintf(stderr, "FAILED: some approvals posted wrong figures (see WRONG above)\n");
-    return g_failed ? 1 : 0;
+    return benchMain<LedgerFixture>(argc, argv, [] {
+        if (g_failed)
+            std::fprintf(stderr, "FAILED: some approvals posted wrong figures (see WRONG above)\n");
+        return g_failed;
+    });
 }

@@ -2,12 +2,9 @@
 // bench_postcgjh: every later ledger row of its goods is recomputed. Each repetition approves a
 // fresh return on goods no other repetition touches.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-
-#include "core/postcgth.h"
+#include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
+#include "core/postcgth.h"
 
 namespace {
 
@@ -37,35 +34,15 @@ struct ReturnFixture {
     }
 };
 
-std::unique_ptr<ReturnFixture> g_fixture;
-
-ReturnFixture& fixture()
-{
-    if (!g_fixture)
-        g_fixture = std::make_unique<ReturnFixture>();
-    return *g_fixture;
-}
+ReturnFixture& fixture() { return benchFixture<ReturnFixture>(); }
 
 void BM_ApproveReturnBackDated(benchmark::State& state)
 {
     ReturnFixture& f = fixture();
-    for (auto _ : state) {
-        if (f.next >= kSets) {
-            state.SkipWithError("no fresh return left");
-            break;
-        }
-        if (approveCgth(QStringLiteral("CT%1").arg(f.next++)) != ApproveResult::Approved)
-            state.SkipWithError("not approved");
-    }
+    postEachFresh(state, f.next, kSets, "no fresh return left", [](int s) { return failure(approveCgth(QStringLiteral("CT%1").arg(s))); });
     // Untimed: the checkpoint the idle program would run.
     f.ledger.module->checkpoint();
-    // The ledger's last running stock of a goods of the return must agree with the stock row.
-    const int set = f.next - 1;
-    const QString g = goodsSn((set / kWarehouses) * kLines), w = warehouseSn(set % kWarehouses);
-    const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? "
-                                                       "order by gl_kdrq desc, id desc limit 1"), {g, w}).toDouble();
-    const double stockKc = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {g, w}).toDouble();
-    if (!sameAmount(ledgerKc, stockKc))
+    if (!setAgreesWithStock(f.next - 1))
         state.SkipWithError("ledger and stock disagree");
 }
 
@@ -73,13 +50,4 @@ void BM_ApproveReturnBackDated(benchmark::State& state)
 
 BENCHMARK(BM_ApproveReturnBackDated)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<ReturnFixture>(argc, argv); }

@@ -3,10 +3,7 @@
 // goods is recomputed), and dated today (only its own rows are). Each repetition approves a fresh
 // sale on goods no other repetition touches, so every run sees the same ledger shape.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-
+#include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
 #include "core/postspxs.h"
 
@@ -16,9 +13,6 @@ namespace {
 // every set.
 struct Fixture {
     LedgerFixture ledger{false, LedgerFixture::Partners::Customers};
-    std::unique_ptr<TF_DataModule>& module = ledger.module;
-    int nextBackDated = 0;             // sets 0 .. kSets/2-1
-    int nextToday = kSets / 2;         // sets kSets/2 .. kSets-1
 
     Fixture()
     {
@@ -46,52 +40,24 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> g_fixture;
-
-Fixture& fixture()
-{
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void approve(benchmark::State& state, int& next, int end)
 {
-    for (auto _ : state) {
-        if (next >= end) {
-            state.SkipWithError("no fresh sale left");
-            break;
-        }
-        if (approveSpxs(QStringLiteral("XSB%1").arg(next++)) != ApproveResult::Approved)
-            state.SkipWithError("not approved");
-    }
+    postEachFresh(state, next, end, "no fresh sale left", [](int s) { return failure(approveSpxs(QStringLiteral("XSB%1").arg(s))); });
     // Untimed: the checkpoint the idle program would run.
-    fixture().module->checkpoint();
-    // The ledger's last running stock of a goods of the sale must agree with the book stock.
-    const int set = next - 1;
-    const QString g = goodsSn((set / kWarehouses) * kLines), w = warehouseSn(set % kWarehouses);
-    const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? "
-                                                       "order by gl_kdrq desc, id desc limit 1"), {g, w}).toDouble();
-    const double stockKc = getSqlValue(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?"), {g, w}).toDouble();
-    if (!sameAmount(ledgerKc, stockKc))
+    fixture().ledger.module->checkpoint();
+    // Half the lines wait for their outbound document: the ledger follows the book stock.
+    if (!setAgreesWithStock(next - 1, StockColumn::Book))
         state.SkipWithError("ledger and stock disagree");
 }
 
-void BM_ApproveBackDated(benchmark::State& state) { approve(state, fixture().nextBackDated, kSets / 2); }
-void BM_ApproveToday(benchmark::State& state) { approve(state, fixture().nextToday, kSets); }
+void BM_ApproveBackDated(benchmark::State& state) { approve(state, fixture().ledger.nextBackDated, kSets / 2); }
+void BM_ApproveToday(benchmark::State& state) { approve(state, fixture().ledger.nextToday, kSets); }
 
 }  // namespace
 
 BENCHMARK(BM_ApproveBackDated)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApproveToday)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

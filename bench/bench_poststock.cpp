@@ -3,12 +3,8 @@
 // year, so each posting recomputes all later ledger rows of 400 goods-and-warehouse pairs. Each
 // repetition works on 200 goods no other repetition touched; the reversals undo the approvals.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-
-#include "core/poststock.h"
-#include "ledgerfixture.h"
+#include "bench/benchmain.h"
+#include "bench/ledgerfixture.h"
 
 namespace {
 
@@ -42,42 +38,22 @@ struct TransferFixture {
 
     // The ledger's last running stock of the first goods of the transfer agrees with its stock row
     // in both warehouses.
-    bool consistent(int t)
+    static bool consistent(int t)
     {
-        for (const QString& w : {QStringLiteral("100001"), QStringLiteral("100002")}) {
-            const QString g = goodsSn(t * kLines);
-            const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? "
-                                                               "order by gl_kdrq desc, id desc limit 1"),
-                                                {g, w})
-                                        .toDouble();
-            const double stockKc = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {g, w}).toDouble();
-            if (!sameAmount(ledgerKc, stockKc))
-                return false;
-        }
-        return true;
+        return ledgerAgreesWithStock(goodsSn(t * kLines), warehouseSn(0)) && ledgerAgreesWithStock(goodsSn(t * kLines), warehouseSn(1));
     }
 };
 
-TransferFixture& fixture()
-{
-    static TransferFixture f;
-    return f;
-}
+TransferFixture& fixture() { return benchFixture<TransferFixture>(); }
 
 const auto yes = [](const QString&) { return true; };
 
 void BM_ApproveTransferBackDated(benchmark::State& state)
 {
     TransferFixture& f = fixture();
-    for (auto _ : state) {
-        if (f.nextApprove >= kTransfers) {
-            state.SkipWithError("no pending transfer left");
-            break;
-        }
-        const StockPostingOutcome o = approveStockDoc(transferPosting(), TransferFixture::number(f.nextApprove++), yes);
-        if (o.result != StockPostingOutcome::Result::Done)
-            state.SkipWithError(qPrintable(QStringLiteral("not approved: ") + o.message));
-    }
+    postEachFresh(state, f.nextApprove, kTransfers, "no pending transfer left", [](int t) {
+        return failure(approveStockDoc(transferPosting(), TransferFixture::number(t), yes), QStringLiteral("not approved"));
+    });
     if (!f.consistent(f.nextApprove - 1))
         state.SkipWithError("ledger and stock disagree after approval");
 }
@@ -85,15 +61,9 @@ void BM_ApproveTransferBackDated(benchmark::State& state)
 void BM_ReverseTransferBackDated(benchmark::State& state)
 {
     TransferFixture& f = fixture();
-    for (auto _ : state) {
-        if (f.nextReverse >= f.nextApprove) {
-            state.SkipWithError("no approved transfer left");
-            break;
-        }
-        const StockPostingOutcome o = reverseStockDoc(transferPosting(), TransferFixture::number(f.nextReverse++));
-        if (o.result != StockPostingOutcome::Result::Done)
-            state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + o.message));
-    }
+    postEachFresh(state, f.nextReverse, f.nextApprove, "no approved transfer left", [](int t) {
+        return failure(reverseStockDoc(transferPosting(), TransferFixture::number(t)), QStringLiteral("not reversed"));
+    });
     if (!f.consistent(f.nextReverse - 1))
         state.SkipWithError("ledger and stock disagree after reversal");
 }
@@ -103,12 +73,4 @@ void BM_ReverseTransferBackDated(benchmark::State& state)
 BENCHMARK(BM_ApproveTransferBackDated)->Iterations(1)->Repetitions(kTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReverseTransferBackDated)->Iterations(1)->Repetitions(kTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<TransferFixture>(argc, argv); }

@@ -3,20 +3,12 @@
 // the entry, on a line table already holding 100,000 lines of earlier sales. Each repetition
 // scans a carton barcode of another goods into the same entry.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QDate>
-#include <QTemporaryDir>
-#include <memory>
 
+#include "bench/benchdb.h"
+#include "bench/benchmain.h"
 #include "core/combos.h"
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/para.h"
 #include "core/preparedsql.h"
-#include "core/sysvars.h"
 #include "sales/salesrules.h"
 
 namespace {
@@ -26,20 +18,13 @@ constexpr int kOldLines = 100000;
 
 QString goodsSn(int i) { return QString::number(10000001 + i); }
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TF_DataModule> module;
+struct Fixture : BenchSession {
     QString number;
     QString khSn;
     int next = 0;
 
     Fixture()
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        module->openMain(dir.filePath(QStringLiteral("jxc.db")));
-        createAllTables();
-        adminName = QStringLiteral("admin");
         jeDigits = 2;
         csFzdw = QStringLiteral("1");
         csKc = QStringLiteral("0");
@@ -73,11 +58,7 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void BM_ScanCartonIntoSale(benchmark::State& state)
 {
@@ -100,12 +81,4 @@ void BM_ScanCartonIntoSale(benchmark::State& state)
 
 BENCHMARK(BM_ScanCartonIntoSale)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

@@ -4,8 +4,6 @@
 // one tab over the whole year as the window does (first screen of rows and every footer total),
 // or the single-goods table, three times; the median counts.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -17,11 +15,7 @@
 #include <memory>
 
 #include "bench/benchdb.h"
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/para.h"
-#include "core/sysvars.h"
+#include "bench/benchmain.h"
 #include "platform/grid.h"
 #include "statistics/spcgtj.h"
 #include "statistics/spxstj.h"
@@ -35,20 +29,13 @@ constexpr int kGoods = 50000;
 constexpr int kClasses = 500;
 constexpr int kDays = 365;
 
-struct Fixture {
-    std::unique_ptr<TF_DataModule> module;
-    std::unique_ptr<BenchDatabase> db;
+struct Fixture : BenchSession {
     QDate firstDay = QDate::currentDate().addDays(-(kDays - 1));
     std::unique_ptr<TF_Spxstj> sales;
     std::unique_ptr<TF_Spcgtj> purchases;
 
     Fixture()
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        db = std::make_unique<BenchDatabase>(*module);
-        createAllTables();
-        adminName = QStringLiteral("admin");
         adminSn = roleSn = QStringLiteral("100001");
         loadSysPara();
         generate();
@@ -145,11 +132,7 @@ struct Fixture {
     }
 };
 
-Fixture* fixture()
-{
-    static Fixture f;
-    return &f;
-}
+Fixture* fixture() { return &benchFixture<Fixture>(); }
 
 // One run of a tab; a tab that shows nothing is an error, not a fast result.
 template <class Run>
@@ -238,14 +221,4 @@ BENCHMARK(BM_PurchasePerGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesO
 BENCHMARK(BM_PurchasePerClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SingleGoodsTable)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

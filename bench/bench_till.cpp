@@ -3,24 +3,16 @@
 // tickets today. Measured: a scan (barcode and Enter until the line is shown and the total
 // updated, new lines priced at the retail customer's last price) and the posting of a 20-line
 // member ticket paid from stored value and cash.
-// SQLite by default; PHARVEL_DB names a PostgreSQL database instead.
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/para.h"
-#include "core/sysvars.h"
+#include "bench/benchdb.h"
+#include "bench/benchmain.h"
 #include "till/pospay.h"
 #include "till/possale.h"
 #include "till/posmainform.h"
@@ -32,23 +24,15 @@ constexpr int kYearLines = 1000000;
 constexpr int kLinesPerTicket = 20;
 constexpr int kTodayTickets = 1000;
 
-QString goodsSn(int i) { return QString::number(10000001 + i); }
 QString barcode(int i) { return QString::number(6900000000000LL + i); }
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TF_DataModule> module;
+// The window goes before the connection: it is a member, the connection the base's.
+struct Fixture : BenchSession {
     std::unique_ptr<TF_PosMainForm> screen;
     QRandomGenerator rng{20251212};
 
     Fixture()
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        const QString target = qEnvironmentVariable("PHARVEL_DB");
-        module->openMain(target.isEmpty() ? dir.filePath(QStringLiteral("jxc.db")) : target);
-        createAllTables();
-        adminName = QStringLiteral("admin");
         adminSn = roleSn = QStringLiteral("100001");
         generate();
         screen = std::make_unique<TF_PosMainForm>();
@@ -133,11 +117,7 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void BM_ScanToLine(benchmark::State& state)
 {
@@ -195,17 +175,4 @@ void BM_PostMemberTicket20(benchmark::State& state)
 BENCHMARK(BM_ScanToLine)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostMemberTicket20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window and the connection go before the application does.
-    fixture().screen.reset();
-    fixture().module.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

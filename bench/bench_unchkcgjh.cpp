@@ -3,12 +3,9 @@
 // of each goods once. The receipts are approved before timing; each repetition un-approves a
 // fresh one.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-
+#include "bench/benchmain.h"
+#include "bench/ledgerfixture.h"
 #include "core/postcgjh.h"
-#include "ledgerfixture.h"
 #include "purchase/jthrules.h"
 
 namespace {
@@ -26,32 +23,17 @@ struct UnCheckFixture {
     }
 };
 
-UnCheckFixture& fixture()
-{
-    static UnCheckFixture f;
-    return f;
-}
+UnCheckFixture& fixture() { return benchFixture<UnCheckFixture>(); }
 
 void BM_UnCheckBackDated(benchmark::State& state)
 {
     UnCheckFixture& f = fixture();
-    const auto yes = [](const QString&) { return true; };
-    for (auto _ : state) {
-        if (f.next >= kReceipts) {
-            state.SkipWithError("no approved receipt left");
-            break;
-        }
-        const UnCheckOutcome o = unCheckDocument(JthView::Documents, QStringLiteral("CJ%1").arg(f.next++), yes, yes);
-        if (o.result != UnCheckOutcome::Result::Reversed)
-            state.SkipWithError(qPrintable(QStringLiteral("not reversed: ") + o.message));
-    }
-    // The ledger's last running stock of a goods of the receipt must agree with the stock row.
-    const int set = f.next - 1;
-    const QString g = goodsSn((set / kWarehouses) * kLines), w = warehouseSn(set % kWarehouses);
-    const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? "
-                                                       "order by gl_kdrq desc, id desc limit 1"), {g, w}).toDouble();
-    const double stockKc = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {g, w}).toDouble();
-    if (!sameAmount(ledgerKc, stockKc))
+    postEachFresh(state, f.next, kReceipts, "no approved receipt left", [](int s) {
+        const auto yes = [](const QString&) { return true; };
+        const UnCheckOutcome o = unCheckDocument(JthView::Documents, QStringLiteral("CJ%1").arg(s), yes, yes);
+        return o.result == UnCheckOutcome::Result::Reversed ? QString() : QStringLiteral("not reversed: ") + o.message;
+    });
+    if (!setAgreesWithStock(f.next - 1))
         state.SkipWithError("ledger and stock disagree");
 }
 
@@ -59,12 +41,4 @@ void BM_UnCheckBackDated(benchmark::State& state)
 
 BENCHMARK(BM_UnCheckBackDated)->Iterations(1)->Repetitions(kReceipts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<UnCheckFixture>(argc, argv); }

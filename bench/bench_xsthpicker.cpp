@@ -2,18 +2,11 @@
 // (to that customer with csXt on, to anyone with it off) among 500,000 sale lines of 25,000 sales
 // to 1,000 customers from two warehouses, over 5,000 goods with stock rows in both.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <memory>
 
-#include "benchdb.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/para.h"
+#include "bench/benchdb.h"
+#include "bench/benchmain.h"
 #include "core/preparedsql.h"
-#include "core/sysvars.h"
 #include "sales/xsthrules.h"
 
 namespace {
@@ -26,17 +19,9 @@ constexpr int kCustomers = 1000;
 QString goodsSn(int i) { return QString::number(10000001 + i); }
 QString customerSn(int i) { return QString::number(100001 + i); }
 
-struct Fixture {
-    std::unique_ptr<TF_DataModule> module;
-    std::unique_ptr<BenchDatabase> db;
-
+struct Fixture : BenchSession {
     Fixture()
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        db = std::make_unique<BenchDatabase>(*module);
-        createAllTables();
-        adminName = QStringLiteral("admin");
         runInTransaction([&] {
             PreparedSql goods(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sptm, g_sj, g_lsj, g_jy, gc_sn) "
                                              "values (?, ?, 'YP', '盒', ?, 10, 12, 0, '1000')"));
@@ -61,11 +46,7 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return benchFixture<Fixture>(); }
 
 void listGoods(benchmark::State& state, bool customerOnly)
 {
@@ -94,12 +75,4 @@ void BM_ReturnPickerAnyCustomer(benchmark::State& state) { listGoods(state, fals
 BENCHMARK(BM_ReturnPickerCustomerOnly)->Iterations(10)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReturnPickerAnyCustomer)->Iterations(10)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

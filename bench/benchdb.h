@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "core/datamodule.h"
+#include "core/dbo.h"
 #include "core/dcomm.h"
+#include "core/para.h"
+#include "core/sysvars.h"
 
 class BenchDatabase {
 public:
@@ -47,4 +50,20 @@ private:
     TF_DataModule& m_module;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_schema;
+};
+
+// Where every benchmark's data starts: the settings' defaults, a fresh database with every table,
+// and the administrator at work.
+struct BenchSession {
+    std::unique_ptr<TF_DataModule> module;
+    std::unique_ptr<BenchDatabase> db;
+
+    BenchSession()
+    {
+        initPara();
+        module = std::make_unique<TF_DataModule>();
+        db = std::make_unique<BenchDatabase>(*module);
+        createAllTables();
+        adminName = QStringLiteral("admin");
+    }
 };

@@ -1,13 +1,14 @@
 #pragma once
 // The ledger the posting benchmarks run on: a year's stock ledger of 200,000 rows over 2,000 goods
-// in 2 warehouses, with their stock, batches, payables and cash journal, in a fresh SQLite file.
+// in 2 warehouses, with their stock, batches, payables and cash journal, in a fresh database (see benchdb.h).
 // The goods and warehouse pairs fall into disjoint sets of one 200-line document each, so every
 // repetition of a benchmark posts on goods no other repetition touched.
+
+#include <benchmark/benchmark.h>
 
 #include <QDate>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/goodslist.h"
+#include "core/postcgjh.h"
+#include "core/poststock.h"
 #include "core/para.h"
 #include "core/preparedsql.h"
 #include "core/rounding.h"
@@ -36,9 +39,53 @@ QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 // The year's rows carry numbers of their own, so approving document CJ<n> books nothing of them.
 QString historyNumber(const QString& kind, int k) { return QStringLiteral("LS%1%2").arg(kind).arg(k); }
 
-struct LedgerFixture {
-    std::unique_ptr<TF_DataModule> module;
-    std::unique_ptr<BenchDatabase> db;
+// Whether the ledger's last running stock of a goods in a warehouse agrees with its stock row:
+// the stock on hand, or the book stock where sold lines wait for their outbound document.
+enum class StockColumn { OnHand, Book };
+inline bool ledgerAgreesWithStock(const QString& g, const QString& w, StockColumn column = StockColumn::OnHand)
+{
+    const double ledgerKc = getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where g_sn=? and ck_sn=? "
+                                                       "order by gl_kdrq desc, id desc limit 1"),
+                                        {g, w})
+                                .toDouble();
+    const double stockKc = getSqlValue(column == StockColumn::Book ? QStringLiteral("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?")
+                                                                   : QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"),
+                                       {g, w})
+                               .toDouble();
+    return sameAmount(ledgerKc, stockKc);
+}
+
+// The same for the first goods of a set, in the set's warehouse.
+inline bool setAgreesWithStock(int set, StockColumn column = StockColumn::OnHand)
+{
+    return ledgerAgreesWithStock(goodsSn((set / kWarehouses) * kLines), warehouseSn(set % kWarehouses), column);
+}
+
+// One posting an iteration, each on a fresh document: post(k) for k = next, next + 1, ... below
+// `end`, returning what went wrong (empty when posted). With none left the run fails rather than
+// timing nothing.
+template <class Post>
+void postEachFresh(benchmark::State& state, int& next, int end, const char* noneLeft, Post post)
+{
+    for (auto _ : state) {
+        if (next >= end) {
+            state.SkipWithError(noneLeft);
+            break;
+        }
+        const QString wrong = post(next++);
+        if (!wrong.isEmpty())
+            state.SkipWithError(qPrintable(wrong));
+    }
+}
+
+inline QString failure(const StockPostingOutcome& o, const QString& what)
+{
+    return o.result == StockPostingOutcome::Result::Done ? QString() : what + QStringLiteral(": ") + o.message;
+}
+
+inline QString failure(ApproveResult r) { return r == ApproveResult::Approved ? QString() : QStringLiteral("not approved"); }
+
+struct LedgerFixture : BenchSession {
     QDate firstDay;   // the ledger covers the year from here to yesterday
     int nextBackDated = 0;             // sets 0 .. kSets/2-1
     int nextToday = kSets / 2;         // sets kSets/2 .. kSets-1
@@ -56,11 +103,6 @@ struct LedgerFixture {
     explicit LedgerFixture(bool receipts = true, Partners partners = Partners::Suppliers, int goodsCount = kGoods)
         : partners(partners), goodsCount(goodsCount)
     {
-        initPara();
-        module = std::make_unique<TF_DataModule>();
-        db = std::make_unique<BenchDatabase>(*module);
-        createAllTables();
-        adminName = QStringLiteral("admin");
         jeDigits = 2;
         csKp = QStringLiteral("1");
         firstDay = QDate::currentDate().addDays(-365);

@@ -8,7 +8,6 @@
 
 #include "core/comm.h"
 #include "core/formats.h"
-#include "core/modidate.h"
 #include "core/windowregistry.h"
 #include "platform/report/reportrender.h"
 #include "purchase/cgth.h"
@@ -19,6 +18,7 @@
 #include "purchase/purchase.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/redate.h"
 #include "tests/support/shots.h"
 
 // The purchase return window driven through its own methods: a return entered through the picker
@@ -346,15 +346,7 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     // Re-dated on the pending tab: the mark moves with the number.
     w->cxTab->setCurrentIndex(1);
     ASSERT_EQ(w->pendingNumber(), handed);
-    dialogs = [](QDialog& d) {
-        auto* m = dynamic_cast<TF_ModiDate*>(&d);
-        if (!m)
-            return int(QDialog::Rejected);
-        m->dateCg->setDate(QDate(2025, 2, 3));
-        m->dateCgChange();
-        m->btnSaveClick();
-        return int(QDialog::Accepted);
-    };
+    dialogs = redateTo(QDate(2025, 2, 3));
     w->btnModiDateClick();
     const QString moved = w->pendingNumber();
     EXPECT_TRUE(moved.startsWith(QStringLiteral("CT250203"))) << moved.toStdString();

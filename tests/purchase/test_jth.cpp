@@ -1,6 +1,5 @@
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include "core/kcjs.h"
@@ -11,6 +10,7 @@
 #include "purchase/jthrules.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/tablerows.h"
 
 // Un-approving receipts and returns from the purchase and return query, and preparing a
 // whole-receipt return.
@@ -86,9 +86,9 @@ protected:
     }
 
     // Everything a posting writes or moves, as text to compare.
-    QStringList state()
+    static QStringList state()
     {
-        const char* selects[] = {
+        return tableRows({
             "select g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by g_sn, ck_sn",
             "select g_sn, g_kc, g_cgpl, g_pjjj from jxc_goods order by g_sn",
             "select g_sn, ck_sn, t_ph, t_yxq, t_sl from jxc_tkc where t_sl<>0 order by g_sn, t_ph",
@@ -100,25 +100,7 @@ protected:
             "select gl_djh, fy_je from jxc_yyfy order by id",
             "select ck_sn, js_rq, js_sl, js_zje from jxc_kcjs order by ck_sn, js_rq",
             "select ghs_lwje from jxc_ghsxx order by ghs_sn",
-        };
-        QStringList out;
-        int table = 0;
-        for (const char* sql : selects) {
-            ++table;
-            QSqlQuery& q = openSelect(QString::fromUtf8(sql));
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    const QVariant v = q.value(i);
-                    bool isNum = false;
-                    const double d = v.toString().toDouble(&isNum);
-                    row << (isNum ? QString::number(d, 'f', 4) : v.toString());
-                }
-                out << QString::number(table) + QLatin1Char(':') + row.join(QLatin1Char('|'));
-            }
-            q.finish();
-        }
-        return out;
+        });
     }
 
     UnCheckOutcome unCheck(const QString& djh, JthView view = JthView::Documents, bool stockAnswer = true)

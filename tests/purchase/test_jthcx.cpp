@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include "purchase/jthcx.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/tablerows.h"
 
 // The purchase and return query window: a receipt approved in the receipt window and a return
 // approved elsewhere come back to pending through this window's un-approval, leaving stock,
@@ -48,28 +48,17 @@ protected:
                                               {"j_hkje", 0}});
     }
 
-    QStringList state()
+    static QStringList state()
     {
-        QStringList out;
-        for (const char* sql : {"select g_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by g_sn",
-                                "select g_sn, g_kc, g_cgpl, g_pjjj from jxc_goods order by g_sn",
-                                "select t_ph, t_sl from jxc_tkc where t_sl<>0 order by t_ph",
-                                "select gl_djh, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id",
-                                "select gl_djh, xj_je, xj_ljje from jxc_xjyh order by id",
-                                "select gl_djh, k_ljje from jxc_ysyfk order by id",
-                                "select gl_djh, fp_ljje from jxc_fpdjb order by id",
-                                "select js_rq, js_sl, js_zje from jxc_kcjs order by ck_sn, js_rq",
-                                "select ghs_lwje from jxc_ghsxx order by ghs_sn"}) {
-            QSqlQuery& q = openSelect(QString::fromUtf8(sql));
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << sqlText(q.value(i));
-                out << row.join(QLatin1Char('|'));
-            }
-            q.finish();
-        }
-        return out;
+        return tableRows({"select g_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by g_sn",
+                          "select g_sn, g_kc, g_cgpl, g_pjjj from jxc_goods order by g_sn",
+                          "select t_ph, t_sl from jxc_tkc where t_sl<>0 order by t_ph",
+                          "select gl_djh, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist order by id",
+                          "select gl_djh, xj_je, xj_ljje from jxc_xjyh order by id", "select gl_djh, k_ljje from jxc_ysyfk order by id",
+                          "select gl_djh, fp_ljje from jxc_fpdjb order by id",
+                          "select js_rq, js_sl, js_zje from jxc_kcjs order by ck_sn, js_rq",
+                          "select ghs_lwje from jxc_ghsxx order by ghs_sn"},
+                         RowNumbers::AsRead);
     }
 
     // The query window as the main window opens it, on the row of the document.

@@ -11,7 +11,6 @@
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
-#include "core/modidate.h"
 #include "core/sysvars.h"
 #include "core/windowregistry.h"
 #include "platform/grid.h"
@@ -22,6 +21,7 @@
 #include "sales/xsth_check.h"
 #include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
+#include "tests/support/redate.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -330,15 +330,7 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     // Re-dated on the pending tab: the mark follows the number, and deleting releases the sale.
     w.btnSearch2Click();
     w.selectPending(saved);
-    answer = [](QDialog& d) {
-        auto* m = qobject_cast<TF_ModiDate*>(&d);
-        if (!m)
-            return int(QDialog::Rejected);
-        m->dateCg->setDate(QDate(2025, 3, 4));
-        m->dateCgChange();
-        m->btnSaveClick();
-        return int(QDialog::Accepted);
-    };
+    answer = redateTo(QDate(2025, 3, 4));
     w.btnModiDateClick();
     const QString redated = w.pendingNumber();
     EXPECT_TRUE(redated.startsWith(QStringLiteral("XT250304"))) << redated.toStdString();

@@ -11,6 +11,7 @@
 #include "core/sysvars.h"
 #include "platform/excel.h"
 #include "stock/kcpdrules.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -85,28 +86,12 @@ protected:
     // Every figure the approval moves, as text, the cost included.
     QStringList snapshot()
     {
-        QStringList out;
-        const auto dump = [&](const QString& sql) {
-            QSqlQuery& q = openSelect(sql);
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    bool isNumber = false;
-                    const double v = q.value(i).toString().toDouble(&isNumber);
-                    row << (isNumber ? QString::number(v, 'f', 4) : q.value(i).toString());
-                }
-                out << row.join(QLatin1Char('|'));
-            }
-            q.finish();
-        };
-        dump(QStringLiteral("select g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj from jxc_kcsp order by g_sn,ck_sn"));
-        dump(QStringLiteral("select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn"));
-        dump(QStringLiteral("select g_sn,ck_sn,t_ph,t_sl from jxc_tkc order by g_sn,ck_sn,t_ph"));
-        dump(QStringLiteral("select id,gl_djh,gl_sqsl,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id"));
-        dump(QStringLiteral("select g_sn,g_kc,g_pjjj from jxc_goods order by g_sn"));
-        dump(QStringLiteral("select gl_djh,fy_je from jxc_yyfy order by id"));
-        dump(QStringLiteral("select gl_djh,pd_status,pd_checker,pd_chkrq from jxc_kcpd order by id"));
-        return out;
+        return tableRows({"select g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj from jxc_kcsp order by g_sn,ck_sn",
+                          "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn",
+                          "select g_sn,ck_sn,t_ph,t_sl from jxc_tkc order by g_sn,ck_sn,t_ph",
+                          "select id,gl_djh,gl_sqsl,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id",
+                          "select g_sn,g_kc,g_pjjj from jxc_goods order by g_sn", "select gl_djh,fy_je from jxc_yyfy order by id",
+                          "select gl_djh,pd_status,pd_checker,pd_chkrq from jxc_kcpd order by id"});
     }
 };
 
@@ -195,7 +180,8 @@ TEST_F(StocktakeTest, DifferencesPostAndTheirSumIsOneIncomeOrExpense)
         if (QLatin1String(c.name) == QLatin1String("equal counts")) {
             // Only the sheet's own status and its zero rows differ.
             QStringList after = snapshot();
-            EXPECT_EQ(after.filter(QStringLiteral("|2025-02|")), before.filter(QStringLiteral("|2025-02|")));
+            ASSERT_FALSE(before.filter(QStringLiteral(":2025-02|")).isEmpty());
+            EXPECT_EQ(after.filter(QStringLiteral(":2025-02|")), before.filter(QStringLiteral(":2025-02|")));
             EXPECT_EQ(after.filter(QStringLiteral("10000001|100001|P1")), before.filter(QStringLiteral("10000001|100001|P1")));
         }
         // Back to the book quantities for the next case.

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +28,7 @@
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
 #include "tests/support/shots.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -58,23 +58,13 @@ protected:
     double number(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
 
     // Every stock table as text, to compare before and after.
-    QStringList stockTables()
+    static QStringList stockTables()
     {
-        QStringList out;
-        for (const char* sql : {"select g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj from jxc_kcsp order by g_sn,ck_sn",
-                                "select g_sn,ck_sn,t_ph,t_sl from jxc_tkc order by id", "select id,gl_kc,gl_kczje from jxc_goodslist order by id",
-                                "select g_sn,g_kc from jxc_goods order by g_sn", "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn",
-                                "select gl_djh,fy_je from jxc_yyfy order by id"}) {
-            QSqlQuery& q = openSelect(QString::fromLatin1(sql));
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << q.value(i).toString();
-                out << row.join(QLatin1Char('|'));
-            }
-            q.finish();
-        }
-        return out;
+        return tableRows({"select g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj from jxc_kcsp order by g_sn,ck_sn",
+                          "select g_sn,ck_sn,t_ph,t_sl from jxc_tkc order by id", "select id,gl_kc,gl_kczje from jxc_goodslist order by id",
+                          "select g_sn,g_kc from jxc_goods order by g_sn", "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn",
+                          "select gl_djh,fy_je from jxc_yyfy order by id"},
+                         RowNumbers::AsRead);
     }
 };
 

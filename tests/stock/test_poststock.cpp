@@ -1,5 +1,4 @@
 #include <QDate>
-#include <QSqlRecord>
 #include <cmath>
 #include <QSqlQuery>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "core/posting.h"
 #include "core/poststock.h"
 #include "core/sysvars.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -107,27 +107,12 @@ protected:
     // the running balances of the ledger and the goods totals.
     QStringList snapshot()
     {
-        QStringList out;
-        const auto dump = [&](const QString& sql) {
-            QSqlQuery& q = openSelect(sql);
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    bool isNumber = false;
-                    const double v = q.value(i).toString().toDouble(&isNumber);
-                    row << (isNumber ? QString::number(v, 'f', 4) : q.value(i).toString());
-                }
-                out << row.join(QLatin1Char('|'));
-            }
-            q.finish();
-        };
         // The cost comes back only up to the amount decimals: see costs().
-        dump(QStringLiteral("select g_sn,ck_sn,kc_sl,kc_zsl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn"));
-        dump(QStringLiteral("select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn"));
-        dump(QStringLiteral("select g_sn,ck_sn,t_ph,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph"));
-        dump(QStringLiteral("select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id"));
-        dump(QStringLiteral("select g_sn,g_kc,g_pjjj from jxc_goods order by g_sn"));
-        return out;
+        return tableRows({"select g_sn,ck_sn,kc_sl,kc_zsl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn",
+                          "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn",
+                          "select g_sn,ck_sn,t_ph,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph",
+                          "select id,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id",
+                          "select g_sn,g_kc,g_pjjj from jxc_goods order by g_sn"});
     }
 };
 

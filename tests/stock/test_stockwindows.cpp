@@ -2,7 +2,6 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <tuple>
 #include <QComboBox>
@@ -19,7 +18,6 @@
 #include "core/docquery.h"
 #include "core/formats.h"
 #include "core/kcjs.h"
-#include "core/modidate.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
@@ -31,6 +29,8 @@
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
 #include "tests/support/shots.h"
+#include "tests/support/redate.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -246,12 +246,7 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
     ASSERT_EQ(w.Q_Kcdbsh.rowCount(), 1);
 
     // Re-dated: header and lines move to a number of the new day.
-    w.runModal = [](QDialog& d) {
-        auto* date = qobject_cast<TF_ModiDate*>(&d);
-        date->dateCg->setDate(QDate::currentDate().addDays(-3));
-        date->btnSaveClick();
-        return int(QDialog::Accepted);
-    };
+    w.runModal = redateTo(QDate::currentDate().addDays(-3));
     w.btnModiDateClick();
     const QString moved = w.pendingNumber();
     EXPECT_NE(moved, second);
@@ -281,24 +276,10 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
 // totals. A stock row the approval created stays, empty, after the reversal: empty rows are left out.
 QStringList stockTables()
 {
-    QStringList out;
-    for (const char* sql : {"select g_sn,ck_sn,kc_sl,kc_zsl,round(kc_cbj,2),kc_xssl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn",
-                            "select g_sn,ck_sn,t_ph,t_yxq,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph",
-                            "select id,gl_djh,g_sn,ck_sn,gl_sl,gl_kc,gl_kczje from jxc_goodslist order by id",
-                            "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn", "select g_sn,g_kc from jxc_goods order by g_sn"}) {
-        QSqlQuery& q = openSelect(QString::fromLatin1(sql));
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i) {
-                bool isNumber = false;
-                const double v = q.value(i).toString().toDouble(&isNumber);
-                row << (isNumber ? QString::number(v, 'f', 4) : q.value(i).toString());
-            }
-            out << row.join(QLatin1Char('|'));
-        }
-        q.finish();
-    }
-    return out;
+    return tableRows({"select g_sn,ck_sn,kc_sl,kc_zsl,round(kc_cbj,2),kc_xssl from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 order by g_sn,ck_sn",
+                      "select g_sn,ck_sn,t_ph,t_yxq,t_sl from jxc_tkc where t_sl<>0 order by g_sn,ck_sn,t_ph",
+                      "select id,gl_djh,g_sn,ck_sn,gl_sl,gl_kc,gl_kczje from jxc_goodslist order by id",
+                      "select js_rq,ck_sn,js_sl,js_zje from jxc_kcjs order by js_rq,ck_sn", "select g_sn,g_kc from jxc_goods order by g_sn"});
 }
 
 QString cellText(const PagedQueryModel& m, int row, int column) { return sqlText(m.data(m.index(row, column), Qt::EditRole)); }

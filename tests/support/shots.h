@@ -1,4 +1,5 @@
 #pragma once
+#include <QLayout>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +15,9 @@ inline void shot(QWidget& w, const QString& name)
         // Offscreen windows open at a small default size; the main windows get a screen's worth.
         const bool mainWindow = w.inherits("DocWindow") || w.inherits("TF_Kccx");
         w.resize(w.size().expandedTo(w.sizeHint()).expandedTo(mainWindow ? QSize(1180, 640) : QSize()));
+        // Not shown (showing some windows starts them afresh), so laid out here.
+        if (w.layout())
+            w.layout()->activate();
         w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 }

@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QFile>
 #include <QPrinter>
@@ -16,6 +15,7 @@
 
 #include "platform/dbconnection.h"
 #include "platform/report/report.h"
+#include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/pospay.h"
 #include "till/posxp.h"
@@ -35,21 +35,6 @@ TEST(TillDue, IsCutNeverRounded)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cutDue(QLatin1String(c.total), QLatin1String(c.decimals)), QLatin1String(c.due)) << c.total << " " << c.decimals;
-}
-
-// With PHARVEL_SHOTS naming a folder, the windows of the road through the till are saved there
-// as pictures to look at.
-void shot(QWidget& w, const char* name)
-{
-    const QString dir = qEnvironmentVariable("PHARVEL_SHOTS");
-    if (dir.isEmpty())
-        return;
-    // Not shown: showing the payment window would start it afresh.
-    if (w.layout())
-        w.layout()->activate();
-    if (w.size().height() < 100)
-        w.resize(w.sizeHint());
-    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 class TillPayTest : public TillTest {

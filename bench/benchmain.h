@@ -1,0 +1,43 @@
+#pragma once
+// The program around every benchmark: the Qt application, the fixture built once before the first
+// benchmark (untimed) and destroyed while the application and its connection are still there.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <type_traits>
+
+template <class Fixture>
+std::unique_ptr<Fixture>& benchFixtureSlot()
+{
+    static std::unique_ptr<Fixture> f;
+    return f;
+}
+
+template <class Fixture>
+Fixture& benchFixture()
+{
+    std::unique_ptr<Fixture>& f = benchFixtureSlot<Fixture>();
+    if (!f)
+        f = std::make_unique<Fixture>();
+    return *f;
+}
+
+// Runs the benchmarks the command line names; App is QApplication where they open windows.
+// `failed` (when given) turns wrong results found on the way into a failing exit status.
+template <class Fixture, class App = QCoreApplication>
+int benchMain(int argc, char** argv, bool (*failed)() = nullptr)
+{
+    if constexpr (!std::is_same_v<App, QCoreApplication>) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchFixture<Fixture>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchFixtureSlot<Fixture>().reset();
+    return failed && failed() ? 1 : 0;
+}
