@@ -29,6 +29,8 @@ struct Fixture : BenchSession {
                     stock.exec({g, QLatin1String(ck), (i * 7) % 50, (i * 7) % 50, 1 + i % 40});
             }
         });
+        // As the server's autovacuum would after such a fill; without it PostgreSQL plans for empty tables.
+        execSql(QStringLiteral("analyze"));
     }
 };
 
@@ -38,10 +40,8 @@ void firstPage(benchmark::State& state, const KccxFilter& filter)
 {
     fixture();
     for (auto _ : state) {
-        const KccxTotals totals = kccxStockTotals(filter);
         PagedQueryModel model;
-        const StockListQuery q = kccxStockQuery(filter);
-        model.setQuery(q.select, q.where, q.orderBy, q.params);
+        const KccxTotals totals = openKccxStock(model, filter);
         benchmark::DoNotOptimize(totals.kcsl + model.rowCount());
         if (model.rowCount() == 0)
             state.SkipWithError("empty list");

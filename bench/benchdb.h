@@ -1,6 +1,7 @@
 #pragma once
 // Where a benchmark keeps its database: a temporary SQLite file, or, when PHARVEL_BENCH_DB (else
-// PHARVEL_DB) names a PostgreSQL server, a schema of its own there that is dropped at the end.
+// PHARVEL_DB) names a PostgreSQL server, a schema of its own there that is dropped at the end
+// (kept with PHARVEL_BENCH_KEEP set, to read its plans afterwards).
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ public:
 
     ~BenchDatabase()
     {
-        if (m_schema.isEmpty())
+        if (m_schema.isEmpty() || qEnvironmentVariableIsSet("PHARVEL_BENCH_KEEP"))
             return;
         try {
             execSql(QStringLiteral("set search_path to public"));

@@ -154,6 +154,16 @@ QString containsAnyCondition(const QStringList& columns, const QString& key, QVa
     if (key.isEmpty() || columns.isEmpty())
         return {};
     const QString pattern = likeContains(key.toUpper());
+    // The columns joined by a line break that no typed key holds: one upper() and one LIKE per row
+    // instead of one per column, which is most of a search's time over a large list.
+    if (columns.size() > 1 && !key.contains(QLatin1Char('\n'))) {
+        QStringList parts;
+        for (const QString& c : columns)
+            parts << QStringLiteral("coalesce(%1,'')").arg(c);
+        params << pattern;
+        return QStringLiteral("(upper(") + parts.join(QStringLiteral("||'\n'||"))
+               + QStringLiteral(") like ? escape '\\')");
+    }
     QStringList tests;
     for (const QString& c : columns) {
         tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);

@@ -46,8 +46,8 @@ void openQuery(QSqlQueryModel& model, const QString& sql, const QVariantList& pa
 // statement compares with "like ? escape '\'". Anywhere in the text, or at its start.
 QString likeContains(const QString& text);
 QString likePrefix(const QString& text);
-// "(upper(coalesce(c1,'')) like ? escape '\' or ...)" with the key, upper-cased, in every place;
-// empty for an empty key.
+// A test that the key, upper-cased, stands in one of the columns (never across two); empty for an
+// empty key.
 QString containsAnyCondition(const QStringList& columns, const QString& key, QVariantList& params);
 
 // Drops the table when it exists; a missing table is no error.

@@ -109,6 +109,9 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
                 // A list searched with many LIKE tests looks costly to the planner, which then
                 // compiles it (JIT) for far longer than it runs. Servers before 11 have no JIT.
                 q.exec(QStringLiteral("set jit to off"));
+                // Parallel workers each build the whole hash of a joined goods list, which costs a
+                // short list more than it saves; only tables of ledger size are worth splitting.
+                q.exec(QStringLiteral("set min_parallel_table_scan_size to '64MB'"));
             } else {
                 error = db.lastError().text();
             }

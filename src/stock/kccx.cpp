@@ -409,7 +409,19 @@ void TF_Kccx::loadStock(const StockListQuery& q)
 {
     // The footer follows the tab's own filter bar, also under the search dialog's list.
     m_totals = kccxStockTotals(filter());
+    Q_Kccx1.setSummedColumns({});
     Q_Kccx1.setQuery(q);
+    showStock();
+}
+
+void TF_Kccx::loadOwnStock()
+{
+    m_totals = openKccxStock(Q_Kccx1, m_filter, m_orderBy, m_descending);
+    showStock();
+}
+
+void TF_Kccx::showStock()
+{
     Q_Kccx1.markBelowMinimum = getComboSn(comCk, comCk->currentIndex()) == kAllWarehouses;
     applyGridColumns(cxGrid1, &Q_Kccx1, kStockColumns);
 }
@@ -418,7 +430,7 @@ void TF_Kccx::btnCx1Click()
 {
     guard([this] {
         m_filter = filter();
-        loadStock(kccxStockQuery(m_filter, m_orderBy, m_descending));
+        loadOwnStock();
     });
 }
 
@@ -426,7 +438,7 @@ void TF_Kccx::sortStock(int column, bool descending)
 {
     m_orderBy = Q_Kccx1.record().fieldName(column);
     m_descending = descending;
-    guard([this] { loadStock(kccxStockQuery(m_filter, m_orderBy, m_descending)); });
+    guard([this] { loadOwnStock(); });
 }
 
 void TF_Kccx::btnAllClick()

@@ -88,7 +88,11 @@ protected:
 private:
     void applyVisibility();
     void setUpFooters();
+    // The search dialog's list, footed by the filter bar.
     void loadStock(const StockListQuery& q);
+    // The filter's own list.
+    void loadOwnStock();
+    void showStock();
     void guard(const std::function<void()>& work);
 
     bool m_settingUp = false;  // changes of the combos and check boxes run no query meanwhile

@@ -134,6 +134,29 @@ KccxTotals kccxStockTotals(const KccxFilter& f)
     return t;
 }
 
+KccxTotals openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy, bool descending)
+{
+    // The list's columns of kcsl, kczsl, xssl, xszje and kczje.
+    enum { kKcsl = 2, kKczsl = 3, kXssl = 4, kXszje = 8, kKczje = 9 };
+    const StockListQuery q = kccxStockQuery(f, orderBy, descending);
+    if (allWarehouses(f.ckSn)) {
+        // Summed per goods the list rounds each goods' cost; the footer sums the stock rows.
+        model.setSummedColumns({});
+        const KccxTotals t = kccxStockTotals(f);
+        model.setQuery(q);
+        return t;
+    }
+    model.setSummedColumns({kKcsl, kKczsl, kXssl, kXszje, kKczje});
+    model.setQuery(q);
+    KccxTotals t;
+    t.kcsl = model.PagedQueryModel::columnSum(kKcsl);
+    t.kczsl = model.PagedQueryModel::columnSum(kKczsl);
+    t.xssl = model.PagedQueryModel::columnSum(kXssl);
+    t.xszje = model.PagedQueryModel::columnSum(kXszje);
+    t.kczje = model.PagedQueryModel::columnSum(kKczje);
+    return t;
+}
+
 namespace {
 
 QString batchWhere(const QString& key, const QString& ckSn, const QString& classSn, QVariantList& params)

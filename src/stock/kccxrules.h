@@ -36,6 +36,11 @@ struct KccxTotals {
 };
 KccxTotals kccxStockTotals(const KccxFilter& f);
 
+// Opens the filter's stock list on `model` and returns its footer. In one warehouse the list's rows
+// are the stock rows themselves, so the count and the footer come from one aggregate over it.
+KccxTotals openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy = QStringLiteral("g_sn"),
+                         bool descending = false);
+
 // Batches. Columns: g_sn, g_name, gc_name, dw_name, gg_name, color_name, g_sccs, t_ph, t_scrq,
 // t_yxq, t_mjph, t_sl, ck_name, g_bz, id. Batches of quantity 0 are listed.
 StockListQuery kccxBatchQuery(const QString& key, const QString& ckSn, const QString& classSn);

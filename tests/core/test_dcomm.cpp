@@ -75,6 +75,11 @@ TEST_F(DcommTest, ContainsConditionTakesTheTypedKeyLiterally)
     for (const auto& [key, names] : cases)
         EXPECT_EQ(found(QString::fromUtf8(key)), names) << key;
     EXPECT_EQ(found({}).size(), 6);
+    // Several columns are searched at once, yet a key never matches across two of them.
+    insertRow(QStringLiteral("jxc_t"), {{QStringLiteral("t_name"), QStringLiteral("ab")}, {QStringLiteral("t_sn"), QStringLiteral("cd")}});
+    EXPECT_EQ(found(QStringLiteral("cD")), (QStringList{QStringLiteral("ab")}));
+    EXPECT_EQ(found(QStringLiteral("bc")), QStringList());
+    EXPECT_EQ(found(QStringLiteral("b\nc")), QStringList());
     EXPECT_EQ(likePrefix(QStringLiteral("10_")), QStringLiteral("10\\_%"));
 }
 

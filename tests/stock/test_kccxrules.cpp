@@ -79,6 +79,20 @@ TEST_F(KccxRulesTest, AllWarehousesWeighTheCostByBookStockAndFallBackToTheGoodsA
     EXPECT_NEAR(t.kcsl, 103, 1e-9);
     EXPECT_NEAR(t.kczsl, 43, 1e-9);
     EXPECT_NEAR(t.kczje, 99 * 4 + 6 + 10 - 15 + 1 + 2.02, 1e-6);
+
+    // Opening the list gives the same footer, in one warehouse summed from the list itself.
+    for (const KccxFilter& f : {all, branch}) {
+        PagedQueryModel m;
+        const KccxTotals opened = openKccxStock(m, f);
+        const KccxTotals direct = kccxStockTotals(f);
+        EXPECT_EQ(m.rowCount(), 3);
+        EXPECT_NEAR(opened.kcsl, direct.kcsl, 1e-9);
+        EXPECT_NEAR(opened.kczsl, direct.kczsl, 1e-9);
+        EXPECT_NEAR(opened.xssl, direct.xssl, 1e-9);
+        EXPECT_NEAR(opened.kczje, direct.kczje, 1e-6);
+        EXPECT_NEAR(opened.xszje, direct.xszje, 1e-6);
+    }
+    EXPECT_NEAR(kccxStockTotals(branch).kczje, 6 - 15 + 2.02, 1e-6);
 }
 
 TEST_F(KccxRulesTest, ZeroFilterHidesGoodsWhoseListedStockIsZero)
