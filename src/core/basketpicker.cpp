@@ -1,11 +1,18 @@
 #include "core/basketpicker.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "core/classtree.h"
 #include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
@@ -14,24 +21,9 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 
-BasketPicker::BasketPicker(QWidget* parent) : KeyedDialog(parent)
+BasketPicker::BasketPicker(QWidget* parent) : HandOffDialog(parent)
 {
     runModal = [](QDialog& d) { return d.exec(); };
-}
-
-void BasketPicker::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    guarded([this] { FormActivate(); });
-}
-
-void BasketPicker::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
 }
 
 int BasketPicker::currentRowOf(const DataGrid* grid)
@@ -57,6 +49,18 @@ int BasketPicker::basketCount() const
     return getSqlValue(QStringLiteral("select count(*) from %1 where a_name=?").arg(m_basketTable), {adminName}).toInt();
 }
 
+bool BasketPicker::canPick(const QString& goods)
+{
+    if (goods.isEmpty())
+        return false;
+    const QString refusal = pickRefusal(goods);
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    return true;
+}
+
 bool BasketPicker::addCurrentGoods()
 {
     const QString goods = currentGoods();
@@ -69,6 +73,17 @@ bool BasketPicker::addCurrentGoods()
     const bool added = runEditor(h) == QDialog::Accepted;
     openBasket();
     return added;
+}
+
+bool BasketPicker::goodsDoubleClick()
+{
+    if (!isTrue(csTmzdsc))
+        return addCurrentGoods();
+    const QString goods = currentGoods();
+    if (!canPick(goods) || !quickAdd(goods))
+        return false;
+    openBasket();
+    return true;
 }
 
 void BasketPicker::editBasketRow()
@@ -137,6 +152,31 @@ void BasketPicker::reject()
     QDialog::reject();
 }
 
+void BasketPicker::startPicking()
+{
+    {
+        const QSignalBlocker b1(tkey), b2(pages);
+        tkey->clear();
+        fillGoodsClassTree(treeClass, false, true);
+        pages->setCurrentIndex(0);
+    }
+    clearTempSpxf();
+    copiedLines = 0;
+    buildLists();
+    openBasket();
+}
+
+QHBoxLayout* BasketPicker::makeSearchRow(const QString& caption)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, this));
+    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    row->addWidget(tkey, 1);
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
+    row->addWidget(btnAdd);
+    return row;
+}
+
 QTabWidget* BasketPicker::makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns)
 {
     auto makeGrid = [this](QWidget* parent, const char* name, QSqlQueryModel* model, const QList<GridColumn>& cols) {
@@ -181,19 +221,63 @@ DataGrid* BasketPicker::makeBasketGrid(const QList<GridColumn>& columns)
     return gridBasket;
 }
 
-QString BasketPicker::shownClass() const
+void BasketPicker::addBasketMenu()
 {
-    if (!pages || pages->currentIndex() != 1)
-        return {};
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("修改(&X)"), this, [this] { guarded([this] { editBasketRow(); }); });
+    menu->addAction(QStringLiteral("删除(&Y)"), this, [this] { guarded([this] { deleteBasketRow(); }); });
+    menu->addAction(QStringLiteral("删除全部(&Z)"), this, [this] { guarded([this] { deleteAllBasket(); }); });
+    gridBasket->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridBasket->view(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(gridBasket->view()->viewport()->mapToGlobal(p)); });
+}
+
+void BasketPicker::layOutBasketButtons(QLayout* body)
+{
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
+    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
+    row->insertWidget(0, btnModi);
+    row->insertWidget(1, btnDel);
+    connectBasketButtons();
+}
+
+void BasketPicker::connectBasketButtons()
+{
+    bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F9, btnModi);
+    bindKey(Qt::Key_Delete, btnDel);
+    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
+}
+
+QString BasketPicker::selectedClass() const
+{
     const QTreeWidgetItem* item = treeClass->currentItem();
     const QString cls = item ? item->data(0, Qt::UserRole).toString() : QString();
     return cls.isNull() ? QStringLiteral("") : cls;
 }
 
-QString BasketPicker::currentGoods() const
+QString BasketPicker::shownClass() const
+{
+    if (!pages || pages->currentIndex() != 1)
+        return {};
+    return selectedClass();
+}
+
+QVariant BasketPicker::currentCell(int column) const
 {
     const bool byClass = pages && pages->currentIndex() == 1;
     const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
     const int row = currentRowOf(byClass ? gridGoods2 : gridGoods);
-    return row < 0 ? QString() : sqlText(model.data(model.index(row, m_goodsColumn), Qt::EditRole));
+    return row < 0 ? QVariant() : model.data(model.index(row, column), Qt::EditRole);
 }
+
+QString BasketPicker::currentText(int column) const { return sqlText(currentCell(column)); }
+
+QString BasketPicker::currentGoods() const { return currentText(m_goodsColumn); }

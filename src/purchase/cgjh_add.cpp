@@ -1,35 +1,22 @@
 #include "purchase/cgjh_add.h"
-#include "purchase/classtree.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSplitter>
-#include <QSqlQuery>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dataclear.h"
 #include "core/dcomm.h"
-#include "core/formats.h"
+#include "core/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
-#include "platform/prompt.h"
 #include "purchase/cgjh_sele.h"
-#include "core/gridcolumns.h"
 #include "purchase/purchaserules.h"
 
 namespace {
@@ -128,38 +115,15 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
-    auto safely = [this](auto f) {
-        return [this, f] {
-            try {
-                f();
-            } catch (const DbError& e) {
-                Prompt::error(e.message(), Prompt::kSystemTitle, this);
-            }
-        };
-    };
-    connect(tkey, &QLineEdit::textChanged, this, safely([this] { buildLists(); }));
-    connect(chkGhs, &QCheckBox::clicked, this, safely([this] { buildLists(); }));
-    connect(chkCk, &QCheckBox::clicked, this, safely([this] { buildLists(); }));
-    connect(btnAdd, &QPushButton::clicked, this, safely([this] { addCurrentGoods(); }));
-    connect(btnModi, &QPushButton::clicked, this, safely([this] { editBasketRow(); }));
-    connect(btnDel, &QPushButton::clicked, this, safely([this] { deleteBasketRow(); }));
-    connect(btnOK, &QPushButton::clicked, this, safely([this] { btnOKClick(); }));
+    connect(chkGhs, &QCheckBox::clicked, this, [this] { guarded([this] { buildLists(); }); });
+    connect(chkCk, &QCheckBox::clicked, this, [this] { guarded([this] { buildLists(); }); });
     connect(btnExit, &QPushButton::clicked, this, &TF_Cgjh_Add::reject);
     setOkCancelButtons(btnOK, btnExit);
     // F8 adds, F9 edits and Del deletes a basket row, wherever the focus is; Enter presses nothing.
-    bindKey(Qt::Key_F8, btnAdd);
-    bindKey(Qt::Key_F9, btnModi);
-    bindKey(Qt::Key_Delete, btnDel);
+    connectBasketButtons();
     bindKey(Qt::Key_Return, std::function<void()>{});
     bindKey(Qt::Key_Enter, std::function<void()>{});
-
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("修改(&X)"), this, safely([this] { editBasketRow(); }));
-    menu->addAction(QStringLiteral("删除(&Y)"), this, safely([this] { deleteBasketRow(); }));
-    menu->addAction(QStringLiteral("删除全部(&Z)"), this, safely([this] { deleteAllBasket(); }));
-    gridBasket->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridBasket->view(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(gridBasket->view()->viewport()->mapToGlobal(p)); });
+    addBasketMenu();
 }
 
 int TF_Cgjh_Add::runEditor(const HandOff& h)
@@ -174,28 +138,16 @@ int TF_Cgjh_Add::copyToPending(const QString& jSn) { return copyBasket(jSn, true
 
 QString TF_Cgjh_Add::copyToEntry(const QString& shown, const QString& date, int* copied) { return copyBasketToEntry(shown, date, copied); }
 
-void TF_Cgjh_Add::fillClassTree()
-{
-    // The first class without subclasses is where the list starts.
-    fillGoodsClassTree(treeClass, false, true);
-}
-
 void TF_Cgjh_Add::FormActivate()
 {
     {
-        const QSignalBlocker a(chkGhs), b(chkCk), c(tkey), d(pages);
+        const QSignalBlocker a(chkGhs), b(chkCk);
         chkGhs->setChecked(false);
         chkCk->setChecked(false);
-        tkey->clear();
-        pages->setCurrentIndex(0);
     }
     m_mode = QStringLiteral("1");
     m_sortField.clear();
-    copiedLines = 0;
-    fillClassTree();
-    buildLists();
-    clearTempSpxf();
-    openBasket();
+    startPicking();
 
     for (DataGrid* g : {gridGoods, gridGoods2})
         showGridColumn(g, 4, rightCbj);
@@ -210,13 +162,7 @@ void TF_Cgjh_Add::FormActivate()
 void TF_Cgjh_Add::buildLists()
 {
     const bool list = pages->currentIndex() == 1;
-    QString classSn;  // null: every class
-    if (list) {
-        QTreeWidgetItem* item = treeClass->currentItem();
-        classSn = item ? item->data(0, Qt::UserRole).toString() : QStringLiteral("");
-        if (classSn.isNull())
-            classSn = QStringLiteral("");
-    }
+    const QString classSn = shownClass();  // null: every class
     const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
                                               tkey->text(), m_sortField, m_sortDesc, 0);
     const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
@@ -242,25 +188,13 @@ void TF_Cgjh_Add::openBasket()
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 
-bool TF_Cgjh_Add::canPick(const QString& goods)
+QString TF_Cgjh_Add::pickRefusal(const QString& goods)
 {
-    if (goods.isEmpty())
-        return false;
-    if (isGoodsPicked(goods, handOff.djh)) {
-        Prompt::info(pickedTwiceText(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
+    return isGoodsPicked(goods, handOff.djh) ? pickedTwiceText() : QString();
 }
 
-bool TF_Cgjh_Add::goodsDoubleClick()
+bool TF_Cgjh_Add::quickAdd(const QString& goods)
 {
-    if (!isTrue(csTmzdsc))
-        return addCurrentGoods();
-    const QString goods = currentGoods();
-    if (!canPick(goods))
-        return false;
     quickAddToBasket(goods, handOff.date);
-    openBasket();
     return true;
 }

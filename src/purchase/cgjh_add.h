@@ -3,10 +3,6 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 class TF_Cgjh_Sele;
 
 // The goods picker of purchase receipts: goods are picked into the operator's basket
@@ -21,24 +17,20 @@ public:
     void FormActivate() override;
     // Rebuilds both goods lists from the boxes, the class and the search text.
     void buildLists() override;
-    // Double click: a quick add (csTmzdsc) or the editor.
-    bool goodsDoubleClick() override;
 
-    QLineEdit* tkey;
     QCheckBox *chkGhs, *chkCk;
     QLabel* lmore;
-    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
 
 protected:
     int runEditor(const HandOff& h) override;
-    bool canPick(const QString& goods) override;
+    // Goods already in the basket or on the receipt are refused.
+    QString pickRefusal(const QString& goods) override;
+    bool quickAdd(const QString& goods) override;
     void openBasket() override;
     int copyToPending(const QString& jSn) override;
     QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
 
 private:
-    void fillClassTree();
-
     TF_Cgjh_Sele* m_editor = nullptr;
     QString m_mode;
 };

@@ -1,28 +1,18 @@
 #include "purchase/cgth_add.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTreeWidget>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dataclear.h"
 #include "core/dcomm.h"
 #include "core/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "purchase/cgth_sele.h"
-#include "purchase/classtree.h"
 #include "purchase/purchaserules.h"
 
 namespace {
@@ -63,14 +53,8 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
                     QStringLiteral("g_jj"),    QStringLiteral("kc_sl"),  QStringLiteral("g_kc"),    QStringLiteral("g_sccs")};
 
     auto* body = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    body->addLayout(makeSearchRow(QStringLiteral("商品查询：")));
     tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    top->addWidget(new QLabel(QStringLiteral("商品查询："), this));
-    top->addWidget(tkey, 1);
-    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
-    top->addWidget(btnAdd);
-    body->addLayout(top);
 
     body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
     for (DataGrid* g : {gridGoods, gridGoods2})
@@ -78,37 +62,12 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
 
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
-
-    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
-    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
-    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
-    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
-    row->insertWidget(0, btnModi);
-    row->insertWidget(1, btnDel);
-    bindKey(Qt::Key_F8, btnAdd);
-    bindKey(Qt::Key_F9, btnModi);
-    bindKey(Qt::Key_Delete, btnDel);
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
+    layOutBasketButtons(body);
 }
 
 void TF_Cgth_Add::FormActivate()
 {
-    {
-        const QSignalBlocker b1(tkey), b2(pages);
-        tkey->clear();
-        fillGoodsClassTree(treeClass, false, true);
-        pages->setCurrentIndex(0);
-    }
-    clearTempSpxf();
-    copiedLines = 0;
-    buildLists();
-    openBasket();
+    startPicking();
     for (DataGrid* g : {gridGoods, gridGoods2})
         showGridColumn(g, G_JJ, rightCbj);
     showGridColumn(gridBasket, K_DJ, rightCbj);
@@ -121,10 +80,8 @@ void TF_Cgth_Add::buildLists()
     const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, QString(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_Goods, all.sql, all.params);
     applyGridColumns(gridGoods, &Q_Goods, kGoodsColumns);
-    const QTreeWidgetItem* item = treeClass->currentItem();
-    const QString cls = item ? item->data(0, Qt::UserRole).toString() : QStringLiteral("");
-    const PickerQuery byClass = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, cls.isNull() ? QStringLiteral("") : cls, tkey->text(),
-                                                       m_sortField, m_sortDesc);
+    const PickerQuery byClass =
+        returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, selectedClass(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_Goods2, byClass.sql, byClass.params);
     applyGridColumns(gridGoods2, &Q_Goods2, kGoodsColumns);
 }
@@ -159,23 +116,14 @@ QString TF_Cgth_Add::copyToEntry(const QString& shown, const QString& date, int*
     return copyReturnBasketToEntry(shown, date, copied);
 }
 
-bool TF_Cgth_Add::canPick(const QString& goods)
+QString TF_Cgth_Add::pickRefusal(const QString& goods)
 {
-    if (goods.isEmpty())
-        return false;
-    if (isGoodsOnReturn(goods, handOff.djh)) {
-        Prompt::info(pickedTwiceText(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
+    return isGoodsOnReturn(goods, handOff.djh) ? pickedTwiceText() : QString();
 }
 
 bool TF_Cgth_Add::quickAdd(const QString& goods)
 {
-    const bool byClass = pages->currentIndex() == 1;
-    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
-    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods);
-    const double total = row < 0 ? 0 : model.data(model.index(row, G_KC), Qt::EditRole).toDouble();
+    const double total = currentCell(G_KC).toDouble();
     if (total < 1) {
         if (!isTrue(csKc)) {
             Prompt::info(QStringLiteral("库存数量小于退货数量，不能退货！"), Prompt::kSystemTitle, this);
@@ -185,16 +133,5 @@ bool TF_Cgth_Add::quickAdd(const QString& goods)
             return false;
     }
     quickAddReturnBasket(goods, handOff.ckSn);
-    openBasket();
     return true;
-}
-
-bool TF_Cgth_Add::goodsDoubleClick()
-{
-    const QString goods = currentGoods();
-    if (!canPick(goods))
-        return false;
-    if (isTrue(csTmzdsc))
-        return quickAdd(goods);
-    return addCurrentGoods();
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include "core/basketpicker.h"
 
-class QLineEdit;
-class QPushButton;
 class TF_Cgth_Sele;
 
 // "增加商品(采购退货)": the goods picker of purchase returns. It lists the goods of the return's
@@ -17,22 +15,18 @@ public:
 
     void FormActivate() override;
     void buildLists() override;
-    // Double click: a quick add with csTmzdsc, else the editor.
-    bool goodsDoubleClick() override;
     TF_Cgth_Sele* editor();
-
-    QLineEdit* tkey;
-    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
 
 protected:
     int runEditor(const HandOff& h) override;
-    bool canPick(const QString& goods) override;
+    // Goods already on the return are refused.
+    QString pickRefusal(const QString& goods) override;
+    // One of the goods, asking first when the stock is short.
+    bool quickAdd(const QString& goods) override;
     void openBasket() override;
     int copyToPending(const QString& djh) override;
     QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
 
 private:
-    bool quickAdd(const QString& goods);
-
     TF_Cgth_Sele* m_editor = nullptr;
 };

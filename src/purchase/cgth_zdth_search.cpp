@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/classtree.h"
 #include "core/comm.h"
 #include "core/combos.h"
 #include "core/dcomm.h"
@@ -24,7 +25,6 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
-#include "purchase/classtree.h"
 
 namespace {
 

@@ -9,27 +9,10 @@
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
-#include "platform/dberror.h"
-#include "platform/prompt.h"
 
 // ---------------------------------------------------------------- line editor
 
-PurchaseLineEditor::PurchaseLineEditor(QWidget* parent) : KeyedDialog(parent) {}
-
-void PurchaseLineEditor::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    guarded([this] { FormActivate(); });
-}
-
-void PurchaseLineEditor::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+PurchaseLineEditor::PurchaseLineEditor(QWidget* parent) : HandOffDialog(parent) {}
 
 double PurchaseLineEditor::unitPrice(int index) const
 {

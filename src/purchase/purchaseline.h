@@ -3,8 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/dockind.h"
-#include "platform/dialogkit.h"
+#include "core/handoffdialog.h"
 #include "purchase/purchaserules.h"
 
 class CurrencyEdit;
@@ -18,14 +17,11 @@ class QLineEdit;
 // total), the price of a unit, reading the edited row, and writing to the row the opener named
 // (`modeFlag`: a line of the document, a new or an existing basket row). Each kind lays out its
 // own fields and decides what OK checks.
-class PurchaseLineEditor : public KeyedDialog {
+class PurchaseLineEditor : public HandOffDialog {
     Q_OBJECT
 public:
     explicit PurchaseLineEditor(QWidget* parent = nullptr);
 
-    HandOff handOff;
-
-    virtual void FormActivate() = 0;
     const LineCalc& calc() const { return m_calc; }
 
     void typePrice(double p);
@@ -39,10 +35,6 @@ public:
     QLineEdit *tdzl = nullptr, *ttax = nullptr, *tph = nullptr, *tmjph = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    // Runs a step, telling the operator when the database refuses.
-    void guarded(const std::function<void()>& work);
-
     // The price of the unit at `index` of the unit list (0 the goods' own), by csCgdj.
     double unitPrice(int index) const;
     // Shows the figures, leaving alone the field being typed in.

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/classtree.h"
 #include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
@@ -22,7 +23,6 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "purchase/classtree.h"
 #include "sales/salesrules.h"
 #include "sales/spxs_sele.h"
 

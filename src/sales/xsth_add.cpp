@@ -3,22 +3,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dataclear.h"
 #include "core/dcomm.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
-#include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "purchase/classtree.h"
 #include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
 
@@ -64,15 +58,9 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : BasketPicker(parent)
     auto* group = new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this);
     group->setStyleSheet(QStringLiteral("color:#0000c0;"));
     body->addWidget(group);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品："), this));
-    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    body->addLayout(makeSearchRow(QStringLiteral("请输入商品编号或名称查询商品：")));
     tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    top->addWidget(tkey, 1);
-    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
     btnAdd->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\r快捷键 F8"));
-    top->addWidget(btnAdd);
-    body->addLayout(top);
     body->addWidget(makeGoodsPages(goodsColumns(QStringLiteral("规格型号")), goodsColumns(QStringLiteral("商品规格"))), 3);
     for (DataGrid* g : {gridGoods, gridGoods2}) {
         g->setSummary(G_SN, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
@@ -81,46 +69,14 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : BasketPicker(parent)
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
     gridBasket->setSummary(K_NAME, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-
-    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
-    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
-    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
-    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
-    row->insertWidget(0, btnModi);
-    row->insertWidget(1, btnDel);
-    bindKey(Qt::Key_F8, btnAdd);
-    bindKey(Qt::Key_F9, btnModi);
-    bindKey(Qt::Key_Delete, btnDel);
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
-
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("修改(&X)"), this, [this] { guarded([this] { editBasketRow(); }); });
-    menu->addAction(QStringLiteral("删除(&Y)"), this, [this] { guarded([this] { deleteBasketRow(); }); });
-    menu->addAction(QStringLiteral("删除全部(&Z)"), this, [this] { guarded([this] { deleteAllBasket(); }); });
-    gridBasket->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridBasket->view(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->popup(gridBasket->view()->viewport()->mapToGlobal(p)); });
+    layOutBasketButtons(body);
+    addBasketMenu();
 }
 
 void TF_Xsth_Add::FormActivate()
 {
-    {
-        const QSignalBlocker b1(tkey), b2(pages);
-        tkey->clear();
-        fillGoodsClassTree(treeClass, false, true);
-        pages->setCurrentIndex(0);
-    }
     m_sortField.clear();
-    copiedLines = 0;
-    buildLists();
-    clearTempSpxf();
-    openBasket();
+    startPicking();
     for (DataGrid* g : {gridGoods, gridGoods2})
         showGridColumn(g, G_SJ, rightSj);
     for (int c : {K_DJ, K_TAXDJ, K_ZJE})
@@ -162,25 +118,13 @@ int TF_Xsth_Add::runEditor(const HandOff& h)
     return runModal(*e);
 }
 
-bool TF_Xsth_Add::canPick(const QString& goods)
+bool TF_Xsth_Add::quickAdd(const QString& goods)
 {
-    // A goods may come back in several batches, so it may be picked again.
-    return !goods.isEmpty();
-}
-
-bool TF_Xsth_Add::goodsDoubleClick()
-{
-    if (!isTrue(csTmzdsc))
-        return addCurrentGoods();
-    const QString goods = currentGoods();
-    if (!canPick(goods))
-        return false;
     const QString refusal = quickAddXsthBasket(goods, handOff.ckSn, handOff.curKhSn);
     if (!refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    openBasket();
     return true;
 }
 

@@ -19,7 +19,6 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/tkc.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "sales/price.h"
@@ -72,7 +71,7 @@ DataGrid* grid(QWidget* parent, const char* name, QSqlQueryModel* model, const Q
 
 }  // namespace
 
-TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : KeyedDialog(parent)
+TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : HandOffDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Xsth_Sele"));
     setWindowTitle(QStringLiteral("商品信息(销售退货)"));
@@ -146,15 +145,8 @@ TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : KeyedDialog(parent)
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     layOutOkCancel(body, btnOK, btnExit);
 
-    auto guarded = [this](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const DbError& e) {
-            Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        }
-    };
-    connect(btnOK, &QPushButton::clicked, this, [=, this] { guarded([this] { btnOKClick(); }); });
-    connect(btnPrice, &QPushButton::clicked, this, [=, this] { guarded([this] { btnPriceClick(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    connect(btnPrice, &QPushButton::clicked, this, [this] { guarded([this] { btnPriceClick(); }); });
     connect(tdj, &QLineEdit::textEdited, this, [this] { typePrice(tdj->value()); });
     connect(ttax, &QLineEdit::textEdited, this, [this] { typeTaxRate(ttax->value()); });
     connect(ttaxdj, &QLineEdit::textEdited, this, [this] { typeTaxPrice(ttaxdj->value()); });
@@ -164,18 +156,8 @@ TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : KeyedDialog(parent)
         if (!tdj->hasFocus() && qAbs(tdj->value() - m_v.price) > 1e-9)
             typePrice(tdj->value());
     });
-    connect(comDw, qOverload<int>(&QComboBox::activated), this, [=, this](int i) { guarded([this, i] { chooseUnit(i); }); });
-    connect(gridPc->view(), &QTableView::clicked, this, [=, this](const QModelIndex& i) { guarded([this, i] { chooseBatch(i.row()); }); });
-}
-
-void TF_Xsth_Sele::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    try {
-        FormActivate();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    connect(comDw, qOverload<int>(&QComboBox::activated), this, [this](int i) { guarded([this, i] { chooseUnit(i); }); });
+    connect(gridPc->view(), &QTableView::clicked, this, [this](const QModelIndex& i) { guarded([this, i] { chooseBatch(i.row()); }); });
 }
 
 void TF_Xsth_Sele::showBatchStock(double stock)

@@ -2,8 +2,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "core/dockind.h"
-#include "platform/dialogkit.h"
+#include "core/handoffdialog.h"
 #include "sales/xsthrules.h"
 
 class CurrencyEdit;
@@ -20,16 +19,15 @@ class TF_Price;
 // sold under. Beside it the customer's earlier sales of the goods and the customer's quotes. The
 // opener's hand-off says where the line lives (`modeFlag`), the goods, the row, and the return's
 // customer and warehouse.
-class TF_Xsth_Sele : public KeyedDialog {
+class TF_Xsth_Sele : public HandOffDialog {
     Q_OBJECT
 public:
     explicit TF_Xsth_Sele(QWidget* parent = nullptr);
 
-    HandOff handOff;
     // How the price list is shown; tests replace it.
     std::function<int(QDialog&)> runModal;
 
-    void FormActivate();
+    void FormActivate() override;
     // A click on a batch row: its batch values, quantity 1, the base unit and its price.
     void chooseBatch(int row);
     // Another unit: the customer type's price of it and its retail price.
@@ -53,9 +51,6 @@ public:
     QTabWidget* pages;
     DataGrid *gridLs, *gridBj, *gridPc;
     QSqlQueryModel Q_Ls, Q_Bj, Q_Pc;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void showFigures(QWidget* typing = nullptr);

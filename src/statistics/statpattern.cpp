@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/classtree.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -30,7 +31,6 @@
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/report/listreport.h"
-#include "purchase/classtree.h"
 
 // ---- Conditions ----
 

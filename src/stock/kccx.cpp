@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/classtree.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -35,7 +36,6 @@
 #include "platform/report/listreport.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
-#include "purchase/classtree.h"
 #include "stock/kccx_cx.h"
 #include "stock/kccx_pc.h"
 

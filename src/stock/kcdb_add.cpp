@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/classtree.h"
 #include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
@@ -20,7 +21,6 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
-#include "purchase/classtree.h"
 #include "stock/kcdb_sele.h"
 #include "stock/kcdbrules.h"
 
@@ -203,17 +203,25 @@ QString TF_Kcdb_Add::currentGoods(double* stock) const
     return m.data(m.index(row, gSnCol)).toString();
 }
 
-void TF_Kcdb_Add::addCurrent()
+QString TF_Kcdb_Add::pickableGoods(double* stock)
 {
-    double stock = 0;
-    const QString g = currentGoods(&stock);
+    const QString g = currentGoods(stock);
     if (g.isEmpty())
-        return;
+        return {};
     const QString refusal = transferDuplicateRefusal(number, g);
     if (!refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return;
+        return {};
     }
+    return g;
+}
+
+void TF_Kcdb_Add::addCurrent()
+{
+    double stock = 0;
+    const QString g = pickableGoods(&stock);
+    if (g.isEmpty())
+        return;
     editor->open(LineTarget::NewBasketRow, g, m_ckSn, 0, stock);
     runModal(*editor);
     loadBasket();
@@ -222,14 +230,9 @@ void TF_Kcdb_Add::addCurrent()
 void TF_Kcdb_Add::quickAdd()
 {
     double stock = 0;
-    const QString g = currentGoods(&stock);
+    const QString g = pickableGoods(&stock);
     if (g.isEmpty())
         return;
-    const QString refusal = transferDuplicateRefusal(number, g);
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return;
-    }
     quickAddTransfer(g, m_ckSn);
     loadBasket();
 }

@@ -51,6 +51,9 @@ public:
 private:
     void loadBasket();
     QString currentGoods(double* stock) const;
+    // The goods under the cursor with its listed stock; empty when there is none or the document
+    // or basket holds it already (said so).
+    QString pickableGoods(double* stock);
     QString m_ckSn, m_date, m_classSn;
     bool m_pending = false;
 };

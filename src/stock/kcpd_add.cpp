@@ -4,19 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dataclear.h"
 #include "core/dcomm.h"
 #include "core/gridcolumns.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
-#include "purchase/classtree.h"
 #include "stock/kcpd_sele.h"
 #include "stock/kcpdrules.h"
 
@@ -62,15 +56,9 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : BasketPicker(parent)
     auto* hint = new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this);
     hint->setStyleSheet(QStringLiteral("color:#0000c0;"));
     body->addWidget(hint);
-    auto* top = new QHBoxLayout;
-    tkey = makeEdit(this, "tkey", 32, isSwallowedKey);
+    body->addLayout(makeSearchRow(QStringLiteral("输入商品编号或名称查询：")));
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    top->addWidget(new QLabel(QStringLiteral("输入商品编号或名称查询："), this));
-    top->addWidget(tkey, 1);
-    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
     btnAdd->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
-    top->addWidget(btnAdd);
-    body->addLayout(top);
 
     body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
     for (DataGrid* g : {gridGoods, gridGoods2})
@@ -79,43 +67,14 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : BasketPicker(parent)
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
     gridBasket->setSummary(K_SN, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-
-    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
-    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
-    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
-    QHBoxLayout* row = layOutOkCancel(body, btnOK, btnExit);
-    row->insertWidget(0, btnModi);
-    row->insertWidget(1, btnDel);
-    bindKey(Qt::Key_F8, btnAdd);
-    bindKey(Qt::Key_F9, btnModi);
-    bindKey(Qt::Key_Delete, btnDel);
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { guarded([this] { editBasketRow(); }); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { guarded([this] { deleteBasketRow(); }); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(tkey, &QLineEdit::textChanged, this, [this] { guarded([this] { buildLists(); }); });
+    layOutBasketButtons(body);
 }
 
-void TF_Kcpd_Add::FormActivate()
-{
-    {
-        const QSignalBlocker b1(tkey), b2(pages);
-        tkey->clear();
-        fillGoodsClassTree(treeClass, false, true);
-        pages->setCurrentIndex(0);
-    }
-    clearTempSpxf();
-    copiedLines = 0;
-    buildLists();
-    openBasket();
-}
+void TF_Kcpd_Add::FormActivate() { startPicking(); }
 
 void TF_Kcpd_Add::buildLists()
 {
-    const QTreeWidgetItem* item = treeClass->currentItem();
-    const QString cls = item ? item->data(0, Qt::UserRole).toString() : QString();
+    const QString cls = selectedClass();
     const auto open = [&](QSqlQueryModel& model, DataGrid* grid, bool byClass) {
         const StockListQuery q = stocktakeBatchQuery(handOff.ckSn, tkey->text(), cls, byClass);
         const QString order = m_sortField.isEmpty() ? q.orderBy : m_sortField + (m_sortDesc ? QStringLiteral(" desc") : QString());
@@ -142,45 +101,21 @@ TF_Kcpd_Sele* TF_Kcpd_Add::editor()
     return m_editor;
 }
 
-QString TF_Kcpd_Add::currentField(int column) const
-{
-    const bool byClass = pages->currentIndex() == 1;
-    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
-    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods);
-    return row < 0 ? QString() : sqlText(model.data(model.index(row, column), Qt::EditRole));
-}
-
 int TF_Kcpd_Add::runEditor(const HandOff& h)
 {
     TF_Kcpd_Sele* e = editor();
     if (h.modeFlag == LineTarget::NewBasketRow)
-        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, currentField(G_PH), currentField(G_YXQ));
+        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, currentText(G_PH), currentText(G_YXQ));
     else
         e->open(h.modeFlag, h.curGoodsSn, h.ckSn, {}, {}, h.rowId);
     return runModal(*e);
 }
 
-bool TF_Kcpd_Add::canPick(const QString& goods)
-{
-    if (goods.isEmpty())
-        return false;
-    const QString refusal = stocktakeDuplicateRefusal(goods, currentField(G_PH));
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
-}
+QString TF_Kcpd_Add::pickRefusal(const QString& goods) { return stocktakeDuplicateRefusal(goods, currentText(G_PH)); }
 
-bool TF_Kcpd_Add::goodsDoubleClick()
+bool TF_Kcpd_Add::quickAdd(const QString& goods)
 {
-    if (!isTrue(csTmzdsc))
-        return addCurrentGoods();
-    const QString goods = currentGoods();
-    if (!canPick(goods))
-        return false;
-    quickTakeStocktake(goods, handOff.ckSn, currentField(G_PH), currentField(G_YXQ));
-    openBasket();
+    quickTakeStocktake(goods, handOff.ckSn, currentText(G_PH), currentText(G_YXQ));
     return true;
 }
 

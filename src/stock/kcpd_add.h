@@ -1,8 +1,6 @@
 #pragma once
 #include "core/basketpicker.h"
 
-class QLineEdit;
-class QPushButton;
 class TF_Kcpd_Sele;
 
 // "盘点商品添加": the batches in stock of the sheet's warehouse, each taken with its counted
@@ -16,23 +14,18 @@ public:
 
     void FormActivate() override;
     void buildLists() override;
-    // Double click: the batch counted as it stands with csTmzdsc, else the editor.
-    bool goodsDoubleClick() override;
     TF_Kcpd_Sele* editor();
-
-    QLineEdit* tkey;
-    QPushButton *btnAdd, *btnModi, *btnDel, *btnOK, *btnExit;
 
 protected:
     int runEditor(const HandOff& h) override;
-    bool canPick(const QString& goods) override;
+    // The batch is refused when the basket holds it already.
+    QString pickRefusal(const QString& goods) override;
+    // The batch counted as it stands.
+    bool quickAdd(const QString& goods) override;
     void openBasket() override;
     int copyToPending(const QString& djh) override;
     QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
 
 private:
-    // The batch number and expiry of the current row of the shown list.
-    QString currentField(int column) const;
-
     TF_Kcpd_Sele* m_editor = nullptr;
 };

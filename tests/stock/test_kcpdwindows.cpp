@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <tuple>
 
@@ -221,6 +222,81 @@ TEST_F(StocktakeWindowTest, SurplusAndShortageCountedSavedApprovedAndReversed)
 }
 
 // The pending sheet's lines change through the editor and the picker, and its totals follow.
+// The picker by keyboard: F8 counts the batch under the cursor, F9 changes the basket row, Del
+// deletes it once confirmed, Esc with a basket asks (Cancel stays open, No empties it and closes)
+// and F5 copies the basket into the sheet. With csTmzdsc a double click takes the batch as it
+// stands, without the editor.
+TEST_F(StocktakeWindowTest, PickerKeysAndQuickTake)
+{
+    TF_Kcpd w;
+    w.FormActivate();
+    std::function<void(TF_Kcpd_Add&)> drive;
+    w.runModal = [&](QDialog& d) {
+        if (auto* picker = qobject_cast<TF_Kcpd_Add*>(&d)) {
+            picker->FormActivate();
+            picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(0, 0));
+            drive(*picker);
+        }
+        return int(QDialog::Accepted);
+    };
+    QList<double> opened;  // the count each editor showed on opening
+    double typed = 0;
+    const auto basketSl = [&] { return number(QStringLiteral("select ts_sl from jxc_tempspxf")); };
+
+    drive = [&](TF_Kcpd_Add& p) {
+        p.runModal = [&](QDialog& e) {
+            auto* editor = qobject_cast<TF_Kcpd_Sele*>(&e);
+            opened << editor->tsl->value();
+            editor->tsl->setValue(typed);
+            return int(editor->btnOkClick() ? QDialog::Accepted : QDialog::Rejected);
+        };
+        typed = 33;
+        QTest::keyClick(&p, Qt::Key_F8);
+        typed = 31;
+        QTest::keyClick(&p, Qt::Key_F9);
+        EXPECT_NEAR(basketSl(), 31, 1e-9);
+        prompt->answers = {Prompt::Answer::No};
+        QTest::keyClick(&p, Qt::Key_Delete);
+        EXPECT_EQ(p.basketCount(), 1);
+        prompt->answers = {Prompt::Answer::Yes};
+        QTest::keyClick(&p, Qt::Key_Delete);
+        EXPECT_EQ(p.basketCount(), 0);
+        typed = 28;
+        QTest::keyClick(&p, Qt::Key_F8);
+        p.setResult(-1);
+        prompt->answers = {Prompt::Answer::Cancel};
+        QTest::keyClick(&p, Qt::Key_Escape);
+        EXPECT_EQ(p.result(), -1);
+        EXPECT_EQ(p.basketCount(), 1);
+        QTest::keyClick(&p, Qt::Key_F5);
+        EXPECT_EQ(p.result(), int(QDialog::Accepted));
+        EXPECT_EQ(p.copiedLines, 1);
+    };
+    w.btnAddClick();
+    EXPECT_EQ(opened, (QList<double>{30, 33, 30}));  // a new row starts at the book quantity
+    ASSERT_EQ(w.lineCount(), 1);
+    EXPECT_NEAR(number(QStringLiteral("select pd_sl from jxc_kcpdsp")), 28, 1e-9);
+
+    csTmzdsc = QStringLiteral("1");
+    opened.clear();
+    drive = [&](TF_Kcpd_Add& p) {
+        p.gridGoods->view()->setCurrentIndex(p.Q_Goods.index(1, 0));
+        EXPECT_TRUE(p.goodsDoubleClick());
+        EXPECT_NEAR(basketSl(), 20, 1e-9);
+        prompt->clear();
+        EXPECT_FALSE(p.goodsDoubleClick());
+        EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该商品已加入，不能重复加入！")});
+        p.setResult(-1);
+        prompt->answers = {Prompt::Answer::No};
+        QTest::keyClick(&p, Qt::Key_Escape);
+        EXPECT_EQ(p.result(), int(QDialog::Rejected));
+        EXPECT_EQ(p.basketCount(), 0);
+    };
+    w.btnAddClick();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w.lineCount(), 1);
+}
+
 TEST_F(StocktakeWindowTest, PendingSheetLinesAndTotals)
 {
     TF_Kcpd w;

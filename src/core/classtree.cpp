@@ -1,4 +1,4 @@
-#include "purchase/classtree.h"
+#include "core/classtree.h"
 
 #include <QHash>
 #include <QList>
