@@ -29,8 +29,6 @@ public:
     void FormActivate() override;
     void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
-    // "添加商品(F2)": the return picker once a supplier is named.
-    void btnAddClick() override;
     void dateCgChange() { dateChange(); }
     // "整单退货": the purchase query, which fills the entry from one approved receipt.
     void btnZdthClick();
@@ -58,11 +56,6 @@ protected:
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
-    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
-    QString redatePending(const QString& number) override;
-    void deletePending(const QString& number) override;
-    bool deletePendingLine(qint64 id, const QString& number) override;
-    void recomputePending(const QString& number) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 
@@ -70,9 +63,6 @@ private:
     void fillHandlerCombo();
     void applyVisibility();
     CgthHeader header(const DocEntryHeader& h) const;
-
-    TF_Cgth_Add* picker();
-    TF_Cgth_Sele* editor();
 
     TF_Cgth_Add* m_picker = nullptr;
     TF_Cgth_Sele* m_editor = nullptr;

@@ -111,7 +111,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     setObjectName(QStringLiteral("TF_Kcdb"));
     setWindowTitle(QStringLiteral("库存调拨"));
     resize(1100, 640);
-    askStock = [this](const QString& text) { return Prompt::yesNo(text, Prompt::kInfoTitle, this); };
+    askStock = [this](const QString& text) { return ask(text); };
 
     EntryTabSetup e;
     e.warehouse = QStringLiteral("调出仓库：");
@@ -123,6 +123,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     e.money = false;
     e.barcodePanel = false;
     e.addCaption = QStringLiteral("添加商品(F2)");
+    e.addNeedsWarehouse = true;
     e.grid = kEntryColumns;
     e.lineIdColumn = E_ID;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
@@ -144,6 +145,8 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
                                 "a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? order by a.id");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return transferPendingListSql(key, params); };
+    p.redate = redateDocument;
+    p.approveAsked = [this](const QString& n) { return approvePendingTransfer(n, askStock); };
     p.list.title = QStringLiteral("待审核库存调拨货品单据表");
     p.list.columns = {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22},  {"调出仓库", "ck_outname", 28}, {"调入仓库", "ck_inname", 28},
                       {"经办人", "u_name", 20}, {"操作员", "a_name", 20}, {"备注", "db_note", 40}};
@@ -225,14 +228,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
 
 // ---------------------------------------------------------------- activation
 
-void TF_Kcdb::fillHandlerCombo()
-{
-    const QString remembered = comUser->currentText();
-    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                     QStringLiteral("where u_kc<>0"), {});
-    comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
-}
-
 void TF_Kcdb::FormActivate()
 {
     if (!beginActivate())
@@ -240,7 +235,7 @@ void TF_Kcdb::FormActivate()
     gldjh->setText(docOpeningNumber(kind()));
     openGridViewData(number());
     setEntryButtons(lineCount() > 0);
-    fillHandlerCombo();
+    fillHandlerCombo(QStringLiteral("where u_kc<>0"));
     fillWarehouseCombo();
     fillOperatorWarehouses(comCk2);
     comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
@@ -281,34 +276,9 @@ void TF_Kcdb::openGridViewData(const QString& djh)
     applyGridColumns(gridDbsp, &Q_Dbsp, kEntryColumns);
 }
 
-void TF_Kcdb::btnAddClick()
-{
-    if (comCk->count() == 0) {
-        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    DocWindow::btnAddClick();
-}
-
-TF_Kcdb_Add* TF_Kcdb::picker()
-{
-    if (!m_picker)
-        m_picker = new TF_Kcdb_Add(this);
-    // The picker's own editor is shown the way this window shows its dialogs.
-    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    return m_picker;
-}
-
-TF_Kcdb_Sele* TF_Kcdb::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Kcdb_Sele(this);
-    return m_editor;
-}
-
 QString TF_Kcdb::addGoods(const HandOff& h)
 {
-    TF_Kcdb_Add* p = picker();
+    TF_Kcdb_Add* p = kept(m_picker);
     p->open(h.djh, h.ckSn, h.date, h.djFlag == DocTab::Pending);
     runModal(*p);
     return p->number;
@@ -317,9 +287,9 @@ QString TF_Kcdb::addGoods(const HandOff& h)
 void TF_Kcdb::editLine(const HandOff& h)
 {
     const bool pending = h.djFlag == DocTab::Pending;
-    editor()->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, h.rowId, 0,
-                   pending ? h.djh : QString());
-    runModal(*editor());
+    TF_Kcdb_Sele* e = kept(m_editor);
+    e->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, h.rowId, 0, pending ? h.djh : QString());
+    runModal(*e);
 }
 
 TransferHeader TF_Kcdb::header() const
@@ -339,32 +309,18 @@ TransferHeader TF_Kcdb::header() const
 bool TF_Kcdb::saveChecks(DocEntryHeader&, bool&)
 {
     const TransferHeader h = header();
-    const QString refusal = transferSaveRefusal(lineCount(), h);
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    const QString shortText = checkTkcsl(number(), h.ckOut, QStringLiteral("DB"));
-    if (!shortText.isEmpty()) {
-        if (!isTrue(csKc)) {
-            Prompt::info(shortText, Prompt::kSystemTitle, this);
-            return false;
-        }
-        if (!Prompt::yesNo(shortText, Prompt::kInfoTitle, this))
-            return false;
-    }
-    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+    return passes(transferSaveRefusal(lineCount(), h))
+           && askStockNotice({checkTkcsl(number(), h.ckOut, QStringLiteral("DB")), isTrue(csKc)}, this) && confirmSave();
 }
 
 void TF_Kcdb::saveDocument(const DocEntryHeader&, bool) { saveTransfer(number(), header()); }
 
 bool TF_Kcdb::entryPrintable()
 {
-    if (comCk->currentText() == comCk2->currentText()) {
-        Prompt::info(QStringLiteral("调出仓库与调入仓库不能相同！"), Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
+    const bool same = comCk->currentText() == comCk2->currentText();
+    if (same)
+        tell(QStringLiteral("调出仓库与调入仓库不能相同！"));
+    return !same;
 }
 
 bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
@@ -372,9 +328,7 @@ bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
     const QString base = csDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2") : QStringLiteral("kcdbd");
     if (!prepareDocumentReport(report, base, djh, flag == QLatin1String("2") ? QStringLiteral("kcdb") : QString(), QStringLiteral("DB")))
         return false;
-    report.setVariable(QStringLiteral("comName"), companyName);
-    report.setVariable(QStringLiteral("comTele"), companyTele);
-    report.setVariable(QStringLiteral("comAddress"), companyAddress);
+    setCompanyVariables(report);
     if (flag == QLatin1String("1")) {
         report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
         report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
@@ -385,41 +339,20 @@ bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
     return true;
 }
 
-// ---------------------------------------------------------------- pending tab
-
-bool TF_Kcdb::approvePending(const QString& number)
-{
-    if (!Prompt::yesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
-        return false;
-    const QString refusal = approvePendingTransfer(number, askStock);
-    if (!refusal.isEmpty())
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-    return true;
-}
-
-ApproveAllOutcome TF_Kcdb::approveAll(const QStringList& numbers)
-{
-    return docApproveAll(numbers, [this](const QString& n) { return approvePendingTransfer(n, askStock); });
-}
-
-QString TF_Kcdb::redatePending(const QString& number) { return redateByDate(number, redateDocument); }
-
 // ---------------------------------------------------------------- query tab
 
 bool TF_Kcdb::advancedQuery()
 {
-    if (!m_cx)
-        m_cx = new TF_Kcdb_Cx(this);
-    m_cx->FormActivate();
-    runModal(*m_cx);
-    if (!m_cx->confirmed)
+    TF_Kcdb_Cx* cx = kept(m_cx);
+    cx->FormActivate();
+    runModal(*cx);
+    if (!cx->confirmed)
         return false;
-    criteria = {m_cx->ckOut(), m_cx->ckIn(), m_cx->uSn()};
+    criteria = {cx->ckOut(), cx->ckIn(), cx->uSn()};
     return true;
 }
 
 StockPostingOutcome TF_Kcdb::unapproveDocument(const QString& number)
 {
-    return unapproveStockDoc(transferPosting(), number,
-                             [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    return unapproveStockDoc(transferPosting(), number, [this](const QString& question) { return ask(question); });
 }

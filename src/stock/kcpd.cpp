@@ -149,6 +149,9 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
                                 "coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0),a.pd_dj,a.pd_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? order by a.id desc");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return stocktakePendingListSql(key, params); };
+    p.recompute = recomputeStocktakeTotals;
+    p.redate = redateDocument;
+    p.approveAsked = approveStocktake;
     p.list.title = QStringLiteral("待审核库存盘点单");
     p.list.columns = {{"单据号", "gl_djh", 40},        {"盘点日期", "pd_rq", 28},       {"盘点数量", "pd_sl", 30, 2, true},
                       {"库存数量", "kc_sl", 30, 2, true}, {"差异数量", "cysl", 30, 2, true}, {"备注", "pd_note", 89},
@@ -275,43 +278,16 @@ void TF_Kcpd::setEntryButtons(bool hasLines)
 
 void TF_Kcpd::entryDeleteLine(qint64 id) { deleteStocktakeEntryLine(id, number()); }
 
-TF_Kcpd_Add* TF_Kcpd::picker()
-{
-    if (!m_picker)
-        m_picker = new TF_Kcpd_Add(this);
-    // The picker's own editor is shown the way this window shows its dialogs.
-    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    return m_picker;
-}
+TF_Kcpd_Import* TF_Kcpd::importer() { return kept(m_import); }
 
-TF_Kcpd_Sele* TF_Kcpd::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Kcpd_Sele(this);
-    return m_editor;
-}
-
-TF_Kcpd_Import* TF_Kcpd::importer()
-{
-    if (!m_import)
-        m_import = new TF_Kcpd_Import(this);
-    return m_import;
-}
-
-QString TF_Kcpd::addGoods(const HandOff& h)
-{
-    TF_Kcpd_Add* p = picker();
-    p->handOff = h;
-    runModal(*p);
-    return p->handOff.djh;
-}
+QString TF_Kcpd::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
 void TF_Kcpd::editLine(const HandOff& h)
 {
     const bool pending = h.djFlag == DocTab::Pending;
-    editor()->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, {}, {}, h.rowId,
-                   pending ? h.djh : QString());
-    runModal(*editor());
+    TF_Kcpd_Sele* e = kept(m_editor);
+    e->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, {}, {}, h.rowId, pending ? h.djh : QString());
+    runModal(*e);
 }
 
 void TF_Kcpd::btnImportClick()
@@ -338,12 +314,7 @@ StocktakeHeader TF_Kcpd::header() const
 
 bool TF_Kcpd::saveChecks(DocEntryHeader&, bool&)
 {
-    const QString refusal = stocktakeSaveRefusal(lineCount(), number(), day(dateCg->date()));
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+    return passes(stocktakeSaveRefusal(lineCount(), number(), day(dateCg->date()))) && confirmSave();
 }
 
 void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number(), header()); }
@@ -375,16 +346,6 @@ bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
 
 // ---------------------------------------------------------------- pending tab
 
-bool TF_Kcpd::approvePending(const QString& number)
-{
-    if (!Prompt::yesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
-        return false;
-    const QString refusal = approveStocktake(number);
-    if (!refusal.isEmpty())
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-    return true;
-}
-
 ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
 {
     ApproveAllOutcome out;
@@ -394,24 +355,17 @@ ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
     return out;
 }
 
-QString TF_Kcpd::redatePending(const QString& number) { return redateByDate(number, redateDocument); }
-
-void TF_Kcpd::recomputePending(const QString& number) { recomputeStocktakeTotals(number); }
-
 // ---------------------------------------------------------------- query tab
 
 void TF_Kcpd::btnUnChkClick()
 {
     if (!queryTab->btnUnChk->isEnabled())
         return;
-    if (queryTab->view() != 0) {
-        Prompt::info(queryTab->setup().unapproveOnlyFirst, Prompt::kSystemTitle, this);
-        return;
-    }
+    if (queryTab->view() != 0)
+        return tell(queryTab->setup().unapproveOnlyFirst);
     if (queryTab->currentDocument().isEmpty())
         return;
-    if (!Prompt::yesNo(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）"),
-                       Prompt::kInfoTitle, this))
+    if (!ask(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）")))
         return;
     const QueryPeriod r = queryTab->period();
     const PagedSelect list = stocktakeQuery(r.from, r.to, r.key, false);
@@ -422,8 +376,7 @@ void TF_Kcpd::btnUnChkClick()
     q.finish();
     const QString refused = reverseAllStocktakes(numbers);
     queryTab->search();
-    if (!refused.isEmpty())
-        Prompt::info(refused, Prompt::kSystemTitle, this);
+    passes(refused);
 }
 
 void TF_Kcpd::unapproveCurrent()
@@ -431,10 +384,8 @@ void TF_Kcpd::unapproveCurrent()
     if (!queryTab->btnUnChk->isEnabled())
         return;
     const QString n = queryTab->currentNumber();
-    if (n.isEmpty() || !Prompt::yesNo(QStringLiteral("您确定要取消审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
+    if (n.isEmpty() || !ask(QStringLiteral("您确定要取消审核当前选中的单据吗！")))
         return;
-    const QString refused = reverseStocktake(n);
-    if (!refused.isEmpty())
-        Prompt::info(refused, Prompt::kSystemTitle, this);
+    passes(reverseStocktake(n));
     queryTab->search();
 }
