@@ -831,6 +831,19 @@ void DocWindow::setEntryButtons(bool hasLines)
     btnModi->setVisible(hasLines);
     btnDel->setVisible(hasLines);
     btnPrin->setVisible(hasLines);
+    if (m_entry.lockWarehouse)
+        comCk->setEnabled(!hasLines);
+}
+
+void DocWindow::showDefaultPartner()
+{
+    if (m_entry.partnerIsCustomer) {
+        curKhSn = getDefaultKhSn();
+        tpartner->setText(getDefaultKhName());
+    } else {
+        curGhsSn = getDefaultGhsSn();
+        tpartner->setText(getDefaultGhsName());
+    }
 }
 
 // ---------------------------------------------------------------- entry
@@ -838,6 +851,18 @@ void DocWindow::setEntryButtons(bool hasLines)
 QString DocWindow::number() const { return lsn->text(); }
 
 int DocWindow::lineCount() const { return Q_Lines.rowCount(); }
+
+void DocWindow::openGridViewData(const QString& n)
+{
+    openQuery(Q_Lines, m_entry.linesSql, {n, adminName});
+    applyGridColumns(gridLines, &Q_Lines, m_entry.grid);
+}
+
+void DocWindow::showEntryLines()
+{
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+}
 
 qint64 DocWindow::currentEntryLineId() const
 {
@@ -858,8 +883,7 @@ void DocWindow::btnAddClick()
     const QString moved = addGoods(entryHandOff());
     if (!moved.isEmpty() && moved != number())
         lsn->setText(moved);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     updateBottomJe();
     comUser->setFocus();
 }
@@ -944,8 +968,7 @@ void DocWindow::btnDelClick()
     if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
         return;
     entryDeleteLine(currentEntryLineId());
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     updateBottomJe();
 }
 

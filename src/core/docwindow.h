@@ -97,7 +97,9 @@ struct EntryTabSetup {
     PartnerLookupSpec lookup;                // the partner lookup under the partner box
     int lookupSnColumn = 0;                  // where the lookup's grid keeps the partner code
     QList<GridColumn> grid;
+    QString linesSql;                        // the grid's lines: by number, then the operator's name
     int lineIdColumn = 0;                    // where the grid keeps the line's id
+    bool lockWarehouse = false;              // the warehouse stays while the entry has lines: their batches are its
     EntryMenuCaptions menu;
     QList<QPushButton*> afterAdd, beforeSave;  // the kind's own buttons in the button row
     bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
@@ -195,7 +197,9 @@ public:
     // The entry's number and the operator's lines under it.
     QString number() const;
     int lineCount() const;
-    virtual void openGridViewData(const QString& number) = 0;
+    virtual void openGridViewData(const QString& number);
+    // The entry's lines shown again, and the buttons that need lines.
+    void showEntryLines();
     // The payable or receivable of the entry's goods lines; the amount paid follows it unless
     // the kind's parameter lets the operator type it.
     void updateBottomJe();
@@ -378,6 +382,8 @@ protected:
     void endActivate(const QString& jsfsTag);
     void fillWarehouseCombo();
     QString warehouseSn() const;
+    // The default supplier or customer in the partner box.
+    void showDefaultPartner();
     // The handler combo over the staff `where` selects ("where u_cg<>0"), keeping the name shown;
     // the first when none was shown.
     void fillHandlerCombo(const QString& where);

@@ -97,6 +97,9 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     e.noteColumn = QStringLiteral("j_note");
     e.invoiceColumn = QStringLiteral("j_fpno");
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.g_yjlx,b.jh_sl,b.jh_dj,b.jh_dzl,b.jh_dj*b.jh_dzl as dj,b.jh_je,"
+                                "b.jh_tax,b.jh_taxdj,b.jh_taxje,b.jh_zje,a.color_name,b.t_ph,b.t_scrq,b.t_yxq,b.t_mjph,a.g_sccs,b.id "
+                                "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? order by b.id");
     e.lineIdColumn = E_ID;
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
@@ -162,8 +165,7 @@ void TF_Cgjh::FormActivate()
 {
     if (!beginActivate())
         return;
-    curGhsSn = getDefaultGhsSn();
-    tghs->setText(getDefaultGhsName());
+    showDefaultPartner();
     jsn->setText(getNewDjh(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ")));
     openGridViewData(number());
     if (lineCount() > 0) {
@@ -200,16 +202,6 @@ void TF_Cgjh::applyVisibility()
 }
 
 // ---------------------------------------------------------------- entry
-
-void TF_Cgjh::openGridViewData(const QString& jSn)
-{
-    openQuery(Q_Jhsp,
-              QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.g_yjlx,b.jh_sl,b.jh_dj,b.jh_dzl,b.jh_dj*b.jh_dzl as dj,b.jh_je,"
-                             "b.jh_tax,b.jh_taxdj,b.jh_taxje,b.jh_zje,a.color_name,b.t_ph,b.t_scrq,b.t_yxq,b.t_mjph,a.g_sccs,b.id "
-                             "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? order by b.id"),
-              {jSn, adminName});
-    applyGridColumns(gridJhsp, &Q_Jhsp, kEntryColumns);
-}
 
 void TF_Cgjh::barcodeEnter()
 {

@@ -26,7 +26,6 @@ public:
     // Each time the window is shown and after each save: a new number and an empty entry, unless
     // printing asked to keep it.
     void FormActivate() override;
-    void openGridViewData(const QString& jSn) override;
     // Enter in "条码：".
     void barcodeEnter() override;
     void dateCgChange() { dateChange(); }

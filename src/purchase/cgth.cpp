@@ -89,7 +89,11 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     e.noteColumn = QStringLiteral("th_note");
     e.invoiceColumn = QStringLiteral("th_fpno");
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
+                                "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
+                                "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.afterAdd = {btnZdth, btnTzd};
@@ -167,14 +171,12 @@ void TF_Cgth::FormActivate()
     if (!beginActivate(handedOver))
         return;
     if (!handedOver) {
-        curGhsSn = getDefaultGhsSn();
-        tghs->setText(getDefaultGhsName());
+        showDefaultPartner();
         jsn->setText(docOpeningNumber(kind()));
         fillHandlerCombo();
         fillWarehouseCombo();
     }
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     if (!handedOver && lineCount() > 0)
         updateBottomJe();
     tpartner2->clear();
@@ -202,7 +204,6 @@ void TF_Cgth::applyVisibility()
 void TF_Cgth::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
-    comCk->setEnabled(!hasLines);
     tghs->setEnabled(!hasLines);
     btnSeleGhs->setVisible(!hasLines);
 }
@@ -215,16 +216,6 @@ void TF_Cgth::done(int result)
 }
 
 // ---------------------------------------------------------------- entry
-
-void TF_Cgth::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Thsp,
-              QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
-                             "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
-                             "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id"),
-              {djh, adminName});
-    applyGridColumns(gridThsp, &Q_Thsp, kEntryColumns);
-}
 
 QString TF_Cgth::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
@@ -270,8 +261,7 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
     tnote->setText(p.note);
     tfpno->setText(p.fpno);
     tfpje->setValue(p.fpje);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
 }
 
 CgthHeader TF_Cgth::header(const DocEntryHeader& h) const

@@ -27,7 +27,6 @@ public:
 
     // ---- Entry tab ----
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
     void dateCgChange() { dateChange(); }
     // "整单退货": the purchase query, which fills the entry from one approved receipt.
@@ -50,7 +49,7 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
-    // While the entry has lines the supplier and the warehouse stay: the lines are their batches.
+    // While the entry has lines the supplier stays: the lines are its batches.
     void setEntryButtons(bool hasLines) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;

@@ -119,7 +119,13 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     e.noteColumn = QStringLiteral("ls_note");
     e.invoiceColumn = QStringLiteral("ls_fpno");
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select b.g_sn,a.g_name || coalesce(b.t_zp,'') as g_name,b.dw_name,a.gg_name,a.g_yjlx,"
+                                "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_zhje,b.ls_sl,b.ls_je,"
+                                "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
+                                "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
+                                "and b.a_name=? order by b.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;  // a sale's lines leave from one warehouse
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
               QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};
     e.afterAdd = {btnGift, btnImportDd, btnExcel};
@@ -172,8 +178,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
 void TF_Spxs::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
-    // A sale's lines leave from one warehouse; the customer may change again once there are none.
-    comCk->setEnabled(!hasLines);
+    // The customer may change again once there are no lines.
     if (!hasLines) {
         tkh->setEnabled(true);
         btnSeleKh->setEnabled(true);
@@ -186,12 +191,10 @@ void TF_Spxs::FormActivate()
         return;
     buyerName.clear();
     buyerCardNo.clear();
-    curKhSn = getDefaultKhSn();
-    tkh->setText(getDefaultKhName());
+    showDefaultPartner();
     fillWarehouseCombo();
     lsn->setText(docOpeningNumber(kind()));
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     updateBottomJe();
     fillCustomerHandlerCombo(comUser);
     endActivate(QStringLiteral("xs"));
@@ -231,18 +234,6 @@ void TF_Spxs::applyVisibility()
 }
 
 // ---------------------------------------------------------------- entry
-
-void TF_Spxs::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Xssp,
-              QStringLiteral("select b.g_sn,a.g_name || coalesce(b.t_zp,'') as g_name,b.dw_name,a.gg_name,a.g_yjlx,"
-                             "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_zhje,b.ls_sl,b.ls_je,"
-                             "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
-                             "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
-                             "and b.a_name=? order by b.id"),
-              {djh, adminName});
-    applyGridColumns(gridXssp, &Q_Xssp, kEntryColumns);
-}
 
 void TF_Spxs::barcodeEnter()
 {

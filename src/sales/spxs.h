@@ -22,7 +22,6 @@ public:
 
     // ---- Entry tab ----
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     // Enter in "条码：".
     void barcodeEnter() override;
     void dateXsChange() { dateChange(); }

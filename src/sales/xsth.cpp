@@ -97,7 +97,11 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     e.noteColumn = QStringLiteral("th_note");
     e.invoiceColumn = QStringLiteral("th_fpno");
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
+                                "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
+                                "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.afterAdd = {btnZdth};
@@ -169,14 +173,12 @@ void TF_Xsth::FormActivate()
     if (!beginActivate(keepHead))
         return;
     if (!keepHead) {
-        curKhSn = getDefaultKhSn();
-        tkh->setText(getDefaultKhName());
+        showDefaultPartner();
         btnSeleKh->show();
         lsn->setText(docOpeningNumber(kind()));
         fillEntryCombos();
     }
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     endActivate(QStringLiteral("xs"));
     applyVisibility();
     // The whole return is the query's and needs its sales query; notices come later.
@@ -220,22 +222,11 @@ void TF_Xsth::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
     // All lines of a return share its customer and warehouse.
-    comCk->setEnabled(!hasLines);
     tkh->setEnabled(!hasLines);
     btnSeleKh->setEnabled(!hasLines);
 }
 
 // ---------------------------------------------------------------- entry
-
-void TF_Xsth::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Xssp,
-              QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
-                             "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
-                             "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
-              {djh, adminName});
-    applyGridColumns(gridXssp, &Q_Xssp, kEntryColumns);
-}
 
 QString TF_Xsth::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
@@ -325,8 +316,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     tfpno->setText(w.fpno);
     tfpje->setValue(w.fpje);
     btnSeleKh->hide();
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     zdthDjh = saleDjh;
     return true;
 }

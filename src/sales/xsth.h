@@ -24,7 +24,6 @@ public:
 
     // ---- Entry tab ----
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
     void dateXsChange() { dateChange(); }
     // Fills `report` for the return: "1" from the entry tab, "2" from the stored return.

@@ -125,7 +125,11 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     e.addCaption = QStringLiteral("添加商品(F2)");
     e.addNeedsWarehouse = true;
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
+                                "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                                "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
 
@@ -233,8 +237,7 @@ void TF_Kcdb::FormActivate()
     if (!beginActivate())
         return;
     gldjh->setText(docOpeningNumber(kind()));
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     fillHandlerCombo(QStringLiteral("where u_kc<>0"));
     fillWarehouseCombo();
     fillOperatorWarehouses(comCk2);
@@ -257,24 +260,7 @@ void TF_Kcdb::FormActivate()
     }
 }
 
-void TF_Kcdb::setEntryButtons(bool hasLines)
-{
-    DocWindow::setEntryButtons(hasLines);
-    // The source warehouse stays while the transfer has lines: they are its batches.
-    comCk->setEnabled(!hasLines);
-}
-
 // ---------------------------------------------------------------- entry
-
-void TF_Kcdb::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Dbsp,
-              QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
-                             "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
-                             "where a.gl_djh=? and a.a_name=? order by a.id"),
-              {djh, adminName});
-    applyGridColumns(gridDbsp, &Q_Dbsp, kEntryColumns);
-}
 
 QString TF_Kcdb::addGoods(const HandOff& h)
 {

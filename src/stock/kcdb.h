@@ -22,7 +22,6 @@ public:
     explicit TF_Kcdb(QWidget* parent = nullptr);
 
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
     void dateCgChange() { dateChange(); }
     // Fills `report` for the transfer: "1" from the entry tab, "2" from the stored transfer.
@@ -45,7 +44,6 @@ public:
     TransferQueryCriteria criteria;
 
 protected:
-    void setEntryButtons(bool hasLines) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     bool entryPrintable() override;

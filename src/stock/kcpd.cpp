@@ -127,7 +127,11 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     e.barcodePanel = false;
     e.addCaption = QStringLiteral("产品添加(F2)");
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
+                                "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                                "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;
     e.menu = {};  // the entry grid has no pop-up menu
     e.afterAdd = {btnImport};
     e.footWidgets = {kcslCaption, tkcsl, pdslCaption, tpdsl};
@@ -253,12 +257,7 @@ void TF_Kcpd::FormActivate()
 
 void TF_Kcpd::openGridViewData(const QString& djh)
 {
-    openQuery(Q_Kcpdsp,
-              QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
-                             "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
-                             "where a.gl_djh=? and a.a_name=? order by a.id"),
-              {djh, adminName});
-    applyGridColumns(gridKcpdsp, &Q_Kcpdsp, kEntryColumns);
+    DocWindow::openGridViewData(djh);
     updateBottomTotals();
 }
 
@@ -267,13 +266,6 @@ void TF_Kcpd::updateBottomTotals()
     const StocktakeTotals t = stocktakeEntryTotals(number());
     tkcsl->setText(formatSl(t.kcsl));
     tpdsl->setText(formatSl(t.pdsl));
-}
-
-void TF_Kcpd::setEntryButtons(bool hasLines)
-{
-    DocWindow::setEntryButtons(hasLines);
-    // The warehouse stays while the sheet has lines: they are its batches.
-    comCk->setEnabled(!hasLines);
 }
 
 void TF_Kcpd::entryDeleteLine(qint64 id) { deleteStocktakeEntryLine(id, number()); }
@@ -298,8 +290,7 @@ void TF_Kcpd::btnImportClick()
     const QString moved = d->number();
     if (!moved.isEmpty() && moved != number())
         gldjh->setText(moved);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
 }
 
 StocktakeHeader TF_Kcpd::header() const

@@ -47,7 +47,6 @@ public:
     TF_Kcpd_Import* importer();
 
 protected:
-    void setEntryButtons(bool hasLines) override;
     void entryDeleteLine(qint64 id) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
