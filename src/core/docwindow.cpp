@@ -662,7 +662,7 @@ void DocWindow::btnUnChkClick()
     if (!queryTab || !queryTab->btnUnChk->isEnabled())
         return;
     if (queryTab->view() != 0) {
-        Prompt::info(queryTab->setup().unapproveOnlyFirst, Prompt::kSystemTitle, this);
+        tell(queryTab->setup().unapproveOnlyFirst);
         return;
     }
     const QString n = queryTab->currentDocument();
@@ -670,7 +670,7 @@ void DocWindow::btnUnChkClick()
         return;
     const StockPostingOutcome o = unapproveDocument(n);
     if (o.result == StockPostingOutcome::Result::Refused)
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
+        tell(o.message);
     else if (o.result == StockPostingOutcome::Result::Failed)
         Prompt::error(o.message, Prompt::kSystemTitle, this);
     queryTab->search();
@@ -965,7 +965,7 @@ void DocWindow::btnDelClick()
 {
     if (lineCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
+    if (!ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     entryDeleteLine(currentEntryLineId());
     showEntryLines();
@@ -1177,7 +1177,7 @@ bool DocWindow::approvePending(const QString& n)
     }
     const QString barrier = checkPdForCheck(n);
     if (barrier != QLatin1String("ok")) {
-        Prompt::info(barrier, Prompt::kSystemTitle, this);
+        tell(barrier);
         return false;
     }
     // The approval dialog is made for each approval and freed afterwards.
@@ -1191,7 +1191,7 @@ void DocWindow::checkAllClick()
 {
     if (Q_Shdj.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(m_pending.approveAllQuestion, Prompt::kInfoTitle, this))
+    if (!ask(m_pending.approveAllQuestion))
         return;
     gridShdj->recordCount();
     QStringList numbers;
@@ -1202,7 +1202,7 @@ void DocWindow::checkAllClick()
         if (m.error)
             Prompt::error(m.text, Prompt::kSystemTitle, this);
         else
-            Prompt::info(m.text, Prompt::kSystemTitle, this);
+            tell(m.text);
     }
     btnSearch2Click();
 }
@@ -1214,7 +1214,7 @@ void DocWindow::btnDelDjClick()
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
-    if (Prompt::yesNo(QStringLiteral("您确定要删除“待审核”单据吗！"), Prompt::kInfoTitle, this))
+    if (ask(QStringLiteral("您确定要删除“待审核”单据吗！")))
         guard([&] { deletePending(n); });
     btnSearch2Click();
 }
@@ -1336,7 +1336,7 @@ void DocWindow::btnDelSpClick()
     const QString n = pendingNumber();
     if (n.isEmpty() || Q_Shsp.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
+    if (!ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     bool gone = false;
     guard([&] { gone = deletePendingLine(currentPendingLineId(), n); });

@@ -99,7 +99,7 @@ struct EntryTabSetup {
     QList<GridColumn> grid;
     QString linesSql;                        // the grid's lines: by number, then the operator's name
     int lineIdColumn = 0;                    // where the grid keeps the line's id
-    bool lockWarehouse = false;              // the warehouse stays while the entry has lines: their batches are its
+    bool lockWarehouse = false;              // the warehouse stays while the entry has lines (its batches)
     EntryMenuCaptions menu;
     QList<QPushButton*> afterAdd, beforeSave;  // the kind's own buttons in the button row
     bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
@@ -420,12 +420,15 @@ protected:
 private:
     void setUpEntryMenu(const EntryMenuCaptions& captions);
     bool pendingHasLines() const;
-    // One pending document approved, re-dated (returns the number to select), deleted, its line
-    // deleted (true when the document went with its last line), its amounts recomputed.
+    // Approves one pending document: the stocktake barrier and the approval dialog, or the
+    // question and approveAsked. False when nothing was tried, so the list stays as it is.
     bool approvePending(const QString& number);
+    // Changes the date (and so the number) of a pending document; returns the number to select.
     QString redatePending(const QString& number);
     QString redateByDate(const QString& number);
+    // "删除单据" answered Yes: the pending document with its lines.
     void deletePending(const QString& number);
+    // Deleting a pending line; true when the document went with its last line.
     bool deletePendingLine(qint64 id, const QString& number);
     void recomputePending(const QString& number);
 

@@ -124,6 +124,24 @@ PendingTabSetup pendingTabFor(const PartnerSide& side)
     return p;
 }
 
+EntryTabSetup entryTabWithoutPartner()
+{
+    EntryTabSetup e;
+    e.partnerPanel = false;
+    e.money = false;
+    e.barcodePanel = false;
+    e.lockWarehouse = true;
+    return e;
+}
+
+PendingTabSetup pendingTabWithoutPartner()
+{
+    PendingTabSetup p;
+    p.partnerFilter = false;
+    p.partnerColumn = 0;
+    return p;
+}
+
 DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
 {
     const DocShape& d = kind.shape;

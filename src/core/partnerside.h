@@ -36,6 +36,11 @@ PartnerSide customerSide(bool canAdd = false, bool canModify = false);
 // The entry and pending tabs of a kind naming a partner of `side`, its partner fields filled.
 EntryTabSetup entryTabFor(const PartnerSide& side);
 PendingTabSetup pendingTabFor(const PartnerSide& side);
+// The tabs of a stock kind, which names no partner and carries no money: no partner box, amounts
+// or barcode panel, the warehouse kept while there are lines; no partner filter on the pending
+// tab, the number shown over the lines.
+EntryTabSetup entryTabWithoutPartner();
+PendingTabSetup pendingTabWithoutPartner();
 
 // The approval dialog of a kind naming a partner of `side`. Its select reads the header, the
 // partner, the warehouse and the handler; the kind gives its date and, in this order, payable,

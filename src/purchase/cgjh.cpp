@@ -22,7 +22,6 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"

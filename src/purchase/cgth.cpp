@@ -20,7 +20,6 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgth_add.h"

@@ -24,7 +24,6 @@
 #include "masterdata/khgl_modi.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "sales/modidatexs.h"
 #include "sales/salesrules.h"

@@ -21,7 +21,6 @@
 #include "core/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "sales/salesui.h"
 #include "sales/xsth_add.h"

@@ -12,13 +12,13 @@
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/modidate.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/tkc.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
@@ -113,15 +113,12 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     resize(1100, 640);
     askStock = [this](const QString& text) { return ask(text); };
 
-    EntryTabSetup e;
+    EntryTabSetup e = entryTabWithoutPartner();
     e.warehouse = QStringLiteral("调出仓库：");
     e.secondWarehouse = QStringLiteral("调入仓库：");
     e.date = QStringLiteral("调拨日期：");
     e.note = QStringLiteral("备         注：");
     e.noteColumn = QStringLiteral("db_note");
-    e.partnerPanel = false;
-    e.money = false;
-    e.barcodePanel = false;
     e.addCaption = QStringLiteral("添加商品(F2)");
     e.addNeedsWarehouse = true;
     e.grid = kEntryColumns;
@@ -129,18 +126,15 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
                                 "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
-    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
 
-    PendingTabSetup p;
+    PendingTabSetup p = pendingTabWithoutPartner();
     p.linesPartner = QStringLiteral("单据编号：");
     p.note = QStringLiteral("说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                             "的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerFilter = false;
-    p.partnerColumn = 0;  // the number is shown over the lines
     p.warehouseSnColumn = P_CKOUT;
     p.dateColumn = P_DATE;
     p.lineIdColumn = L_ID;

@@ -15,11 +15,11 @@
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/modidate.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
@@ -117,34 +117,28 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     auto* kcslCaption = new QLabel(QStringLiteral("库存数量："));
     auto* pdslCaption = new QLabel(QStringLiteral("盘点数量："));
 
-    EntryTabSetup e;
+    EntryTabSetup e = entryTabWithoutPartner();
     e.warehouse = QStringLiteral("盘点仓库：");
     e.date = QStringLiteral("开单日期：");
     e.note = QStringLiteral("备         注：");
     e.noteColumn = QStringLiteral("pd_note");
-    e.partnerPanel = false;
-    e.money = false;
-    e.barcodePanel = false;
     e.addCaption = QStringLiteral("产品添加(F2)");
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
                                 "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
-    e.lockWarehouse = true;
     e.menu = {};  // the entry grid has no pop-up menu
     e.afterAdd = {btnImport};
     e.footWidgets = {kcslCaption, tkcsl, pdslCaption, tpdsl};
 
-    PendingTabSetup p;
+    PendingTabSetup p = pendingTabWithoutPartner();
     p.linesPartner = QStringLiteral("单据详细信息：");
     p.note = QStringLiteral("说明：“待审核”的盘点单只有变成“已审核”状态后，才会使库存量发生变化。“已审核”状态的单"
                             "据不允许再修改，“待审核”的单据允许修改");
     p.searchCaption = QStringLiteral("单据编号：");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerFilter = false;
-    p.partnerColumn = 0;  // the number is shown over the lines
     p.warehouseSnColumn = P_CKSN;
     p.dateColumn = P_DATE;
     p.lineIdColumn = L_ID;
