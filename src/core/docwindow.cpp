@@ -32,6 +32,7 @@
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "core/tkc.h"
 #include "core/user2.h"
 #include "core/dcomm.h"
 #include "platform/dberror.h"
@@ -202,6 +203,38 @@ void DocWindow::guard(const std::function<void()>& work)
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
+}
+
+void DocWindow::tell(const QString& text) { Prompt::info(text, Prompt::kSystemTitle, this); }
+
+bool DocWindow::ask(const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); }
+
+bool DocWindow::passes(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return true;
+    tell(refusal);
+    return false;
+}
+
+bool DocWindow::confirmSave() { return ask(docSaveQuestion(m_kind)); }
+
+void DocWindow::runForTab(QDialog& dialog, DocTab tab)
+{
+    djFlag = tab == DocTab::Pending ? m_kind.pendingTag() : m_kind.entryTag;
+    runModal(dialog);
+    djFlag = m_kind.entryTag;
+}
+
+bool askStockNotice(const StockNotice& notice, QWidget* parent)
+{
+    if (notice.text.isEmpty())
+        return true;
+    if (!notice.question) {
+        Prompt::info(notice.text, Prompt::kSystemTitle, parent);
+        return false;
+    }
+    return Prompt::yesNo(notice.text, Prompt::kInfoTitle, parent);
 }
 
 int DocWindow::currentRow(const DataGrid* grid)
@@ -629,7 +662,7 @@ void DocWindow::btnUnChkClick()
     if (!queryTab || !queryTab->btnUnChk->isEnabled())
         return;
     if (queryTab->view() != 0) {
-        Prompt::info(queryTab->setup().unapproveOnlyFirst, Prompt::kSystemTitle, this);
+        tell(queryTab->setup().unapproveOnlyFirst);
         return;
     }
     const QString n = queryTab->currentDocument();
@@ -637,7 +670,7 @@ void DocWindow::btnUnChkClick()
         return;
     const StockPostingOutcome o = unapproveDocument(n);
     if (o.result == StockPostingOutcome::Result::Refused)
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
+        tell(o.message);
     else if (o.result == StockPostingOutcome::Result::Failed)
         Prompt::error(o.message, Prompt::kSystemTitle, this);
     queryTab->search();
@@ -784,6 +817,13 @@ void DocWindow::fillWarehouseCombo()
     comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
 }
 
+void DocWindow::fillHandlerCombo(const QString& where)
+{
+    const QString remembered = comUser->currentText();
+    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), where, {});
+    comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
+}
+
 QString DocWindow::warehouseSn() const { return getComboSn(comCk, comCk->currentIndex()); }
 
 void DocWindow::setEntryButtons(bool hasLines)
@@ -791,6 +831,19 @@ void DocWindow::setEntryButtons(bool hasLines)
     btnModi->setVisible(hasLines);
     btnDel->setVisible(hasLines);
     btnPrin->setVisible(hasLines);
+    if (m_entry.lockWarehouse)
+        comCk->setEnabled(!hasLines);
+}
+
+void DocWindow::showDefaultPartner()
+{
+    if (m_entry.partnerIsCustomer) {
+        curKhSn = getDefaultKhSn();
+        tpartner->setText(getDefaultKhName());
+    } else {
+        curGhsSn = getDefaultGhsSn();
+        tpartner->setText(getDefaultGhsName());
+    }
 }
 
 // ---------------------------------------------------------------- entry
@@ -798,6 +851,18 @@ void DocWindow::setEntryButtons(bool hasLines)
 QString DocWindow::number() const { return lsn->text(); }
 
 int DocWindow::lineCount() const { return Q_Lines.rowCount(); }
+
+void DocWindow::openGridViewData(const QString& n)
+{
+    openQuery(Q_Lines, m_entry.linesSql, {n, adminName});
+    applyGridColumns(gridLines, &Q_Lines, m_entry.grid);
+}
+
+void DocWindow::showEntryLines()
+{
+    openGridViewData(number());
+    setEntryButtons(lineCount() > 0);
+}
 
 qint64 DocWindow::currentEntryLineId() const
 {
@@ -807,11 +872,18 @@ qint64 DocWindow::currentEntryLineId() const
 
 void DocWindow::btnAddClick()
 {
+    if (m_entry.addNeedsWarehouse && comCk->count() == 0) {
+        tell(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    if (!m_entry.addNeedsPartner.isEmpty() && tpartner->text().trimmed().isEmpty()) {
+        tell(m_entry.addNeedsPartner);
+        return;
+    }
     const QString moved = addGoods(entryHandOff());
     if (!moved.isEmpty() && moved != number())
         lsn->setText(moved);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     updateBottomJe();
     comUser->setFocus();
 }
@@ -893,11 +965,10 @@ void DocWindow::btnDelClick()
 {
     if (lineCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
+    if (!ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     entryDeleteLine(currentEntryLineId());
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     updateBottomJe();
 }
 
@@ -938,9 +1009,7 @@ bool DocWindow::previewClick()
 
 void DocWindow::setEntryPrintVariables(const QString& prefix, const QString& table, const QString& column, const QString& sn)
 {
-    report.setVariable(QStringLiteral("comName"), companyName);
-    report.setVariable(QStringLiteral("comTele"), companyTele);
-    report.setVariable(QStringLiteral("comAddress"), companyAddress);
+    setCompanyVariables(report);
     report.setVariable(prefix + QStringLiteral("Name"), tpartner->text().trimmed());
     QSqlQuery& q = openSelect(QStringLiteral("select %1_lxr,%1_tele,%1_address from %2 where %3=?").arg(prefix, table, column), {sn});
     const bool found = q.next();
@@ -1100,9 +1169,15 @@ void DocWindow::checkPendingClick()
 
 bool DocWindow::approvePending(const QString& n)
 {
+    if (m_pending.approveAsked) {
+        if (!ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
+            return false;
+        passes(m_pending.approveAsked(n));
+        return true;
+    }
     const QString barrier = checkPdForCheck(n);
     if (barrier != QLatin1String("ok")) {
-        Prompt::info(barrier, Prompt::kSystemTitle, this);
+        tell(barrier);
         return false;
     }
     // The approval dialog is made for each approval and freed afterwards.
@@ -1116,7 +1191,7 @@ void DocWindow::checkAllClick()
 {
     if (Q_Shdj.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(m_pending.approveAllQuestion, Prompt::kInfoTitle, this))
+    if (!ask(m_pending.approveAllQuestion))
         return;
     gridShdj->recordCount();
     QStringList numbers;
@@ -1127,22 +1202,30 @@ void DocWindow::checkAllClick()
         if (m.error)
             Prompt::error(m.text, Prompt::kSystemTitle, this);
         else
-            Prompt::info(m.text, Prompt::kSystemTitle, this);
+            tell(m.text);
     }
     btnSearch2Click();
 }
+
+ApproveAllOutcome DocWindow::approveAll(const QStringList& numbers) { return docApproveAll(numbers, m_pending.approveAsked); }
 
 void DocWindow::btnDelDjClick()
 {
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
-    if (Prompt::yesNo(QStringLiteral("您确定要删除“待审核”单据吗！"), Prompt::kInfoTitle, this))
+    if (ask(QStringLiteral("您确定要删除“待审核”单据吗！")))
         guard([&] { deletePending(n); });
     btnSearch2Click();
 }
 
-void DocWindow::deletePending(const QString& number) { docDeletePending(m_kind, number); }
+void DocWindow::deletePending(const QString& number)
+{
+    if (m_pending.remove)
+        m_pending.remove(number);
+    else
+        docDeletePending(m_kind, number);
+}
 
 void DocWindow::btnModiDateClick()
 {
@@ -1156,6 +1239,8 @@ void DocWindow::btnModiDateClick()
 
 QString DocWindow::redatePending(const QString& n)
 {
+    if (m_pending.redate)
+        return redateByDate(n);
     if (!m_dateDialog)
         m_dateDialog = newDateDialog();
     m_dateDialog->setDocument(n);
@@ -1163,8 +1248,9 @@ QString DocWindow::redatePending(const QString& n)
     return changed ? m_dateDialog->gldjh->text() : n;
 }
 
-QString DocWindow::redateByDate(const QString& n,
-                                const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store)
+// The plain date dialog: `redate` moves the document to the number and date the dialog shows. A
+// refusal is told and keeps the number.
+QString DocWindow::redateByDate(const QString& n)
 {
     if (!m_plainDateDialog)
         m_plainDateDialog = new TF_ModiDate(this);
@@ -1177,7 +1263,7 @@ QString DocWindow::redateByDate(const QString& n,
     if (!save)
         return n;
     try {
-        return store(n, d->number(), d->date());
+        return m_pending.redate(n, d->number(), d->date());
     } catch (const DbError& e) {
         // Approved or deleted meanwhile: the list is refreshed on what is there now.
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
@@ -1234,7 +1320,15 @@ void DocWindow::btnModiSpClick()
 
 bool DocWindow::deletePendingLine(qint64 id, const QString& number)
 {
+    if (m_pending.removeLine)
+        return m_pending.removeLine(id, number);
     return docDeletePendingLine(m_kind, id, number, [this](const QString& n) { recomputePending(n); });
+}
+
+void DocWindow::recomputePending(const QString& number)
+{
+    if (m_pending.recompute)
+        m_pending.recompute(number);
 }
 
 void DocWindow::btnDelSpClick()
@@ -1242,7 +1336,7 @@ void DocWindow::btnDelSpClick()
     const QString n = pendingNumber();
     if (n.isEmpty() || Q_Shsp.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
+    if (!ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     bool gone = false;
     guard([&] { gone = deletePendingLine(currentPendingLineId(), n); });

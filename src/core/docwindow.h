@@ -97,12 +97,18 @@ struct EntryTabSetup {
     PartnerLookupSpec lookup;                // the partner lookup under the partner box
     int lookupSnColumn = 0;                  // where the lookup's grid keeps the partner code
     QList<GridColumn> grid;
+    QString linesSql;                        // the grid's lines: by number, then the operator's name
     int lineIdColumn = 0;                    // where the grid keeps the line's id
+    bool lockWarehouse = false;              // the warehouse stays while the entry has lines (its batches)
     EntryMenuCaptions menu;
     QList<QPushButton*> afterAdd, beforeSave;  // the kind's own buttons in the button row
     bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
     const QString* typedPaid = nullptr;      // the parameter whose "0" makes the paid amount follow
     QString addCaption = QStringLiteral("商品添加(F2)");
+    // What adding goods needs: a warehouse of the operator's, and a named partner (this is said
+    // without one: "请选择供货商！").
+    bool addNeedsWarehouse = false;
+    QString addNeedsPartner;
     // Kinds between two warehouses have no partner, settlement or source number in the head, no
     // money and no barcode panel; the second warehouse (comCk2) takes the partner's place.
     bool partnerPanel = true;
@@ -152,7 +158,23 @@ struct PendingTabSetup {
     int sourceNumberColumn = 14;
     // An opener that sets callFlag to this tag has the window start on the pending tab.
     QString startTag;
+    // The kind's rules for its pending documents where the kit's own do not fit; each empty: the
+    // kit's. `recompute` rewrites a document's amounts after a line change (none: nothing to do).
+    // `redate` stores a new date through the plain date dialog, in place of the header change.
+    // `approveAsked` approves one document after a question and says why it could not, in place
+    // of the approval dialog.
+    std::function<void(const QString& number)> recompute;
+    std::function<void(const QString& number)> remove;
+    std::function<bool(qint64 id, const QString& number)> removeLine;
+    std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)> redate;
+    std::function<QString(const QString& number)> approveAsked;
 };
+
+struct StockNotice;
+
+// Shows a stock test's refusal on `parent` (false), or asks its question (the answer); true when
+// there is nothing to say.
+bool askStockNotice(const StockNotice& notice, QWidget* parent);
 
 class TF_DocCheck;
 
@@ -175,7 +197,9 @@ public:
     // The entry's number and the operator's lines under it.
     QString number() const;
     int lineCount() const;
-    virtual void openGridViewData(const QString& number) = 0;
+    virtual void openGridViewData(const QString& number);
+    // The entry's lines shown again, and the buttons that need lines.
+    void showEntryLines();
     // The payable or receivable of the entry's goods lines; the amount paid follows it unless
     // the kind's parameter lets the operator type it.
     void updateBottomJe();
@@ -283,36 +307,50 @@ protected:
     virtual void partnerChosen() {}
     // Modify, delete and print show only while the entry has lines.
     virtual void setEntryButtons(bool hasLines);
-    // The approval dialog of one pending document.
-    virtual std::unique_ptr<TF_DocCheck> newCheckDialog() = 0;
-    // Approves one pending document: the stocktake barrier, then the approval dialog. False when
-    // nothing was tried, so the list stays as it is.
-    virtual bool approvePending(const QString& number);
-    // Changes the date (and so the number) of a pending document; returns the number to select.
-    virtual QString redatePending(const QString& number);
-    // "删除单据" answered Yes: the pending document with its lines.
-    virtual void deletePending(const QString& number);
-    // A redatePending through the plain date dialog: `store` moves the document to the number and
-    // date the dialog shows and returns the number stored. A refusal is told and keeps the number.
-    QString redateByDate(const QString& number,
-                         const std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)>& store);
-    // The plain date dialog (TF_ModiDate) for kinds whose header change is the date alone: the
-    // pending document's date is in `dateColumn` of the list.
-    QString redateByDate(const QString& number, int dateColumn);
+    // The approval dialog of one pending document; none where the pending tab's approveAsked
+    // approves.
+    virtual std::unique_ptr<TF_DocCheck> newCheckDialog() { return nullptr; }
     // Checks before the entry is printed or previewed, telling the operator; false stops.
     virtual bool entryPrintable() { return true; }
-    // "审核全部" over the numbers.
-    virtual ApproveAllOutcome approveAll(const QStringList& numbers) = 0;
-    // The header change dialog, made once.
-    virtual TF_ModiDateHeader* newDateDialog() = 0;
-    // The pending document's amounts after a line change.
-    virtual void recomputePending(const QString& number) = 0;
-    // Deleting a pending line; true when the document went with its last line.
-    virtual bool deletePendingLine(qint64 id, const QString& number);
+    // "审核全部" over the numbers; by default each through the pending tab's approveAsked.
+    virtual ApproveAllOutcome approveAll(const QStringList& numbers);
+    // The header change dialog, made once; none where the pending tab's redate re-dates.
+    virtual TF_ModiDateHeader* newDateDialog() { return nullptr; }
     // The picker for the entry or a pending document; returns where the entry's lines went.
     virtual QString addGoods(const HandOff& h) = 0;
     // The line editor on the line the hand-off names.
     virtual void editLine(const HandOff& h) = 0;
+
+    // ---- Telling and asking on the window ----
+    void tell(const QString& text);
+    bool ask(const QString& question);
+    // Tells a refusal; true when there is none.
+    bool passes(const QString& refusal);
+    // The kind's question before saving.
+    bool confirmSave();
+
+    // A dialog the window keeps, made on first use; one that opens dialogs of its own (a
+    // picker's line editor) shows them the way this window does.
+    template <class D>
+    D* kept(D*& slot)
+    {
+        if (!slot) {
+            slot = new D(this);
+            if constexpr (requires { slot->runModal; })
+                slot->runModal = [this](QDialog& d) { return runModal(d); };
+        }
+        return slot;
+    }
+    // Opens a picker or a line editor on the hand-off; returns where the picker's lines went.
+    template <class D>
+    QString openOn(D* dialog, const HandOff& h)
+    {
+        dialog->handOff = h;
+        runForTab(*dialog, h.djFlag);
+        return dialog->handOff.djh;
+    }
+    // Shows a dialog opened for a tab, djFlag naming that tab while it is open.
+    void runForTab(QDialog& dialog, DocTab tab);
 
     // The query tab's hooks: the advanced search (true when confirmed; the query runs again),
     // forgetting its criteria (each activation and each view chosen), and un-approving one
@@ -344,6 +382,11 @@ protected:
     void endActivate(const QString& jsfsTag);
     void fillWarehouseCombo();
     QString warehouseSn() const;
+    // The default supplier or customer in the partner box.
+    void showDefaultPartner();
+    // The handler combo over the staff `where` selects ("where u_cg<>0"), keeping the name shown;
+    // the first when none was shown.
+    void fillHandlerCombo(const QString& where);
     // Amount editors, freight and invoice as the parameters say; `weSetPay` ticks "我方付费".
     void applyCommonVisibility(bool amounts, bool weSetPay);
     // The printed variables of the entry tab: company, partner (prefix "ghs" or "kh" from
@@ -377,6 +420,17 @@ protected:
 private:
     void setUpEntryMenu(const EntryMenuCaptions& captions);
     bool pendingHasLines() const;
+    // Approves one pending document: the stocktake barrier and the approval dialog, or the
+    // question and approveAsked. False when nothing was tried, so the list stays as it is.
+    bool approvePending(const QString& number);
+    // Changes the date (and so the number) of a pending document; returns the number to select.
+    QString redatePending(const QString& number);
+    QString redateByDate(const QString& number);
+    // "删除单据" answered Yes: the pending document with its lines.
+    void deletePending(const QString& number);
+    // Deleting a pending line; true when the document went with its last line.
+    bool deletePendingLine(qint64 id, const QString& number);
+    void recomputePending(const QString& number);
 
     DocKind m_kind;
     EntryTabSetup m_entry;

@@ -46,13 +46,6 @@ void setFromRow(Report& report, const HeaderRow& row, Pairs pairs)
         report.setVariable(QLatin1String(variable), row.text(QLatin1String(column)));
 }
 
-void setCompany(Report& report)
-{
-    report.setVariable(QStringLiteral("comName"), companyName);
-    report.setVariable(QStringLiteral("comTele"), companyTele);
-    report.setVariable(QStringLiteral("comAddress"), companyAddress);
-}
-
 void setSupplier(Report& report, const QString& ghsSn)
 {
     const HeaderRow g(QStringLiteral("select * from jxc_ghsxx where ghs_sn=?"), {ghsSn});
@@ -101,11 +94,18 @@ void setLossOrOverflow(Report& report, const QString& djh, bool loss)
 
 }  // namespace
 
+void setCompanyVariables(Report& report)
+{
+    report.setVariable(QStringLiteral("comName"), companyName);
+    report.setVariable(QStringLiteral("comTele"), companyTele);
+    report.setVariable(QStringLiteral("comAddress"), companyAddress);
+}
+
 void setFrxPara(Report& report, const QString& djh, const QString& kind)
 {
     if (kind == QLatin1String("cgjh")) {
         report.clearVariables();
-        setCompany(report);
+        setCompanyVariables(report);
         const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_jhd a") + kJoinCkUser
                               + QStringLiteral("where a.j_sn=?"),
                           {djh});
@@ -117,7 +117,7 @@ void setFrxPara(Report& report, const QString& djh, const QString& kind)
         report.setVariable(QStringLiteral("sf"), getDxje(h.text(QStringLiteral("j_sfje"))));
     } else if (kind == QLatin1String("cgth")) {
         report.clearVariables();
-        setCompany(report);
+        setCompanyVariables(report);
         const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_thd a") + kJoinCkUser
                               + QStringLiteral("where a.gl_djh=?"),
                           {djh});
@@ -128,7 +128,7 @@ void setFrxPara(Report& report, const QString& djh, const QString& kind)
         report.setVariable(QStringLiteral("sf"), getDxje(h.text(QStringLiteral("th_sfje"))));
     } else if (kind == QLatin1String("spxs")) {
         report.clearVariables();
-        setCompany(report);
+        setCompanyVariables(report);
         const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_lsxsd a") + kJoinCkUser
                               + QStringLiteral("where a.gl_djh=?"),
                           {djh});
@@ -144,7 +144,7 @@ void setFrxPara(Report& report, const QString& djh, const QString& kind)
         report.setVariable(QStringLiteral("sf"), getDxje(h.text(QStringLiteral("ls_sfje"))));
     } else if (kind == QLatin1String("xsth")) {
         report.clearVariables();
-        setCompany(report);
+        setCompanyVariables(report);
         const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_xsthd a") + kJoinCkUser
                               + QStringLiteral("where a.gl_djh=?"),
                           {djh});

@@ -14,6 +14,9 @@ struct PrinSql {
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// The company's name, phone and address: comName, comTele, comAddress.
+void setCompanyVariables(Report& report);
+
 // Sets the report's variables for document `djh` of `kind`: "cgjh", "cgth", "spxs", "xsth"
 // (these first remove every other variable), "kcdb", "spcf", "spkb", "spbs", "spby", "kcpd"
 // (these add to the variables the template defines). Any other kind changes nothing. A number

@@ -43,5 +43,12 @@ void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QStr
 // "CT", "XS", "XT", "DB", "BH", "XH"; any other type gives ''.
 QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djType);
 
+// A stock test before saving or approving: the text to ask (negative stock allowed by csKc) or to
+// refuse with; empty when the stock suffices.
+struct StockNotice {
+    QString text;
+    bool question = false;
+};
+
 // Stock of the batch with that number and expiry in the warehouse; 0 when there is none.
 double getTkcsl(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/combos.h"
+#include "core/partnerside.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
@@ -21,7 +22,6 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
@@ -67,46 +67,7 @@ const QList<GridColumn> kPendingLineColumns = {
 };
 enum PendingLineCol { L_DJ = 5, L_DZL = 6, L_ZHJ = 7, L_JE = 9, L_TAX = 10, L_TAXDJ = 11, L_TAXJE = 12, L_ZJE = 13, L_ID = 18, L_GSN = 19 };
 
-const QList<GridColumn> kSupplierColumns = {
-    {QStringLiteral("供货商名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},  {QStringLiteral("联系电话"), K::Text, 100},
-    {QStringLiteral("联系地址"), K::Text, 160},   {QStringLiteral("供货商类型"), K::Text, 80}, {QStringLiteral("ghs_sn"), K::Hidden},
-};
-const QList<GridColumn> kFilterSupplierColumns = {
-    {QStringLiteral("编号"), K::Text, 70},       {QStringLiteral("供货商名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},
-    {QStringLiteral("联系电话"), K::Text, 100}, {QStringLiteral("联系地址"), K::Text, 160},
-};
-
-const QString kAllSuppliers = QStringLiteral("全部供货商");
-
-// The suppliers a purchase document may name: not disabled and past first-business approval.
-PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
-{
-    PartnerLookupSpec p;
-    p.table = QStringLiteral("jxc_ghsxx");
-    p.where = QStringLiteral("ghs_forbid=0 and ghs_chk<>0");
-    p.columns = columns;
-    p.searchUpper = {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")};
-    p.searchPlain = {QStringLiteral("ghs_sn"), QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")};
-    p.everyoneTexts = {kAllSuppliers, QStringLiteral("当前供货商")};
-    p.grid = grid;
-    p.searchCaption = searchCaption;
-    p.emptyText = QStringLiteral("没有可选的供货商：只有通过首营审批（GSP管理→首营企业审批表）且未禁用的供货商才能用于采购。");
-    return p;
-}
-
 }  // namespace
-
-PartnerLookupSpec entrySupplierLookup()
-{
-    return supplierSpec(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierColumns,
-                        QStringLiteral("查找供货商(F2)："));
-}
-
-PartnerLookupSpec pendingSupplierFilter()
-{
-    return supplierSpec(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kFilterSupplierColumns,
-                        QStringLiteral("查找供货商："));
-}
 
 TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
 {
@@ -120,8 +81,8 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     importMenu->addAction(QStringLiteral("导入采购计划单数据(&Z)"), this, [this] { guard([this] { importPlanClick(); }); });
     btnImport->setMenu(importMenu);
 
-    EntryTabSetup e;
-    e.partner = QStringLiteral("供货商：");
+    const PartnerSide suppliers = supplierSide();
+    EntryTabSetup e = entryTabFor(suppliers);
     e.warehouse = QStringLiteral("仓库：");
     e.date = QStringLiteral("开单日期：");
     e.note = QStringLiteral("备注：");
@@ -134,19 +95,17 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     e.sourceColumn = QStringLiteral("j_sn2");
     e.noteColumn = QStringLiteral("j_note");
     e.invoiceColumn = QStringLiteral("j_fpno");
-    e.lookup = entrySupplierLookup();
-    e.lookupSnColumn = kSupplierSnColumn;
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.g_yjlx,b.jh_sl,b.jh_dj,b.jh_dzl,b.jh_dj*b.jh_dzl as dj,b.jh_je,"
+                                "b.jh_tax,b.jh_taxdj,b.jh_taxje,b.jh_zje,a.color_name,b.t_ph,b.t_scrq,b.t_yxq,b.t_mjph,a.g_sccs,b.id "
+                                "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? order by b.id");
     e.lineIdColumn = E_ID;
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.beforeSave = {btnImport};
     e.typedPaid = &csCgje;
 
-    PendingTabSetup p;
-    p.partner = QStringLiteral("供货商名称：");
-    p.allPartners = QStringLiteral("查询全部供货商");
-    p.linesPartner = QStringLiteral("供货商：");
+    PendingTabSetup p = pendingTabFor(suppliers);
     p.note = QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
@@ -156,11 +115,11 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     p.warehouseSnColumn = P_CKSN;
     p.lineIdColumn = L_ID;
     p.lineGoodsColumn = L_GSN;
-    p.filter = pendingSupplierFilter();
     p.linesSql = QStringLiteral("select a.j_sn,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.jh_dj,a.jh_dzl,a.jh_dj*a.jh_dzl as dj,a.jh_sl,a.jh_je,"
                                 "a.jh_tax,a.jh_taxdj,a.jh_taxje,a.jh_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id");
     p.listSql = pendingListSql;
+    p.recompute = updatePendingAmounts;
     p.list.title = QStringLiteral("采购审核单据清单");
     const int d = qBound(0, jeDigits, 6);
     p.list.columns = {{"单据号", "j_sn", 32},         {"开单日期", "j_jhrq", 22},     {"供货商", "ghs_name", 50},
@@ -199,29 +158,20 @@ void TF_Cgjh::setEntryButtons(bool hasLines)
         tsn2->clear();
 }
 
-void TF_Cgjh::fillHandlerCombo()
-{
-    const QString remembered = comUser->currentText();
-    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                     QStringLiteral("where u_cg<>0"), {});
-    comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
-}
-
 QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tghs->text(), curGhsSn); }
 
 void TF_Cgjh::FormActivate()
 {
     if (!beginActivate())
         return;
-    curGhsSn = getDefaultGhsSn();
-    tghs->setText(getDefaultGhsName());
+    showDefaultPartner();
     jsn->setText(getNewDjh(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ")));
     openGridViewData(number());
     if (lineCount() > 0) {
         setEntryButtons(true);
         updateBottomJe();
     }
-    fillHandlerCombo();
+    fillHandlerCombo(QStringLiteral("where u_cg<>0"));
     fillWarehouseCombo();
     endActivate(QStringLiteral("cg"));
     applyVisibility();
@@ -252,16 +202,6 @@ void TF_Cgjh::applyVisibility()
 
 // ---------------------------------------------------------------- entry
 
-void TF_Cgjh::openGridViewData(const QString& jSn)
-{
-    openQuery(Q_Jhsp,
-              QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.g_yjlx,b.jh_sl,b.jh_dj,b.jh_dzl,b.jh_dj*b.jh_dzl as dj,b.jh_je,"
-                             "b.jh_tax,b.jh_taxdj,b.jh_taxje,b.jh_zje,a.color_name,b.t_ph,b.t_scrq,b.t_yxq,b.t_mjph,a.g_sccs,b.id "
-                             "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? order by b.id"),
-              {jSn, adminName});
-    applyGridColumns(gridJhsp, &Q_Jhsp, kEntryColumns);
-}
-
 void TF_Cgjh::barcodeEnter()
 {
     const QString code = ttm->text().trimmed();
@@ -270,44 +210,19 @@ void TF_Cgjh::barcodeEnter()
     const std::optional<ScannedGoods> goods = findGoodsByBarcode(code);
     if (!goods) {
         if (!scanChoiceCancelled())
-            Prompt::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"), Prompt::kSystemTitle, this);
+            tell(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
         return;
     }
-    const QString unapproved = firstBusinessRefusal(goods->gSn);
-    if (!unapproved.isEmpty()) {
-        Prompt::info(unapproved, Prompt::kSystemTitle, this);
+    if (!passes(firstBusinessRefusal(goods->gSn)))
         return;
-    }
     const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     scannedLineAdded(addScannedLine(number(), date, *goods, code), openEditorAfterScan);
-}
-
-TF_Cgjh_Sele* TF_Cgjh::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Cgjh_Sele(this);
-    return m_editor;
-}
-
-TF_Cgjh_Add* TF_Cgjh::picker()
-{
-    if (!m_picker) {
-        m_picker = new TF_Cgjh_Add(this);
-        // The picker's own editor is shown the way this window shows its dialogs.
-        m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    }
-    return m_picker;
 }
 
 bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool&)
 {
     h.partnerSn = resolvedSupplier();
-    const QString refusal = saveRefusal(lineCount(), tghs->text(), h.partnerSn, comUser->currentText(), comCk->currentText());
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    return Prompt::yesNo(saveQuestion(), Prompt::kInfoTitle, this);
+    return passes(saveRefusal(lineCount(), tghs->text(), h.partnerSn, comUser->currentText(), comCk->currentText())) && confirmSave();
 }
 
 void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(number(), h, approveNow); }
@@ -327,23 +242,21 @@ bool TF_Cgjh::setPrinPara(const QString& jSn, const QString& flag)
 
 void TF_Cgjh::importOrderClick()
 {
-    if (!m_orderImport)
-        m_orderImport = new TF_Cgjh_Import(this);
-    m_orderImport->handOff = entryHandOff();
-    if (runModal(*m_orderImport) == QDialog::Accepted)
-        applyImport(m_orderImport->result);
+    TF_Cgjh_Import* d = kept(m_orderImport);
+    d->handOff = entryHandOff();
+    if (runModal(*d) == QDialog::Accepted)
+        applyImport(d->result);
     // The number may have moved; the lines are shown for it either way.
     openGridViewData(number());
 }
 
 void TF_Cgjh::importPlanClick()
 {
-    if (!m_planImport)
-        m_planImport = new TF_Cgd_Import(this);
-    m_planImport->modeFlag = QStringLiteral("cgjh");
-    m_planImport->handOff = entryHandOff();
-    if (runModal(*m_planImport) == QDialog::Accepted)
-        applyImport(m_planImport->result);
+    TF_Cgd_Import* d = kept(m_planImport);
+    d->modeFlag = QStringLiteral("cgjh");
+    d->handOff = entryHandOff();
+    if (runModal(*d) == QDialog::Accepted)
+        applyImport(d->result);
     openGridViewData(number());
 }
 
@@ -381,19 +294,6 @@ ApproveAllOutcome TF_Cgjh::approveAll(const QStringList& numbers) { return appro
 
 TF_ModiDateHeader* TF_Cgjh::newDateDialog() { return new TF_ModiDateJh(this); }
 
-void TF_Cgjh::recomputePending(const QString& number) { updatePendingAmounts(number); }
+QString TF_Cgjh::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-QString TF_Cgjh::addGoods(const HandOff& h)
-{
-    TF_Cgjh_Add* p = picker();
-    p->handOff = h;
-    runModal(*p);
-    return p->handOff.djh;
-}
-
-void TF_Cgjh::editLine(const HandOff& h)
-{
-    TF_Cgjh_Sele* e = editor();
-    e->handOff = h;
-    runModal(*e);
-}
+void TF_Cgjh::editLine(const HandOff& h) { openOn(kept(m_editor), h); }

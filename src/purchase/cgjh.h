@@ -9,12 +9,6 @@ class TF_Cgjh_Import;
 struct ImportedHeader;
 class TF_Cgjh_Sele;
 
-// The supplier lookup under the supplier box of the purchase windows' entry tab (its grid keeps the
-// code in column kSupplierSnColumn), and the supplier filter of their pending tab.
-PartnerLookupSpec entrySupplierLookup();
-inline constexpr int kSupplierSnColumn = 5;
-PartnerLookupSpec pendingSupplierFilter();
-
 // The purchase receipt window "采购进货". The entry tab takes one new receipt: its lines are
 // stored at once under the number shown and the operator's name, the header only on saving.
 // The tab "待审核采购单" lists the saved receipts that wait for approval, where their lines and
@@ -32,7 +26,6 @@ public:
     // Each time the window is shown and after each save: a new number and an empty entry, unless
     // printing asked to keep it.
     void FormActivate() override;
-    void openGridViewData(const QString& jSn) override;
     // Enter in "条码：".
     void barcodeEnter() override;
     void dateCgChange() { dateChange(); }
@@ -64,17 +57,12 @@ protected:
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
     TF_ModiDateHeader* newDateDialog() override;
-    void recomputePending(const QString& number) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 
 private:
     void applyVisibility();
-    void fillHandlerCombo();
     QString resolvedSupplier() const;
-
-    TF_Cgjh_Sele* editor();
-    TF_Cgjh_Add* picker();
 
     TF_Cgjh_Sele* m_editor = nullptr;
     TF_Cgjh_Add* m_picker = nullptr;

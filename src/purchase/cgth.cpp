@@ -14,12 +14,12 @@
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/modidate.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgth_add.h"
@@ -75,8 +75,8 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     btnTzd = makeButton(this, "btnTzd", QStringLiteral("导入退货通知单"));
     btnTzd->setEnabled(false);
 
-    EntryTabSetup e;
-    e.partner = QStringLiteral("供货商：");
+    const PartnerSide suppliers = supplierSide();
+    EntryTabSetup e = entryTabFor(suppliers);
     e.warehouse = QStringLiteral("出货仓库：");
     e.date = QStringLiteral("退货日期：");
     e.note = QStringLiteral("备         注：");
@@ -87,23 +87,23 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     e.invoiceNo = QStringLiteral("发票号：");
     e.noteColumn = QStringLiteral("th_note");
     e.invoiceColumn = QStringLiteral("th_fpno");
-    e.lookup = entrySupplierLookup();
-    e.lookupSnColumn = kSupplierSnColumn;
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
+                                "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
+                                "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.afterAdd = {btnZdth, btnTzd};
     e.addCaption = QStringLiteral("添加商品(F2)");
+    e.addNeedsPartner = QStringLiteral("请选择供货商！");
     e.barcodePanel = false;
     e.settlement = false;
     e.freightBoxes = false;
     e.paidFollowsPayable = true;
 
-    PendingTabSetup p;
-    p.partner = QStringLiteral("供货商名称：");
-    p.allPartners = QStringLiteral("查询全部供货商");
-    p.linesPartner = QStringLiteral("供货商：");
+    PendingTabSetup p = pendingTabFor(suppliers);
     p.note = QStringLiteral("说明：“待审核”的退货单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
@@ -114,9 +114,12 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     p.dateColumn = P_DATE;
     p.lineIdColumn = L_ID;
     p.lineGoodsColumn = L_GSN;
-    p.filter = pendingSupplierFilter();
     p.linesSql = cgthPendingLinesSql();
     p.listSql = cgthPendingListSql;
+    p.recompute = updateCgthAmounts;
+    p.remove = deletePendingCgth;
+    p.removeLine = deleteCgthPendingLine;
+    p.redate = redatePendingCgth;
     p.list.title = QStringLiteral("采购退货审核单据清单");
     const int d = qBound(0, jeDigits, 6);
     p.list.columns = {{"单据号", "gl_djh", 32},         {"开单日期", "th_thrq", 22},         {"供货商", "ghs_name", 50},
@@ -167,14 +170,12 @@ void TF_Cgth::FormActivate()
     if (!beginActivate(handedOver))
         return;
     if (!handedOver) {
-        curGhsSn = getDefaultGhsSn();
-        tghs->setText(getDefaultGhsName());
+        showDefaultPartner();
         jsn->setText(docOpeningNumber(kind()));
         fillHandlerCombo();
         fillWarehouseCombo();
     }
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     if (!handedOver && lineCount() > 0)
         updateBottomJe();
     tpartner2->clear();
@@ -202,7 +203,6 @@ void TF_Cgth::applyVisibility()
 void TF_Cgth::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
-    comCk->setEnabled(!hasLines);
     tghs->setEnabled(!hasLines);
     btnSeleGhs->setVisible(!hasLines);
 }
@@ -216,83 +216,32 @@ void TF_Cgth::done(int result)
 
 // ---------------------------------------------------------------- entry
 
-void TF_Cgth::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Thsp,
-              QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
-                             "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
-                             "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id"),
-              {djh, adminName});
-    applyGridColumns(gridThsp, &Q_Thsp, kEntryColumns);
-}
+QString TF_Cgth::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Cgth::btnAddClick()
-{
-    if (tghs->text().trimmed().isEmpty()) {
-        Prompt::info(QStringLiteral("请选择供货商！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    DocWindow::btnAddClick();
-}
-
-TF_Cgth_Add* TF_Cgth::picker()
-{
-    if (!m_picker) {
-        m_picker = new TF_Cgth_Add(this);
-        // The picker's own editor is shown the way this window shows its dialogs.
-        m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    }
-    return m_picker;
-}
-
-TF_Cgth_Sele* TF_Cgth::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Cgth_Sele(this);
-    return m_editor;
-}
-
-QString TF_Cgth::addGoods(const HandOff& h)
-{
-    TF_Cgth_Add* p = picker();
-    p->handOff = h;
-    runModal(*p);
-    return p->handOff.djh;
-}
-
-void TF_Cgth::editLine(const HandOff& h)
-{
-    TF_Cgth_Sele* e = editor();
-    e->handOff = h;
-    runModal(*e);
-}
+void TF_Cgth::editLine(const HandOff& h) { openOn(kept(m_editor), h); }
 
 void TF_Cgth::btnZdthClick()
 {
-    const auto refuse = [this](const char* text) { Prompt::info(QString::fromUtf8(text), Prompt::kSystemTitle, this); };
     if (lineCount() > 0)
-        return refuse("请先保存本次的退货单据！");
+        return tell(QStringLiteral("请先保存本次的退货单据！"));
     if (tghs->text().trimmed().isEmpty())
-        return refuse("请选择供货商！");
+        return tell(QStringLiteral("请选择供货商！"));
     if (comCk->count() == 0)
-        return refuse("请选择仓库！");
+        return tell(QStringLiteral("请选择仓库！"));
     if (comUser->count() == 0)
-        return refuse("请选择经办人！");
+        return tell(QStringLiteral("请选择经办人！"));
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (qobject_cast<TF_Jthcx*>(w) && w->isVisible())
-            return refuse("“进退货查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！");
+            return tell(QStringLiteral("“进退货查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！"));
     }
-    if (!m_query) {
-        m_query = new TF_Jthcx(this);
-        m_query->runModal = [this](QDialog& d) { return runModal(d); };
-    }
-    m_query->zdth = {};
-    m_query->returnWindowNumber = number();
+    TF_Jthcx* query = kept(m_query);
+    query->zdth = {};
+    query->returnWindowNumber = number();
     modeFlag = QStringLiteral("cgth");
-    runModal(*m_query);
+    runModal(*query);
     modeFlag.clear();
-    if (m_query->zdth.found)
-        applyZdth(m_query->zdth);
+    if (query->zdth.found)
+        applyZdth(query->zdth);
 }
 
 void TF_Cgth::applyZdth(const ZdthPrepared& p)
@@ -311,8 +260,7 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
     tnote->setText(p.note);
     tfpno->setText(p.fpno);
     tfpje->setValue(p.fpje);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
 }
 
 CgthHeader TF_Cgth::header(const DocEntryHeader& h) const
@@ -333,14 +281,8 @@ CgthHeader TF_Cgth::header(const DocEntryHeader& h) const
 
 bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 {
-    const QString refusal = cgthSaveRefusal(lineCount(), tghs->text(), comUser->currentText(), comCk->currentText());
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    if (!acceptStockNotice(cgthSaveStockNotice(number(), warehouseSn()), this))
-        return false;
-    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+    return passes(cgthSaveRefusal(lineCount(), tghs->text(), comUser->currentText(), comCk->currentText()))
+           && askStockNotice(cgthSaveStockNotice(number(), warehouseSn()), this) && confirmSave();
 }
 
 void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
@@ -367,13 +309,5 @@ std::unique_ptr<TF_DocCheck> TF_Cgth::newCheckDialog() { return std::make_unique
 
 ApproveAllOutcome TF_Cgth::approveAll(const QStringList& numbers)
 {
-    return approveAllCgth(numbers, [this](const QString& text) { return Prompt::yesNo(text, Prompt::kInfoTitle, this); });
+    return approveAllCgth(numbers, [this](const QString& text) { return ask(text); });
 }
-
-QString TF_Cgth::redatePending(const QString& number) { return redateByDate(number, redatePendingCgth); }
-
-void TF_Cgth::deletePending(const QString& number) { deletePendingCgth(number); }
-
-bool TF_Cgth::deletePendingLine(qint64 id, const QString& number) { return deleteCgthPendingLine(id, number); }
-
-void TF_Cgth::recomputePending(const QString& number) { updateCgthAmounts(number); }

@@ -27,10 +27,7 @@ public:
 
     // ---- Entry tab ----
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
-    // "添加商品(F2)": the return picker once a supplier is named.
-    void btnAddClick() override;
     void dateCgChange() { dateChange(); }
     // "整单退货": the purchase query, which fills the entry from one approved receipt.
     void btnZdthClick();
@@ -52,17 +49,12 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
-    // While the entry has lines the supplier and the warehouse stay: the lines are their batches.
+    // While the entry has lines the supplier stays: the lines are its batches.
     void setEntryButtons(bool hasLines) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
-    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
-    QString redatePending(const QString& number) override;
-    void deletePending(const QString& number) override;
-    bool deletePendingLine(qint64 id, const QString& number) override;
-    void recomputePending(const QString& number) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 
@@ -70,9 +62,6 @@ private:
     void fillHandlerCombo();
     void applyVisibility();
     CgthHeader header(const DocEntryHeader& h) const;
-
-    TF_Cgth_Add* picker();
-    TF_Cgth_Sele* editor();
 
     TF_Cgth_Add* m_picker = nullptr;
     TF_Cgth_Sele* m_editor = nullptr;

@@ -1,12 +1,6 @@
 #pragma once
 #include "core/docwindow.h"
 
-struct CgthStockNotice;
-
-// Shows a stock notice of the return on `parent`: a refusal is told (false), a question asked
-// (its answer). True when there is nothing to say.
-bool acceptStockNotice(const CgthStockNotice& notice, QWidget* parent);
-
 // Approval of one pending purchase return: the kit's approval dialog configured for returns. The
 // amounts show as the supplier owes them (the stored negatives turned round); the settlement is
 // always "余款记入应付帐款".

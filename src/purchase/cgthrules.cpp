@@ -34,9 +34,9 @@ QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QStrin
     return {};
 }
 
-CgthStockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
+StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
 {
-    CgthStockNotice n;
+    StockNotice n;
     n.question = isTrue(csKc);
     const QVariant missing = getSqlVariant(
         QStringLiteral("select b.g_name from jxc_thsp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? "
@@ -52,9 +52,9 @@ CgthStockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
     return n;
 }
 
-CgthStockNotice cgthApprovalStockNotice(const QString& djh)
+StockNotice cgthApprovalStockNotice(const QString& djh)
 {
-    CgthStockNotice n;
+    StockNotice n;
     n.question = isTrue(csKc);
     const QString ckSn = getSqlValue(QStringLiteral("select ck_sn from jxc_thd where gl_djh=?"), {djh});
     n.text = checkTkcsl(djh, ckSn, QStringLiteral("CT"));
@@ -108,7 +108,7 @@ ApproveOutcome tryCheckDjCgth(const QString& djh, const CgthApproval* confirmed)
 ApproveAllOutcome approveAllCgth(const QStringList& numbers, const std::function<bool(const QString&)>& ask)
 {
     return docApproveAll(numbers, [&](const QString& djh) -> QString {
-        const CgthStockNotice stock = cgthApprovalStockNotice(djh);
+        const StockNotice stock = cgthApprovalStockNotice(djh);
         if (!stock.text.isEmpty()) {
             if (!stock.question)
                 return stock.text;

@@ -6,6 +6,7 @@
 
 #include "core/dockind.h"
 #include "core/postcgth.h"
+#include "core/tkc.h"
 
 // The rules of the purchase return window (header jxc_thd, lines jxc_thsp): saving the entry with
 // its stock checks, the pending returns with their line changes, re-dating, deletion and approval.
@@ -22,16 +23,11 @@ struct CgthHeader {
 // The save's checks in order: lines, supplier, staff, warehouse. Empty when it may be saved.
 QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QString& userText, const QString& warehouseText);
 
-// A stock notice: the text, and whether it is a question (negative stock allowed, csKc) or a refusal.
-struct CgthStockNotice {
-    QString text;
-    bool question = false;
-};
 // The save's stock checks: the first goods of the entry without a stock row in the warehouse,
 // then the batches beyond their stock (checkTkcsl "CT").
-CgthStockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn);
+StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn);
 // The approval's batch check (checkTkcsl "CT") in the return's own warehouse.
-CgthStockNotice cgthApprovalStockNotice(const QString& djh);
+StockNotice cgthApprovalStockNotice(const QString& djh);
 
 // Saves the entry as a pending return (amounts negated) in one transaction, under the shown number
 // or a free one; approves it at once with `approveNow`. A return made from the whole receipt

@@ -1,8 +1,9 @@
 #include "sales/modidatexs.h"
 
+#include "core/docwindow.h"
+#include "core/partnerside.h"
 #include "platform/prompt.h"
 #include "sales/salesrules.h"
-#include "sales/spxs_check.h"
 
 namespace {
 
@@ -19,18 +20,9 @@ bool saleMoveAllowed(const QString& oldNumber, const DocHeaderChange& c, QWidget
 
 DocDateSetup saleDateSetup()
 {
-    DocDateSetup s;
-    s.kind = spxsKind();
-    s.selectSql = QStringLiteral("select a.ls_xsrq,c.ck_name,b.kh_name,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_fpno,a.ls_fpje "
-                                 "from jxc_lsxsd a left join jxc_khxx b on a.kh_sn=b.kh_sn "
-                                 "left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.gl_djh=?");
+    DocDateSetup s = dateSetupFor(spxsKind(), customerSide(), QStringLiteral("a.ls_xsrq"),
+                                  QStringLiteral("a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_fpno,a.ls_fpje"));
     s.warehouse = QStringLiteral("出货仓库：");
-    s.partner = QStringLiteral("客户名称：");
-    s.partnerTable = QStringLiteral("jxc_khxx");
-    s.partnerName = QStringLiteral("kh_name");
-    s.partnerSn = QStringLiteral("kh_sn");
-    s.partnerWhere = QStringLiteral("where kh_forbid=0");
-    s.partnerFirst = true;
     s.invoiceColumn = QStringLiteral("ls_fpno");
     s.precheck = saleMoveAllowed;
     s.store = changeSaleHeader;

@@ -7,6 +7,7 @@
 
 #include "core/dockind.h"
 #include "core/postspxs.h"
+#include "core/tkc.h"
 
 // The rules of sales (header jxc_lsxsd, lines jxc_lsxssp): the entry of a new sale, whose lines
 // are stored at once under the number the window shows and the operator's name, saving it, and
@@ -62,12 +63,6 @@ using SpxsHeader = DocEntryHeader;
 QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
                         const QString& warehouseText);
 
-// A stock test before saving or approving: the text to ask (negative stock allowed by csKc)
-// or to refuse with; empty when the stock suffices.
-struct StockNotice {
-    QString text;
-    bool question = false;
-};
 // The entry's goods without a stock row in the warehouse, then its batches beyond their stock.
 StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn);
 // The batch test of an approval (checkTkcsl).

@@ -16,6 +16,7 @@
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/ledgers.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -23,7 +24,6 @@
 #include "masterdata/khgl_modi.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "sales/modidatexs.h"
 #include "sales/salesrules.h"
@@ -102,8 +102,9 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     for (QPushButton* b : {btnGift, btnImportDd, btnGift2})
         b->setEnabled(false);
 
-    EntryTabSetup e;
-    e.partner = QStringLiteral("客户名称：");
+    const bool editCustomers = checkRight(QStringLiteral("qtcz"), 3);
+    const PartnerSide customers = customerSide(editCustomers, editCustomers);
+    EntryTabSetup e = entryTabFor(customers);
     e.warehouse = QStringLiteral("出货仓库：");
     e.date = QStringLiteral("出货日期：");
     e.note = QStringLiteral("备         注：");
@@ -116,23 +117,21 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     e.sourceColumn = QStringLiteral("gl_djh2");
     e.noteColumn = QStringLiteral("ls_note");
     e.invoiceColumn = QStringLiteral("ls_fpno");
-    e.partnerLength = 32;
-    const bool editCustomers = checkRight(QStringLiteral("qtcz"), 3);
-    e.lookup = customerLookupSpec(kCustomerLookupSelect, kCustomerLookupColumns, QStringLiteral("查找客户(F2)："), editCustomers,
-                                  editCustomers);
-    e.lookupSnColumn = kCustomerLookupSnColumn;
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select b.g_sn,a.g_name || coalesce(b.t_zp,'') as g_name,b.dw_name,a.gg_name,a.g_yjlx,"
+                                "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_zhje,b.ls_sl,b.ls_je,"
+                                "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
+                                "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
+                                "and b.a_name=? order by b.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;  // a sale's lines leave from one warehouse
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
               QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};
     e.afterAdd = {btnGift, btnImportDd, btnExcel};
-    e.partnerIsCustomer = true;
     e.typedPaid = &csXsje;
+    e.addNeedsWarehouse = true;
 
-    PendingTabSetup p;
-    p.partner = QStringLiteral("客户名称：");
-    p.allPartners = QStringLiteral("查询全部客户");
-    p.linesPartner = QStringLiteral("客户名称：");
+    PendingTabSetup p = pendingTabFor(customers);
     p.note = QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
@@ -141,9 +140,9 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     p.warehouseSnColumn = P_CKSN;
     p.lineIdColumn = L_ID;
     p.lineGoodsColumn = L_GSN;
-    p.filter = customerLookupSpec(kCustomerFilterSelect, kCustomerFilterColumns, QStringLiteral("查找客户："), false, false);
     p.linesSql = salePendingLinesSql();
     p.listSql = salePendingListSql;
+    p.recompute = updateSaleAmounts;
     p.list.title = QStringLiteral("销售审核单据清单");
     const int d = qBound(0, jeDigits, 6);
     // Shares of the portrait width: numbers and dates keep all their characters.
@@ -178,8 +177,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
 void TF_Spxs::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
-    // A sale's lines leave from one warehouse; the customer may change again once there are none.
-    comCk->setEnabled(!hasLines);
+    // The customer may change again once there are no lines.
     if (!hasLines) {
         tkh->setEnabled(true);
         btnSeleKh->setEnabled(true);
@@ -192,12 +190,10 @@ void TF_Spxs::FormActivate()
         return;
     buyerName.clear();
     buyerCardNo.clear();
-    curKhSn = getDefaultKhSn();
-    tkh->setText(getDefaultKhName());
+    showDefaultPartner();
     fillWarehouseCombo();
     lsn->setText(docOpeningNumber(kind()));
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     updateBottomJe();
     fillCustomerHandlerCombo(comUser);
     endActivate(QStringLiteral("xs"));
@@ -238,28 +234,14 @@ void TF_Spxs::applyVisibility()
 
 // ---------------------------------------------------------------- entry
 
-void TF_Spxs::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Xssp,
-              QStringLiteral("select b.g_sn,a.g_name || coalesce(b.t_zp,'') as g_name,b.dw_name,a.gg_name,a.g_yjlx,"
-                             "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_zhje,b.ls_sl,b.ls_je,"
-                             "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
-                             "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
-                             "and b.a_name=? order by b.id"),
-              {djh, adminName});
-    applyGridColumns(gridXssp, &Q_Xssp, kEntryColumns);
-}
-
 void TF_Spxs::barcodeEnter()
 {
     const QString code = ttm->text().trimmed();
     if (code.isEmpty())
         return;
-    const ScanOutcome o = scanSaleBarcode(code, warehouseSn(), curKhSn,
-                                          [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
+    const ScanOutcome o = scanSaleBarcode(code, warehouseSn(), curKhSn, [this](const QString& q) { return ask(q); });
     if (!o.goods) {
-        if (!o.refusal.isEmpty())
-            Prompt::info(o.refusal, Prompt::kSystemTitle, this);
+        passes(o.refusal);
         return;
     }
     // A prescription goods opens the editor for its buyer.
@@ -270,9 +252,7 @@ void TF_Spxs::barcodeEnter()
 TF_Spxs_Sele* TF_Spxs::editor()
 {
     if (!m_editor) {
-        m_editor = new TF_Spxs_Sele(this);
-        m_editor->runModal = [this](QDialog& d) { return runModal(d); };
-        m_editor->buyerName = &buyerName;
+        kept(m_editor)->buyerName = &buyerName;
         m_editor->buyerCardNo = &buyerCardNo;
     }
     return m_editor;
@@ -282,43 +262,27 @@ void TF_Spxs::editLine(const HandOff& h)
 {
     TF_Spxs_Sele* e = editor();
     e->handOff = h;
-    const bool pending = h.modeFlag == LineTarget::PendingLine;
-    djFlag = pending ? kind().pendingTag() : kind().entryTag;
-    modeFlag = pending ? QStringLiteral("spxs_modish") : QStringLiteral("spxs");
+    modeFlag = h.modeFlag == LineTarget::PendingLine ? QStringLiteral("spxs_modish") : QStringLiteral("spxs");
     curGoodsSn = h.curGoodsSn;
     e->FormActivate();
-    runModal(*e);
+    runForTab(*e, h.modeFlag == LineTarget::PendingLine ? DocTab::Pending : DocTab::Entry);
     modeFlag.clear();
     curGoodsSn.clear();
-    djFlag = kind().entryTag;
-}
-
-void TF_Spxs::btnAddClick()
-{
-    if (comCk->count() == 0) {
-        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    DocWindow::btnAddClick();
 }
 
 QString TF_Spxs::addGoods(const HandOff& h)
 {
     TF_Spxs_Add* p = picker();
     p->handOff = h;
-    djFlag = h.djFlag == DocTab::Pending ? kind().pendingTag() : kind().entryTag;
     p->FormActivate();
-    runModal(*p);
-    djFlag = kind().entryTag;
+    runForTab(*p, h.djFlag);
     return p->handOff.djh;
 }
 
 TF_Spxs_Add* TF_Spxs::picker()
 {
     if (!m_picker) {
-        m_picker = new TF_Spxs_Add(this);
-        m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-        m_picker->buyerName = &buyerName;
+        kept(m_picker)->buyerName = &buyerName;
         m_picker->buyerCardNo = &buyerCardNo;
     }
     return m_picker;
@@ -326,14 +290,8 @@ TF_Spxs_Add* TF_Spxs::picker()
 
 bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
 {
-    const QString refusal = saleSaveRefusal(lineCount(), tkh->text(), h.partnerSn, comUser->currentText(), comCk->currentText());
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    if (!askStockNotice(saleSaveStockNotice(number(), warehouseSn()), this))
-        return false;
-    if (!Prompt::yesNo(saleSaveQuestion(), Prompt::kInfoTitle, this))
+    if (!passes(saleSaveRefusal(lineCount(), tkh->text(), h.partnerSn, comUser->currentText(), comCk->currentText()))
+        || !askStockNotice(saleSaveStockNotice(number(), warehouseSn()), this) || !confirmSave())
         return false;
     // The batch test of the approval on saving is asked before anything is written; a refusal
     // or a No leaves the sale pending.
@@ -370,10 +328,9 @@ void TF_Spxs::partnerChosen()
 
 void TF_Spxs::addCustomerClick()
 {
-    if (!m_khAdd)
-        m_khAdd = new TF_Khgl_Add(this);
-    m_khAdd->FormActivate();
-    runModal(*m_khAdd);
+    TF_Khgl_Add* d = kept(m_khAdd);
+    d->FormActivate();
+    runModal(*d);
     panelKh->filter(panelKh->search->text());
 }
 
@@ -385,9 +342,7 @@ std::unique_ptr<TF_DocCheck> TF_Spxs::newCheckDialog() { return std::make_unique
 
 ApproveAllOutcome TF_Spxs::approveAll(const QStringList& numbers)
 {
-    return approveAllSales(numbers, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
+    return approveAllSales(numbers, [this](const QString& q) { return ask(q); });
 }
 
 TF_ModiDateHeader* TF_Spxs::newDateDialog() { return new TF_ModiDateXs(this); }
-
-void TF_Spxs::recomputePending(const QString& number) { updateSaleAmounts(number); }

@@ -22,11 +22,8 @@ public:
 
     // ---- Entry tab ----
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     // Enter in "条码：".
     void barcodeEnter() override;
-    // "商品添加(F2)": refused without a warehouse.
-    void btnAddClick() override;
     void dateXsChange() { dateChange(); }
     // Fills `report` for the sale: "1" from the entry tab, "2" from the stored sale.
     bool setPrinPara(const QString& djh, const QString& flag) override;
@@ -59,7 +56,6 @@ protected:
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
     TF_ModiDateHeader* newDateDialog() override;
-    void recomputePending(const QString& number) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 

@@ -2,8 +2,6 @@
 #include "core/docwindow.h"
 #include "core/postspxs.h"
 
-struct StockNotice;
-
 // Approval of one pending sale "单据审核确认": the kit's approval dialog configured for sales,
 // with the batch test before approving and a word when another operator approved first.
 class TF_Spxs_Check : public TF_DocCheck {
@@ -15,6 +13,3 @@ public:
 
     QLabel* lkh;
 };
-
-// Shows a stock test's refusal (false), or asks its question (the answer); true when there is none.
-bool askStockNotice(const StockNotice& notice, QWidget* parent);

@@ -14,13 +14,13 @@
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/formats.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "sales/salesui.h"
 #include "sales/xsth_add.h"
@@ -83,8 +83,8 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     // Return notices come later.
     btnImport->setEnabled(false);
 
-    EntryTabSetup e;
-    e.partner = QStringLiteral("客户名称：");
+    const PartnerSide customers = customerSide(false, checkRight(QStringLiteral("qtcz"), 3));
+    EntryTabSetup e = entryTabFor(customers);
     e.warehouse = QStringLiteral("收货仓库：");
     e.date = QStringLiteral("收货日期：");
     e.note = QStringLiteral("备         注：");
@@ -95,26 +95,24 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     e.invoiceNo = QStringLiteral("发票号：");
     e.noteColumn = QStringLiteral("th_note");
     e.invoiceColumn = QStringLiteral("th_fpno");
-    e.partnerLength = 32;
-    e.lookup = customerLookupSpec(kCustomerLookupSelect, kCustomerLookupColumns, QStringLiteral("查找客户(F2)："), false,
-                                  checkRight(QStringLiteral("qtcz"), 3));
-    e.lookupSnColumn = kCustomerLookupSnColumn;
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
+                                "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
+                                "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
+    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.afterAdd = {btnZdth};
     e.beforeSave = {btnImport};
-    e.partnerIsCustomer = true;
     e.typedPaid = &kPaidFollows;
     e.addCaption = QStringLiteral("添加商品(F2)");
+    e.addNeedsWarehouse = true;
+    e.addNeedsPartner = QStringLiteral("请选择客户！");
     e.barcodePanel = false;
     e.settlement = false;
 
-    PendingTabSetup p;
-    p.partner = QStringLiteral("客户名称：");
-    p.allPartners = QStringLiteral("查询全部客户");
-    p.linesPartner = QStringLiteral("客户名称：");
+    PendingTabSetup p = pendingTabFor(customers);
     p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
@@ -124,9 +122,12 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     p.dateColumn = P_DATE;
     p.lineIdColumn = L_ID;
     p.lineGoodsColumn = L_GSN;
-    p.filter = customerLookupSpec(kCustomerFilterSelect, kCustomerFilterColumns, QStringLiteral("查找客户："), false, false);
     p.linesSql = xsthPendingLinesSql();
     p.listSql = xsthPendingListSql;
+    p.recompute = updateXsthAmounts;
+    p.remove = deletePendingXsth;
+    p.removeLine = deleteXsthPendingLine;
+    p.redate = redatePendingXsth;
     p.list.title = QStringLiteral("销售退货待审核单据清单");
     const int d = qBound(0, jeDigits, 6);
     p.list.columns = {{"单据号", "gl_djh", 38},            {"开单日期", "th_xsrq", 28},        {"客户名称", "kh_name", 40},
@@ -171,14 +172,12 @@ void TF_Xsth::FormActivate()
     if (!beginActivate(keepHead))
         return;
     if (!keepHead) {
-        curKhSn = getDefaultKhSn();
-        tkh->setText(getDefaultKhName());
+        showDefaultPartner();
         btnSeleKh->show();
         lsn->setText(docOpeningNumber(kind()));
         fillEntryCombos();
     }
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     endActivate(QStringLiteral("xs"));
     applyVisibility();
     // The whole return is the query's and needs its sales query; notices come later.
@@ -222,78 +221,19 @@ void TF_Xsth::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
     // All lines of a return share its customer and warehouse.
-    comCk->setEnabled(!hasLines);
     tkh->setEnabled(!hasLines);
     btnSeleKh->setEnabled(!hasLines);
 }
 
 // ---------------------------------------------------------------- entry
 
-void TF_Xsth::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Xssp,
-              QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
-                             "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
-                             "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
-              {djh, adminName});
-    applyGridColumns(gridXssp, &Q_Xssp, kEntryColumns);
-}
+QString TF_Xsth::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Xsth::btnAddClick()
-{
-    if (comCk->count() == 0) {
-        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        Prompt::info(QStringLiteral("请选择客户！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    DocWindow::btnAddClick();
-}
-
-TF_Xsth_Add* TF_Xsth::picker()
-{
-    if (!m_picker)
-        m_picker = new TF_Xsth_Add(this);
-    // The picker's own editor is shown the way this window shows its dialogs.
-    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    return m_picker;
-}
-
-TF_Xsth_Sele* TF_Xsth::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Xsth_Sele(this);
-    m_editor->runModal = [this](QDialog& d) { return runModal(d); };
-    return m_editor;
-}
-
-QString TF_Xsth::addGoods(const HandOff& h)
-{
-    TF_Xsth_Add* p = picker();
-    p->handOff = h;
-    djFlag = h.djFlag == DocTab::Pending ? kind().pendingTag() : kind().entryTag;
-    runModal(*p);
-    djFlag = kind().entryTag;
-    return p->handOff.djh;
-}
-
-void TF_Xsth::editLine(const HandOff& h)
-{
-    TF_Xsth_Sele* e = editor();
-    e->handOff = h;
-    runModal(*e);
-}
+void TF_Xsth::editLine(const HandOff& h) { openOn(kept(m_editor), h); }
 
 bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 {
-    const QString refusal = xsthSaveRefusal(lineCount(), tkh->text(), comUser->currentText(), comCk->currentText());
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+    return passes(xsthSaveRefusal(lineCount(), tkh->text(), comUser->currentText(), comCk->currentText())) && confirmSave();
 }
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
@@ -338,18 +278,12 @@ void TF_Xsth::btnZdthClick()
 {
     if (!btnZdth->isEnabled())
         return;
-    if (comCk->count() == 0) {
-        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    if (lineCount() > 0) {
-        Prompt::info(QStringLiteral("请先保存本次的退货单据！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        Prompt::info(QStringLiteral("请选择客户！"), Prompt::kSystemTitle, this);
-        return;
-    }
+    if (comCk->count() == 0)
+        return tell(QStringLiteral("请添加仓库信息！"));
+    if (lineCount() > 0)
+        return tell(QStringLiteral("请先保存本次的退货单据！"));
+    if (tkh->text().trimmed().isEmpty())
+        return tell(QStringLiteral("请选择客户！"));
     zdthDjh.clear();
     // The sales query in the mode "xsth" fills this window through takeWholeSale.
     std::unique_ptr<QDialog> query(createWindow(QStringLiteral("TF_Xsdjcx"), this));
@@ -381,8 +315,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     tfpno->setText(w.fpno);
     tfpje->setValue(w.fpje);
     btnSeleKh->hide();
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
     zdthDjh = saleDjh;
     return true;
 }
@@ -411,11 +344,3 @@ void TF_Xsth::reject()
 std::unique_ptr<TF_DocCheck> TF_Xsth::newCheckDialog() { return std::make_unique<TF_Xsth_Check>(this); }
 
 ApproveAllOutcome TF_Xsth::approveAll(const QStringList& numbers) { return approveAllXsth(numbers); }
-
-QString TF_Xsth::redatePending(const QString& number) { return redateByDate(number, redatePendingXsth); }
-
-void TF_Xsth::deletePending(const QString& number) { deletePendingXsth(number); }
-
-bool TF_Xsth::deletePendingLine(qint64 id, const QString& number) { return deleteXsthPendingLine(id, number); }
-
-void TF_Xsth::recomputePending(const QString& number) { updateXsthAmounts(number); }

@@ -24,10 +24,7 @@ public:
 
     // ---- Entry tab ----
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
-    // "添加商品(F2)": refused without a warehouse or a customer.
-    void btnAddClick() override;
     void dateXsChange() { dateChange(); }
     // Fills `report` for the return: "1" from the entry tab, "2" from the stored return.
     bool setPrinPara(const QString& djh, const QString& flag) override;
@@ -65,19 +62,12 @@ protected:
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
-    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
-    QString redatePending(const QString& number) override;
-    void deletePending(const QString& number) override;
-    bool deletePendingLine(qint64 id, const QString& number) override;
-    void recomputePending(const QString& number) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 
 private:
     void applyVisibility();
     void fillEntryCombos();
-    TF_Xsth_Sele* editor();
-    TF_Xsth_Add* picker();
 
     TF_Xsth_Sele* m_editor = nullptr;
     TF_Xsth_Add* m_picker = nullptr;

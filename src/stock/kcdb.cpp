@@ -12,13 +12,13 @@
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/modidate.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/tkc.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
@@ -111,31 +111,30 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     setObjectName(QStringLiteral("TF_Kcdb"));
     setWindowTitle(QStringLiteral("库存调拨"));
     resize(1100, 640);
-    askStock = [this](const QString& text) { return Prompt::yesNo(text, Prompt::kInfoTitle, this); };
+    askStock = [this](const QString& text) { return ask(text); };
 
-    EntryTabSetup e;
+    EntryTabSetup e = entryTabWithoutPartner();
     e.warehouse = QStringLiteral("调出仓库：");
     e.secondWarehouse = QStringLiteral("调入仓库：");
     e.date = QStringLiteral("调拨日期：");
     e.note = QStringLiteral("备         注：");
     e.noteColumn = QStringLiteral("db_note");
-    e.partnerPanel = false;
-    e.money = false;
-    e.barcodePanel = false;
     e.addCaption = QStringLiteral("添加商品(F2)");
+    e.addNeedsWarehouse = true;
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
+                                "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                                "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
 
-    PendingTabSetup p;
+    PendingTabSetup p = pendingTabWithoutPartner();
     p.linesPartner = QStringLiteral("单据编号：");
     p.note = QStringLiteral("说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                             "的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerFilter = false;
-    p.partnerColumn = 0;  // the number is shown over the lines
     p.warehouseSnColumn = P_CKOUT;
     p.dateColumn = P_DATE;
     p.lineIdColumn = L_ID;
@@ -144,6 +143,8 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
                                 "a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? order by a.id");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return transferPendingListSql(key, params); };
+    p.redate = redateDocument;
+    p.approveAsked = [this](const QString& n) { return approvePendingTransfer(n, askStock); };
     p.list.title = QStringLiteral("待审核库存调拨货品单据表");
     p.list.columns = {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22},  {"调出仓库", "ck_outname", 28}, {"调入仓库", "ck_inname", 28},
                       {"经办人", "u_name", 20}, {"操作员", "a_name", 20}, {"备注", "db_note", 40}};
@@ -225,22 +226,13 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
 
 // ---------------------------------------------------------------- activation
 
-void TF_Kcdb::fillHandlerCombo()
-{
-    const QString remembered = comUser->currentText();
-    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                     QStringLiteral("where u_kc<>0"), {});
-    comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
-}
-
 void TF_Kcdb::FormActivate()
 {
     if (!beginActivate())
         return;
     gldjh->setText(docOpeningNumber(kind()));
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
-    fillHandlerCombo();
+    showEntryLines();
+    fillHandlerCombo(QStringLiteral("where u_kc<>0"));
     fillWarehouseCombo();
     fillOperatorWarehouses(comCk2);
     comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
@@ -262,53 +254,11 @@ void TF_Kcdb::FormActivate()
     }
 }
 
-void TF_Kcdb::setEntryButtons(bool hasLines)
-{
-    DocWindow::setEntryButtons(hasLines);
-    // The source warehouse stays while the transfer has lines: they are its batches.
-    comCk->setEnabled(!hasLines);
-}
-
 // ---------------------------------------------------------------- entry
-
-void TF_Kcdb::openGridViewData(const QString& djh)
-{
-    openQuery(Q_Dbsp,
-              QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
-                             "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
-                             "where a.gl_djh=? and a.a_name=? order by a.id"),
-              {djh, adminName});
-    applyGridColumns(gridDbsp, &Q_Dbsp, kEntryColumns);
-}
-
-void TF_Kcdb::btnAddClick()
-{
-    if (comCk->count() == 0) {
-        Prompt::info(QStringLiteral("请添加仓库信息！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    DocWindow::btnAddClick();
-}
-
-TF_Kcdb_Add* TF_Kcdb::picker()
-{
-    if (!m_picker)
-        m_picker = new TF_Kcdb_Add(this);
-    // The picker's own editor is shown the way this window shows its dialogs.
-    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    return m_picker;
-}
-
-TF_Kcdb_Sele* TF_Kcdb::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Kcdb_Sele(this);
-    return m_editor;
-}
 
 QString TF_Kcdb::addGoods(const HandOff& h)
 {
-    TF_Kcdb_Add* p = picker();
+    TF_Kcdb_Add* p = kept(m_picker);
     p->open(h.djh, h.ckSn, h.date, h.djFlag == DocTab::Pending);
     runModal(*p);
     return p->number;
@@ -317,9 +267,9 @@ QString TF_Kcdb::addGoods(const HandOff& h)
 void TF_Kcdb::editLine(const HandOff& h)
 {
     const bool pending = h.djFlag == DocTab::Pending;
-    editor()->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, h.rowId, 0,
-                   pending ? h.djh : QString());
-    runModal(*editor());
+    TF_Kcdb_Sele* e = kept(m_editor);
+    e->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, h.rowId, 0, pending ? h.djh : QString());
+    runModal(*e);
 }
 
 TransferHeader TF_Kcdb::header() const
@@ -339,32 +289,18 @@ TransferHeader TF_Kcdb::header() const
 bool TF_Kcdb::saveChecks(DocEntryHeader&, bool&)
 {
     const TransferHeader h = header();
-    const QString refusal = transferSaveRefusal(lineCount(), h);
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    const QString shortText = checkTkcsl(number(), h.ckOut, QStringLiteral("DB"));
-    if (!shortText.isEmpty()) {
-        if (!isTrue(csKc)) {
-            Prompt::info(shortText, Prompt::kSystemTitle, this);
-            return false;
-        }
-        if (!Prompt::yesNo(shortText, Prompt::kInfoTitle, this))
-            return false;
-    }
-    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+    return passes(transferSaveRefusal(lineCount(), h))
+           && askStockNotice({checkTkcsl(number(), h.ckOut, QStringLiteral("DB")), isTrue(csKc)}, this) && confirmSave();
 }
 
 void TF_Kcdb::saveDocument(const DocEntryHeader&, bool) { saveTransfer(number(), header()); }
 
 bool TF_Kcdb::entryPrintable()
 {
-    if (comCk->currentText() == comCk2->currentText()) {
-        Prompt::info(QStringLiteral("调出仓库与调入仓库不能相同！"), Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
+    const bool same = comCk->currentText() == comCk2->currentText();
+    if (same)
+        tell(QStringLiteral("调出仓库与调入仓库不能相同！"));
+    return !same;
 }
 
 bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
@@ -372,9 +308,7 @@ bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
     const QString base = csDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2") : QStringLiteral("kcdbd");
     if (!prepareDocumentReport(report, base, djh, flag == QLatin1String("2") ? QStringLiteral("kcdb") : QString(), QStringLiteral("DB")))
         return false;
-    report.setVariable(QStringLiteral("comName"), companyName);
-    report.setVariable(QStringLiteral("comTele"), companyTele);
-    report.setVariable(QStringLiteral("comAddress"), companyAddress);
+    setCompanyVariables(report);
     if (flag == QLatin1String("1")) {
         report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
         report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
@@ -385,41 +319,20 @@ bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
     return true;
 }
 
-// ---------------------------------------------------------------- pending tab
-
-bool TF_Kcdb::approvePending(const QString& number)
-{
-    if (!Prompt::yesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
-        return false;
-    const QString refusal = approvePendingTransfer(number, askStock);
-    if (!refusal.isEmpty())
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-    return true;
-}
-
-ApproveAllOutcome TF_Kcdb::approveAll(const QStringList& numbers)
-{
-    return docApproveAll(numbers, [this](const QString& n) { return approvePendingTransfer(n, askStock); });
-}
-
-QString TF_Kcdb::redatePending(const QString& number) { return redateByDate(number, redateDocument); }
-
 // ---------------------------------------------------------------- query tab
 
 bool TF_Kcdb::advancedQuery()
 {
-    if (!m_cx)
-        m_cx = new TF_Kcdb_Cx(this);
-    m_cx->FormActivate();
-    runModal(*m_cx);
-    if (!m_cx->confirmed)
+    TF_Kcdb_Cx* cx = kept(m_cx);
+    cx->FormActivate();
+    runModal(*cx);
+    if (!cx->confirmed)
         return false;
-    criteria = {m_cx->ckOut(), m_cx->ckIn(), m_cx->uSn()};
+    criteria = {cx->ckOut(), cx->ckIn(), cx->uSn()};
     return true;
 }
 
 StockPostingOutcome TF_Kcdb::unapproveDocument(const QString& number)
 {
-    return unapproveStockDoc(transferPosting(), number,
-                             [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    return unapproveStockDoc(transferPosting(), number, [this](const QString& question) { return ask(question); });
 }

@@ -22,9 +22,7 @@ public:
     explicit TF_Kcdb(QWidget* parent = nullptr);
 
     void FormActivate() override;
-    void openGridViewData(const QString& djh) override;
     void barcodeEnter() override {}
-    void btnAddClick() override;
     void dateCgChange() { dateChange(); }
     // Fills `report` for the transfer: "1" from the entry tab, "2" from the stored transfer.
     bool setPrinPara(const QString& djh, const QString& flag) override;
@@ -46,16 +44,9 @@ public:
     TransferQueryCriteria criteria;
 
 protected:
-    void setEntryButtons(bool hasLines) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     bool entryPrintable() override;
-    std::unique_ptr<TF_DocCheck> newCheckDialog() override { return nullptr; }
-    bool approvePending(const QString& number) override;
-    ApproveAllOutcome approveAll(const QStringList& numbers) override;
-    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
-    QString redatePending(const QString& number) override;
-    void recomputePending(const QString&) override {}
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
     bool advancedQuery() override;
@@ -63,10 +54,6 @@ protected:
     StockPostingOutcome unapproveDocument(const QString& number) override;
 
 private:
-    void fillHandlerCombo();
-    TF_Kcdb_Add* picker();
-    TF_Kcdb_Sele* editor();
-
     TF_Kcdb_Add* m_picker = nullptr;
     TF_Kcdb_Sele* m_editor = nullptr;
     TF_Kcdb_Cx* m_cx = nullptr;

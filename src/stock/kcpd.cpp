@@ -15,11 +15,11 @@
 #include "core/dcomm.h"
 #include "core/formats.h"
 #include "core/modidate.h"
+#include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
@@ -117,30 +117,28 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     auto* kcslCaption = new QLabel(QStringLiteral("库存数量："));
     auto* pdslCaption = new QLabel(QStringLiteral("盘点数量："));
 
-    EntryTabSetup e;
+    EntryTabSetup e = entryTabWithoutPartner();
     e.warehouse = QStringLiteral("盘点仓库：");
     e.date = QStringLiteral("开单日期：");
     e.note = QStringLiteral("备         注：");
     e.noteColumn = QStringLiteral("pd_note");
-    e.partnerPanel = false;
-    e.money = false;
-    e.barcodePanel = false;
     e.addCaption = QStringLiteral("产品添加(F2)");
     e.grid = kEntryColumns;
+    e.linesSql = QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
+                                "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
+                                "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = E_ID;
     e.menu = {};  // the entry grid has no pop-up menu
     e.afterAdd = {btnImport};
     e.footWidgets = {kcslCaption, tkcsl, pdslCaption, tpdsl};
 
-    PendingTabSetup p;
+    PendingTabSetup p = pendingTabWithoutPartner();
     p.linesPartner = QStringLiteral("单据详细信息：");
     p.note = QStringLiteral("说明：“待审核”的盘点单只有变成“已审核”状态后，才会使库存量发生变化。“已审核”状态的单"
                             "据不允许再修改，“待审核”的单据允许修改");
     p.searchCaption = QStringLiteral("单据编号：");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerFilter = false;
-    p.partnerColumn = 0;  // the number is shown over the lines
     p.warehouseSnColumn = P_CKSN;
     p.dateColumn = P_DATE;
     p.lineIdColumn = L_ID;
@@ -149,6 +147,9 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
                                 "coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0),a.pd_dj,a.pd_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? order by a.id desc");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return stocktakePendingListSql(key, params); };
+    p.recompute = recomputeStocktakeTotals;
+    p.redate = redateDocument;
+    p.approveAsked = approveStocktake;
     p.list.title = QStringLiteral("待审核库存盘点单");
     p.list.columns = {{"单据号", "gl_djh", 40},        {"盘点日期", "pd_rq", 28},       {"盘点数量", "pd_sl", 30, 2, true},
                       {"库存数量", "kc_sl", 30, 2, true}, {"差异数量", "cysl", 30, 2, true}, {"备注", "pd_note", 89},
@@ -250,12 +251,7 @@ void TF_Kcpd::FormActivate()
 
 void TF_Kcpd::openGridViewData(const QString& djh)
 {
-    openQuery(Q_Kcpdsp,
-              QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
-                             "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
-                             "where a.gl_djh=? and a.a_name=? order by a.id"),
-              {djh, adminName});
-    applyGridColumns(gridKcpdsp, &Q_Kcpdsp, kEntryColumns);
+    DocWindow::openGridViewData(djh);
     updateBottomTotals();
 }
 
@@ -266,52 +262,18 @@ void TF_Kcpd::updateBottomTotals()
     tpdsl->setText(formatSl(t.pdsl));
 }
 
-void TF_Kcpd::setEntryButtons(bool hasLines)
-{
-    DocWindow::setEntryButtons(hasLines);
-    // The warehouse stays while the sheet has lines: they are its batches.
-    comCk->setEnabled(!hasLines);
-}
-
 void TF_Kcpd::entryDeleteLine(qint64 id) { deleteStocktakeEntryLine(id, number()); }
 
-TF_Kcpd_Add* TF_Kcpd::picker()
-{
-    if (!m_picker)
-        m_picker = new TF_Kcpd_Add(this);
-    // The picker's own editor is shown the way this window shows its dialogs.
-    m_picker->runModal = [this](QDialog& d) { return runModal(d); };
-    return m_picker;
-}
+TF_Kcpd_Import* TF_Kcpd::importer() { return kept(m_import); }
 
-TF_Kcpd_Sele* TF_Kcpd::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Kcpd_Sele(this);
-    return m_editor;
-}
-
-TF_Kcpd_Import* TF_Kcpd::importer()
-{
-    if (!m_import)
-        m_import = new TF_Kcpd_Import(this);
-    return m_import;
-}
-
-QString TF_Kcpd::addGoods(const HandOff& h)
-{
-    TF_Kcpd_Add* p = picker();
-    p->handOff = h;
-    runModal(*p);
-    return p->handOff.djh;
-}
+QString TF_Kcpd::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
 void TF_Kcpd::editLine(const HandOff& h)
 {
     const bool pending = h.djFlag == DocTab::Pending;
-    editor()->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, {}, {}, h.rowId,
-                   pending ? h.djh : QString());
-    runModal(*editor());
+    TF_Kcpd_Sele* e = kept(m_editor);
+    e->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, {}, {}, h.rowId, pending ? h.djh : QString());
+    runModal(*e);
 }
 
 void TF_Kcpd::btnImportClick()
@@ -322,8 +284,7 @@ void TF_Kcpd::btnImportClick()
     const QString moved = d->number();
     if (!moved.isEmpty() && moved != number())
         gldjh->setText(moved);
-    openGridViewData(number());
-    setEntryButtons(lineCount() > 0);
+    showEntryLines();
 }
 
 StocktakeHeader TF_Kcpd::header() const
@@ -338,12 +299,7 @@ StocktakeHeader TF_Kcpd::header() const
 
 bool TF_Kcpd::saveChecks(DocEntryHeader&, bool&)
 {
-    const QString refusal = stocktakeSaveRefusal(lineCount(), number(), day(dateCg->date()));
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    return Prompt::yesNo(docSaveQuestion(kind()), Prompt::kInfoTitle, this);
+    return passes(stocktakeSaveRefusal(lineCount(), number(), day(dateCg->date()))) && confirmSave();
 }
 
 void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number(), header()); }
@@ -375,16 +331,6 @@ bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
 
 // ---------------------------------------------------------------- pending tab
 
-bool TF_Kcpd::approvePending(const QString& number)
-{
-    if (!Prompt::yesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
-        return false;
-    const QString refusal = approveStocktake(number);
-    if (!refusal.isEmpty())
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-    return true;
-}
-
 ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
 {
     ApproveAllOutcome out;
@@ -394,24 +340,17 @@ ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
     return out;
 }
 
-QString TF_Kcpd::redatePending(const QString& number) { return redateByDate(number, redateDocument); }
-
-void TF_Kcpd::recomputePending(const QString& number) { recomputeStocktakeTotals(number); }
-
 // ---------------------------------------------------------------- query tab
 
 void TF_Kcpd::btnUnChkClick()
 {
     if (!queryTab->btnUnChk->isEnabled())
         return;
-    if (queryTab->view() != 0) {
-        Prompt::info(queryTab->setup().unapproveOnlyFirst, Prompt::kSystemTitle, this);
-        return;
-    }
+    if (queryTab->view() != 0)
+        return tell(queryTab->setup().unapproveOnlyFirst);
     if (queryTab->currentDocument().isEmpty())
         return;
-    if (!Prompt::yesNo(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）"),
-                       Prompt::kInfoTitle, this))
+    if (!ask(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）")))
         return;
     const QueryPeriod r = queryTab->period();
     const PagedSelect list = stocktakeQuery(r.from, r.to, r.key, false);
@@ -422,8 +361,7 @@ void TF_Kcpd::btnUnChkClick()
     q.finish();
     const QString refused = reverseAllStocktakes(numbers);
     queryTab->search();
-    if (!refused.isEmpty())
-        Prompt::info(refused, Prompt::kSystemTitle, this);
+    passes(refused);
 }
 
 void TF_Kcpd::unapproveCurrent()
@@ -431,10 +369,8 @@ void TF_Kcpd::unapproveCurrent()
     if (!queryTab->btnUnChk->isEnabled())
         return;
     const QString n = queryTab->currentNumber();
-    if (n.isEmpty() || !Prompt::yesNo(QStringLiteral("您确定要取消审核当前选中的单据吗！"), Prompt::kInfoTitle, this))
+    if (n.isEmpty() || !ask(QStringLiteral("您确定要取消审核当前选中的单据吗！")))
         return;
-    const QString refused = reverseStocktake(n);
-    if (!refused.isEmpty())
-        Prompt::info(refused, Prompt::kSystemTitle, this);
+    passes(reverseStocktake(n));
     queryTab->search();
 }

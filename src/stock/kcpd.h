@@ -44,21 +44,13 @@ public:
     QPushButton* btnImport;
     QSqlQueryModel &Q_Kcpdsp = Q_Lines, &Q_Kcpd = Q_Shdj, &Q_Kcpd2 = Q_Shsp;
 
-    TF_Kcpd_Add* picker();
-    TF_Kcpd_Sele* editor();
     TF_Kcpd_Import* importer();
 
 protected:
-    void setEntryButtons(bool hasLines) override;
     void entryDeleteLine(qint64 id) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
-    std::unique_ptr<TF_DocCheck> newCheckDialog() override { return nullptr; }
-    bool approvePending(const QString& number) override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
-    TF_ModiDateHeader* newDateDialog() override { return nullptr; }
-    QString redatePending(const QString& number) override;
-    void recomputePending(const QString& number) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 

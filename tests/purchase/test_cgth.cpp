@@ -227,7 +227,7 @@ TEST_F(CgthTest, SaveChecksStockAndTheWholeReceiptMarkFollowsTheReturn)
     };
     line(QStringLiteral("10000001"), 25);
     csKc = QStringLiteral("0");
-    CgthStockNotice n = cgthSaveStockNotice(djh, QStringLiteral("100001"));
+    StockNotice n = cgthSaveStockNotice(djh, QStringLiteral("100001"));
     EXPECT_FALSE(n.question);
     EXPECT_TRUE(n.text.endsWith(QStringLiteral("不能退货！"))) << n.text.toStdString();
     execSql(QStringLiteral("update jxc_thsp set th_sl=4, th_zsl=4, th_zje=24 where gl_djh=?"), {djh});
