@@ -144,10 +144,15 @@ TEST_F(PostSpxsTest, StockAndLedgerRowsOfSalesAndReturns)
          -10, "药品(赠品)"},
         {"a box of ten without a stock row", false, {"10000002", 2, 80, 30, 10}, "10000002", {-20, -20, 20, 3, -20, -20}, 20, 8, 3, 12, 100,
          "药品"},
+        // Whole prices over a whole unit factor keep their fraction on every engine.
+        {"a box of three at whole prices", false, {"10000002", 1, 10, 7, 3}, "10000002", {-3, -3, 3, 0, -3, -3}, 3, 3.333333, 2.333333, 5, 3,
+         "药品"},
         {"an imported line without unit factor", false, {"10000001", 3, 7, 5, 0}, "10000001", {-3, -3, 3, 0, -3, -3}, 3, 7, 5, 10.5, 6,
          "药品"},
         {"a return comes back whatever was shipped", true, {"10000001", 3, 8, 5}, "10000001", {3, 3, -3, 0, 3, 3}, -3, 8, 5, 0, -9, "药品"},
         {"a return of a box of ten", true, {"10000002", 1, 80, 30, 10}, "10000002", {10, 10, -10, 0, 10, 10}, -10, 8, 3, 0, -50, "药品"},
+        {"a return of a box of three at whole prices", true, {"10000002", 1, 10, 7, 3}, "10000002", {3, 3, -3, 0, 3, 3}, -3, 3.333333,
+         2.333333, 0, -3, "药品"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -186,7 +191,7 @@ TEST_F(PostSpxsTest, StockAndLedgerRowsOfSalesAndReturns)
     }
     // Sales never change the average cost.
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 5);
-    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("id2=id and ls_qxsl=0")), 6);
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("id2=id and ls_qxsl=0")), 7);
 }
 
 TEST_F(PostSpxsTest, ReceivableCashInvoiceFreightAndLog)

@@ -203,6 +203,10 @@ TEST_F(KccxRulesTest, ZeroBatchesGoEverywhereAndSearchFiltersBySupplierAndQuanti
               (QStringList{"10000003:12.00"}));
     // Anything but the four comparisons compares nothing.
     EXPECT_EQ(column(kccxSearchQuery(kAllWarehouses, {}, QStringLiteral("=0 or 1=1 --"), 0), QStringLiteral("kcsl")).size(), 3);
+    // Whole costs over whole stock keep their fraction: (12×1 + 2×2) / 14 = 1.14.
+    stock(QStringLiteral("10000003"), QStringLiteral("100001"), 2, 2, 2);
+    EXPECT_EQ(column(kccxSearchQuery(kAllWarehouses, QStringLiteral("100003"), {}, 0), QStringLiteral("cbjj")),
+              (QStringList{"10000003:1.14"}));
 }
 
 }  // namespace
