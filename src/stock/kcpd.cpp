@@ -353,13 +353,7 @@ void TF_Kcpd::btnUnChkClick()
     if (!ask(QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）")))
         return;
     const QueryPeriod r = queryTab->period();
-    const PagedSelect list = stocktakeQuery(r.from, r.to, r.key, false);
-    QStringList numbers;
-    QSqlQuery& q = openSelect(list.select + list.where + QStringLiteral(" order by ") + list.orderBy, list.params);
-    while (q.next())
-        numbers << sqlText(q.value(0));
-    q.finish();
-    const QString refused = reverseAllStocktakes(numbers);
+    const QString refused = reverseAllStocktakes(approvedStocktakeNumbers(r.from, r.to, r.key));
     queryTab->search();
     passes(refused);
 }

@@ -40,7 +40,17 @@ double warehouseCost(const QString& gSn, const QString& ckSn)
     return num(getSqlVariant(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn}));
 }
 
-QString joined(const QStringList& texts) { return texts.join(QStringLiteral("\r\n\r\n")); }
+// The refusals of `step` over each number, joined; empty when none was refused.
+QString refusalsOf(const QStringList& numbers, QString (*step)(const QString&))
+{
+    QStringList refused;
+    for (const QString& n : numbers) {
+        const QString m = step(n);
+        if (!m.isEmpty())
+            refused << m;
+    }
+    return refused.join(QStringLiteral("\r\n\r\n"));
+}
 
 }  // namespace
 
@@ -82,16 +92,9 @@ QString stocktakeSaveRefusal(int lineCount, const QString& number, const QString
 QString saveStocktake(const QString& shown, const StocktakeHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
-        double pdsl = 0, kcsl = 0;
-        QSqlQuery& q = openSelect(QStringLiteral("select sum(pd_sl), sum(kc_sl) from jxc_kcpdsp where gl_djh=? and a_name=?"),
-                                  {djh, s(adminName)});
-        if (q.next()) {
-            pdsl = num(q.value(0));
-            kcsl = num(q.value(1));
-        }
-        q.finish();
+        const StocktakeTotals t = stocktakeEntryTotals(djh);
         insertRow(QStringLiteral("jxc_kcpd"),
-                  {{"gl_djh", djh}, {"pd_sl", pdsl}, {"kc_sl", kcsl}, {"pd_status", 0}, {"pd_rq", h.date},
+                  {{"gl_djh", djh}, {"pd_sl", t.pdsl}, {"kc_sl", t.kcsl}, {"pd_status", 0}, {"pd_rq", h.date},
                    {"pd_note", cutToWidth(filterStr(h.note.trimmed()), 100)}, {"pd_checker", ""}, {"pd_chkrq", ""},
                    {"ck_sn", s(h.ckSn)}, {"u_sn", s(h.uSn)}, {"a_name", s(adminName)}});
     };
@@ -161,16 +164,7 @@ QString approveStocktake(const QString& number)
     return postingMessage(approveStockDoc(stocktakePosting(), number), number, QStringLiteral("审核"));
 }
 
-QString approveAllStocktakes(const QStringList& numbers)
-{
-    QStringList refused;
-    for (const QString& n : numbers) {
-        const QString m = approveStocktake(n);
-        if (!m.isEmpty())
-            refused << m;
-    }
-    return joined(refused);
-}
+QString approveAllStocktakes(const QStringList& numbers) { return refusalsOf(numbers, approveStocktake); }
 
 QString reverseStocktake(const QString& number)
 {
@@ -183,15 +177,17 @@ QString reverseStocktake(const QString& number)
     return postingMessage(reverseStockDoc(stocktakePosting(), number), number, QStringLiteral("取消审核"));
 }
 
-QString reverseAllStocktakes(const QStringList& numbers)
+QString reverseAllStocktakes(const QStringList& numbers) { return refusalsOf(numbers, reverseStocktake); }
+
+QStringList approvedStocktakeNumbers(const QString& from, const QString& to, const QString& key)
 {
-    QStringList refused;
-    for (const QString& n : numbers) {
-        const QString m = reverseStocktake(n);
-        if (!m.isEmpty())
-            refused << m;
-    }
-    return joined(refused);
+    const PagedSelect list = stocktakeQuery(from, to, key, false);
+    QStringList numbers;
+    QSqlQuery& q = openSelect(list.select + list.where + QStringLiteral(" order by ") + list.orderBy, list.params);
+    while (q.next())
+        numbers << sqlText(q.value(0));
+    q.finish();
+    return numbers;
 }
 
 // ---------------------------------------------------------------- picker and editor

@@ -129,3 +129,6 @@ PagedSelect stocktakeQuery(const QString& from, const QString& to, const QString
 // The lines of one sheet for the grid under the 单据表: g_sn, g_name, gg_name, dw_name, pd_sl,
 // kc_sl, cysl, pd_dj, pd_zje, t_yxq, t_ph.
 PagedSelect stocktakeSheetLines(const QString& number);
+// The numbers the 单据表 lists for the period and key, in its order: what "取消审核" of the
+// whole list takes back.
+QStringList approvedStocktakeNumbers(const QString& from, const QString& to, const QString& key);
