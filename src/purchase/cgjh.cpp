@@ -166,11 +166,9 @@ void TF_Cgjh::FormActivate()
         return;
     showDefaultPartner();
     jsn->setText(getNewDjh(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ")));
-    openGridViewData(number());
-    if (lineCount() > 0) {
-        setEntryButtons(true);
+    showEntryLines();
+    if (lineCount() > 0)
         updateBottomJe();
-    }
     fillHandlerCombo(QStringLiteral("where u_cg<>0"));
     fillWarehouseCombo();
     endActivate(QStringLiteral("cg"));

@@ -154,15 +154,6 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
 
 // ---------------------------------------------------------------- activation
 
-void TF_Cgth::fillHandlerCombo()
-{
-    const QString shown = comUser->currentText();
-    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                     QStringLiteral("where u_cg<>0"), {});
-    const int kept = shown.isEmpty() ? -1 : comUser->findText(shown);
-    comUser->setCurrentIndex(kept >= 0 ? kept : (comUser->count() > 0 ? 0 : -1));
-}
-
 void TF_Cgth::FormActivate()
 {
     // A whole receipt handed over by the purchase query keeps the header it filled.
@@ -172,7 +163,7 @@ void TF_Cgth::FormActivate()
     if (!handedOver) {
         showDefaultPartner();
         jsn->setText(docOpeningNumber(kind()));
-        fillHandlerCombo();
+        fillHandlerCombo(QStringLiteral("where u_cg<>0"));
         fillWarehouseCombo();
     }
     showEntryLines();
@@ -251,7 +242,7 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
     curGhsSn = p.ghsSn;
     fillWarehouseCombo();
     comCk->setCurrentIndex(comCk->findText(p.ckName));
-    fillHandlerCombo();
+    fillHandlerCombo(QStringLiteral("where u_cg<>0"));
     comUser->setCurrentIndex(comUser->findText(p.uName));
     fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
@@ -263,22 +254,6 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
     showEntryLines();
 }
 
-CgthHeader TF_Cgth::header(const DocEntryHeader& h) const
-{
-    CgthHeader c;
-    c.ghsSn = h.partnerSn;
-    c.ckSn = h.ckSn;
-    c.uSn = h.uSn;
-    c.date = h.date;
-    c.yfje = h.yfje;
-    c.sfje = h.sfje;
-    c.fpje = h.fpje;
-    c.note = h.note;
-    c.fpno = h.fpno;
-    c.kmmc = h.kmmc;
-    return c;
-}
-
 bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 {
     return passes(cgthSaveRefusal(lineCount(), tghs->text(), comUser->currentText(), comCk->currentText()))
@@ -287,7 +262,7 @@ bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveCgth(number(), header(h), approveNow, zdthDjh);
+    saveCgth(number(), h, approveNow, zdthDjh);
     zdthDjh.clear();
 }
 

@@ -59,9 +59,7 @@ protected:
     void editLine(const HandOff& h) override;
 
 private:
-    void fillHandlerCombo();
     void applyVisibility();
-    CgthHeader header(const DocEntryHeader& h) const;
 
     TF_Cgth_Add* m_picker = nullptr;
     TF_Cgth_Sele* m_editor = nullptr;

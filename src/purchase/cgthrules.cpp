@@ -65,7 +65,7 @@ QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNo
 {
     auto writeHeader = [&](const QString& djh) {
         insertRow(QStringLiteral("jxc_thd"), {{"gl_djh", djh},
-                                              {"ghs_sn", s(h.ghsSn)},
+                                              {"ghs_sn", s(h.partnerSn)},
                                               {"ck_sn", s(h.ckSn)},
                                               {"th_thrq", s(h.date)},
                                               {"th_yfje", roundStored(-h.yfje)},

@@ -13,12 +13,9 @@
 // A return made from a whole receipt marks that receipt (j_th, j_dhdid) with its number while it
 // exists. Lines, picker and editor rules are in purchaserules.h. The window only calls these.
 
-// A return header as the entry tab fills it; amounts as shown (positive).
-struct CgthHeader {
-    QString ghsSn, ckSn, uSn, date;
-    double yfje = 0, sfje = 0, fpje = 0;
-    QString note, fpno, kmmc;
-};
+// A return header as the entry tab fills it; amounts as shown (positive), the partner is the
+// supplier. Settlement, source number, freight and packing are not stored on a return.
+using CgthHeader = DocEntryHeader;
 
 // The save's checks in order: lines, supplier, staff, warehouse. Empty when it may be saved.
 QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QString& userText, const QString& warehouseText);

@@ -111,6 +111,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     e.addNeedsPartner = QStringLiteral("请选择客户！");
     e.barcodePanel = false;
     e.settlement = false;
+    e.freightBoxes = false;
 
     PendingTabSetup p = pendingTabFor(customers);
     p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
@@ -138,6 +139,9 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     p.exportTitle = QStringLiteral("待审核退货单");
     p.redateCaption = QStringLiteral("更改日期");
     p.menu.approve = QStringLiteral("审核单据(&W)");
+    p.amountColumns = {P_YFJE, P_SFJE, P_WFJE};
+    p.freightColumns = {};
+    p.sourceNumberColumn = -1;
 
     QWidget* entry = buildEntryTab(e);
     QWidget* pending = buildPendingTab(p);
@@ -188,14 +192,7 @@ void TF_Xsth::applyVisibility()
 {
     const bool price = rightSj;
     const bool tax = price && isPriceVisible(csHs, QStringLiteral("xs"));
-    for (CurrencyEdit* e : {tsfje, tyfje, tfpje})
-        setJeEdit(e);
-    for (QWidget* w : m_amountWidgets)
-        w->setVisible(price);
-    for (QWidget* w : m_freightWidgets)
-        w->hide();
-    for (QWidget* w : m_invoiceWidgets)
-        w->setVisible(isTrue(csKp));
+    applyCommonVisibility(price, false);
 
     for (int c : {E_DJ, E_ZJE})
         showGridColumn(gridXssp, c, price);
@@ -205,8 +202,6 @@ void TF_Xsth::applyVisibility()
     // Without the tax columns the lines fill the window.
     gridXssp->view()->horizontalHeader()->setStretchLastSection(!tax);
 
-    for (int c : {P_YFJE, P_SFJE, P_WFJE})
-        showGridColumn(gridShth, c, price);
     btnPrintList->setEnabled(price);
     for (int c : {L_CBJ, L_ZCB})
         showGridColumn(gridShthsp, c, rightCbj);
@@ -238,18 +233,7 @@ bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    XsthHeader x;
-    x.khSn = h.partnerSn;
-    x.ckSn = h.ckSn;
-    x.uSn = h.uSn;
-    x.date = h.date;
-    x.yfje = h.yfje;
-    x.sfje = h.sfje;
-    x.fpje = h.fpje;
-    x.note = h.note;
-    x.fpno = h.fpno;
-    x.kmmc = h.kmmc;
-    saveXsth(number(), x, approveNow, zdthDjh);
+    saveXsth(number(), h, approveNow, zdthDjh);
     // The sale is marked; the next entry is an ordinary return again.
     zdthDjh.clear();
 }

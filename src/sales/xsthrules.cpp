@@ -144,7 +144,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
 {
     auto writeHeader = [&](const QString& djh) {
         insertRow(QStringLiteral("jxc_xsthd"), {{"gl_djh", djh},
-                                                {"kh_sn", s(h.khSn)},
+                                                {"kh_sn", s(h.partnerSn)},
                                                 {"ck_sn", s(h.ckSn)},
                                                 {"th_xsrq", s(h.date)},
                                                 {"th_yfje", roundStored(-h.yfje)},

@@ -22,12 +22,9 @@ using XsthAsk = std::function<bool(const QString& question)>;
 // What the entry's lines come to: the operator's goods lines, without the difference line.
 double xsthEntryReceivable(const QString& djh);
 
-// A return header as the entry tab fills it; amounts as shown (positive).
-struct XsthHeader {
-    QString khSn, ckSn, uSn, date;
-    double yfje = 0, sfje = 0, fpje = 0;
-    QString note, fpno, kmmc;
-};
+// A return header as the entry tab fills it; amounts as shown (positive), the partner is the
+// customer. Settlement, source number, freight and packing are not stored on a return.
+using XsthHeader = DocEntryHeader;
 
 // The save's checks in order: lines, customer, staff, warehouse. Empty when it may be saved.
 QString xsthSaveRefusal(int lineCount, const QString& customerText, const QString& userText, const QString& warehouseText);

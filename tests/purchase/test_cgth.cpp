@@ -240,7 +240,7 @@ TEST_F(CgthTest, SaveChecksStockAndTheWholeReceiptMarkFollowsTheReturn)
     execSql(QStringLiteral("delete from jxc_thsp where g_sn='10000002'"));
 
     CgthHeader h;
-    h.ghsSn = h.ckSn = QStringLiteral("100001");
+    h.partnerSn = h.ckSn = QStringLiteral("100001");
     h.uSn = QStringLiteral("1001");
     h.date = today;
     h.yfje = 24;
@@ -281,7 +281,7 @@ TEST_F(CgthTest, ApproveAllPostsTheReturnsWhoseBatchesSufficeAndReportsTheRest)
                                                {"th_zje", 6 * sl}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2025-06-01"},
                                                {"t_mjph", "M1"}, {"a_name", adminName}, {"g_zhxs", 1}, {"th_dzl", 1}});
         CgthHeader h;
-        h.ghsSn = h.ckSn = QStringLiteral("100001");
+        h.partnerSn = h.ckSn = QStringLiteral("100001");
         h.uSn = QStringLiteral("1001");
         h.date = today;
         h.yfje = h.sfje = 6 * sl;

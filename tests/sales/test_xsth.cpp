@@ -383,6 +383,23 @@ TEST_F(XsthWindowTest, DateChangePassesOverANumberHoldingAnotherOperatorsLines)
     EXPECT_EQ(w.number().mid(2, 6), QDate::currentDate().toString(QStringLiteral("yyMMdd")));
 }
 
+// A return carries no freight, whatever csKddy says; the sale right shows the refund amounts of
+// the entry and of the pending list, not the settlement column beside them.
+TEST_F(XsthWindowTest, FreightNeverShowsAndTheSaleRightShowsTheAmounts)
+{
+    csKddy = QStringLiteral("1");
+    for (bool right : {false, true}) {
+        rightSj = right;
+        TF_Xsth& w = open();
+        EXPECT_FALSE(w.tyf->isVisibleTo(&w));
+        EXPECT_FALSE(w.tbzf->isVisibleTo(&w));
+        EXPECT_EQ(w.tyfje->isVisibleTo(&w), right);
+        for (int c : {4, 5, 6})
+            EXPECT_EQ(w.gridShth->view()->isColumnHidden(c), !right) << c;
+        EXPECT_FALSE(w.gridShth->view()->isColumnHidden(7));
+    }
+}
+
 TEST(XsthRegistration, TheMainWindowOpensTheReturnWindow)
 {
     registerSalesWindows();

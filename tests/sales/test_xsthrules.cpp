@@ -83,7 +83,7 @@ protected:
     XsthHeader header(double yf, double sf)
     {
         XsthHeader h;
-        h.khSn = QStringLiteral("100001");
+        h.partnerSn = QStringLiteral("100001");
         h.ckSn = QStringLiteral("100001");
         h.uSn = uSn;
         h.date = today;
