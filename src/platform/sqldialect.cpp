@@ -52,9 +52,9 @@ QString addColumnSql(SqlEngine engine, const QString& table, const ColumnDef& co
     return QStringLiteral("alter table %1 add column %2").arg(table, columnSql(engine, column));
 }
 
-QString createIndexSql(const QString& table, const QStringList& columns, bool unique, bool ifMissing)
+QString createIndexSql(const QString& table, const QStringList& columns, bool unique)
 {
-    return createIndexSql(SqlEngine::Sqlite, table, columns, {}, unique, ifMissing);
+    return createIndexSql(SqlEngine::Sqlite, table, columns, {}, unique, false);
 }
 
 QString createIndexSql(SqlEngine engine, const QString& table, const QStringList& columns, const QStringList& carried, bool unique,

@@ -38,12 +38,11 @@ QString createTableSql(SqlEngine engine, const QString& table, const std::vector
 QString addColumnSql(SqlEngine engine, const QString& table, const ColumnDef& column);
 
 // "create [unique] index ix_<table>_<cols> on <table> (<cols>)"; names stay unique per schema.
-// `ifMissing` leaves an index that exists alone.
-QString createIndexSql(const QString& table, const QStringList& columns, bool unique = false, bool ifMissing = false);
-// The same with `carried` columns after the key, named after `columns` alone. SQLite joins by
-// nested loops and sums a period fastest from an index that carries the summed columns;
-// PostgreSQL hashes and scans in parallel, and such an index only lures its planner into long
-// index scans, so there the text is empty: the engine does without it.
+QString createIndexSql(const QString& table, const QStringList& columns, bool unique = false);
+// The same with `carried` columns after the key, named after `columns` alone; `ifMissing` leaves an
+// index that exists alone. SQLite joins by nested loops and sums a period fastest from an index
+// that carries the summed columns; PostgreSQL hashes and scans in parallel, and such an index only
+// lures its planner into long index scans, so there the text is empty: the engine does without it.
 QString createIndexSql(SqlEngine engine, const QString& table, const QStringList& columns, const QStringList& carried, bool unique,
                        bool ifMissing);
 
