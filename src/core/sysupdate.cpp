@@ -40,13 +40,18 @@ void addMissingColumns(const QString& table, const QStringList& columns)
 // meet rows that break it, and the plain ones only speed reads.
 void addMissingIndexes()
 {
+    // Read once: creating an index that exists still locks its table on PostgreSQL, and this runs
+    // at every login while other workstations post.
     const QStringList present = SqlDialect::tables(dm()->ADOConn());
+    const QStringList indexes = SqlDialect::indexes(dm()->ADOConn());
     for (const Schema::TableDef& def : Schema::allTables()) {
         if (!present.contains(def.name.toLower()))
             continue;
         for (const Schema::IndexDef& index : def.indexes) {
+            if (index.unique || indexes.contains(SqlDialect::indexName(def.name, index.columns)))
+                continue;
             const QString sql = SqlDialect::createIndexSql(dm()->engine(), def.name, index.columns, index.carried, false, true);
-            if (!index.unique && !sql.isEmpty())
+            if (!sql.isEmpty())
                 execSql(sql);
         }
     }

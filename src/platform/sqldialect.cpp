@@ -62,10 +62,15 @@ QString createIndexSql(SqlEngine engine, const QString& table, const QStringList
 {
     if (!carried.isEmpty() && engine == SqlEngine::Postgres)
         return {};
-    const QString name = QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+    const QString name = indexName(table, columns);
     return QStringLiteral("create %1index %2%3 on %4 (%5)")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name, table,
              (columns + carried).join(QLatin1Char(',')));
+}
+
+QString indexName(const QString& table, const QStringList& columns)
+{
+    return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
 }
 
 bool tableExists(const QSqlDatabase& db, const QString& table)
@@ -84,6 +89,22 @@ QStringList tables(const QSqlDatabase& db)
     // An empty list reads as an empty database, which start-up fills: a failure must not look like one.
     if (q.lastError().isValid() || !q.isActive())
         throw DbError(QStringLiteral("无法读取数据库的表目录：%1").arg(q.lastError().text().trimmed()));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().toLower();
+    names.sort();
+    return names;
+}
+
+QStringList indexes(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (engineOf(db) == SqlEngine::Postgres)
+        q.exec(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
+    else
+        q.exec(QStringLiteral("select name from sqlite_master where type = 'index'"));
+    if (q.lastError().isValid() || !q.isActive())
+        throw DbError(QStringLiteral("无法读取数据库的索引目录：%1").arg(q.lastError().text().trimmed()));
     QStringList names;
     while (q.next())
         names << q.value(0).toString().toLower();

@@ -45,6 +45,8 @@ QString createIndexSql(const QString& table, const QStringList& columns, bool un
 // lures its planner into long index scans, so there the text is empty: the engine does without it.
 QString createIndexSql(SqlEngine engine, const QString& table, const QStringList& columns, const QStringList& carried, bool unique,
                        bool ifMissing);
+// The name createIndexSql gives an index on `columns`, lower case.
+QString indexName(const QString& table, const QStringList& columns);
 
 // Does the table exist in the current database (schema on PostgreSQL)?
 bool tableExists(const QSqlDatabase& db, const QString& table);
@@ -52,6 +54,8 @@ bool tableExists(const QSqlDatabase& db, const QString& table);
 // Tables of the current database (schema on PostgreSQL), lower case, sorted. Throws DbError when
 // the catalogue cannot be read; tableExists likewise.
 QStringList tables(const QSqlDatabase& db);
+// Every index name of the current database (schema on PostgreSQL), lower case, sorted.
+QStringList indexes(const QSqlDatabase& db);
 
 // Holds the lock named by `key` until the running transaction on `db` ends, so workstations that
 // draw numbers or post stock take turns. SQLite needs nothing more: a writing transaction there

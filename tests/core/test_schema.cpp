@@ -609,8 +609,13 @@ TEST_F(SchemaTest, UpgradeAddsThePlainIndexesAnOlderDatabaseLacks)
     upgradeDatabase();
     EXPECT_THROW(execSql(SqlDialect::createIndexSql("jxc_lsxsd", {"ls_xsrq"})), DbError);
     EXPECT_NO_THROW(execSql(SqlDialect::createIndexSql("jxc_lsxsd", {"gl_djh"}, true)));
-    // A second login finds them all there.
+    // A second login finds them all there, under the names the upgrade looks for.
     EXPECT_NO_THROW(upgradeDatabase());
+    const QStringList present = SqlDialect::indexes(dm()->ADOConn());
+    for (const Schema::TableDef& def : Schema::allTables())
+        for (const Schema::IndexDef& index : def.indexes)
+            if (!SqlDialect::createIndexSql(dm()->engine(), def.name, index.columns, index.carried, index.unique, false).isEmpty())
+                EXPECT_TRUE(present.contains(SqlDialect::indexName(def.name, index.columns))) << qPrintable(def.name);
 }
 
 // The ledger indexes that carry the statistics' summed columns are SQLite's alone, also after an
