@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/dockind.h"
 #include "core/sysvars.h"
 #include "platform/textwidth.h"
 
@@ -157,10 +158,8 @@ QString stemOf(const QString& prefix, const QDate& date)
 
 QStringList extraDjhTables(const QString& prefix)
 {
-    if (prefix == QLatin1String("XS"))
-        return {QStringLiteral("jxc_posxssp"), QStringLiteral("jxc_lsxssptemp")};
-    if (prefix == QLatin1String("XT"))
-        return {QStringLiteral("jxc_posthsp")};
+    if (const DocKind* kind = kindByPrefix(prefix))
+        return kind->sharedNumbers;
     if (prefix == QLatin1String("YF") || prefix == QLatin1String("FK") || prefix == QLatin1String("YS")
         || prefix == QLatin1String("SK"))
         return {QStringLiteral("jxc_ysyfk_dj")};
@@ -256,11 +255,10 @@ bool isDjhUsed(const QString& table, const QString& column, const QString& numbe
 {
     if (exists(table, column, number) && !exists(table, column, number, QStringLiteral(" and a_name=?"), {adminName}))
         return true;
-    if (number.startsWith(QLatin1String("XS")))
-        return exists(QStringLiteral("jxc_lsxssptemp"), QStringLiteral("gl_djh"), number)
-               || exists(QStringLiteral("jxc_posxssp"), QStringLiteral("gl_djh"), number);
-    if (number.startsWith(QLatin1String("XT")))
-        return exists(QStringLiteral("jxc_posthsp"), QStringLiteral("gl_djh"), number);
+    if (const DocKind* kind = kindByPrefix(number.left(2)))
+        for (const QString& shared : kind->sharedNumbers)
+            if (exists(shared, QStringLiteral("gl_djh"), number))
+                return true;
     return false;
 }
 

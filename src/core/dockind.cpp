@@ -1,5 +1,7 @@
 #include "core/dockind.h"
 
+#include "core/dockinds.h"
+
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/kcjs.h"
@@ -13,6 +15,14 @@ namespace {
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
+const DocKind* kindByPrefixIn(const QList<const DocKind*>& kinds, const QString& prefix)
+{
+    for (const DocKind* k : kinds)
+        if (k->prefix == prefix)
+            return k;
+    return nullptr;
+}
 
 bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
 
@@ -50,6 +60,84 @@ QString nextFreeNumber(const DocKind& k, const QString& date)
 // The binding of operators to warehouses, as the pending lists apply it.
 
 }  // namespace
+
+QString DocKind::partnerTable() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("jxc_ghsxx");
+    case DocPartner::Customer: return QStringLiteral("jxc_khxx");
+    case DocPartner::None: break;
+    }
+    return {};
+}
+
+QString DocKind::partnerKey() const { return head.partner; }
+
+QString DocKind::partnerName() const
+{
+    QString name = head.partner;
+    return name.replace(QStringLiteral("_sn"), QStringLiteral("_name"));
+}
+
+QString DocKind::partnerWord() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("供货商");
+    case DocPartner::Customer: return QStringLiteral("客户");
+    case DocPartner::None: break;
+    }
+    return {};
+}
+
+QString DocKind::printTemplate(bool showCost) const
+{
+    if (print.setting && !print.setting->isEmpty())
+        return *print.setting;
+    return showCost || print.costless.isEmpty() ? print.base : print.costless;
+}
+
+DocShape DocKind::shape() const
+{
+    // A column the kind lacks reads as the constant the postings expect of it.
+    const auto col = [](const QString& c, const char* none) { return c.isEmpty() ? QString::fromLatin1(none) : QStringLiteral("a.") + c; };
+    return DocShape{docWord, header, number, partnerTable(), partnerKey(), partnerName(), partnerWord(),
+                    {col(head.date, "''"), col(head.payable, "0"), col(head.paid, "0"), col(head.settlement, "1"),
+                     col(head.account, "''"), col(head.invoiceAmount, "0"), col(head.invoiceNo, "''"), col(head.freight, "0"),
+                     col(head.packing, "0"), col(head.whoPays, "''"), col(head.note, "''"), col(head.source, "''")}};
+}
+
+namespace {
+
+QList<const DocKind*>& registeredKinds()
+{
+    static QList<const DocKind*> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+void registerDocKind(const DocKind& kind)
+{
+    QList<const DocKind*>& kinds = registeredKinds();
+    for (const DocKind* k : kinds)
+        if (k->prefix == kind.prefix)
+            return;
+    kinds.append(&kind);
+}
+
+QList<const DocKind*> docKinds()
+{
+    QList<const DocKind*> all{&cgjhKind(), &cgthKind(), &spxsKind(), &xsthKind(), &transferKind(), &stocktakeKind()};
+    for (const DocKind* k : registeredKinds())
+        if (!kindByPrefixIn(all, k->prefix))
+            all.append(k);
+    return all;
+}
+
+const DocKind* kindByPrefix(const QString& prefix)
+{
+    return kindByPrefixIn(docKinds(), prefix);
+}
 
 QString docOpeningNumber(const DocKind& kind) { return getNewDjh(kind.header, kind.number, kind.prefix); }
 
@@ -182,7 +270,7 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
     if (partner == kind.allPartners || partner == kind.currentPartner)
         partner.clear();
     const QString key = filterStr(keyText.trimmed());
-    const DocShape& sh = kind.shape;
+    const DocShape sh = kind.shape();
     QString jm = sh.partnerKey;
     jm.replace(QStringLiteral("_sn"), QStringLiteral("_jm"));
     QString sql = QStringLiteral(" and a.") + kind.status + QStringLiteral("=0");

@@ -14,8 +14,40 @@
 // either approves it at once or leaves it on the pending tab, where any operator allowed to see
 // it may still change its lines, re-date it, delete it or approve it.
 
+// Header columns by what they hold; empty where the kind has none.
+struct DocColumns {
+    QString date;                                // j_jhrq
+    QString partner;                             // ghs_sn or kh_sn; the partner table follows from DocKind::partner
+    QString warehouse = QStringLiteral("ck_sn");  // the warehouse whose stock the lines use: ck_out of a transfer
+    QString warehouse2;                          // the other warehouse of a kind between two: ck_in
+    QString handler = QStringLiteral("u_sn");
+    QString payable, paid, settlement, account;  // j_yfje, j_sfje, j_jsfs, j_kmmc
+    QString note, source;                        // j_note, j_sn2 (the number it was made from)
+    QString invoiceNo, invoiceAmount;            // j_fpno, j_fpje
+    QString freight, packing, whoPays;           // j_yf, j_bzf, j_yffs
+};
+
+// How a document of the kind is printed: its template and the variables' kind for the printed
+// document (printvars.h).
+struct DocPrint {
+    QString base;                      // "cgjh"
+    QString costless;                  // printed for operators who may not see costs: "cgjh2"; empty: `base`
+    const QString* setting = nullptr;  // the parameter that names the template where one does (frxSpxs)
+    QString variables;                 // "cgjh"
+};
+
+// Whom a document is made out to.
+enum class DocPartner { None, Supplier, Customer };
+
+// Whose staff the handler combo and the staff picker offer.
+enum class StaffRole { None, Purchasing, Stock, Sales, SalesReturn };
+
+// One document kind, described once: every layer (the window kit, its dialogs, the postings,
+// numbering, re-dating, printing and reprinting) reads it instead of naming tables and columns
+// of its own. Written with designated initialisers, beside the kind's postings.
 struct DocKind {
     QString prefix;        // two letters of the number: "CJ"
+    QString docWord;       // in messages and the log: "进货单"
     QString header;        // header table: jxc_jhd
     QString lines;         // line table: jxc_jhsp
     QString number;        // number column of the header: j_sn or gl_djh
@@ -25,14 +57,18 @@ struct DocKind {
     QString checkDate;     // approval date: j_chkrq
     QString lineTotal;     // what a line adds to the payable or receivable: jh_zje
     QString basket;        // the picker's staging table: jxc_tempspxf2
-    DocShape shape;        // how the postings read its header
-    QString rightGroup;    // rights group and digits: cggl, open 1, pending tab 6
+    DocColumns head;
+    DocPartner partner = DocPartner::None;
+    StaffRole staff = StaffRole::None;
+    QString rightGroup;    // rights group and digits: cggl, open 1, pending tab 6, un-approval on its query
     int rightDigit = 1;
     int pendingDigit = 6;
+    int unapproveDigit = 0;
+    // Further line tables whose numbers this kind's numbers pass over (the till's sale lines).
+    QStringList sharedNumbers;
     QString entryTag;      // djFlag of the entry tab: "cgjh"; the pending tab adds "sh"
     QString callTag;       // callFlag for the staff and remark choosers: "jh"
-    QString templateName;  // report template base name: "cgjh"
-    QString docWord;       // in messages and the log: "进货单"
+    DocPrint print;
     QString allPartners;   // partner texts of the pending search meaning "everyone"
     QString currentPartner;
     QString approvedHint;  // second part of the save question with direct approval
@@ -40,7 +76,23 @@ struct DocKind {
 
     QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
     QString pendingTag() const { return entryTag + QStringLiteral("sh"); }
+    // The partner table with its code and name columns ("jxc_ghsxx", "ghs_sn", "ghs_name"), and
+    // its word in messages; empty for a kind without a partner.
+    QString partnerTable() const;
+    QString partnerKey() const;
+    QString partnerName() const;
+    QString partnerWord() const;
+    // The template of a stored document, for an operator who may see costs or not.
+    QString printTemplate(bool showCost) const;
+    // How the postings read the header, from the columns above.
+    DocShape shape() const;
 };
+
+// The kinds every layer can find by the prefix of a number: the kinds described in core are
+// always known; a subsystem registers the kinds it describes when it registers its windows.
+void registerDocKind(const DocKind& kind);
+const DocKind* kindByPrefix(const QString& prefix);
+QList<const DocKind*> docKinds();
 
 // The difference line's goods: never counts as goods of the document.
 inline const QString kDifferenceGoods = QStringLiteral("00000000");

@@ -1039,7 +1039,7 @@ void DocWindow::btnUserClick()
     callFlag = m_kind.callTag;
     // The list is refilled first, so a staff member added meanwhile is offered.
     if (runModal(*m_user) == QDialog::Accepted)
-        refillStaffCombo(comUser, m_kind.callTag, m_user->picked());
+        refillStaffCombo(comUser, m_kind.staff, m_user->picked());
     callFlag.clear();
 }
 

@@ -144,7 +144,7 @@ PendingTabSetup pendingTabWithoutPartner()
 
 DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
 {
-    const DocShape& d = kind.shape;
+    const DocShape d = kind.shape();
     DocCheckSetup s;
     s.kind = kind;
     s.selectSql = QStringLiteral("select a.%1,%2,b.%3,c.ck_name,d.u_name,a.a_name,%4,a.ck_sn from %5 a left join %6 b on a.%7=b.%7 "
@@ -162,7 +162,7 @@ DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const 
 
 DocDateSetup dateSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
 {
-    const DocShape& d = kind.shape;
+    const DocShape d = kind.shape();
     DocDateSetup s;
     s.kind = kind;
     s.selectSql = QStringLiteral("select %1,c.ck_name,b.%2,%3 from %4 a left join %5 b on a.%6=b.%6 "

@@ -10,6 +10,7 @@
 #include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/goodslist.h"
+#include "core/dockinds.h"
 #include "core/posting.h"
 #include "core/preparedsql.h"
 #include "core/rights.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-const DocShape kReceipt = {
-    QStringLiteral("进货单"), QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("jxc_ghsxx"),
-    QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("供货商"),
-    {QStringLiteral("a.j_jhrq"), QStringLiteral("a.j_yfje"), QStringLiteral("a.j_sfje"), QStringLiteral("a.j_jsfs"),
-     QStringLiteral("a.j_kmmc"), QStringLiteral("a.j_fpje"), QStringLiteral("a.j_fpno"), QStringLiteral("a.j_yf"),
-     QStringLiteral("a.j_bzf"), QStringLiteral("a.j_yffs"), QStringLiteral("a.j_note"), QStringLiteral("a.j_sn2")},
-};
+const DocShape kReceipt = cgjhKind().shape();
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 

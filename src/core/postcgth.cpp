@@ -10,6 +10,7 @@
 #include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/goodslist.h"
+#include "core/dockinds.h"
 #include "core/posting.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-const DocShape kReturn = {
-    QStringLiteral("退货单"), QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("jxc_ghsxx"),
-    QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("供货商"),
-    {QStringLiteral("a.th_thrq"), QStringLiteral("a.th_yfje"), QStringLiteral("a.th_sfje"), QStringLiteral("a.th_jsfs"),
-     QStringLiteral("a.th_kmmc"), QStringLiteral("a.th_fpje"), QStringLiteral("a.th_fpno"), QStringLiteral("0"), QStringLiteral("0"),
-     QStringLiteral("''"), QStringLiteral("a.th_note"), QStringLiteral("''")},
-};
+const DocShape kReturn = cgthKind().shape();
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
@@ -36,7 +31,7 @@ void refuseMissingGoods(const QString& djh)
                                                    "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1"),
                                     {djh});
     if (!gSn.isEmpty())
-        throw PostingError(QStringLiteral("退货单“") + djh + QStringLiteral("”中的商品（编号：") + gSn
+        throw PostingError(kReturn.docName + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + gSn
                            + QStringLiteral("）已不存在，不能记账！"));
 }
 
@@ -141,7 +136,7 @@ ApproveResult approveCgth(const QString& djh, const CgthApproval* confirmed)
         lockPostings();
         if (markCgthApproved(dm()->ADOConn(), djh, adminName, today(), confirmed) != 1) {
             if (getSqlVariant(QStringLiteral("select gl_djh from jxc_thd where gl_djh=?"), {djh}).isNull())
-                throw PostingError(QStringLiteral("退货单“") + djh + QStringLiteral("”不存在！"));
+                throw PostingError(cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！"));
             result = ApproveResult::AlreadyApproved;
             return;
         }
@@ -156,6 +151,6 @@ ApproveOutcome tryApproveCgth(const QString& djh, const CgthApproval* confirmed)
         return {approveCgth(djh, confirmed), {}};
     } catch (const DbError& e) {
         return {ApproveResult::Failed,
-                QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+                cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
 }

@@ -10,6 +10,7 @@
 #include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/goodslist.h"
+#include "core/dockinds.h"
 #include "core/posting.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -20,21 +21,9 @@
 
 namespace {
 
-const DocShape kSale = {
-    QStringLiteral("销售单"), QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("jxc_khxx"),
-    QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("客户"),
-    {QStringLiteral("a.ls_xsrq"), QStringLiteral("a.ls_yfje"), QStringLiteral("a.ls_sfje"), QStringLiteral("a.ls_jsfs"),
-     QStringLiteral("a.ls_kmmc"), QStringLiteral("a.ls_fpje"), QStringLiteral("a.ls_fpno"), QStringLiteral("a.ls_yf"),
-     QStringLiteral("a.ls_bzf"), QStringLiteral("a.ls_yffs"), QStringLiteral("a.ls_note"), QStringLiteral("a.gl_djh2")},
-};
+const DocShape kSale = spxsKind().shape();
 
-const DocShape kReturn = {
-    QStringLiteral("顾客退货单"), QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("jxc_khxx"),
-    QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("客户"),
-    {QStringLiteral("a.th_xsrq"), QStringLiteral("a.th_yfje"), QStringLiteral("a.th_sfje"), QStringLiteral("a.th_jsfs"),
-     QStringLiteral("a.th_kmmc"), QStringLiteral("a.th_fpje"), QStringLiteral("a.th_fpno"), QStringLiteral("0"),
-     QStringLiteral("0"), QStringLiteral("''"), QStringLiteral("a.th_note"), QStringLiteral("''")},
-};
+const DocShape kReturn = xsthKind().shape();
 
 // Lines imported from Excel carry no unit factor: their prices are per base unit as they stand.
 // The factor is made a decimal, so SQLite does not divide whole numbers as integers.

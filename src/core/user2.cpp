@@ -156,26 +156,30 @@ void TF_User2::openStaffDialog(const QString& mode, const QString& uSn)
     search();
 }
 
-void refillStaffCombo(QComboBox* box, const QString& callFlag, const QString& name)
+void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name)
 {
     const QString table = QStringLiteral("jxc_user"), nameField = QStringLiteral("u_name"), code = QStringLiteral("u_sn"),
                   order = QStringLiteral("id");
-    static const QStringList purchasing = {QStringLiteral("cgd"), QStringLiteral("cgplan"), QStringLiteral("jh"), QStringLiteral("th"),
-                                           QStringLiteral("cgjs")};
-    static const QStringList stock = {QStringLiteral("bsby"), QStringLiteral("spck"), QStringLiteral("kcdb"), QStringLiteral("kcpd")};
     const bool byCustomer = csXsyh == QLatin1String("1");
-    if (purchasing.contains(callFlag)) {
+    switch (role) {
+    case StaffRole::Purchasing:
         fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_cg<>0"), {});
-    } else if (stock.contains(callFlag)) {
+        break;
+    case StaffRole::Stock:
         fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_kc<>0"), {});
-    } else if (callFlag == QLatin1String("spdd") || (callFlag == QLatin1String("xs") && !byCustomer)) {
-        fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_xs<>0"), {});
-    } else if (callFlag == QLatin1String("xsth") && !byCustomer) {
-        fillComboSn(box, table, nameField, code, order, {});
-    } else if (callFlag == QLatin1String("xs") || callFlag == QLatin1String("xsth")) {
-        setYwyCombo(box, nameField, code, {});
-        return;
-    } else {
+        break;
+    case StaffRole::Sales:
+    case StaffRole::SalesReturn:
+        if (byCustomer) {
+            setYwyCombo(box, nameField, code, {});
+            return;
+        }
+        if (role == StaffRole::Sales)
+            fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_xs<>0"), {});
+        else
+            fillComboSn(box, table, nameField, code, order, {});
+        break;
+    case StaffRole::None:
         return;
     }
     box->setCurrentIndex(box->findText(name));

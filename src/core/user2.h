@@ -1,4 +1,5 @@
 #pragma once
+#include "core/dockind.h"
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <functional>
@@ -51,4 +52,4 @@ private:
 // "jh", "th", "cgjs" purchasing staff; "xs", "xsth", "spdd" sales staff; "bsby", "spck", "kcdb",
 // "kcpd" stock staff) and selects `name` in it; none selected when the list does not hold it.
 // Sales with staff by customer (csXsyh) list the customer's staff and keep the first selected.
-void refillStaffCombo(QComboBox* box, const QString& callFlag, const QString& name);
+void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name);

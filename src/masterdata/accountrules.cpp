@@ -7,6 +7,7 @@
 #include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockind.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 
@@ -141,17 +142,11 @@ AccountSql documentLinesSql(const QString& djh)
 
 bool documentPrint(const QString& djh, bool mayShowCost, DocumentPrint* out)
 {
-    const QString prefix = djh.left(2);
-    if (prefix == QLatin1String("CJ"))
-        *out = {mayShowCost ? QStringLiteral("cgjh") : QStringLiteral("cgjh2"), QStringLiteral("cgjh"), QStringLiteral("CJ")};
-    else if (prefix == QLatin1String("CT"))
-        *out = {mayShowCost ? QStringLiteral("cgth") : QStringLiteral("cgth2"), QStringLiteral("cgth"), QStringLiteral("CT")};
-    else if (prefix == QLatin1String("XS"))
-        *out = {frxSpxs.isEmpty() ? QStringLiteral("spxs") : frxSpxs, QStringLiteral("spxs"), QStringLiteral("XS")};
-    else if (prefix == QLatin1String("XT"))
-        *out = {frxXsth.isEmpty() ? QStringLiteral("xsth") : frxXsth, QStringLiteral("xsth"), QStringLiteral("XT")};
-    else
+    // Only the partner documents an account lists are printed from it.
+    const DocKind* kind = kindByPrefix(djh.left(2));
+    if (!kind || kind->partner == DocPartner::None)
         return false;
+    *out = {kind->printTemplate(mayShowCost), kind->print.variables, kind->prefix};
     return true;
 }
 

@@ -227,14 +227,14 @@ void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(
 
 bool TF_Cgjh::setPrinPara(const QString& jSn, const QString& flag)
 {
-    if (!loadReportTemplate(report, rightCbj ? QStringLiteral("cgjh") : QStringLiteral("cgjh2"), this))
+    if (!loadReportTemplate(report, kind().printTemplate(rightCbj), this))
         return false;
     if (flag == QLatin1String("2")) {
-        setFrxPara(report, jSn, QStringLiteral("cgjh"));
+        setFrxPara(report, jSn, kind().print.variables);
     } else {
         setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), curGhsSn);
     }
-    openPrinData(report, jSn, QStringLiteral("CJ"));
+    openPrinData(report, jSn, kind().prefix);
     return true;
 }
 

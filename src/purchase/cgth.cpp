@@ -268,13 +268,13 @@ void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
 
 bool TF_Cgth::setPrinPara(const QString& djh, const QString& flag)
 {
-    if (!loadReportTemplate(report, rightCbj ? QStringLiteral("cgth") : QStringLiteral("cgth2"), this))
+    if (!loadReportTemplate(report, kind().printTemplate(rightCbj), this))
         return false;
     if (flag == QLatin1String("2"))
-        setFrxPara(report, djh, QStringLiteral("cgth"));
+        setFrxPara(report, djh, kind().print.variables);
     else
         setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), curGhsSn);
-    openPrinData(report, djh, QStringLiteral("CT"));
+    openPrinData(report, djh, kind().prefix);
     return true;
 }
 

@@ -90,7 +90,7 @@ QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNo
     if (approveNow)
         approve = [](const QString& djh) {
             if (checkDjCgth(djh) != ApproveResult::Approved)
-                throw DbError(QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败！"));
+                throw DbError(cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败！"));
         };
     return docSave(cgthKind(), shownNumber, h.date, writeHeader, approve);
 }
@@ -101,7 +101,7 @@ ApproveOutcome tryCheckDjCgth(const QString& djh, const CgthApproval* confirmed)
         return {checkDjCgth(djh, confirmed), {}};
     } catch (const DbError& e) {
         return {ApproveResult::Failed,
-                QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+                cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
 }
 
@@ -113,7 +113,7 @@ ApproveAllOutcome approveAllCgth(const QStringList& numbers, const std::function
             if (!stock.question)
                 return stock.text;
             if (!ask(stock.text))
-                return QStringLiteral("退货单“") + djh + QStringLiteral("”未审核。");
+                return cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”未审核。");
         }
         const ApproveOutcome o = tryCheckDjCgth(djh);
         return o.result == ApproveResult::Failed ? o.message : QString();

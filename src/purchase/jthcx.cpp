@@ -22,6 +22,7 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/gridcolumns.h"
 #include "core/htgl.h"
 #include "core/printvars.h"
@@ -506,13 +507,9 @@ void TF_Jthcx::btn_ChaKanClick()
     if (djh.isEmpty())
         return;
     guard([&] {
-        const bool receipt = djh.startsWith(QLatin1String("CJ"));
-        QString base = receipt ? QStringLiteral("cgjh") : QStringLiteral("cgth");
-        if (!rightCbj)
-            base += QLatin1Char('2');
+        const DocKind& kind = djh.startsWith(cgjhKind().prefix) ? cgjhKind() : cgthKind();
         Report report;
-        if (prepareDocumentReport(report, base, djh, receipt ? QStringLiteral("cgjh") : QStringLiteral("cgth"),
-                                  receipt ? QStringLiteral("CJ") : QStringLiteral("CT")))
+        if (prepareDocumentReport(report, kind.printTemplate(rightCbj), djh, kind.print.variables, kind.prefix))
             runReport(report);
     });
 }

@@ -32,38 +32,6 @@ double factorOf(const QString& gSn, const QString& unit) { return isTrue(csFzdw)
 
 }  // namespace
 
-const DocKind& cgjhKind()
-{
-    static const DocKind kind = [] {
-        DocKind k;
-        k.prefix = kPrefix;
-        k.header = QStringLiteral("jxc_jhd");
-        k.lines = QStringLiteral("jxc_jhsp");
-        k.number = QStringLiteral("j_sn");
-        k.status = QStringLiteral("j_status");
-        k.checker = QStringLiteral("j_checker");
-        k.checkDate = QStringLiteral("j_chkrq");
-        k.lineTotal = QStringLiteral("jh_zje");
-        k.basket = QStringLiteral("jxc_tempspxf2");
-        k.shape = DocShape{QStringLiteral("进货单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
-                           QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
-        k.rightGroup = QStringLiteral("cggl");
-        k.rightDigit = 1;
-        k.pendingDigit = 6;
-        k.entryTag = QStringLiteral("cgjh");
-        k.callTag = QStringLiteral("jh");
-        k.templateName = QStringLiteral("cgjh");
-        k.docWord = QStringLiteral("进货单");
-        k.allPartners = QStringLiteral("全部供货商");
-        k.currentPartner = QStringLiteral("当前供货商");
-        k.approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！");
-        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
-                                       "购单”面板中，进行修改及审核操作！");
-        return k;
-    }();
-    return kind;
-}
-
 QString purchasePriceColumn()
 {
     if (csCgdj == QLatin1String("1"))
@@ -565,38 +533,6 @@ QString copyBasketToEntry(const QString& shown, const QString& date, int* copied
 }
 
 // ---- Purchase returns ----
-
-const DocKind& cgthKind()
-{
-    static const DocKind kind = [] {
-        DocKind k;
-        k.prefix = QStringLiteral("CT");
-        k.header = QStringLiteral("jxc_thd");
-        k.lines = QStringLiteral("jxc_thsp");
-        k.number = QStringLiteral("gl_djh");
-        k.status = QStringLiteral("th_status");
-        k.checker = QStringLiteral("th_checker");
-        k.checkDate = QStringLiteral("th_chkrq");
-        k.lineTotal = QStringLiteral("th_zje");
-        k.basket = QStringLiteral("jxc_tempspxf2");
-        k.shape = DocShape{QStringLiteral("退货单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
-                           QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
-        k.rightGroup = QStringLiteral("cggl");
-        k.rightDigit = 2;
-        k.pendingDigit = 7;
-        k.entryTag = QStringLiteral("cgth");
-        k.callTag = QStringLiteral("th");
-        k.templateName = QStringLiteral("cgth");
-        k.docWord = QStringLiteral("采购退货单");
-        k.allPartners = QStringLiteral("全部供货商");
-        k.currentPartner = QStringLiteral("当前供货商");
-        k.approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！");
-        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
-                                       "退货单”面板中，进行修改及审核操作！");
-        return k;
-    }();
-    return kind;
-}
 
 void setSeleCgth(const QString& djh, const QString& flag)
 {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/dockind.h"
+#include "core/dockinds.h"
 #include "core/postcgjh.h"
 #include "core/postcgth.h"
 #include <functional>
@@ -18,8 +19,6 @@
 // The goods of a document's difference line; it never counts as bought goods.
 inline const QString kDiscountGoods = kDifferenceGoods;
 
-// The purchase receipt as a document kind: "CJ", jxc_jhd over jxc_jhsp by j_sn.
-const DocKind& cgjhKind();
 
 // The goods master's price column a new line starts from (csCgdj): g_pjjj, g_scjj or g_jj.
 QString purchasePriceColumn();
@@ -244,7 +243,6 @@ QString copyBasketToEntry(const QString& shown, const QString& date, int* copied
 // stock batches of its warehouse through the return picker and line editor; its approval posts
 // it (postcgth.h) and marks the return-notice lines it came from.
 
-const DocKind& cgthKind();
 
 // Marks ("1") or releases ("0") the return-notice lines named by the return's lines (gl_djh2,
 // id2; an empty id2 counts as 0).

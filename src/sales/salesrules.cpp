@@ -34,38 +34,6 @@ QString yffsText(double yf, double bzf, bool wePay)
 
 }  // namespace
 
-const DocKind& spxsKind()
-{
-    static const DocKind kind = [] {
-        DocKind k;
-        k.prefix = QStringLiteral("XS");
-        k.header = QStringLiteral("jxc_lsxsd");
-        k.lines = QStringLiteral("jxc_lsxssp");
-        k.number = QStringLiteral("gl_djh");
-        k.status = QStringLiteral("ls_status");
-        k.checker = QStringLiteral("ls_checker");
-        k.checkDate = QStringLiteral("ls_chkrq");
-        k.lineTotal = QStringLiteral("ls_zje");
-        k.basket = QStringLiteral("jxc_tempspxf2");
-        k.shape = DocShape{QStringLiteral("销售单"), k.header, k.number, QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"),
-                           QStringLiteral("kh_name"), QStringLiteral("客户"), {}};
-        k.rightGroup = QStringLiteral("xsgl");
-        k.rightDigit = 1;
-        k.pendingDigit = 7;
-        k.entryTag = QStringLiteral("spxs");
-        k.callTag = QStringLiteral("xs");
-        k.templateName = QStringLiteral("spxs");
-        k.docWord = QStringLiteral("销售单");
-        k.allPartners = QStringLiteral("全部客户");
-        k.currentPartner = QStringLiteral("当前客户");
-        k.approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！");
-        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
-                                       "售单”面板中，进行修改及审核操作！");
-        return k;
-    }();
-    return kind;
-}
-
 QString salePriceColumn(const QString& khSn)
 {
     const QString type = getKhType(khSn);

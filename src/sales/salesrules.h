@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/dockind.h"
+#include "core/dockinds.h"
 #include "core/postspxs.h"
 #include "core/tkc.h"
 
@@ -13,8 +14,6 @@
 // are stored at once under the number the window shows and the operator's name, saving it, and
 // the pending sales with their line changes, re-dating and approval. The windows only call these.
 
-// The sale as a document kind: "XS", jxc_lsxsd over jxc_lsxssp by gl_djh.
-const DocKind& spxsKind();
 
 // A question put to the operator; true when answered Yes.
 using AskFn = std::function<bool(const QString& question)>;

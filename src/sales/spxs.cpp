@@ -303,18 +303,18 @@ void TF_Spxs::saveDocument(const DocEntryHeader& h, bool approveNow) { saveSpxs(
 
 bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
 {
-    const QString tmpl = frxSpxs.isEmpty() ? QStringLiteral("spxs") : frxSpxs;
+    const QString tmpl = kind().printTemplate(true);
     if (!loadReportTemplate(report, tmpl, this))
         return false;
     if (flag == QLatin1String("2")) {
-        setFrxPara(report, djh, QStringLiteral("spxs"));
+        setFrxPara(report, djh, kind().print.variables);
     } else {
         setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
         const double khqk = getYsyfkLastJe(curKhSn, QStringLiteral("kh"));
         report.setVariable(QStringLiteral("khqk"), fixed2(khqk));
         report.setVariable(QStringLiteral("ljqkje"), fixed2(khqk + tyfje->value() - tsfje->value()));
     }
-    openPrinData(report, djh, QStringLiteral("XS"));
+    openPrinData(report, djh, kind().prefix);
     return true;
 }
 

@@ -240,13 +240,13 @@ void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
 
 bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
 {
-    if (!loadReportTemplate(report, frxXsth.isEmpty() ? QStringLiteral("xsth") : frxXsth, this))
+    if (!loadReportTemplate(report, kind().printTemplate(true), this))
         return false;
     if (flag == QLatin1String("2"))
-        setFrxPara(report, djh, QStringLiteral("xsth"));
+        setFrxPara(report, djh, kind().print.variables);
     else
         setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
-    openPrinData(report, djh, QStringLiteral("XT"));
+    openPrinData(report, djh, kind().prefix);
     return true;
 }
 

@@ -11,7 +11,7 @@ DocCheckSetup returnCheckSetup()
     DocCheckSetup s = checkSetupFor(xsthKind(), customerSide(), QStringLiteral("a.th_xsrq"),
                                     QStringLiteral("-coalesce(a.th_yfje,0),'',-coalesce(a.th_sfje,0),1,a.th_kmmc,a.th_note"));
     s.noteColumn = QStringLiteral("th_note");
-    s.alreadyApproved = QStringLiteral("退货单“%1”已经由其他操作员审核。");
+    s.alreadyApproved = xsthKind().docWord + QStringLiteral("“%1”已经由其他操作员审核。");
     s.sourceNumber = false;
     s.fixedSettlement = QStringLiteral("余款记入应收帐款");
     s.approve = [](const QString& djh, const DocApproval& a) {

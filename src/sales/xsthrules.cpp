@@ -91,38 +91,6 @@ int insertBasketLines(const QString& djh)
 
 }  // namespace
 
-const DocKind& xsthKind()
-{
-    static const DocKind kind = [] {
-        DocKind k;
-        k.prefix = QStringLiteral("XT");
-        k.header = QStringLiteral("jxc_xsthd");
-        k.lines = QStringLiteral("jxc_xsthsp");
-        k.number = QStringLiteral("gl_djh");
-        k.status = QStringLiteral("th_status");
-        k.checker = QStringLiteral("th_checker");
-        k.checkDate = QStringLiteral("th_chkrq");
-        k.lineTotal = QStringLiteral("th_zje");
-        k.basket = QStringLiteral("jxc_tempspxf2");
-        k.shape = DocShape{QStringLiteral("销售退货单"), k.header, k.number, QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"),
-                           QStringLiteral("kh_name"), QStringLiteral("客户"), {}};
-        k.rightGroup = QStringLiteral("xsgl");
-        k.rightDigit = 2;
-        k.pendingDigit = 8;
-        k.entryTag = QStringLiteral("xsth");
-        k.callTag = QStringLiteral("xsth");
-        k.templateName = QStringLiteral("xsth");
-        k.docWord = QStringLiteral("销售退货单");
-        k.allPartners = QStringLiteral("全部客户");
-        k.currentPartner = QStringLiteral("当前客户");
-        k.approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！");
-        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
-                                       "退货单”面板中，进行修改及审核操作！");
-        return k;
-    }();
-    return kind;
-}
-
 // ---- Entry ----
 
 double xsthEntryReceivable(const QString& djh) { return docEntryTotal(xsthKind(), djh); }
@@ -170,7 +138,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
     if (approveNow)
         approve = [](const QString& djh) {
             if (checkDjXsth(djh) != ApproveResult::Approved)
-                throw DbError(QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败！"));
+                throw DbError(xsthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败！"));
         };
     return docSave(xsthKind(), shownNumber, h.date, writeHeader, approve);
 }
@@ -245,7 +213,7 @@ ApproveOutcome tryCheckDjXsth(const QString& djh, const XsthApproval* confirmed)
         return {checkDjXsth(djh, confirmed), {}};
     } catch (const DbError& e) {
         return {ApproveResult::Failed,
-                QStringLiteral("退货单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
+                xsthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/dockind.h"
+#include "core/dockinds.h"
 #include "core/postspxs.h"
 
 // The rules of customer returns (header jxc_xsthd, lines jxc_xsthsp by gl_djh, prefix "XT"): goods
@@ -13,7 +14,6 @@
 // return made from a whole sale marks that sale (ls_th, ls_fdmc) with its number while it exists.
 // The windows only call these.
 
-const DocKind& xsthKind();
 
 using XsthAsk = std::function<bool(const QString& question)>;
 

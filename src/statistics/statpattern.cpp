@@ -22,6 +22,7 @@
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockind.h"
 #include "core/gridcolumns.h"
 #include "core/period.h"
 #include "core/printvars.h"
@@ -427,28 +428,10 @@ Report statListReport(const ListReport& setup, StatModel& model, const QDate& d1
 
 QPair<QString, QString> reprintTemplate(const QString& prefix)
 {
-    const QString two = rightCbj ? QString() : QStringLiteral("2");
-    if (prefix == QLatin1String("XS"))
-        return {frxSpxs.isEmpty() ? QStringLiteral("spxs") : frxSpxs, QStringLiteral("spxs")};
-    if (prefix == QLatin1String("XT"))
-        return {frxXsth.isEmpty() ? QStringLiteral("xsth") : frxXsth, QStringLiteral("xsth")};
-    if (prefix == QLatin1String("CJ"))
-        return {QStringLiteral("cgjh") + two, QStringLiteral("cgjh")};
-    if (prefix == QLatin1String("CT"))
-        return {QStringLiteral("cgth") + two, QStringLiteral("cgth")};
-    if (prefix == QLatin1String("DB"))
-        return {frxKcdbd.isEmpty() ? QStringLiteral("kcdb") : frxKcdbd, QStringLiteral("kcdb")};
-    if (prefix == QLatin1String("BS"))
-        return {QStringLiteral("bsby") + two, QStringLiteral("spbs")};
-    if (prefix == QLatin1String("BY"))
-        return {QStringLiteral("bsby") + two, QStringLiteral("spby")};
-    if (prefix == QLatin1String("CF"))
-        return {QStringLiteral("cfd") + two, QStringLiteral("spcf")};
-    if (prefix == QLatin1String("KB"))
-        return {QStringLiteral("kbd") + two, QStringLiteral("spkb")};
-    if (prefix == QLatin1String("PD"))
-        return {QStringLiteral("kcpdd"), QStringLiteral("kcpd")};
-    return {};
+    const DocKind* kind = kindByPrefix(prefix);
+    if (!kind || kind->print.base.isEmpty())
+        return {};
+    return {kind->printTemplate(rightCbj), kind->print.variables};
 }
 
 bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show)

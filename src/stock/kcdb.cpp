@@ -306,7 +306,7 @@ bool TF_Kcdb::entryPrintable()
 bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
 {
     const QString base = csDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2") : QStringLiteral("kcdbd");
-    if (!prepareDocumentReport(report, base, djh, flag == QLatin1String("2") ? QStringLiteral("kcdb") : QString(), QStringLiteral("DB")))
+    if (!prepareDocumentReport(report, base, djh, flag == QLatin1String("2") ? kind().print.variables : QString(), kind().prefix))
         return false;
     setCompanyVariables(report);
     if (flag == QLatin1String("1")) {

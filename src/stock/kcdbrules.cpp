@@ -28,34 +28,6 @@ const char* kLineInsert =
 
 }  // namespace
 
-const DocKind& transferKind()
-{
-    static const DocKind kind = [] {
-        DocKind k;
-        k.prefix = QStringLiteral("DB");
-        k.header = QStringLiteral("jxc_kcdbd");
-        k.lines = QStringLiteral("jxc_dbsp");
-        k.number = QStringLiteral("gl_djh");
-        k.status = QStringLiteral("db_status");
-        k.checker = QStringLiteral("db_checker");
-        k.checkDate = QStringLiteral("db_chkrq");
-        k.lineTotal = QStringLiteral("db_zje");
-        k.basket = QStringLiteral("jxc_tempspxf2");
-        k.rightGroup = QStringLiteral("kcgl");
-        k.rightDigit = 1;
-        k.pendingDigit = 8;
-        k.entryTag = QStringLiteral("kcdb");
-        k.callTag = QStringLiteral("db");
-        k.templateName = QStringLiteral("kcdbd");
-        k.docWord = QStringLiteral("库存调拨单");
-        k.approvedHint = QStringLiteral("保存后如果有问题可以在“库存调拨查询”功能中取消审核！");
-        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n"
-                                       "拨单”面板中，进行修改及审核操作！");
-        return k;
-    }();
-    return kind;
-}
-
 QString transferSaveRefusal(int lineCount, const TransferHeader& h)
 {
     if (lineCount <= 0)

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "core/dockind.h"
+#include "core/dockinds.h"
 #include "stock/kccxrules.h"
 
 // The rules of the warehouse transfer (TF_Kcdb) and its goods picker and line editor; the window
 // only calls these. Lines of the entry sit in jxc_dbsp under the shown number and the operator,
 // the picker's basket in jxc_tempspxf2 (the sale price kept in ts_dzl).
 
-const DocKind& transferKind();
 
 // The entry's header as the window shows it.
 struct TransferHeader {

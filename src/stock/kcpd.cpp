@@ -306,8 +306,8 @@ void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number()
 
 bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
 {
-    if (!prepareDocumentReport(report, QStringLiteral("kcpdd"), djh, flag == QLatin1String("2") ? QStringLiteral("kcpd") : QString(),
-                               QStringLiteral("PD")))
+    if (!prepareDocumentReport(report, kind().print.base, djh, flag == QLatin1String("2") ? kind().print.variables : QString(),
+                               kind().prefix))
         return false;
     report.setVariable(QStringLiteral("comName"), companyName);
     if (flag == QLatin1String("1")) {

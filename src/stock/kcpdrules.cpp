@@ -54,34 +54,6 @@ QString refusalsOf(const QStringList& numbers, QString (*step)(const QString&))
 
 }  // namespace
 
-const DocKind& stocktakeKind()
-{
-    static const DocKind kind = [] {
-        DocKind k;
-        k.prefix = QStringLiteral("PD");
-        k.header = QStringLiteral("jxc_kcpd");
-        k.lines = QStringLiteral("jxc_kcpdsp");
-        k.number = QStringLiteral("gl_djh");
-        k.status = QStringLiteral("pd_status");
-        k.checker = QStringLiteral("pd_checker");
-        k.checkDate = QStringLiteral("pd_chkrq");
-        k.lineTotal = QStringLiteral("pd_zje");
-        k.basket = QStringLiteral("jxc_tempspxf");
-        k.rightGroup = QStringLiteral("kcgl");
-        k.rightDigit = 2;
-        k.pendingDigit = 9;
-        k.entryTag = QStringLiteral("kcpd");
-        k.callTag = QStringLiteral("kcpd");
-        k.templateName = QStringLiteral("kcpdd");
-        k.docWord = QStringLiteral("库存盘点单");
-        k.approvedHint = QStringLiteral("保存后如果有问题可以在“库存盘点查询”功能中取消审核！");
-        k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
-                                       "单据”面板中，进行修改及审核操作！");
-        return k;
-    }();
-    return kind;
-}
-
 QString stocktakeSaveRefusal(int lineCount, const QString& number, const QString& date)
 {
     if (lineCount <= 0)

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "core/dockind.h"
+#include "core/dockinds.h"
 #include "core/pagedquerymodel.h"
 #include "stock/kccxrules.h"
 
@@ -15,7 +16,6 @@ struct ExcelSheet;
 // picked, never read again. Lines of the entry sit in jxc_kcpdsp under the shown number and the
 // operator; the picker's basket and the import's rows are the operator's rows of jxc_tempspxf.
 
-const DocKind& stocktakeKind();
 
 // The entry's header as the window shows it.
 struct StocktakeHeader {

@@ -12,26 +12,26 @@ namespace {
 // A second, small document kind on the kit: purchase orders, jxc_cgd over jxc_cgsp by gl_djh.
 DocKind orderKind()
 {
-    DocKind k;
-    k.prefix = QStringLiteral("CD");
-    k.header = QStringLiteral("jxc_cgd");
-    k.lines = QStringLiteral("jxc_cgsp");
-    k.number = QStringLiteral("gl_djh");
-    k.status = QStringLiteral("cg_status");
-    k.checker = QStringLiteral("cg_checker");
-    k.checkDate = QStringLiteral("cg_chkrq");
-    k.lineTotal = QStringLiteral("cg_zje");
-    k.basket = QStringLiteral("jxc_tempspxf2");
-    k.shape = DocShape{QStringLiteral("采购订单"), k.header, k.number, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"),
-                       QStringLiteral("ghs_name"), QStringLiteral("供货商"), {}};
-    k.rightGroup = QStringLiteral("cggl");
-    k.entryTag = QStringLiteral("cgd");
-    k.docWord = QStringLiteral("采购订单");
-    k.allPartners = QStringLiteral("全部供货商");
-    k.currentPartner = QStringLiteral("当前供货商");
-    k.approvedHint = QStringLiteral("审核提示");
-    k.pendingHint = QStringLiteral("待审核提示");
-    return k;
+    return DocKind{
+        .prefix = QStringLiteral("CD"),
+        .docWord = QStringLiteral("采购订单"),
+        .header = QStringLiteral("jxc_cgd"),
+        .lines = QStringLiteral("jxc_cgsp"),
+        .number = QStringLiteral("gl_djh"),
+        .status = QStringLiteral("cg_status"),
+        .checker = QStringLiteral("cg_checker"),
+        .checkDate = QStringLiteral("cg_chkrq"),
+        .lineTotal = QStringLiteral("cg_zje"),
+        .basket = QStringLiteral("jxc_tempspxf2"),
+        .head = {.partner = QStringLiteral("ghs_sn")},
+        .partner = DocPartner::Supplier,
+        .rightGroup = QStringLiteral("cggl"),
+        .entryTag = QStringLiteral("cgd"),
+        .allPartners = QStringLiteral("全部供货商"),
+        .currentPartner = QStringLiteral("当前供货商"),
+        .approvedHint = QStringLiteral("审核提示"),
+        .pendingHint = QStringLiteral("待审核提示"),
+    };
 }
 
 class DocKindTest : public AdminDbTest {

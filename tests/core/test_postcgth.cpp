@@ -185,7 +185,7 @@ TEST_F(PostCgthTest, FailureOrAMissingPartnerLeavesTheReturnPendingAndNothingPos
         EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001'")), 20, 1e-6);
         EXPECT_NEAR(number(QStringLiteral("select g_cgpl from jxc_goods where g_sn='10000001'")), 5, 1e-6);
     };
-    const QString failed = QStringLiteral("退货单“CT1”审核失败，单据、库存和账务都没有改变：\r\n\r\n");
+    const QString failed = QStringLiteral("采购退货单“CT1”审核失败，单据、库存和账务都没有改变：\r\n\r\n");
     const CgthApproval confirmed{30, QStringLiteral("银行"), QStringLiteral("改")};
 
     execSql(QStringLiteral("drop table jxc_kcjs"));
@@ -201,12 +201,12 @@ TEST_F(PostCgthTest, FailureOrAMissingPartnerLeavesTheReturnPendingAndNothingPos
         const char* restore;
     };
     const Missing missing[] = {
-        {"update jxc_thd set ghs_sn='100009'", QStringLiteral("退货单“CT1”的供货商（编号：100009）已不存在，不能记账！"),
+        {"update jxc_thd set ghs_sn='100009'", QStringLiteral("采购退货单“CT1”的供货商（编号：100009）已不存在，不能记账！"),
          "update jxc_thd set ghs_sn='100001'"},
         {"update jxc_thd set u_sn='1009', ck_sn='100009'",
-         QStringLiteral("退货单“CT1”的经办人（编号：1009）、仓库（编号：100009）已不存在，不能记账！"),
+         QStringLiteral("采购退货单“CT1”的经办人（编号：1009）、仓库（编号：100009）已不存在，不能记账！"),
          "update jxc_thd set u_sn='1001', ck_sn='100001'"},
-        {"update jxc_thsp set g_sn='19999999'", QStringLiteral("退货单“CT1”中的商品（编号：19999999）已不存在，不能记账！"),
+        {"update jxc_thsp set g_sn='19999999'", QStringLiteral("采购退货单“CT1”中的商品（编号：19999999）已不存在，不能记账！"),
          "update jxc_thsp set g_sn='10000001'"},
     };
     for (const Missing& m : missing) {

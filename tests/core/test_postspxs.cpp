@@ -357,7 +357,7 @@ TEST_F(PostSpxsTest, FailureLeavesNoTraceAndTellsTheOperator)
     ASSERT_EQ(prompt->entries.size(), 2);
     EXPECT_EQ(prompt->entries[0].title, QStringLiteral("系统提示"));
     EXPECT_TRUE(prompt->entries[0].text.startsWith(failed));
-    EXPECT_TRUE(prompt->entries[1].text.startsWith(QStringLiteral("顾客退货单“XT1”审核失败")));
+    EXPECT_TRUE(prompt->entries[1].text.startsWith(QStringLiteral("销售退货单“XT1”审核失败")));
     createTable(QStringLiteral("jxc_kcjs"));
 
     // The till posts inside its own payment: when the payment fails afterwards, the sale goes too.
@@ -397,7 +397,7 @@ TEST_F(PostSpxsTest, FailureLeavesNoTraceAndTellsTheOperator)
     prompt->clear();
     EXPECT_EQ(approveXsthAndReport(QStringLiteral("XT9")), ApproveResult::Failed);
     EXPECT_EQ(prompt->texts(),
-              QStringList{QStringLiteral("顾客退货单“XT9”审核失败，单据、库存和账务都没有改变：\r\n\r\n顾客退货单“XT9”不存在！")});
+              QStringList{QStringLiteral("销售退货单“XT9”审核失败，单据、库存和账务都没有改变：\r\n\r\n销售退货单“XT9”不存在！")});
     EXPECT_EQ(approveSpxsAndReport(QStringLiteral("XS1")), ApproveResult::Approved);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 1);
 }

@@ -429,22 +429,22 @@ TEST_F(CgthTest, StaffPickerAddsOnlyWithTheRightAndOpenersRefillTheirCombo)
     EXPECT_EQ(picker.Q_User.rowCount(), 2);
 
     struct Case {
-        const char* callFlag;
+        StaffRole role;
         QStringList offered;
         QString selected;
     };
     execSql(QStringLiteral("insert into jxc_user (u_sn, u_name, u_cg, u_xs, u_kc) values ('1003', '王销售', 0, 1, 0)"));
     csXsyh = QStringLiteral("0");
     const Case cases[] = {
-        {"th", {QStringLiteral("默认员工"), QStringLiteral("李采购")}, QStringLiteral("李采购")},
-        {"xs", {QStringLiteral("默认员工"), QStringLiteral("王销售")}, {}},
-        {"xsth", {QStringLiteral("默认员工"), QStringLiteral("李采购"), QStringLiteral("王销售")}, QStringLiteral("李采购")},
-        {"bsby", {QStringLiteral("默认员工")}, {}},
+        {StaffRole::Purchasing, {QStringLiteral("默认员工"), QStringLiteral("李采购")}, QStringLiteral("李采购")},
+        {StaffRole::Sales, {QStringLiteral("默认员工"), QStringLiteral("王销售")}, {}},
+        {StaffRole::SalesReturn, {QStringLiteral("默认员工"), QStringLiteral("李采购"), QStringLiteral("王销售")}, QStringLiteral("李采购")},
+        {StaffRole::Stock, {QStringLiteral("默认员工")}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.callFlag);
+        SCOPED_TRACE(static_cast<int>(c.role));
         QComboBox box;
-        refillStaffCombo(&box, QLatin1String(c.callFlag), QStringLiteral("李采购"));
+        refillStaffCombo(&box, c.role, QStringLiteral("李采购"));
         QStringList items;
         for (int i = 0; i < box.count(); ++i)
             items << box.itemText(i);

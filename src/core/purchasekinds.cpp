@@ -1,0 +1,85 @@
+#include "core/dockinds.h"
+
+const DocKind& cgjhKind()
+{
+    static const DocKind kind{
+        .prefix = QStringLiteral("CJ"),
+        .docWord = QStringLiteral("进货单"),
+        .header = QStringLiteral("jxc_jhd"),
+        .lines = QStringLiteral("jxc_jhsp"),
+        .number = QStringLiteral("j_sn"),
+        .status = QStringLiteral("j_status"),
+        .checker = QStringLiteral("j_checker"),
+        .checkDate = QStringLiteral("j_chkrq"),
+        .lineTotal = QStringLiteral("jh_zje"),
+        .basket = QStringLiteral("jxc_tempspxf2"),
+        .head = {.date = QStringLiteral("j_jhrq"),
+                 .partner = QStringLiteral("ghs_sn"),
+                 .payable = QStringLiteral("j_yfje"),
+                 .paid = QStringLiteral("j_sfje"),
+                 .settlement = QStringLiteral("j_jsfs"),
+                 .account = QStringLiteral("j_kmmc"),
+                 .note = QStringLiteral("j_note"),
+                 .source = QStringLiteral("j_sn2"),
+                 .invoiceNo = QStringLiteral("j_fpno"),
+                 .invoiceAmount = QStringLiteral("j_fpje"),
+                 .freight = QStringLiteral("j_yf"),
+                 .packing = QStringLiteral("j_bzf"),
+                 .whoPays = QStringLiteral("j_yffs")},
+        .partner = DocPartner::Supplier,
+        .staff = StaffRole::Purchasing,
+        .rightGroup = QStringLiteral("cggl"),
+        .rightDigit = 1,
+        .pendingDigit = 6,
+        .unapproveDigit = 6,
+        .entryTag = QStringLiteral("cgjh"),
+        .callTag = QStringLiteral("jh"),
+        .print = {.base = QStringLiteral("cgjh"), .costless = QStringLiteral("cgjh2"), .variables = QStringLiteral("cgjh")},
+        .allPartners = QStringLiteral("全部供货商"),
+        .currentPartner = QStringLiteral("当前供货商"),
+        .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
+        .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+                                      "购单”面板中，进行修改及审核操作！"),
+    };
+    return kind;
+}
+
+const DocKind& cgthKind()
+{
+    static const DocKind kind{
+        .prefix = QStringLiteral("CT"),
+        .docWord = QStringLiteral("采购退货单"),
+        .header = QStringLiteral("jxc_thd"),
+        .lines = QStringLiteral("jxc_thsp"),
+        .number = QStringLiteral("gl_djh"),
+        .status = QStringLiteral("th_status"),
+        .checker = QStringLiteral("th_checker"),
+        .checkDate = QStringLiteral("th_chkrq"),
+        .lineTotal = QStringLiteral("th_zje"),
+        .basket = QStringLiteral("jxc_tempspxf2"),
+        .head = {.date = QStringLiteral("th_thrq"),
+                 .partner = QStringLiteral("ghs_sn"),
+                 .payable = QStringLiteral("th_yfje"),
+                 .paid = QStringLiteral("th_sfje"),
+                 .settlement = QStringLiteral("th_jsfs"),
+                 .account = QStringLiteral("th_kmmc"),
+                 .note = QStringLiteral("th_note"),
+                 .invoiceNo = QStringLiteral("th_fpno"),
+                 .invoiceAmount = QStringLiteral("th_fpje")},
+        .partner = DocPartner::Supplier,
+        .staff = StaffRole::Purchasing,
+        .rightGroup = QStringLiteral("cggl"),
+        .rightDigit = 2,
+        .pendingDigit = 7,
+        .unapproveDigit = 7,
+        .entryTag = QStringLiteral("cgth"),
+        .callTag = QStringLiteral("th"),
+        .print = {.base = QStringLiteral("cgth"), .costless = QStringLiteral("cgth2"), .variables = QStringLiteral("cgth")},
+        .allPartners = QStringLiteral("全部供货商"),
+        .currentPartner = QStringLiteral("当前供货商"),
+        .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
+        .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+                                      "退货单”面板中，进行修改及审核操作！"),
+    };
+    return kind;
+}
