@@ -285,15 +285,29 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
     return sql;
 }
 
+namespace {
+
+QString approvedText(const QString& number)
+{
+    return QStringLiteral("单据“") + number + QStringLiteral("”已经审核，不能再修改！");
+}
+
+}  // namespace
+
 void docEnsurePending(const DocKind& kind, const QString& number)
 {
+    // Approvals mark a document under the posting lock: holding it until the caller's transaction
+    // ends, the status read here stays true for every change that follows in it.
+    if (!inTransaction())
+        throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”的状态只能在事务中检查！"));
+    lockPostings();
     const QVariant status = getSqlVariant(QStringLiteral("select ") + kind.status + QStringLiteral(" from ") + kind.header
                                               + QStringLiteral(" where ") + kind.number + QStringLiteral("=?"),
                                           {number});
     if (!status.isValid())
         throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”已不存在，请刷新后再操作！"));
     if (status.toInt() != 0)
-        throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”已经审核，不能再修改！"));
+        throw DbError(approvedText(number));
 }
 
 bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
@@ -302,8 +316,8 @@ bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
     bool gone = false;
     runInTransaction([&] {
         docEnsurePending(kind, number);
-        execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where id=? and ") + kind.lineColumn()
-                    + QStringLiteral("=?"),
+        execSql(QStringLiteral("delete from %1 where id=? and %2=? and exists (select 1 from %3 h where h.%4=%1.%2 and coalesce(h.%5,0)=0)")
+                    .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
                 {id, number});
         if (hasRow(QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
                        + QStringLiteral("=? limit 1"),
@@ -324,9 +338,10 @@ void docDeletePending(const DocKind& kind, const QString& number)
 {
     runInTransaction([&] {
         docEnsurePending(kind, number);
-        execSql(QStringLiteral("delete from ") + kind.header + QStringLiteral(" where ") + kind.number + QStringLiteral("=? and ")
-                    + kind.status + QStringLiteral("=0"),
-                {number});
+        // The lines go only with their pending header, never from under an approved one.
+        if (execSql(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0").arg(kind.header, kind.number, kind.status), {number})
+            == 0)
+            throw DbError(approvedText(number));
         execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?"),
                 {number});
     });
@@ -338,10 +353,11 @@ QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QS
     auto write = [&](const QString& number) {
         docEnsurePending(kind, oldNumber);
         writeHeader(oldNumber, number);
+        // The lines follow only a header that moved, still pending, to the new number.
         if (number != oldNumber)
-            execSql(QStringLiteral("update ") + kind.lines + QStringLiteral(" set ") + kind.lineColumn() + QStringLiteral("=? where ")
-                        + kind.lineColumn() + QStringLiteral("=?"),
-                    {number, oldNumber});
+            execSql(QStringLiteral("update %1 set %2=? where %2=? and exists (select 1 from %3 h where h.%4=? and coalesce(h.%5,0)=0)")
+                        .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
+                    {number, oldNumber, number});
     };
     if (shown == oldNumber) {
         runInTransaction([&] { write(oldNumber); });

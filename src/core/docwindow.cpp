@@ -217,6 +217,14 @@ bool DocWindow::passes(const QString& refusal)
     return false;
 }
 
+bool DocWindow::holdsRight(int digit, const QString& function)
+{
+    if (checkRight(m_kind.rightGroup, digit))
+        return true;
+    tell(noRightText(function));
+    return false;
+}
+
 bool DocWindow::confirmSave() { return ask(docSaveQuestion(m_kind)); }
 
 void DocWindow::runForTab(QDialog& dialog, DocTab tab)
@@ -659,7 +667,7 @@ StockPostingOutcome DocWindow::unapproveDocument(const QString&) { return {Stock
 
 void DocWindow::btnUnChkClick()
 {
-    if (!queryTab || !queryTab->btnUnChk->isEnabled())
+    if (!queryTab || !holdsRight(queryTab->setup().unapproveDigit, QStringLiteral("取消审核")))
         return;
     if (queryTab->view() != 0) {
         tell(queryTab->setup().unapproveOnlyFirst);
@@ -771,7 +779,9 @@ void DocWindow::endActivate(const QString& jsfsTag)
         panelPartner->filter({});
 
     const bool pending = checkRight(m_kind.rightGroup, m_kind.pendingDigit);
+    // A hidden tab is still reached by Ctrl+Tab and the tab bar's arrows; a disabled one is not.
     cxTab->setTabVisible(1, pending);
+    cxTab->setTabEnabled(1, pending);
     btnModiDate->setEnabled(rightModiDate);
     if (queryTab) {
         clearQueryCriteria();
@@ -1160,6 +1170,8 @@ qint64 DocWindow::currentPendingLineId() const
 
 void DocWindow::checkPendingClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("单据审核")))
+        return;
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
@@ -1189,6 +1201,8 @@ bool DocWindow::approvePending(const QString& n)
 
 void DocWindow::checkAllClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("审核全部")))
+        return;
     if (Q_Shdj.rowCount() == 0)
         return;
     if (!ask(m_pending.approveAllQuestion))
@@ -1211,6 +1225,8 @@ ApproveAllOutcome DocWindow::approveAll(const QStringList& numbers) { return doc
 
 void DocWindow::btnDelDjClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("删除单据")))
+        return;
     const QString n = pendingNumber();
     if (n.isEmpty())
         return;
@@ -1333,6 +1349,8 @@ void DocWindow::recomputePending(const QString& number)
 
 void DocWindow::btnDelSpClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("删除商品")))
+        return;
     const QString n = pendingNumber();
     if (n.isEmpty() || Q_Shsp.rowCount() == 0)
         return;

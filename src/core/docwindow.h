@@ -326,6 +326,9 @@ protected:
     bool ask(const QString& question);
     // Tells a refusal; true when there is none.
     bool passes(const QString& refusal);
+    // Whether the operator holds right `digit` of the kind's group; when not, the usual refusal
+    // naming `function` is told. Handlers test it themselves: a disabled button is no guard.
+    bool holdsRight(int digit, const QString& function);
     // The kind's question before saving.
     bool confirmSave();
 

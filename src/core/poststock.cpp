@@ -218,6 +218,19 @@ void bookValue(const StockPostingKind& k, const QString& djh, const QString& dat
              sqlStr(adminName), kind, total < 0 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("现金")});
 }
 
+// The batches a reversal takes goods back out of: the legs that brought them in. Empty when
+// every batch holds its lines, else the question or refusal of checkTkcsl.
+QString reversalShortage(const StockPostingKind& k, const QString& djh)
+{
+    if (k.tkcKind.isEmpty())
+        return {};
+    for (const StockPostingKind::Leg& leg : k.legs)
+        if (leg.sign > 0)
+            if (const QString text = checkTkcsl(djh, headerValue(k, leg.warehouse, djh), k.tkcKind); !text.isEmpty())
+                return text;
+    return {};
+}
+
 QString failedText(const StockPostingKind& k, const QString& djh, const QString& what, const QString& why)
 {
     return k.docWord + QStringLiteral("“") + djh + QStringLiteral("”") + what
@@ -309,7 +322,8 @@ QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
 }
 
 StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& djh,
-                                    const std::function<bool(const QString&)>& askStock)
+                                    const std::function<bool(const QString&)>& askStock,
+                                    const std::function<QString(const QString&)>& fence)
 {
     using R = StockPostingOutcome::Result;
     try {
@@ -344,6 +358,15 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
                 result = R::AlreadyDone;
                 return;
             }
+            // Read under the lock, so a posting committed while this one waited for it is seen.
+            if (fence)
+                if (const QString refused = fence(djh); !refused.isEmpty())
+                    throw PostingError(refused);
+            // Without negative stock the batches are tested again: another approval may have taken
+            // from them since the test above.
+            if (!k.tkcKind.isEmpty() && !isTrue(csKc))
+                if (const QString refused = checkTkcsl(djh, headerValue(k, k.tkcWarehouse, djh), k.tkcKind); !refused.isEmpty())
+                    throw PostingError(refused);
             if (k.lineIds)
                 execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.lines), {djh});
             const QString date = headerValue(k, k.date, djh);
@@ -370,10 +393,22 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
     }
 }
 
-StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh)
+StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh,
+                                    const std::function<bool(const QString&)>& askStock)
 {
     using R = StockPostingOutcome::Result;
     try {
+        // Goods that came in may have left the receiving warehouse since: taking them back out is
+        // asked or refused as approving would.
+        const bool approved = getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=1").arg(k.header, k.status), {djh})
+                                  .isValid();
+        const QString shortText = approved ? reversalShortage(k, djh) : QString();
+        if (!shortText.isEmpty()) {
+            if (!isTrue(csKc))
+                return {R::Refused, shortText};
+            if (!askStock || !askStock(shortText))
+                return {R::Cancelled, {}};
+        }
         R result = R::Done;
         runInTransaction([&] {
             lockPostings();
@@ -386,6 +421,9 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
                 result = R::AlreadyDone;
                 return;
             }
+            if (!isTrue(csKc))
+                if (const QString refused = reversalShortage(k, djh); !refused.isEmpty())
+                    throw PostingError(refused);
             writeLog(k.reversedLog + djh);
             const QString date = headerValue(k, k.date, djh);
             const QString month = date.left(7);
@@ -411,7 +449,8 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
 }
 
 StockPostingOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh,
-                                      const std::function<bool(const QString&)>& confirm)
+                                      const std::function<bool(const QString&)>& confirm,
+                                      const std::function<bool(const QString&)>& askStock)
 {
     using R = StockPostingOutcome::Result;
     try {
@@ -425,5 +464,5 @@ StockPostingOutcome unapproveStockDoc(const StockPostingKind& k, const QString& 
     } catch (const DbError& e) {
         return {R::Failed, failedText(k, djh, QStringLiteral("取消审核"), e.message())};
     }
-    return reverseStockDoc(k, djh);
+    return reverseStockDoc(k, djh, askStock);
 }

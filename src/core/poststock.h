@@ -83,20 +83,28 @@ QString stockPostingRefusal(const StockPostingKind& kind, const QString& djh);
 // and warehouse (the receiving warehouse's moving average; goods leaving keep their cost), the
 // goods totals and value row where the kind has them, the month rows by the movement, the
 // running balances once per goods and warehouse, the batches and the log. Short batches are first asked about through `askStock` when negative stock is allowed
-// (csKc), else refused. A missing goods or warehouse is refused by name and the handler's missing
+// (csKc), else refused, and then tested again under the lock. A missing goods or warehouse is refused by name and the handler's missing
 // name is left empty. AlreadyDone, changing nothing, when it was approved meanwhile.
+// `fence`, when given, is read inside the locked transaction once the document is marked: a text
+// refuses the approval with it (Refused) and nothing is written.
 StockPostingOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh,
-                                    const std::function<bool(const QString&)>& askStock = {});
+                                    const std::function<bool(const QString&)>& askStock = {},
+                                    const std::function<QString(const QString& djh)>& fence = {});
 
 // Reverses an approved document in one transaction: the status goes from 1 to 0 only while it is
 // 1, then every stock row, month row and batch the approval moved is moved back (the receiving
 // warehouse's cost by the inverse average, the row's price when no positive stock remains), the
 // ledger rows are deleted and each goods and warehouse recomputed once, ending as if the rows had
-// never been written. AlreadyDone when it is pending already.
-StockPostingOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh);
+// never been written. AlreadyDone when it is pending already. Goods taken back out of a warehouse
+// the document brought them into are tested against its batches first (checkTkcsl of the kind):
+// asked through `askStock` when negative stock is allowed (csKc), else refused.
+StockPostingOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh,
+                                    const std::function<bool(const QString&)>& askStock = {});
 
 // "取消审核" of the query tab: the stocktake barrier (checkPdForUnCheck) refuses with its text; a
 // document already pending again changes nothing (AlreadyDone); else `confirm` is asked
-// "您的操作将取消当前选中的已审核单据：…，确认吗？" and a yes reverses it (reverseStockDoc).
+// "您的操作将取消当前选中的已审核单据：…，确认吗？" and a yes reverses it (reverseStockDoc, which
+// asks `askStock` about short batches).
 StockPostingOutcome unapproveStockDoc(const StockPostingKind& kind, const QString& djh,
-                                      const std::function<bool(const QString& question)>& confirm);
+                                      const std::function<bool(const QString& question)>& confirm,
+                                      const std::function<bool(const QString& question)>& askStock = {});

@@ -95,19 +95,21 @@ QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djTyp
         return {};
     const QString table = QLatin1String(src->table), sl = QLatin1String(src->quantity), no = QLatin1String(src->number);
 
-    // Lines of one batch are summed before they are compared with the batch.
+    // Lines of one batch are summed before they are compared with the batch; a batch the
+    // warehouse has no row of holds nothing. A missing batch field is empty, as postings store it.
     QString short_ = getSqlValue(
-        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl,t_ph,t_yxq,t_scrq,t_mjph from %2 where %3=? and "
-                       "g_sn<>'00000000' group by g_sn,t_ph,t_yxq,t_scrq,t_mjph) a,jxc_tkc b where a.g_sn=b.g_sn and "
-                       "a.t_ph=b.t_ph and a.t_yxq=b.t_yxq and a.t_scrq=b.t_scrq and a.t_mjph=b.t_mjph and a.sl>b.t_sl and "
-                       "a.t_ph<>'' and b.ck_sn=? order by a.g_sn limit 1")
+        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl,coalesce(t_ph,'') as ph,coalesce(t_yxq,'') as yxq,"
+                       "coalesce(t_scrq,'') as scrq,coalesce(t_mjph,'') as mjph from %2 where %3=? and g_sn<>'00000000' "
+                       "group by g_sn,coalesce(t_ph,''),coalesce(t_yxq,''),coalesce(t_scrq,''),coalesce(t_mjph,'')) a "
+                       "left join jxc_tkc b on b.g_sn=a.g_sn and b.t_ph=a.ph and b.t_yxq=a.yxq and b.t_scrq=a.scrq and "
+                       "b.t_mjph=a.mjph and b.ck_sn=? where a.ph<>'' and a.sl>coalesce(b.t_sl,0) order by a.g_sn limit 1")
             .arg(sl, table, no),
         {djh, ckSn});
     if (short_.isEmpty())
         short_ = getSqlValue(
-            QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl,t_ph from %2 where %3=? and g_sn<>'00000000' "
-                           "group by g_sn,t_ph) a,jxc_tkc b where a.g_sn=b.g_sn and a.t_ph=b.t_ph and a.sl>b.t_sl and "
-                           "a.t_ph='' and b.ck_sn=? order by a.g_sn limit 1")
+            QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where %3=? and g_sn<>'00000000' and "
+                           "coalesce(t_ph,'')='' group by g_sn) a left join jxc_tkc b on b.g_sn=a.g_sn and b.t_ph='' and "
+                           "b.ck_sn=? where a.sl>coalesce(b.t_sl,0) order by a.g_sn limit 1")
                 .arg(sl, table, no),
             {djh, ckSn});
     if (short_.isEmpty())

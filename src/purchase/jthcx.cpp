@@ -433,7 +433,17 @@ QString TF_Jthcx::currentDjh() const
 
 void TF_Jthcx::btn_UnChkClick()
 {
-    if (!btn_UnChk->isEnabled() || Q_Jhd.rowCount() == 0)
+    // Tested here, not through the button: the rights may have changed since it was enabled.
+    try {
+        if (!checkRight(QStringLiteral("cggl"), 6) && !checkRight(QStringLiteral("cggl"), 7)) {
+            Prompt::info(noRightText(QStringLiteral("取消审核")), Prompt::kSystemTitle, this);
+            return;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    if (Q_Jhd.rowCount() == 0)
         return;
     const QString djh = text(Q_Jhd, currentRow(gridJhd), dDjh);
     const UnCheckOutcome o = unCheckDocument(

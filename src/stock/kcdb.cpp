@@ -334,5 +334,5 @@ bool TF_Kcdb::advancedQuery()
 
 StockPostingOutcome TF_Kcdb::unapproveDocument(const QString& number)
 {
-    return unapproveStockDoc(transferPosting(), number, [this](const QString& question) { return ask(question); });
+    return unapproveStockDoc(transferPosting(), number, [this](const QString& question) { return ask(question); }, askStock);
 }

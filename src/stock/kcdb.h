@@ -28,7 +28,7 @@ public:
     bool setPrinPara(const QString& djh, const QString& flag) override;
     TransferHeader header() const;
 
-    // How the pending tab asks about short batches at approval; tests replace it.
+    // How approving and un-approving ask about short batches; tests replace it.
     std::function<bool(const QString&)> askStock;
 
     // The kit's widgets under the transfer's names.

@@ -344,7 +344,7 @@ ApproveAllOutcome TF_Kcpd::approveAll(const QStringList& numbers)
 
 void TF_Kcpd::btnUnChkClick()
 {
-    if (!queryTab->btnUnChk->isEnabled())
+    if (!holdsRight(queryTab->setup().unapproveDigit, QStringLiteral("取消审核")))
         return;
     if (queryTab->view() != 0)
         return tell(queryTab->setup().unapproveOnlyFirst);
@@ -360,7 +360,7 @@ void TF_Kcpd::btnUnChkClick()
 
 void TF_Kcpd::unapproveCurrent()
 {
-    if (!queryTab->btnUnChk->isEnabled())
+    if (!holdsRight(queryTab->setup().unapproveDigit, QStringLiteral("取消审核")))
         return;
     const QString n = queryTab->currentNumber();
     if (n.isEmpty() || !ask(QStringLiteral("您确定要取消审核当前选中的单据吗！")))

@@ -130,10 +130,10 @@ void recomputeStocktakeTotals(const QString& number)
 
 QString approveStocktake(const QString& number)
 {
-    const QString barrier = getPdMsg(number, sheetDate(number));
-    if (!barrier.isEmpty())
-        return barrier;
-    return postingMessage(approveStockDoc(stocktakePosting(), number), number, QStringLiteral("审核"));
+    // The fence is read inside the approval's locked transaction: a later-dated posting committed
+    // while the approval waited for the lock refuses the sheet.
+    const auto fence = [](const QString& djh) { return getPdMsg(djh, sheetDate(djh)); };
+    return postingMessage(approveStockDoc(stocktakePosting(), number, {}, fence), number, QStringLiteral("审核"));
 }
 
 QString approveAllStocktakes(const QStringList& numbers) { return refusalsOf(numbers, approveStocktake); }

@@ -222,7 +222,7 @@ TEST_F(DocKindTest, PendingDocumentsChangeOnlyWhilePending)
     const qint64 bLine = getSqlValue(QStringLiteral("select id from jxc_cgsp where gl_djh=?"), {b}).toLongLong();
     EXPECT_THROW(docDeletePendingLine(kind, bLine, b, {}), DbError);
     EXPECT_THROW(docDeletePending(kind, b), DbError);
-    EXPECT_THROW(docEnsurePending(kind, QStringLiteral("CD99")), DbError);
+    EXPECT_THROW(runInTransaction([&] { docEnsurePending(kind, QStringLiteral("CD99")); }), DbError);
     EXPECT_EQ(lines(b), 1);
 }
 

@@ -125,13 +125,14 @@ TEST_F(TkcTest, CheckReportsTheFirstShortBatchOfEachDocumentKind)
         line("D1", "A", "P1", "2026-01", "2024-01-01", 6);
         line("D1", "A", "P1", "2026-01", "2024-01-01", 5);
         line("D1", "00000000", "", "", "", 99);
-        // Enough in the pool; a batch without any row in the warehouse is not reported.
+        // Enough in the pool.
         line("D2", "B", "", "0000-00", "", 3);
-        line("D2", "C", "P1", "2026-01", "2024-01-01", 50);
         line("D2", "00000000", "", "", "", 99);
         // Short in the pool only.
         line("D3", "B", "", "0000-00", "", 2);
         line("D3", "B", "", "0000-00", "", 2);
+        // A batch without any row in the warehouse holds nothing.
+        line("D4", "C", "P1", "2026-01", "2024-01-01", 1);
 
         const QString prefix = k.longPrefix ? longPrefix : shortPrefix;
         const QString verb = QString::fromUtf8(k.verb);
@@ -142,6 +143,8 @@ TEST_F(TkcTest, CheckReportsTheFirstShortBatchOfEachDocumentKind)
         csKc = QStringLiteral("False");
         EXPECT_EQ(checkTkcsl(QStringLiteral("D3"), QStringLiteral("100001"), QLatin1String(k.type)),
                   prefix + QStringLiteral("B”：不能") + verb + QStringLiteral("！"));
+        EXPECT_EQ(checkTkcsl(QStringLiteral("D4"), QStringLiteral("100001"), QLatin1String(k.type)),
+                  prefix + QStringLiteral("C”：不能") + verb + QStringLiteral("！"));
     }
     EXPECT_EQ(checkTkcsl(QStringLiteral("D1"), QStringLiteral("100001"), QStringLiteral("PD")), QString());
 }

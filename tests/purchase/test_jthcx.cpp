@@ -181,4 +181,28 @@ TEST_F(JthcxTest, KeywordBoxSwallowsPunctuationAndTheWholeReturnNeedsItsRight)
     EXPECT_EQ(count(QStringLiteral("jxc_thsp")), 0);
 }
 
+// Without either un-approval right (6 receipts, 7 returns) the handler refuses by itself with the
+// usual text, whether the button was still enabled from before the right went or the activation
+// disabled it.
+TEST_F(JthcxTest, TheUnapprovalTestsTheOperatorsRightItself)
+{
+    const QStringList before = state();
+    const QString granted = getSqlValue(QStringLiteral("select cggl from jxc_role where r_sn=?"), {roleSn});
+    QString revoked = granted;
+    revoked[5] = revoked[6] = QLatin1Char('0');
+    for (const bool activated : {false, true}) {
+        TF_Jthcx& q = query();
+        execSql(QStringLiteral("update jxc_role set cggl=? where r_sn=?"), {revoked, roleSn});
+        if (activated)
+            q.FormActivate();
+        ASSERT_TRUE(selectDocument(QStringLiteral("CJ0")));
+        prompt->clear();
+        q.btn_UnChkClick();
+        EXPECT_EQ(prompt->texts(), QStringList{noRightText(QStringLiteral("取消审核"))}) << activated;
+        EXPECT_EQ(state(), before) << activated;
+        EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ0'")), QStringLiteral("1")) << activated;
+        execSql(QStringLiteral("update jxc_role set cggl=? where r_sn=?"), {granted, roleSn});
+    }
+}
+
 }  // namespace

@@ -277,6 +277,30 @@ TEST_F(StocktakeTest, TwoWorkstationsApproveAndReverseOnce)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='pd'")), 1);
 }
 
+// The sheet's own fence is read under the posting lock: a later-dated movement of a counted goods
+// committed while the approval waited for the lock refuses the sheet.
+TEST_F(StocktakeTest, ALaterMovementCommittedWhileTheApprovalWaitsRefusesTheSheet)
+{
+    stocked(QStringLiteral("10000001"), 10, 2);
+    sheet(QStringLiteral("PD25021010001"), {{QStringLiteral("10000001"), 7, 10, 2}});
+    QString refusal;
+    {
+        OtherWorkstation other(*this, [](QSqlDatabase& db) {
+            return QSqlQuery(db).exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_dj,gl_kc,"
+                                                     "gl_pjjj,gl_kczje) values ('xs','XS2502110001','2025-02-11','10000001','100001',"
+                                                     "-1,-2,2,0,0,0)"));
+        }, kPostingLockKey, 400);
+        ASSERT_EQ(other.waitHeld(), QString());
+        refusal = approveStocktake(QStringLiteral("PD25021010001"));
+        other.join();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("在【2025-02-10】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【XS2502110001】，\r\n\r\n"
+                                      "不能盘点，该盘点单 PD25021010001 已作废！"));
+    EXPECT_EQ(count(QStringLiteral("select pd_status from jxc_kcpd where gl_djh='PD25021010001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='pd'")), 0);
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 10, 1e-9);
+}
+
 // The fence around stocktakes, as the windows meet it.
 TEST_F(StocktakeTest, Barriers)
 {

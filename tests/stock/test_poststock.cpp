@@ -351,6 +351,97 @@ TEST_F(PostStockTest, TwoWorkstationsReversingReverseOnce)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log")).toInt(), logBefore);
 }
 
+// A batch the sending warehouse has no row of holds nothing: its goods are refused without
+// negative stock and asked about with it, whether the line names a batch or the goods' pool.
+TEST_F(PostStockTest, ABatchWithoutARowInTheWarehouseHoldsNothing)
+{
+    goods(QStringLiteral("10000001"), 5);
+    goods(QStringLiteral("10000002"), 5);
+    receive(QStringLiteral("10000001"), kMain, 50, 5);
+    const struct {
+        const char* name;
+        Line line;
+    } cases[] = {
+        {"batch of another number", {QStringLiteral("10000001"), 2, 1, 5, QStringLiteral("P9")}},
+        {"goods without any batch", {QStringLiteral("10000002"), 1, 1, 5, QStringLiteral("")}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString djh = QStringLiteral("DB2502101000%1").arg(++n);
+        transfer(djh, kMain, kBranch, {c.line});
+        const QStringList before = snapshot();
+        csKc = QStringLiteral("0");
+        const StockPostingOutcome refused = approveStockDoc(transferPosting(), djh, [](const QString&) { return true; });
+        EXPECT_EQ(refused.result, R::Refused);
+        EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“") + c.line.g
+                                       + QStringLiteral("”：不能出库！"));
+        csKc = QStringLiteral("1");
+        QString asked;
+        EXPECT_EQ(approveStockDoc(transferPosting(), djh, [&](const QString& text) {
+                      asked = text;
+                      return false;
+                  }).result,
+                  R::Cancelled);
+        EXPECT_TRUE(asked.endsWith(QStringLiteral("“") + c.line.g + QStringLiteral("”：出库将会出现负库存，是否继续？"))) << asked.toStdString();
+        EXPECT_EQ(status(djh), 0);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Un-approving a transfer takes its goods back out of the receiving warehouse: once they were
+// sold from there it is refused without negative stock, asked about with it.
+TEST_F(PostStockTest, ReversingAfterTheGoodsLeftTheReceivingWarehouseTestsItsBatches)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 50, 5);
+    initKcjs(QStringLiteral("2025-02"));
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
+    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Done);
+    // Eight of the ten were sold from the receiving warehouse's batch since.
+    execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl-8 where g_sn='10000001' and ck_sn=?"), {kBranch});
+    const QStringList sold = snapshot();
+    const auto yes = [](const QString&) { return true; };
+
+    const StockPostingOutcome refused = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, yes);
+    EXPECT_EQ(refused.result, R::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：不能出库！"));
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
+    EXPECT_EQ(snapshot(), sold);
+
+    csKc = QStringLiteral("1");
+    QString asked;
+    const auto no = [&](const QString& text) {
+        asked = text;
+        return false;
+    };
+    EXPECT_EQ(unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, no).result, R::Cancelled);
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("“10000001”：出库将会出现负库存，是否继续？"))) << asked.toStdString();
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
+    EXPECT_EQ(snapshot(), sold);
+    ASSERT_EQ(unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, yes).result, R::Done);
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and ck_sn=?"), {kBranch}), -8, 1e-9);
+}
+
+// Without negative stock the batches are tested again under the lock: stock another workstation
+// took while this approval waited for it refuses the approval.
+TEST_F(PostStockTest, StockTakenWhileTheApprovalWaitsIsSeen)
+{
+    goods(QStringLiteral("10000001"), 5);
+    receive(QStringLiteral("10000001"), kMain, 10, 5);
+    transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("update jxc_tkc set t_sl=t_sl-5 where g_sn='10000001' and ck_sn='100001'"));
+    }, kPostingLockKey, 400);
+    ASSERT_EQ(other.waitHeld(), QString());
+    const StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    other.join();
+    EXPECT_EQ(out.result, R::Refused);
+    EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
+    EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 0);
+    EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and ck_sn=?"), {kMain}), 5, 1e-9);
+}
+
 TEST_F(PostStockTest, MissingGoodsOrWarehouseIsRefusedByNameAndAMissingHandlerOnlyLeavesTheNameEmpty)
 {
     goods(QStringLiteral("10000001"), 5);
