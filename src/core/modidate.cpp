@@ -20,9 +20,10 @@
 #include "core/dockind.h"
 #include "platform/dberror.h"
 
-const QList<DatePrefix>& modiDatePrefixes()
+QList<DatePrefix> modiDatePrefixes()
 {
-    static const QList<DatePrefix> prefixes = {
+    // Kinds not described yet keep their tables here until they are.
+    static const QList<DatePrefix> undescribed = {
         {QStringLiteral("BP"), QStringLiteral("jxc_bsspd"), QStringLiteral("gl_djh")},
         {QStringLiteral("XZ"), QStringLiteral("jxc_xsthtzsp"), QStringLiteral("gl_djh")},
         {QStringLiteral("TT"), QStringLiteral("jxc_thtzsp"), QStringLiteral("gl_djh")},
@@ -31,17 +32,17 @@ const QList<DatePrefix>& modiDatePrefixes()
         {QStringLiteral("BH"), QStringLiteral("jxc_bhgyp"), QStringLiteral("gl_djh")},
         {QStringLiteral("JS"), QStringLiteral("jxc_jssp"), QStringLiteral("gl_djh")},
         {QStringLiteral("CD"), QStringLiteral("jxc_cgsp"), QStringLiteral("gl_djh")},
-        {QStringLiteral("CJ"), QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn")},
-        {QStringLiteral("CT"), QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh")},
-        {QStringLiteral("XS"), QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh")},
-        {QStringLiteral("XT"), QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
         {QStringLiteral("CF"), QStringLiteral("jxc_cfsp"), QStringLiteral("gl_djh")},
         {QStringLiteral("KB"), QStringLiteral("jxc_kbsp"), QStringLiteral("gl_djh")},
         {QStringLiteral("BS"), QStringLiteral("jxc_bssp"), QStringLiteral("gl_djh")},
         {QStringLiteral("BY"), QStringLiteral("jxc_bysp"), QStringLiteral("gl_djh")},
-        {QStringLiteral("DB"), QStringLiteral("jxc_dbsp"), QStringLiteral("gl_djh")},
-        {QStringLiteral("PD"), QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh")},
     };
+    QList<DatePrefix> prefixes;
+    for (const DocKind* k : docKinds())
+        prefixes.append({k->prefix, k->lines, k->lineColumn()});
+    for (const DatePrefix& p : undescribed)
+        if (!kindByPrefix(p.prefix))
+            prefixes.append(p);
     return prefixes;
 }
 
@@ -59,18 +60,14 @@ const DatedDocument* datedDocument(const QString& prefix)
     static const QList<DatedDocument> documents = {
         {QStringLiteral("CP"), QStringLiteral("jxc_cgplan"), QStringLiteral("cp_rq"), QStringLiteral("jxc_cgplansp"), QStringLiteral("cp_status")},
         {QStringLiteral("CD"), QStringLiteral("jxc_cgd"), QStringLiteral("cg_rq"), QStringLiteral("jxc_cgsp"), QStringLiteral("cg_status")},
-        {QStringLiteral("CT"), QStringLiteral("jxc_thd"), QStringLiteral("th_thrq"), QStringLiteral("jxc_thsp"), QStringLiteral("th_status")},
         {QStringLiteral("JS"), QStringLiteral("jxc_jsd"), QStringLiteral("js_rq"), QStringLiteral("jxc_jssp"), QStringLiteral("js_status")},
         {QStringLiteral("JY"), QStringLiteral("jxc_jhysd"), QStringLiteral("t_rq"), QStringLiteral("jxc_jhyssp"), QStringLiteral("t_status")},
         {QStringLiteral("TT"), QStringLiteral("jxc_thtzd"), QStringLiteral("t_rq"), QStringLiteral("jxc_thtzsp"), QStringLiteral("t_status")},
-        {QStringLiteral("XT"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq"), QStringLiteral("jxc_xsthsp"), QStringLiteral("th_status")},
         {QStringLiteral("XZ"), QStringLiteral("jxc_xsthtzd"), QStringLiteral("t_rq"), QStringLiteral("jxc_xsthtzsp"), QStringLiteral("t_status")},
         {QStringLiteral("BS"), QStringLiteral("jxc_bsd"), QStringLiteral("bs_bsrq"), QStringLiteral("jxc_bssp"), QStringLiteral("bs_status")},
         {QStringLiteral("BY"), QStringLiteral("jxc_byd"), QStringLiteral("by_byrq"), QStringLiteral("jxc_bysp"), QStringLiteral("by_status")},
         {QStringLiteral("CF"), QStringLiteral("jxc_cfd"), QStringLiteral("cf_cfrq"), QStringLiteral("jxc_cfsp"), QStringLiteral("cf_status")},
         {QStringLiteral("KB"), QStringLiteral("jxc_kbd"), QStringLiteral("kb_kbrq"), QStringLiteral("jxc_kbsp"), QStringLiteral("kb_status")},
-        {QStringLiteral("DB"), QStringLiteral("jxc_kcdbd"), QStringLiteral("db_dbrq"), QStringLiteral("jxc_dbsp"), QStringLiteral("db_status")},
-        {QStringLiteral("PD"), QStringLiteral("jxc_kcpd"), QStringLiteral("pd_rq"), QStringLiteral("jxc_kcpdsp"), QStringLiteral("pd_status")},
         {QStringLiteral("BH"), QStringLiteral("jxc_bhgd"), QStringLiteral("t_rq"), QStringLiteral("jxc_bhgyp"), QStringLiteral("t_status")},
         {QStringLiteral("XH"), QStringLiteral("jxc_xhd"), QStringLiteral("t_rq"), QStringLiteral("jxc_xhsp"), QStringLiteral("t_status")},
         {QStringLiteral("BP"), QStringLiteral("jxc_bsspd"), QStringLiteral("t_rq"), QStringLiteral("jxc_bsspsp"), QStringLiteral("t_status")},
@@ -83,19 +80,26 @@ const DatedDocument* datedDocument(const QString& prefix)
 
 QString redateDocument(const QString& oldNumber, const QString& shownNumber, const QString& date)
 {
-    const DatedDocument* doc = datedDocument(oldNumber.left(2));
-    if (!doc)
-        throw DbError(QStringLiteral("单据“") + oldNumber + QStringLiteral("”不能更改日期！"));
+    const QString prefix = oldNumber.left(2);
     DocKind kind;
-    kind.prefix = doc->prefix;
-    kind.header = doc->header;
-    kind.lines = doc->lines;
-    kind.number = QStringLiteral("gl_djh");
-    kind.status = doc->status;
+    QString dateColumn;
+    if (const DocKind* described = kindByPrefix(prefix)) {
+        kind = *described;
+        dateColumn = described->head.date;
+    } else if (const DatedDocument* doc = datedDocument(prefix)) {
+        kind.prefix = doc->prefix;
+        kind.header = doc->header;
+        kind.lines = doc->lines;
+        kind.number = QStringLiteral("gl_djh");
+        kind.status = doc->status;
+        dateColumn = doc->dateColumn;
+    } else {
+        throw DbError(QStringLiteral("单据“") + oldNumber + QStringLiteral("”不能更改日期！"));
+    }
     // A prefix whose number does not follow the date keeps its number; only the date moves.
     const QString shown = modiDateNumber(oldNumber, date) == oldNumber ? oldNumber : shownNumber;
     return docRedatePending(kind, oldNumber, shown, date, [&](const QString& old, const QString& number) {
-        execSql(QStringLiteral("update %1 set gl_djh=?, %2=? where gl_djh=? and %3=0").arg(doc->header, doc->dateColumn, doc->status),
+        execSql(QStringLiteral("update %1 set %2=?, %3=? where %2=? and %4=0").arg(kind.header, kind.number, dateColumn, kind.status),
                 {number, date, old});
     });
 }

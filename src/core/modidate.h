@@ -22,14 +22,14 @@ class QPushButton;
 struct DatePrefix {
     QString prefix, table, column;
 };
-const QList<DatePrefix>& modiDatePrefixes();
+QList<DatePrefix> modiDatePrefixes();
 
 // The number a document numbered `number` takes on `date` ("yyyy-MM-dd"): the next serial of that
 // day for a prefix of the table, the number unchanged for any other prefix (the plan's "CP").
 QString modiDateNumber(const QString& number, const QString& date);
 
-// Where a pending document of a prefix keeps its header (with the date and status columns) and
-// its lines.
+// Where a pending document of a prefix no kind describes yet keeps its header (with the date and
+// status columns) and its lines.
 struct DatedDocument {
     QString prefix, header, dateColumn, lines, status;
 };

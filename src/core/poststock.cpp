@@ -9,6 +9,7 @@
 
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/goodslist.h"
 #include "core/kcjs.h"
 #include "core/posting.h"
@@ -54,7 +55,7 @@ std::vector<LedgerRow> ledgerRows(const StockPostingKind& k, const QString& djh)
 
 QString headerValue(const StockPostingKind& k, const QString& column, const QString& djh)
 {
-    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, k.header), {djh});
+    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, k.doc->header), {djh});
 }
 
 StockPostingKind::LedgerSql ledgerSql(const StockPostingKind& k)
@@ -93,13 +94,13 @@ void insertLedgerRows(const StockPostingKind& k, const QString& djh)
                     "coalesce(e.u_name,''),b.a_name,f.ck_sn,f.ck_name,'',?,d.gg_name,d.color_name,%6,'',0,"
                     "coalesce(b.t_ph,''),coalesce(b.t_yxq,''),coalesce(b.t_scrq,''),coalesce(b.t_mjph,''),0,%7,0,?,?,0,0,"
                     "c.%8,0,%9,0,%10,0%11 ")
-                    .arg(id2Column, k.date, l.price, signedSql(l.quantity), signedSql(l.amount), l.lineQuantity, l.averagePrice,
-                         k.note, l.taxPrice)
+                    .arg(id2Column, k.doc->head.date, l.price, signedSql(l.quantity), signedSql(l.amount), l.lineQuantity, l.averagePrice,
+                         k.doc->head.note, l.taxPrice)
                     .arg(signedSql(l.lineAmount), id2Value)
                     + QStringLiteral("from %1 b join %2 c on c.gl_djh=b.gl_djh join jxc_goods d on d.g_sn=b.g_sn "
                                      "join jxc_ckxx f on f.ck_sn=c.%3 left join jxc_user e on e.u_sn=c.u_sn "
                                      "where b.gl_djh=? order by b.id")
-                          .arg(k.lines, k.header, leg.warehouse),
+                          .arg(k.doc->lines, k.doc->header, leg.warehouse),
                 {k.flag, leg.party, adminName, today(), djh});
     }
 }
@@ -233,7 +234,7 @@ QString reversalShortage(const StockPostingKind& k, const QString& djh)
 
 QString failedText(const StockPostingKind& k, const QString& djh, const QString& what, const QString& why)
 {
-    return k.docWord + QStringLiteral("“") + djh + QStringLiteral("”") + what
+    return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”") + what
            + QStringLiteral("失败，单据、库存和账务都没有改变：\r\n\r\n") + why;
 }
 
@@ -243,18 +244,9 @@ const StockPostingKind& transferPosting()
 {
     static const StockPostingKind kind = [] {
         StockPostingKind k;
-        k.prefix = QStringLiteral("DB");
-        k.docWord = QStringLiteral("库存调拨单");
-        k.header = QStringLiteral("jxc_kcdbd");
-        k.lines = QStringLiteral("jxc_dbsp");
-        k.status = QStringLiteral("db_status");
-        k.checker = QStringLiteral("db_checker");
-        k.checkDate = QStringLiteral("db_chkrq");
-        k.date = QStringLiteral("db_dbrq");
-        k.note = QStringLiteral("db_note");
+        k.doc = &transferKind();
         k.flag = QStringLiteral("db");
         k.tkcKind = QStringLiteral("DB");
-        k.tkcWarehouse = QStringLiteral("ck_out");
         k.legs = {{QStringLiteral("ck_in"), 1, QStringLiteral("调拨入库")}, {QStringLiteral("ck_out"), -1, QStringLiteral("调拨出库")}};
         k.sl = QStringLiteral("db_sl");
         k.zsl = QStringLiteral("db_zsl");
@@ -271,15 +263,7 @@ const StockPostingKind& stocktakePosting()
 {
     static const StockPostingKind kind = [] {
         StockPostingKind k;
-        k.prefix = QStringLiteral("PD");
-        k.docWord = QStringLiteral("库存盘点单");
-        k.header = QStringLiteral("jxc_kcpd");
-        k.lines = QStringLiteral("jxc_kcpdsp");
-        k.status = QStringLiteral("pd_status");
-        k.checker = QStringLiteral("pd_checker");
-        k.checkDate = QStringLiteral("pd_chkrq");
-        k.date = QStringLiteral("pd_rq");
-        k.note = QStringLiteral("pd_note");
+        k.doc = &stocktakeKind();
         k.flag = QStringLiteral("pd");
         k.legs = {{QStringLiteral("ck_sn"), 1, QStringLiteral("库存盘点")}};
         k.sl = QStringLiteral("pd_sl");
@@ -304,10 +288,10 @@ QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
 {
     const QString gSn = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
                                                    "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
-                                        .arg(k.lines),
+                                        .arg(k.doc->lines),
                                     {djh});
     if (!gSn.isEmpty())
-        return k.docWord + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + gSn
+        return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + gSn
                + QStringLiteral("）已不存在，不能审核！");
     QStringList missing;
     for (const StockPostingKind::Leg& leg : k.legs) {
@@ -316,7 +300,7 @@ QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
             missing << QStringLiteral("仓库（编号：") + ck + QStringLiteral("）");
     }
     if (!missing.isEmpty())
-        return k.docWord + QStringLiteral("“") + djh + QStringLiteral("”的") + missing.join(QStringLiteral("、"))
+        return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”的") + missing.join(QStringLiteral("、"))
                + QStringLiteral("已不存在，不能审核！");
     return {};
 }
@@ -327,16 +311,16 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
 {
     using R = StockPostingOutcome::Result;
     try {
-        const QVariant status = getSqlVariant(QStringLiteral("select %1 from %2 where gl_djh=?").arg(k.status, k.header), {djh});
+        const QVariant status = getSqlVariant(QStringLiteral("select %1 from %2 where gl_djh=?").arg(k.doc->status, k.doc->header), {djh});
         if (!status.isValid())
-            return {R::Refused, k.docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！")};
+            return {R::Refused, k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！")};
         if (status.toInt() != 0)
             return {R::AlreadyDone, {}};
         const QString refusal = stockPostingRefusal(k, djh);
         if (!refusal.isEmpty())
             return {R::Refused, refusal};
         // Kinds without a batch test (no tkcKind) may count or book stock that is not there.
-        const QString shortText = k.tkcKind.isEmpty() ? QString() : checkTkcsl(djh, headerValue(k, k.tkcWarehouse, djh), k.tkcKind);
+        const QString shortText = k.tkcKind.isEmpty() ? QString() : checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind);
         if (!shortText.isEmpty()) {
             if (!isTrue(csKc))
                 return {R::Refused, shortText};
@@ -352,7 +336,7 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
             if (!again.isEmpty())
                 throw PostingError(again);
             if (execSql(QStringLiteral("update %1 set %2=1, %3=?, %4=? where gl_djh=? and coalesce(%2,0)=0")
-                            .arg(k.header, k.status, k.checker, k.checkDate),
+                            .arg(k.doc->header, k.doc->status, k.doc->checker, k.doc->checkDate),
                         {adminName, today(), djh})
                 != 1) {
                 result = R::AlreadyDone;
@@ -365,11 +349,11 @@ StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& dj
             // Without negative stock the batches are tested again: another approval may have taken
             // from them since the test above.
             if (!k.tkcKind.isEmpty() && !isTrue(csKc))
-                if (const QString refused = checkTkcsl(djh, headerValue(k, k.tkcWarehouse, djh), k.tkcKind); !refused.isEmpty())
+                if (const QString refused = checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind); !refused.isEmpty())
                     throw PostingError(refused);
             if (k.lineIds)
-                execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.lines), {djh});
-            const QString date = headerValue(k, k.date, djh);
+                execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.doc->lines), {djh});
+            const QString date = headerValue(k, k.doc->head.date, djh);
             insertLedgerRows(k, djh);
             const std::vector<LedgerRow> rows = ledgerRows(k, djh);
 
@@ -400,7 +384,7 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
     try {
         // Goods that came in may have left the receiving warehouse since: taking them back out is
         // asked or refused as approving would.
-        const bool approved = getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=1").arg(k.header, k.status), {djh})
+        const bool approved = getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=1").arg(k.doc->header, k.doc->status), {djh})
                                   .isValid();
         const QString shortText = approved ? reversalShortage(k, djh) : QString();
         if (!shortText.isEmpty()) {
@@ -413,11 +397,11 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
         runInTransaction([&] {
             lockPostings();
             if (execSql(QStringLiteral("update %1 set %2=0, %3='', %4='' where gl_djh=? and %2=1")
-                            .arg(k.header, k.status, k.checkDate, k.checker),
+                            .arg(k.doc->header, k.doc->status, k.doc->checkDate, k.doc->checker),
                         {djh})
                 != 1) {
-                if (!getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=?").arg(k.header), {djh}).isValid())
-                    throw PostingError(k.docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！"));
+                if (!getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=?").arg(k.doc->header), {djh}).isValid())
+                    throw PostingError(k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！"));
                 result = R::AlreadyDone;
                 return;
             }
@@ -425,7 +409,7 @@ StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& dj
                 if (const QString refused = reversalShortage(k, djh); !refused.isEmpty())
                     throw PostingError(refused);
             writeLog(k.reversedLog + djh);
-            const QString date = headerValue(k, k.date, djh);
+            const QString date = headerValue(k, k.doc->head.date, djh);
             const QString month = date.left(7);
             const std::vector<LedgerRow> rows = ledgerRows(k, djh);
 
@@ -457,7 +441,7 @@ StockPostingOutcome unapproveStockDoc(const StockPostingKind& k, const QString& 
         const QString barrier = checkPdForUnCheck(djh);
         if (barrier != QLatin1String("ok"))
             return {R::Refused, barrier};
-        if (getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0").arg(k.header, k.status), {djh}).isValid())
+        if (getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0").arg(k.doc->header, k.doc->status), {djh}).isValid())
             return {R::AlreadyDone, {}};
         if (confirm && !confirm(QStringLiteral("您的操作将取消当前选中的已审核单据：") + djh + QStringLiteral("，确认吗？")))
             return {R::Cancelled, {}};

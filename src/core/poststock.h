@@ -7,20 +7,13 @@
 // in and out of stock without a purchase or a sale, and its reversal. Each kind gives one row of
 // the table below; the routine does the rest the same way for all of them.
 
+struct DocKind;
+
 // How a stock document kind posts.
 struct StockPostingKind {
-    QString prefix;     // "DB"
-    QString docWord;    // for messages: "库存调拨单"
-    QString header;     // jxc_kcdbd
-    QString lines;      // jxc_dbsp; both keep the number in gl_djh
-    QString status;     // db_status: 0 pending, 1 approved
-    QString checker;    // db_checker
-    QString checkDate;  // db_chkrq
-    QString date;       // db_dbrq
-    QString note;       // db_note
+    const DocKind* doc = nullptr;  // the kind: its number, tables, status, date, note and warehouse
     QString flag;       // ledger flag: "db"
-    QString tkcKind;    // kind for checkTkcsl: "DB"
-    QString tkcWarehouse;  // header column of the warehouse whose batches must hold the lines: ck_out
+    QString tkcKind;    // kind for checkTkcsl: "DB"; its batches are those of the kind's warehouse
 
     // One ledger row per line and leg, all rows of the first leg first, each leg in line order.
     struct Leg {

@@ -165,7 +165,7 @@ void TF_Cgjh::FormActivate()
     if (!beginActivate())
         return;
     showDefaultPartner();
-    jsn->setText(getNewDjh(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ")));
+    jsn->setText(docOpeningNumber(kind()));
     showEntryLines();
     if (lineCount() > 0)
         updateBottomJe();

@@ -15,7 +15,7 @@ QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : tex
 
 const ReturnSource& receipt()
 {
-    static const ReturnSource source{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j_th"), QStringLiteral("j_dhdid")};
+    static const ReturnSource source{cgjhKind().header, cgjhKind().number, QStringLiteral("j_th"), QStringLiteral("j_dhdid")};
     return source;
 }
 
@@ -64,7 +64,7 @@ StockNotice cgthApprovalStockNotice(const QString& djh)
 QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
 {
     auto writeHeader = [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_thd"), {{"gl_djh", djh},
+        insertRow(cgthKind().header, {{"gl_djh", djh},
                                               {"ghs_sn", s(h.partnerSn)},
                                               {"ck_sn", s(h.ckSn)},
                                               {"th_thrq", s(h.date)},

@@ -187,7 +187,7 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
     // Settled at the amount paid with the difference spread over the lines, the header owes what was paid.
     const double storedPayable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? paid : payable;
     auto writeHeader = [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", djh},
+        insertRow(cgjhKind().header, {{"j_sn", djh},
                                               {"ghs_sn", s(h.partnerSn)},
                                               {"ck_sn", s(h.ckSn)},
                                               {"j_jhrq", s(h.date)},

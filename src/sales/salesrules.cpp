@@ -242,7 +242,7 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     // Settled at the amount received with the difference spread over the lines, the header is owed what was received.
     const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
     auto writeHeader = [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh},
+        insertRow(spxsKind().header, {{"gl_djh", djh},
                                                 {"kh_sn", s(h.partnerSn)},
                                                 {"ck_sn", s(h.ckSn)},
                                                 {"ls_xsrq", s(h.date)},

@@ -68,7 +68,7 @@ void updateRow(const QString& table, qint64 id, const QVariantMap& values)
 
 const ReturnSource& sale()
 {
-    static const ReturnSource source{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_th"), QStringLiteral("ls_fdmc")};
+    static const ReturnSource source{spxsKind().header, spxsKind().number, QStringLiteral("ls_th"), QStringLiteral("ls_fdmc")};
     return source;
 }
 
@@ -111,7 +111,7 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
 QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
 {
     auto writeHeader = [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_xsthd"), {{"gl_djh", djh},
+        insertRow(xsthKind().header, {{"gl_djh", djh},
                                                 {"kh_sn", s(h.partnerSn)},
                                                 {"ck_sn", s(h.ckSn)},
                                                 {"th_xsrq", s(h.date)},

@@ -46,7 +46,7 @@ QString transferSaveRefusal(int lineCount, const TransferHeader& h)
 QString saveTransfer(const QString& shown, const TransferHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_kcdbd"),
+        insertRow(transferKind().header,
                   {{"gl_djh", djh}, {"ck_out", h.ckOut}, {"ck_in", h.ckIn}, {"db_dbrq", h.date}, {"u_sn", h.uSn},
                    {"db_note", cutToWidth(filterStr2(h.note.trimmed()), 100)}, {"a_name", s(adminName)}, {"db_status", 0},
                    {"db_checker", ""}, {"db_chkrq", ""}});

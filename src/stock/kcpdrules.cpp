@@ -65,7 +65,7 @@ QString saveStocktake(const QString& shown, const StocktakeHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
         const StocktakeTotals t = stocktakeEntryTotals(djh);
-        insertRow(QStringLiteral("jxc_kcpd"),
+        insertRow(stocktakeKind().header,
                   {{"gl_djh", djh}, {"pd_sl", t.pdsl}, {"kc_sl", t.kcsl}, {"pd_status", 0}, {"pd_rq", h.date},
                    {"pd_note", cutToWidth(filterStr(h.note.trimmed()), 100)}, {"pd_checker", ""}, {"pd_chkrq", ""},
                    {"ck_sn", s(h.ckSn)}, {"u_sn", s(h.uSn)}, {"a_name", s(adminName)}});

@@ -30,6 +30,7 @@
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/formats.h"
 #include "core/kcjs.h"
 #include "core/login.h"
@@ -423,7 +424,7 @@ void TF_PosMainForm::setInitValue(const QString& number)
     memberBalance.clear();
     QString n = number;
     if (n.isEmpty()) {
-        n = getNewDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+        n = docOpeningNumber(spxsKind());
         clearMember();
     }
     gldjh->setText(n);

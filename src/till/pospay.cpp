@@ -6,6 +6,7 @@
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/hyjf.h"
 #include "core/postspxs.h"
 #include "till/possale.h"
@@ -70,8 +71,8 @@ PosPostResult postPosSale(const PosPayment& p)
 
     try {
         // The sale posts every line under its number: another till's open lines must not be there.
-        DjhTarget target{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"), today,
-                         QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), ownPosNumber(p.djh)};
+        DjhTarget target{spxsKind().header, spxsKind().number, spxsKind().prefix, today,
+                         spxsKind().lines, spxsKind().lineColumn(), ownPosNumber(p.djh)};
         result.djh = saveWithNewDjh(target, [&](const QString& djh) {
             if (getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能保存！")};
