@@ -72,6 +72,10 @@ void docDiscardEntry(const DocKind& kind, const QString& number);
 
 // ---- Saving ----
 
+// The remark of a document entered in the back office keeps its first 100 characters (of the
+// column's 200) on saving and on approving alike, so approving never shortens a saved remark.
+constexpr int kDocNoteWidth = 100;
+
 // A document header as the entry tab fills it.
 struct DocEntryHeader {
     QString partnerSn, ckSn, uSn;  // supplier or customer, warehouse, handler

@@ -142,6 +142,7 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
 
 QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
 {
+    const QString fpno = fitText(QStringLiteral("jxc_xsthd"), QStringLiteral("th_fpno"), h.fpno.trimmed());
     auto writeHeader = [&](const QString& djh) {
         insertRow(QStringLiteral("jxc_xsthd"), {{"gl_djh", djh},
                                                 {"kh_sn", s(h.partnerSn)},
@@ -151,7 +152,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
                                                 {"th_sfje", roundStored(-h.sfje)},
                                                 {"th_hkje", 0},
                                                 {"u_sn", s(h.uSn)},
-                                                {"th_note", h.note.trimmed().left(100)},
+                                                {"th_note", fitText(h.note.trimmed(), kDocNoteWidth)},
                                                 {"a_name", s(adminName)},
                                                 {"th_qk", 0},
                                                 {"th_status", 0},
@@ -159,7 +160,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
                                                 {"th_chkrq", QStringLiteral("")},
                                                 {"th_jsfs", 1},
                                                 {"th_kmmc", s(h.kmmc)},
-                                                {"th_fpno", s(h.fpno.trimmed())},
+                                                {"th_fpno", fpno},
                                                 {"th_fpje", roundStored(-h.fpje)}});
         // The sale is marked with the number the return really got, which may differ from the
         // one shown when another workstation took that.
