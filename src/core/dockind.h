@@ -145,7 +145,8 @@ struct DocHeaderChange {
 // The where clause of the pending list over header alias a, partner alias b and warehouse alias
 // c: pending only, the warehouses an operator bound to warehouses may see, the partner text
 // (name, mnemonic or code; the kind's "all" and "current" texts mean everyone) and the key text
-// (number, warehouse name or code, note column `noteColumn`). Appends its values to `params`.
+// (number, warehouse name or code, note column `noteColumn`), each found literally anywhere in a
+// column, letter case ignored. Appends its values to `params`.
 QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
                          QVariantList* params);
 

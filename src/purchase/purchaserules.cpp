@@ -25,7 +25,13 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
 
-QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+// What a picker's search box looks through.
+const QStringList& pickerSearchColumns()
+{
+    static const QStringList columns{QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),    QStringLiteral("a.g_sn"),
+                                     QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
+    return columns;
+}
 
 // The typed batch texts as the line columns hold them, cut the same on both engines.
 LineValues fitted(const LineValues& typed)
@@ -480,13 +486,8 @@ PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& c
         pq.sql += QStringLiteral(" and a.gc_sn=?");
         pq.params << classSn;
     }
-    const QString key = search.trimmed().toUpper();
-    if (!key.isEmpty()) {
-        pq.sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or "
-                                 "upper(a.g_sptm) like ? or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
-        for (int i = 0; i < 6; ++i)
-            pq.params << like(key);
-    }
+    if (const QString key = search.trimmed(); !key.isEmpty())
+        pq.sql += QStringLiteral(" and ") + containsAnyCondition(pickerSearchColumns(), key, pq.params);
     static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
                                          QStringLiteral("gg_name"), QStringLiteral("g_jj"), QStringLiteral("g_sccs")};
     QString order;
@@ -696,13 +697,8 @@ PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, co
     }
     if (!isTrue(csKc))
         pq.sql += QStringLiteral(" and d.kc_sl>0");
-    const QString key = search.trimmed().toUpper();
-    if (!key.isEmpty()) {
-        pq.sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or upper(a.g_sptm) like ? "
-                                 "or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
-        for (int i = 0; i < 6; ++i)
-            pq.params << like(key);
-    }
+    if (const QString key = search.trimmed(); !key.isEmpty())
+        pq.sql += QStringLiteral(" and ") + containsAnyCondition(pickerSearchColumns(), key, pq.params);
     static const QStringList sortable = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
                                          QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
                                          QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
@@ -834,8 +830,9 @@ QString importSourcesSql(ImportKind kind, const QString& ckSn, const QString& ke
     }
     const QString k = filterStr(key.trimmed());
     if (!k.isEmpty()) {
-        const QString pattern = like(k);
-        sql += QStringLiteral(" and a.gl_djh like ? and (b.ghs_name like ? or upper(b.ghs_jm) like upper(?) or b.ghs_sn like ?)");
+        const QString pattern = likeContains(k.toUpper());
+        sql += QStringLiteral(" and upper(a.gl_djh) like ? escape '\\' and (upper(b.ghs_name) like ? escape '\\' or "
+                              "upper(b.ghs_jm) like ? escape '\\' or upper(b.ghs_sn) like ? escape '\\')");
         *params << pattern << pattern << pattern << pattern;
     }
     return sql + QStringLiteral(" order by a.id desc");
