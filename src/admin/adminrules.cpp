@@ -7,6 +7,7 @@
 #include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/password.h"
+#include "core/sysvars.h"
 #include "platform/sqldialect.h"
 
 namespace {
@@ -16,6 +17,7 @@ const QString kNameTaken = QStringLiteral("用户名称不能重复！");
 const QString kPasswordsDiffer = QStringLiteral("两次密码输入不一致！");
 const QString kRoleNameEmpty = QStringLiteral("角色名称必须填写！");
 const QString kRoleNameTaken = QStringLiteral("角色名称已经存在，请重新输入！");
+const QString kAdminRoleOnly = QStringLiteral("只有系统管理员才能设置管理员角色！");
 
 // Names are kept trimmed, sanitised and within their column; they are compared in that form,
 // letter case ignored, as the login list shows them.
@@ -25,6 +27,15 @@ QString storedName(const QString& typed, const QString& table, const QString& co
 }
 
 QString storedOperatorName(const QString& typed) { return storedName(typed, QStringLiteral("jxc_admin"), QStringLiteral("a_name")); }
+
+// An operator without the administrator role could otherwise make himself or anyone an
+// administrator, or take over one by changing his password.
+QString adminRoleRefusal(const QString& oldRoleSn, const QString& newRoleSn)
+{
+    if (roleSn == kAdminRoleSn || (oldRoleSn != kAdminRoleSn && newRoleSn != kAdminRoleSn))
+        return {};
+    return kAdminRoleOnly;
+}
 
 // Name checks and writes run under the lock that draws the table's codes, so two workstations
 // cannot store the same name at once.
@@ -216,6 +227,8 @@ QString addOperator(const OperatorInput& in, QString* savedSn)
 {
     if (const QString r = checkOperatorInput(in); !r.isEmpty())
         return r;
+    if (const QString r = adminRoleRefusal({}, in.roleSn); !r.isEmpty())
+        return r;
     const QString name = storedOperatorName(in.name);
     const QString hash = hashPassword(in.password);
     QString refusal;
@@ -243,8 +256,15 @@ QString modifyOperator(const QString& aSn, const OperatorInput& in)
     QString refusal;
     runInTransaction([&] {
         lockCodes(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
-        const QString oldName = getSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn = ?"), {aSn});
-        if ((refusal = operatorModifyRefusal(oldName)).isEmpty() && operatorNameTaken(name, aSn))
+        QString oldName, oldRole;
+        QSqlQuery& q = openSelect(QStringLiteral("select a_name, r_sn from jxc_admin where a_sn = ?"), {aSn});
+        if (q.next()) {
+            oldName = sqlText(q.value(0));
+            oldRole = sqlText(q.value(1));
+        }
+        q.finish();
+        if ((refusal = operatorModifyRefusal(oldName)).isEmpty() && (refusal = adminRoleRefusal(oldRole, in.roleSn)).isEmpty()
+            && operatorNameTaken(name, aSn))
             refusal = kNameTaken;
         if (!refusal.isEmpty())
             return;
@@ -306,6 +326,8 @@ QString pasteOperator(const OperatorCopy& copy, QString* savedSn)
 {
     if (!copy.valid)
         return {};
+    if (const QString r = adminRoleRefusal({}, copy.roleSn); !r.isEmpty())
+        return r;
     QString refusal;
     const QString sn = saveWithNewSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"), [&](const QString& code) {
         refusal.clear();
