@@ -2,10 +2,12 @@
 
 #include <QSqlQuery>
 
+#include "core/columnedit.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
 #include "core/password.h"
+#include "core/sysvars.h"
 #include "platform/sqldialect.h"
 
 namespace {
@@ -15,12 +17,24 @@ const QString kNameTaken = QStringLiteral("用户名称不能重复！");
 const QString kPasswordsDiffer = QStringLiteral("两次密码输入不一致！");
 const QString kRoleNameEmpty = QStringLiteral("角色名称必须填写！");
 const QString kRoleNameTaken = QStringLiteral("角色名称已经存在，请重新输入！");
+const QString kAdminRoleOnly = QStringLiteral("只有系统管理员才能设置管理员角色！");
 
-// Names are kept trimmed and sanitised; they are compared in that form, letter case ignored, as
-// the login list shows them.
-QString storedName(const QString& typed)
+// Names are kept trimmed, sanitised and within their column; they are compared in that form,
+// letter case ignored, as the login list shows them.
+QString storedName(const QString& typed, const QString& table, const QString& column)
 {
-    return filterStr2(typed.trimmed());
+    return fitText(table, column, filterStr2(typed.trimmed()));
+}
+
+QString storedOperatorName(const QString& typed) { return storedName(typed, QStringLiteral("jxc_admin"), QStringLiteral("a_name")); }
+
+// An operator without the administrator role could otherwise make himself or anyone an
+// administrator, or take over one by changing his password.
+QString adminRoleRefusal(const QString& oldRoleSn, const QString& newRoleSn)
+{
+    if (roleSn == kAdminRoleSn || (oldRoleSn != kAdminRoleSn && newRoleSn != kAdminRoleSn))
+        return {};
+    return kAdminRoleOnly;
 }
 
 // Name checks and writes run under the lock that draws the table's codes, so two workstations
@@ -56,7 +70,7 @@ bool roleNameTaken(const QString& name, const QString& exceptSn = {})
 
 QString checkOperatorInput(const OperatorInput& in)
 {
-    if (in.name.trimmed().isEmpty())
+    if (storedOperatorName(in.name).isEmpty())
         return kNameEmpty;
     if (in.password.trimmed() != in.confirmation.trimmed())
         return kPasswordsDiffer;
@@ -138,7 +152,7 @@ const QList<RightsGroup>& rightsGroups()
 
 QString saveRole(const QString& rSn, const QString& name, const QStringList& rights, QString* savedSn)
 {
-    const QString stored = storedName(name);
+    const QString stored = storedName(name, QStringLiteral("jxc_role"), QStringLiteral("r_name"));
     if (stored.isEmpty())
         return kRoleNameEmpty;
     const QList<RightsGroup>& groups = rightsGroups();
@@ -213,7 +227,9 @@ QString addOperator(const OperatorInput& in, QString* savedSn)
 {
     if (const QString r = checkOperatorInput(in); !r.isEmpty())
         return r;
-    const QString name = storedName(in.name);
+    if (const QString r = adminRoleRefusal({}, in.roleSn); !r.isEmpty())
+        return r;
+    const QString name = storedOperatorName(in.name);
     const QString hash = hashPassword(in.password);
     QString refusal;
     const QString sn = saveWithNewSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"), [&](const QString& code) {
@@ -234,14 +250,21 @@ QString modifyOperator(const QString& aSn, const OperatorInput& in)
 {
     if (const QString r = checkOperatorInput(in); !r.isEmpty())
         return r;
-    const QString name = storedName(in.name);
+    const QString name = storedOperatorName(in.name);
     const QString typed = in.password.trimmed();
     const QString hash = typed.isEmpty() ? QString() : hashPassword(typed);
     QString refusal;
     runInTransaction([&] {
         lockCodes(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
-        const QString oldName = getSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn = ?"), {aSn});
-        if ((refusal = operatorModifyRefusal(oldName)).isEmpty() && operatorNameTaken(name, aSn))
+        QString oldName, oldRole;
+        QSqlQuery& q = openSelect(QStringLiteral("select a_name, r_sn from jxc_admin where a_sn = ?"), {aSn});
+        if (q.next()) {
+            oldName = sqlText(q.value(0));
+            oldRole = sqlText(q.value(1));
+        }
+        q.finish();
+        if ((refusal = operatorModifyRefusal(oldName)).isEmpty() && (refusal = adminRoleRefusal(oldRole, in.roleSn)).isEmpty()
+            && operatorNameTaken(name, aSn))
             refusal = kNameTaken;
         if (!refusal.isEmpty())
             return;
@@ -303,13 +326,15 @@ QString pasteOperator(const OperatorCopy& copy, QString* savedSn)
 {
     if (!copy.valid)
         return {};
+    if (const QString r = adminRoleRefusal({}, copy.roleSn); !r.isEmpty())
+        return r;
     QString refusal;
     const QString sn = saveWithNewSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"), [&](const QString& code) {
         refusal.clear();
         // The copied name is shortened so that prefix and number still fit the name column.
         const QString prefix = QStringLiteral("复制 ");
-        const int room = 32 - prefix.size() - code.size();
-        const QString name = prefix + copy.name.left(room) + code;
+        const int room = columnWidth(QStringLiteral("jxc_admin"), QStringLiteral("a_name")) - prefix.size() - code.size();
+        const QString name = prefix + fitText(copy.name, room) + code;
         if (operatorNameTaken(name)) {
             refusal = kNameTaken;
             return;

@@ -42,6 +42,9 @@ struct OperatorInput {
     double zreoje = 0;
 };
 
+// Names are stored trimmed, sanitised and cut to the name column. Only an operator of the
+// administrator role (the session's roleSn) gives that role, or modifies an operator who has it.
+
 // Adds an operator with a new number; the number goes to `savedSn`.
 QString addOperator(const OperatorInput& in, QString* savedSn = nullptr);
 // Modifies operator `aSn`. Empty password boxes keep the stored password. A new name replaces the

@@ -46,7 +46,7 @@ void updateOrInsert(const QString& table, const QVariantMap& values, const QStri
 
 QString stored(const QString& typed, int width)
 {
-    return filterStr2(typed.trimmed()).left(width);
+    return fitText(filterStr2(typed.trimmed()), width);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ QString filterStr(const QString& text);
 // As filterStr, but keeps ( ) + - / as typed (names, specifications, remarks).
 QString filterStr2(const QString& text);
 
+// Typed text as its column stores it: without NUL (PostgreSQL refuses it) and cut between whole
+// characters to `width` characters (0: no limit); never null. Rules store free text through it
+// rather than trusting the windows' boxes.
+QString fitText(const QString& text, int width);
+// The same to the width the schema gives table.column (see columnWidth in core/columnedit.h).
+QString fitText(const QString& table, const QString& column, const QString& text);
+
 // Capital numeral of a digit; the empty text for the point and anything else.
 QString getDxNum(QChar digit);
 // Unit word of a digit position counted from the right (1 = fen); empty for 3 and outside 1..30.

@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "core/columnedit.h"
+#include "platform/textwidth.h"
+
 namespace {
 
 // First code of each initial's range; the ranges follow the pinyin order of the first-level
@@ -113,6 +116,19 @@ QString getJm(const QString& text)
 QString filterStr(const QString& text) { return sanitise(text, false); }
 
 QString filterStr2(const QString& text) { return sanitise(text, true); }
+
+QString fitText(const QString& text, int width)
+{
+    // Never null: a null QString would reach SQL as NULL.
+    QString out = text.isNull() ? QStringLiteral("") : text;
+    out.remove(QChar(u'\0'));
+    return width > 0 ? cutToWidth(out, width) : out;
+}
+
+QString fitText(const QString& table, const QString& column, const QString& text)
+{
+    return fitText(text, columnWidth(table, column));
+}
 
 QString getDxNum(QChar digit)
 {

@@ -14,8 +14,6 @@ namespace {
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
-
 const DocKind* kindByPrefixIn(const QList<const DocKind*>& kinds, const QString& prefix)
 {
     for (const DocKind* k : kinds)
@@ -276,12 +274,15 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
     QString sql = QStringLiteral(" and a.") + kind.status + QStringLiteral("=0");
     if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), *params); !bound.isEmpty())
         sql += QStringLiteral(" and ") + bound;
-    sql += QStringLiteral(" and (b.") + sh.partnerName + QStringLiteral(" like ? or b.") + jm + QStringLiteral(" like ? or b.")
-           + sh.partnerKey + QStringLiteral(" like ?)");
-    *params << like(partner) << like(partner) << like(partner);
-    sql += QStringLiteral(" and (a.") + kind.number + QStringLiteral(" like ? or c.ck_name like ? or c.ck_sn like ? or coalesce(a.")
-           + noteColumn + QStringLiteral(",'') like ?)");
-    *params << like(key) << like(key) << like(key) << like(key);
+    if (!partner.isEmpty())
+        sql += QStringLiteral(" and ")
+               + containsAnyCondition({QStringLiteral("b.") + sh.partnerName, QStringLiteral("b.") + jm, QStringLiteral("b.") + sh.partnerKey},
+                                      partner, *params);
+    if (!key.isEmpty())
+        sql += QStringLiteral(" and ")
+               + containsAnyCondition({QStringLiteral("a.") + kind.number, QStringLiteral("c.ck_name"), QStringLiteral("c.ck_sn"),
+                                       QStringLiteral("a.") + noteColumn},
+                                      key, *params);
     return sql;
 }
 

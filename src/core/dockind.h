@@ -124,6 +124,10 @@ void docDiscardEntry(const DocKind& kind, const QString& number);
 
 // ---- Saving ----
 
+// The remark of a document entered in the back office keeps its first 100 characters (of the
+// column's 200) on saving and on approving alike, so approving never shortens a saved remark.
+constexpr int kDocNoteWidth = 100;
+
 // A document header as the entry tab fills it.
 struct DocEntryHeader {
     QString partnerSn, ckSn, uSn;  // supplier or customer, warehouse, handler
@@ -193,7 +197,8 @@ struct DocHeaderChange {
 // The where clause of the pending list over header alias a, partner alias b and warehouse alias
 // c: pending only, the warehouses an operator bound to warehouses may see, the partner text
 // (name, mnemonic or code; the kind's "all" and "current" texts mean everyone) and the key text
-// (number, warehouse name or code, note column `noteColumn`). Appends its values to `params`.
+// (number, warehouse name or code, note column `noteColumn`), each found literally anywhere in a
+// column, letter case ignored. Appends its values to `params`.
 QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
                          QVariantList* params);
 

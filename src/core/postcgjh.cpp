@@ -9,6 +9,7 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/dockind.h"
 #include "core/goodslist.h"
 #include "core/dockinds.h"
 #include "core/posting.h"
@@ -18,7 +19,6 @@
 #include "core/sysvars.h"
 #include "core/tkc.h"
 #include "core/yhsp.h"
-#include "platform/textwidth.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     if (confirmed) {
         sql = QStringLiteral("update jxc_jhd set j_status=1, j_checker=?, j_chkrq=?, j_jsfs=?, j_sfje=?, j_kmmc=?, j_note=?, j_yhje=");
         params << confirmed->jsfs << confirmed->sfje << confirmed->kmmc
-               << cutToWidth(filterStr2(confirmed->note.trimmed()), 100);
+               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
         if (confirmed->jsfs == 0) {
             sql += QStringLiteral("coalesce(j_yfje,0)-?");
             params << confirmed->sfje;

@@ -9,13 +9,13 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/dockind.h"
 #include "core/goodslist.h"
 #include "core/dockinds.h"
 #include "core/posting.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/tkc.h"
-#include "platform/textwidth.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ int markCgthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     QVariantList params{checker, date};
     if (confirmed) {
         sql += QStringLiteral(", th_sfje=?, th_note=?, th_kmmc=?");
-        params << -confirmed->sfje << cutToWidth(filterStr2(confirmed->note.trimmed()), 100) << confirmed->kmmc;
+        params << -confirmed->sfje << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth)
+               << confirmed->kmmc;
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
     params << djh;

@@ -9,6 +9,7 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/dockind.h"
 #include "core/goodslist.h"
 #include "core/dockinds.h"
 #include "core/posting.h"
@@ -223,7 +224,8 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
     if (confirmed) {
         sql = QStringLiteral("update jxc_lsxsd set ls_status=1, ls_checker=?, ls_chkrq=?, ls_jsfs=?, ls_sfje=?, ls_kmmc=?, ls_note=?, "
                              "ls_yhje=");
-        params << confirmed->jsfs << confirmed->sfje << sqlStr(confirmed->kmmc) << filterStr2(confirmed->note.trimmed()).left(100);
+        params << confirmed->jsfs << confirmed->sfje << sqlStr(confirmed->kmmc)
+               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
         if (confirmed->jsfs == 0) {
             sql += QStringLiteral("coalesce(ls_yfje,0)-?");
             params << confirmed->sfje;
@@ -272,7 +274,8 @@ int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     QVariantList params{checker, date};
     if (confirmed) {
         sql += QStringLiteral(", th_sfje=?, th_kmmc=?, th_note=?");
-        params << -confirmed->refund << sqlStr(confirmed->kmmc) << filterStr2(confirmed->note.trimmed()).left(100);
+        params << -confirmed->refund << sqlStr(confirmed->kmmc)
+               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
     params << djh;

@@ -103,12 +103,14 @@ void TF_User2::FormActivate()
 
 void TF_User2::search()
 {
-    const QString key = QStringLiteral("%") + tkey->text().trimmed().toUpper() + QStringLiteral("%");
+    QVariantList params;
+    const QString found = containsAnyCondition({QStringLiteral("u_name"), QStringLiteral("u_jm"), QStringLiteral("u_duty"),
+                                                QStringLiteral("u_tele"), QStringLiteral("u_address")},
+                                               tkey->text().trimmed(), params);
     openQuery(Q_User,
-              QStringLiteral("select u_name,u_duty,u_tc,u_tele,u_address,u_note,u_sn from jxc_user where upper(coalesce(u_name,'')) "
-                             "like ? or upper(coalesce(u_jm,'')) like ? or upper(coalesce(u_duty,'')) like ? or "
-                             "upper(coalesce(u_tele,'')) like ? or upper(coalesce(u_address,'')) like ? order by u_sn"),
-              {key, key, key, key, key});
+              QStringLiteral("select u_name,u_duty,u_tc,u_tele,u_address,u_note,u_sn from jxc_user")
+                  + (found.isEmpty() ? QString() : QStringLiteral(" where ") + found) + QStringLiteral(" order by u_sn"),
+              params);
     const QStringList titles = {QStringLiteral("业务员姓名"), QStringLiteral("所任职务"), QStringLiteral("提成比例"),
                                 QStringLiteral("联系电话"),   QStringLiteral("联系地址"), QStringLiteral("备注")};
     for (int i = 0; i < titles.size(); ++i)

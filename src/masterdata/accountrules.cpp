@@ -64,12 +64,8 @@ AccountSql partnerListSql(AccountKind kind, const QString& key)
     const QString k = key.trimmed();
     QString where;
     auto filter = [&](const QString& name, const QString& jm, const QString& sn) {
-        if (k.isEmpty())
-            return;
-        const QString like = QStringLiteral("%") + k.toUpper() + QStringLiteral("%");
-        where = QStringLiteral(" where upper(") + name + QStringLiteral(") like ? or upper(") + jm + QStringLiteral(") like ? or upper(") + sn
-                + QStringLiteral(") like ?");
-        out.params = {like, like, like};
+        if (!k.isEmpty())
+            where = QStringLiteral(" where ") + containsAnyCondition({name, jm, sn}, k, out.params);
     };
     switch (kind) {
     case AccountKind::Supplier:

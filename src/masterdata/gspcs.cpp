@@ -64,11 +64,8 @@ void TF_Gspcs::reload()
     const QString key = tKey ? tKey->text().trimmed().toUpper() : QString();
     QString sql = QStringLiteral("select gsp_sn, gsp_name, id from jxc_gspcs");
     QVariantList params;
-    if (!key.isEmpty()) {
-        sql += QStringLiteral(" where upper(gsp_name) like ? or upper(gsp_sn) like ?");
-        const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
-        params << pattern << pattern;
-    }
+    if (!key.isEmpty())
+        sql += QStringLiteral(" where ") + containsAnyCondition({QStringLiteral("gsp_name"), QStringLiteral("gsp_sn")}, key, params);
     try {
         openQuery(model, sql + QStringLiteral(" order by id"), params);
     } catch (const DbError& e) {

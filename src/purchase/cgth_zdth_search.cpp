@@ -240,14 +240,16 @@ void TF_Cgth_Zdth_Search_GhsSele::FormActivate()
 
 void TF_Cgth_Zdth_Search_GhsSele::filter()
 {
-    const QString key = QStringLiteral("%") + tkey->text().trimmed().toUpper() + QStringLiteral("%");
+    QVariantList params;
+    const QString found = containsAnyCondition({QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn"),
+                                                QStringLiteral("a.ghs_tele"), QStringLiteral("a.ghs_address")},
+                                               tkey->text().trimmed(), params);
     openQuery(Q_Ghsxx,
               QStringLiteral("select a.ghs_sn,a.ghs_name,a.ghs_lxr,a.ghs_tele,a.ghs_address,a.gt_name,a.z_name,a.ghs_lwje,"
                              "case when a.ghs_default<>0 then '是' else '' end,case when a.ghs_forbid<>0 then '是' else '' end,"
-                             "a.ghs_note from jxc_ghsxx a left join jxc_user b on a.u_sn=b.u_sn where upper(coalesce(a.ghs_name,'')) "
-                             "like ? or upper(coalesce(a.ghs_jm,'')) like ? or a.ghs_sn like ? or coalesce(a.ghs_tele,'') like ? or "
-                             "upper(coalesce(a.ghs_address,'')) like ? order by a.id"),
-              {key, key, key, key, key});
+                             "a.ghs_note from jxc_ghsxx a left join jxc_user b on a.u_sn=b.u_sn")
+                  + (found.isEmpty() ? QString() : QStringLiteral(" where ") + found) + QStringLiteral(" order by a.id"),
+              params);
     applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
 }
 

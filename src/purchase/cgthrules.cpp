@@ -63,6 +63,7 @@ StockNotice cgthApprovalStockNotice(const QString& djh)
 
 QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
 {
+    const QString fpno = fitText(QStringLiteral("jxc_thd"), QStringLiteral("th_fpno"), h.fpno.trimmed());
     auto writeHeader = [&](const QString& djh) {
         insertRow(cgthKind().header, {{"gl_djh", djh},
                                               {"ghs_sn", s(h.partnerSn)},
@@ -72,13 +73,13 @@ QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNo
                                               {"th_sfje", roundStored(-h.sfje)},
                                               {"th_hkje", 0},
                                               {"u_sn", s(h.uSn)},
-                                              {"th_note", h.note.trimmed().left(100)},
+                                              {"th_note", fitText(h.note.trimmed(), kDocNoteWidth)},
                                               {"th_status", 0},
                                               {"th_checker", QStringLiteral("")},
                                               {"th_chkrq", QStringLiteral("")},
                                               {"th_jsfs", 1},
                                               {"th_kmmc", s(h.kmmc)},
-                                              {"th_fpno", s(h.fpno.trimmed())},
+                                              {"th_fpno", fpno},
                                               {"th_fpje", roundStored(-h.fpje)},
                                               {"a_name", s(adminName)},
                                               {"th_qk", 0}});

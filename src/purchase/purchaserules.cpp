@@ -13,7 +13,6 @@
 #include "core/sysvars.h"
 #include "core/yhsp.h"
 #include "platform/dberror.h"
-#include "platform/textwidth.h"
 
 namespace {
 
@@ -26,7 +25,22 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
 
-QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+// What a picker's search box looks through.
+const QStringList& pickerSearchColumns()
+{
+    static const QStringList columns{QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),    QStringLiteral("a.g_sn"),
+                                     QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
+    return columns;
+}
+
+// The typed batch texts as the line columns hold them, cut the same on both engines.
+LineValues fitted(const LineValues& typed)
+{
+    LineValues v = typed;
+    v.ph = fitText(QStringLiteral("jxc_jhsp"), QStringLiteral("t_ph"), filterStr(typed.ph.trimmed()));
+    v.mjph = fitText(QStringLiteral("jxc_jhsp"), QStringLiteral("t_mjph"), filterStr(typed.mjph.trimmed()));
+    return v;
+}
 
 double factorOf(const QString& gSn, const QString& unit) { return isTrue(csFzdw) ? getZhxs(gSn, unit) : 1.0; }
 
@@ -182,6 +196,9 @@ QString saveQuestion() { return docSaveQuestion(cgjhKind()); }
 
 QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNow)
 {
+    const auto typed = [](const char* column, const QString& text) {
+        return fitText(QStringLiteral("jxc_jhd"), QLatin1String(column), text.trimmed());
+    };
     const double payable = roundStored(h.yfje);
     const double paid = roundStored(h.sfje);
     // Settled at the amount paid with the difference spread over the lines, the header owes what was paid.
@@ -194,8 +211,8 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
                                               {"j_yfje", storedPayable},
                                               {"j_sfje", paid},
                                               {"u_sn", s(h.uSn)},
-                                              {"j_note", s(cutToWidth(h.note.trimmed(), 100))},
-                                              {"j_sn2", s(cutToWidth(h.djh2.trimmed(), 16))},
+                                              {"j_note", fitText(h.note.trimmed(), kDocNoteWidth)},
+                                              {"j_sn2", typed("j_sn2", h.djh2)},
                                               {"a_name", s(adminName)},
                                               {"j_status", 0},
                                               {"j_checker", QStringLiteral("")},
@@ -204,7 +221,7 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
                                               {"j_hkje", 0},
                                               {"j_th", 0},
                                               {"j_qk", 0},
-                                              {"j_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
+                                              {"j_fpno", typed("j_fpno", h.fpno)},
                                               {"j_fpje", roundStored(h.fpje)},
                                               {"j_yf", roundStored(h.yf)},
                                               {"j_bzf", roundStored(h.bzf)},
@@ -299,10 +316,11 @@ void deletePendingReceipt(const QString& jSn) { docDeletePending(cgjhKind(), jSn
 
 QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& c)
 {
+    const QString fpno = fitText(QStringLiteral("jxc_jhd"), QStringLiteral("j_fpno"), c.fpno.trimmed());
     return docRedatePending(cgjhKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
         execSql(QStringLiteral("update jxc_jhd set j_sn=?,ghs_sn=?,ck_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,j_bzf=?,j_yffs=? "
                                "where j_sn=? and j_status=0"),
-                {number, s(c.partnerSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                {number, s(c.partnerSn), s(c.ckSn), s(c.date), fpno, roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
     });
 }
@@ -341,8 +359,9 @@ QString lineRefusal(const QString& gSn, const LineValues& v)
            + before + QStringLiteral("\r\n\r\n") + QStringLiteral("现有效期：") + expiry + QStringLiteral("\r\n\r\n");
 }
 
-void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v)
+void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed)
 {
+    const LineValues v = fitted(typed);
     const LineCalc& c = v.calc;
     const double f = factorOf(gSn, v.unit);
     runInTransaction([&] {
@@ -357,8 +376,9 @@ void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v)
     });
 }
 
-void appendBasketRow(const QString& gSn, const LineValues& v)
+void appendBasketRow(const QString& gSn, const LineValues& typed)
 {
+    const LineValues v = fitted(typed);
     const LineCalc& c = v.calc;
     const double f = factorOf(gSn, v.unit);
     insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
@@ -382,8 +402,9 @@ void appendBasketRow(const QString& gSn, const LineValues& v)
                                                 {"ts_zhdj", f}});
 }
 
-void writeBasketRow(qint64 id, const QString& gSn, const LineValues& v)
+void writeBasketRow(qint64 id, const QString& gSn, const LineValues& typed)
 {
+    const LineValues v = fitted(typed);
     const LineCalc& c = v.calc;
     const double f = factorOf(gSn, v.unit);
     execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?,ts_sl=?,ts_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,ts_je=?,ts_tax=?,"
@@ -433,13 +454,8 @@ PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& c
         pq.sql += QStringLiteral(" and a.gc_sn=?");
         pq.params << classSn;
     }
-    const QString key = search.trimmed().toUpper();
-    if (!key.isEmpty()) {
-        pq.sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or "
-                                 "upper(a.g_sptm) like ? or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
-        for (int i = 0; i < 6; ++i)
-            pq.params << like(key);
-    }
+    if (const QString key = search.trimmed(); !key.isEmpty())
+        pq.sql += QStringLiteral(" and ") + containsAnyCondition(pickerSearchColumns(), key, pq.params);
     static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
                                          QStringLiteral("gg_name"), QStringLiteral("g_jj"), QStringLiteral("g_sccs")};
     QString order;
@@ -577,8 +593,9 @@ QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineVal
     return {};
 }
 
-void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v)
+void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed)
 {
+    const LineValues v = fitted(typed);
     const LineCalc& c = v.calc;
     const double f = factorOf(gSn, v.unit);
     runInTransaction([&] {
@@ -616,13 +633,8 @@ PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, co
     }
     if (!isTrue(csKc))
         pq.sql += QStringLiteral(" and d.kc_sl>0");
-    const QString key = search.trimmed().toUpper();
-    if (!key.isEmpty()) {
-        pq.sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or upper(a.g_sptm) like ? "
-                                 "or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
-        for (int i = 0; i < 6; ++i)
-            pq.params << like(key);
-    }
+    if (const QString key = search.trimmed(); !key.isEmpty())
+        pq.sql += QStringLiteral(" and ") + containsAnyCondition(pickerSearchColumns(), key, pq.params);
     static const QStringList sortable = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
                                          QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
                                          QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
@@ -754,8 +766,9 @@ QString importSourcesSql(ImportKind kind, const QString& ckSn, const QString& ke
     }
     const QString k = filterStr(key.trimmed());
     if (!k.isEmpty()) {
-        const QString pattern = like(k);
-        sql += QStringLiteral(" and a.gl_djh like ? and (b.ghs_name like ? or upper(b.ghs_jm) like upper(?) or b.ghs_sn like ?)");
+        const QString pattern = likeContains(k.toUpper());
+        sql += QStringLiteral(" and upper(a.gl_djh) like ? escape '\\' and (upper(b.ghs_name) like ? escape '\\' or "
+                              "upper(b.ghs_jm) like ? escape '\\' or upper(b.ghs_sn) like ? escape '\\')");
         *params << pattern << pattern << pattern << pattern;
     }
     return sql + QStringLiteral(" order by a.id desc");

@@ -14,7 +14,6 @@
 #include "core/tkc.h"
 #include "core/yhsp.h"
 #include "platform/dberror.h"
-#include "platform/textwidth.h"
 
 namespace {
 
@@ -237,6 +236,9 @@ QString saleSaveQuestion() { return docSaveQuestion(spxsKind()); }
 
 QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
 {
+    const auto typed = [](const char* column, const QString& text) {
+        return fitText(QStringLiteral("jxc_lsxsd"), QLatin1String(column), text.trimmed());
+    };
     const double receivable = roundStored(h.yfje);
     const double received = roundStored(h.sfje);
     // Settled at the amount received with the difference spread over the lines, the header is owed what was received.
@@ -249,14 +251,14 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
                                                 {"ls_yfje", storedReceivable},
                                                 {"ls_sfje", received},
                                                 {"u_sn", s(h.uSn)},
-                                                {"ls_note", s(cutToWidth(h.note.trimmed(), 100))},
+                                                {"ls_note", fitText(h.note.trimmed(), kDocNoteWidth)},
                                                 {"a_name", s(adminName)},
-                                                {"gl_djh2", s(cutToWidth(h.djh2.trimmed(), 16))},
+                                                {"gl_djh2", typed("gl_djh2", h.djh2)},
                                                 {"ls_yhje", 0},
                                                 {"ls_hkje", 0},
                                                 {"ls_th", 0},
                                                 {"ls_qk", 0},
-                                                {"ls_fpno", s(cutToWidth(h.fpno.trimmed(), 32))},
+                                                {"ls_fpno", typed("ls_fpno", h.fpno)},
                                                 {"ls_fpje", roundStored(h.fpje)},
                                                 {"ls_yf", roundStored(h.yf)},
                                                 {"ls_bzf", roundStored(h.bzf)},
@@ -377,6 +379,7 @@ QString saleWarehouseRefusal(const QString& djh, const QString& ckSn)
 
 QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, const SaleHeaderChange& c)
 {
+    const QString fpno = fitText(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_fpno"), c.fpno.trimmed());
     return docRedatePending(spxsKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
         // Checked again inside the transaction: another workstation may have added a line meanwhile.
         const QString refusal = saleWarehouseRefusal(old, c.ckSn);
@@ -384,7 +387,7 @@ QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, c
             throw DbError(refusal);
         execSql(QStringLiteral("update jxc_lsxsd set gl_djh=?,kh_sn=?,ck_sn=?,ls_xsrq=?,ls_fpno=?,ls_fpje=?,ls_yf=?,ls_bzf=?,ls_yffs=? "
                                "where gl_djh=? and ls_status=0"),
-                {number, s(c.partnerSn), s(c.ckSn), s(c.date), s(cutToWidth(c.fpno.trimmed(), 32)), roundStored(c.fpje), roundStored(c.yf),
+                {number, s(c.partnerSn), s(c.ckSn), s(c.date), fpno, roundStored(c.fpje), roundStored(c.yf),
                  roundStored(c.bzf), yffsText(c.yf, c.bzf, c.wePay), old});
     });
 }

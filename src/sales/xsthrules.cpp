@@ -19,8 +19,6 @@ QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : tex
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
-
 bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
 
 // Base units in one `unit` of the goods: 1 unless extra units are on.
@@ -110,6 +108,7 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
 
 QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
 {
+    const QString fpno = fitText(QStringLiteral("jxc_xsthd"), QStringLiteral("th_fpno"), h.fpno.trimmed());
     auto writeHeader = [&](const QString& djh) {
         insertRow(xsthKind().header, {{"gl_djh", djh},
                                                 {"kh_sn", s(h.partnerSn)},
@@ -119,7 +118,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
                                                 {"th_sfje", roundStored(-h.sfje)},
                                                 {"th_hkje", 0},
                                                 {"u_sn", s(h.uSn)},
-                                                {"th_note", h.note.trimmed().left(100)},
+                                                {"th_note", fitText(h.note.trimmed(), kDocNoteWidth)},
                                                 {"a_name", s(adminName)},
                                                 {"th_qk", 0},
                                                 {"th_status", 0},
@@ -127,7 +126,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
                                                 {"th_chkrq", QStringLiteral("")},
                                                 {"th_jsfs", 1},
                                                 {"th_kmmc", s(h.kmmc)},
-                                                {"th_fpno", s(h.fpno.trimmed())},
+                                                {"th_fpno", fpno},
                                                 {"th_fpje", roundStored(-h.fpje)}});
         // The sale is marked with the number the return really got, which may differ from the
         // one shown when another workstation took that.
@@ -363,12 +362,12 @@ QString xsthPickerGoodsSql(const QString& ckSn, const QString& khSn, const QStri
         sql += QStringLiteral(" and a.gc_sn=?");
         *params << classSn;
     }
-    const QString key = search.trimmed().toUpper();
+    const QString key = search.trimmed();
     if (!key.isEmpty()) {
-        sql += QStringLiteral(" and (upper(a.g_name) like ? or upper(a.g_jm) like ? or upper(a.g_sn) like ? or upper(a.g_sptm) like ? "
-                              "or upper(a.gg_name) like ? or upper(a.color_name) like ?)");
-        for (int i = 0; i < 6; ++i)
-            *params << like(key);
+        QStringList columns;
+        for (const char* c : {"a.g_name", "a.g_jm", "a.g_sn", "a.g_sptm", "a.gg_name", "a.color_name"})
+            columns << QLatin1String(c);
+        sql += QStringLiteral(" and ") + containsAnyCondition(columns, key, *params);
     }
     static const QStringList sortable = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"),
                                          QStringLiteral("gg_name"), QStringLiteral("g_sj"), QStringLiteral("kc_sl"),

@@ -12,7 +12,6 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
-#include "platform/textwidth.h"
 
 namespace {
 
@@ -48,7 +47,8 @@ QString saveTransfer(const QString& shown, const TransferHeader& h)
     const auto writeHeader = [&](const QString& djh) {
         insertRow(transferKind().header,
                   {{"gl_djh", djh}, {"ck_out", h.ckOut}, {"ck_in", h.ckIn}, {"db_dbrq", h.date}, {"u_sn", h.uSn},
-                   {"db_note", cutToWidth(filterStr2(h.note.trimmed()), 100)}, {"a_name", s(adminName)}, {"db_status", 0},
+                   {"db_note", fitText(filterStr2(h.note.trimmed()), kDocNoteWidth)},
+                   {"a_name", s(adminName)}, {"db_status", 0},
                    {"db_checker", ""}, {"db_chkrq", ""}});
     };
     std::function<void(const QString&)> approve;
@@ -206,24 +206,40 @@ LineCheck transferLineCheck(double sl, double factor, double batchStock)
     return {};
 }
 
-void addTransferBasketRow(const TransferLine& l)
+namespace {
+
+// A batch typed rather than chosen is cut to what the line columns hold, as every stock row is.
+TransferLine fitted(const TransferLine& typed)
 {
+    TransferLine l = typed;
+    for (const auto& [text, column] : {std::pair{&l.ph, "t_ph"}, {&l.mjph, "t_mjph"}, {&l.yxq, "t_yxq"}, {&l.scrq, "t_scrq"}})
+        *text = fitText(QStringLiteral("jxc_dbsp"), QLatin1String(column), *text);
+    return l;
+}
+
+}  // namespace
+
+void addTransferBasketRow(const TransferLine& typed)
+{
+    const TransferLine l = fitted(typed);
     insertRow(QStringLiteral("jxc_tempspxf2"),
               {{"g_sn", l.gSn}, {"ts_dj", l.dj}, {"ts_sl", l.sl}, {"ts_zje", lineAmount(l)}, {"ts_dzl", l.sj}, {"a_name", s(adminName)},
                {"t_ph", s(l.ph)}, {"t_yxq", s(l.yxq)}, {"t_scrq", s(l.scrq)}, {"t_mjph", s(l.mjph)}, {"ts_zsl", l.sl * l.factor},
                {"dw_name", s(l.dwName)}, {"g_sptm", s(getSptm(l.gSn, l.dwName))}});
 }
 
-void updateTransferBasketRow(qint64 id, const TransferLine& l)
+void updateTransferBasketRow(qint64 id, const TransferLine& typed)
 {
+    const TransferLine l = fitted(typed);
     execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?, ts_sl=?, ts_zje=?, ts_dzl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, "
                            "ts_zsl=?, dw_name=?, g_sptm=? where id=? and a_name=?"),
             {l.dj, l.sl, lineAmount(l), l.sj, s(l.ph), s(l.yxq), s(l.scrq), s(l.mjph), l.sl * l.factor, s(l.dwName),
              s(getSptm(l.gSn, l.dwName)), id, s(adminName)});
 }
 
-void updateTransferLine(qint64 id, const TransferLine& l, const QString& pendingNumber)
+void updateTransferLine(qint64 id, const TransferLine& typed, const QString& pendingNumber)
 {
+    const TransferLine l = fitted(typed);
     runInTransaction([&] {
         // A document approved meanwhile keeps the lines it was approved with.
         if (!pendingNumber.isEmpty())

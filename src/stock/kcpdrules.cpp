@@ -13,7 +13,6 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
-#include "platform/textwidth.h"
 
 namespace {
 
@@ -67,7 +66,8 @@ QString saveStocktake(const QString& shown, const StocktakeHeader& h)
         const StocktakeTotals t = stocktakeEntryTotals(djh);
         insertRow(stocktakeKind().header,
                   {{"gl_djh", djh}, {"pd_sl", t.pdsl}, {"kc_sl", t.kcsl}, {"pd_status", 0}, {"pd_rq", h.date},
-                   {"pd_note", cutToWidth(filterStr(h.note.trimmed()), 100)}, {"pd_checker", ""}, {"pd_chkrq", ""},
+                   {"pd_note", fitText(filterStr(h.note.trimmed()), kDocNoteWidth)},
+                   {"pd_checker", ""}, {"pd_chkrq", ""},
                    {"ck_sn", s(h.ckSn)}, {"u_sn", s(h.uSn)}, {"a_name", s(adminName)}});
     };
     std::function<void(const QString&)> approve;

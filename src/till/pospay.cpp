@@ -54,6 +54,7 @@ PosPostResult postPosSale(const PosPayment& p)
     const QString khSn = getDefaultKhSn();
     const QString uSn = p.uSn == kComboAllSn ? QString() : p.uSn;
     const double net = p.due - p.ml;
+    const QString note = fitText(QStringLiteral("jxc_posxsd"), QStringLiteral("pos_note"), p.note.trimmed());
 
     double xj = 0, czk = 0, yhk = 0, djq = 0;
     switch (p.zffs) {
@@ -96,7 +97,7 @@ PosPostResult postPosSale(const PosPayment& p)
                       {{"gl_djh", djh},         {"hy_sn", hySn},      {"pos_xsrq", now},
                        {"kh_sn", khSn},         {"ck_sn", p.ckSn},    {"pos_yfje", net},
                        {"pos_sfje", net},       {"pos_mlje", p.ml},   {"a_name", adminName},
-                       {"u_sn", uSn},           {"pos_note", p.note.trimmed()},
+                       {"u_sn", uSn},           {"pos_note", note},
                        {"pos_zffs", p.zffs},    {"pos_xj", xj},       {"pos_czk", czk},
                        {"pos_yhk", yhk},        {"pos_djq", djq},     {"pos_yhje", p.ml},
                        {"pos_yhzkje", p.ml + lineDiscount},           {"pos_rjid", QString()},

@@ -390,6 +390,39 @@ TEST_F(AdminTest, PasteCopiesRolePasswordAndLimitUnderANewNumberedName)
     EXPECT_FALSE(list.actPaste->isEnabled());
 }
 
+// An operator of another role, even with the operators right, makes nobody an administrator (by
+// adding, raising or pasting one) and changes no administrator; the administrator role may.
+TEST_F(AdminTest, OnlyTheAdministratorRoleGivesOrChangesTheAdministratorRole)
+{
+    const QString clerkRole = makeRole(QStringLiteral("店员"), {{QStringLiteral("qtcz"), 6}});
+    const QString clerk = makeOperator(QStringLiteral("店员甲"), clerkRole, QString());
+    const QString boss = makeOperator(QStringLiteral("老板"), kAdminRoleSn, QStringLiteral("boss"));
+    adminName = QStringLiteral("店员甲");
+    adminSn = clerk;
+    roleSn = clerkRole;
+    const auto input = [](const char* name, const QString& role, const QString& password = {}) {
+        return OperatorInput{QString::fromUtf8(name), role, password, password, 0};
+    };
+    const QString refusal = QStringLiteral("只有系统管理员才能设置管理员角色！");
+    EXPECT_EQ(addOperator(input("新管理员", kAdminRoleSn)), refusal);
+    EXPECT_EQ(modifyOperator(clerk, input("店员甲", kAdminRoleSn)), refusal);
+    EXPECT_EQ(modifyOperator(boss, input("老板", clerkRole)), refusal);
+    EXPECT_EQ(modifyOperator(boss, input("老板", kAdminRoleSn, QStringLiteral("mine"))), refusal);
+    EXPECT_EQ(pasteOperator(copyOperator(boss)), refusal);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_admin where r_sn = ?"), {kAdminRoleSn}), 2);
+    EXPECT_EQ(value(QStringLiteral("select r_sn from jxc_admin where a_sn = ?"), {clerk}), clerkRole);
+    EXPECT_TRUE(isOperatorPassword(QStringLiteral("老板"), QStringLiteral("boss")));
+    // Operators of his own role he still adds and changes.
+    QString added;
+    EXPECT_EQ(addOperator(input("店员乙", clerkRole), &added), QString());
+    EXPECT_EQ(modifyOperator(added, input("店员丙", clerkRole)), QString());
+
+    adminName = kAdminName;
+    adminSn = roleSn = kAdminRoleSn;
+    EXPECT_EQ(modifyOperator(clerk, input("店员甲", kAdminRoleSn)), QString());
+    EXPECT_EQ(value(QStringLiteral("select r_sn from jxc_admin where a_sn = ?"), {clerk}), kAdminRoleSn);
+}
+
 // Another workstation adds an operator of the same name and holds its transaction open under the
 // operator codes' lock: this one waits, then finds the name taken instead of storing it twice.
 TEST_F(AdminTest, AnOperatorNameAddedMeanwhileByAnotherWorkstationIsRefused)
