@@ -6,6 +6,7 @@
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/password.h"
 #include "core/sysvars.h"
 #include "platform/sqldialect.h"
@@ -288,8 +289,8 @@ QString operatorModifyRefusal(const QString& name)
 QString operatorDeleteRefusal(const QString& aSn)
 {
     const QString name = getSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn = ?"), {aSn});
-    if (!getSqlValue(QStringLiteral("select a_name from jxc_jhd where a_name = ? limit 1"), {name}).isEmpty()
-        || !getSqlValue(QStringLiteral("select a_name from jxc_lsxsd where a_name = ? limit 1"), {name}).isEmpty())
+    if (!getSqlValue(QStringLiteral("select a_name from %1 where a_name = ? limit 1").arg(cgjhKind().header), {name}).isEmpty()
+        || !getSqlValue(QStringLiteral("select a_name from %1 where a_name = ? limit 1").arg(spxsKind().header), {name}).isEmpty())
         return QStringLiteral("该操作员已发生过业务，不能删除！");
     if (name.compare(kAdminName, Qt::CaseInsensitive) == 0)
         return QStringLiteral("系统管理员不能删除！");
@@ -301,6 +302,9 @@ QString deleteOperator(const QString& aSn)
     QString refusal;
     runInTransaction([&] {
         refusal = operatorDeleteRefusal(aSn);
+        // Deleting an administrator is taking his role away.
+        if (refusal.isEmpty())
+            refusal = adminRoleRefusal(getSqlValue(QStringLiteral("select r_sn from jxc_admin where a_sn = ?"), {aSn}), {});
         if (refusal.isEmpty())
             execSql(QStringLiteral("delete from jxc_admin where a_sn = ?"), {aSn});
     });

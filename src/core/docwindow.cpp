@@ -1245,6 +1245,8 @@ void DocWindow::deletePending(const QString& number)
 
 void DocWindow::btnModiDateClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("更改日期")))
+        return;
     const QString n = pendingNumber();
     if (n.isEmpty() || !rightModiDate)
         return;
@@ -1316,6 +1318,8 @@ void DocWindow::btnExportClick() { exportGrid(gridShdj, m_pending.exportTitle); 
 
 void DocWindow::btnAddSpClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("新增商品")))
+        return;
     if (pendingNumber().isEmpty())
         return;
     addGoods(pendingHandOff());
@@ -1324,6 +1328,8 @@ void DocWindow::btnAddSpClick()
 
 void DocWindow::btnModiSpClick()
 {
+    if (!holdsRight(m_kind.pendingDigit, QStringLiteral("修改商品")))
+        return;
     const int row = currentRow(gridShsp);
     if (pendingNumber().isEmpty() || row < 0)
         return;

@@ -409,6 +409,7 @@ TEST_F(AdminTest, OnlyTheAdministratorRoleGivesOrChangesTheAdministratorRole)
     EXPECT_EQ(modifyOperator(boss, input("老板", clerkRole)), refusal);
     EXPECT_EQ(modifyOperator(boss, input("老板", kAdminRoleSn, QStringLiteral("mine"))), refusal);
     EXPECT_EQ(pasteOperator(copyOperator(boss)), refusal);
+    EXPECT_EQ(deleteOperator(boss), refusal);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_admin where r_sn = ?"), {kAdminRoleSn}), 2);
     EXPECT_EQ(value(QStringLiteral("select r_sn from jxc_admin where a_sn = ?"), {clerk}), clerkRole);
     EXPECT_TRUE(isOperatorPassword(QStringLiteral("老板"), QStringLiteral("boss")));
