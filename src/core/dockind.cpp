@@ -94,6 +94,10 @@ QString DocKind::printTemplate(bool showCost) const
     return showCost || print.costless.isEmpty() ? print.base : print.costless;
 }
 
+QString DocKind::allPartners() const { return partner == DocPartner::None ? QString() : QStringLiteral("全部") + partnerWord(); }
+
+QString DocKind::currentPartner() const { return partner == DocPartner::None ? QString() : QStringLiteral("当前") + partnerWord(); }
+
 DocShape DocKind::shape() const
 {
     // A column the kind lacks reads as the constant the postings expect of it.
@@ -265,7 +269,7 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
                          QVariantList* params)
 {
     QString partner = filterStr(partnerText.trimmed());
-    if (partner == kind.allPartners || partner == kind.currentPartner)
+    if (!partner.isEmpty() && (partner == kind.allPartners() || partner == kind.currentPartner()))
         partner.clear();
     const QString key = filterStr(keyText.trimmed());
     const DocShape sh = kind.shape();

@@ -69,8 +69,6 @@ struct DocKind {
     QString entryTag;      // djFlag of the entry tab: "cgjh"; the pending tab adds "sh"
     QString callTag;       // callFlag for the staff and remark choosers: "jh"
     DocPrint print;
-    QString allPartners;   // partner texts of the pending search meaning "everyone"
-    QString currentPartner;
     QString approvedHint;  // second part of the save question with direct approval
     QString pendingHint;   // the save question without it
 
@@ -82,6 +80,9 @@ struct DocKind {
     QString partnerKey() const;
     QString partnerName() const;
     QString partnerWord() const;
+    // Partner texts of the pending search that mean everyone: "全部供货商", "当前供货商".
+    QString allPartners() const;
+    QString currentPartner() const;
     // The template of a stored document, for an operator who may see costs or not.
     QString printTemplate(bool showCost) const;
     // How the postings read the header, from the columns above.

@@ -1387,7 +1387,7 @@ void DocWindow::choosePartnerFilter()
 
 void DocWindow::allPartnersClick()
 {
-    tpartner2->setText(m_kind.allPartners);
+    tpartner2->setText(m_kind.allPartners());
     panelPartner2->hide();
     btnSearch2Click();
 }

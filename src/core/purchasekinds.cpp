@@ -35,8 +35,6 @@ const DocKind& cgjhKind()
         .entryTag = QStringLiteral("cgjh"),
         .callTag = QStringLiteral("jh"),
         .print = {.base = QStringLiteral("cgjh"), .costless = QStringLiteral("cgjh2"), .variables = QStringLiteral("cgjh")},
-        .allPartners = QStringLiteral("全部供货商"),
-        .currentPartner = QStringLiteral("当前供货商"),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
                                       "购单”面板中，进行修改及审核操作！"),
@@ -75,8 +73,6 @@ const DocKind& cgthKind()
         .entryTag = QStringLiteral("cgth"),
         .callTag = QStringLiteral("th"),
         .print = {.base = QStringLiteral("cgth"), .costless = QStringLiteral("cgth2"), .variables = QStringLiteral("cgth")},
-        .allPartners = QStringLiteral("全部供货商"),
-        .currentPartner = QStringLiteral("当前供货商"),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
                                       "退货单”面板中，进行修改及审核操作！"),

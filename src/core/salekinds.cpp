@@ -39,8 +39,6 @@ const DocKind& spxsKind()
         .entryTag = QStringLiteral("spxs"),
         .callTag = QStringLiteral("xs"),
         .print = {.base = QStringLiteral("spxs"), .setting = &frxSpxs, .variables = QStringLiteral("spxs")},
-        .allPartners = QStringLiteral("全部客户"),
-        .currentPartner = QStringLiteral("当前客户"),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
                                       "售单”面板中，进行修改及审核操作！"),
@@ -80,8 +78,6 @@ const DocKind& xsthKind()
         .entryTag = QStringLiteral("xsth"),
         .callTag = QStringLiteral("xsth"),
         .print = {.base = QStringLiteral("xsth"), .setting = &frxXsth, .variables = QStringLiteral("xsth")},
-        .allPartners = QStringLiteral("全部客户"),
-        .currentPartner = QStringLiteral("当前客户"),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
                                       "退货单”面板中，进行修改及审核操作！"),

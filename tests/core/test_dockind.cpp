@@ -27,8 +27,6 @@ DocKind orderKind()
         .partner = DocPartner::Supplier,
         .rightGroup = QStringLiteral("cggl"),
         .entryTag = QStringLiteral("cgd"),
-        .allPartners = QStringLiteral("全部供货商"),
-        .currentPartner = QStringLiteral("当前供货商"),
         .approvedHint = QStringLiteral("审核提示"),
         .pendingHint = QStringLiteral("待审核提示"),
     };
