@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "platform/dbconnection.h"
+#include "platform/dberror.h"
 #include "platform/excel.h"
 #include "platform/sqldialect.h"
 
@@ -21,7 +23,8 @@ public:
     static constexpr const char* kMainConnection = "ADOConn";
     static constexpr const char* kZtConnection = "ADOConnZT";
 
-    QSqlDatabase ADOConn() const;
+    // The main connection; reopened first when its server went away (reconnectIfLost).
+    QSqlDatabase ADOConn();
     QSqlDatabase ADOConnZT() const;
     SqlEngine engine() const { return m_engine; }
     bool isPostgres() const { return m_engine == SqlEngine::Postgres; }
@@ -31,19 +34,44 @@ public:
     // write-ahead log and switches it on once the file is known to be ours (useWriteAheadLog).
     void openMain(const QString& target, bool writeAheadLog = true);
     void useWriteAheadLog();
+    // Start-up's check that a SQLite file holds together, before anything is written to it. A
+    // damaged file is closed again and DbError names it.
+    void checkIntact();
     void closeMain();
     // The catalogue of account sets, a SQLite file beside the main database.
     void openZt(const QString& filePath);
     void closeZt();
+
+    // A server that went away is reconnected once, before the next statement that runs outside a
+    // transaction: a transaction cut off dies with its connection, and running its remaining
+    // statements on a new one would write half of it. The scratch queries are recreated in place
+    // and prepared statements notice the new connectionSerial. True when it reopened; throws
+    // DbError with the connection message when the server still does not answer.
+    bool reconnectIfLost();
+    // Whether the main connection's server has gone. `failure`, the error a statement just got on
+    // it, may tell so before the driver knows; the connection is then closed, so it reads as lost
+    // until reopened.
+    bool connectionLost(const QSqlError& failure = {});
+    // A statement that sets up the session ("set search_path to ..."): run now and again on every
+    // reopened connection. openMain forgets them. Throws DbError.
+    void keepSessionSetting(const QString& sql);
+    // Differs for every connection opened, across data modules: a statement prepared under another
+    // serial belongs to a connection that is gone.
+    quint64 connectionSerial() const { return m_serial; }
+    // The error of a statement that failed on the lost connection: the connection message with the
+    // driver's reason. The driver gives a reason only for the first failure, so it is kept for
+    // the ones after it. Closes the connection when the driver has not yet.
+    DbError lostError(const QString& driverText, const QString& sql = {});
 
     // Where the main database lives: the SQLite file, or the address without its password.
     QString mainTarget() const { return m_target; }
     // The folder of the program's data (backups, the catalogue): `data/` beside the program.
     static QString dataFolder();
 
-    QSqlQuery& QueryTmp() { return *m_queryTmp; }
-    QSqlQuery& QueryTmp2() { return *m_queryTmp2; }
-    QSqlQuery& QuerySelect() { return *m_querySelect; }
+    // The scratch queries of the SQL helpers, on the main connection (reconnected first, as ADOConn).
+    QSqlQuery& QueryTmp();
+    QSqlQuery& QueryTmp2();
+    QSqlQuery& QuerySelect();
     QSqlQuery& QueryTmpZT();
 
     // SQLite: a posting's commit does not copy the write-ahead log into the file (that would
@@ -62,8 +90,14 @@ public:
     bool createdNew = false;
 
 private:
+    void makeScratchQueries(const QSqlDatabase& db);
+
     SqlEngine m_engine = SqlEngine::Sqlite;
     QString m_target;
+    DbTarget m_dbTarget;
+    QStringList m_sessionSql;
+    QString m_lostReason;
+    quint64 m_serial = 0;
     std::unique_ptr<QSqlQuery> m_queryTmp, m_queryTmp2, m_querySelect, m_queryTmpZT;
     QTimer m_checkpointTimer;
 };

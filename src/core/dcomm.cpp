@@ -6,15 +6,22 @@
 #include <QSqlRecord>
 
 #include "core/datamodule.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
 
 namespace {
 
+QString driverText(const QSqlError& e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
 [[noreturn]] void fail(const QSqlQuery& q, const QString& sql)
 {
-    QSqlError e = q.lastError();
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString text = driverText(q.lastError());
+    if (DbConnection::isLost(q.driver(), q.lastError()))
+        throw dm()->lostError(text, sql);
     throw DbError(text.trimmed(), sql);
 }
 
@@ -198,6 +205,8 @@ void openDatabase(const QString& fileName)
         target = QDir(TF_DataModule::dataFolder()).filePath(fileName);
     // createDatabaseIfEmpty switches on the write-ahead log once the file is known to be ours.
     dm()->openMain(target, false);
+    // A damaged file is refused before the first write, which would spread the damage.
+    dm()->checkIntact();
 }
 
 void openZtDatabase()
@@ -247,6 +256,7 @@ void runInTransaction(const std::function<void()>& work)
         work();
         return;
     }
+    const bool reopened = m->reconnectIfLost();
     QSqlDatabase db = m->ADOConn();
     QSqlQuery q(db);
     // SQLite would copy the log into the file inside the commit once the log is long, which a
@@ -255,27 +265,50 @@ void runInTransaction(const std::function<void()>& work)
         if (!m->isPostgres())
             q.exec(on ? QStringLiteral("pragma wal_autocheckpoint=1000") : QStringLiteral("pragma wal_autocheckpoint=0"));
     };
+    auto begin = [&] { return m->isPostgres() ? db.transaction() : q.exec(QStringLiteral("begin immediate")); };
     autoCheckpoint(false);
-    bool begun = m->isPostgres() ? db.transaction() : q.exec(QStringLiteral("begin immediate"));
+    bool begun = begin();
+    // A server restarted while the program sat idle shows only now that the old connection is
+    // gone; nothing has been written, so the transaction may begin on a new one.
+    if (!begun && !reopened && m->connectionLost(m->isPostgres() ? db.lastError() : q.lastError())) {
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        m->reconnectIfLost();
+        db = m->ADOConn();
+        q = QSqlQuery(db);
+        begun = begin();
+    }
     if (!begun) {
         QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
         autoCheckpoint(true);
+        if (m->connectionLost(e))
+            throw m->lostError(driverText(e));
         throw DbError(QStringLiteral("无法开始事务：") + e.text());
     }
     m->transactionDepth = 1;
     auto rollback = [&] {
-        m->transactionDepth = 0;
+        // The scratch queries are let go while the transaction still counts as running, so
+        // reaching them does not reconnect in the middle of the rollback.
         m->QueryTmp().finish();
         m->QueryTmp2().finish();
         m->QuerySelect().finish();
-        if (m->isPostgres())
-            db.rollback();
-        else
-            q.exec(QStringLiteral("rollback"));
+        m->transactionDepth = 0;
+        if (db.isOpen()) {
+            if (m->isPostgres())
+                db.rollback();
+            else
+                q.exec(QStringLiteral("rollback"));
+        }
         autoCheckpoint(true);
     };
     try {
         work();
+    } catch (const DbError& e) {
+        rollback();
+        // Whatever failed first on a lost connection, the user is told the connection is gone.
+        if (!e.connectionLost() && m->connectionLost())
+            throw m->lostError(e.message(), e.sql());
+        throw;
     } catch (...) {
         rollback();
         throw;
@@ -286,6 +319,8 @@ void runInTransaction(const std::function<void()>& work)
     if (!committed) {
         QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
         rollback();
+        if (m->connectionLost(e))
+            throw m->lostError(driverText(e));
         throw DbError(QStringLiteral("提交事务失败：") + e.text());
     }
     m->transactionDepth = 0;

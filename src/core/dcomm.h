@@ -8,7 +8,9 @@
 
 // The SQL helper routines every window uses. Statements take `?` placeholders and their values
 // in `params`; values never go into the text. Every failure throws DbError (platform/dberror.h),
-// except dropTable, which absorbs a missing table.
+// except dropTable, which absorbs a missing table. When the PostgreSQL server has gone the message
+// says so (DbConnection::lostMessage), and the next helper outside a transaction reopens the
+// connection (TF_DataModule::reconnectIfLost).
 
 class QSqlQueryModel;
 struct ExcelSheet;
@@ -72,7 +74,9 @@ ExcelSheet& openExcelSheet(const QString& sheet);
 void closeExcelFile(const QString& ignored = {});
 
 // Runs `work` as one transaction: commits when it returns, rolls back and rethrows when it throws.
-// A call inside a running transaction joins it, so postings compose. On SQLite the transaction
+// A call inside a running transaction joins it, so postings compose. A transaction cut off by a lost
+// server is never finished on a reopened connection; one whose begin finds the old connection
+// dead (a server restarted meanwhile) begins on a new one. On SQLite the transaction
 // takes the write lock at once (BEGIN IMMEDIATE), so two workstations serialise instead of failing
 // halfway.
 void runInTransaction(const std::function<void()>& work);

@@ -4,27 +4,40 @@
 
 #include "core/datamodule.h"
 #include "core/dcomm.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
 
 PreparedSql::PreparedSql(QString sql) : m_sql(std::move(sql)) {}
 
 QSqlQuery& PreparedSql::run(const QVariantList& params)
 {
-    if (!m_prepared) {
-        m_query = QSqlQuery(dm()->ADOConn());
+    TF_DataModule* m = dm();
+    const QSqlDatabase db = m->ADOConn();
+    // The statement lives on the connection it was prepared on; after a reopen it is prepared anew.
+    if (!m_prepared || m_serial != m->connectionSerial()) {
+        m_query = QSqlQuery(db);
         m_query.setForwardOnly(true);
+        m_prepared = false;
         if (!m_query.prepare(m_sql))
-            throw DbError(m_query.lastError().text().trimmed(), m_sql);
+            fail();
         m_prepared = true;
+        m_serial = m->connectionSerial();
     }
     m_query.finish();
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, boundValue(params.at(i)));
-    if (!m_query.exec()) {
-        QSqlError e = m_query.lastError();
-        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
-    }
+    if (!m_query.exec())
+        fail();
     return m_query;
+}
+
+void PreparedSql::fail() const
+{
+    const QSqlError e = m_query.lastError();
+    const QString text = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    if (DbConnection::isLost(m_query.driver(), e))
+        throw dm()->lostError(text, m_sql);
+    throw DbError(text, m_sql);
 }
 
 int PreparedSql::exec(const QVariantList& params)

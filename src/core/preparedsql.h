@@ -26,7 +26,10 @@ public:
     double number(const QVariantList& params = {});
 
 private:
+    [[noreturn]] void fail() const;
+
     QString m_sql;
     QSqlQuery m_query;
     bool m_prepared = false;
+    quint64 m_serial = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -49,12 +50,56 @@ static void removeConnection(const QString& name)
     }
 }
 
+static QSqlDatabase addServer(const DbTarget& target, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(target.host);
+    db.setPort(target.port);
+    db.setUserName(target.user);
+    db.setPassword(target.password);
+    db.setDatabaseName(target.database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    return db;
+}
+
+static const QString kPageCache = QStringLiteral("pragma cache_size=-65536");
+
+// SQLite's own verdict that the file's pages do not hold together (SQLITE_CORRUPT and its
+// extended codes), as against a busy or unreadable file.
+static bool isDamage(const QSqlError& e)
+{
+    bool number = false;
+    const int code = e.nativeErrorCode().toInt(&number);
+    return number && (code & 0xff) == 11;
+}
+
+static QString damagedMessage(const QString& file)
+{
+    return QStringLiteral("数据库文件“%1”已损坏，无法打开。请从备份恢复。").arg(QDir::toNativeSeparators(file));
+}
+
+// What a PostgreSQL session is given as soon as it opens; the driver's text when it fails.
+static QString setUpSession(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("set client_min_messages to warning")))
+        return q.lastError().text();
+    // A list searched with many LIKE tests looks costly to the planner, which then
+    // compiles it (JIT) for far longer than it runs. Servers before 11 have no JIT.
+    q.exec(QStringLiteral("set jit to off"));
+    // Parallel workers each build the whole hash of a joined goods list, which costs a
+    // short list more than it saves; only tables of ledger size are worth splitting.
+    q.exec(QStringLiteral("set min_parallel_table_scan_size to '64MB'"));
+    return {};
+}
+
 QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
 {
     if (createdNew)
         *createdNew = false;
     removeConnection(name);
     QString error;
+    bool damaged = false;
     {
         QSqlDatabase db;
         if (target.engine == SqlEngine::Sqlite) {
@@ -85,8 +130,10 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
                 // cache would spill to the file in the middle of it.
                 if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))
                     || !q.exec(QStringLiteral("pragma foreign_keys=off"))
-                    || !q.exec(QStringLiteral("pragma cache_size=-65536")))
+                    || !q.exec(kPageCache)) {
                     error = q.lastError().text();
+                    damaged = isDamage(q.lastError());
+                }
             } else {
                 error = db.lastError().text();
             }
@@ -95,31 +142,15 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
             if (error.isEmpty() && createdNew)
                 *createdNew = isNew;
         } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(target.host);
-            db.setPort(target.port);
-            db.setUserName(target.user);
-            db.setPassword(target.password);
-            db.setDatabaseName(target.database);
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("set client_min_messages to warning")))
-                    error = q.lastError().text();
-                // A list searched with many LIKE tests looks costly to the planner, which then
-                // compiles it (JIT) for far longer than it runs. Servers before 11 have no JIT.
-                q.exec(QStringLiteral("set jit to off"));
-                // Parallel workers each build the whole hash of a joined goods list, which costs a
-                // short list more than it saves; only tables of ledger size are worth splitting.
-                q.exec(QStringLiteral("set min_parallel_table_scan_size to '64MB'"));
-            } else {
-                error = db.lastError().text();
-            }
+            db = addServer(target, name);
+            error = db.open() ? setUpSession(db) : db.lastError().text();
         }
         if (error.isEmpty())
             return db;
     }
     removeConnection(name);
+    if (damaged)
+        throw DbError(damagedMessage(target.file));
     throw DbError(QStringLiteral("无法打开数据库：%1\n%2").arg(target.display(), error.trimmed()));
 }
 
@@ -133,5 +164,75 @@ void useWriteAheadLog(const QSqlDatabase& db)
 }
 
 void close(const QString& name) { removeConnection(name); }
+
+QString lostMessage(const QString& reason)
+{
+    const QString text = QStringLiteral("无法连接数据库服务器，请检查网络或数据库服务。");
+    return reason.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + reason.trimmed();
+}
+
+bool isLost(const QSqlDriver* driver, const QSqlError& failure)
+{
+    // A SQLite file has no server to lose.
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    // The driver closes its connection once libpq finds the socket gone; nothing else closes it
+    // while the program runs.
+    if (!driver->isOpen())
+        return true;
+    // The server's farewell (shut down, crashed, not yet accepting) and the connection
+    // exceptions come before the socket is found closed.
+    const QString state = failure.nativeErrorCode();
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+           || state == QLatin1String("57P03");
+}
+
+bool isLost(const QSqlDatabase& db) { return db.isValid() && isLost(db.driver()); }
+
+QSqlDatabase reopen(const DbTarget& target, const QString& name)
+{
+    if (target.engine == SqlEngine::Sqlite)
+        return open(target, name);
+    removeConnection(name);
+    // The connection stays registered when the server does not answer, so it still reads as lost
+    // and the next action tries again.
+    QSqlDatabase db = addServer(target, name);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        throw DbError(lostMessage(e.databaseText().isEmpty() ? e.text() : e.databaseText()), {}, DbError::Cause::ConnectionLost);
+    }
+    const QString error = setUpSession(db);
+    if (!error.isEmpty()) {
+        db.close();
+        throw DbError(lostMessage(error), {}, DbError::Cause::ConnectionLost);
+    }
+    return db;
+}
+
+void checkIntact(const QSqlDatabase& db)
+{
+    if (SqlDialect::engineOf(db) != SqlEngine::Sqlite)
+        return;
+    const QString file = QDir::toNativeSeparators(db.databaseName());
+    // quick_check reads every page once and only reads; integrity_check would also match every
+    // index against its table, ten times as long. The large page cache only costs a single pass
+    // (115 MB already in memory: 0.24 s with the default cache, 0.7 s with ours; read from the
+    // disk 2-3 s either way), so the check runs on the default one.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("pragma cache_size=-2000"));
+    QStringList problems;
+    if (q.exec(QStringLiteral("pragma quick_check"))) {
+        while (q.next())
+            problems << q.value(0).toString();
+    }
+    const QSqlError failure = q.lastError();
+    q.finish();
+    q.exec(kPageCache);
+    if (failure.isValid() && !isDamage(failure))
+        throw DbError(QStringLiteral("无法检查数据库文件：%1\n%2").arg(file, failure.text().trimmed()));
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw DbError(damagedMessage(file));
+}
 
 }  // namespace DbConnection

@@ -1,5 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QString>
 
 #include "platform/sqldialect.h"
@@ -33,5 +35,21 @@ QSqlDatabase open(const DbTarget& target, const QString& connectionName, bool* c
 void useWriteAheadLog(const QSqlDatabase& db);
 
 void close(const QString& connectionName);
+
+// "无法连接数据库服务器，请检查网络或数据库服务。" with the driver's reason on the next line.
+QString lostMessage(const QString& reason);
+// Whether the connection's server has gone (stopped, or the network to it failed): every
+// statement on it fails, most of them without any text from the driver. `failure`, the error a
+// statement just got, can tell it before the driver has noticed. Never on SQLite.
+bool isLost(const QSqlDatabase& db);
+bool isLost(const QSqlDriver* driver, const QSqlError& failure = {});
+// Opens the connection under the name afresh, with the session settings open gives it. Every
+// statement prepared on the old one is dead and must be prepared again. Throws DbError with
+// lostMessage when the server still does not answer; the connection then stays lost.
+QSqlDatabase reopen(const DbTarget& target, const QString& connectionName);
+
+// Start-up's check that a SQLite file holds together (pragma quick_check: it reads every page
+// and writes nothing); nothing on PostgreSQL. Throws DbError naming the damaged file.
+void checkIntact(const QSqlDatabase& db);
 
 }  // namespace DbConnection

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "apps/pharvel/mainform.h"
 #include "apps/pharvel/startup.h"
 #include "core/datamodule.h"
+#include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/login.h"
 #include "core/sysvars.h"
@@ -195,6 +197,73 @@ TEST(Startup, AForeignSqliteFileIsNamedAndLeftAsItWas)
     EXPECT_TRUE(prompt.entries[0].text.contains(QDir::toNativeSeparators(file))) << prompt.entries[0].text.toStdString();
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("其他程序.db")});
+}
+
+// A file whose pages were overwritten (a failing disk, a copy cut short) is refused before the
+// first write, which would spread the damage; the message names the file for the restore.
+TEST(Startup, ADamagedFileIsNamedAndNotWrittenTo)
+{
+    QTemporaryDir dir;
+    const QString healthy = dir.filePath(QStringLiteral("healthy.db"));
+    {
+        TF_DataModule module;
+        module.openMain(healthy);
+        createAllTables();
+        // The rows come last, so the file's last half is theirs and its first pages are the tables'
+        // directory.
+        runInTransaction([] {
+            for (int i = 0; i < 20000; ++i)
+                execSql(QStringLiteral("insert into jxc_log (log_note) values (?)"), {QStringLiteral("第%1次操作的日志").arg(i)});
+        });
+    }
+    auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray good = bytes(healthy);
+    const qint64 page = 4096, pages = good.size() / page;
+    ASSERT_GT(pages, 20);
+
+    struct Case {
+        const char* name;
+        qint64 from, length;
+    };
+    const Case cases[] = {
+        {"pages of rows in the middle", pages * 3 / 4 * page, 3 * page},
+        {"the table directory behind the header", 100, page - 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("jxc_%1.db").arg(c.from));
+        QByteArray damaged = good;
+        damaged.replace(c.from, c.length, QByteArray(c.length, '\x5a'));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        auto checksum = [&] { return QString::fromLatin1(QCryptographicHash::hash(bytes(file), QCryptographicHash::Sha256).toHex()); };
+        const QString before = checksum();
+
+        ScriptedPrompt prompt;
+        EnvGuard env("PHARVEL_DB", file.toUtf8());
+        {
+            PharvelStartup startup;
+            startup.runLogin = [](TF_Login& login) {
+                login.FormActivate();
+                login.btnOKClick();
+            };
+            EXPECT_FALSE(startup.start(false));
+            EXPECT_EQ(startup.dataModule(), nullptr);
+        }
+        EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("数据库文件“%1”已损坏，无法打开。请从备份恢复。").arg(QDir::toNativeSeparators(file))});
+        EXPECT_TRUE(!prompt.entries.isEmpty() && prompt.entries[0].kind == Prompt::Kind::Error);
+        EXPECT_EQ(checksum(), before);
+    }
+    // The same file undamaged passes the check.
+    EnvGuard env("PHARVEL_DB", healthy.toUtf8());
+    TF_DataModule module;
+    EXPECT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
 }
 
 TEST(Startup, AnUnreadableDataFolderIsSaidToBeUnreadable)

@@ -26,7 +26,8 @@ void DbTest::SetUp()
                        .arg(QCoreApplication::applicationPid())
                        .arg(QRandomGenerator::global()->generate() % 1000000000u);
         execSql(QStringLiteral("create schema ") + pgSchema);
-        execSql(QStringLiteral("set search_path to ") + pgSchema);
+        // Kept by the data module, so a connection it reopens still works in this schema.
+        module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchema);
     } else {
         tempDir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(tempDir->isValid());
