@@ -63,7 +63,7 @@ StockNotice cgthApprovalStockNotice(const QString& djh)
 
 QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
 {
-    const QString fpno = fitText(QStringLiteral("jxc_thd"), QStringLiteral("th_fpno"), h.fpno.trimmed());
+    const QString fpno = fitText(cgthKind().header, cgthKind().head.invoiceNo, h.fpno.trimmed());
     auto writeHeader = [&](const QString& djh) {
         insertRow(cgthKind().header, {{"gl_djh", djh},
                                               {"ghs_sn", s(h.partnerSn)},

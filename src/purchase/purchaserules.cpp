@@ -197,7 +197,7 @@ QString saveQuestion() { return docSaveQuestion(cgjhKind()); }
 QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNow)
 {
     const auto typed = [](const char* column, const QString& text) {
-        return fitText(QStringLiteral("jxc_jhd"), QLatin1String(column), text.trimmed());
+        return fitText(cgjhKind().header, QLatin1String(column), text.trimmed());
     };
     const double payable = roundStored(h.yfje);
     const double paid = roundStored(h.sfje);
@@ -316,7 +316,7 @@ void deletePendingReceipt(const QString& jSn) { docDeletePending(cgjhKind(), jSn
 
 QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& c)
 {
-    const QString fpno = fitText(QStringLiteral("jxc_jhd"), QStringLiteral("j_fpno"), c.fpno.trimmed());
+    const QString fpno = fitText(cgjhKind().header, cgjhKind().head.invoiceNo, c.fpno.trimmed());
     return docRedatePending(cgjhKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
         execSql(QStringLiteral("update jxc_jhd set j_sn=?,ghs_sn=?,ck_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,j_bzf=?,j_yffs=? "
                                "where j_sn=? and j_status=0"),

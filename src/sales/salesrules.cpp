@@ -237,7 +237,7 @@ QString saleSaveQuestion() { return docSaveQuestion(spxsKind()); }
 QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
 {
     const auto typed = [](const char* column, const QString& text) {
-        return fitText(QStringLiteral("jxc_lsxsd"), QLatin1String(column), text.trimmed());
+        return fitText(spxsKind().header, QLatin1String(column), text.trimmed());
     };
     const double receivable = roundStored(h.yfje);
     const double received = roundStored(h.sfje);
@@ -379,7 +379,7 @@ QString saleWarehouseRefusal(const QString& djh, const QString& ckSn)
 
 QString changeSaleHeader(const QString& oldNumber, const QString& shownNumber, const SaleHeaderChange& c)
 {
-    const QString fpno = fitText(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_fpno"), c.fpno.trimmed());
+    const QString fpno = fitText(spxsKind().header, spxsKind().head.invoiceNo, c.fpno.trimmed());
     return docRedatePending(spxsKind(), oldNumber, shownNumber, c.date, [&](const QString& old, const QString& number) {
         // Checked again inside the transaction: another workstation may have added a line meanwhile.
         const QString refusal = saleWarehouseRefusal(old, c.ckSn);

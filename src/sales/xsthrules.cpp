@@ -108,7 +108,7 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
 
 QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
 {
-    const QString fpno = fitText(QStringLiteral("jxc_xsthd"), QStringLiteral("th_fpno"), h.fpno.trimmed());
+    const QString fpno = fitText(xsthKind().header, xsthKind().head.invoiceNo, h.fpno.trimmed());
     auto writeHeader = [&](const QString& djh) {
         insertRow(xsthKind().header, {{"gl_djh", djh},
                                                 {"kh_sn", s(h.partnerSn)},
