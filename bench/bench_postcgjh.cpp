@@ -163,7 +163,7 @@ void approve(benchmark::State& state, int& next, int end, const QDate& date)
     const int set = next++;
     const Before before = readBefore(set);
     for (auto _ : state) {
-        if (approveCgjh(receiptNumber(set)) != ApproveResult::Approved)
+        if (approveCgjh(receiptNumber(set)) != DocResult::Done)
             state.SkipWithError("not approved");
     }
     // Untimed: the checkpoint the idle program would run, then every posted figure.

@@ -30,8 +30,8 @@ void BM_UnCheckBackDated(benchmark::State& state)
     UnCheckFixture& f = fixture();
     postEachFresh(state, f.next, kReceipts, "no approved receipt left", [](int s) {
         const auto yes = [](const QString&) { return true; };
-        const UnCheckOutcome o = unCheckDocument(JthView::Documents, QStringLiteral("CJ%1").arg(s), yes, yes);
-        return o.result == UnCheckOutcome::Result::Reversed ? QString() : QStringLiteral("not reversed: ") + o.message;
+        const DocOutcome o = unCheckDocument(JthView::Documents, QStringLiteral("CJ%1").arg(s), yes, yes);
+        return o.result == DocResult::Done ? QString() : QStringLiteral("not reversed: ") + o.message;
     });
     if (!setAgreesWithStock(f.next - 1))
         state.SkipWithError("ledger and stock disagree");

@@ -78,12 +78,12 @@ void postEachFresh(benchmark::State& state, int& next, int end, const char* none
     }
 }
 
-inline QString failure(const StockPostingOutcome& o, const QString& what)
+inline QString failure(const DocOutcome& o, const QString& what)
 {
-    return o.result == StockPostingOutcome::Result::Done ? QString() : what + QStringLiteral(": ") + o.message;
+    return o.result == DocResult::Done ? QString() : what + QStringLiteral(": ") + o.message;
 }
 
-inline QString failure(ApproveResult r) { return r == ApproveResult::Approved ? QString() : QStringLiteral("not approved"); }
+inline QString failure(DocResult r) { return r == DocResult::Done ? QString() : QStringLiteral("not approved"); }
 
 struct LedgerFixture : BenchSession {
     QDate firstDay;   // the ledger covers the year from here to yesterday

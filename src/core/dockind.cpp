@@ -373,30 +373,6 @@ QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QS
     return saveWithNewDjh(target, write);
 }
 
-ApproveAllOutcome docApproveAll(const QStringList& numbers, const std::function<QString(const QString& number)>& approve)
-{
-    ApproveAllOutcome out;
-    for (const QString& n : numbers) {
-        QString barrier;
-        try {
-            barrier = checkPdForCheck(n);
-        } catch (const DbError& e) {
-            out.messages.append({e.message(), true});
-            continue;
-        }
-        if (barrier != QLatin1String("ok")) {
-            out.messages.append({barrier, false});
-            continue;
-        }
-        const QString refusal = approve(n);
-        if (refusal.isEmpty())
-            ++out.approved;
-        else
-            out.messages.append({refusal, true});
-    }
-    return out;
-}
-
 void docMarkSourceLines(const QString& lineTable, const QString& numberColumn, const QString& keyColumn, const QString& number,
                         const QString& flag, const std::function<QString(const QString& sourceNumber)>& updateSql)
 {

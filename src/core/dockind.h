@@ -4,7 +4,10 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/approval.h"
+#include "core/docoutcome.h"
 #include "core/posting.h"
+#include "core/tkc.h"
 
 // Document kinds (purchase receipts, and in the same way plans, orders, returns and sales): what
 // every document window shares, as rules over a descriptor of the kind's tables, without widgets.
@@ -42,6 +45,33 @@ enum class DocPartner { None, Supplier, Customer };
 // Whose staff the handler combo and the staff picker offer.
 enum class StaffRole { None, Purchasing, Stock, Sales, SalesReturn };
 
+// What approving a document of the kind does besides switching its status, and what taking the
+// approval back undoes (approval.h runs them). Every hook may be empty: a kind that books nothing
+// approves and un-approves by its status switch alone.
+struct DocPosting {
+    // The stocktake barrier an approval passes; a text refuses. Empty: the one of every document
+    // (checkPdForCheck). Approving on saving passes none.
+    std::function<QString(const QString& number)> barrier;
+    // What the lines' stock says, read under the lock: a refusal, or a question to answer first.
+    std::function<StockNotice(const QString& number)> notice;
+    // The status switch that also writes what the approver confirmed; returns the rows changed.
+    // Empty: status, approver and date only.
+    std::function<int(const QString& number, const DocApproval* confirmed)> mark;
+    // Books the document in the approval's transaction, its log row included.
+    std::function<void(const QString& number, const DocApproval* confirmed)> post;
+    // Lines taken over from orders, plans or notices: marks their source lines taken ("1") or free ("0").
+    std::function<void(const QString& number, const QString& flag)> sourceLines;
+
+    // Taking an approval back. A kind that posts but cannot reverse is never un-approved.
+    std::function<QString(const QString& number)> reversalBarrier;  // empty: checkPdForUnCheck
+    std::function<QString(const QString& number)> reversalRefusal;  // what else forbids it
+    bool confirmReversal = true;  // asks "您的操作将取消当前选中的已审核单据：…，确认吗？" first
+    std::function<StockNotice(const QString& number)> reversalNotice;
+    QString pendingReset;  // further assignments of the switch back: "j_hkje=0"
+    // Undoes the posting in the same transaction, its log row included.
+    std::function<void(const QString& number)> reverse;
+};
+
 // One document kind, described once: every layer (the window kit, its dialogs, the postings,
 // numbering, re-dating, printing and reprinting) reads it instead of naming tables and columns
 // of its own. Written with designated initialisers, beside the kind's postings.
@@ -69,6 +99,7 @@ struct DocKind {
     QString entryTag;      // djFlag of the entry tab: "cgjh"; the pending tab adds "sh"
     QString callTag;       // callFlag for the staff and remark choosers: "jh"
     DocPrint print;
+    DocPosting posting;
     QString approvedHint;  // second part of the save question with direct approval
     QString pendingHint;   // the save question without it
 
@@ -178,14 +209,6 @@ struct HandOff {
 
 // ---- Pending documents ----
 
-// What an approver confirms of a pending document.
-struct DocApproval {
-    int jsfs = 1;      // settlement: 0 settled at the amount paid or received, 1 the rest stays open
-    double sfje = 0;   // amount paid or received
-    QString kmmc;      // the account
-    QString note;      // remark as typed
-};
-
 // What the header change of a pending document may change.
 struct DocHeaderChange {
     QString date;       // yyyy-MM-dd
@@ -219,19 +242,6 @@ void docDeletePending(const DocKind& kind, const QString& number);
 // date stays, the shown one when nobody took it meanwhile, else the next of the date.
 QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QString& shown, const QString& date,
                          const std::function<void(const QString& oldNumber, const QString& number)>& writeHeader);
-
-// "审核全部": each document behind the stocktake barrier (checkPdForCheck); `approve` approves
-// one and returns why it failed, empty when it went through. A refused document stays pending and
-// its message is kept in the order met; the others are approved.
-struct ApproveAllOutcome {
-    struct Notice {
-        QString text;
-        bool error = false;  // a failure, not a refusal
-    };
-    int approved = 0;
-    QList<Notice> messages;
-};
-ApproveAllOutcome docApproveAll(const QStringList& numbers, const std::function<QString(const QString& number)>& approve);
 
 // Lines taken over from an order, plan or notice carry the source's number and line key. Marks
 // those source lines taken ("1") or free again ("0"), so the source offers them no more or again.

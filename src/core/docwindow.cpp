@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/approval.h"
 #include "core/columnedit.h"
 #include "core/combos.h"
 #include "core/comm.h"
@@ -663,7 +664,26 @@ DocQueryTab* DocWindow::buildQueryTab(const QueryTabSetup& setup)
     return queryTab;
 }
 
-StockPostingOutcome DocWindow::unapproveDocument(const QString&) { return {StockPostingOutcome::Result::AlreadyDone, {}}; }
+DocOutcome DocWindow::unapproveOne(const QString& n)
+{
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(m_kind, n, r); }, {},
+                     [this](const QString& question) { return ask(question); });
+}
+
+DocOutcome DocWindow::approveAsking(const QString& n, const DocApproval* confirmed)
+{
+    return answering([&](const ApprovalRequest& r) { return approveDocument(m_kind, n, r); }, {.confirmed = confirmed},
+                     [this](const QString& question) { return ask(question); });
+}
+
+bool DocWindow::showOutcome(const DocOutcome& o)
+{
+    if (o.result == DocResult::Refused)
+        tell(o.message);
+    else if (o.result == DocResult::Failed)
+        Prompt::error(o.message, Prompt::kSystemTitle, this);
+    return o.result == DocResult::Done;
+}
 
 void DocWindow::btnUnChkClick()
 {
@@ -676,11 +696,7 @@ void DocWindow::btnUnChkClick()
     const QString n = queryTab->currentDocument();
     if (n.isEmpty())
         return;
-    const StockPostingOutcome o = unapproveDocument(n);
-    if (o.result == StockPostingOutcome::Result::Refused)
-        tell(o.message);
-    else if (o.result == StockPostingOutcome::Result::Failed)
-        Prompt::error(o.message, Prompt::kSystemTitle, this);
+    showOutcome(unapproveOne(n));
     queryTab->search();
 }
 
@@ -1181,19 +1197,17 @@ void DocWindow::checkPendingClick()
 
 bool DocWindow::approvePending(const QString& n)
 {
-    if (m_pending.approveAsked) {
-        if (!ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
-            return false;
-        passes(m_pending.approveAsked(n));
-        return true;
-    }
-    const QString barrier = checkPdForCheck(n);
-    if (barrier != QLatin1String("ok")) {
-        tell(barrier);
+    // A first look, so the dialog does not open in vain; the approval tests it again under its lock.
+    if (!passes(approvalBarrier(m_kind, n)))
         return false;
-    }
     // The approval dialog is made for each approval and freed afterwards.
     const std::unique_ptr<TF_DocCheck> dialog = newCheckDialog();
+    if (!dialog) {
+        if (!ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
+            return false;
+        showOutcome(approveAsking(n));
+        return true;
+    }
     dialog->setDocument(n);
     runModal(*dialog);
     return true;
@@ -1221,7 +1235,10 @@ void DocWindow::checkAllClick()
     btnSearch2Click();
 }
 
-ApproveAllOutcome DocWindow::approveAll(const QStringList& numbers) { return docApproveAll(numbers, m_pending.approveAsked); }
+ApproveAllOutcome DocWindow::approveAll(const QStringList& numbers)
+{
+    return approveAllDocuments(m_kind, numbers, [this](const QString& question) { return ask(question); });
+}
 
 void DocWindow::btnDelDjClick()
 {
@@ -1562,21 +1579,24 @@ void TF_DocCheck::setDocument(const QString& n)
     tsfje->setFocus();
 }
 
-ApproveResult TF_DocCheck::btnOKClick()
+DocResult TF_DocCheck::btnOKClick()
 {
-    if (m_setup.precheck && !m_setup.precheck(number, ckSn, this))
-        return ApproveResult::Failed;
     DocApproval a;
     a.jsfs = comJsfs->currentIndex() < 0 ? 1 : comJsfs->currentIndex();
     a.sfje = tsfje->value();
     a.kmmc = comYhzh->currentText();
     a.note = tnote->text();
-    const ApproveOutcome o = m_setup.approve(number, a);
-    if (o.result == ApproveResult::Failed) {
+    const DocOutcome o =
+        m_setup.approve ? m_setup.approve(number, a)
+                        : answering([&](const ApprovalRequest& r) { return approveDocument(m_setup.kind, number, r); }, {.confirmed = &a},
+                                    [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    if (o.result == DocResult::Refused)
+        Prompt::info(o.message, Prompt::kSystemTitle, this);
+    if (o.result == DocResult::Failed)
         Prompt::error(o.message, Prompt::kSystemTitle, this);
+    if (o.result != DocResult::Done && o.result != DocResult::AlreadyDone)
         return o.result;
-    }
-    if (o.result == ApproveResult::AlreadyApproved && !m_setup.alreadyApproved.isEmpty())
+    if (o.result == DocResult::AlreadyDone && !m_setup.alreadyApproved.isEmpty())
         Prompt::info(m_setup.alreadyApproved.arg(number), Prompt::kSystemTitle, this);
     accept();
     return o.result;

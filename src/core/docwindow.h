@@ -161,13 +161,10 @@ struct PendingTabSetup {
     // The kind's rules for its pending documents where the kit's own do not fit; each empty: the
     // kit's. `recompute` rewrites a document's amounts after a line change (none: nothing to do).
     // `redate` stores a new date through the plain date dialog, in place of the header change.
-    // `approveAsked` approves one document after a question and says why it could not, in place
-    // of the approval dialog.
     std::function<void(const QString& number)> recompute;
     std::function<void(const QString& number)> remove;
     std::function<bool(qint64 id, const QString& number)> removeLine;
     std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)> redate;
-    std::function<QString(const QString& number)> approveAsked;
 };
 
 struct StockNotice;
@@ -253,7 +250,7 @@ public:
     void allPartnersClick();
 
     // ---- Query tab (kinds that have one) ----
-    // "取消审核": only in the first view, on its current document, through unapproveDocument.
+    // "取消审核": only in the first view, on its current document, through unapproveOne.
     virtual void btnUnChkClick();
 
     QString keepState = QStringLiteral("0");
@@ -307,12 +304,11 @@ protected:
     virtual void partnerChosen() {}
     // Modify, delete and print show only while the entry has lines.
     virtual void setEntryButtons(bool hasLines);
-    // The approval dialog of one pending document; none where the pending tab's approveAsked
-    // approves.
+    // The approval dialog of one pending document; none where the kind approves after a question.
     virtual std::unique_ptr<TF_DocCheck> newCheckDialog() { return nullptr; }
     // Checks before the entry is printed or previewed, telling the operator; false stops.
     virtual bool entryPrintable() { return true; }
-    // "审核全部" over the numbers; by default each through the pending tab's approveAsked.
+    // "审核全部" over the numbers; by default each through the approval frame, its questions asked.
     virtual ApproveAllOutcome approveAll(const QStringList& numbers);
     // The header change dialog, made once; none where the pending tab's redate re-dates.
     virtual TF_ModiDateHeader* newDateDialog() { return nullptr; }
@@ -360,7 +356,11 @@ protected:
     // approved document, asking on the window.
     virtual bool advancedQuery() { return false; }
     virtual void clearQueryCriteria() {}
-    virtual StockPostingOutcome unapproveDocument(const QString& number);
+    virtual DocOutcome unapproveOne(const QString& number);
+    // The approval frame for one document of the kind, its questions asked on the window.
+    DocOutcome approveAsking(const QString& number, const DocApproval* confirmed = nullptr);
+    // Tells a refusal, shows a failure; true when the document was approved (or un-approved).
+    bool showOutcome(const DocOutcome& outcome);
 
     // ---- Building the tabs ----
     // The entry tab: head, grid, barcode panel, amounts, freight and invoice, buttons, lookup.
@@ -458,9 +458,8 @@ struct DocCheckSetup {
     QString noteColumn;                       // the header's note column
     QString alreadyApproved;                  // said when another operator approved first; empty: nothing
     std::function<bool()> amountsVisible;
-    // Checks before approving (stock), asking on `parent`; false stops.
-    std::function<bool(const QString& number, const QString& ckSn, QWidget* parent)> precheck;
-    std::function<ApproveOutcome(const QString& number, const DocApproval& approval)> approve;
+    // Approves with what the approver confirmed; empty: the approval frame of `kind`.
+    std::function<DocOutcome(const QString& number, const DocApproval& approval)> approve;
 };
 
 // "单据审核确认" of one pending document: the approver confirms or corrects the amount paid or
@@ -474,7 +473,7 @@ public:
     // Fills the dialog from the pending document.
     void setDocument(const QString& number);
     // Approves with the values shown; closes unless refused or failed.
-    ApproveResult btnOKClick();
+    DocResult btnOKClick();
 
     QString number, ckSn;
     QLabel *ljsn, *lrq, *lpartner, *lck, *luser, *laname, *lyfje, *ldjh2;

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "core/approval.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
@@ -144,33 +145,27 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     return q.numRowsAffected();
 }
 
-ApproveResult approveCgjh(const QString& jSn, const CgjhApproval* confirmed)
+void postApprovedCgjh(const QString& jSn, const CgjhApproval* confirmed)
 {
-    ApproveResult result = ApproveResult::Approved;
-    runInTransaction([&] {
-        lockPostings();
-        if (markCgjhApproved(dm()->ADOConn(), jSn, adminName, today(), confirmed) != 1) {
-            if (getSqlVariant(QStringLiteral("select j_sn from jxc_jhd where j_sn=?"), {jSn}).isNull())
-                throw PostingError(QStringLiteral("进货单“") + jSn + QStringLiteral("”不存在！"));
-            result = ApproveResult::AlreadyApproved;
-            return;
-        }
-        if (confirmed && confirmed->jsfs == 0) {
-            const double payable = num(getSqlVariant(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {jSn}));
-            if (!sameAmount(confirmed->sfje, payable))
-                setJhYhsp(jSn, confirmed->sfje, payable);
-        }
-        postCgjh(jSn);
-    });
-    return result;
+    if (confirmed && confirmed->jsfs == 0) {
+        const double payable = num(getSqlVariant(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {jSn}));
+        if (!sameAmount(confirmed->sfje, payable))
+            setJhYhsp(jSn, confirmed->sfje, payable);
+    }
+    postCgjh(jSn);
 }
 
-ApproveOutcome tryApproveCgjh(const QString& jSn, const CgjhApproval* confirmed)
+DocResult approveCgjh(const QString& jSn, const CgjhApproval* confirmed)
+{
+    return approveInTransaction(cgjhKind(), jSn, {.confirmed = confirmed, .skipBarrier = true, .answeredAll = true});
+}
+
+DocOutcome tryApproveCgjh(const QString& jSn, const CgjhApproval* confirmed)
 {
     try {
         return {approveCgjh(jSn, confirmed), {}};
     } catch (const DbError& e) {
-        return {ApproveResult::Failed,
+        return {DocResult::Failed,
                 QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
 }

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "core/approval.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
@@ -130,28 +131,18 @@ int markCgthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     return q.numRowsAffected();
 }
 
-ApproveResult approveCgth(const QString& djh, const CgthApproval* confirmed)
+DocResult approveCgth(const QString& djh, const CgthApproval* confirmed)
 {
-    ApproveResult result = ApproveResult::Approved;
-    runInTransaction([&] {
-        lockPostings();
-        if (markCgthApproved(dm()->ADOConn(), djh, adminName, today(), confirmed) != 1) {
-            if (getSqlVariant(QStringLiteral("select gl_djh from jxc_thd where gl_djh=?"), {djh}).isNull())
-                throw PostingError(cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！"));
-            result = ApproveResult::AlreadyApproved;
-            return;
-        }
-        postCgth(djh);
-    });
-    return result;
+    const DocApproval a = confirmed ? DocApproval{1, confirmed->sfje, confirmed->kmmc, confirmed->note} : DocApproval{};
+    return approveInTransaction(cgthKind(), djh, {.confirmed = confirmed ? &a : nullptr, .skipBarrier = true, .answeredAll = true});
 }
 
-ApproveOutcome tryApproveCgth(const QString& djh, const CgthApproval* confirmed)
+DocOutcome tryApproveCgth(const QString& djh, const CgthApproval* confirmed)
 {
     try {
         return {approveCgth(djh, confirmed), {}};
     } catch (const DbError& e) {
-        return {ApproveResult::Failed,
+        return {DocResult::Failed,
                 cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
     }
 }

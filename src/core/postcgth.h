@@ -25,12 +25,11 @@ struct CgthApproval {
     QString note;     // remark as typed; sanitised and cut to 100 characters here
 };
 
-// Marks the return approved only while it is pending (with the confirmed refund, account and
-// note when given) and posts it, in one transaction. AlreadyApproved, changing nothing, when
-// another workstation approved it first. Throws as postCgth does; the return window marks the
-// notice lines inside one runInTransaction around this call.
-ApproveResult approveCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
-ApproveOutcome tryApproveCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
+// Approves and posts the return through the approval frame (approval.h) without its barrier or
+// questions: marked approved only while pending (with the confirmed refund, account and note when
+// given). AlreadyDone, changing nothing, when another workstation approved it first.
+DocResult approveCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
+DocOutcome tryApproveCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
 
 // The marking step on the given connection: rows changed, 1 or 0 (approved already or missing).
 int markCgthApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date,

@@ -47,9 +47,9 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
                        + QStringLiteral("已不存在，不能记账！"));
 }
 
-ApproveResult postVoucher(const VoucherKind& k, const QString& djh)
+DocResult postVoucher(const VoucherKind& k, const QString& djh)
 {
-    ApproveResult result = ApproveResult::Approved;
+    DocResult result = DocResult::Done;
     runInTransaction([&] {
         lockPostings();
         QSqlQuery& q = openSelect(QStringLiteral("select a.k_ghskh, a.k_rq, a.a_name, a.u_sn, a.k_fkfs, a.k_sfje, a.k_yhje, a.k_qcje, "
@@ -75,7 +75,7 @@ ApproveResult postVoucher(const VoucherKind& k, const QString& djh)
         if (execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=1, k_checker=?, k_chkrq=? where gl_djh=? and coalesce(k_check,0)=0"),
                     {adminName, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), djh})
             == 0) {
-            result = ApproveResult::AlreadyApproved;
+            result = DocResult::AlreadyDone;
             return;
         }
 
@@ -97,5 +97,5 @@ ApproveResult postVoucher(const VoucherKind& k, const QString& djh)
 
 }  // namespace
 
-ApproveResult postSkdj(const QString& djh) { return postVoucher(kCollection, djh); }
-ApproveResult postFkdj(const QString& djh) { return postVoucher(kPayment, djh); }
+DocResult postSkdj(const QString& djh) { return postVoucher(kCollection, djh); }
+DocResult postFkdj(const QString& djh) { return postVoucher(kPayment, djh); }

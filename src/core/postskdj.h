@@ -12,6 +12,6 @@
 // statement fails; nothing of it stays behind then.
 
 // A collection from a customer: the customer's receivable falls, money comes in.
-ApproveResult postSkdj(const QString& djh);
+DocResult postSkdj(const QString& djh);
 // A payment to a supplier: the supplier's payable falls, money goes out.
-ApproveResult postFkdj(const QString& djh);
+DocResult postFkdj(const QString& djh);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "core/approval.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
 #include "core/dcomm.h"
@@ -18,7 +19,6 @@
 #include "core/sysvars.h"
 #include "core/tkc.h"
 #include "core/yhsp.h"
-#include "platform/prompt.h"
 
 namespace {
 
@@ -139,28 +139,6 @@ void runSql(QSqlDatabase db, const QString& sql, const QVariantList& params, int
         *affected = q.numRowsAffected();
 }
 
-// Marks the document within the caller's transaction; a document that is no longer pending is
-// AlreadyApproved, one that does not exist is refused.
-ApproveResult markOrRefuse(int changed, const DocShape& s, const QString& djh)
-{
-    if (changed == 1)
-        return ApproveResult::Approved;
-    if (getSqlVariant(QStringLiteral("select gl_djh from %1 where gl_djh=?").arg(s.header), {djh}).isNull())
-        throw PostingError(s.docName + QStringLiteral("“") + djh + QStringLiteral("”不存在！"));
-    return ApproveResult::AlreadyApproved;
-}
-
-ApproveResult reportFailure(const DocShape& s, const QString& djh, const std::function<ApproveResult()>& work)
-{
-    try {
-        return work();
-    } catch (const DbError& e) {
-        Prompt::error(s.docName + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n")
-                      + e.message());
-    }
-    return ApproveResult::Failed;
-}
-
 }  // namespace
 
 void postSpxs(const QString& djh)
@@ -243,29 +221,21 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
     return changed;
 }
 
-ApproveResult approveSpxs(const QString& djh, const SpxsApproval* confirmed)
+void postApprovedSpxs(const QString& djh)
 {
-    ApproveResult result = ApproveResult::Approved;
-    runInTransaction([&] {
-        lockPostings();
-        result = markOrRefuse(markSpxsApproved(dm()->ADOConn(), djh, adminName, today(), confirmed), kSale, djh);
-        if (result != ApproveResult::Approved)
-            return;
-        QSqlQuery& q = openSelect(QStringLiteral("select ls_jsfs, ls_yfje, ls_sfje from jxc_lsxsd where gl_djh=?"), {djh});
-        q.next();
-        const bool settledAtReceived = !q.value(0).isNull() && q.value(0).toInt() == 0;
-        const double receivable = num(q.value(1)), received = num(q.value(2));
-        q.finish();
-        if (settledAtReceived && !sameAmount(received, receivable))
-            setXsYhsp(djh, received, receivable);
-        postSpxs(djh);
-    });
-    return result;
+    QSqlQuery& q = openSelect(QStringLiteral("select ls_jsfs, ls_yfje, ls_sfje from jxc_lsxsd where gl_djh=?"), {djh});
+    q.next();
+    const bool settledAtReceived = !q.value(0).isNull() && q.value(0).toInt() == 0;
+    const double receivable = num(q.value(1)), received = num(q.value(2));
+    q.finish();
+    if (settledAtReceived && !sameAmount(received, receivable))
+        setXsYhsp(djh, received, receivable);
+    postSpxs(djh);
 }
 
-ApproveResult approveSpxsAndReport(const QString& djh, const SpxsApproval* confirmed)
+DocResult approveSpxs(const QString& djh, const SpxsApproval* confirmed)
 {
-    return reportFailure(kSale, djh, [&] { return approveSpxs(djh, confirmed); });
+    return approveInTransaction(spxsKind(), djh, {.confirmed = confirmed, .skipBarrier = true, .answeredAll = true});
 }
 
 int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date, const XsthApproval* confirmed)
@@ -284,19 +254,8 @@ int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     return changed;
 }
 
-ApproveResult approveXsth(const QString& djh, const XsthApproval* confirmed)
+DocResult approveXsth(const QString& djh, const XsthApproval* confirmed)
 {
-    ApproveResult result = ApproveResult::Approved;
-    runInTransaction([&] {
-        lockPostings();
-        result = markOrRefuse(markXsthApproved(dm()->ADOConn(), djh, adminName, today(), confirmed), kReturn, djh);
-        if (result == ApproveResult::Approved)
-            postXsth(djh);
-    });
-    return result;
-}
-
-ApproveResult approveXsthAndReport(const QString& djh, const XsthApproval* confirmed)
-{
-    return reportFailure(kReturn, djh, [&] { return approveXsth(djh, confirmed); });
+    const DocApproval a = confirmed ? DocApproval{1, confirmed->refund, confirmed->kmmc, confirmed->note} : DocApproval{};
+    return approveInTransaction(xsthKind(), djh, {.confirmed = confirmed ? &a : nullptr, .skipBarrier = true, .answeredAll = true});
 }

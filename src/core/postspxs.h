@@ -24,21 +24,17 @@ void postSpxs(const QString& djh);
 void postXsth(const QString& djh);
 
 // What the sale approval dialog lets the approver confirm or correct.
-struct SpxsApproval {
-    int jsfs = 1;      // settlement: 0 settled at the amount received, the rest is a discount
-    double sfje = 0;   // amount received
-    QString kmmc;      // account that received it
-    QString note;      // remark as typed; sanitised and cut to 100 characters here
-};
+using SpxsApproval = DocApproval;
 
-// Approves the sale and posts it as one transaction: marks it approved (status 1, approver
-// adminName, today; the discount ls_yhje when settled at the amount received) only while it is
-// still pending, balances a received amount that differs from the receivable on the lines when
-// settled at the amount received (setXsYhsp), and posts. Without `confirmed` the stored values
-// are used. AlreadyApproved, changing nothing, when another workstation approved it first.
-ApproveResult approveSpxs(const QString& djh, const SpxsApproval* confirmed = nullptr);
-// The same for a window: a failure is shown ("系统提示") and gives Failed.
-ApproveResult approveSpxsAndReport(const QString& djh, const SpxsApproval* confirmed = nullptr);
+// The posting of an approval: balances a received amount that differs from the receivable on the
+// lines when settled at the amount received (setXsYhsp), then postSpxs.
+void postApprovedSpxs(const QString& djh);
+
+// Approves and posts the sale through the approval frame (approval.h) without its barrier or
+// questions: marked approved (status 1, approver adminName, today; the discount ls_yhje when
+// settled at the amount received) only while still pending. Without `confirmed` the stored values
+// are used. AlreadyDone, changing nothing, when another workstation approved it first.
+DocResult approveSpxs(const QString& djh, const SpxsApproval* confirmed = nullptr);
 // The marking step on the given connection; returns 1, or 0 when the sale is no longer pending.
 int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date,
                      const SpxsApproval* confirmed = nullptr);
@@ -51,7 +47,6 @@ struct XsthApproval {
     QString note;
 };
 
-ApproveResult approveXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
-ApproveResult approveXsthAndReport(const QString& djh, const XsthApproval* confirmed = nullptr);
+DocResult approveXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
 int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date,
                      const XsthApproval* confirmed = nullptr);

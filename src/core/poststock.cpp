@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/approval.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/dockinds.h"
@@ -232,12 +233,6 @@ QString reversalShortage(const StockPostingKind& k, const QString& djh)
     return {};
 }
 
-QString failedText(const StockPostingKind& k, const QString& djh, const QString& what, const QString& why)
-{
-    return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”") + what
-           + QStringLiteral("失败，单据、库存和账务都没有改变：\r\n\r\n") + why;
-}
-
 }  // namespace
 
 const StockPostingKind& transferPosting()
@@ -305,148 +300,75 @@ QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
     return {};
 }
 
-StockPostingOutcome approveStockDoc(const StockPostingKind& k, const QString& djh,
-                                    const std::function<bool(const QString&)>& askStock,
-                                    const std::function<QString(const QString&)>& fence)
+StockNotice stockPostingNotice(const StockPostingKind& k, const QString& djh)
 {
-    using R = StockPostingOutcome::Result;
-    try {
-        const QVariant status = getSqlVariant(QStringLiteral("select %1 from %2 where gl_djh=?").arg(k.doc->status, k.doc->header), {djh});
-        if (!status.isValid())
-            return {R::Refused, k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！")};
-        if (status.toInt() != 0)
-            return {R::AlreadyDone, {}};
-        const QString refusal = stockPostingRefusal(k, djh);
-        if (!refusal.isEmpty())
-            return {R::Refused, refusal};
-        // Kinds without a batch test (no tkcKind) may count or book stock that is not there.
-        const QString shortText = k.tkcKind.isEmpty() ? QString() : checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind);
-        if (!shortText.isEmpty()) {
-            if (!isTrue(csKc))
-                return {R::Refused, shortText};
-            if (!askStock || !askStock(shortText))
-                return {R::Cancelled, {}};
-        }
-
-        R result = R::Done;
-        runInTransaction([&] {
-            lockPostings();
-            // Another workstation may have changed the document since the checks above.
-            const QString again = stockPostingRefusal(k, djh);
-            if (!again.isEmpty())
-                throw PostingError(again);
-            if (execSql(QStringLiteral("update %1 set %2=1, %3=?, %4=? where gl_djh=? and coalesce(%2,0)=0")
-                            .arg(k.doc->header, k.doc->status, k.doc->checker, k.doc->checkDate),
-                        {adminName, today(), djh})
-                != 1) {
-                result = R::AlreadyDone;
-                return;
-            }
-            // Read under the lock, so a posting committed while this one waited for it is seen.
-            if (fence)
-                if (const QString refused = fence(djh); !refused.isEmpty())
-                    throw PostingError(refused);
-            // Without negative stock the batches are tested again: another approval may have taken
-            // from them since the test above.
-            if (!k.tkcKind.isEmpty() && !isTrue(csKc))
-                if (const QString refused = checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind); !refused.isEmpty())
-                    throw PostingError(refused);
-            if (k.lineIds)
-                execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.doc->lines), {djh});
-            const QString date = headerValue(k, k.doc->head.date, djh);
-            insertLedgerRows(k, djh);
-            const std::vector<LedgerRow> rows = ledgerRows(k, djh);
-
-            const QString month = date.left(7);
-            initKcjs(month);
-            moveStock(k, rows, month, 1);
-            BatchStock batches;
-            for (const LedgerRow& r : rows)
-                batches.add(r.batch, r.sl);
-            recalcTouched(rows, date);
-            if (!k.valueWord.isEmpty())
-                bookValue(k, djh, date, rows);
-            const int legs = k.legs.isEmpty() ? 1 : int(k.legs.size());
-            writeLog(k.approvedLog.arg(djh).arg(int(rows.size()) / legs));
-        });
-        return {result, {}};
-    } catch (const PostingError& e) {
-        return {R::Refused, e.message()};
-    } catch (const DbError& e) {
-        return {R::Failed, failedText(k, djh, QStringLiteral("审核"), e.message())};
-    }
+    if (const QString refusal = stockPostingRefusal(k, djh); !refusal.isEmpty())
+        return {refusal, false};
+    // Kinds without a batch test (no tkcKind) may count or book stock that is not there.
+    if (k.tkcKind.isEmpty())
+        return {};
+    return {checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind), isTrue(csKc)};
 }
 
-StockPostingOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh,
-                                    const std::function<bool(const QString&)>& askStock)
+void postStockDoc(const StockPostingKind& k, const QString& djh)
 {
-    using R = StockPostingOutcome::Result;
-    try {
-        // Goods that came in may have left the receiving warehouse since: taking them back out is
-        // asked or refused as approving would.
-        const bool approved = getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=1").arg(k.doc->header, k.doc->status), {djh})
-                                  .isValid();
-        const QString shortText = approved ? reversalShortage(k, djh) : QString();
-        if (!shortText.isEmpty()) {
-            if (!isTrue(csKc))
-                return {R::Refused, shortText};
-            if (!askStock || !askStock(shortText))
-                return {R::Cancelled, {}};
-        }
-        R result = R::Done;
-        runInTransaction([&] {
-            lockPostings();
-            if (execSql(QStringLiteral("update %1 set %2=0, %3='', %4='' where gl_djh=? and %2=1")
-                            .arg(k.doc->header, k.doc->status, k.doc->checkDate, k.doc->checker),
-                        {djh})
-                != 1) {
-                if (!getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=?").arg(k.doc->header), {djh}).isValid())
-                    throw PostingError(k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”不存在！"));
-                result = R::AlreadyDone;
-                return;
-            }
-            if (!isTrue(csKc))
-                if (const QString refused = reversalShortage(k, djh); !refused.isEmpty())
-                    throw PostingError(refused);
-            writeLog(k.reversedLog + djh);
-            const QString date = headerValue(k, k.doc->head.date, djh);
-            const QString month = date.left(7);
-            const std::vector<LedgerRow> rows = ledgerRows(k, djh);
+    if (k.lineIds)
+        execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.doc->lines), {djh});
+    const QString date = headerValue(k, k.doc->head.date, djh);
+    insertLedgerRows(k, djh);
+    const std::vector<LedgerRow> rows = ledgerRows(k, djh);
 
-            moveStock(k, rows, month, -1);
-            BatchStock batches;
-            for (const LedgerRow& r : rows)
-                batches.sub(r.batch, r.sl);
-            // The rows go before the recomputation, so later rows count none of them.
-            execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and gl_flag=?"), {djh, k.flag});
-            recalcTouched(rows, date);
-            if (!k.valueWord.isEmpty())
-                execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or fy_note like ?"),
-                        {djh, QStringLiteral("%") + djh + QStringLiteral("%")});
-        });
-        return {result, {}};
-    } catch (const PostingError& e) {
-        return {R::Refused, e.message()};
-    } catch (const DbError& e) {
-        return {R::Failed, failedText(k, djh, QStringLiteral("取消审核"), e.message())};
-    }
+    const QString month = date.left(7);
+    initKcjs(month);
+    moveStock(k, rows, month, 1);
+    BatchStock batches;
+    for (const LedgerRow& r : rows)
+        batches.add(r.batch, r.sl);
+    recalcTouched(rows, date);
+    if (!k.valueWord.isEmpty())
+        bookValue(k, djh, date, rows);
+    const int legs = k.legs.isEmpty() ? 1 : int(k.legs.size());
+    writeLog(k.approvedLog.arg(djh).arg(int(rows.size()) / legs));
 }
 
-StockPostingOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh,
-                                      const std::function<bool(const QString&)>& confirm,
-                                      const std::function<bool(const QString&)>& askStock)
+StockNotice stockReversalNotice(const StockPostingKind& k, const QString& djh) { return {reversalShortage(k, djh), isTrue(csKc)}; }
+
+void reverseStockPosting(const StockPostingKind& k, const QString& djh)
 {
-    using R = StockPostingOutcome::Result;
-    try {
-        const QString barrier = checkPdForUnCheck(djh);
-        if (barrier != QLatin1String("ok"))
-            return {R::Refused, barrier};
-        if (getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and %2=0").arg(k.doc->header, k.doc->status), {djh}).isValid())
-            return {R::AlreadyDone, {}};
-        if (confirm && !confirm(QStringLiteral("您的操作将取消当前选中的已审核单据：") + djh + QStringLiteral("，确认吗？")))
-            return {R::Cancelled, {}};
-    } catch (const DbError& e) {
-        return {R::Failed, failedText(k, djh, QStringLiteral("取消审核"), e.message())};
-    }
-    return reverseStockDoc(k, djh, askStock);
+    writeLog(k.reversedLog + djh);
+    const QString date = headerValue(k, k.doc->head.date, djh);
+    const QString month = date.left(7);
+    const std::vector<LedgerRow> rows = ledgerRows(k, djh);
+
+    moveStock(k, rows, month, -1);
+    BatchStock batches;
+    for (const LedgerRow& r : rows)
+        batches.sub(r.batch, r.sl);
+    // The rows go before the recomputation, so later rows count none of them.
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and gl_flag=?"), {djh, k.flag});
+    recalcTouched(rows, date);
+    if (!k.valueWord.isEmpty())
+        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or fy_note like ?"),
+                {djh, QStringLiteral("%") + djh + QStringLiteral("%")});
+}
+
+DocOutcome approveStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& askStock)
+{
+    return answering([&](const ApprovalRequest& r) { return approveDocument(*k.doc, djh, r); }, {.skipBarrier = true}, askStock);
+}
+
+DocOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& askStock)
+{
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(*k.doc, djh, r); },
+                     {.answered = {reversalQuestion(djh)}, .skipBarrier = true}, askStock);
+}
+
+DocOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                             const std::function<bool(const QString&)>& askStock)
+{
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(*k.doc, djh, r); }, {},
+                     [&](const QString& question) {
+                         const auto& answer = question == reversalQuestion(djh) ? confirm : askStock;
+                         return answer && answer(question);
+                     });
 }

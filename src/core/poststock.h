@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/docoutcome.h"
+
 // Stock document posting (poststock): approving a document that moves goods between warehouses or
 // in and out of stock without a purchase or a sale, and its reversal. Each kind gives one row of
 // the table below; the routine does the rest the same way for all of them.
@@ -61,43 +63,40 @@ const StockPostingKind& transferPosting();
 // sheet's warehouse, the goods total moved, the cost untouched, the value as expense or income.
 const StockPostingKind& stocktakePosting();
 
-struct StockPostingOutcome {
-    enum class Result { Done, AlreadyDone, Refused, Cancelled, Failed };
-    Result result = Result::Failed;
-    QString message;  // for Refused and Failed, to show as it is
-};
+struct StockNotice;
 
 // What stops the posting before anything is written: a line whose goods or a warehouse the
 // document names no longer exists. Empty when it may post.
 QString stockPostingRefusal(const StockPostingKind& kind, const QString& djh);
 
-// Approves the pending document and posts it, all in one transaction: the status goes from 0 to 1
-// (checker adminName, today) only while it is still 0, then the ledger rows, the stock per goods
-// and warehouse (the receiving warehouse's moving average; goods leaving keep their cost), the
-// goods totals and value row where the kind has them, the month rows by the movement, the
-// running balances once per goods and warehouse, the batches and the log. Short batches are first asked about through `askStock` when negative stock is allowed
-// (csKc), else refused, and then tested again under the lock. A missing goods or warehouse is refused by name and the handler's missing
-// name is left empty. AlreadyDone, changing nothing, when it was approved meanwhile.
-// `fence`, when given, is read inside the locked transaction once the document is marked: a text
-// refuses the approval with it (Refused) and nothing is written.
-StockPostingOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh,
-                                    const std::function<bool(const QString&)>& askStock = {},
-                                    const std::function<QString(const QString& djh)>& fence = {});
+// The kind's hooks of the approval frame (approval.h), which switches the status and runs them in
+// its transaction under the posting lock.
+// Before posting: the refusal above, else the batch test of the kind (checkTkcsl): a question when
+// negative stock is allowed (csKc), else a refusal.
+StockNotice stockPostingNotice(const StockPostingKind& kind, const QString& djh);
+// The posting: the ledger rows, the stock per goods and warehouse (the receiving warehouse's
+// moving average; goods leaving keep their cost), the goods totals and value row where the kind
+// has them, the month rows by the movement, the running balances once per goods and warehouse,
+// the batches and the log.
+void postStockDoc(const StockPostingKind& kind, const QString& djh);
+// Before reversing: goods taken back out of a warehouse the document brought them into are tested
+// against its batches (checkTkcsl of the kind): a question with csKc, else a refusal.
+StockNotice stockReversalNotice(const StockPostingKind& kind, const QString& djh);
+// The reversal: every stock row, month row and batch the posting moved is moved back (the
+// receiving warehouse's cost by the inverse average, the row's price when no positive stock
+// remains), the ledger rows are deleted and each goods and warehouse recomputed once, ending as if
+// the rows had never been written; the log.
+void reverseStockPosting(const StockPostingKind& kind, const QString& djh);
 
-// Reverses an approved document in one transaction: the status goes from 1 to 0 only while it is
-// 1, then every stock row, month row and batch the approval moved is moved back (the receiving
-// warehouse's cost by the inverse average, the row's price when no positive stock remains), the
-// ledger rows are deleted and each goods and warehouse recomputed once, ending as if the rows had
-// never been written. AlreadyDone when it is pending already. Goods taken back out of a warehouse
-// the document brought them into are tested against its batches first (checkTkcsl of the kind):
-// asked through `askStock` when negative stock is allowed (csKc), else refused.
-StockPostingOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh,
-                                    const std::function<bool(const QString&)>& askStock = {});
+// The same as postings called directly, through the frame without the stocktake barrier: a
+// question goes to `askStock` (no answer: Cancelled). AlreadyDone, changing nothing, when it was
+// approved (reversed) meanwhile.
+DocOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh, const std::function<bool(const QString&)>& askStock = {});
+DocOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh, const std::function<bool(const QString&)>& askStock = {});
 
-// "取消审核" of the query tab: the stocktake barrier (checkPdForUnCheck) refuses with its text; a
-// document already pending again changes nothing (AlreadyDone); else `confirm` is asked
-// "您的操作将取消当前选中的已审核单据：…，确认吗？" and a yes reverses it (reverseStockDoc, which
-// asks `askStock` about short batches).
-StockPostingOutcome unapproveStockDoc(const StockPostingKind& kind, const QString& djh,
-                                      const std::function<bool(const QString& question)>& confirm,
-                                      const std::function<bool(const QString& question)>& askStock = {});
+// "取消审核" of the query tab through the frame: the stocktake barrier (checkPdForUnCheck) refuses
+// with its text; a document already pending again changes nothing (AlreadyDone); `confirm` is asked
+// reversalQuestion and `askStock` the batch question.
+DocOutcome unapproveStockDoc(const StockPostingKind& kind, const QString& djh,
+                             const std::function<bool(const QString& question)>& confirm,
+                             const std::function<bool(const QString& question)>& askStock = {});

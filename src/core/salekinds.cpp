@@ -1,6 +1,17 @@
 #include "core/dockinds.h"
 
+#include <QDate>
+
+#include "core/approval.h"
+#include "core/datamodule.h"
+#include "core/postspxs.h"
 #include "core/sysvars.h"
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
 
 const DocKind& spxsKind()
 {
@@ -39,6 +50,15 @@ const DocKind& spxsKind()
         .entryTag = QStringLiteral("spxs"),
         .callTag = QStringLiteral("xs"),
         .print = {.base = QStringLiteral("spxs"), .setting = &frxSpxs, .variables = QStringLiteral("spxs")},
+        .posting = {.notice = [](const QString& n) { return batchNotice(spxsKind(), n); },
+                    .mark = [](const QString& n, const DocApproval* c) { return markSpxsApproved(dm()->ADOConn(), n, adminName, today(), c); },
+                    .post = [](const QString& n, const DocApproval*) { postApprovedSpxs(n); },
+                    // Lines taken over from a sales order carry its number and line key.
+                    .sourceLines =
+                        [](const QString& n, const QString& flag) {
+                            docMarkSourceLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("ls_dhbz"), n, flag,
+                                               [](const QString&) { return QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?"); });
+                        }},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
                                       "售单”面板中，进行修改及审核操作！"),
@@ -78,6 +98,17 @@ const DocKind& xsthKind()
         .entryTag = QStringLiteral("xsth"),
         .callTag = QStringLiteral("xsth"),
         .print = {.base = QStringLiteral("xsth"), .setting = &frxXsth, .variables = QStringLiteral("xsth")},
+        .posting = {.mark =
+                        [](const QString& n, const DocApproval* c) {
+                            const XsthApproval confirmed = c ? XsthApproval{c->sfje, c->kmmc, c->note} : XsthApproval{};
+                            return markXsthApproved(dm()->ADOConn(), n, adminName, today(), c ? &confirmed : nullptr);
+                        },
+                    .post = [](const QString& n, const DocApproval*) { postXsth(n); },
+                    .sourceLines =
+                        [](const QString& n, const QString& flag) {
+                            docMarkSourceLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), n, flag,
+                                               [](const QString&) { return QStringLiteral("update jxc_xsthtzsp set t_sele=? where gl_djh=? and id2=?"); });
+                        }},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
                                       "退货单”面板中，进行修改及审核操作！"),

@@ -1,6 +1,20 @@
 #include "core/dockinds.h"
 
+#include "core/approval.h"
+#include "core/dcomm.h"
+#include "core/kcjs.h"
+#include "core/poststock.h"
 #include "core/sysvars.h"
+
+namespace {
+
+QString sheetDate(const QString& djh)
+{
+    const DocKind& k = stocktakeKind();
+    return getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.date, k.header, k.number), {djh});
+}
+
+}  // namespace
 
 const DocKind& transferKind()
 {
@@ -27,6 +41,10 @@ const DocKind& transferKind()
         .entryTag = QStringLiteral("kcdb"),
         .callTag = QStringLiteral("db"),
         .print = {.base = QStringLiteral("kcdbd"), .setting = &frxKcdbd, .variables = QStringLiteral("kcdb")},
+        .posting = {.notice = [](const QString& n) { return stockPostingNotice(transferPosting(), n); },
+                    .post = [](const QString& n, const DocApproval*) { postStockDoc(transferPosting(), n); },
+                    .reversalNotice = [](const QString& n) { return stockReversalNotice(transferPosting(), n); },
+                    .reverse = [](const QString& n) { reverseStockPosting(transferPosting(), n); }},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“库存调拨查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n"
                                       "拨单”面板中，进行修改及审核操作！"),
@@ -56,6 +74,13 @@ const DocKind& stocktakeKind()
         .entryTag = QStringLiteral("kcpd"),
         .callTag = QStringLiteral("kcpd"),
         .print = {.base = QStringLiteral("kcpdd"), .variables = QStringLiteral("kcpd")},
+        // A sheet passes only its own fences, never the barrier of other documents.
+        .posting = {.barrier = [](const QString& n) { return getPdMsg(n, sheetDate(n)); },
+                    .notice = [](const QString& n) { return stockPostingNotice(stocktakePosting(), n); },
+                    .post = [](const QString& n, const DocApproval*) { postStockDoc(stocktakePosting(), n); },
+                    .reversalBarrier = [](const QString& n) { return getPdMsg2(n, sheetDate(n)); },
+                    .confirmReversal = false,
+                    .reverse = [](const QString& n) { reverseStockPosting(stocktakePosting(), n); }},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“库存盘点查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
                                       "单据”面板中，进行修改及审核操作！"),

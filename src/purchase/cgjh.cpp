@@ -288,8 +288,6 @@ void TF_Cgjh::applyImport(const ImportedHeader& h)
 
 std::unique_ptr<TF_DocCheck> TF_Cgjh::newCheckDialog() { return std::make_unique<TF_Cgjh_Check>(this); }
 
-ApproveAllOutcome TF_Cgjh::approveAll(const QStringList& numbers) { return approveAllPending(numbers); }
-
 TF_ModiDateHeader* TF_Cgjh::newDateDialog() { return new TF_ModiDateJh(this); }
 
 QString TF_Cgjh::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }

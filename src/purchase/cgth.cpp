@@ -282,7 +282,3 @@ bool TF_Cgth::setPrinPara(const QString& djh, const QString& flag)
 
 std::unique_ptr<TF_DocCheck> TF_Cgth::newCheckDialog() { return std::make_unique<TF_Cgth_Check>(this); }
 
-ApproveAllOutcome TF_Cgth::approveAll(const QStringList& numbers)
-{
-    return approveAllCgth(numbers, [this](const QString& text) { return ask(text); });
-}

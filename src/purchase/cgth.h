@@ -54,7 +54,6 @@ protected:
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
-    ApproveAllOutcome approveAll(const QStringList& numbers) override;
     QString addGoods(const HandOff& h) override;
     void editLine(const HandOff& h) override;
 

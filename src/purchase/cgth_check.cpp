@@ -15,13 +15,6 @@ DocCheckSetup returnCheckSetup()
     s.sourceNumber = false;
     s.noteColumn = QStringLiteral("th_note");
     s.amountsVisible = [] { return rightCbj; };
-    s.precheck = [](const QString& djh, const QString&, QWidget* parent) {
-        return askStockNotice(cgthApprovalStockNotice(djh), parent);
-    };
-    s.approve = [](const QString& djh, const DocApproval& a) {
-        const CgthApproval confirmed{a.sfje, a.kmmc, a.note};
-        return tryCheckDjCgth(djh, &confirmed);
-    };
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "purchase/cgthrules.h"
 
+#include "core/approval.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/docsource.h"
@@ -52,15 +53,6 @@ StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
     return n;
 }
 
-StockNotice cgthApprovalStockNotice(const QString& djh)
-{
-    StockNotice n;
-    n.question = isTrue(csKc);
-    const QString ckSn = getSqlValue(QStringLiteral("select ck_sn from jxc_thd where gl_djh=?"), {djh});
-    n.text = checkTkcsl(djh, ckSn, QStringLiteral("CT"));
-    return n;
-}
-
 QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
 {
     const QString fpno = fitText(cgthKind().header, cgthKind().head.invoiceNo, h.fpno.trimmed());
@@ -89,36 +81,8 @@ QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNo
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
-        approve = [](const QString& djh) {
-            if (checkDjCgth(djh) != ApproveResult::Approved)
-                throw DbError(cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败！"));
-        };
+        approve = [](const QString& djh) { approveOnSaving(cgthKind(), djh); };
     return docSave(cgthKind(), shownNumber, h.date, writeHeader, approve);
-}
-
-ApproveOutcome tryCheckDjCgth(const QString& djh, const CgthApproval* confirmed)
-{
-    try {
-        return {checkDjCgth(djh, confirmed), {}};
-    } catch (const DbError& e) {
-        return {ApproveResult::Failed,
-                cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
-    }
-}
-
-ApproveAllOutcome approveAllCgth(const QStringList& numbers, const std::function<bool(const QString&)>& ask)
-{
-    return docApproveAll(numbers, [&](const QString& djh) -> QString {
-        const StockNotice stock = cgthApprovalStockNotice(djh);
-        if (!stock.text.isEmpty()) {
-            if (!stock.question)
-                return stock.text;
-            if (!ask(stock.text))
-                return cgthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”未审核。");
-        }
-        const ApproveOutcome o = tryCheckDjCgth(djh);
-        return o.result == ApproveResult::Failed ? o.message : QString();
-    });
 }
 
 QString cgthPendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)

@@ -23,8 +23,6 @@ QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QStrin
 // The save's stock checks: the first goods of the entry without a stock row in the warehouse,
 // then the batches beyond their stock (checkTkcsl "CT").
 StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn);
-// The approval's batch check (checkTkcsl "CT") in the return's own warehouse.
-StockNotice cgthApprovalStockNotice(const QString& djh);
 
 // Saves the entry as a pending return (amounts negated) in one transaction, under the shown number
 // or a free one; approves it at once with `approveNow`. A return made from the whole receipt
@@ -32,9 +30,6 @@ StockNotice cgthApprovalStockNotice(const QString& djh);
 // transaction. Returns the number saved.
 QString saveCgth(const QString& shownNumber, const CgthHeader& header, bool approveNow, const QString& sourceReceipt = {});
 
-// "审核全部": each behind the stocktake barrier and the batch check (`ask` with csKc), then approved.
-ApproveAllOutcome approveAllCgth(const QStringList& numbers, const std::function<bool(const QString&)>& ask);
-ApproveOutcome tryCheckDjCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
 
 // The pending list. Columns: gl_djh, th_thrq, ghs_name, ck_name, th_yfje, th_sfje, th_kmmc, u_name,
 // a_name, th_note, ghs_sn, ck_sn, u_sn.

@@ -446,15 +446,15 @@ void TF_Jthcx::btn_UnChkClick()
     if (Q_Jhd.rowCount() == 0)
         return;
     const QString djh = text(Q_Jhd, currentRow(gridJhd), dDjh);
-    const UnCheckOutcome o = unCheckDocument(
+    const DocOutcome o = unCheckDocument(
         view(), djh, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
         [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
     switch (o.result) {
-    case UnCheckOutcome::Result::Refused: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
-    case UnCheckOutcome::Result::Failed: Prompt::error(o.message, Prompt::kSystemTitle, this); return;
-    case UnCheckOutcome::Result::Cancelled: return;
-    case UnCheckOutcome::Result::Reversed:
-    case UnCheckOutcome::Result::AlreadyPending:
+    case DocResult::Refused: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
+    case DocResult::Failed: Prompt::error(o.message, Prompt::kSystemTitle, this); return;
+    case DocResult::Cancelled: return;
+    case DocResult::Done:
+    case DocResult::AlreadyDone:
         btnSearch2Click();
         return;
     }

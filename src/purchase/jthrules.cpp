@@ -6,7 +6,9 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "core/approval.h"
 #include "core/comm.h"
+#include "core/dockinds.h"
 #include "core/dcomm.h"
 #include "core/goodslist.h"
 #include "core/kcjs.h"
@@ -23,217 +25,26 @@ namespace {
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-bool isReceipt(const QString& djh) { return djh.startsWith(QLatin1String("CJ")); }
-
-// The header of the document as the reversal needs it.
-struct DocHeader {
-    QString date, ckSn, ghsSn;
-};
-
-DocHeader readHeader(const QString& djh)
-{
-    const QString sql = isReceipt(djh) ? QStringLiteral("select j_jhrq, ck_sn, ghs_sn from jxc_jhd where j_sn=?")
-                                       : QStringLiteral("select th_thrq, ck_sn, ghs_sn from jxc_thd where gl_djh=?");
-    QSqlQuery& q = openSelect(sql, {djh});
-    DocHeader h;
-    if (q.next()) {
-        h.date = sqlStr(q.value(0).toString());
-        h.ckSn = sqlStr(q.value(1).toString());
-        h.ghsSn = sqlStr(q.value(2).toString());
-    }
-    q.finish();
-    return h;
-}
-
-bool isPending(const QString& djh)
-{
-    const QString sql = isReceipt(djh) ? QStringLiteral("select j_sn from jxc_jhd where coalesce(j_status,0)=0 and j_sn=?")
-                                       : QStringLiteral("select gl_djh from jxc_thd where coalesce(th_status,0)=0 and gl_djh=?");
-    return !getSqlVariant(sql, {djh}).isNull();
-}
-
-// Back to pending only while approved: of two workstations only one gets the row.
-int markPending(const QString& djh)
-{
-    return execSql(isReceipt(djh) ? QStringLiteral("update jxc_jhd set j_status=0,j_chkrq='',j_checker='',j_hkje=0 "
-                                                   "where j_sn=? and j_status=1")
-                                  : QStringLiteral("update jxc_thd set th_status=0,th_chkrq='',th_checker='',th_hkje=0 "
-                                                   "where gl_djh=? and th_status=1"),
-                   {djh});
-}
-
-void reverseStock(const QString& djh, const DocHeader& h)
-{
-    struct Row {
-        QString gSn;
-        double sl, je, dj;
-        BatchKey batch;
-    };
-    std::vector<Row> rows;
-    QSqlQuery& q = openSelect(QStringLiteral("select g_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
-                                             "where g_sn<>'00000000' and gl_djh=? order by id"),
-                              {djh});
-    while (q.next()) {
-        const QString gSn = q.value(0).toString();
-        rows.push_back({gSn, num(q.value(1)), num(q.value(2)), num(q.value(3)),
-                        {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
-    }
-    q.finish();
-
-    PreparedSql stock(QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"));
-    PreparedSql updateStock(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-?, kc_cbj=? "
-                                           "where ck_sn=? and g_sn=?"));
-    PreparedSql average(QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?"));
-    // A receipt line had raised the purchase count by one, a return line lowered it.
-    PreparedSql updateGoods(isReceipt(djh)
-                                ? QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? "
-                                                 "where g_sn=?")
-                                : QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1, g_pjjj=? "
-                                                 "where g_sn=?"));
-    BatchStock batches;
-    QSet<QString> goods;
-    for (const Row& r : rows) {
-        QSqlQuery& s = stock.run({h.ckSn, r.gSn});
-        if (s.next()) {
-            const double zsl = num(s.value(0)), cbj = num(s.value(1));
-            s.finish();
-            // Nothing left in the warehouse: the cost falls back to the row's own price.
-            const double cost = zsl - r.sl > 0 ? roundHalfAway((zsl * cbj - r.je) / (zsl - r.sl), jeDigits) : r.dj;
-            updateStock.exec({r.sl, r.sl, roundStored(cost), h.ckSn, r.gSn});
-        } else {
-            s.finish();
-        }
-        QSqlQuery& a = average.run({r.gSn});
-        double value = 0, quantity = 0;
-        if (a.next()) {
-            value = num(a.value(0));
-            quantity = num(a.value(1));
-        }
-        a.finish();
-        const double goodsCost = quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : r.dj;
-        updateGoods.exec({r.sl, roundStored(goodsCost), r.gSn});
-        batches.sub(r.batch, r.sl);
-        goods.insert(r.gSn);
-    }
-
-    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
-    // All rows share the document's date and warehouse: one pass per goods from that date gives
-    // what a pass after each removed row would.
-    GoodsListRecalc recalc;
-    for (const QString& gSn : goods)
-        recalc.recalc(gSn, h.ckSn, h.date);
-}
-
-// The cash journal: the document's own rows and the rows of the payments made against it, which
-// may sit on other accounts. Each account touched is recomputed from its earliest removed row.
-void reverseCash(const QString& djh, const DocHeader& h)
-{
-    const QString ownRows = QStringLiteral("gl_djh=?");
-    // A payment against the document carries its voucher number and the note the payment dialog
-    // writes; a row that merely mentions the number elsewhere in its note is not one.
-    const QString paymentRows = QStringLiteral("(xj_note like ? and gl_djh in (select gl_djh from jxc_ysyfk_dj where gl_djh2=?))");
-    const QString where = ownRows + QStringLiteral(" or ") + paymentRows;
-    const QVariantList params{djh, QStringLiteral("单据【") + djh + QStringLiteral("】付款%"), djh};
-
-    QMap<QString, QString> accounts;  // account -> earliest date removed
-    QSqlQuery& q = openSelect(QStringLiteral("select xj_kmmc, min(xj_rq) from jxc_xjyh where ") + where
-                                  + QStringLiteral(" group by xj_kmmc"),
-                              params);
-    while (q.next())
-        accounts.insert(sqlStr(q.value(0).toString()), sqlStr(q.value(1).toString()));
-    q.finish();
-    execSql(QStringLiteral("delete from jxc_xjyh where ") + where, params);
-    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
-        QString from = it.value();
-        if (from.isEmpty() || (!h.date.isEmpty() && h.date < from))
-            from = h.date;
-        reCalcXjyh(it.key(), from);
-    }
-}
-
-void reversePayables(const QString& djh, const DocHeader& h)
-{
-    QString from = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
-    if (from.isEmpty() || h.date < from)
-        from = h.date;
-    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
-    reCalcYsyfk(h.ghsSn, QStringLiteral("ghs"), from);
-}
-
-void reverse(const QString& djh, const DocHeader& h)
-{
-    reverseStock(djh, h);
-    if (isReceipt(djh))
-        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {djh});
-    reverseCash(djh, h);
-    reversePayables(djh, h);
-    execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {djh, djh});
-    execSql(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {djh});
-    // Later invoice balances counted the removed row.
-    reCalcFp(h.ghsSn, QStringLiteral("ghs"), h.date);
-    postMonthRows(h.ckSn, h.date);
-    if (isReceipt(djh))
-        setSele(djh, QStringLiteral("0"));
-    else
-        setSeleCgth(djh, QStringLiteral("0"));
-}
-
 }  // namespace
 
 QString unCheckRefusal(JthView view, const QString& djh)
 {
     if (view != JthView::Documents)
         return QStringLiteral("取消审核操作只能在“单据表”进行。");
-    if (!getSqlVariant(QStringLiteral("select gl_djh from jxc_rksp where j_sn=? limit 1"), {djh}).isNull())
-        return QStringLiteral("该单据已有入库信息，不能取消审核！请在商品入库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
-    if (djh.startsWith(QLatin1String("CJ")) && !checkRight(QStringLiteral("cggl"), 6))
-        return QStringLiteral("您没有取消审核采购进货单的权限！");
-    if (djh.startsWith(QLatin1String("CT")) && !checkRight(QStringLiteral("cggl"), 7))
-        return QStringLiteral("您没有取消审核采购退货单的权限！");
-    const QString pd = checkPdForUnCheck(djh);
-    if (pd != QLatin1String("ok"))
-        return pd;
+    const DocKind& kind = djh.startsWith(cgthKind().prefix) ? cgthKind() : cgjhKind();
+    if (!checkRight(kind.rightGroup, kind.unapproveDigit))
+        return &kind == &cgjhKind() ? QStringLiteral("您没有取消审核采购进货单的权限！") : QStringLiteral("您没有取消审核采购退货单的权限！");
     return {};
 }
 
-QString unCheckQuestion(const QString& djh)
+DocOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                           const std::function<bool(const QString&)>& askStock)
 {
-    return QStringLiteral("您的操作将取消当前选中的已审核单据：") + djh + QStringLiteral("，确认吗？");
-}
-
-UnCheckOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                               const std::function<bool(const QString&)>& askStock)
-{
-    using R = UnCheckOutcome::Result;
-    try {
-        const QString refusal = unCheckRefusal(view, djh);
-        if (!refusal.isEmpty())
-            return {R::Refused, refusal};
-        if (!confirm(unCheckQuestion(djh)))
-            return {R::Cancelled, {}};
-        if (isPending(djh))
-            return {R::AlreadyPending, {}};
-        const DocHeader h = readHeader(djh);
-        if (isReceipt(djh)) {
-            const QString m = checkTkcsl(djh, h.ckSn, QStringLiteral("CJ"));
-            if (!m.isEmpty() && !(isTrue(csKc) && askStock(m)))
-                return {isTrue(csKc) ? R::Cancelled : R::Refused, isTrue(csKc) ? QString() : m};
-        }
-        R result = R::Reversed;
-        runInTransaction([&] {
-            lockPostings();
-            if (markPending(djh) != 1) {
-                result = R::AlreadyPending;
-                return;
-            }
-            writeLog((isReceipt(djh) ? QStringLiteral("取消审核采购进货单") : QStringLiteral("取消审核采购退货单")) + djh);
-            reverse(djh, readHeader(djh));
-        });
-        return {result, {}};
-    } catch (const DbError& e) {
-        return {R::Failed, QStringLiteral("单据“") + djh + QStringLiteral("”取消审核失败，单据、库存和账务都没有改变：\r\n\r\n")
-                               + e.message()};
-    }
+    if (const QString refusal = unCheckRefusal(view, djh); !refusal.isEmpty())
+        return {DocResult::Refused, refusal};
+    const DocKind& kind = djh.startsWith(cgthKind().prefix) ? cgthKind() : cgjhKind();
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(kind, djh, r); }, {},
+                     [&](const QString& question) { return question == reversalQuestion(djh) ? confirm(question) : askStock(question); });
 }
 
 QString zdthRefusal(const QString& djh)

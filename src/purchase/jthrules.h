@@ -3,6 +3,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/docoutcome.h"
+
 // The rules of the purchase and return query (TF_Jthcx): un-approving an approved receipt ("CJ")
 // or return ("CT"), which reverses everything its posting wrote, and preparing a whole-receipt
 // return for the return window. The window only calls these.
@@ -10,29 +12,14 @@
 // The three views of the query window.
 enum class JthView { Documents, Totals, Detail };
 
-// Why the document cannot be un-approved, checked in the order the operator meets them: the view,
-// goods-in records, the right, the stocktake barrier. Empty when it may.
+// Why the operator cannot un-approve the document here: the view, the right. Empty when he may.
 QString unCheckRefusal(JthView view, const QString& djh);
 
-// The confirmation asked before un-approving.
-QString unCheckQuestion(const QString& djh);
-
-struct UnCheckOutcome {
-    enum class Result { Reversed, AlreadyPending, Refused, Cancelled, Failed };
-    Result result = Result::Failed;
-    QString message;  // for Refused and Failed
-};
-
-// Un-approves the document after the refusals and the confirmation (`confirm` gets the question),
-// in one transaction: the header goes back to pending only while it is approved, and only then is
-// the posting reversed: stock and cost per warehouse and goods, batches, the ledger rows with each
-// goods recomputed once, the cash journal (the document's own rows and its payments, on every
-// account they touched), expenses, payables, payment registrations, invoices, month rows and the
-// released source lines. A receipt whose batches no longer hold its quantities is refused unless
-// negative stock is allowed (csKc) and `askStock` says yes. A refusal or failure writes nothing,
-// no log row either.
-UnCheckOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                               const std::function<bool(const QString&)>& askStock);
+// Un-approves the receipt or return through the approval frame (unapproveDocument): the
+// confirmation goes to `confirm`, the batch question of a receipt whose batches no longer hold its
+// quantities (negative stock allowed, csKc) to `askStock`. A refusal or failure writes nothing.
+DocOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                           const std::function<bool(const QString&)>& askStock);
 
 // ---- Whole-receipt return ----
 

@@ -235,48 +235,11 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
-        approve = [](const QString& djh) { checkDj(djh); };
+        approve = [](const QString& djh) { approveOnSaving(cgjhKind(), djh); };
     return docSave(cgjhKind(), shownNumber, h.date, writeHeader, approve);
 }
 
 // ---- Approval ----
-
-void setSele(const QString& jSn, const QString& flag)
-{
-    docMarkSourceLines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("id3"), jSn, flag, [](const QString& source) {
-        return source.startsWith(QLatin1String("CD")) ? QStringLiteral("update jxc_cgsp set cg_sele=? where gl_djh=? and id3=?")
-                                                      : QStringLiteral("update jxc_cgplansp set cp_sele2=? where gl_djh=? and id3=?");
-    });
-}
-
-ApproveResult checkDj(const QString& jSn, const CgjhApproval* confirmed)
-{
-    ApproveResult result = ApproveResult::Failed;
-    runInTransaction([&] {
-        result = approveCgjh(jSn, confirmed);
-        if (result == ApproveResult::Approved)
-            setSele(jSn, QStringLiteral("1"));
-    });
-    return result;
-}
-
-ApproveOutcome tryCheckDj(const QString& jSn, const CgjhApproval* confirmed)
-{
-    try {
-        return {checkDj(jSn, confirmed), {}};
-    } catch (const DbError& e) {
-        return {ApproveResult::Failed,
-                QStringLiteral("进货单“") + jSn + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
-    }
-}
-
-ApproveAllOutcome approveAllPending(const QStringList& numbers)
-{
-    return docApproveAll(numbers, [](const QString& jSn) {
-        const ApproveOutcome o = tryCheckDj(jSn);
-        return o.result == ApproveResult::Failed ? o.message : QString();
-    });
-}
 
 // ---- Pending receipts ----
 
@@ -549,24 +512,6 @@ QString copyBasketToEntry(const QString& shown, const QString& date, int* copied
 }
 
 // ---- Purchase returns ----
-
-void setSeleCgth(const QString& djh, const QString& flag)
-{
-    docMarkSourceLines(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), djh, flag, [](const QString&) {
-        return QStringLiteral("update jxc_thtzsp set t_sele=? where gl_djh=? and id2=?");
-    });
-}
-
-ApproveResult checkDjCgth(const QString& djh, const CgthApproval* confirmed)
-{
-    ApproveResult result = ApproveResult::Failed;
-    runInTransaction([&] {
-        result = approveCgth(djh, confirmed);
-        if (result == ApproveResult::Approved)
-            setSeleCgth(djh, QStringLiteral("1"));
-    });
-    return result;
-}
 
 double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
 {

@@ -91,21 +91,7 @@ QString saveQuestion();
 // Throws DbError; nothing is written then.
 QString saveCgjh(const QString& shownNumber, const CgjhHeader& header, bool approveNow);
 
-// ---- Approval ----
-
-// Marks ("1") or releases ("0") the plan and order lines the receipt's lines were imported from.
-void setSele(const QString& jSn, const QString& flag);
-
-// Approves and posts a pending receipt and marks its source lines, in one transaction; the
-// stored settlement unless the approver confirmed other values. Throws as approveCgjh does.
-ApproveResult checkDj(const QString& jSn, const CgjhApproval* confirmed = nullptr);
-
-// The approval as an outcome: Failed with the operator's message when it throws, nothing changed.
-ApproveOutcome tryCheckDj(const QString& jSn, const CgjhApproval* confirmed = nullptr);
-
-// "审核全部": the receipts one by one, each behind the stocktake barrier; a refused or failing
-// receipt keeps its message and stays pending, the others are approved.
-ApproveAllOutcome approveAllPending(const QStringList& numbers);
+// Approval goes through the frame of every kind: approveDocument(cgjhKind(), …) (core/approval.h).
 
 // ---- Pending receipts ----
 
@@ -243,13 +229,6 @@ QString copyBasketToEntry(const QString& shown, const QString& date, int* copied
 // stock batches of its warehouse through the return picker and line editor; its approval posts
 // it (postcgth.h) and marks the return-notice lines it came from.
 
-
-// Marks ("1") or releases ("0") the return-notice lines named by the return's lines (gl_djh2,
-// id2; an empty id2 counts as 0).
-void setSeleCgth(const QString& djh, const QString& flag);
-
-// Approves and posts a pending return and marks its notice lines, in one transaction.
-ApproveResult checkDjCgth(const QString& djh, const CgthApproval* confirmed = nullptr);
 
 // The stock of the batch in the warehouse, 0 when there is none.
 double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);

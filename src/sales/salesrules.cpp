@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "core/approval.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
@@ -274,54 +275,8 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
-        approve = [](const QString& djh) { checkDjXs(djh); };
+        approve = [](const QString& djh) { approveOnSaving(spxsKind(), djh); };
     return docSave(spxsKind(), shownNumber, h.date, writeHeader, approve);
-}
-
-// ---- Approval ----
-
-void setSeleSpxs(const QString& djh, const QString& flag)
-{
-    docMarkSourceLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("ls_dhbz"), djh, flag, [](const QString&) {
-        return QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?");
-    });
-}
-
-ApproveResult checkDjXs(const QString& djh, const SpxsApproval* confirmed)
-{
-    ApproveResult result = ApproveResult::Failed;
-    runInTransaction([&] {
-        result = approveSpxs(djh, confirmed);
-        if (result == ApproveResult::Approved)
-            setSeleSpxs(djh, QStringLiteral("1"));
-    });
-    return result;
-}
-
-ApproveOutcome tryCheckDjXs(const QString& djh, const SpxsApproval* confirmed)
-{
-    try {
-        return {checkDjXs(djh, confirmed), {}};
-    } catch (const DbError& e) {
-        return {ApproveResult::Failed,
-                QStringLiteral("销售单“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
-    }
-}
-
-ApproveAllOutcome approveAllSales(const QStringList& numbers, const AskFn& ask)
-{
-    return docApproveAll(numbers, [&](const QString& djh) -> QString {
-        const QString ckSn = getSqlValue(QStringLiteral("select ck_sn from jxc_lsxsd where gl_djh=?"), {djh});
-        const StockNotice stock = saleApprovalStockNotice(djh, ckSn);
-        if (!stock.text.isEmpty()) {
-            if (!stock.question)
-                return stock.text;
-            if (!ask(stock.text))
-                return QStringLiteral("销售单“") + djh + QStringLiteral("”未审核。");
-        }
-        const ApproveOutcome o = tryCheckDjXs(djh);
-        return o.result == ApproveResult::Failed ? o.message : QString();
-    });
 }
 
 // ---- Pending sales ----

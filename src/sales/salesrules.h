@@ -75,20 +75,6 @@ QString saleSaveQuestion();
 // number saved; throws DbError and writes nothing when anything fails.
 QString saveSpxs(const QString& shownNumber, const SpxsHeader& header, bool approveNow);
 
-// ---- Approval ----
-
-// Marks ("1") or releases ("0") the sales-order lines the sale's lines were copied from.
-void setSeleSpxs(const QString& djh, const QString& flag);
-
-// Approves and posts a pending sale and marks its order lines, in one transaction.
-ApproveResult checkDjXs(const QString& djh, const SpxsApproval* confirmed = nullptr);
-// The same as an outcome: Failed with the operator's message, nothing changed.
-ApproveOutcome tryCheckDjXs(const QString& djh, const SpxsApproval* confirmed = nullptr);
-
-// "审核全部": each sale behind the stocktake barrier and its batch test (asked through `ask`
-// when negative stock is allowed); a refused sale keeps its message and stays pending.
-ApproveAllOutcome approveAllSales(const QStringList& numbers, const AskFn& ask);
-
 // ---- Pending sales ----
 
 // The pending list for the customer and key texts as typed ("全部客户" and "当前客户" mean every

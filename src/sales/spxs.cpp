@@ -340,9 +340,4 @@ void TF_Spxs::modifyCustomerClick() { modifyLookupCustomer(panelKh, m_khModi, th
 
 std::unique_ptr<TF_DocCheck> TF_Spxs::newCheckDialog() { return std::make_unique<TF_Spxs_Check>(this); }
 
-ApproveAllOutcome TF_Spxs::approveAll(const QStringList& numbers)
-{
-    return approveAllSales(numbers, [this](const QString& q) { return ask(q); });
-}
-
 TF_ModiDateHeader* TF_Spxs::newDateDialog() { return new TF_ModiDateXs(this); }

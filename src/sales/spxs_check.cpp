@@ -11,13 +11,6 @@ DocCheckSetup saleCheckSetup()
                                     QStringLiteral("a.ls_yfje,a.gl_djh2,a.ls_sfje,a.ls_jsfs,a.ls_kmmc,a.ls_note"));
     s.noteColumn = QStringLiteral("ls_note");
     s.alreadyApproved = QStringLiteral("销售单“%1”已经由其他操作员审核。");
-    s.precheck = [](const QString& djh, const QString& ckSn, QWidget* parent) {
-        return askStockNotice(saleApprovalStockNotice(djh, ckSn), parent);
-    };
-    s.approve = [](const QString& djh, const DocApproval& a) {
-        const SpxsApproval confirmed{a.jsfs, a.sfje, a.kmmc, a.note};
-        return tryCheckDjXs(djh, &confirmed);
-    };
     return s;
 }
 

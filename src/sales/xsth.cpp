@@ -327,4 +327,3 @@ void TF_Xsth::reject()
 
 std::unique_ptr<TF_DocCheck> TF_Xsth::newCheckDialog() { return std::make_unique<TF_Xsth_Check>(this); }
 
-ApproveAllOutcome TF_Xsth::approveAll(const QStringList& numbers) { return approveAllXsth(numbers); }

@@ -14,10 +14,6 @@ DocCheckSetup returnCheckSetup()
     s.alreadyApproved = xsthKind().docWord + QStringLiteral("“%1”已经由其他操作员审核。");
     s.sourceNumber = false;
     s.fixedSettlement = QStringLiteral("余款记入应收帐款");
-    s.approve = [](const QString& djh, const DocApproval& a) {
-        const XsthApproval confirmed{a.sfje, a.kmmc, a.note};
-        return tryCheckDjXsth(djh, &confirmed);
-    };
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/approval.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dataclear.h"
@@ -135,10 +136,7 @@ QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNo
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
-        approve = [](const QString& djh) {
-            if (checkDjXsth(djh) != ApproveResult::Approved)
-                throw DbError(xsthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败！"));
-        };
+        approve = [](const QString& djh) { approveOnSaving(xsthKind(), djh); };
     return docSave(xsthKind(), shownNumber, h.date, writeHeader, approve);
 }
 
@@ -187,42 +185,6 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
 }
 
 // ---- Approval ----
-
-void setSeleXsth(const QString& djh, const QString& flag)
-{
-    docMarkSourceLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), djh, flag, [](const QString&) {
-        return QStringLiteral("update jxc_xsthtzsp set t_sele=? where gl_djh=? and id2=?");
-    });
-}
-
-ApproveResult checkDjXsth(const QString& djh, const XsthApproval* confirmed)
-{
-    ApproveResult result = ApproveResult::Failed;
-    runInTransaction([&] {
-        result = approveXsth(djh, confirmed);
-        if (result == ApproveResult::Approved)
-            setSeleXsth(djh, QStringLiteral("1"));
-    });
-    return result;
-}
-
-ApproveOutcome tryCheckDjXsth(const QString& djh, const XsthApproval* confirmed)
-{
-    try {
-        return {checkDjXsth(djh, confirmed), {}};
-    } catch (const DbError& e) {
-        return {ApproveResult::Failed,
-                xsthKind().docWord + QStringLiteral("“") + djh + QStringLiteral("”审核失败，单据、库存和账务都没有改变：\r\n\r\n") + e.message()};
-    }
-}
-
-ApproveAllOutcome approveAllXsth(const QStringList& numbers)
-{
-    return docApproveAll(numbers, [](const QString& djh) -> QString {
-        const ApproveOutcome o = tryCheckDjXsth(djh);
-        return o.result == ApproveResult::Failed ? o.message : QString();
-    });
-}
 
 // ---- Pending returns ----
 

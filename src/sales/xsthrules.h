@@ -54,19 +54,6 @@ struct XsthWholeSale {
 // the next free one (see docAddLines). The sale is not marked: saving the return does that.
 XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumber, const QString& date);
 
-// ---- Approval ----
-
-// Marks ("1") or releases ("0") the return-notice lines the return's lines came from.
-void setSeleXsth(const QString& djh, const QString& flag);
-
-// Approves and posts the return and marks its notice lines, in one transaction; AlreadyApproved,
-// changing nothing, when it was approved meanwhile.
-ApproveResult checkDjXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
-ApproveOutcome tryCheckDjXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
-
-// "审核全部": each behind the stocktake barrier, then approved.
-ApproveAllOutcome approveAllXsth(const QStringList& numbers);
-
 // ---- Pending returns ----
 
 // The pending list. Columns: gl_djh, th_xsrq, kh_name, ck_name, th_yfje, th_sfje, wfje, th_kmmc,

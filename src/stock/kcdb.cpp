@@ -111,7 +111,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     setObjectName(QStringLiteral("TF_Kcdb"));
     setWindowTitle(QStringLiteral("库存调拨"));
     resize(1100, 640);
-    askStock = [this](const QString& text) { return ask(text); };
 
     EntryTabSetup e = entryTabWithoutPartner();
     e.warehouse = QStringLiteral("调出仓库：");
@@ -144,7 +143,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
                                 "where a.gl_djh=? order by a.id");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return transferPendingListSql(key, params); };
     p.redate = redateDocument;
-    p.approveAsked = [this](const QString& n) { return approvePendingTransfer(n, askStock); };
     p.list.title = QStringLiteral("待审核库存调拨货品单据表");
     p.list.columns = {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22},  {"调出仓库", "ck_outname", 28}, {"调入仓库", "ck_inname", 28},
                       {"经办人", "u_name", 20}, {"操作员", "a_name", 20}, {"备注", "db_note", 40}};
@@ -332,7 +330,3 @@ bool TF_Kcdb::advancedQuery()
     return true;
 }
 
-StockPostingOutcome TF_Kcdb::unapproveDocument(const QString& number)
-{
-    return unapproveStockDoc(transferPosting(), number, [this](const QString& question) { return ask(question); }, askStock);
-}

@@ -28,9 +28,6 @@ public:
     bool setPrinPara(const QString& djh, const QString& flag) override;
     TransferHeader header() const;
 
-    // How approving and un-approving ask about short batches; tests replace it.
-    std::function<bool(const QString&)> askStock;
-
     // The kit's widgets under the transfer's names.
     QLabel* gldjh;
     QDateEdit* dateCg;
@@ -51,7 +48,6 @@ protected:
     void editLine(const HandOff& h) override;
     bool advancedQuery() override;
     void clearQueryCriteria() override { criteria = {}; }
-    StockPostingOutcome unapproveDocument(const QString& number) override;
 
 private:
     TF_Kcdb_Add* m_picker = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/approval.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dataclear.h"
@@ -52,14 +53,9 @@ QString saveTransfer(const QString& shown, const TransferHeader& h)
                    {"db_checker", ""}, {"db_chkrq", ""}});
     };
     std::function<void(const QString&)> approve;
-    if (isTrue(csShdj)) {
-        // The batch question was asked before saving; the approval right is not tested on this road.
-        approve = [](const QString& djh) {
-            const StockPostingOutcome o = approveStockDoc(transferPosting(), djh, [](const QString&) { return true; });
-            if (o.result != StockPostingOutcome::Result::Done)
-                throw DbError(o.message.isEmpty() ? QStringLiteral("库存调拨单“") + djh + QStringLiteral("”审核失败！") : o.message);
-        };
-    }
+    // The batch question was asked before saving; the approval right is not tested on this road.
+    if (isTrue(csShdj))
+        approve = [](const QString& djh) { approveOnSaving(transferKind(), djh); };
     return docSave(transferKind(), shown, h.date, writeHeader, approve);
 }
 
@@ -80,22 +76,6 @@ QString transferPendingListSql(const QString& key, QVariantList* params)
         sql += QStringLiteral(" and ") + containsAnyCondition(columns, k, *params);
     }
     return sql + QStringLiteral(" order by a.id desc");
-}
-
-QString approvePendingTransfer(const QString& number, const std::function<bool(const QString&)>& askStock)
-{
-    const QString barrier = checkPdForCheck(number);
-    if (barrier != QLatin1String("ok"))
-        return barrier;
-    const StockPostingOutcome o = approveStockDoc(transferPosting(), number, askStock);
-    switch (o.result) {
-    case StockPostingOutcome::Result::Done:
-    case StockPostingOutcome::Result::AlreadyDone:
-    case StockPostingOutcome::Result::Cancelled:
-        return {};
-    default:
-        return o.message.isEmpty() ? QStringLiteral("库存调拨单“") + number + QStringLiteral("”审核失败！") : o.message;
-    }
 }
 
 namespace {

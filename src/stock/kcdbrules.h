@@ -34,10 +34,6 @@ QString saveTransfer(const QString& shown, const TransferHeader& h);
 // ck_inname, db_dbrq, u_name, a_name, db_note, ck_out, ck_in. Sets `params`.
 QString transferPendingListSql(const QString& key, QVariantList* params);
 
-// Approves one pending transfer after the stocktake barrier; empty when it went through, else
-// what to tell the operator. `askStock` asks about short batches when negative stock is allowed.
-QString approvePendingTransfer(const QString& number, const std::function<bool(const QString&)>& askStock);
-
 // ---- Query tab ----
 
 // The transfer query's criteria from its advanced search; an empty code is no condition.

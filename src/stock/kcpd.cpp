@@ -149,7 +149,6 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return stocktakePendingListSql(key, params); };
     p.recompute = recomputeStocktakeTotals;
     p.redate = redateDocument;
-    p.approveAsked = approveStocktake;
     p.list.title = QStringLiteral("待审核库存盘点单");
     p.list.columns = {{"单据号", "gl_djh", 40},        {"盘点日期", "pd_rq", 28},       {"盘点数量", "pd_sl", 30, 2, true},
                       {"库存数量", "kc_sl", 30, 2, true}, {"差异数量", "cysl", 30, 2, true}, {"备注", "pd_note", 89},

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/approval.h"
 #include "core/comm.h"
 #include "core/dataclear.h"
 #include "core/dcomm.h"
@@ -20,17 +21,12 @@ QString s(const QString& text) { return sqlStr(text); }
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-QString postingMessage(const StockPostingOutcome& o, const QString& number, const QString& what)
+QString postingMessage(const DocOutcome& o, const QString& number, const QString& what)
 {
-    using R = StockPostingOutcome::Result;
+    using R = DocResult;
     if (o.result == R::Done || o.result == R::AlreadyDone || o.result == R::Cancelled)
         return {};
     return o.message.isEmpty() ? QStringLiteral("库存盘点单“") + number + QStringLiteral("”") + what + QStringLiteral("失败！") : o.message;
-}
-
-QString sheetDate(const QString& number)
-{
-    return getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=?"), {number});
 }
 
 // The warehouse's cost of the goods: what a counted difference is valued at.
@@ -73,11 +69,7 @@ QString saveStocktake(const QString& shown, const StocktakeHeader& h)
     std::function<void(const QString&)> approve;
     if (isTrue(csShdj)) {
         // Approving on save passes neither the approval right nor the approval barrier.
-        approve = [](const QString& djh) {
-            const QString failed = postingMessage(approveStockDoc(stocktakePosting(), djh), djh, QStringLiteral("审核"));
-            if (!failed.isEmpty())
-                throw DbError(failed);
-        };
+        approve = [](const QString& djh) { approveOnSaving(stocktakeKind(), djh); };
     }
     return docSave(stocktakeKind(), shown, h.date, writeHeader, approve);
 }
@@ -130,23 +122,14 @@ void recomputeStocktakeTotals(const QString& number)
 
 QString approveStocktake(const QString& number)
 {
-    // The fence is read inside the approval's locked transaction: a later-dated posting committed
-    // while the approval waited for the lock refuses the sheet.
-    const auto fence = [](const QString& djh) { return getPdMsg(djh, sheetDate(djh)); };
-    return postingMessage(approveStockDoc(stocktakePosting(), number, {}, fence), number, QStringLiteral("审核"));
+    return postingMessage(approveDocument(stocktakeKind(), number), number, QStringLiteral("审核"));
 }
 
 QString approveAllStocktakes(const QStringList& numbers) { return refusalsOf(numbers, approveStocktake); }
 
 QString reverseStocktake(const QString& number)
 {
-    const QVariant status = getSqlVariant(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {number});
-    if (!status.isValid() || status.toInt() == 0)
-        return {};  // un-approved or deleted meanwhile: the list only refreshes
-    const QString barrier = getPdMsg2(number, sheetDate(number));
-    if (!barrier.isEmpty())
-        return barrier;
-    return postingMessage(reverseStockDoc(stocktakePosting(), number), number, QStringLiteral("取消审核"));
+    return postingMessage(unapproveDocument(stocktakeKind(), number), number, QStringLiteral("取消审核"));
 }
 
 QString reverseAllStocktakes(const QStringList& numbers) { return refusalsOf(numbers, reverseStocktake); }

@@ -1,5 +1,9 @@
 #include <QDate>
 
+#include <QSqlQuery>
+
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/dockind.h"
@@ -227,27 +231,60 @@ TEST_F(DocKindTest, PendingDocumentsChangeOnlyWhilePending)
 TEST_F(DocKindTest, ApproveAllPassesEachBehindTheStocktakeBarrier)
 {
     const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    QStringList approved;
-    auto approve = [&](const QString& n) {
-        if (n == QLatin1String("CD2"))
-            return QStringLiteral("失败");
-        approved << n;
-        return QString();
-    };
-    ApproveAllOutcome out = docApproveAll({QStringLiteral("CD1"), QStringLiteral("CD2"), QStringLiteral("CD3")}, approve);
-    EXPECT_EQ(out.approved, 2);
-    ASSERT_EQ(out.messages.size(), 1);
-    EXPECT_EQ(out.messages[0].text, QStringLiteral("失败"));
-    EXPECT_TRUE(out.messages[0].error);
+    for (const char* n : {"CD1", "CD3"})
+        insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", QString::fromLatin1(n)}, {"cg_status", 0}, {"a_name", adminName}});
+    auto status = [](const char* n) { return getSqlValue(QStringLiteral("select cg_status from jxc_cgd where gl_djh=?"), {QString::fromLatin1(n)}); };
 
-    // A pending stocktake refuses every one, each with its own message, and nothing is approved.
-    approved.clear();
+    // A pending stocktake dated later refuses every one, each with its own message, and nothing is approved.
     execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_rq,pd_status,ck_sn) values ('PD1',?,0,'100001')"), {tomorrow});
-    out = docApproveAll({QStringLiteral("CD1"), QStringLiteral("CD3")}, approve);
+    ApproveAllOutcome out = approveAllDocuments(kind, {QStringLiteral("CD1"), QStringLiteral("CD3")}, {});
     EXPECT_EQ(out.approved, 0);
-    EXPECT_TRUE(approved.isEmpty());
     ASSERT_EQ(out.messages.size(), 2);
     EXPECT_FALSE(out.messages[1].error);
+    EXPECT_EQ(status("CD1"), QStringLiteral("0"));
+
+    // Without it each is approved; a missing one keeps its message, in the order met.
+    execSql(QStringLiteral("delete from jxc_kcpd"));
+    out = approveAllDocuments(kind, {QStringLiteral("CD1"), QStringLiteral("CD2"), QStringLiteral("CD3")}, {});
+    EXPECT_EQ(out.approved, 2);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_EQ(out.messages[0].text, QStringLiteral("采购订单“CD2”审核失败，单据、库存和账务都没有改变：\r\n\r\n采购订单“CD2”不存在！"));
+    EXPECT_TRUE(out.messages[0].error);
+    EXPECT_EQ(status("CD1"), QStringLiteral("1"));
+    EXPECT_EQ(status("CD3"), QStringLiteral("1"));
+}
+
+// A kind that books nothing needs no code to approve: the switch, the approver and the log, and
+// back again; each once only.
+TEST_F(DocKindTest, AKindWithoutPostingApprovesAndUnapprovesByItsSwitch)
+{
+    insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", QStringLiteral("CD1")}, {"cg_status", 0}, {"a_name", adminName}});
+    auto header = [] {
+        QSqlQuery& q = openSelect(QStringLiteral("select cg_status, cg_checker, cg_chkrq from jxc_cgd where gl_djh='CD1'"));
+        q.next();
+        const QString row = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+        q.finish();
+        return row;
+    };
+    auto logged = [](const QString& text) {
+        return getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"), {text}).toInt();
+    };
+
+    ASSERT_EQ(approveDocument(kind, QStringLiteral("CD1")).result, DocResult::Done);
+    EXPECT_EQ(header(), QStringLiteral("1|张三|") + today);
+    EXPECT_EQ(logged(QStringLiteral("审核采购订单CD1")), 1);
+    EXPECT_EQ(approveDocument(kind, QStringLiteral("CD1")).result, DocResult::AlreadyDone);
+    EXPECT_EQ(logged(QStringLiteral("审核采购订单CD1")), 1);
+
+    // Un-approval asks first; a no changes nothing.
+    const DocOutcome asked = unapproveDocument(kind, QStringLiteral("CD1"));
+    EXPECT_EQ(asked.result, DocResult::Question);
+    EXPECT_EQ(asked.message, reversalQuestion(QStringLiteral("CD1")));
+    EXPECT_EQ(header().left(1), QStringLiteral("1"));
+    ASSERT_EQ(unapproveDocument(kind, QStringLiteral("CD1"), {.answered = {asked.message}}).result, DocResult::Done);
+    EXPECT_EQ(header(), QStringLiteral("0||"));
+    EXPECT_EQ(logged(QStringLiteral("取消审核采购订单CD1")), 1);
+    EXPECT_EQ(unapproveDocument(kind, QStringLiteral("CD1"), {.answered = {asked.message}}).result, DocResult::AlreadyDone);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ protected:
 TEST_F(PostCgjhTest, LedgerPricePerBaseUnitKeepsItsFraction)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"), {{"10000001", 2, 12, 5}}, 0);
-    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
     EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='CJ1'")), 2.4, 1e-9);
 }
 
@@ -91,8 +91,8 @@ TEST_F(PostCgjhTest, TwoReceiptsMoveStockAverageCostPayableAndCash)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"), {{"10000001", 10, 5.5, 1, "B1", "2027-01"}}, 20);
     receipt(QStringLiteral("CJ2"), QStringLiteral("2025-03-02"), {{"10000001", 10, 7, 1, "B1", "2027-01"}}, 70);
-    EXPECT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
-    EXPECT_EQ(approveCgjh(QStringLiteral("CJ2")), ApproveResult::Approved);
+    EXPECT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
+    EXPECT_EQ(approveCgjh(QStringLiteral("CJ2")), DocResult::Done);
 
     QSqlQuery& q = openSelect(QStringLiteral("select gl_flag, gl_sqsl, gl_kc, gl_pjjj, gl_kczje, gl_dj, gl_checker, gl_chkrq, gl_djh2, ck_name, "
                                              "ghs_name, u_name from jxc_goodslist order by id"));
@@ -134,7 +134,7 @@ TEST_F(PostCgjhTest, TwoReceiptsMoveStockAverageCostPayableAndCash)
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("id2=id and jh_qxsl=0")), 2);
 
     // Approving again posts nothing.
-    EXPECT_EQ(approveCgjh(QStringLiteral("CJ2")), ApproveResult::AlreadyApproved);
+    EXPECT_EQ(approveCgjh(QStringLiteral("CJ2")), DocResult::AlreadyDone);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 2);
 }
 
@@ -165,7 +165,7 @@ TEST_F(PostCgjhTest, SettlementInvoiceAndFreightRows)
         csKp = c.invoices ? QStringLiteral("1") : QStringLiteral("0");
         receipt(jSn, QStringLiteral("2025-03-01"), {{"10000001", 10, 10}}, c.paid, c.jsfs, c.extra);
         const double before = supplierBalance();
-        ASSERT_EQ(approveCgjh(jSn), ApproveResult::Approved);
+        ASSERT_EQ(approveCgjh(jSn), DocResult::Done);
         EXPECT_NEAR(supplierBalance() - before, c.balanceChange, 1e-9);
         EXPECT_NEAR(number(QStringLiteral("select j_yhje from jxc_jhd where j_sn=?"), {jSn}), c.yhje, 1e-9);
         EXPECT_EQ(count(QStringLiteral("jxc_yyfy"), QStringLiteral("gl_djh=?"), {jSn}), c.expenseRows);
@@ -200,7 +200,7 @@ TEST_F(PostCgjhTest, StockRowsCostsUnitsAndTheDiscountLine)
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"),
             {{"10000001", 6, 7}, {"10000002", 2, 50, 10}, {"10000001", 4, 7}, {"00000000", 0, 0}}, 0);
     execSql(QStringLiteral("update jxc_jhsp set jh_zje=-5, jh_je=-5, g_zhxs=null where g_sn='00000000'"));
-    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
 
     // 10 at 5 plus 10 at 7.
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn='10000001'")), 6);
@@ -241,7 +241,7 @@ TEST_F(PostCgjhTest, ApprovalDialogSettlementBalancesTheLines)
 
     // Discount mode: a line of the pseudo-goods takes the difference.
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"), {{"10000001", 10, 6}, {"10000002", 10, 4}}, 0);
-    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1"), &confirmed), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1"), &confirmed), DocResult::Done);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_note from jxc_jhd where j_sn='CJ1'")), QString(100, QLatin1Char('x')));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select j_yhje from jxc_jhd where j_sn='CJ1'")), 10);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select jh_zje from jxc_jhsp where j_sn='CJ1' and g_sn='00000000'")), -10);
@@ -252,7 +252,7 @@ TEST_F(PostCgjhTest, ApprovalDialogSettlementBalancesTheLines)
     // Spread mode: the lines give up the difference and the header follows them.
     csXsjgts = QStringLiteral("0");
     receipt(QStringLiteral("CJ2"), QStringLiteral("2025-03-01"), {{"10000001", 10, 6}, {"10000002", 10, 4}}, 0);
-    ASSERT_EQ(approveCgjh(QStringLiteral("CJ2"), &confirmed), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ2"), &confirmed), DocResult::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select sum(jh_zje) from jxc_jhsp where j_sn='CJ2'")), 90);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn='CJ2'")), 90);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select j_yhje from jxc_jhd where j_sn='CJ2'")), 10);
@@ -282,8 +282,8 @@ TEST_F(PostCgjhTest, FailureLeavesNoTraceAndTellsTheOperator)
 
     // The last step fails after stock, ledgers and money were written.
     execSql(QStringLiteral("drop table jxc_kcjs"));
-    ApproveOutcome o = tryApproveCgjh(QStringLiteral("CJ1"));
-    EXPECT_EQ(o.result, ApproveResult::Failed);
+    DocOutcome o = tryApproveCgjh(QStringLiteral("CJ1"));
+    EXPECT_EQ(o.result, DocResult::Failed);
     untouched();
     EXPECT_TRUE(o.message.startsWith(failed));
     createTable(QStringLiteral("jxc_kcjs"));
@@ -307,16 +307,16 @@ TEST_F(PostCgjhTest, FailureLeavesNoTraceAndTellsTheOperator)
         SCOPED_TRACE(m.sql);
         execSql(QLatin1String(m.sql));
         o = tryApproveCgjh(QStringLiteral("CJ1"));
-        EXPECT_EQ(o.result, ApproveResult::Failed);
+        EXPECT_EQ(o.result, DocResult::Failed);
         untouched();
         EXPECT_EQ(o.message, failed + m.reason);
         execSql(QLatin1String(m.restore));
     }
     o = tryApproveCgjh(QStringLiteral("CJ9"));
-    EXPECT_EQ(o.result, ApproveResult::Failed);
+    EXPECT_EQ(o.result, DocResult::Failed);
     EXPECT_EQ(o.message, QStringLiteral("进货单“CJ9”审核失败，单据、库存和账务都没有改变：\r\n\r\n进货单“CJ9”不存在！"));
     // With everything in place again it posts.
-    EXPECT_EQ(tryApproveCgjh(QStringLiteral("CJ1")).result, ApproveResult::Approved);
+    EXPECT_EQ(tryApproveCgjh(QStringLiteral("CJ1")).result, DocResult::Done);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 1);
 }
 
@@ -336,15 +336,15 @@ TEST_F(PostCgjhTest, TwoWorkstationsApprovingTheSameReceiptPostOnce)
     };
     auto other = otherWorkstation(QStringLiteral("CJ1"), 300);
     ASSERT_EQ(other->waitHeld(), QString());
-    const ApproveResult mine = approveCgjh(QStringLiteral("CJ1"));
+    const DocResult mine = approveCgjh(QStringLiteral("CJ1"));
     other->join();
     EXPECT_EQ(otherChanged, 1);
-    EXPECT_EQ(mine, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(mine, DocResult::AlreadyDone);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_checker from jxc_jhd where j_sn='CJ1'")), QStringLiteral("张三"));
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='CJ1'")), 0);
 
     // This workstation first: the other one's marking finds nothing left to approve.
-    ASSERT_EQ(approveCgjh(QStringLiteral("CJ2")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ2")), DocResult::Done);
     otherWorkstation(QStringLiteral("CJ2"), 0)->join();
     EXPECT_EQ(otherChanged, 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_checker from jxc_jhd where j_sn='CJ2'")), QStringLiteral("admin"));
@@ -378,7 +378,7 @@ TEST_F(PostCgjhTest, APostingHoldsOffOtherWritersUntilItCommits)
         return got;
     };
     runInTransaction([&] {
-        ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), ApproveResult::Approved);
+        ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
         EXPECT_FALSE(otherMayPost());
     });
     // On PostgreSQL the lock is the server's, and tests running beside this one post too: wait for

@@ -113,7 +113,7 @@ TEST_F(PostCgthTest, ReturnsMoveStockCostPayableCashAndBatches)
             stock("10000001", c.stockBefore, c.cbjBefore);
         returnDoc(QStringLiteral("CT1"), c.lines, c.yfje, c.sfje);
 
-        ASSERT_EQ(approveCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+        ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
 
         EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), c.kcAfter, 1e-6);
         EXPECT_NEAR(number(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), c.kcAfter, 1e-6);
@@ -147,7 +147,7 @@ TEST_F(PostCgthTest, LedgerPricePerBaseUnitKeepsItsFraction)
 {
     stock("10000001", 20, 5);
     returnDoc(QStringLiteral("CT1"), {{"10000001", 2, 12, 5}}, -24, 0);
-    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
     EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='CT1'")), 2.4, 1e-9);
 }
 
@@ -159,7 +159,7 @@ TEST_F(PostCgthTest, TheDifferenceLineGetsItsLedgerRowOnly)
     returnDoc(QStringLiteral("CT1"), {{"10000001", 10, 6}, {"00000000", 1, -2, 0, "", "0000-00"}}, -58, -58);
     execSql(QStringLiteral("update jxc_thsp set g_zhxs=null where g_sn='00000000'"));
 
-    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='CT1' and g_sn='00000000'")), 1);
     EXPECT_NEAR(number(QStringLiteral("select gl_dj from jxc_goodslist where gl_djh='CT1' and g_sn='00000000'")), -2, 1e-6);
     EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='00000000'")), 0, 1e-6);
@@ -189,8 +189,8 @@ TEST_F(PostCgthTest, FailureOrAMissingPartnerLeavesTheReturnPendingAndNothingPos
     const CgthApproval confirmed{30, QStringLiteral("银行"), QStringLiteral("改")};
 
     execSql(QStringLiteral("drop table jxc_kcjs"));
-    ApproveOutcome o = tryApproveCgth(QStringLiteral("CT1"), &confirmed);
-    EXPECT_EQ(o.result, ApproveResult::Failed);
+    DocOutcome o = tryApproveCgth(QStringLiteral("CT1"), &confirmed);
+    EXPECT_EQ(o.result, DocResult::Failed);
     EXPECT_TRUE(o.message.startsWith(failed));
     untouched();
     createTable(QStringLiteral("jxc_kcjs"));
@@ -213,20 +213,20 @@ TEST_F(PostCgthTest, FailureOrAMissingPartnerLeavesTheReturnPendingAndNothingPos
         SCOPED_TRACE(m.sql);
         execSql(QLatin1String(m.sql));
         o = tryApproveCgth(QStringLiteral("CT1"), &confirmed);
-        EXPECT_EQ(o.result, ApproveResult::Failed);
+        EXPECT_EQ(o.result, DocResult::Failed);
         EXPECT_EQ(o.message, failed + m.reason);
         untouched();
         execSql(QLatin1String(m.restore));
     }
 
     // The approver's refund (entered positive), account and remark land with the approval.
-    ASSERT_EQ(tryApproveCgth(QStringLiteral("CT1"), &confirmed).result, ApproveResult::Approved);
+    ASSERT_EQ(tryApproveCgth(QStringLiteral("CT1"), &confirmed).result, DocResult::Done);
     EXPECT_NEAR(number(QStringLiteral("select th_sfje from jxc_thd where gl_djh='CT1'")), -30, 1e-6);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_kmmc from jxc_thd where gl_djh='CT1'")), QStringLiteral("银行"));
     EXPECT_NEAR(number(QStringLiteral("select xj_je from jxc_xjyh where gl_djh='CT1' and xj_kmmc='银行'")), 30, 1e-6);
     EXPECT_NEAR(supplierBalance(), -30, 1e-6);
     // Approving again changes nothing.
-    EXPECT_EQ(approveCgth(QStringLiteral("CT1")), ApproveResult::AlreadyApproved);
+    EXPECT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::AlreadyDone);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='CT1'")), 1);
 }
 
@@ -262,10 +262,10 @@ TEST_F(PostCgthTest, TwoWorkstationsApprovingTheSameReturnPostOnce)
         DbConnection::close(QStringLiteral("ws2"));
     });
     marked.get_future().wait();
-    const ApproveResult mine = approveCgth(QStringLiteral("CT1"));
+    const DocResult mine = approveCgth(QStringLiteral("CT1"));
     other.join();
     EXPECT_EQ(otherChanged, 1);
-    EXPECT_EQ(mine, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(mine, DocResult::AlreadyDone);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_checker from jxc_thd where gl_djh='CT1'")), QStringLiteral("张三"));
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='CT1'")), 0);
     EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 20, 1e-6);

@@ -59,7 +59,7 @@ TEST_F(PostSkdjTest, BackDatedCollectionRecomputesLaterBalancesAndTheJournal)
     execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=''"));
 
     registration(QStringLiteral("SK1"), QStringLiteral("SK"), QStringLiteral("100001"), QStringLiteral("2025-02-01"), 300);
-    ASSERT_EQ(postSkdj(QStringLiteral("SK1")), ApproveResult::Approved);
+    ASSERT_EQ(postSkdj(QStringLiteral("SK1")), DocResult::Done);
 
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select k_ljje from jxc_ysyfk where gl_djh='SK1'")), -300);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select k_ljje from jxc_ysyfk where gl_djh='XS1'")), -200);
@@ -77,13 +77,13 @@ TEST_F(PostSkdjTest, BackDatedCollectionRecomputesLaterBalancesAndTheJournal)
     EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("审核收款，客户：普通客户，金额：300")}), 1);
 
     // Approving again books nothing.
-    EXPECT_EQ(postSkdj(QStringLiteral("SK1")), ApproveResult::AlreadyApproved);
+    EXPECT_EQ(postSkdj(QStringLiteral("SK1")), DocResult::AlreadyDone);
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh='SK1'")), 1);
     EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh='SK1'")), 1);
 
     // A payment: the supplier's balance falls, money goes out.
     registration(QStringLiteral("FK1"), QStringLiteral("FK"), QStringLiteral("100001"), QStringLiteral("2025-03-02"), 12.5);
-    ASSERT_EQ(postFkdj(QStringLiteral("FK1")), ApproveResult::Approved);
+    ASSERT_EQ(postFkdj(QStringLiteral("FK1")), DocResult::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")), -12.5);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select xj_je from jxc_xjyh where gl_djh='FK1' and xj_dlx='付款单'")), -12.5);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select xj_ljje from jxc_xjyh where gl_djh='FK1'")), 337.5);
@@ -133,9 +133,9 @@ TEST_F(PostSkdjTest, TwoWorkstationsApprovingOneCollectionBookItOnce)
         return QSqlQuery(db).exec(QStringLiteral("update jxc_ysyfk_dj set k_check=1, k_checker='张三' where gl_djh='SK1' and coalesce(k_check,0)=0"));
     });
     ASSERT_EQ(other.waitHeld(), QString());
-    const ApproveResult mine = postSkdj(QStringLiteral("SK1"));
+    const DocResult mine = postSkdj(QStringLiteral("SK1"));
     other.join();
-    EXPECT_EQ(mine, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(mine, DocResult::AlreadyDone);
     EXPECT_EQ(getSqlValue(QStringLiteral("select k_checker from jxc_ysyfk_dj where gl_djh='SK1'")), QStringLiteral("张三"));
     EXPECT_EQ(count(QStringLiteral("jxc_ysyfk")), 0);
 }

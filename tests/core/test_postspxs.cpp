@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/dbo.h"
 #include "core/dcomm.h"
 #include "core/posting.h"
@@ -162,10 +164,10 @@ TEST_F(PostSpxsTest, StockAndLedgerRowsOfSalesAndReturns)
         const double xspl = number(QStringLiteral("select g_xspl from jxc_goods where g_sn=?"), {QLatin1String(c.g)});
         if (c.isReturn) {
             customerReturn(djh, {c.line}, 0);
-            ASSERT_EQ(approveXsth(djh), ApproveResult::Approved);
+            ASSERT_EQ(approveXsth(djh), DocResult::Done);
         } else {
             sale(djh, {c.line}, 0);
-            ASSERT_EQ(approveSpxs(djh), ApproveResult::Approved);
+            ASSERT_EQ(approveSpxs(djh), DocResult::Done);
         }
         const std::vector<double> after = stock(c.g);
         for (size_t i = 0; i < after.size(); ++i)
@@ -226,10 +228,10 @@ TEST_F(PostSpxsTest, ReceivableCashInvoiceFreightAndLog)
         const double before = customerBalance();
         if (c.isReturn) {
             customerReturn(djh, {{"10000001", 10, 10, 5}}, c.paid, c.extra);
-            ASSERT_EQ(approveXsth(djh), ApproveResult::Approved);
+            ASSERT_EQ(approveXsth(djh), DocResult::Done);
         } else {
             sale(djh, {{"10000001", 10, 10, 5}}, c.paid, c.jsfs, c.extra);
-            ASSERT_EQ(approveSpxs(djh), ApproveResult::Approved);
+            ASSERT_EQ(approveSpxs(djh), DocResult::Done);
         }
         EXPECT_NEAR(customerBalance() - before, c.balanceChange, 1e-9);
         EXPECT_NEAR(number(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=? and xj_dlx=?"),
@@ -268,7 +270,7 @@ TEST_F(PostSpxsTest, ApprovalBalancesTheReceivedAmountOnTheLines)
 
     // Discount mode: a discount line takes the difference; it has its ledger row only.
     sale(QStringLiteral("XS1"), {{"10000001", 6, 10, 5}, {"10000002", 4, 10, 5, 1, 1, "赠"}}, 0);
-    ASSERT_EQ(approveSpxs(QStringLiteral("XS1"), &confirmed), ApproveResult::Approved);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1"), &confirmed), DocResult::Done);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_note from jxc_lsxsd where gl_djh='XS1'")).size(), 100);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_yhje from jxc_lsxsd where gl_djh='XS1'")), 10);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh='XS1' and g_sn='00000000'")), -10);
@@ -282,7 +284,7 @@ TEST_F(PostSpxsTest, ApprovalBalancesTheReceivedAmountOnTheLines)
     csXsjgts = QStringLiteral("0");
     sale(QStringLiteral("XS2"), {{"10000001", 6, 10, 5}, {"10000001", 4, 10, 5}, {"10000002", 1, 5, 5, 1, 1, "赠"}}, 0);
     confirmed.sfje = 95;
-    ASSERT_EQ(approveSpxs(QStringLiteral("XS2"), &confirmed), ApproveResult::Approved);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS2"), &confirmed), DocResult::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh='XS2'")), 95);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh='XS2' and t_zp<>''")), 5);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh='XS2'")), 95);
@@ -294,18 +296,18 @@ TEST_F(PostSpxsTest, ApprovalBalancesTheReceivedAmountOnTheLines)
     back.refund = 20;
     back.kmmc = QStringLiteral("现金");
     customerReturn(QStringLiteral("XT1"), {{"10000001", 2, 10, 5}}, 0);
-    ASSERT_EQ(approveXsth(QStringLiteral("XT1"), &back), ApproveResult::Approved);
+    ASSERT_EQ(approveXsth(QStringLiteral("XT1"), &back), DocResult::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh='XT1'")), -20);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select xj_je from jxc_xjyh where gl_djh='XT1'")), -20);
     EXPECT_DOUBLE_EQ(customerBalance(), 0);
-    EXPECT_EQ(approveXsth(QStringLiteral("XT1"), &back), ApproveResult::AlreadyApproved);
+    EXPECT_EQ(approveXsth(QStringLiteral("XT1"), &back), DocResult::AlreadyDone);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='XT1'")), 1);
 
     // A return's discount line has its ledger row only, as in purchase returns.
     const std::vector<double> before = stock("10000001");
     customerReturn(QStringLiteral("XT2"), {{"10000001", 1, 10, 5}, {"00000000", 0, 0, 0}}, 8);
     execSql(QStringLiteral("update jxc_xsthsp set th_zje=-2, th_je=-2 where g_sn='00000000'"));
-    ASSERT_EQ(approveXsth(QStringLiteral("XT2")), ApproveResult::Approved);
+    ASSERT_EQ(approveXsth(QStringLiteral("XT2")), DocResult::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select gl_je from jxc_goodslist where gl_djh='XT2' and g_sn='00000000'")), 2);
     EXPECT_EQ(count(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn='00000000' and (kc_sl<>0 or kc_zsl<>0 or kc_xssl<>0)")), 0);
     EXPECT_EQ(count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn='00000000'")), 0);
@@ -321,7 +323,7 @@ TEST_F(PostSpxsTest, BackDatedSaleRecomputesLaterLedgerRowsAndBalances)
     execSql(QStringLiteral("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, gl_djh) values "
                            "('kh', '100001', '2025-04-01', 40, 0, 0, 0, 40, 'XS9')"));
     sale(QStringLiteral("XS1"), {{"10000001", 5, 10, 5}}, 20);
-    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), ApproveResult::Approved);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
     // The receipt now follows the sale: 0 - 5 + 10.
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select gl_sqsl from jxc_goodslist where gl_djh='CJ9'")), -5);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select gl_kc from jxc_goodslist where gl_djh='CJ9'")), 5);
@@ -351,13 +353,13 @@ TEST_F(PostSpxsTest, FailureLeavesNoTraceAndTellsTheOperator)
 
     // The last step fails after stock, ledgers and money were written.
     execSql(QStringLiteral("drop table jxc_kcjs"));
-    EXPECT_EQ(approveSpxsAndReport(QStringLiteral("XS1")), ApproveResult::Failed);
-    EXPECT_EQ(approveXsthAndReport(QStringLiteral("XT1")), ApproveResult::Failed);
+    const DocOutcome sale = approveDocument(spxsKind(), QStringLiteral("XS1"));
+    const DocOutcome back = approveDocument(xsthKind(), QStringLiteral("XT1"));
+    EXPECT_EQ(sale.result, DocResult::Failed);
+    EXPECT_EQ(back.result, DocResult::Failed);
     untouched();
-    ASSERT_EQ(prompt->entries.size(), 2);
-    EXPECT_EQ(prompt->entries[0].title, QStringLiteral("系统提示"));
-    EXPECT_TRUE(prompt->entries[0].text.startsWith(failed));
-    EXPECT_TRUE(prompt->entries[1].text.startsWith(QStringLiteral("销售退货单“XT1”审核失败")));
+    EXPECT_TRUE(sale.message.startsWith(failed));
+    EXPECT_TRUE(back.message.startsWith(QStringLiteral("销售退货单“XT1”审核失败")));
     createTable(QStringLiteral("jxc_kcjs"));
 
     // The till posts inside its own payment: when the payment fails afterwards, the sale goes too.
@@ -387,18 +389,17 @@ TEST_F(PostSpxsTest, FailureLeavesNoTraceAndTellsTheOperator)
     };
     for (const Missing& m : missing) {
         SCOPED_TRACE(m.sql);
-        prompt->clear();
         execSql(QLatin1String(m.sql));
-        EXPECT_EQ(approveSpxsAndReport(QStringLiteral("XS1")), ApproveResult::Failed);
+        const DocOutcome o = approveDocument(spxsKind(), QStringLiteral("XS1"), {.skipBarrier = true, .answeredAll = true});
+        EXPECT_EQ(o.result, DocResult::Failed);
         untouched();
-        EXPECT_EQ(prompt->texts(), QStringList{failed + m.reason});
+        EXPECT_EQ(o.message, failed + m.reason);
         execSql(QLatin1String(m.restore));
     }
-    prompt->clear();
-    EXPECT_EQ(approveXsthAndReport(QStringLiteral("XT9")), ApproveResult::Failed);
-    EXPECT_EQ(prompt->texts(),
-              QStringList{QStringLiteral("销售退货单“XT9”审核失败，单据、库存和账务都没有改变：\r\n\r\n销售退货单“XT9”不存在！")});
-    EXPECT_EQ(approveSpxsAndReport(QStringLiteral("XS1")), ApproveResult::Approved);
+    const DocOutcome gone = approveDocument(xsthKind(), QStringLiteral("XT9"));
+    EXPECT_EQ(gone.result, DocResult::Failed);
+    EXPECT_EQ(gone.message, QStringLiteral("销售退货单“XT9”审核失败，单据、库存和账务都没有改变：\r\n\r\n销售退货单“XT9”不存在！"));
+    EXPECT_EQ(approveDocument(spxsKind(), QStringLiteral("XS1")).result, DocResult::Done);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 1);
 }
 
@@ -418,15 +419,15 @@ TEST_F(PostSpxsTest, TwoWorkstationsApprovingTheSameSalePostOnce)
     };
     auto other = otherWorkstation(QStringLiteral("XS1"), 300);
     ASSERT_EQ(other->waitHeld(), QString());
-    const ApproveResult mine = approveSpxs(QStringLiteral("XS1"));
+    const DocResult mine = approveSpxs(QStringLiteral("XS1"));
     other->join();
     EXPECT_EQ(otherChanged, 1);
-    EXPECT_EQ(mine, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(mine, DocResult::AlreadyDone);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("张三"));
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='XS1'")), 0);
 
     // This workstation first: the other one finds nothing left to approve.
-    ASSERT_EQ(approveSpxs(QStringLiteral("XS2")), ApproveResult::Approved);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS2")), DocResult::Done);
     otherWorkstation(QStringLiteral("XS2"), 0)->join();
     EXPECT_EQ(otherChanged, 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh='XS2'")), QStringLiteral("admin"));

@@ -229,7 +229,7 @@ TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)
     insertRow("jxc_jhd", {{"j_sn", "CJ1"}, {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"}, {"j_jhrq", day(-5)}, {"j_yfje", 500},
                           {"j_sfje", 100}, {"j_jsfs", 1}, {"j_kmmc", "现金"}, {"j_status", 0}, {"j_yhje", 0}, {"j_note", "备注"},
                           {"a_name", "admin"}, {"j_sn2", ""}, {"j_yf", 0}, {"j_bzf", 0}, {"j_yffs", ""}, {"j_fpje", 0}, {"j_fpno", ""}, {"j_hkje", 0}});
-    ASSERT_EQ(approveCgjh("CJ1"), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh("CJ1"), DocResult::Done);
     const double owed = supplierBalance();
     EXPECT_DOUBLE_EQ(owed, 400);
 

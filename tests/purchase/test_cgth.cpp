@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/comm.h"
 #include "core/formats.h"
 #include "core/user2.h"
@@ -159,7 +161,7 @@ TEST_F(CgthTest, PickerAndEditorGatherAReturnWhoseApprovalPostsAndMarksItsNotice
     insertRow(QStringLiteral("jxc_thd"), {{"gl_djh", djh}, {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"},
                                           {"th_thrq", today}, {"th_yfje", -24}, {"th_sfje", -24}, {"th_jsfs", 1},
                                           {"th_kmmc", "现金"}, {"th_status", 0}, {"a_name", "admin"}, {"th_note", ""}});
-    ASSERT_EQ(checkDjCgth(djh), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(djh), DocResult::Done);
     EXPECT_NEAR(number(QStringLiteral("select gl_sl from jxc_goodslist where gl_djh=? and gl_flag='ct'"), {djh}), -4, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select gl_je from jxc_goodslist where gl_djh=?"), {djh}), -24, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='P1'")), 16, 1e-9);
@@ -289,7 +291,7 @@ TEST_F(CgthTest, ApproveAllPostsTheReturnsWhoseBatchesSufficeAndReportsTheRest)
         numbers << saveCgth(djh, h, false);
     }
     EXPECT_EQ(getSqlValue(cgthPendingLinesSql(), {numbers[1]}), numbers[1]);
-    const ApproveAllOutcome o = approveAllCgth(numbers, [](const QString&) { return true; });
+    const ApproveAllOutcome o = approveAllDocuments(cgthKind(), numbers, [](const QString&) { return true; });
     EXPECT_EQ(o.approved, 1);
     ASSERT_EQ(o.messages.size(), 1);
     EXPECT_TRUE(o.messages[0].text.endsWith(QStringLiteral("不能退货！"))) << o.messages[0].text.toStdString();

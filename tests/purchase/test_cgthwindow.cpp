@@ -91,7 +91,7 @@ protected:
                                               {"a_name", "admin"}, {"j_sn2", ""},        {"j_yf", 0},         {"j_bzf", 0},
                                               {"j_yffs", ""},      {"j_fpje", 60},       {"j_fpno", "FP9"},   {"j_th", 0},
                                               {"j_hkje", 0}});
-        ASSERT_EQ(checkDj(jSn), ApproveResult::Approved);
+        ASSERT_EQ(approveCgjh(jSn), DocResult::Done);
     }
     QString receiptMark(const QString& jSn)
     {

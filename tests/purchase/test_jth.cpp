@@ -30,8 +30,8 @@ protected:
         // current stock.
         receipt(QStringLiteral("CJ0"), QStringLiteral("2025-01-05"), {{"10000001", 10, 4, "B0"}}, 40);
         receipt(QStringLiteral("CJ9"), QStringLiteral("2025-06-20"), {{"10000001", 5, 6, "B9"}, {"10000002", 3, 7, ""}}, 0);
-        ASSERT_EQ(checkDj(QStringLiteral("CJ0")), ApproveResult::Approved);
-        ASSERT_EQ(checkDj(QStringLiteral("CJ9")), ApproveResult::Approved);
+        ASSERT_EQ(approveCgjh(QStringLiteral("CJ0")), DocResult::Done);
+        ASSERT_EQ(approveCgjh(QStringLiteral("CJ9")), DocResult::Done);
     }
 
     struct Line {
@@ -81,7 +81,7 @@ protected:
                    {"k_fkfs", "银行"}, {"k_sfje", amount}, {"k_yhje", 0}, {"k_qcje", 0}, {"k_yfje", 0}, {"k_type", "ghs"},
                    {"k_djlx", "FK"}, {"k_djtxt", "单据付款"}, {"k_note", QStringLiteral("单据【") + djh + QStringLiteral("】付款 ")},
                    {"k_flag", -1}, {"gl_djh2", djh}, {"k_check", 0}});
-        ASSERT_EQ(postFkdj(fk), ApproveResult::Approved);
+        ASSERT_EQ(postFkdj(fk), DocResult::Done);
         execSql(QStringLiteral("update jxc_jhd set j_hkje=j_hkje+? where j_sn=?"), {amount, djh});
     }
 
@@ -103,7 +103,7 @@ protected:
         });
     }
 
-    UnCheckOutcome unCheck(const QString& djh, JthView view = JthView::Documents, bool stockAnswer = true)
+    DocOutcome unCheck(const QString& djh, JthView view = JthView::Documents, bool stockAnswer = true)
     {
         return unCheckDocument(view, djh, [](const QString&) { return true; }, [&](const QString&) { return stockAnswer; });
     }
@@ -118,7 +118,7 @@ protected:
     int logRows() { return count(QStringLiteral("jxc_log")); }
 };
 
-using R = UnCheckOutcome::Result;
+using R = DocResult;
 
 // Rolls a case's arrangement back.
 struct Undo {};
@@ -134,13 +134,13 @@ TEST_F(JthTest, ReceiptRoundTripWithBatchPaymentInvoiceFreightAndPaymentOnAnothe
     const QStringList before = state();
     const int logBefore = logRows();
 
-    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
     payDocument(QStringLiteral("CJ1"), QStringLiteral("FK1"), 20);
     ASSERT_NE(state(), before);
     ASSERT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_kmmc='银行'")), 1);
 
-    const UnCheckOutcome o = unCheck(QStringLiteral("CJ1"));
-    ASSERT_EQ(o.result, R::Reversed) << o.message.toStdString();
+    const DocOutcome o = unCheck(QStringLiteral("CJ1"));
+    ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
     EXPECT_EQ(state(), before);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
     EXPECT_EQ(number(QStringLiteral("select j_hkje from jxc_jhd where j_sn='CJ1'")), 0);
@@ -152,11 +152,11 @@ TEST_F(JthTest, ReturnRoundTripPutsGoodsBackAndRaisesPurchaseCount)
 {
     returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 4, 4, 16);
     const QStringList before = state();
-    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
     const double cgpl = number(QStringLiteral("select g_cgpl from jxc_goods where g_sn='10000001'"));
 
-    const UnCheckOutcome o = unCheck(QStringLiteral("CT1"));
-    ASSERT_EQ(o.result, R::Reversed) << o.message.toStdString();
+    const DocOutcome o = unCheck(QStringLiteral("CT1"));
+    ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
     EXPECT_EQ(state(), before);
     EXPECT_EQ(number(QStringLiteral("select g_cgpl from jxc_goods where g_sn='10000001'")), cgpl + 1);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh='CT1'")), QStringLiteral("0"));
@@ -166,9 +166,9 @@ TEST_F(JthTest, ReturnRoundTripPutsGoodsBackAndRaisesPurchaseCount)
 TEST_F(JthTest, RefusalsWriteNothing)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
-    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
     returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 1, 4, 0);
-    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
     const auto pd = [] { return checkPdForUnCheck(QStringLiteral("CJ1")); };
     const auto tkcsl = [] { return checkTkcsl(QStringLiteral("CJ1"), QStringLiteral("100001"), QStringLiteral("CJ")); };
     const auto text = [](const QString& t) { return [t] { return t; }; };
@@ -202,7 +202,7 @@ TEST_F(JthTest, RefusalsWriteNothing)
              execSql(QStringLiteral("update jxc_tkc set t_sl=2 where t_ph='B1'"));
          }, "CJ1", JthView::Documents, false, R::Cancelled, text({})},
         {"already pending", [] { execSql(QStringLiteral("update jxc_jhd set j_status=0 where j_sn='CJ1'")); }, "CJ1",
-         JthView::Documents, true, R::AlreadyPending, text({})},
+         JthView::Documents, true, R::AlreadyDone, text({})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,7 +214,7 @@ TEST_F(JthTest, RefusalsWriteNothing)
                 ASSERT_TRUE(c.result != R::Refused || !expected.isEmpty());
                 const QStringList before = state();
                 const int logBefore = logRows();
-                const UnCheckOutcome o = unCheck(QString::fromLatin1(c.djh), c.view, c.stockAnswer);
+                const DocOutcome o = unCheck(QString::fromLatin1(c.djh), c.view, c.stockAnswer);
                 EXPECT_EQ(o.result, c.result);
                 EXPECT_EQ(o.message, expected);
                 EXPECT_EQ(state(), before);
@@ -229,14 +229,14 @@ TEST_F(JthTest, RefusalsWriteNothing)
     // Negative stock allowed and confirmed: the receipt is reversed, its batch goes below zero.
     csKc = QStringLiteral("1");
     execSql(QStringLiteral("update jxc_tkc set t_sl=2 where t_ph='B1'"));
-    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Reversed);
+    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Done);
     EXPECT_EQ(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='B1'")), -8);
 }
 
 TEST_F(JthTest, TwoWorkstationsUnApprovingReverseOnce)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
-    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
     const QStringList approved = state();
     // The other workstation has just set the receipt pending and is still reversing it.
     OtherWorkstation other(*this, [](QSqlDatabase& db) {
@@ -244,9 +244,9 @@ TEST_F(JthTest, TwoWorkstationsUnApprovingReverseOnce)
     }, kPostingLockKey, 400);
     ASSERT_EQ(other.waitHeld(), QString());
     const int logBefore = logRows();
-    const UnCheckOutcome o = unCheck(QStringLiteral("CJ1"));
+    const DocOutcome o = unCheck(QStringLiteral("CJ1"));
     other.join();
-    EXPECT_EQ(o.result, R::AlreadyPending);
+    EXPECT_EQ(o.result, R::AlreadyDone);
     // Only the other workstation's reversal may take the stock: this one took nothing.
     EXPECT_EQ(state(), approved);
     EXPECT_EQ(logRows(), logBefore);
@@ -256,7 +256,7 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
 {
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}, {"00000000", 1, -2, ""}}, 30,
             {{"j_fpje", 53}, {"j_fpno", "FP1"}, {"j_note", "到货"}});
-    ASSERT_EQ(checkDj(QStringLiteral("CJ1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
 
     EXPECT_EQ(zdthRefusal(QStringLiteral("CT1")), QStringLiteral("单据CT1不能退货，只有“CJ”开头的单据才能退货！"));
     EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QString());
@@ -285,14 +285,14 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
     // receipt can still be un-approved.
     execSql(QStringLiteral("update jxc_jhd set j_th=1, j_dhdid=? where j_sn='CJ1'"), {p.number});
     EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Reversed);
+    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Done);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1"));
 }
 
 TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)
 {
     returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 1, 4, 0);
-    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
     const auto column = [](const QString& sql, const QVariantList& params, int c) {
         QStringList out;
         QSqlQuery& q = openSelect(sql, params);

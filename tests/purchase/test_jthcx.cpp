@@ -32,7 +32,7 @@ protected:
                                "jh_taxje, t_ph, t_yxq, t_scrq, t_mjph, a_name, dw_name) values ('CJ0', '10000001', 20, 20, 5, 100, 100, 1, "
                                "1, 0, 5, 0, 'P0', '2027-06', '2025-01-01', '', 'admin', '盒')"));
         header(QStringLiteral("CJ0"), day0(), 100, 100);
-        ASSERT_EQ(checkDj(QStringLiteral("CJ0")), ApproveResult::Approved);
+        ASSERT_EQ(approveCgjh(QStringLiteral("CJ0")), DocResult::Done);
     }
 
     // The day of the first receipt; the documents under test share its month row.
@@ -148,7 +148,7 @@ TEST_F(JthcxTest, AReturnComesBackThroughTheQuery)
                                           {"th_status", 0}, {"th_note", ""}, {"a_name", "admin"}, {"th_fpje", 0}, {"th_fpno", ""},
                                           {"th_hkje", 0}});
     const QStringList before = state();
-    ASSERT_EQ(checkDjCgth(QStringLiteral("CT1")), ApproveResult::Approved);
+    ASSERT_EQ(approveCgth(QStringLiteral("CT1")), DocResult::Done);
 
     TF_Jthcx& q = query();
     ASSERT_TRUE(selectDocument(QStringLiteral("CT1")));

@@ -204,7 +204,7 @@ TEST_F(CgjhPendingTest, AReceiptApprovedElsewhereIsNeitherChangedNorDeleted)
     const QString n = enterReceipt({{QStringLiteral("6901001"), 2, 5.5, {}, QStringLiteral("2027-01")}});
     w.btnSearch2Click();
     ASSERT_EQ(w.pendingNumber(), n);
-    ASSERT_EQ(checkDj(n), ApproveResult::Approved);  // another workstation
+    ASSERT_EQ(approveCgjh(n), DocResult::Done);  // another workstation
 
     prompt->answers = {Answer::Yes};
     w.btnDelDjClick();
@@ -214,7 +214,7 @@ TEST_F(CgjhPendingTest, AReceiptApprovedElsewhereIsNeitherChangedNorDeleted)
     EXPECT_THROW(deletePendingLine(getSqlValue(QStringLiteral("select id from jxc_jhsp")).toLongLong(), n), DbError);
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {n}), 1);
     // Approving it again posts nothing.
-    EXPECT_EQ(checkDj(n), ApproveResult::AlreadyApproved);
+    EXPECT_EQ(approveCgjh(n), DocResult::AlreadyDone);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 1);
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/datamodule.h"
@@ -161,10 +163,10 @@ TEST(PendingRaceStation, DISABLED_ApprovesOrChanges)
         for (const QString& djh : numbers) {
             // The other workstation changes the document meanwhile, and goes on while it is approved.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            const ApproveOutcome o = isSale(djh) ? tryCheckDjXs(djh) : tryCheckDjXsth(djh);
-            if (o.result == ApproveResult::Approved)
+            const DocOutcome o = isSale(djh) ? approveDocument(spxsKind(), djh) : approveDocument(xsthKind(), djh);
+            if (o.result == DocResult::Done)
                 ++done;
-            else if (o.result == ApproveResult::Failed && !headerExists(djh))
+            else if (o.result == DocResult::Failed && !headerExists(djh))
                 ++refused;  // deleted on the other workstation first
             else
                 unexpected << djh + QStringLiteral(": ") + o.message;

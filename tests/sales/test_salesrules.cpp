@@ -1,6 +1,8 @@
 #include <QDate>
 #include <memory>
 
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dbo.h"
@@ -241,7 +243,7 @@ TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
     }
     // The second sale wants more of its batch than there is.
     execSql(QStringLiteral("update jxc_lsxssp set ls_sl=50, ls_zsl=50 where gl_djh=?"), {numbers[1]});
-    const ApproveAllOutcome out = approveAllSales(numbers, [](const QString&) { return true; });
+    const ApproveAllOutcome out = approveAllDocuments(spxsKind(), numbers, [](const QString&) { return true; });
     EXPECT_EQ(out.approved, 2);
     ASSERT_EQ(out.messages.size(), 1);
     EXPECT_TRUE(out.messages[0].text.contains(QStringLiteral("库存不足")));
@@ -254,8 +256,9 @@ TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
     EXPECT_THROW(deletePendingSale(numbers[0]), DbError);
 }
 
-// "审核全部" tests the stocktake barrier for each sale at its turn: a stocktake entered elsewhere
-// while the second sale is being approved refuses the third, once, and the first two post.
+// "审核全部" tests the stocktake barrier for each sale when its approval really runs: a stocktake
+// entered elsewhere while the operator answers the second sale's question refuses that sale and the
+// third, each once, and only the first posts.
 TEST_F(SalesRulesTest, ApproveAllRefusesOnlyTheSalesMetAfterAStocktakeAppears)
 {
     csKc = QStringLiteral("1");
@@ -267,17 +270,19 @@ TEST_F(SalesRulesTest, ApproveAllRefusesOnlyTheSalesMetAfterAStocktakeAppears)
     // The second sale wants more of its batch than there is, so its approval asks.
     execSql(QStringLiteral("update jxc_lsxssp set ls_sl=50, ls_zsl=50 where gl_djh=?"), {numbers[1]});
     const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    const ApproveAllOutcome out = approveAllSales(numbers, [&](const QString&) {
+    const ApproveAllOutcome out = approveAllDocuments(spxsKind(), numbers, [&](const QString&) {
         execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_rq,pd_status,ck_sn) values ('PD1',?,0,'100001')"), {tomorrow});
         return true;
     });
-    EXPECT_EQ(out.approved, 2);
-    ASSERT_EQ(out.messages.size(), 1);
-    EXPECT_TRUE(out.messages[0].text.startsWith(QStringLiteral("还有未审核的库存盘点单"))) << out.messages[0].text.toStdString();
-    EXPECT_FALSE(out.messages[0].error);
+    EXPECT_EQ(out.approved, 1);
+    ASSERT_EQ(out.messages.size(), 2);
+    for (const ApproveAllOutcome::Notice& m : out.messages) {
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("还有未审核的库存盘点单"))) << m.text.toStdString();
+        EXPECT_FALSE(m.error);
+    }
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {numbers[i]}), i < 2 ? 1 : 0) << i;
-    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {numbers[2]}), 0);
+        EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {numbers[i]}), i < 1 ? 1 : 0) << i;
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh in (?,?)"), {numbers[1], numbers[2]}), 0);
 }
 
 TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
@@ -304,16 +309,16 @@ TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
 TEST_F(SalesRulesTest, TwoWorkstationsApprovingOneSalePostOnce)
 {
     const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
-    ApproveResult other = ApproveResult::Failed;
+    DocResult other = DocResult::Failed;
     OtherWorkstation ws(*this, [&](QSqlDatabase& db) {
-        other = markSpxsApproved(db, djh, QStringLiteral("张三"), today) == 1 ? ApproveResult::Approved : ApproveResult::AlreadyApproved;
+        other = markSpxsApproved(db, djh, QStringLiteral("张三"), today) == 1 ? DocResult::Done : DocResult::AlreadyDone;
         return true;
     });
     ASSERT_EQ(ws.waitHeld(), QString());
-    const ApproveOutcome mine = tryCheckDjXs(djh);
+    const DocOutcome mine = approveDocument(spxsKind(), djh);
     ws.join();
-    EXPECT_EQ(other, ApproveResult::Approved);
-    EXPECT_EQ(mine.result, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(other, DocResult::Done);
+    EXPECT_EQ(mine.result, DocResult::AlreadyDone);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {djh}), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_checker from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("张三"));
 }

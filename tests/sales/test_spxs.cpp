@@ -134,7 +134,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
         auto* c = qobject_cast<TF_Spxs_Check*>(&d);
         if (c)
             shot(*c, QStringLiteral("4-check"));
-        return c && c->btnOKClick() == ApproveResult::Approved ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     w.checkPendingClick();
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_status || ls_checker from jxc_lsxsd where gl_djh=?"), {number}), QStringLiteral("1admin"));

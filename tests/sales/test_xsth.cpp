@@ -125,7 +125,7 @@ protected:
                 checkShown = c->lyfje->text();
                 c->tsfje->setValue(refund);
                 shot(*c, QStringLiteral("xsth-4-check"));
-                return c->btnOKClick() == ApproveResult::Approved ? QDialog::Accepted : QDialog::Rejected;
+                return c->btnOKClick() == DocResult::Done ? QDialog::Accepted : QDialog::Rejected;
             }
             return QDialog::Rejected;
         };

@@ -1,5 +1,7 @@
 #include <QDate>
 
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
 #include "core/dockind.h"
@@ -248,21 +250,21 @@ TEST_F(XsthRulesTest, ApprovalMarksItsNoticeLinesAndLocksTheReturnPostingOnce)
     execSql(QStringLiteral("update jxc_xsthsp set gl_djh2='XZ2501010001', id2=8 where gl_djh=?"), {djh});
     const QString saved = saveXsth(djh, header(20, 20), false);
 
-    ApproveResult other = ApproveResult::Failed;
+    DocResult other = DocResult::Failed;
     OtherWorkstation ws(*this, [&](QSqlDatabase& db) {
-        other = markXsthApproved(db, saved, QStringLiteral("张三"), today) == 1 ? ApproveResult::Approved : ApproveResult::AlreadyApproved;
+        other = markXsthApproved(db, saved, QStringLiteral("张三"), today) == 1 ? DocResult::Done : DocResult::AlreadyDone;
         return true;
     });
     ASSERT_EQ(ws.waitHeld(), QString());
-    EXPECT_EQ(tryCheckDjXsth(saved).result, ApproveResult::AlreadyApproved);
+    EXPECT_EQ(approveDocument(xsthKind(), saved).result, DocResult::AlreadyDone);
     ws.join();
-    EXPECT_EQ(other, ApproveResult::Approved);
+    EXPECT_EQ(other, DocResult::Done);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {saved}), 0);
 
     // Back to pending, then approved by "审核全部": posted once, exactly the named notice line marked.
     execSql(QStringLiteral("update jxc_xsthd set th_status=0 where gl_djh=?"), {saved});
-    EXPECT_EQ(approveAllXsth({saved}).approved, 1);
-    EXPECT_EQ(checkDjXsth(saved), ApproveResult::AlreadyApproved);
+    EXPECT_EQ(approveAllDocuments(xsthKind(), {saved}, {}).approved, 1);
+    EXPECT_EQ(approveXsth(saved), DocResult::AlreadyDone);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {saved}), 1);
     EXPECT_EQ(column(QStringLiteral("select id2 from jxc_xsthtzsp where t_sele=1"), {}), QStringList{QStringLiteral("8")});
 

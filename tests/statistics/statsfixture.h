@@ -72,7 +72,7 @@ protected:
                                               {"j_kmmc", "现金"},  {"j_status", 0},   {"j_yhje", 0},     {"j_note", ""},
                                               {"a_name", "admin"}, {"j_sn2", ""},     {"j_yf", 0},       {"j_bzf", 0},
                                               {"j_yffs", ""},      {"j_fpje", 0},     {"j_fpno", ""}});
-        ASSERT_EQ(approveCgjh(sn), ApproveResult::Approved);
+        ASSERT_EQ(approveCgjh(sn), DocResult::Done);
     }
 
     // An approved purchase return to the supplier.
@@ -92,7 +92,7 @@ protected:
                                               {"th_thrq", date},  {"th_yfje", -total}, {"th_sfje", 0},      {"th_jsfs", 1},
                                               {"th_kmmc", "现金"}, {"th_status", 0},    {"th_note", ""},     {"a_name", "admin"},
                                               {"th_fpje", 0},     {"th_fpno", ""},     {"th_hkje", 0},      {"th_qk", 0}});
-        ASSERT_EQ(approveCgth(sn), ApproveResult::Approved);
+        ASSERT_EQ(approveCgth(sn), DocResult::Done);
     }
 
     // A sale to the customer, approved unless `pending`.
@@ -114,7 +114,7 @@ protected:
                                                 {"a_name", "admin"}, {"gl_djh2", ""},     {"ls_yf", 0},      {"ls_bzf", 0},
                                                 {"ls_yffs", ""},     {"ls_fpje", 0},      {"ls_fpno", ""}});
         if (!pending) {
-            ASSERT_EQ(approveSpxs(sn), ApproveResult::Approved);
+            ASSERT_EQ(approveSpxs(sn), DocResult::Done);
         }
     }
 
@@ -136,7 +136,7 @@ protected:
                                                 {"th_kmmc", "现金"}, {"th_status", 0},     {"th_note", ""},     {"a_name", "admin"},
                                                 {"th_fpje", 0},      {"th_fpno", ""}});
         if (!pending) {
-            ASSERT_EQ(approveXsth(sn), ApproveResult::Approved);
+            ASSERT_EQ(approveXsth(sn), DocResult::Done);
         }
     }
 

@@ -109,8 +109,8 @@ TEST_F(KcdbRulesTest, BasketBecomesTheEntrysLinesWithTheBatchVerbatim)
 
     // The batch with a quote in it is found again at approval: it is not reported short.
     ASSERT_EQ(saveTransfer(shown, header), shown);
-    const StockPostingOutcome o = approveStockDoc(transferPosting(), shown);
-    ASSERT_EQ(o.result, StockPostingOutcome::Result::Done) << o.message.toStdString();
+    const DocOutcome o = approveStockDoc(transferPosting(), shown);
+    ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
     EXPECT_NEAR(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where ck_sn='100001' and t_ph=?"), {QStringLiteral("B'2")})
                     .toDouble(),
                 17, 1e-9);
@@ -163,7 +163,7 @@ TEST_F(KcdbRulesTest, PendingLinesCannotChangeOnceTheDocumentIsApproved)
     updateTransferLine(id, line(4), shown);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select db_sl from jxc_dbsp where id=?"), {id}).toDouble(), 4, 1e-9);
 
-    ASSERT_EQ(approveStockDoc(transferPosting(), shown).result, StockPostingOutcome::Result::Done);
+    ASSERT_EQ(approveStockDoc(transferPosting(), shown).result, DocResult::Done);
     EXPECT_THROW(updateTransferLine(id, line(5), shown), DbError);
     addTransferBasketRow(line(1));
     EXPECT_THROW(confirmTransferBasket(shown, header.date, true), DbError);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using R = StockPostingOutcome::Result;
+using R = DocResult;
 
 const QString kMain = QStringLiteral("100001");
 
@@ -120,7 +120,7 @@ TEST_F(StocktakeTest, DifferencesPostAndTheirSumIsOneIncomeOrExpense)
         const QString djh = QStringLiteral("PD2502101000%1").arg(++n);
         sheet(djh, c.counts);
         const QStringList before = snapshot();
-        const StockPostingOutcome o = approveStockDoc(stocktakePosting(), djh);
+        const DocOutcome o = approveStockDoc(stocktakePosting(), djh);
         ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
 
         QSqlQuery& q = openSelect(QStringLiteral("select a.g_sn,a.gl_sl,a.gl_zje,a.gl_dj,a.gl_sysl,a.ghs_name,a.gl_flag,a.ck_name,a.u_name,"
@@ -216,7 +216,7 @@ TEST_F(StocktakeTest, ApproveThenReverseRestoresEveryTable)
     EXPECT_NEAR(number(QStringLiteral("select js_zje from jxc_kcjs where js_rq='2025-02' and ck_sn=?"), {kMain}) - jsZje, -30, 1e-9);
 
     ASSERT_EQ(getPdMsg2(QStringLiteral("PD25021010001"), QStringLiteral("2025-02-10")), QString());
-    const StockPostingOutcome back = reverseStockDoc(stocktakePosting(), QStringLiteral("PD25021010001"));
+    const DocOutcome back = reverseStockDoc(stocktakePosting(), QStringLiteral("PD25021010001"));
     ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh='PD25021010001'")), 0);
@@ -230,7 +230,7 @@ TEST_F(StocktakeTest, MissingGoodsOrWarehouseIsRefusedAndNothingIsMarked)
 {
     stocked(QStringLiteral("10000001"), 10, 2);
     sheet(QStringLiteral("PD25021010001"), {{QStringLiteral("10000001"), 9, 10, 2}, {QStringLiteral("10000099"), 1, 0, 0}});
-    StockPostingOutcome o = approveStockDoc(stocktakePosting(), QStringLiteral("PD25021010001"));
+    DocOutcome o = approveStockDoc(stocktakePosting(), QStringLiteral("PD25021010001"));
     EXPECT_EQ(o.result, R::Refused);
     EXPECT_EQ(o.message, QStringLiteral("库存盘点单“PD25021010001”中的商品（编号：10000099）已不存在，不能审核！"));
     sheet(QStringLiteral("PD25021010002"), {{QStringLiteral("10000001"), 9, 10, 2}}, QStringLiteral("2025-02-10"), 0,
@@ -268,7 +268,7 @@ TEST_F(StocktakeTest, TwoWorkstationsApproveAndReverseOnce)
             return QSqlQuery(db).exec(QStringLiteral("update jxc_kcpd set pd_status=0 where gl_djh='PD25021010001' and pd_status=1"));
         }, kPostingLockKey, 400);
         ASSERT_EQ(other.waitHeld(), QString());
-        const StockPostingOutcome o = reverseStockDoc(stocktakePosting(), QStringLiteral("PD25021010001"));
+        const DocOutcome o = reverseStockDoc(stocktakePosting(), QStringLiteral("PD25021010001"));
         other.join();
         EXPECT_EQ(o.result, R::AlreadyDone);
     }

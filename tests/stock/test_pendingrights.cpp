@@ -39,7 +39,7 @@ protected:
 
         // Of each kind one approved today and one pending.
         const QString approvedTransfer = transfer(3);
-        ASSERT_EQ(approveStockDoc(transferPosting(), approvedTransfer).result, StockPostingOutcome::Result::Done);
+        ASSERT_EQ(approveStockDoc(transferPosting(), approvedTransfer).result, DocResult::Done);
         ASSERT_EQ(approveStocktake(stocktake()), QString());
         stocktake();
         transfer(2);

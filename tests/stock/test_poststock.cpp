@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "core/approval.h"
+#include "core/dockinds.h"
 #include "core/dcomm.h"
 #include "core/dockind.h"
 #include "core/goodslist.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-using R = StockPostingOutcome::Result;
+using R = DocResult;
 
 const QString kMain = QStringLiteral("100001");
 const QString kBranch = QStringLiteral("100003");
@@ -141,7 +143,7 @@ TEST_F(PostStockTest, ReceivingWarehouseTakesTheRoundedAverageAndTheSourceKeepsI
     }
     transfer(QStringLiteral("DB25021010001"), kMain, kBranch, lines);
 
-    const StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    const DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
     ASSERT_EQ(out.result, R::Done) << out.message.toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.g);
@@ -236,7 +238,7 @@ TEST_F(PostStockTest, ApproveThenReverseRestoresEveryTable)
         const QList<double> costsBefore = costs();
         ASSERT_EQ(approveStockDoc(transferPosting(), djh).result, R::Done);
         EXPECT_NE(snapshot(), before);
-        const StockPostingOutcome back = reverseStockDoc(transferPosting(), djh);
+        const DocOutcome back = reverseStockDoc(transferPosting(), djh);
         ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
         EXPECT_EQ(snapshot(), before);
         const QList<double> costsAfter = costs();
@@ -264,7 +266,7 @@ TEST_F(PostStockTest, AFailureHalfwayChangesNothing)
     // The new batch of the receiving warehouse is written last, after the status, ledger, stock
     // and month steps.
     execSql(QStringLiteral("alter table jxc_tkc rename column t_jhrq to t_jhrq_away"));
-    StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
     execSql(QStringLiteral("alter table jxc_tkc rename column t_jhrq_away to t_jhrq"));
     EXPECT_EQ(out.result, R::Failed);
     EXPECT_TRUE(out.message.startsWith(QStringLiteral("库存调拨单“DB25021010001”审核失败，单据、库存和账务都没有改变")))
@@ -297,7 +299,7 @@ TEST_F(PostStockTest, StatusSwitchesOnlyFromTheStateItWasSeenIn)
     csKc = QStringLiteral("1");
     // The short batch is asked about; meanwhile another workstation approves the document.
     bool asked = false;
-    const StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [&](const QString& text) {
+    const DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [&](const QString& text) {
         asked = true;
         EXPECT_TRUE(text.endsWith(QStringLiteral("”：出库将会出现负库存，是否继续？")));
         execSql(QStringLiteral("update jxc_kcdbd set db_status=1 where gl_djh='DB25021010001'"));
@@ -323,7 +325,7 @@ TEST_F(PostStockTest, StatusSwitchesOnlyFromTheStateItWasSeenIn)
     EXPECT_NEAR(stockOf(QStringLiteral("10000001"), kMain), 5, 1e-9);
 
     csKc = QStringLiteral("0");
-    const StockPostingOutcome refused = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    const DocOutcome refused = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
     EXPECT_EQ(refused.result, R::Refused);
     EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：不能出库！"));
 }
@@ -343,7 +345,7 @@ TEST_F(PostStockTest, TwoWorkstationsReversingReverseOnce)
         return QSqlQuery(db).exec(QStringLiteral("update jxc_kcdbd set db_status=0 where gl_djh='DB25021010001' and db_status=1"));
     }, kPostingLockKey, 400);
     ASSERT_EQ(other.waitHeld(), QString());
-    const StockPostingOutcome mine = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return true; });
+    const DocOutcome mine = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return true; });
     other.join();
     EXPECT_EQ(mine.result, R::AlreadyDone);
     EXPECT_EQ(snapshot(), approved);
@@ -372,7 +374,7 @@ TEST_F(PostStockTest, ABatchWithoutARowInTheWarehouseHoldsNothing)
         transfer(djh, kMain, kBranch, {c.line});
         const QStringList before = snapshot();
         csKc = QStringLiteral("0");
-        const StockPostingOutcome refused = approveStockDoc(transferPosting(), djh, [](const QString&) { return true; });
+        const DocOutcome refused = approveStockDoc(transferPosting(), djh, [](const QString&) { return true; });
         EXPECT_EQ(refused.result, R::Refused);
         EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“") + c.line.g
                                        + QStringLiteral("”：不能出库！"));
@@ -403,7 +405,7 @@ TEST_F(PostStockTest, ReversingAfterTheGoodsLeftTheReceivingWarehouseTestsItsBat
     const QStringList sold = snapshot();
     const auto yes = [](const QString&) { return true; };
 
-    const StockPostingOutcome refused = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, yes);
+    const DocOutcome refused = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, yes);
     EXPECT_EQ(refused.result, R::Refused);
     EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：不能出库！"));
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
@@ -434,7 +436,7 @@ TEST_F(PostStockTest, StockTakenWhileTheApprovalWaitsIsSeen)
         return QSqlQuery(db).exec(QStringLiteral("update jxc_tkc set t_sl=t_sl-5 where g_sn='10000001' and ck_sn='100001'"));
     }, kPostingLockKey, 400);
     ASSERT_EQ(other.waitHeld(), QString());
-    const StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    const DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
     other.join();
     EXPECT_EQ(out.result, R::Refused);
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
@@ -448,7 +450,7 @@ TEST_F(PostStockTest, MissingGoodsOrWarehouseIsRefusedByNameAndAMissingHandlerOn
     receive(QStringLiteral("10000001"), kMain, 50, 5);
     transfer(QStringLiteral("DB25021010001"), kMain, kBranch,
              {{QStringLiteral("10000001"), 1, 1, 5}, {QStringLiteral("10000099"), 1, 1, 5}});
-    StockPostingOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
     EXPECT_EQ(out.result, R::Refused);
     EXPECT_EQ(out.message, QStringLiteral("库存调拨单“DB25021010001”中的商品（编号：10000099）已不存在，不能审核！"));
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
@@ -476,11 +478,11 @@ TEST_F(PostStockTest, ApproveAllUnderAFutureStocktakeRefusesEachDocument)
     insertRow(QStringLiteral("jxc_kcpd"), {{"gl_djh", "PD99010110001"}, {"pd_rq", QDate::currentDate().addDays(3).toString("yyyy-MM-dd")},
                                            {"pd_status", 0}, {"ck_sn", kMain}});
     int calls = 0;
-    const ApproveAllOutcome out = docApproveAll({QStringLiteral("DB25021010001"), QStringLiteral("DB25021010002")},
-                                                [&](const QString& djh) {
-                                                    ++calls;
-                                                    return approveStockDoc(transferPosting(), djh).message;
-                                                });
+    const ApproveAllOutcome out = approveAllDocuments(transferKind(), {QStringLiteral("DB25021010001"), QStringLiteral("DB25021010002")},
+                                                      [&](const QString&) {
+                                                          ++calls;
+                                                          return true;
+                                                      });
     EXPECT_EQ(out.approved, 0);
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(out.messages.size(), 2);

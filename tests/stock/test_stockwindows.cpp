@@ -119,7 +119,7 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     EXPECT_NE(w.number(), number);  // the entry starts afresh
     EXPECT_EQ(w.Q_Dbsp.rowCount(), 0);
 
-    ASSERT_EQ(approveStockDoc(transferPosting(), number).result, StockPostingOutcome::Result::Done);
+    ASSERT_EQ(approveStockDoc(transferPosting(), number).result, DocResult::Done);
 
     TF_Kccx q;
     q.runModal = [](QDialog&) { return int(QDialog::Rejected); };
