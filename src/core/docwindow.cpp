@@ -1456,7 +1456,9 @@ void DocWindow::keyPressEvent(QKeyEvent* event)
         else
             guard([this] { btnSearch2Click(); });
     } else if (key == Qt::Key_F5) {
-        btnOKClick();
+        // As a click would: never through a disabled button, nor from another tab than the entry.
+        if (btnOK->isEnabled() && btnOK->isVisibleTo(this))
+            btnOKClick();
     } else if (key == Qt::Key_Escape) {
         reject();
     }
