@@ -825,15 +825,20 @@ void DocWindow::applyCommonVisibility(bool amounts, bool weSetPay)
     chkWf->setChecked(weSetPay);
     for (QWidget* w : m_invoiceWidgets)
         w->setVisible(isTrue(csKp));
-    // Pending list: the amount columns, freight, packing and who pays, the source number.
-    for (int c : m_pending.amountColumns)
-        showGridColumn(gridShdj, c, amounts);
+    // Pending list: freight, packing and who pays, the source number.
     for (int c : m_pending.freightColumns)
         showGridColumn(gridShdj, c, freight);
     if (m_pending.sourceNumberColumn >= 0)
         showGridColumn(gridShdj, m_pending.sourceNumberColumn, isTrue(csYsdh));
     // With tax columns hidden the entry grid fills the window.
     gridLines->view()->horizontalHeader()->setStretchLastSection(!isTrue(csHs));
+}
+
+void DocWindow::showColumnsFor(const GridRights& rights)
+{
+    applyGridRights(gridLines, m_entry.grid, rights);
+    applyGridRights(gridShdj, m_pending.columns, rights);
+    applyGridRights(gridShsp, m_pending.lineColumns, rights);
 }
 
 void DocWindow::fillWarehouseCombo()

@@ -153,9 +153,10 @@ struct PendingTabSetup {
     QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
     QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     PendingMenuCaptions menu;
-    // The list columns the cost right shows, those csKddy shows, and the source number's (-1 none).
-    QList<int> amountColumns{4, 5, 6, 7}, freightColumns{9, 10, 11};
-    int sourceNumberColumn = 14;
+    // The list columns csKddy shows (freight, packing, who pays) and the one csYsdh shows (the
+    // source number, -1 none); the rights show the others by their columns' classes.
+    QList<int> freightColumns;
+    int sourceNumberColumn = -1;
     // An opener that sets callFlag to this tag has the window start on the pending tab.
     QString startTag;
     // The kind's rules for its pending documents where the kit's own do not fit; each empty: the
@@ -392,6 +393,8 @@ protected:
     void fillHandlerCombo(const QString& where);
     // Amount editors, freight and invoice as the parameters say; `weSetPay` ticks "我方付费".
     void applyCommonVisibility(bool amounts, bool weSetPay);
+    // The entry's and the pending tab's grids show the columns the rights let the operator see.
+    void showColumnsFor(const GridRights& rights);
     // The printed variables of the entry tab: company, partner (prefix "ghs" or "kh" from
     // `table` by `column`), warehouse, date, note and amounts.
     void setEntryPrintVariables(const QString& prefix, const QString& table, const QString& column, const QString& sn);

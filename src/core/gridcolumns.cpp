@@ -3,9 +3,33 @@
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <stdexcept>
 
 #include "core/formats.h"
 #include "platform/grid.h"
+
+bool GridRights::sees(GridColumn::Shown shown) const
+{
+    using S = GridColumn::Shown;
+    switch (shown) {
+    case S::Always: return true;
+    case S::Cost: return cost;
+    case S::SalePrice: return salePrice;
+    case S::Tax: return tax;
+    case S::Discount: return discount;
+    case S::Profit: return profit;
+    case S::Value: return value;
+    }
+    return true;
+}
+
+int gridColumn(const QList<GridColumn>& columns, const QString& field)
+{
+    for (int i = 0; i < columns.size() && !field.isEmpty(); ++i)
+        if (columns.at(i).field == field)
+            return i;
+    throw std::logic_error("grid has no column " + field.toStdString());
+}
 
 void setupGridColumns(DataGrid* grid, const QList<GridColumn>& columns)
 {
@@ -46,11 +70,27 @@ void applyGridColumns(DataGrid* grid, QAbstractItemModel* model, const QList<Gri
     grid->refreshFooter();
 }
 
-void showGridColumn(DataGrid* grid, int column, bool visible)
+namespace {
+
+void setColumnShown(QTableView* view, int column, bool visible)
 {
-    QTableView* view = grid->view();
-    // Remembered on the view so the next reopening keeps the column as the parameters want it.
+    // Remembered on the view so the next reopening keeps the column as the parameters and rights want it.
     view->setProperty(QStringLiteral("hide%1").arg(column).toUtf8().constData(), !visible);
     view->setColumnHidden(column, !visible);
+}
+
+}  // namespace
+
+void showGridColumn(DataGrid* grid, int column, bool visible)
+{
+    setColumnShown(grid->view(), column, visible);
+    grid->refreshFooter();
+}
+
+void applyGridRights(DataGrid* grid, const QList<GridColumn>& columns, const GridRights& rights)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).shown != GridColumn::Shown::Always)
+            setColumnShown(grid->view(), i, rights.sees(columns.at(i).shown));
     grid->refreshFooter();
 }

@@ -33,39 +33,41 @@
 namespace {
 
 using K = GridColumn::Kind;
+using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75},      {QStringLiteral("商品名称"), K::Text, 150},   {QStringLiteral("单位"), K::Text, 40},
-    {QStringLiteral("产品规格"), K::Text, 100},     {QStringLiteral("器械类型"), K::Text, 60},    {QStringLiteral("数量"), K::Quantity, 60, true},
-    {QStringLiteral("单价"), K::Amount, 70},        {QStringLiteral("折扣"), K::Rate, 45},       {QStringLiteral("折后价"), K::Amount, 70},
-    {QStringLiteral("金额"), K::Amount, 80, true},  {QStringLiteral("税率"), K::Rate, 45},       {QStringLiteral("含税单价"), K::Amount, 70},
-    {QStringLiteral("税额"), K::Amount, 70, true},  {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("批准文号"), K::Text, 120},
-    {QStringLiteral("产品批号"), K::Text, 80},      {QStringLiteral("生产日期"), K::Text, 80},    {QStringLiteral("有效期至"), K::Text, 65},
-    {QStringLiteral("灭菌批号"), K::Text, 70},      {QStringLiteral("生产厂商"), K::Text, 160},   {QStringLiteral("id"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
+    {"gg_name", "产品规格", K::Text, 100},  {"g_yjlx", "器械类型", K::Text, 60},   {"jh_sl", "数量", K::Quantity, 60, true},
+    {"jh_dj", "单价", K::Amount, 70, S::Cost},           {"jh_dzl", "折扣", K::Rate, 45, S::Discount},
+    {"dj", "折后价", K::Amount, 70, S::Discount},        {"jh_je", "金额", K::Amount, 80, true, S::Tax},
+    {"jh_tax", "税率", K::Rate, 45, S::Tax},             {"jh_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"jh_taxje", "税额", K::Amount, 70, true, S::Tax},   {"jh_zje", "总金额", K::Amount, 85, true, S::Cost},
+    {"color_name", "批准文号", K::Text, 120}, {"t_ph", "产品批号", K::Text, 80},   {"t_scrq", "生产日期", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 70},   {"g_sccs", "生产厂商", K::Text, 160},
+    {"id", "id", K::Hidden},
 };
-enum EntryCol { E_GSN = 0, E_DJ = 6, E_DZL = 7, E_ZHJ = 8, E_JE = 9, E_TAX = 10, E_TAXDJ = 11, E_TAXJE = 12, E_ZJE = 13, E_ID = 20 };
 
 const QList<GridColumn> kPendingColumns = {
-    {QStringLiteral("单据号"), K::Text, 115},        {QStringLiteral("开单日期"), K::Text, 80},      {QStringLiteral("供货商"), K::Text, 140},
-    {QStringLiteral("仓库名称"), K::Text, 80},       {QStringLiteral("应付金额"), K::Amount, 85, true}, {QStringLiteral("实付金额"), K::Amount, 85, true},
-    {QStringLiteral("欠款金额"), K::Amount, 85, true}, {QStringLiteral("优惠金额"), K::Amount, 80, true}, {QStringLiteral("付款方式"), K::Text, 70},
-    {QStringLiteral("运费"), K::Amount, 60, true},   {QStringLiteral("包装费"), K::Amount, 60, true}, {QStringLiteral("付费方式"), K::Text, 75},
-    {QStringLiteral("操作员"), K::Text, 60},         {QStringLiteral("经办人"), K::Text, 60},        {QStringLiteral("原始单号"), K::Text, 115},
-    {QStringLiteral("备注"), K::Text, 150},          {QStringLiteral("ghs_sn"), K::Hidden},          {QStringLiteral("ck_sn"), K::Hidden},
-    {QStringLiteral("j_jsfs"), K::Hidden},           {QStringLiteral("u_sn"), K::Hidden},
+    {"j_sn", "单据号", K::Text, 115},       {"j_jhrq", "开单日期", K::Text, 80},   {"ghs_name", "供货商", K::Text, 140},
+    {"ck_name", "仓库名称", K::Text, 80},   {"j_yfje", "应付金额", K::Amount, 85, true, S::Cost},
+    {"j_sfje", "实付金额", K::Amount, 85, true, S::Cost}, {"wfje", "欠款金额", K::Amount, 85, true, S::Cost},
+    {"j_yhje", "优惠金额", K::Amount, 80, true, S::Cost}, {"j_kmmc", "付款方式", K::Text, 70},
+    {"j_yf", "运费", K::Amount, 60, true},  {"j_bzf", "包装费", K::Amount, 60, true}, {"j_yffs", "付费方式", K::Text, 75},
+    {"a_name", "操作员", K::Text, 60},      {"u_name", "经办人", K::Text, 60},     {"j_sn2", "原始单号", K::Text, 115},
+    {"j_note", "备注", K::Text, 150},       {"ghs_sn", "ghs_sn", K::Hidden},       {"ck_sn", "ck_sn", K::Hidden},
+    {"j_jsfs", "j_jsfs", K::Hidden},        {"u_sn", "u_sn", K::Hidden},
 };
-enum PendingCol { P_SN = 0, P_DATE = 1, P_GHS = 2, P_YF = 9, P_BZF = 10, P_YFFS = 11, P_SN2 = 14, P_GHSSN = 16, P_CKSN = 17 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("单据号"), K::Text, 110},       {QStringLiteral("商品编号"), K::Text, 75},     {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("规格型号"), K::Text, 100},     {QStringLiteral("单位"), K::Text, 40},         {QStringLiteral("单价"), K::Amount, 70},
-    {QStringLiteral("折扣"), K::Rate, 45},          {QStringLiteral("折后价"), K::Amount, 70},     {QStringLiteral("数量"), K::Quantity, 60, true},
-    {QStringLiteral("金额"), K::Amount, 80, true},  {QStringLiteral("税率"), K::Rate, 45},         {QStringLiteral("含税单价"), K::Amount, 70},
-    {QStringLiteral("税额"), K::Amount, 70, true},  {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产批号"), K::Text, 80},
-    {QStringLiteral("生产日期"), K::Text, 80},      {QStringLiteral("有效期"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},
-    {QStringLiteral("id"), K::Hidden},              {QStringLiteral("g_sn"), K::Hidden},
+    {"j_sn", "单据号", K::Text, 110},       {"g_sn", "商品编号", K::Text, 75},     {"g_name", "商品名称", K::Text, 150},
+    {"gg_name", "规格型号", K::Text, 100},  {"dw_name", "单位", K::Text, 40},      {"jh_dj", "单价", K::Amount, 70, S::Cost},
+    {"jh_dzl", "折扣", K::Rate, 45, S::Discount},        {"dj", "折后价", K::Amount, 70, S::Discount},
+    {"jh_sl", "数量", K::Quantity, 60, true},            {"jh_je", "金额", K::Amount, 80, true, S::Tax},
+    {"jh_tax", "税率", K::Rate, 45, S::Tax},             {"jh_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"jh_taxje", "税额", K::Amount, 70, true, S::Tax},   {"jh_zje", "总金额", K::Amount, 85, true, S::Cost},
+    {"t_ph", "生产批号", K::Text, 80},      {"t_scrq", "生产日期", K::Text, 80},   {"t_yxq", "有效期", K::Text, 65},
+    {"t_mjph", "灭菌批号", K::Text, 70},    {"id", "id", K::Hidden},               {"g_sn", "g_sn", K::Hidden},
 };
-enum PendingLineCol { L_DJ = 5, L_DZL = 6, L_ZHJ = 7, L_JE = 9, L_TAX = 10, L_TAXDJ = 11, L_TAXJE = 12, L_ZJE = 13, L_ID = 18, L_GSN = 19 };
 
 }  // namespace
 
@@ -99,7 +101,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.g_yjlx,b.jh_sl,b.jh_dj,b.jh_dzl,b.jh_dj*b.jh_dzl as dj,b.jh_je,"
                                 "b.jh_tax,b.jh_taxdj,b.jh_taxje,b.jh_zje,a.color_name,b.t_ph,b.t_scrq,b.t_yxq,b.t_mjph,a.g_sccs,b.id "
                                 "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? order by b.id");
-    e.lineIdColumn = E_ID;
+    e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.beforeSave = {btnImport};
@@ -110,11 +112,15 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = P_GHS;
-    p.partnerSnColumn = P_GHSSN;
-    p.warehouseSnColumn = P_CKSN;
-    p.lineIdColumn = L_ID;
-    p.lineGoodsColumn = L_GSN;
+    p.dateColumn = gridColumn(kPendingColumns, "j_jhrq");
+    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
+    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
+    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+    for (const char* f : {"j_yf", "j_bzf", "j_yffs"})
+        p.freightColumns << gridColumn(kPendingColumns, f);
+    p.sourceNumberColumn = gridColumn(kPendingColumns, "j_sn2");
+    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = QStringLiteral("select a.j_sn,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.jh_dj,a.jh_dzl,a.jh_dj*a.jh_dzl as dj,a.jh_sl,a.jh_je,"
                                 "a.jh_tax,a.jh_taxdj,a.jh_taxje,a.jh_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id");
@@ -179,23 +185,8 @@ void TF_Cgjh::FormActivate()
 void TF_Cgjh::applyVisibility()
 {
     const bool cost = rightCbj;
-    const bool tax = isPriceVisible(csHs, QStringLiteral("cj"));
-    const bool discount = isTrue(csJhzk) && cost;
     applyCommonVisibility(cost, csDjsh == QLatin1String("0"));
-
-    showGridColumn(gridJhsp, E_DJ, cost);
-    showGridColumn(gridJhsp, E_ZJE, cost);
-    for (int c : {E_JE, E_TAX, E_TAXDJ, E_TAXJE})
-        showGridColumn(gridJhsp, c, tax);
-    showGridColumn(gridJhsp, E_DZL, discount);
-    showGridColumn(gridJhsp, E_ZHJ, discount);
-
-    showGridColumn(gridShsp, L_DJ, cost);
-    showGridColumn(gridShsp, L_ZJE, cost);
-    for (int c : {L_JE, L_TAX, L_TAXDJ, L_TAXJE})
-        showGridColumn(gridShsp, c, tax);
-    showGridColumn(gridShsp, L_DZL, discount);
-    showGridColumn(gridShsp, L_ZHJ, discount);
+    showColumnsFor({.cost = cost, .tax = isPriceVisible(csHs, QStringLiteral("cj")), .discount = isTrue(csJhzk) && cost});
 }
 
 // ---------------------------------------------------------------- entry

@@ -24,34 +24,32 @@ namespace {
 // The lists show the goods most often bought first; more than this many are reached by searching.
 constexpr int kListLimit = 1000;
 
+using K = GridColumn::Kind;
+using S = GridColumn::Shown;
+
 const QList<GridColumn> kGoodsColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},  {QStringLiteral("商品名称"), GridColumn::Text, 180},
-    {QStringLiteral("单位"), GridColumn::Text, 45},      {QStringLiteral("规格"), GridColumn::Text, 110},
-    {QStringLiteral("参考进价"), GridColumn::Amount, 75}, {QStringLiteral("库存数"), GridColumn::Quantity, 70},
-    {QStringLiteral("生产厂商"), GridColumn::Text, 170},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 180},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "规格", K::Text, 110},
+    {"g_jj", "参考进价", K::Amount, 75, S::Cost},        {"kc_sl", "库存数", K::Quantity, 70},
+    {"g_sccs", "生产厂商", K::Text, 170},
 };
-// The fields behind the columns, for sorting.
-const QStringList kGoodsFields = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
-                                  QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),  QStringLiteral("g_sccs")};
 
 QList<GridColumn> goods2Columns()
 {
     QList<GridColumn> c = kGoodsColumns;
-    c[3].title = QStringLiteral("规格型号");
+    c[gridColumn(c, "gg_name")].title = QStringLiteral("规格型号");
     return c;
 }
 
 const QList<GridColumn> kBasketColumns = {
-    {QStringLiteral("商品名称"), GridColumn::Text, 150},  {QStringLiteral("单位"), GridColumn::Text, 45},
-    {QStringLiteral("单价"), GridColumn::Amount, 70},      {QStringLiteral("折扣"), GridColumn::Rate, 45},
-    {QStringLiteral("折后价"), GridColumn::Amount, 70},    {QStringLiteral("含税单价"), GridColumn::Amount, 70},
-    {QStringLiteral("数量"), GridColumn::Quantity, 60, true}, {QStringLiteral("总金额"), GridColumn::Amount, 80, true},
-    {QStringLiteral("生产日期"), GridColumn::Text, 85},    {QStringLiteral("生产批号"), GridColumn::Text, 80},
-    {QStringLiteral("有效期至"), GridColumn::Text, 65},    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
-    {QStringLiteral("id"), GridColumn::Hidden},            {QStringLiteral("g_sn"), GridColumn::Hidden},
+    {"g_name", "商品名称", K::Text, 150},   {"dw_name", "单位", K::Text, 45},
+    {"ts_dj", "单价", K::Amount, 70, S::Cost},           {"ts_dzl", "折扣", K::Rate, 45, S::Discount},
+    {"g_sj", "折后价", K::Amount, 70, S::Discount},      {"ts_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"ts_sl", "数量", K::Quantity, 60, true},            {"ts_zje", "总金额", K::Amount, 80, true, S::Cost},
+    {"t_scrq", "生产日期", K::Text, 85},    {"t_ph", "生产批号", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 80},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
-
-
 
 }  // namespace
 
@@ -60,9 +58,10 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Cgjh_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购进货)"));
     resize(980, 660);
-    m_basketIdColumn = 12;
-    m_basketGoodsColumn = 13;
-    m_sortFields = kGoodsFields;
+    m_basketIdColumn = gridColumn(kBasketColumns, "id");
+    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
+    for (const GridColumn& c : kGoodsColumns)
+        m_sortFields << c.field;
 
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -149,13 +148,10 @@ void TF_Cgjh_Add::FormActivate()
     m_sortField.clear();
     startPicking();
 
-    for (DataGrid* g : {gridGoods, gridGoods2})
-        showGridColumn(g, 4, rightCbj);
-    showGridColumn(gridBasket, 2, rightCbj);
-    showGridColumn(gridBasket, 7, rightCbj);
-    showGridColumn(gridBasket, 5, isPriceVisible(csHs, QStringLiteral("cj")));
-    showGridColumn(gridBasket, 3, isTrue(csJhzk));
-    showGridColumn(gridBasket, 4, isTrue(csJhzk));
+    const GridRights rights{.cost = rightCbj, .tax = isPriceVisible(csHs, QStringLiteral("cj")), .discount = isTrue(csJhzk)};
+    applyGridRights(gridGoods, kGoodsColumns, rights);
+    applyGridRights(gridGoods2, goods2Columns(), rights);
+    applyGridRights(gridBasket, kBasketColumns, rights);
     tkey->setFocus();
 }
 

@@ -31,36 +31,37 @@
 namespace {
 
 using K = GridColumn::Kind;
+using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75},       {QStringLiteral("商品名称"), K::Text, 150},      {QStringLiteral("单位"), K::Text, 40},
-    {QStringLiteral("规格型号"), K::Text, 100},      {QStringLiteral("注册证号"), K::Text, 110},      {QStringLiteral("器械类型"), K::Text, 60},
-    {QStringLiteral("单价"), K::Amount, 70},         {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true},
-    {QStringLiteral("税率"), K::Rate, 45},           {QStringLiteral("含税单价"), K::Amount, 70},     {QStringLiteral("税额"), K::Amount, 70, true},
-    {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产日期"), K::Text, 80},       {QStringLiteral("生产批号"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},       {QStringLiteral("生产厂商"), K::Text, 160},
-    {QStringLiteral("id"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
+    {"gg_name", "规格型号", K::Text, 100},  {"color_name", "注册证号", K::Text, 110}, {"g_yjlx", "器械类型", K::Text, 60},
+    {"th_dj", "单价", K::Amount, 70, S::Cost},           {"th_sl", "数量", K::Quantity, 60, true},
+    {"th_je", "金额", K::Amount, 80, true, S::Tax},      {"th_tax", "税率", K::Rate, 45, S::Tax},
+    {"th_taxdj", "含税单价", K::Amount, 70, S::Tax},     {"th_taxje", "税额", K::Amount, 70, true, S::Tax},
+    {"th_zje", "总金额", K::Amount, 85, true, S::Cost},  {"t_scrq", "生产日期", K::Text, 80},
+    {"t_ph", "生产批号", K::Text, 80},      {"t_yxq", "有效期至", K::Text, 65},    {"t_mjph", "灭菌批号", K::Text, 70},
+    {"g_sccs", "生产厂商", K::Text, 160},   {"id", "id", K::Hidden},
 };
-enum EntryCol { E_DJ = 6, E_JE = 8, E_TAX = 9, E_TAXDJ = 10, E_TAXJE = 11, E_ZJE = 12, E_ID = 18 };
 
 const QList<GridColumn> kPendingColumns = {
-    {QStringLiteral("单据号"), K::Text, 115},          {QStringLiteral("开单日期"), K::Text, 80},         {QStringLiteral("供货商"), K::Text, 160},
-    {QStringLiteral("仓库名称"), K::Text, 80},         {QStringLiteral("应付金额"), K::Amount, 90, true}, {QStringLiteral("实付金额"), K::Amount, 90, true},
-    {QStringLiteral("付款方式"), K::Text, 80},         {QStringLiteral("经办人"), K::Text, 60},           {QStringLiteral("操作员"), K::Text, 60},
-    {QStringLiteral("备注"), K::Text, 180},            {QStringLiteral("ghs_sn"), K::Hidden},             {QStringLiteral("ck_sn"), K::Hidden},
-    {QStringLiteral("u_sn"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 115},     {"th_thrq", "开单日期", K::Text, 80},  {"ghs_name", "供货商", K::Text, 160},
+    {"ck_name", "仓库名称", K::Text, 80},   {"th_yfje", "应付金额", K::Amount, 90, true, S::Cost},
+    {"th_sfje", "实付金额", K::Amount, 90, true, S::Cost}, {"th_kmmc", "付款方式", K::Text, 80},
+    {"u_name", "经办人", K::Text, 60},      {"a_name", "操作员", K::Text, 60},     {"th_note", "备注", K::Text, 180},
+    {"ghs_sn", "ghs_sn", K::Hidden},        {"ck_sn", "ck_sn", K::Hidden},         {"u_sn", "u_sn", K::Hidden},
 };
-enum PendingCol { P_DATE = 1, P_GHS = 2, P_YFJE = 4, P_SFJE = 5, P_GHSSN = 10, P_CKSN = 11 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("单据号"), K::Text, 110},        {QStringLiteral("商品编号"), K::Text, 75},       {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("单位"), K::Text, 40},           {QStringLiteral("规格型号"), K::Text, 100},      {QStringLiteral("器械类型"), K::Text, 60},
-    {QStringLiteral("单价"), K::Amount, 70},         {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true},
-    {QStringLiteral("税率"), K::Rate, 45},           {QStringLiteral("含税单价"), K::Amount, 70},     {QStringLiteral("税额"), K::Amount, 70, true},
-    {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产日期"), K::Text, 80},       {QStringLiteral("生产批号"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},       {QStringLiteral("id"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 110},     {"g_sn", "商品编号", K::Text, 75},     {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 40},       {"gg_name", "规格型号", K::Text, 100}, {"g_yjlx", "器械类型", K::Text, 60},
+    {"th_dj", "单价", K::Amount, 70, S::Cost},           {"th_sl", "数量", K::Quantity, 60, true},
+    {"th_je", "金额", K::Amount, 80, true, S::Tax},      {"th_tax", "税率", K::Rate, 45, S::Tax},
+    {"th_taxdj", "含税单价", K::Amount, 70, S::Tax},     {"th_taxje", "税额", K::Amount, 70, true, S::Tax},
+    {"th_zje", "总金额", K::Amount, 85, true, S::Cost},  {"t_scrq", "生产日期", K::Text, 80},
+    {"t_ph", "生产批号", K::Text, 80},      {"t_yxq", "有效期至", K::Text, 65},    {"t_mjph", "灭菌批号", K::Text, 70},
+    {"id", "id", K::Hidden},
 };
-enum PendingLineCol { L_GSN = 1, L_DJ = 6, L_JE = 8, L_TAX = 9, L_TAXDJ = 10, L_TAXJE = 11, L_ZJE = 12, L_ID = 17 };
 
 }  // namespace
 
@@ -91,7 +92,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
                                 "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
                                 "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id");
-    e.lineIdColumn = E_ID;
+    e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
@@ -108,12 +109,12 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = P_GHS;
-    p.partnerSnColumn = P_GHSSN;
-    p.warehouseSnColumn = P_CKSN;
-    p.dateColumn = P_DATE;
-    p.lineIdColumn = L_ID;
-    p.lineGoodsColumn = L_GSN;
+    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
+    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
+    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+    p.dateColumn = gridColumn(kPendingColumns, "th_thrq");
+    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = cgthPendingLinesSql();
     p.listSql = cgthPendingListSql;
     p.recompute = updateCgthAmounts;
@@ -130,9 +131,6 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     p.exportTitle = QStringLiteral("待审核退货单");
     p.redateCaption = QStringLiteral("更改日期");
     p.menu.approve = QStringLiteral("审核单据(&W)");
-    p.amountColumns = {P_YFJE, P_SFJE};
-    p.freightColumns = {};
-    p.sourceNumberColumn = -1;
 
     QWidget* entry = buildEntryTab(e);
     QWidget* pending = buildPendingTab(p);
@@ -178,17 +176,8 @@ void TF_Cgth::FormActivate()
 
 void TF_Cgth::applyVisibility()
 {
-    const bool cost = rightCbj;
-    const bool tax = isPriceVisible(csHs, QStringLiteral("cj"));
-    applyCommonVisibility(cost, false);
-    showGridColumn(gridThsp, E_DJ, cost);
-    showGridColumn(gridThsp, E_ZJE, cost);
-    for (int c : {E_JE, E_TAX, E_TAXDJ, E_TAXJE})
-        showGridColumn(gridThsp, c, tax);
-    showGridColumn(gridShsp, L_DJ, cost);
-    showGridColumn(gridShsp, L_ZJE, cost);
-    for (int c : {L_JE, L_TAX, L_TAXDJ, L_TAXJE})
-        showGridColumn(gridShsp, c, tax);
+    applyCommonVisibility(rightCbj, false);
+    showColumnsFor({.cost = rightCbj, .tax = isPriceVisible(csHs, QStringLiteral("cj"))});
 }
 
 void TF_Cgth::setEntryButtons(bool hasLines)

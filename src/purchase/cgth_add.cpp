@@ -17,26 +17,25 @@
 
 namespace {
 
-enum GoodsColumn { G_SN, G_NAME, G_DW, G_GG, G_JJ, G_KCSL, G_KC, G_SCCS, G_JM, G_SPTM, G_COLOR, G_ID };
+using K = GridColumn::Kind;
+using S = GridColumn::Shown;
 
 const QList<GridColumn> kGoodsColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},    {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("单位"), GridColumn::Text, 45},        {QStringLiteral("产品规格"), GridColumn::Text, 90},
-    {QStringLiteral("参考进价"), GridColumn::Amount, 70},  {QStringLiteral("库存数量"), GridColumn::Quantity, 70, true},
-    {QStringLiteral("总库存"), GridColumn::Hidden},        {QStringLiteral("生产厂商"), GridColumn::Text, 140},
-    {QStringLiteral("简码"), GridColumn::Hidden},          {QStringLiteral("条码"), GridColumn::Hidden},
-    {QStringLiteral("颜色"), GridColumn::Hidden},          {QStringLiteral("id"), GridColumn::Hidden},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "产品规格", K::Text, 90},
+    {"g_jj", "参考进价", K::Amount, 70, S::Cost},        {"kc_sl", "库存数量", K::Quantity, 70, true},
+    {"g_kc", "总库存", K::Hidden},          {"g_sccs", "生产厂商", K::Text, 140},
+    {"g_jm", "简码", K::Hidden},            {"g_sptm", "条码", K::Hidden},
+    {"color_name", "颜色", K::Hidden},      {"id", "id", K::Hidden},
 };
 
-enum BasketColumn { K_NAME, K_DW, K_DJ, K_TAXDJ, K_SL, K_ZJE, K_PH, K_YXQ, K_SCRQ, K_MJPH, K_ID, K_GSN };
-
 const QList<GridColumn> kBasketColumns = {
-    {QStringLiteral("商品名称"), GridColumn::Text, 150}, {QStringLiteral("单位"), GridColumn::Text, 45},
-    {QStringLiteral("进价"), GridColumn::Amount, 70},    {QStringLiteral("含税单价"), GridColumn::Amount, 70},
-    {QStringLiteral("数量"), GridColumn::Quantity, 60, true}, {QStringLiteral("总金额"), GridColumn::Amount, 80, true},
-    {QStringLiteral("批号"), GridColumn::Text, 90},      {QStringLiteral("有效期至"), GridColumn::Text, 70},
-    {QStringLiteral("生产日期"), GridColumn::Text, 85},  {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
-    {QStringLiteral("id"), GridColumn::Hidden},          {QStringLiteral("g_sn"), GridColumn::Hidden},
+    {"g_name", "商品名称", K::Text, 150},   {"dw_name", "单位", K::Text, 45},
+    {"ts_dj", "进价", K::Amount, 70, S::Cost},           {"ts_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"ts_sl", "数量", K::Quantity, 60, true},            {"ts_zje", "总金额", K::Amount, 80, true, S::Cost},
+    {"t_ph", "批号", K::Text, 90},          {"t_yxq", "有效期至", K::Text, 70},
+    {"t_scrq", "生产日期", K::Text, 85},    {"t_mjph", "灭菌批号", K::Text, 80},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
 
 }  // namespace
@@ -46,11 +45,11 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Cgth_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购退货)"));
     resize(900, 640);
-    m_basketIdColumn = K_ID;
-    m_basketGoodsColumn = K_GSN;
-    m_goodsColumn = G_SN;
-    m_sortFields = {QStringLiteral("g_sn"),    QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
-                    QStringLiteral("g_jj"),    QStringLiteral("kc_sl"),  QStringLiteral("g_kc"),    QStringLiteral("g_sccs")};
+    m_basketIdColumn = gridColumn(kBasketColumns, "id");
+    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
+    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
+    for (const GridColumn& c : kGoodsColumns)
+        m_sortFields << c.field;
 
     auto* body = new QVBoxLayout;
     body->addLayout(makeSearchRow(QStringLiteral("商品查询：")));
@@ -58,7 +57,7 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
 
     body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
     for (DataGrid* g : {gridGoods, gridGoods2})
-        g->setSummary(G_KCSL, DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
+        g->setSummary(gridColumn(kGoodsColumns, "kc_sl"), DataGrid::SummaryKind::Sum, QStringLiteral("合计数量："));
 
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
@@ -68,11 +67,10 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
 void TF_Cgth_Add::FormActivate()
 {
     startPicking();
+    const GridRights rights{.cost = rightCbj, .tax = isPriceVisible(csHs, QStringLiteral("cj"))};
     for (DataGrid* g : {gridGoods, gridGoods2})
-        showGridColumn(g, G_JJ, rightCbj);
-    showGridColumn(gridBasket, K_DJ, rightCbj);
-    showGridColumn(gridBasket, K_ZJE, rightCbj);
-    showGridColumn(gridBasket, K_TAXDJ, isPriceVisible(csHs, QStringLiteral("cj")));
+        applyGridRights(g, kGoodsColumns, rights);
+    applyGridRights(gridBasket, kBasketColumns, rights);
 }
 
 void TF_Cgth_Add::buildLists()
@@ -123,7 +121,7 @@ QString TF_Cgth_Add::pickRefusal(const QString& goods)
 
 bool TF_Cgth_Add::quickAdd(const QString& goods)
 {
-    const double total = currentCell(G_KC).toDouble();
+    const double total = currentCell(gridColumn(kGoodsColumns, "g_kc")).toDouble();
     if (total < 1) {
         if (!isTrue(csKc)) {
             Prompt::info(QStringLiteral("库存数量小于退货数量，不能退货！"), Prompt::kSystemTitle, this);

@@ -26,19 +26,19 @@
 
 namespace {
 
-enum BatchColumn { B_GSN, B_GNAME, B_SL, B_JHRQ, B_PH, B_YXQ, B_SCRQ, B_MJPH };
+using K = GridColumn::Kind;
 
 const QList<GridColumn> kBatchColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},  {QStringLiteral("商品名称"), GridColumn::Text, 140},
-    {QStringLiteral("库存数量"), GridColumn::Quantity, 80}, {QStringLiteral("进货日期"), GridColumn::Text, 85},
-    {QStringLiteral("产品批号"), GridColumn::Text, 90},  {QStringLiteral("有效期至"), GridColumn::Text, 70},
-    {QStringLiteral("生产日期"), GridColumn::Text, 85},  {QStringLiteral("灭菌批号"), GridColumn::Text, 90},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 140},
+    {"t_sl", "库存数量", K::Quantity, 80},  {"t_jhrq", "进货日期", K::Text, 85},
+    {"t_ph", "产品批号", K::Text, 90},      {"t_yxq", "有效期至", K::Text, 70},
+    {"t_scrq", "生产日期", K::Text, 85},    {"t_mjph", "灭菌批号", K::Text, 90},
 };
 
 const QList<GridColumn> kQuoteColumns = {
-    {QStringLiteral("报价日期"), GridColumn::Text, 90}, {QStringLiteral("报价"), GridColumn::Amount, 80},
-    {QStringLiteral("预设进价"), GridColumn::Amount, 80}, {QStringLiteral("预设售价"), GridColumn::Amount, 80},
-    {QStringLiteral("报价人"), GridColumn::Text, 80},   {QStringLiteral("备注"), GridColumn::Text, 160},
+    {"gb_bjrq", "报价日期", K::Text, 90},   {"gb_bj", "报价", K::Amount, 80},
+    {"g_jj", "预设进价", K::Amount, 80},    {"g_sj", "预设售价", K::Amount, 80},
+    {"u_name", "报价人", K::Text, 80},      {"gb_note", "备注", K::Text, 160},
 };
 
 QLabel* valueLabel(QWidget* parent, const char* name)
@@ -216,13 +216,13 @@ void TF_Cgth_Sele::chooseBatch(int row)
         m_calc.q = 0;
         showBatchStock(0);
     } else {
-        auto v = [&](int c) { return Q_Tkcpc.data(Q_Tkcpc.index(row, c), Qt::EditRole); };
-        tph->setText(sqlText(v(B_PH)));
-        tmjph->setText(sqlText(v(B_MJPH)));
-        m_yxq = sqlText(v(B_YXQ));
-        m_scrq = sqlText(v(B_SCRQ));
+        auto v = [&](const char* field) { return Q_Tkcpc.data(Q_Tkcpc.index(row, gridColumn(kBatchColumns, field)), Qt::EditRole); };
+        tph->setText(sqlText(v("t_ph")));
+        tmjph->setText(sqlText(v("t_mjph")));
+        m_yxq = sqlText(v("t_yxq"));
+        m_scrq = sqlText(v("t_scrq"));
         m_calc.q = 1;
-        showBatchStock(v(B_SL).toDouble());
+        showBatchStock(v("t_sl").toDouble());
     }
     lyxq->setText(m_yxq);
     lscrq->setText(m_scrq);

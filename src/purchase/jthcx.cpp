@@ -43,36 +43,46 @@ namespace {
 
 using C = GridColumn;
 
+using S = GridColumn::Shown;
+
 // Documents: the columns of jthDocumentsSql.
-enum DocCol { dDjh, dRq, dGhs, dCk, dYfje, dSfje, dWfje, dHkje, dYhje, dGtype, dYf, dBzf, dYffs, dChecker, dChkrq, dUname,
-              dAname, dSn2, dNote, dTh, dSort, dGhsSn, dCkSn };
 const QList<GridColumn> kDocColumns = {
-    {"单据号", C::Text, 110},   {"开单日期", C::Text, 80}, {"供货商名称", C::Text, 160}, {"仓库名称", C::Text, 80},
-    {"应付金额", C::Amount, 80, true}, {"实付金额", C::Amount, 80, true}, {"欠款金额", C::Amount, 80, true},
-    {"付款金额", C::Amount, 80, true}, {"优惠金额", C::Amount, 70, true}, {"单据类型", C::Text, 70}, {"运费", C::Amount, 60},
-    {"包装费", C::Amount, 60},  {"付费方式", C::Text, 80}, {"审核人", C::Text, 60},     {"审核日期", C::Text, 80},
-    {"经办人", C::Text, 60},    {"操作员", C::Text, 60},   {"原始单号", C::Text, 90},   {"备注", C::Text, 150}};
+    {"djh", "单据号", C::Text, 110},        {"rq", "开单日期", C::Text, 80},       {"ghs_name", "供货商名称", C::Text, 160},
+    {"ck_name", "仓库名称", C::Text, 80},   {"yfje", "应付金额", C::Amount, 80, true, S::Cost},
+    {"sfje", "实付金额", C::Amount, 80, true, S::Cost},  {"wfje", "欠款金额", C::Amount, 80, true, S::Cost},
+    {"hkje", "付款金额", C::Amount, 80, true},           {"yhje", "优惠金额", C::Amount, 70, true, S::Cost},
+    {"gtype", "单据类型", C::Text, 70},     {"j_yf", "运费", C::Amount, 60},       {"j_bzf", "包装费", C::Amount, 60},
+    {"j_yffs", "付费方式", C::Text, 80},    {"checker", "审核人", C::Text, 60},    {"chkrq", "审核日期", C::Text, 80},
+    {"u_name", "经办人", C::Text, 60},      {"a_name", "操作员", C::Text, 60},     {"j_sn2", "原始单号", C::Text, 90},
+    {"dnote", "备注", C::Text, 150},        {"j_th", "j_th", C::Hidden},           {"dsort", "dsort", C::Hidden},
+    {"ghs_sn", "ghs_sn", C::Hidden},        {"ck_sn", "ck_sn", C::Hidden}};
 
 // Ledger rows: the columns of jthDetailSql.
-enum LineCol { lKdrq, lDjh, lGsn, lGname, lDw, lGg, lDj, lSl, lJe, lTax, lTaxdj, lTaxje, lZje, lCk, lGhs, lPh, lScrq, lYxq, lMjph,
-               lDjh2, lUname, lChecker, lChkrq, lPzwh };
 const QList<GridColumn> kLineColumns = {
-    {"开单日期", C::Text, 80},  {"单据号", C::Text, 110},  {"商品编号", C::Text, 80},    {"商品名称", C::Text, 140},
-    {"单位", C::Text, 40},      {"规格型号", C::Text, 90}, {"单价", C::Amount, 70},      {"数量", C::Quantity, 60, true},
-    {"金额", C::Amount, 80, true}, {"税率", C::Rate, 50}, {"含税单价", C::Amount, 70},  {"税额", C::Amount, 70, true},
-    {"总金额", C::Amount, 80, true}, {"仓库", C::Text, 80}, {"供货商名称", C::Text, 150}, {"生产批号", C::Text, 80},
-    {"生产日期", C::Text, 80},  {"有效期", C::Text, 60},   {"灭菌批号", C::Text, 80},    {"原始单号", C::Text, 90},
-    {"经办人", C::Text, 60},    {"审核人", C::Text, 60},   {"审核日期", C::Text, 80},    {"批准文号", C::Text, 120}};
+    {"gl_kdrq", "开单日期", C::Text, 80},   {"gl_djh", "单据号", C::Text, 110},    {"g_sn", "商品编号", C::Text, 80},
+    {"g_name", "商品名称", C::Text, 140},   {"dw_name", "单位", C::Text, 40},      {"gg_name", "规格型号", C::Text, 90},
+    {"gl_dj", "单价", C::Amount, 70, S::Cost},           {"gl_sl", "数量", C::Quantity, 60, true},
+    {"gl_je", "金额", C::Amount, 80, true, S::Tax},      {"gl_tax", "税率", C::Rate, 50, S::Tax},
+    {"gl_taxdj", "含税单价", C::Amount, 70, S::Tax},     {"gl_taxje", "税额", C::Amount, 70, true, S::Tax},
+    {"gl_zje", "总金额", C::Amount, 80, true, S::Cost},  {"ck_name", "仓库", C::Text, 80},
+    {"ghs_name", "供货商名称", C::Text, 150}, {"t_ph", "生产批号", C::Text, 80},   {"t_scrq", "生产日期", C::Text, 80},
+    {"t_yxq", "有效期", C::Text, 60},       {"t_mjph", "灭菌批号", C::Text, 80},   {"gl_djh2", "原始单号", C::Text, 90},
+    {"u_name", "经办人", C::Text, 60},      {"gl_checker", "审核人", C::Text, 60}, {"gl_chkrq", "审核日期", C::Text, 80},
+    {"color_name", "批准文号", C::Text, 120}};
 
 // Totals: the columns of jthTotalsSql.
-enum TotalCol { tGsn, tGname, tDw, tSl, tJe, tTaxje, tZje, tKc, tGg, tPzwh, tSccs, tLb, tBz };
 const QList<GridColumn> kTotalColumns = {
-    {"商品编号", C::Text, 80},  {"商品名称", C::Text, 150}, {"单位", C::Text, 40},        {"数量", C::Quantity, 70, true},
-    {"金额", C::Amount, 80, true}, {"税额", C::Amount, 70, true}, {"总金额", C::Amount, 90, true},
-    {"库存数量", C::Quantity, 70}, {"规格型号", C::Text, 90}, {"批准文号", C::Text, 120},  {"生产厂商", C::Text, 150},
-    {"商品类别", C::Text, 80},  {"备注", C::Text, 120}};
+    {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 150},  {"dw_name", "单位", C::Text, 40},
+    {"sl", "数量", C::Quantity, 70, true},  {"je", "金额", C::Amount, 80, true, S::Tax},
+    {"taxje", "税额", C::Amount, 70, true, S::Tax},      {"zje", "总金额", C::Amount, 90, true, S::Cost},
+    {"g_kc", "库存数量", C::Quantity, 70},  {"gg_name", "规格型号", C::Text, 90},  {"color_name", "批准文号", C::Text, 120},
+    {"g_sccs", "生产厂商", C::Text, 150},   {"gc_name", "商品类别", C::Text, 80},  {"g_bz", "备注", C::Text, 120}};
 
-QString text(const QSqlQueryModel& m, int row, int column) { return sqlText(m.data(m.index(row, column), Qt::EditRole)); }
+// The cell of `row` in the column of select name `field`, as text.
+QString text(const QSqlQueryModel& m, const QList<GridColumn>& columns, int row, const QString& field)
+{
+    return sqlText(m.data(m.index(row, gridColumn(columns, field)), Qt::EditRole));
+}
 
 int currentRow(DataGrid* grid)
 {
@@ -95,12 +105,14 @@ DataGrid* makeGrid(QWidget* parent, QSqlQueryModel* model, const QList<GridColum
 QVariant JthDocumentModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::ForegroundRole) {
+        static const int gtype = gridColumn(kDocColumns, "gtype"), th = gridColumn(kDocColumns, "j_th"),
+                         hkje = gridColumn(kDocColumns, "hkje"), wfje = gridColumn(kDocColumns, "wfje");
         const auto at = [&](int c) { return QSqlQueryModel::data(this->index(index.row(), c), Qt::EditRole); };
-        if (index.column() == dGtype && at(dTh).toInt() == 1)
+        if (index.column() == gtype && at(th).toInt() == 1)
             return QBrush(Qt::red);
-        if (index.column() == dHkje && at(dHkje).toDouble() != 0)
+        if (index.column() == hkje && at(hkje).toDouble() != 0)
             return QBrush(Qt::blue);
-        if (index.column() == dWfje && at(dWfje).toDouble() != 0)
+        if (index.column() == wfje && at(wfje).toDouble() != 0)
             return QBrush(Qt::red);
     }
     return QSqlQueryModel::data(index, role);
@@ -165,8 +177,8 @@ TF_Jthcx::TF_Jthcx(QWidget* parent) : QDialog(parent)
     gridJhd->view()->setToolTip(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
     lblJhsp = new QLabel(QStringLiteral("单据详细信息："), docPanel);
     gridJhsp2 = makeGrid(docPanel, &Q_Jhsp2, kLineColumns);
-    for (int c : {lKdrq, lDjh, lCk, lGhs})
-        showGridColumn(gridJhsp2, c, false);
+    for (const char* f : {"gl_kdrq", "gl_djh", "ck_name", "ghs_name"})
+        showGridColumn(gridJhsp2, gridColumn(kLineColumns, f), false);
     docLayout->addWidget(gridJhd, 3);
     docLayout->addWidget(lblJhsp);
     docLayout->addWidget(gridJhsp2, 2);
@@ -324,25 +336,19 @@ void TF_Jthcx::applyVisibility()
 {
     const bool pay = isTrue(csBarunique);
     btn_Fukuan->setVisible(pay);
-    showGridColumn(gridJhd, dHkje, pay);
-    for (int c : {dYfje, dSfje, dWfje, dYhje})
-        showGridColumn(gridJhd, c, rightCbj);
+    showGridColumn(gridJhd, gridColumn(kDocColumns, "hkje"), pay);
     btn_Prin->setVisible(rightCbj);
     bool tax = false;
     guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
-    for (DataGrid* g : {gridJhsp2, gridGoodsList, gridMx}) {
-        for (int c : {lDj, lZje})
-            showGridColumn(g, c, rightCbj);
-        for (int c : {lTax, lTaxdj, lJe, lTaxje})
-            showGridColumn(g, c, tax);
-    }
-    showGridColumn(gridGoodsHZ, tZje, rightCbj);
-    showGridColumn(gridGoodsHZ, tJe, tax);
-    showGridColumn(gridGoodsHZ, tTaxje, tax);
-    for (int c : {dYf, dBzf, dYffs})
-        showGridColumn(gridJhd, c, isTrue(csKddy));
-    showGridColumn(gridJhd, dSn2, isTrue(csYsdh));
-    showGridColumn(gridMx, lDjh2, isTrue(csYsdh));
+    const GridRights rights{.cost = rightCbj, .tax = tax};
+    applyGridRights(gridJhd, kDocColumns, rights);
+    for (DataGrid* g : {gridJhsp2, gridGoodsList, gridMx})
+        applyGridRights(g, kLineColumns, rights);
+    applyGridRights(gridGoodsHZ, kTotalColumns, rights);
+    for (const char* f : {"j_yf", "j_bzf", "j_yffs"})
+        showGridColumn(gridJhd, gridColumn(kDocColumns, f), isTrue(csKddy));
+    showGridColumn(gridJhd, gridColumn(kDocColumns, "j_sn2"), isTrue(csYsdh));
+    showGridColumn(gridMx, gridColumn(kLineColumns, "gl_djh2"), isTrue(csYsdh));
     applyGridColumns(gridJhd, &Q_Jhd, kDocColumns);
     applyGridColumns(gridGoodsHZ, &Q_GoodsHZ, kTotalColumns);
     applyGridColumns(gridJhsp2, &Q_Jhsp2, kLineColumns);
@@ -384,9 +390,10 @@ void TF_Jthcx::setJhspList()
         }
         const int row = currentRow(gridJhd);
         QVariantList p;
-        openQuery(Q_Jhsp2, jthDocumentLinesSql(text(Q_Jhd, row, dDjh), &p), p);
+        openQuery(Q_Jhsp2, jthDocumentLinesSql(text(Q_Jhd, kDocColumns, row, "djh"), &p), p);
         applyGridColumns(gridJhsp2, &Q_Jhsp2, kLineColumns);
-        lblJhsp->setText(QStringLiteral("单据详细信息：") + text(Q_Jhd, row, dDjh) + QStringLiteral("  ") + text(Q_Jhd, row, dGhs));
+        lblJhsp->setText(QStringLiteral("单据详细信息：") + text(Q_Jhd, kDocColumns, row, "djh") + QStringLiteral("  ")
+                         + text(Q_Jhd, kDocColumns, row, "ghs_name"));
     });
 }
 
@@ -400,9 +407,9 @@ void TF_Jthcx::setGoodsList()
         }
         const int row = currentRow(gridGoodsHZ);
         QVariantList p;
-        openQuery(Q_GoodsList, jthDetailSql(filter(), &p, text(Q_GoodsHZ, row, tGsn)), p);
+        openQuery(Q_GoodsList, jthDetailSql(filter(), &p, text(Q_GoodsHZ, kTotalColumns, row, "g_sn")), p);
         applyGridColumns(gridGoodsList, &Q_GoodsList, kLineColumns);
-        lblGoods->setText(QStringLiteral("单据详细信息：") + text(Q_GoodsHZ, row, tGname));
+        lblGoods->setText(QStringLiteral("单据详细信息：") + text(Q_GoodsHZ, kTotalColumns, row, "g_name"));
     });
 }
 
@@ -428,7 +435,7 @@ QString TF_Jthcx::currentDjh() const
     auto* m = static_cast<QSqlQueryModel*>(g->model());
     if (m->rowCount() == 0)
         return {};
-    return text(*m, currentRow(g), g == gridJhd ? int(dDjh) : int(lDjh));
+    return g == gridJhd ? text(*m, kDocColumns, currentRow(g), "djh") : text(*m, kLineColumns, currentRow(g), "gl_djh");
 }
 
 void TF_Jthcx::btn_UnChkClick()
@@ -445,7 +452,7 @@ void TF_Jthcx::btn_UnChkClick()
     }
     if (Q_Jhd.rowCount() == 0)
         return;
-    const QString djh = text(Q_Jhd, currentRow(gridJhd), dDjh);
+    const QString djh = text(Q_Jhd, kDocColumns, currentRow(gridJhd), "djh");
     const DocOutcome o = unCheckDocument(
         view(), djh, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
         [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
@@ -501,7 +508,7 @@ void TF_Jthcx::btn_FukuanClick()
     }
     if (Q_Jhd.rowCount() == 0)
         return;
-    curGoodsSn = text(Q_Jhd, currentRow(gridJhd), dDjh);
+    curGoodsSn = text(Q_Jhd, kDocColumns, currentRow(gridJhd), "djh");
     fkResult.clear();
     if (QDialog* w = createWindow(QStringLiteral("TF_Yfkgl_Fk"), this)) {
         runModal(*w);

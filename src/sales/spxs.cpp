@@ -35,49 +35,46 @@
 namespace {
 
 using K = GridColumn::Kind;
+using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75},      {QStringLiteral("商品名称"), K::Text, 150},   {QStringLiteral("单位"), K::Text, 40},
-    {QStringLiteral("产品规格"), K::Text, 100},     {QStringLiteral("剂型"), K::Text, 60},        {QStringLiteral("处方药"), K::Text, 45},
-    {QStringLiteral("零售价"), K::Amount, 65},      {QStringLiteral("单价"), K::Amount, 70},      {QStringLiteral("折扣"), K::Rate, 45},
-    {QStringLiteral("折后价"), K::Amount, 70},      {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true},
-    {QStringLiteral("税率"), K::Rate, 45},          {QStringLiteral("含税单价"), K::Amount, 70},  {QStringLiteral("税额"), K::Amount, 70, true},
-    {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("批准文号"), K::Text, 120},   {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("产品批号"), K::Text, 80},      {QStringLiteral("有效期至"), K::Text, 65},    {QStringLiteral("灭菌批号"), K::Text, 70},
-    {QStringLiteral("处方说明"), K::Text, 120},     {QStringLiteral("姓名"), K::Text, 60},        {QStringLiteral("身份证号"), K::Text, 120},
-    {QStringLiteral("生产厂商"), K::Text, 160},     {QStringLiteral("id"), K::Hidden},           {QStringLiteral("t_zp"), K::Hidden},
-};
-enum EntryCol {
-    E_GSN = 0, E_CF = 5, E_LSJ = 6, E_DJ = 7, E_DZL = 8, E_ZHJ = 9, E_JE = 11, E_TAX = 12, E_TAXDJ = 13, E_TAXJE = 14, E_ZJE = 15,
-    E_CFSM = 21, E_XM = 22, E_CARD = 23, E_ID = 25
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
+    {"gg_name", "产品规格", K::Text, 100},  {"g_yjlx", "剂型", K::Text, 60},       {"cf", "处方药", K::Text, 45},
+    {"ls_lsj", "零售价", K::Amount, 65},    {"ls_dj", "单价", K::Amount, 70, S::SalePrice},
+    {"ls_dzl", "折扣", K::Rate, 45, S::Discount},        {"ls_zhje", "折后价", K::Amount, 70, S::Discount},
+    {"ls_sl", "数量", K::Quantity, 60, true},            {"ls_je", "金额", K::Amount, 80, true, S::Tax},
+    {"ls_tax", "税率", K::Rate, 45, S::Tax},             {"ls_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"ls_taxje", "税额", K::Amount, 70, true, S::Tax},   {"ls_zje", "总金额", K::Amount, 85, true, S::SalePrice},
+    {"color_name", "批准文号", K::Text, 120}, {"t_scrq", "生产日期", K::Text, 80}, {"t_ph", "产品批号", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 70},   {"t_cfsm", "处方说明", K::Text, 120},
+    {"ls_xm", "姓名", K::Text, 60},         {"ls_cardno", "身份证号", K::Text, 120}, {"g_sccs", "生产厂商", K::Text, 160},
+    {"id", "id", K::Hidden},                {"t_zp", "t_zp", K::Hidden},
 };
 
 const QList<GridColumn> kPendingColumns = {
-    {QStringLiteral("单据号"), K::Text, 115},         {QStringLiteral("开单日期"), K::Text, 80},       {QStringLiteral("客户名称"), K::Text, 140},
-    {QStringLiteral("仓库名称"), K::Text, 80},        {QStringLiteral("应收金额"), K::Amount, 85, true}, {QStringLiteral("实收金额"), K::Amount, 85, true},
-    {QStringLiteral("优惠金额"), K::Amount, 80, true}, {QStringLiteral("欠款金额"), K::Amount, 85, true}, {QStringLiteral("付款方式"), K::Text, 70},
-    {QStringLiteral("运费"), K::Amount, 60, true},    {QStringLiteral("包装费"), K::Amount, 60, true}, {QStringLiteral("付费方式"), K::Text, 75},
-    {QStringLiteral("经办人"), K::Text, 60},          {QStringLiteral("操作员"), K::Text, 60},         {QStringLiteral("原始单号"), K::Text, 115},
-    {QStringLiteral("备注"), K::Text, 150},           {QStringLiteral("kh_sn"), K::Hidden},            {QStringLiteral("ck_sn"), K::Hidden},
-    {QStringLiteral("ls_jsfs"), K::Hidden},           {QStringLiteral("u_sn"), K::Hidden},             {QStringLiteral("ls_fpno"), K::Hidden},
-    {QStringLiteral("ls_fpje"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 115},     {"ls_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},
+    {"ck_name", "仓库名称", K::Text, 80},   {"ls_yfje", "应收金额", K::Amount, 85, true, S::SalePrice},
+    {"ls_sfje", "实收金额", K::Amount, 85, true, S::SalePrice}, {"ls_yhje", "优惠金额", K::Amount, 80, true, S::SalePrice},
+    {"wfje", "欠款金额", K::Amount, 85, true, S::SalePrice},    {"ls_kmmc", "付款方式", K::Text, 70},
+    {"ls_yf", "运费", K::Amount, 60, true}, {"ls_bzf", "包装费", K::Amount, 60, true}, {"ls_yffs", "付费方式", K::Text, 75},
+    {"u_name", "经办人", K::Text, 60},      {"a_name", "操作员", K::Text, 60},     {"gl_djh2", "原始单号", K::Text, 115},
+    {"ls_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
+    {"ls_jsfs", "ls_jsfs", K::Hidden},      {"u_sn", "u_sn", K::Hidden},           {"ls_fpno", "ls_fpno", K::Hidden},
+    {"ls_fpje", "ls_fpje", K::Hidden},
 };
-enum PendingCol { P_SN = 0, P_DATE = 1, P_KH = 2, P_YF = 9, P_BZF = 10, P_YFFS = 11, P_DJH2 = 14, P_KHSN = 16, P_CKSN = 17 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("id"), K::Hidden},               {QStringLiteral("单据号"), K::Text, 110},      {QStringLiteral("商品编号"), K::Text, 75},
-    {QStringLiteral("商品名称"), K::Text, 150},      {QStringLiteral("规格型号"), K::Text, 100},    {QStringLiteral("颜色"), K::Text, 80},
-    {QStringLiteral("单位"), K::Text, 40},           {QStringLiteral("打折率"), K::Rate, 45},       {QStringLiteral("成本价"), K::Amount, 70},
-    {QStringLiteral("总成本"), K::Amount, 80, true}, {QStringLiteral("零售价"), K::Amount, 65},     {QStringLiteral("单价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true}, {QStringLiteral("税率"), K::Rate, 45},
-    {QStringLiteral("含税单价"), K::Amount, 70},     {QStringLiteral("税额"), K::Amount, 70, true}, {QStringLiteral("总金额"), K::Amount, 85, true},
-    {QStringLiteral("处方药"), K::Text, 45},         {QStringLiteral("批号"), K::Text, 80},         {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},     {QStringLiteral("处方说明"), K::Text, 120},
-    {QStringLiteral("姓名"), K::Text, 60},           {QStringLiteral("身份证号"), K::Text, 120},    {QStringLiteral("t_zp"), K::Hidden},
-};
-enum PendingLineCol {
-    L_ID = 0, L_GSN = 2, L_DZL = 7, L_CBJ = 8, L_ZCB = 9, L_LSJ = 10, L_DJ = 11, L_JE = 13, L_TAX = 14, L_TAXDJ = 15, L_TAXJE = 16,
-    L_ZJE = 17, L_CF = 18, L_CFSM = 23, L_XM = 24, L_CARD = 25
+    {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Text, 110},    {"g_sn", "商品编号", K::Text, 75},
+    {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 100}, {"color_name", "颜色", K::Text, 80},
+    {"dw_name", "单位", K::Text, 40},       {"ls_dzl", "打折率", K::Rate, 45, S::Discount},
+    {"ls_cbj", "成本价", K::Amount, 70, S::Cost},        {"ls_zcb", "总成本", K::Amount, 80, true, S::Cost},
+    {"ls_lsj", "零售价", K::Amount, 65},    {"ls_dj", "单价", K::Amount, 70, S::SalePrice},
+    {"ls_sl", "数量", K::Quantity, 60, true},            {"ls_je", "金额", K::Amount, 80, true, S::Tax},
+    {"ls_tax", "税率", K::Rate, 45, S::Tax},             {"ls_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"ls_taxje", "税额", K::Amount, 70, true, S::Tax},   {"ls_zje", "总金额", K::Amount, 85, true, S::SalePrice},
+    {"g_iscf", "处方药", K::Text, 45},      {"t_ph", "批号", K::Text, 80},         {"t_scrq", "生产日期", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 70},   {"t_cfsm", "处方说明", K::Text, 120},
+    {"ls_xm", "姓名", K::Text, 60},         {"ls_cardno", "身份证号", K::Text, 120}, {"t_zp", "t_zp", K::Hidden},
 };
 
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
@@ -123,7 +120,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
                                 "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
                                 "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
                                 "and b.a_name=? order by b.id");
-    e.lineIdColumn = E_ID;
+    e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.lockWarehouse = true;  // a sale's lines leave from one warehouse
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
               QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};
@@ -135,11 +132,15 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     p.note = QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = P_KH;
-    p.partnerSnColumn = P_KHSN;
-    p.warehouseSnColumn = P_CKSN;
-    p.lineIdColumn = L_ID;
-    p.lineGoodsColumn = L_GSN;
+    p.dateColumn = gridColumn(kPendingColumns, "ls_xsrq");
+    p.partnerColumn = gridColumn(kPendingColumns, "kh_name");
+    p.partnerSnColumn = gridColumn(kPendingColumns, "kh_sn");
+    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+    for (const char* f : {"ls_yf", "ls_bzf", "ls_yffs"})
+        p.freightColumns << gridColumn(kPendingColumns, f);
+    p.sourceNumberColumn = gridColumn(kPendingColumns, "gl_djh2");
+    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = salePendingLinesSql();
     p.listSql = salePendingListSql;
     p.recompute = updateSaleAmounts;
@@ -204,32 +205,20 @@ void TF_Spxs::FormActivate()
 void TF_Spxs::applyVisibility()
 {
     const bool price = rightSj;
-    const bool tax = isPriceVisible(csHs, QStringLiteral("xs"));
-    const bool discount = isTrue(csJhzk);
-    const bool rx = isTrue(csBarcode);
     applyCommonVisibility(price, csDjsh != QLatin1String("0"));
-
-    for (int c : {E_DJ, E_ZJE})
-        showGridColumn(gridXssp, c, price);
-    for (int c : {E_JE, E_TAX, E_TAXDJ, E_TAXJE})
-        showGridColumn(gridXssp, c, tax && price);
-    showGridColumn(gridXssp, E_DZL, discount);
-    showGridColumn(gridXssp, E_ZHJ, discount);
-    showGridColumn(gridXssp, E_LSJ, isTrue(csLsj));
-    for (int c : {E_CF, E_CFSM, E_XM, E_CARD})
-        showGridColumn(gridXssp, c, rx);
+    showColumnsFor({.cost = rightCbj,
+                    .salePrice = price,
+                    .tax = isPriceVisible(csHs, QStringLiteral("xs")) && price,
+                    .discount = isTrue(csJhzk)});
     btnPrintList->setEnabled(price);
 
-    for (int c : {L_CBJ, L_ZCB})
-        showGridColumn(gridShsp, c, rightCbj);
-    for (int c : {L_DJ, L_ZJE})
-        showGridColumn(gridShsp, c, price);
-    for (int c : {L_JE, L_TAX, L_TAXDJ, L_TAXJE})
-        showGridColumn(gridShsp, c, tax && price);
-    showGridColumn(gridShsp, L_DZL, discount);
-    showGridColumn(gridShsp, L_LSJ, isTrue(csLsj));
-    for (int c : {L_CF, L_CFSM, L_XM, L_CARD})
-        showGridColumn(gridShsp, c, rx);
+    // The retail price and the prescription columns follow the parameters alone.
+    showGridColumn(gridXssp, gridColumn(kEntryColumns, "ls_lsj"), isTrue(csLsj));
+    showGridColumn(gridShsp, gridColumn(kPendingLineColumns, "ls_lsj"), isTrue(csLsj));
+    for (const char* f : {"cf", "t_cfsm", "ls_xm", "ls_cardno"})
+        showGridColumn(gridXssp, gridColumn(kEntryColumns, f), isTrue(csBarcode));
+    for (const char* f : {"g_iscf", "t_cfsm", "ls_xm", "ls_cardno"})
+        showGridColumn(gridShsp, gridColumn(kPendingLineColumns, f), isTrue(csBarcode));
 }
 
 // ---------------------------------------------------------------- entry

@@ -30,20 +30,23 @@ namespace {
 
 using K = GridColumn::Kind;
 
+using S = GridColumn::Shown;
+
 const QList<GridColumn> kGoodsColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75},  {QStringLiteral("商品名称"), K::Text, 160}, {QStringLiteral("单位"), K::Text, 40},
-    {QStringLiteral("商品规格"), K::Text, 100}, {QStringLiteral("参考进价"), K::Amount, 70}, {QStringLiteral("预设售价"), K::Amount, 70},
-    {QStringLiteral("库存数"), K::Quantity, 60}, {QStringLiteral("生产厂商"), K::Text, 160}, {QStringLiteral("g_xspl"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 160},  {"dw_name", "单位", K::Text, 40},
+    {"gg_name", "商品规格", K::Text, 100},  {"g_jj", "参考进价", K::Amount, 70},   {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},
+    {"kc_sl", "库存数", K::Quantity, 60},   {"g_sccs", "生产厂商", K::Text, 160},  {"g_xspl", "g_xspl", K::Hidden},
 };
-// The fields behind the columns, for sorting.
-const QStringList kGoodsFields = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
-                                  QStringLiteral("g_jj"), QStringLiteral("g_sj"),   QStringLiteral("kc_sl"),   QStringLiteral("g_sccs")};
 const QList<GridColumn> kBasketColumns = {
-    {QStringLiteral("商品名称"), K::Text, 160}, {QStringLiteral("单位"), K::Text, 40},      {QStringLiteral("单价"), K::Amount, 70},
-    {QStringLiteral("打折率"), K::Rate, 50},    {QStringLiteral("含税单价"), K::Amount, 70}, {QStringLiteral("数量"), K::Quantity, 60, true},
-    {QStringLiteral("总金额"), K::Amount, 80, true}, {QStringLiteral("产品批号"), K::Text, 80}, {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 65},  {QStringLiteral("id"), K::Hidden},         {QStringLiteral("g_sn"), K::Hidden},
+    {"g_name", "商品名称", K::Text, 160},   {"dw_name", "单位", K::Text, 40},      {"ts_dj", "单价", K::Amount, 70, S::SalePrice},
+    {"ts_dzl", "打折率", K::Rate, 50, S::Discount},      {"ts_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"ts_sl", "数量", K::Quantity, 60, true},            {"ts_zje", "总金额", K::Amount, 80, true, S::SalePrice},
+    {"t_ph", "产品批号", K::Text, 80},      {"t_scrq", "生产日期", K::Text, 80},   {"t_yxq", "有效期至", K::Text, 65},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
+
+// What the picker's operator may see: sale prices by right, discounts and taxed prices by the parameters.
+GridRights pickerRights() { return {.salePrice = rightSj, .tax = isTrue(csHs), .discount = isTrue(csJhzk)}; }
 
 QVariant cell(const QSqlQueryModel& m, int row, int column) { return m.data(m.index(row, column), Qt::EditRole); }
 
@@ -184,15 +187,15 @@ void TF_Spxs_Add::buildList()
         salePickerGoodsSql(handOff.ckSn, handOff.curKhSn, chkKh->isChecked(), tkey->text(), &params, classSn, m_sortField, m_sortDesc);
     openQuery(shownModel(), sql, params);
     applyGridColumns(shownGoods(), &shownModel(), kGoodsColumns);
-    showGridColumn(shownGoods(), 5, rightSj);
+    applyGridRights(shownGoods(), kGoodsColumns, pickerRights());
     shownGoods()->recordCount();
 }
 
 void TF_Spxs_Add::sortBy(int column)
 {
-    if (column < 0 || column >= kGoodsFields.size())
+    if (column < 0 || column >= kGoodsColumns.size())
         return;
-    const QString field = kGoodsFields.at(column);
+    const QString field = kGoodsColumns.at(column).field;
     m_sortDesc = m_sortField == field ? !m_sortDesc : false;
     m_sortField = field;
     shownGoods()->view()->horizontalHeader()->setSortIndicator(column, m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -206,10 +209,7 @@ void TF_Spxs_Add::openBasket()
                              "from jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
               {adminName});
     applyGridColumns(gridBasket, &Q_Basket, kBasketColumns);
-    for (int c : {2, 6})
-        showGridColumn(gridBasket, c, rightSj);
-    showGridColumn(gridBasket, 3, isTrue(csJhzk));
-    showGridColumn(gridBasket, 4, isTrue(csHs));
+    applyGridRights(gridBasket, kBasketColumns, pickerRights());
 }
 
 int TF_Spxs_Add::basketCount() const { return Q_Basket.rowCount(); }
@@ -218,7 +218,7 @@ QString TF_Spxs_Add::currentGoods() const
 {
     const QSqlQueryModel& m = pages->currentIndex() == 1 ? Q_Goods2 : Q_Goods;
     const int row = currentRow(shownGoods(), m);
-    return row < 0 ? QString() : sqlText(cell(m, row, 0));
+    return row < 0 ? QString() : sqlText(cell(m, row, gridColumn(kGoodsColumns, "g_sn")));
 }
 
 bool TF_Spxs_Add::addCurrentGoods()
@@ -227,14 +227,14 @@ bool TF_Spxs_Add::addCurrentGoods()
     const int row = currentRow(shownGoods(), m);
     if (row < 0)
         return false;
-    if (cell(m, row, 6).toDouble() <= 0 && !isTrue(csKc)) {
+    if (cell(m, row, gridColumn(kGoodsColumns, "kc_sl")).toDouble() <= 0 && !isTrue(csKc)) {
         Prompt::info(QStringLiteral("库存为零不能销售！"), Prompt::kSystemTitle, this);
         return false;
     }
     TF_Spxs_Sele* e = editor();
     e->handOff = handOff;
     e->handOff.modeFlag = LineTarget::NewBasketRow;
-    e->handOff.curGoodsSn = sqlText(cell(m, row, 0));
+    e->handOff.curGoodsSn = sqlText(cell(m, row, gridColumn(kGoodsColumns, "g_sn")));
     e->handOff.rowId = 0;
     e->FormActivate();
     const bool added = (runModal ? runModal(*e) : e->exec()) == QDialog::Accepted;
@@ -271,8 +271,8 @@ void TF_Spxs_Add::editBasketRow()
     TF_Spxs_Sele* e = editor();
     e->handOff = handOff;
     e->handOff.modeFlag = LineTarget::BasketRow;
-    e->handOff.curGoodsSn = sqlText(cell(Q_Basket, row, 11));
-    e->handOff.rowId = cell(Q_Basket, row, 10).toLongLong();
+    e->handOff.curGoodsSn = sqlText(cell(Q_Basket, row, gridColumn(kBasketColumns, "g_sn")));
+    e->handOff.rowId = cell(Q_Basket, row, gridColumn(kBasketColumns, "id")).toLongLong();
     e->FormActivate();
     runModal ? runModal(*e) : e->exec();
     openBasket();
@@ -285,7 +285,8 @@ void TF_Spxs_Add::deleteBasketRow()
         return;
     if (!Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
         return;
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"), {cell(Q_Basket, row, 10), adminName});
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"),
+            {cell(Q_Basket, row, gridColumn(kBasketColumns, "id")), adminName});
     openBasket();
 }
 

@@ -26,20 +26,21 @@ namespace {
 
 using K = GridColumn::Kind;
 
+using S = GridColumn::Shown;
+
 const QList<GridColumn> kHistoryColumns = {
-    {QStringLiteral("销售日期"), K::Text, 80}, {QStringLiteral("单据号"), K::Text, 110}, {QStringLiteral("销售单价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60}, {QStringLiteral("总金额"), K::Amount, 80}, {QStringLiteral("ls_lsj"), K::Hidden},
+    {"ls_xsrq", "销售日期", K::Text, 80},   {"gl_djh", "单据号", K::Text, 110},    {"ls_dj", "销售单价", K::Amount, 70},
+    {"ls_sl", "数量", K::Quantity, 60},     {"ls_zje", "总金额", K::Amount, 80},   {"g_lsj", "ls_lsj", K::Hidden},
 };
 const QList<GridColumn> kQuoteColumns = {
-    {QStringLiteral("报价日期"), K::Text, 80},   {QStringLiteral("报价"), K::Amount, 70},   {QStringLiteral("预设进价"), K::Amount, 70},
-    {QStringLiteral("预设售价"), K::Amount, 70}, {QStringLiteral("报价人"), K::Text, 70},   {QStringLiteral("备注"), K::Text, 160},
-    {QStringLiteral("g_lsj"), K::Hidden},
+    {"kb_bjrq", "报价日期", K::Text, 80},   {"kb_bj", "报价", K::Amount, 70},      {"g_jj", "预设进价", K::Amount, 70},
+    {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},   {"u_name", "报价人", K::Text, 70},
+    {"kb_note", "备注", K::Text, 160},      {"g_lsj", "g_lsj", K::Hidden},
 };
-enum QuoteCol { Q_PRICE = 1, Q_SJ = 3, Q_LSJ = 6 };
 const QList<GridColumn> kBatchColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75}, {QStringLiteral("商品名称"), K::Text, 130}, {QStringLiteral("产品批号"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 65}, {QStringLiteral("进货日期"), K::Text, 80}, {QStringLiteral("库存数量"), K::Quantity, 70, true},
-    {QStringLiteral("生产日期"), K::Text, 80}, {QStringLiteral("t_mjph"), K::Hidden},     {QStringLiteral("g_lsj"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 130},  {"t_ph", "产品批号", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 65},     {"t_jhrq", "进货日期", K::Text, 80},   {"t_sl", "库存数量", K::Quantity, 70, true},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "t_mjph", K::Hidden},       {"g_lsj", "g_lsj", K::Hidden},
 };
 
 QLabel* valueLabel(QWidget* parent)
@@ -50,7 +51,11 @@ QLabel* valueLabel(QWidget* parent)
     return l;
 }
 
-QVariant cell(const QSqlQueryModel& m, int row, int column) { return m.data(m.index(row, column), Qt::EditRole); }
+// The cell of `row` in the column of select name `field`.
+QVariant cell(const QSqlQueryModel& m, const QList<GridColumn>& columns, int row, const QString& field)
+{
+    return m.data(m.index(row, gridColumn(columns, field)), Qt::EditRole);
+}
 
 }  // namespace
 
@@ -298,7 +303,7 @@ void TF_Spxs_Sele::FormActivate()
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.kh_sn=? order by b.id limit 10"),
               {g, handOff.curKhSn});
     applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
-    showGridColumn(gridBj, Q_SJ, rightSj);
+    applyGridRights(gridBj, kQuoteColumns, {.salePrice = rightSj});
     pages->setTabVisible(pages->indexOf(gridBj), Q_Bj.rowCount() > 0);
     openQuery(Q_Tkc,
               QStringLiteral("select a.g_sn,b.g_name,a.t_ph,a.t_yxq,a.t_jhrq,a.t_sl,a.t_scrq,a.t_mjph,b.g_lsj from jxc_tkc a,jxc_goods b "
@@ -309,11 +314,11 @@ void TF_Spxs_Sele::FormActivate()
     if (newRow) {
         if (Q_Tkc.rowCount() > 0) {
             // The batch row created last; the price stays the customer's.
-            tph->setText(sqlText(cell(Q_Tkc, 0, 2)));
-            tyxq->setText(sqlText(cell(Q_Tkc, 0, 3)));
-            tscrq->setText(sqlText(cell(Q_Tkc, 0, 6)));
-            tmjph->setText(sqlText(cell(Q_Tkc, 0, 7)));
-            m_stock = cell(Q_Tkc, 0, 5).toDouble();
+            tph->setText(sqlText(cell(Q_Tkc, kBatchColumns, 0, "t_ph")));
+            tyxq->setText(sqlText(cell(Q_Tkc, kBatchColumns, 0, "t_yxq")));
+            tscrq->setText(sqlText(cell(Q_Tkc, kBatchColumns, 0, "t_scrq")));
+            tmjph->setText(sqlText(cell(Q_Tkc, kBatchColumns, 0, "t_mjph")));
+            m_stock = cell(Q_Tkc, kBatchColumns, 0, "t_sl").toDouble();
         } else {
             for (QLineEdit* e : {tph, tyxq, tscrq, tmjph})
                 e->clear();
@@ -388,15 +393,15 @@ void TF_Spxs_Sele::chooseBatch(int row)
 {
     if (row < 0 || row >= Q_Tkc.rowCount())
         return;
-    tph->setText(sqlText(cell(Q_Tkc, row, 2)));
-    tyxq->setText(sqlText(cell(Q_Tkc, row, 3)));
-    tscrq->setText(sqlText(cell(Q_Tkc, row, 6)));
-    tmjph->setText(sqlText(cell(Q_Tkc, row, 7)));
-    const double stock = cell(Q_Tkc, row, 5).toDouble();
+    tph->setText(sqlText(cell(Q_Tkc, kBatchColumns, row, "t_ph")));
+    tyxq->setText(sqlText(cell(Q_Tkc, kBatchColumns, row, "t_yxq")));
+    tscrq->setText(sqlText(cell(Q_Tkc, kBatchColumns, row, "t_scrq")));
+    tmjph->setText(sqlText(cell(Q_Tkc, kBatchColumns, row, "t_mjph")));
+    const double stock = cell(Q_Tkc, kBatchColumns, row, "t_sl").toDouble();
     m_stock = stock;
     lkc->setText(formatSl(stock));
     ltkc->setText(formatSl(stock));
-    tlsj->setValue(cell(Q_Tkc, row, 8).toDouble());
+    tlsj->setValue(cell(Q_Tkc, kBatchColumns, row, "g_lsj").toDouble());
     comDw->setCurrentIndex(0);
     chooseUnit(0);
 }
@@ -405,9 +410,9 @@ void TF_Spxs_Sele::historyRowDoubleClick(int row)
 {
     if (row < 0 || row >= Q_Ls.rowCount())
         return;
-    const double price = cell(Q_Ls, row, 2).toDouble();
-    tsl->setValue(cell(Q_Ls, row, 3).toDouble());
-    tlsj->setValue(cell(Q_Ls, row, 5).toDouble());
+    const double price = cell(Q_Ls, kHistoryColumns, row, "ls_dj").toDouble();
+    tsl->setValue(cell(Q_Ls, kHistoryColumns, row, "ls_sl").toDouble());
+    tlsj->setValue(cell(Q_Ls, kHistoryColumns, row, "g_lsj").toDouble());
     comDw->setCurrentIndex(0);
     // The earlier price is the one the operator picked, so it stays rather than the level's price.
     tgsj->setValue(price);
@@ -418,10 +423,10 @@ void TF_Spxs_Sele::quoteRowDoubleClick(int row)
 {
     if (row < 0 || row >= Q_Bj.rowCount())
         return;
-    tlsj->setValue(cell(Q_Bj, row, Q_LSJ).toDouble());
+    tlsj->setValue(cell(Q_Bj, kQuoteColumns, row, "g_lsj").toDouble());
     comDw->setCurrentIndex(0);
     // The quoted price is what was agreed with the customer, so it stays as for an earlier sale.
-    tgsj->setValue(cell(Q_Bj, row, Q_PRICE).toDouble());
+    tgsj->setValue(cell(Q_Bj, kQuoteColumns, row, "kb_bj").toDouble());
     priceChanged();
 }
 

@@ -31,38 +31,38 @@
 namespace {
 
 using K = GridColumn::Kind;
+using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75},       {QStringLiteral("商品名称"), K::Text, 150},   {QStringLiteral("单位"), K::Text, 40},
-    {QStringLiteral("商品规格"), K::Text, 100},      {QStringLiteral("零售价"), K::Amount, 65},    {QStringLiteral("单价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("金额"), K::Amount, 80, true}, {QStringLiteral("税率"), K::Rate, 50},
-    {QStringLiteral("含税单价"), K::Amount, 70},     {QStringLiteral("税额"), K::Amount, 70, true}, {QStringLiteral("总金额"), K::Amount, 85, true},
-    {QStringLiteral("药剂类型"), K::Text, 60},       {QStringLiteral("批准文号"), K::Text, 120},   {QStringLiteral("生产批号"), K::Text, 80},
-    {QStringLiteral("生产日期"), K::Text, 80},       {QStringLiteral("有效期至"), K::Text, 65},    {QStringLiteral("灭菌批号"), K::Text, 70},
-    {QStringLiteral("生产厂商"), K::Text, 160},      {QStringLiteral("id"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
+    {"gg_name", "商品规格", K::Text, 100},  {"th_lsj", "零售价", K::Amount, 65},   {"th_dj", "单价", K::Amount, 70, S::SalePrice},
+    {"th_sl", "数量", K::Quantity, 60, true},            {"th_je", "金额", K::Amount, 80, true, S::Tax},
+    {"th_tax", "税率", K::Rate, 50, S::Tax},             {"th_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"th_taxje", "税额", K::Amount, 70, true, S::Tax},   {"th_zje", "总金额", K::Amount, 85, true, S::SalePrice},
+    {"g_yjlx", "药剂类型", K::Text, 60},    {"color_name", "批准文号", K::Text, 120}, {"t_ph", "生产批号", K::Text, 80},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_yxq", "有效期至", K::Text, 65},    {"t_mjph", "灭菌批号", K::Text, 70},
+    {"g_sccs", "生产厂商", K::Text, 160},   {"id", "id", K::Hidden},
 };
-enum EntryCol { E_LSJ = 4, E_DJ = 5, E_JE = 7, E_TAX = 8, E_TAXDJ = 9, E_TAXJE = 10, E_ZJE = 11, E_ID = 19 };
 
 const QList<GridColumn> kPendingColumns = {
-    {QStringLiteral("单据号"), K::Text, 115},          {QStringLiteral("开单日期"), K::Text, 80},        {QStringLiteral("客户名称"), K::Text, 140},
-    {QStringLiteral("仓库名称"), K::Text, 80},         {QStringLiteral("应付金额"), K::Amount, 85, true}, {QStringLiteral("实付金额"), K::Amount, 85, true},
-    {QStringLiteral("欠款金额"), K::Amount, 85, true}, {QStringLiteral("结算方式"), K::Text, 80},        {QStringLiteral("经办人"), K::Text, 60},
-    {QStringLiteral("操作员"), K::Text, 60},           {QStringLiteral("备注"), K::Text, 150},           {QStringLiteral("kh_sn"), K::Hidden},
-    {QStringLiteral("ck_sn"), K::Hidden},              {QStringLiteral("u_sn"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 115},     {"th_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},
+    {"ck_name", "仓库名称", K::Text, 80},   {"th_yfje", "应付金额", K::Amount, 85, true, S::SalePrice},
+    {"th_sfje", "实付金额", K::Amount, 85, true, S::SalePrice}, {"wfje", "欠款金额", K::Amount, 85, true, S::SalePrice},
+    {"th_kmmc", "结算方式", K::Text, 80},   {"u_name", "经办人", K::Text, 60},     {"a_name", "操作员", K::Text, 60},
+    {"th_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
+    {"u_sn", "u_sn", K::Hidden},
 };
-enum PendingCol { P_DATE = 1, P_KH = 2, P_YFJE = 4, P_SFJE = 5, P_WFJE = 6, P_KHSN = 11, P_CKSN = 12 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("id"), K::Hidden},               {QStringLiteral("单据号"), K::Hidden},         {QStringLiteral("商品编号"), K::Text, 75},
-    {QStringLiteral("商品名称"), K::Text, 150},      {QStringLiteral("规格型号"), K::Text, 100},    {QStringLiteral("单位"), K::Text, 40},
-    {QStringLiteral("成本价"), K::Amount, 70},       {QStringLiteral("零售价"), K::Amount, 65},     {QStringLiteral("单价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总成本"), K::Amount, 80, true}, {QStringLiteral("金额"), K::Amount, 80, true},
-    {QStringLiteral("税率"), K::Rate, 50},           {QStringLiteral("含税单价"), K::Amount, 70},   {QStringLiteral("税额"), K::Amount, 70, true},
-    {QStringLiteral("总金额"), K::Amount, 85, true}, {QStringLiteral("生产批号"), K::Text, 80},     {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 65},       {QStringLiteral("灭菌批号"), K::Text, 70},
-};
-enum PendingLineCol {
-    L_ID = 0, L_GSN = 2, L_CBJ = 6, L_LSJ = 7, L_DJ = 8, L_ZCB = 10, L_JE = 11, L_TAX = 12, L_TAXDJ = 13, L_TAXJE = 14, L_ZJE = 15
+    {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Hidden},       {"g_sn", "商品编号", K::Text, 75},
+    {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 100}, {"dw_name", "单位", K::Text, 40},
+    {"th_cbj", "成本价", K::Amount, 70, S::Cost},        {"th_lsj", "零售价", K::Amount, 65},
+    {"th_dj", "单价", K::Amount, 70, S::SalePrice},      {"th_sl", "数量", K::Quantity, 60, true},
+    {"th_zcb", "总成本", K::Amount, 80, true, S::Cost},  {"th_je", "金额", K::Amount, 80, true, S::Tax},
+    {"th_tax", "税率", K::Rate, 50, S::Tax},             {"th_taxdj", "含税单价", K::Amount, 70, S::Tax},
+    {"th_taxje", "税额", K::Amount, 70, true, S::Tax},   {"th_zje", "总金额", K::Amount, 85, true, S::SalePrice},
+    {"t_ph", "生产批号", K::Text, 80},      {"t_scrq", "生产日期", K::Text, 80},   {"t_yxq", "有效期至", K::Text, 65},
+    {"t_mjph", "灭菌批号", K::Text, 70},
 };
 
 // The received amount always follows the lines; what is not paid back stays receivable.
@@ -99,7 +99,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
                                 "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
                                 "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id");
-    e.lineIdColumn = E_ID;
+    e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
@@ -117,12 +117,12 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = P_KH;
-    p.partnerSnColumn = P_KHSN;
-    p.warehouseSnColumn = P_CKSN;
-    p.dateColumn = P_DATE;
-    p.lineIdColumn = L_ID;
-    p.lineGoodsColumn = L_GSN;
+    p.partnerColumn = gridColumn(kPendingColumns, "kh_name");
+    p.partnerSnColumn = gridColumn(kPendingColumns, "kh_sn");
+    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+    p.dateColumn = gridColumn(kPendingColumns, "th_xsrq");
+    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = xsthPendingLinesSql();
     p.listSql = xsthPendingListSql;
     p.recompute = updateXsthAmounts;
@@ -139,9 +139,6 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     p.exportTitle = QStringLiteral("待审核退货单");
     p.redateCaption = QStringLiteral("更改日期");
     p.menu.approve = QStringLiteral("审核单据(&W)");
-    p.amountColumns = {P_YFJE, P_SFJE, P_WFJE};
-    p.freightColumns = {};
-    p.sourceNumberColumn = -1;
 
     QWidget* entry = buildEntryTab(e);
     QWidget* pending = buildPendingTab(p);
@@ -193,23 +190,13 @@ void TF_Xsth::applyVisibility()
     const bool price = rightSj;
     const bool tax = price && isPriceVisible(csHs, QStringLiteral("xs"));
     applyCommonVisibility(price, false);
-
-    for (int c : {E_DJ, E_ZJE})
-        showGridColumn(gridXssp, c, price);
-    for (int c : {E_JE, E_TAX, E_TAXDJ, E_TAXJE})
-        showGridColumn(gridXssp, c, tax);
-    showGridColumn(gridXssp, E_LSJ, isTrue(csLsj));
+    showColumnsFor({.cost = rightCbj, .salePrice = price, .tax = tax});
     // Without the tax columns the lines fill the window.
     gridXssp->view()->horizontalHeader()->setStretchLastSection(!tax);
-
     btnPrintList->setEnabled(price);
-    for (int c : {L_CBJ, L_ZCB})
-        showGridColumn(gridShthsp, c, rightCbj);
-    for (int c : {L_DJ, L_ZJE})
-        showGridColumn(gridShthsp, c, price);
-    for (int c : {L_JE, L_TAX, L_TAXDJ, L_TAXJE})
-        showGridColumn(gridShthsp, c, tax);
-    showGridColumn(gridShthsp, L_LSJ, isTrue(csLsj));
+    // The retail price follows the parameter alone.
+    showGridColumn(gridXssp, gridColumn(kEntryColumns, "th_lsj"), isTrue(csLsj));
+    showGridColumn(gridShthsp, gridColumn(kPendingLineColumns, "th_lsj"), isTrue(csLsj));
 }
 
 void TF_Xsth::setEntryButtons(bool hasLines)

@@ -20,25 +20,25 @@ namespace {
 
 using K = GridColumn::Kind;
 
-enum GoodsColumn { G_SN, G_NAME, G_DW, G_GG, G_SJ, G_KCSL, G_SCCS };
+using S = GridColumn::Shown;
 
 QList<GridColumn> goodsColumns(const QString& specTitle)
 {
-    return {{QStringLiteral("商品编号"), K::Text, 80},       {QStringLiteral("商品名称"), K::Text, 160},
-            {QStringLiteral("单位"), K::Text, 45},           {specTitle, K::Text, 100},
-            {QStringLiteral("预设售价"), K::Amount, 70},     {QStringLiteral("库存数"), K::Quantity, 70},
-            {QStringLiteral("生产厂商"), K::Text, 150},      {QStringLiteral("g_jm"), K::Hidden},
-            {QStringLiteral("g_sptm"), K::Hidden},           {QStringLiteral("color_name"), K::Hidden}};
+    return {{"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 160},
+            {"dw_name", "单位", K::Text, 45},       {"gg_name", specTitle, K::Text, 100},
+            {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},   {"kc_sl", "库存数", K::Quantity, 70},
+            {"g_sccs", "生产厂商", K::Text, 150},   {"g_jm", "g_jm", K::Hidden},
+            {"g_sptm", "g_sptm", K::Hidden},        {"color_name", "color_name", K::Hidden}};
 }
 
-enum BasketColumn { K_NAME, K_DW, K_DJ, K_TAXDJ, K_SL, K_ZJE, K_PH, K_SCRQ, K_YXQ, K_MJPH, K_ID, K_GSN };
+// The taxed price is a sale price here: the sale price right shows it.
 const QList<GridColumn> kBasketColumns = {
-    {QStringLiteral("商品名称"), K::Text, 150},     {QStringLiteral("单位"), K::Text, 45},
-    {QStringLiteral("单价"), K::Amount, 70},        {QStringLiteral("含税单价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("生产批号"), K::Text, 90},      {QStringLiteral("生产日期"), K::Text, 85},
-    {QStringLiteral("有效期至"), K::Text, 70},      {QStringLiteral("灭菌批号"), K::Text, 80},
-    {QStringLiteral("id"), K::Hidden},              {QStringLiteral("g_sn"), K::Hidden},
+    {"g_name", "商品名称", K::Text, 150},   {"dw_name", "单位", K::Text, 45},
+    {"ts_dj", "单价", K::Amount, 70, S::SalePrice},      {"ts_taxdj", "含税单价", K::Amount, 70, S::SalePrice},
+    {"ts_sl", "数量", K::Quantity, 60, true},            {"ts_zje", "总金额", K::Amount, 80, true, S::SalePrice},
+    {"t_ph", "生产批号", K::Text, 90},      {"t_scrq", "生产日期", K::Text, 85},
+    {"t_yxq", "有效期至", K::Text, 70},     {"t_mjph", "灭菌批号", K::Text, 80},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
 
 }  // namespace
@@ -48,11 +48,12 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Xsth_Add"));
     setWindowTitle(QStringLiteral("增加商品(销售退货)"));
     resize(920, 660);
-    m_basketIdColumn = K_ID;
-    m_basketGoodsColumn = K_GSN;
-    m_goodsColumn = G_SN;
-    m_sortFields = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
-                    QStringLiteral("g_sj"), QStringLiteral("kc_sl"),  QStringLiteral("g_sccs")};
+    const QList<GridColumn> goods = goodsColumns({});
+    m_basketIdColumn = gridColumn(kBasketColumns, "id");
+    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
+    m_goodsColumn = gridColumn(goods, "g_sn");
+    for (const GridColumn& c : goods)
+        m_sortFields << c.field;
 
     auto* body = new QVBoxLayout;
     auto* group = new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this);
@@ -63,12 +64,12 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : BasketPicker(parent)
     btnAdd->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\r快捷键 F8"));
     body->addWidget(makeGoodsPages(goodsColumns(QStringLiteral("规格型号")), goodsColumns(QStringLiteral("商品规格"))), 3);
     for (DataGrid* g : {gridGoods, gridGoods2}) {
-        g->setSummary(G_SN, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
+        g->setSummary(m_goodsColumn, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
     }
 
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
-    gridBasket->setSummary(K_NAME, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    gridBasket->setSummary(gridColumn(kBasketColumns, "g_name"), DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
     layOutBasketButtons(body);
     addBasketMenu();
 }
@@ -77,10 +78,10 @@ void TF_Xsth_Add::FormActivate()
 {
     m_sortField.clear();
     startPicking();
+    const GridRights rights{.salePrice = rightSj};
     for (DataGrid* g : {gridGoods, gridGoods2})
-        showGridColumn(g, G_SJ, rightSj);
-    for (int c : {K_DJ, K_TAXDJ, K_ZJE})
-        showGridColumn(gridBasket, c, rightSj);
+        applyGridRights(g, goodsColumns({}), rights);
+    applyGridRights(gridBasket, kBasketColumns, rights);
 }
 
 void TF_Xsth_Add::buildLists()

@@ -28,18 +28,17 @@ namespace {
 using K = GridColumn::Kind;
 
 const QList<GridColumn> kHistoryColumns = {
-    {QStringLiteral("销售日期"), K::Text, 80}, {QStringLiteral("单据号"), K::Text, 110}, {QStringLiteral("销售单价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60}, {QStringLiteral("总金额"), K::Amount, 80},
+    {"ls_xsrq", "销售日期", K::Text, 80},   {"gl_djh", "单据号", K::Text, 110},    {"ls_dj", "销售单价", K::Amount, 70},
+    {"ls_sl", "数量", K::Quantity, 60},     {"ls_zje", "总金额", K::Amount, 80},
 };
 const QList<GridColumn> kQuoteColumns = {
-    {QStringLiteral("报价日期"), K::Text, 90}, {QStringLiteral("报价"), K::Amount, 80},   {QStringLiteral("预设进价"), K::Amount, 80},
-    {QStringLiteral("预设售价"), K::Amount, 80}, {QStringLiteral("报价人"), K::Text, 80}, {QStringLiteral("备注"), K::Text, 160},
+    {"kb_bjrq", "报价日期", K::Text, 90},   {"kb_bj", "报价", K::Amount, 80},      {"g_jj", "预设进价", K::Amount, 80},
+    {"g_sj", "预设售价", K::Amount, 80},    {"u_name", "报价人", K::Text, 80},     {"kb_note", "备注", K::Text, 160},
 };
-enum BatchColumn { B_GSN, B_GNAME, B_SL, B_JHRQ, B_PH, B_YXQ, B_SCRQ, B_MJPH, B_LSJ };
 const QList<GridColumn> kBatchColumns = {
-    {QStringLiteral("商品编号"), K::Text, 75},  {QStringLiteral("商品名称"), K::Text, 130}, {QStringLiteral("库存数量"), K::Quantity, 70},
-    {QStringLiteral("进货日期"), K::Text, 80},  {QStringLiteral("产品批号"), K::Text, 80},  {QStringLiteral("有效期至"), K::Text, 65},
-    {QStringLiteral("生产日期"), K::Text, 80},  {QStringLiteral("灭菌批号"), K::Text, 80},  {QStringLiteral("g_lsj"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 130},  {"t_sl", "库存数量", K::Quantity, 70},
+    {"t_jhrq", "进货日期", K::Text, 80},    {"t_ph", "产品批号", K::Text, 80},     {"t_yxq", "有效期至", K::Text, 65},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "灭菌批号", K::Text, 80},   {"g_lsj", "g_lsj", K::Hidden},
 };
 
 QLabel* valueLabel(QWidget* parent, const char* name)
@@ -289,13 +288,13 @@ void TF_Xsth_Sele::chooseBatch(int row)
         m_v.quantity = 0;
         showBatchStock(0);
     } else {
-        auto v = [&](int c) { return Q_Pc.data(Q_Pc.index(row, c), Qt::EditRole); };
-        m_v.ph = sqlText(v(B_PH));
-        m_v.mjph = sqlText(v(B_MJPH));
-        m_v.yxq = sqlText(v(B_YXQ));
-        m_v.scrq = sqlText(v(B_SCRQ));
+        auto v = [&](const char* field) { return Q_Pc.data(Q_Pc.index(row, gridColumn(kBatchColumns, field)), Qt::EditRole); };
+        m_v.ph = sqlText(v("t_ph"));
+        m_v.mjph = sqlText(v("t_mjph"));
+        m_v.yxq = sqlText(v("t_yxq"));
+        m_v.scrq = sqlText(v("t_scrq"));
         m_v.quantity = 1;
-        showBatchStock(v(B_SL).toDouble());
+        showBatchStock(v("t_sl").toDouble());
     }
     chooseUnit(0);
 }

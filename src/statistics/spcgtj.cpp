@@ -34,27 +34,32 @@ namespace {
 
 using C = GridColumn;
 
-enum D { dDjh, dKdrq, dGhs, dGsn, dGname, dJm, dCk, dDw, dDj, dSl, dJe, dTax, dTaxdj, dTaxje, dZje, dGg, dPzwh, dUname, dAname };
+using S = GridColumn::Shown;
+
 const QString kDetailSelect = QStringLiteral(
     "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.g_jm,a.ck_name,a.dw_name,a.gl_dj,a.gl_sl,a.gl_je,a.gl_tax,a.gl_taxdj,"
     "a.gl_taxje,a.gl_zje,a.gg_name,a.color_name,a.u_name,a.a_name,a.id");
 const QList<GridColumn> kDetailColumns = {
-    {"单号", C::Text, 110},     {"日期", C::Text, 80},        {"供货商", C::Text, 150},   {"商品编号", C::Text, 80},
-    {"商品名称", C::Text, 140}, {"g_jm", C::Hidden},          {"仓库", C::Text, 80},      {"单位", C::Text, 40},
-    {"单价", C::Amount, 70},    {"数量", C::Quantity, 70, true}, {"金额", C::Amount, 80, true}, {"税率", C::Rate, 60},
-    {"含税单价", C::Amount, 70}, {"税额", C::Amount, 70, true}, {"总金额", C::Amount, 90, true}, {"规格型号", C::Text, 90},
-    {"批准文号", C::Text, 120}, {"经办人", C::Text, 60},      {"a_name", C::Hidden},      {"id", C::Hidden}};
+    {"gl_djh", "单号", C::Text, 110},       {"gl_kdrq", "日期", C::Text, 80},      {"ghs_name", "供货商", C::Text, 150},
+    {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 140},  {"g_jm", "g_jm", C::Hidden},
+    {"ck_name", "仓库", C::Text, 80},       {"dw_name", "单位", C::Text, 40},      {"gl_dj", "单价", C::Amount, 70, S::Cost},
+    {"gl_sl", "数量", C::Quantity, 70, true},            {"gl_je", "金额", C::Amount, 80, true, S::Tax},
+    {"gl_tax", "税率", C::Rate, 60, S::Tax},             {"gl_taxdj", "含税单价", C::Amount, 70, S::Tax},
+    {"gl_taxje", "税额", C::Amount, 70, true, S::Tax},   {"gl_zje", "总金额", C::Amount, 90, true, S::Cost},
+    {"gg_name", "规格型号", C::Text, 90},   {"color_name", "批准文号", C::Text, 120}, {"u_name", "经办人", C::Text, 60},
+    {"a_name", "a_name", C::Hidden},        {"id", "id", C::Hidden}};
 
-enum G { gSn, gName, gDw, gGg, gPzwh, gSl, gJe, gTaxje, gZje, gGhs };
 const QList<GridColumn> kGoodsColumns = {
-    {"商品编号", C::Text, 80},        {"商品名称", C::Text, 150},   {"单位", C::Text, 40},         {"规格型号", C::Text, 90},
-    {"批准文号", C::Text, 120},       {"数量", C::Quantity, 70, true}, {"金额", C::Amount, 90, true}, {"税额", C::Amount, 80, true},
-    {"总金额", C::Amount, 100, true}, {"供货商名称", C::Text, 160}};
+    {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 150},   {"dwname", "单位", C::Text, 40},
+    {"ggname", "规格型号", C::Text, 90},    {"colorname", "批准文号", C::Text, 120}, {"sl", "数量", C::Quantity, 70, true},
+    {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
+    {"zje", "总金额", C::Amount, 100, true, S::Cost},    {"ghsname", "供货商名称", C::Text, 160}};
 
-enum K { kName, kSl, kJe, kTaxje, kZje };
-const QList<GridColumn> kClassColumns = {{"类别名称", C::Text, 160},       {"采购数量", C::Quantity, 80},
-                                         {"金额", C::Amount, 90, true},   {"税额", C::Amount, 80, true},
-                                         {"总采购额", C::Amount, 100, true}};
+const QList<GridColumn> kClassColumns = {{"gcname", "类别名称", C::Text, 160},
+                                         {"sl", "采购数量", C::Quantity, 80},
+                                         {"je", "金额", C::Amount, 90, true, S::Tax},
+                                         {"taxje", "税额", C::Amount, 80, true, S::Tax},
+                                         {"zje", "总采购额", C::Amount, 100, true, S::Cost}};
 
 QWidget* tabPage(QWidget* parent, QLayout* layout)
 {
@@ -104,13 +109,15 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
 
     pages = new QTabWidget(this);
     cxGrid1 = makeStatGrid(pages, &Q_GList10, kDetailColumns);
-    cxGrid1->setSummary(dDjh, DataGrid::SummaryKind::Sum, QStringLiteral("合计数："), [](double) { return QString(); });
-    Q_GList10.addLabel(dDjh);
-    cxGrid1->setSummary(dKdrq, DataGrid::SummaryKind::Count);
+    const int number = gridColumn(kDetailColumns, "gl_djh");
+    cxGrid1->setSummary(number, DataGrid::SummaryKind::Sum, QStringLiteral("合计数："), [](double) { return QString(); });
+    Q_GList10.addLabel(number);
+    cxGrid1->setSummary(gridColumn(kDetailColumns, "gl_kdrq"), DataGrid::SummaryKind::Count);
     cxGrid2 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
-    cxGrid2->setSummary(gSn, DataGrid::SummaryKind::Sum, QStringLiteral("品种合计："), [](double) { return QString(); });
-    Q_GHZ.addLabel(gSn);
-    cxGrid2->setSummary(gName, DataGrid::SummaryKind::Count);
+    const int goods = gridColumn(kGoodsColumns, "g_sn");
+    cxGrid2->setSummary(goods, DataGrid::SummaryKind::Sum, QStringLiteral("品种合计："), [](double) { return QString(); });
+    Q_GHZ.addLabel(goods);
+    cxGrid2->setSummary(gridColumn(kGoodsColumns, "gname"), DataGrid::SummaryKind::Count);
     cxGrid3 = makeStatGrid(pages, &Q_GHZ2, kClassColumns);
     cxGrid3->removeSummary(0);
     auto* chartBox = new QVBoxLayout;
@@ -220,16 +227,10 @@ void TF_Spcgtj::applyVisibility()
 {
     bool tax = false;
     guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
-    for (int c : {dDj, dZje})
-        showGridColumn(cxGrid1, c, rightCbj);
-    showGridColumn(cxGrid2, gZje, rightCbj);
-    showGridColumn(cxGrid3, kZje, rightCbj);
-    for (int c : {dJe, dTax, dTaxdj, dTaxje})
-        showGridColumn(cxGrid1, c, tax);
-    for (int c : {gJe, gTaxje})
-        showGridColumn(cxGrid2, c, tax);
-    for (int c : {kJe, kTaxje})
-        showGridColumn(cxGrid3, c, tax);
+    const GridRights rights{.cost = rightCbj, .tax = tax};
+    applyGridRights(cxGrid1, kDetailColumns, rights);
+    applyGridRights(cxGrid2, kGoodsColumns, rights);
+    applyGridRights(cxGrid3, kClassColumns, rights);
     btn_Prin->setEnabled(rightCbj);
 }
 
@@ -317,7 +318,7 @@ void TF_Spcgtj::setChartValue()
     s.axisTitle = QStringLiteral("采购额(元)");
     guard([&] {
         Q_GHZ2.loadAll();
-        buildChart(DBChart_Tjh->chart(), s, chartPoints(Q_GHZ2, kName, kZje));
+        buildChart(DBChart_Tjh->chart(), s, chartPoints(Q_GHZ2, gridColumn(kClassColumns, "gcname"), gridColumn(kClassColumns, "zje")));
     });
 }
 

@@ -39,66 +39,81 @@ namespace {
 
 using C = GridColumn;
 
-// Ledger rows of the detail lists (first tab): the select's order.
-enum D1 { d1Djh, d1Kdrq, d1Kh, d1Gsn, d1Gname, d1Dw, d1Cbj, d1Dj, d1Sl, d1Zcb, d1Je, d1Tax, d1Taxdj, d1Taxje, d1Zje, d1Lr, d1Lrl,
-          d1Uname, d1Ck, d1Gg, d1Pzwh };
+using S = GridColumn::Shown;
+
+// Ledger rows of the detail lists (first tab).
 const QString kDetailSelect = QStringLiteral(
     "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.dw_name,a.gl_cbj,a.gl_dj,a.gl_sl,a.gl_zcb,a.gl_je,a.gl_tax,a.gl_taxdj,"
     "a.gl_taxje,a.gl_zje,a.gl_lr,0 as lrl,a.u_name,a.ck_name,a.gg_name,a.color_name,a.id");
 const QList<GridColumn> kDetailColumns = {
-    {"单据号", C::Text, 110},   {"销售日期", C::Text, 80},   {"客户名称", C::Text, 140},  {"商品编号", C::Text, 80},
-    {"商品名称", C::Text, 140}, {"单位", C::Text, 40},       {"成本价", C::Amount, 70},   {"销售单价", C::Amount, 70},
-    {"销售数量", C::Quantity, 70, true}, {"总成本", C::Amount, 80, true}, {"金额", C::Amount, 80, true}, {"税率", C::Rate, 50},
-    {"含税单价", C::Amount, 70}, {"税额", C::Amount, 70, true}, {"总金额", C::Amount, 90, true}, {"利润", C::Amount, 80, true},
-    {"毛利率(%)", C::Text, 70}, {"经办人", C::Text, 60},     {"仓库名称", C::Text, 80},   {"规格型号", C::Text, 90},
-    {"批准文号", C::Text, 120}, {"id", C::Hidden}};
+    {"gl_djh", "单据号", C::Text, 110},     {"gl_kdrq", "销售日期", C::Text, 80},  {"ghs_name", "客户名称", C::Text, 140},
+    {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 140},  {"dw_name", "单位", C::Text, 40},
+    {"gl_cbj", "成本价", C::Amount, 70, S::Cost},        {"gl_dj", "销售单价", C::Amount, 70, S::SalePrice},
+    {"gl_sl", "销售数量", C::Quantity, 70, true},        {"gl_zcb", "总成本", C::Amount, 80, true, S::Cost},
+    {"gl_je", "金额", C::Amount, 80, true, S::Tax},      {"gl_tax", "税率", C::Rate, 50, S::Tax},
+    {"gl_taxdj", "含税单价", C::Amount, 70, S::Tax},     {"gl_taxje", "税额", C::Amount, 70, true, S::Tax},
+    {"gl_zje", "总金额", C::Amount, 90, true, S::SalePrice}, {"gl_lr", "利润", C::Amount, 80, true, S::Profit},
+    {"lrl", "毛利率(%)", C::Text, 70, S::Profit},        {"u_name", "经办人", C::Text, 60},
+    {"ck_name", "仓库名称", C::Text, 80},   {"gg_name", "规格型号", C::Text, 90},  {"color_name", "批准文号", C::Text, 120},
+    {"id", "id", C::Hidden}};
 
 // Ledger rows of the supplier's and the customer's detail lists.
-enum D2 { d2Djh, d2Kdrq, d2Gsn, d2Gname, d2Cbj, d2Dj, d2Sl, d2Zcb, d2Je, d2Tax, d2Taxdj, d2Taxje, d2Zje, d2Lr, d2Lrl, d2Dw, d2Gg,
-          d2Pzwh, d2Ck, d2Uname, d2Kh };
 const QString kSubSelect = QStringLiteral(
     "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.gl_cbj,a.gl_dj,a.gl_sl,a.gl_zcb,a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje,"
     "a.gl_lr,0 as lrl,a.dw_name,a.gg_name,a.color_name,a.ck_name,a.u_name,a.ghs_name,a.id");
 const QList<GridColumn> kSubColumns = {
-    {"单据号", C::Text, 110},   {"销售日期", C::Text, 80},   {"商品编号", C::Text, 80},   {"商品名称", C::Text, 140},
-    {"成本价", C::Amount, 70},  {"单价", C::Amount, 70},     {"数量", C::Quantity, 70, true}, {"总成本", C::Amount, 80, true},
-    {"金额", C::Amount, 80, true}, {"税率", C::Rate, 50},   {"含税单价", C::Amount, 70}, {"税额", C::Amount, 70, true},
-    {"总金额", C::Amount, 90, true}, {"利润", C::Amount, 80, true}, {"毛利率(%)", C::Text, 70}, {"单位", C::Text, 40},
-    {"规格型号", C::Text, 90},  {"批准文号", C::Text, 120},  {"仓库", C::Text, 80},       {"经办人", C::Text, 60},
-    {"客户名称", C::Text, 140}, {"id", C::Hidden}};
+    {"gl_djh", "单据号", C::Text, 110},     {"gl_kdrq", "销售日期", C::Text, 80},  {"g_sn", "商品编号", C::Text, 80},
+    {"g_name", "商品名称", C::Text, 140},   {"gl_cbj", "成本价", C::Amount, 70, S::Cost},
+    {"gl_dj", "单价", C::Amount, 70, S::SalePrice},      {"gl_sl", "数量", C::Quantity, 70, true},
+    {"gl_zcb", "总成本", C::Amount, 80, true, S::Cost},  {"gl_je", "金额", C::Amount, 80, true, S::Tax},
+    {"gl_tax", "税率", C::Rate, 50, S::Tax},             {"gl_taxdj", "含税单价", C::Amount, 70, S::Tax},
+    {"gl_taxje", "税额", C::Amount, 70, true, S::Tax},   {"gl_zje", "总金额", C::Amount, 90, true, S::SalePrice},
+    {"gl_lr", "利润", C::Amount, 80, true, S::Profit},   {"lrl", "毛利率(%)", C::Text, 70, S::Profit},
+    {"dw_name", "单位", C::Text, 40},       {"gg_name", "规格型号", C::Text, 90},  {"color_name", "批准文号", C::Text, 120},
+    {"ck_name", "仓库", C::Text, 80},       {"u_name", "经办人", C::Text, 60},     {"ghs_name", "客户名称", C::Text, 140},
+    {"id", "id", C::Hidden}};
 
 // Sums per goods.
-enum G { gSn, gName, gGhs, gSl, gJe, gTaxje, gZje, gLr, gLrl };
 const QList<GridColumn> kGoodsColumns = {
-    {"商品编号", C::Text, 80},      {"商品名称", C::Text, 160},    {"最近供货商名称", C::Text, 160}, {"销售数量", C::Quantity, 80, true},
-    {"金额", C::Amount, 90, true},  {"税额", C::Amount, 80, true}, {"总销售额", C::Amount, 100, true}, {"利润", C::Amount, 90, true},
-    {"毛利率(%)", C::Text, 70}};
+    {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 160},   {"ghsname", "最近供货商名称", C::Text, 160},
+    {"sl", "销售数量", C::Quantity, 80, true},           {"je", "金额", C::Amount, 90, true, S::Tax},
+    {"taxje", "税额", C::Amount, 80, true, S::Tax},      {"zje", "总销售额", C::Amount, 100, true, S::SalePrice},
+    {"lr", "利润", C::Amount, 90, true, S::Profit},      {"lrl", "毛利率(%)", C::Text, 70, S::Profit}};
 
 // Sums per class.
-enum K { kName, kSl, kJe, kTaxje, kZje, kLr, kLrl };
 const QList<GridColumn> kClassColumns = {
-    {"类别名称", C::Text, 160},  {"销售数量", C::Quantity, 80, true}, {"金额", C::Amount, 90, true}, {"税额", C::Amount, 80, true},
-    {"总销售额", C::Amount, 100, true}, {"利润", C::Amount, 90, true}, {"毛利率(%)", C::Text, 70}};
+    {"gcname", "类别名称", C::Text, 160},   {"sl", "销售数量", C::Quantity, 80, true},
+    {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
+    {"zje", "总销售额", C::Amount, 100, true, S::SalePrice}, {"lr", "利润", C::Amount, 90, true, S::Profit},
+    {"lrl", "毛利率(%)", C::Text, 70, S::Profit}};
 
 // Sums per supplier.
-enum S { sName, sJhsl, sJhje, sXssl, sXsje, sXswcl, sXslr, sLrl, sSn };
 const QList<GridColumn> kSupplierColumns = {
-    {"供货商名称", C::Text, 200},  {"进货数量", C::Quantity, 80, true}, {"进货金额", C::Amount, 100, true},
-    {"销售数量", C::Quantity, 80, true}, {"销售金额", C::Amount, 100, true}, {"销售完成率(%)", C::Text, 90},
-    {"销售利润", C::Amount, 100, true}, {"毛利率(%)", C::Text, 70}, {"ghs_sn", C::Hidden}};
+    {"ghs_name", "供货商名称", C::Text, 200}, {"jhsl", "进货数量", C::Quantity, 80, true},
+    {"jhje", "进货金额", C::Amount, 100, true, S::Cost}, {"xssl", "销售数量", C::Quantity, 80, true},
+    {"xsje", "销售金额", C::Amount, 100, true, S::SalePrice}, {"xswcl", "销售完成率(%)", C::Text, 90},
+    {"xslr", "销售利润", C::Amount, 100, true, S::Profit}, {"lrl", "毛利率(%)", C::Text, 70, S::Profit},
+    {"ghs_sn", "ghs_sn", C::Hidden}};
 
 // Sums per customer.
-enum H { hName, hXssl, hJe, hTaxje, hXsje, hXslr, hLrl, hSn };
 const QList<GridColumn> kCustomerColumns = {
-    {"客户名称", C::Text, 200}, {"销售数量", C::Quantity, 80, true}, {"金额", C::Amount, 90, true}, {"税额", C::Amount, 80, true},
-    {"销售总额", C::Amount, 100, true}, {"销售利润", C::Amount, 100, true}, {"毛利率(%)", C::Text, 70}, {"kh_sn", C::Hidden}};
+    {"khname", "客户名称", C::Text, 200},   {"xssl", "销售数量", C::Quantity, 80, true},
+    {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
+    {"xsje", "销售总额", C::Amount, 100, true, S::SalePrice}, {"xslr", "销售利润", C::Amount, 100, true, S::Profit},
+    {"lrl", "毛利率(%)", C::Text, 70, S::Profit},        {"ghs_sn", "kh_sn", C::Hidden}};
 
 // Goods of one customer.
-enum P { pSn, pName, pGhs, pXssl, pJe, pTaxje, pXsje, pXslr, pLrl };
 const QList<GridColumn> kCustomerGoodsColumns = {
-    {"商品编号", C::Text, 80},     {"商品名称", C::Text, 160},    {"供货商名称", C::Text, 160}, {"销售数量", C::Quantity, 80, true},
-    {"金额", C::Amount, 90, true}, {"税额", C::Amount, 80, true}, {"销售总额", C::Amount, 100, true}, {"销售利润", C::Amount, 90, true},
-    {"毛利率(%)", C::Text, 70}};
+    {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 160},   {"ghsname", "供货商名称", C::Text, 160},
+    {"xssl", "销售数量", C::Quantity, 80, true},         {"je", "金额", C::Amount, 90, true, S::Tax},
+    {"taxje", "税额", C::Amount, 80, true, S::Tax},      {"xsje", "销售总额", C::Amount, 100, true, S::SalePrice},
+    {"xslr", "销售利润", C::Amount, 90, true, S::Profit}, {"lrl", "毛利率(%)", C::Text, 70, S::Profit}};
+
+// The percentage column `field` of a list: `part` × 100 ÷ `base` of its row.
+void addRatio(StatModel& model, const QList<GridColumn>& columns, const char* field, const char* part, const char* base)
+{
+    model.addRatio(gridColumn(columns, field), gridColumn(columns, part), gridColumn(columns, base));
+}
 
 const QString kAllSuppliers = QStringLiteral("全部供货商");
 const QString kAllCustomers = QStringLiteral("全部客户");
@@ -210,13 +225,13 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     inner1 = new QTabWidget(this);
     cxGrid1 = makeStatGrid(inner1, &Q_Sptj1, kDetailColumns);
     setCount(cxGrid1, QStringLiteral("合计："));
-    Q_Sptj1.addRatio(d1Lrl, d1Lr, d1Je);
+    addRatio(Q_Sptj1, kDetailColumns, "lrl", "gl_lr", "gl_je");
     cxGrid2 = makeStatGrid(inner1, &Q_Sptj2, kGoodsColumns);
     setCount(cxGrid2, QStringLiteral("品种合计："));
-    Q_Sptj2.addRatio(gLrl, gLr, gJe);
+    addRatio(Q_Sptj2, kGoodsColumns, "lrl", "lr", "je");
     cxGrid3 = makeStatGrid(inner1, &Q_Sptj3, kClassColumns);
     setCount(cxGrid3, QStringLiteral("品种合计："));
-    Q_Sptj3.addRatio(kLrl, kLr, kJe);
+    addRatio(Q_Sptj3, kClassColumns, "lrl", "lr", "je");
     auto* chartPage = new QVBoxLayout;
     auto* chartChoice = new QHBoxLayout;
     rZxt = new QRadioButton(QStringLiteral("柱状显示"), this);
@@ -261,12 +276,12 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     lblNote = new QLabel(QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"), this);
     cxGrid21 = makeStatGrid(this, &Q_Sptj5, kSupplierColumns);
     setCount(cxGrid21, QStringLiteral("供货商数："));
-    Q_Sptj5.addRatio(sXswcl, sXssl, sJhsl);
-    Q_Sptj5.addRatio(sLrl, sXslr, sXsje);
+    addRatio(Q_Sptj5, kSupplierColumns, "xswcl", "xssl", "jhsl");
+    addRatio(Q_Sptj5, kSupplierColumns, "lrl", "xslr", "xsje");
     lblGhs = new QLabel(QStringLiteral("供货商商品销售明细："), this);
     cxGrid22 = makeStatGrid(this, &Q_Sptj6, kSubColumns);
     setCount(cxGrid22, QStringLiteral("记录数："));
-    Q_Sptj6.addRatio(d2Lrl, d2Lr, d2Je);
+    addRatio(Q_Sptj6, kSubColumns, "lrl", "gl_lr", "gl_je");
     auto* page2 = new QVBoxLayout;
     page2->addWidget(bar2);
     page2->addWidget(panelGhs);
@@ -295,7 +310,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     bindPartnerField(tkh, panelKh);
     cxGrid31 = makeStatGrid(this, &Q_Sptj4, kCustomerColumns);
     setCount(cxGrid31, QStringLiteral("客户数："));
-    Q_Sptj4.addRatio(hLrl, hXslr, hJe);
+    addRatio(Q_Sptj4, kCustomerColumns, "lrl", "xslr", "je");
     lblKh = new QLabel(QStringLiteral("客户销售商品："), this);
     rMxb = new QRadioButton(QStringLiteral("明细表"), this);
     rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
@@ -307,10 +322,10 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     khViews = new QStackedWidget(this);
     cxGrid32 = makeStatGrid(khViews, &Q_Sptj7, kSubColumns);
     setCount(cxGrid32, QStringLiteral("记录数："));
-    Q_Sptj7.addRatio(d2Lrl, d2Lr, d2Je);
+    addRatio(Q_Sptj7, kSubColumns, "lrl", "gl_lr", "gl_je");
     cxGrid33 = makeStatGrid(khViews, &Q_Sptj8, kCustomerGoodsColumns);
     setCount(cxGrid33, QStringLiteral("品种合计："));
-    Q_Sptj8.addRatio(pLrl, pXslr, pJe);
+    addRatio(Q_Sptj8, kCustomerGoodsColumns, "lrl", "xslr", "je");
     auto* pieBox = new QVBoxLayout;
     auto* pieChoice = new QHBoxLayout;
     comNr = makeCombo(this, "comNr");
@@ -483,48 +498,15 @@ void TF_Spxstj::applyVisibility()
     bool tax = false;
     guard([&] { tax = isPriceVisible(csHs, QStringLiteral("xs")); });
     const bool profit = rightCbj && rightSj;
-    for (int c : {d1Cbj, d1Zcb})
-        showGridColumn(cxGrid1, c, rightCbj);
-    for (int c : {d1Dj, d1Zje})
-        showGridColumn(cxGrid1, c, rightSj);
-    for (int c : {d1Tax, d1Taxdj, d1Je, d1Taxje})
-        showGridColumn(cxGrid1, c, tax);
-    for (int c : {d1Lr, d1Lrl})
-        showGridColumn(cxGrid1, c, profit);
-    for (DataGrid* g : {cxGrid22, cxGrid32}) {
-        for (int c : {d2Cbj, d2Zcb})
-            showGridColumn(g, c, rightCbj);
-        for (int c : {d2Dj, d2Zje})
-            showGridColumn(g, c, rightSj);
-        for (int c : {d2Tax, d2Taxdj, d2Je, d2Taxje})
-            showGridColumn(g, c, tax);
-        for (int c : {d2Lr, d2Lrl})
-            showGridColumn(g, c, profit);
-    }
-    showGridColumn(cxGrid2, gZje, rightSj);
-    for (int c : {gJe, gTaxje})
-        showGridColumn(cxGrid2, c, tax);
-    for (int c : {gLr, gLrl})
-        showGridColumn(cxGrid2, c, profit);
-    showGridColumn(cxGrid3, kZje, rightSj);
-    for (int c : {kJe, kTaxje})
-        showGridColumn(cxGrid3, c, tax);
-    for (int c : {kLr, kLrl})
-        showGridColumn(cxGrid3, c, profit);
-    showGridColumn(cxGrid21, sJhje, rightCbj);
-    showGridColumn(cxGrid21, sXsje, rightSj);
-    for (int c : {sXslr, sLrl})
-        showGridColumn(cxGrid21, c, profit);
-    showGridColumn(cxGrid31, hXsje, rightSj);
-    for (int c : {hJe, hTaxje})
-        showGridColumn(cxGrid31, c, tax);
-    for (int c : {hXslr, hLrl})
-        showGridColumn(cxGrid31, c, profit);
-    showGridColumn(cxGrid33, pXsje, rightSj);
-    for (int c : {pJe, pTaxje})
-        showGridColumn(cxGrid33, c, tax);
-    for (int c : {pXslr, pLrl})
-        showGridColumn(cxGrid33, c, profit);
+    const GridRights rights{.cost = rightCbj, .salePrice = rightSj, .tax = tax, .profit = profit};
+    applyGridRights(cxGrid1, kDetailColumns, rights);
+    applyGridRights(cxGrid2, kGoodsColumns, rights);
+    applyGridRights(cxGrid3, kClassColumns, rights);
+    applyGridRights(cxGrid21, kSupplierColumns, rights);
+    applyGridRights(cxGrid22, kSubColumns, rights);
+    applyGridRights(cxGrid31, kCustomerColumns, rights);
+    applyGridRights(cxGrid32, kSubColumns, rights);
+    applyGridRights(cxGrid33, kCustomerGoodsColumns, rights);
     btn_Prin->setEnabled(profit);
 }
 
@@ -688,7 +670,7 @@ void TF_Spxstj::setChartValue()
               + QStringLiteral(") 统计仓库：") + bar1->comCk->currentText();
     s.axisTitle = QStringLiteral("销售额(元)");
     Q_Sptj3.loadAll();
-    buildChart(DBChart_Tjh->chart(), s, chartPoints(Q_Sptj3, kName, kZje));
+    buildChart(DBChart_Tjh->chart(), s, chartPoints(Q_Sptj3, gridColumn(kClassColumns, "gcname"), gridColumn(kClassColumns, "zje")));
 }
 
 void TF_Spxstj::btn_Search1Click()
@@ -866,9 +848,10 @@ void TF_Spxstj::setKhChartValue()
     s.kind = ChartSetup::Pie;
     s.legend = true;
     s.axisTitle = comNr->currentText();
-    const int value = comNr->currentIndex() == 1 ? pXssl : comNr->currentIndex() == 2 ? pXslr : pXsje;
+    const char* value = comNr->currentIndex() == 1 ? "xssl" : comNr->currentIndex() == 2 ? "xslr" : "xsje";
     Q_Sptj8.loadAll();
-    buildChart(DBChart61->chart(), s, chartPoints(Q_Sptj8, pName, value));
+    buildChart(DBChart61->chart(), s,
+               chartPoints(Q_Sptj8, gridColumn(kCustomerGoodsColumns, "gname"), gridColumn(kCustomerGoodsColumns, value)));
 }
 
 void TF_Spxstj::pickSupplier(const QString& code, const QString& name)

@@ -41,38 +41,42 @@
 
 namespace {
 
+using K = GridColumn::Kind;
+using S = GridColumn::Shown;
+
 // Stock list columns, in the order of kccxStockQuery.
-enum StockColumn { sSn, sName, sKcsl, sKczsl, sXssl, sScjj, sCbjj, sSj, sXszje, sKczje, sDw, sGg, sColor, sSccs, sJy, sBz, sZdkc, sGkc };
 const QList<GridColumn> kStockColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},     {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("当前库存"), GridColumn::Quantity, 70}, {QStringLiteral("帐面库存"), GridColumn::Quantity, 70},
-    {QStringLiteral("销售总数"), GridColumn::Quantity, 70}, {QStringLiteral("上次进价"), GridColumn::Amount, 70},
-    {QStringLiteral("成本均价"), GridColumn::Amount, 70},   {QStringLiteral("预设售价"), GridColumn::Amount, 70},
-    {QStringLiteral("售价总值"), GridColumn::Amount, 80},   {QStringLiteral("库存总值"), GridColumn::Amount, 80},
-    {QStringLiteral("单位"), GridColumn::Text, 45},         {QStringLiteral("商品规格"), GridColumn::Text, 90},
-    {QStringLiteral("批准文号"), GridColumn::Text, 120},    {QStringLiteral("生产厂商"), GridColumn::Text, 150},
-    {QStringLiteral("禁用"), GridColumn::Text, 40},         {QStringLiteral("备注"), GridColumn::Text, 100},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"kcsl", "当前库存", K::Quantity, 70},  {"kczsl", "帐面库存", K::Quantity, 70},
+    {"xssl", "销售总数", K::Quantity, 70},  {"g_scjj", "上次进价", K::Amount, 70, S::Cost},
+    {"cbjj", "成本均价", K::Amount, 70, S::Cost},        {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},
+    {"xszje", "售价总值", K::Amount, 80, S::SalePrice},  {"kczje", "库存总值", K::Amount, 80, S::Cost},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "商品规格", K::Text, 90},
+    {"color_name", "批准文号", K::Text, 120}, {"g_sccs", "生产厂商", K::Text, 150},
+    {"g_jy", "禁用", K::Text, 40},          {"g_bz", "备注", K::Text, 100},
+    {"g_zdkc", "g_zdkc", K::Hidden},        {"g_kc", "g_kc", K::Hidden},
 };
 
-enum BatchColumn { bSn, bName, bClass, bDw, bGg, bColor, bSccs, bPh, bScrq, bYxq, bMjph, bSl, bCk, bBz };
 const QList<GridColumn> kBatchColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},   {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("商品类别"), GridColumn::Text, 80},   {QStringLiteral("单位"), GridColumn::Text, 45},
-    {QStringLiteral("商品规格"), GridColumn::Text, 90},   {QStringLiteral("批准文号"), GridColumn::Text, 120},
-    {QStringLiteral("生产厂商"), GridColumn::Text, 150},  {QStringLiteral("生产批号"), GridColumn::Text, 90},
-    {QStringLiteral("生产日期"), GridColumn::Text, 80},   {QStringLiteral("有效期至"), GridColumn::Text, 70},
-    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},   {QStringLiteral("库存数量"), GridColumn::Quantity, 70, true},
-    {QStringLiteral("所在仓库"), GridColumn::Text, 90},   {QStringLiteral("备注"), GridColumn::Text, 100},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"gc_name", "商品类别", K::Text, 80},   {"dw_name", "单位", K::Text, 45},
+    {"gg_name", "商品规格", K::Text, 90},   {"color_name", "批准文号", K::Text, 120},
+    {"g_sccs", "生产厂商", K::Text, 150},   {"t_ph", "生产批号", K::Text, 90},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_yxq", "有效期至", K::Text, 70},
+    {"t_mjph", "灭菌批号", K::Text, 80},    {"t_sl", "库存数量", K::Quantity, 70, true},
+    {"ck_name", "所在仓库", K::Text, 90},   {"g_bz", "备注", K::Text, 100},
 };
 
-enum HistoryColumn { hSn, hName, hClass, hDw, hGg, hColor, hPjjj, hKc, hKczje };
 const QList<GridColumn> kHistoryColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},   {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("商品类别"), GridColumn::Text, 80},   {QStringLiteral("单位"), GridColumn::Text, 45},
-    {QStringLiteral("规格型号"), GridColumn::Text, 90},   {QStringLiteral("批准文号"), GridColumn::Text, 120},
-    {QStringLiteral("商品均价"), GridColumn::Amount, 70}, {QStringLiteral("库存数量"), GridColumn::Quantity, 70, true},
-    {QStringLiteral("库存总值"), GridColumn::Amount, 80, true},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"gc_name", "商品类别", K::Text, 80},   {"dw_name", "单位", K::Text, 45},
+    {"gg_name", "规格型号", K::Text, 90},   {"color_name", "批准文号", K::Text, 120},
+    {"gl_pjjj", "商品均价", K::Amount, 70, S::Cost},     {"gl_kc", "库存数量", K::Quantity, 70, true},
+    {"gl_kczje", "库存总值", K::Amount, 80, true, S::Cost},
 };
+
+// The stock list's column of select name `field`.
+int stockColumn(const QString& field) { return gridColumn(kStockColumns, field); }
 
 DataGrid* makeGrid(QWidget* parent, QAbstractItemModel* model, const QList<GridColumn>& columns)
 {
@@ -112,8 +116,9 @@ double StockListModel::columnSum(int column) const
 QVariant StockListModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::ForegroundRole && markBelowMinimum) {
-        const double total = PagedQueryModel::data(this->index(index.row(), sGkc)).toDouble();
-        const double minimum = PagedQueryModel::data(this->index(index.row(), sZdkc)).toDouble();
+        static const int gkc = stockColumn("g_kc"), zdkc = stockColumn("g_zdkc");
+        const double total = PagedQueryModel::data(this->index(index.row(), gkc)).toDouble();
+        const double minimum = PagedQueryModel::data(this->index(index.row(), zdkc)).toDouble();
         return total < minimum ? QVariant(QBrush(Qt::red)) : QVariant();
     }
     return PagedQueryModel::data(index, role);
@@ -162,11 +167,12 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     buttons1->addStretch(1);
     cxGrid1 = makeGrid(cxTab1, &Q_Kccx1, kStockColumns);
     cxGrid1->view()->setToolTip(QStringLiteral("红色代表当前库存小于最低库存"));
-    for (int c : {sKcsl, sKczsl, sXssl, sXszje, sKczje})
-        cxGrid1->setSummary(c, DataGrid::SummaryKind::Sum, {},
-                            c == sXszje || c == sKczje ? DataGrid::Formatter([](double v) { return formatJeFooter(v); })
-                                                       : DataGrid::Formatter([](double v) { return formatSl(v); }));
-    cxGrid1->setSummary(sName, DataGrid::SummaryKind::Count);
+    for (const char* f : {"kcsl", "kczsl", "xssl", "xszje", "kczje"})
+        cxGrid1->setSummary(stockColumn(f), DataGrid::SummaryKind::Sum, {},
+                            kStockColumns.at(stockColumn(f)).kind == K::Amount
+                                ? DataGrid::Formatter([](double v) { return formatJeFooter(v); })
+                                : DataGrid::Formatter([](double v) { return formatSl(v); }));
+    cxGrid1->setSummary(stockColumn("g_name"), DataGrid::SummaryKind::Count);
     auto* l1 = new QVBoxLayout(cxTab1);
     l1->addLayout(bar1);
     l1->addLayout(buttons1);
@@ -198,7 +204,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
         buttons2->addWidget(b);
     buttons2->addStretch(1);
     cxGrid3 = makeGrid(cxTab2, &Q_Tkc, kBatchColumns);
-    cxGrid3->setSummary(bName, DataGrid::SummaryKind::Count);
+    cxGrid3->setSummary(gridColumn(kBatchColumns, "g_name"), DataGrid::SummaryKind::Count);
     auto* l2 = new QVBoxLayout(cxTab2);
     l2->addLayout(bar2);
     l2->addLayout(buttons2);
@@ -331,14 +337,16 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
         b->setEnabled(false);
 
     Q_Kccx1.footerSum = [this](int column, double* sum) {
-        switch (column) {
-        case sKcsl: *sum = m_totals.kcsl; return true;
-        case sKczsl: *sum = m_totals.kczsl; return true;
-        case sXssl: *sum = m_totals.xssl; return true;
-        case sXszje: *sum = m_totals.xszje; return true;
-        case sKczje: *sum = m_totals.kczje; return true;
-        default: return false;
-        }
+        const QString field = kStockColumns.value(column).field;
+        const std::pair<const char*, double> totals[] = {{"kcsl", m_totals.kcsl},   {"kczsl", m_totals.kczsl},
+                                                         {"xssl", m_totals.xssl},   {"xszje", m_totals.xszje},
+                                                         {"kczje", m_totals.kczje}};
+        for (const auto& [f, total] : totals)
+            if (field == QLatin1String(f)) {
+                *sum = total;
+                return true;
+            }
+        return false;
     };
 }
 
@@ -390,13 +398,10 @@ void TF_Kccx::FormActivate()
 
 void TF_Kccx::applyVisibility()
 {
-    for (int c : {sScjj, sCbjj, sKczje})
-        showGridColumn(cxGrid1, c, rightCbj);
-    for (int c : {sSj, sXszje})
-        showGridColumn(cxGrid1, c, rightSj);
-    showGridColumn(cxGrid1, sKczsl, isTrue(csSprk) || isTrue(csSpck));
-    for (int c : {hPjjj, hKczje})
-        showGridColumn(cxGrid2, c, rightCbj);
+    const GridRights rights{.cost = rightCbj, .salePrice = rightSj};
+    applyGridRights(cxGrid1, kStockColumns, rights);
+    applyGridRights(cxGrid2, kHistoryColumns, rights);
+    showGridColumn(cxGrid1, stockColumn("kczsl"), isTrue(csSprk) || isTrue(csSpck));
     btnPrint->setEnabled(rightCbj && rightSj);
 }
 

@@ -26,80 +26,74 @@
 namespace {
 
 using K = GridColumn::Kind;
+using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
-    {QStringLiteral("商品编号"), K::Text, 80},        {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("单位"), K::Text, 45},            {QStringLiteral("商品规格"), K::Text, 90},
-    {QStringLiteral("单价"), K::Amount, 70},          {QStringLiteral("售价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60, true},  {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("生产批号"), K::Text, 90},        {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 70},        {QStringLiteral("灭菌批号"), K::Text, 80},
-    {QStringLiteral("生产厂商"), K::Text, 140},       {QStringLiteral("id"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "商品规格", K::Text, 90},
+    {"db_dj", "单价", K::Amount, 70, S::Cost},           {"db_sj", "售价", K::Amount, 70, S::SalePrice},
+    {"db_sl", "数量", K::Quantity, 60, true},            {"db_zje", "总金额", K::Amount, 80, true, S::Value},
+    {"t_ph", "生产批号", K::Text, 90},      {"t_scrq", "生产日期", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 70},     {"t_mjph", "灭菌批号", K::Text, 80},
+    {"g_sccs", "生产厂商", K::Text, 140},   {"id", "id", K::Hidden},
 };
-enum EntryCol { E_DJ = 4, E_SJ = 5, E_ZJE = 7, E_ID = 13 };
 
 const QList<GridColumn> kPendingColumns = {
-    {QStringLiteral("单据号"), K::Text, 120},  {QStringLiteral("调出仓库"), K::Text, 100}, {QStringLiteral("调入仓库"), K::Text, 100},
-    {QStringLiteral("调拨日期"), K::Text, 80}, {QStringLiteral("经办人"), K::Text, 70},    {QStringLiteral("操作员"), K::Text, 70},
-    {QStringLiteral("备注"), K::Text, 200},    {QStringLiteral("ck_out"), K::Hidden},      {QStringLiteral("ck_in"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 120},     {"ck_outname", "调出仓库", K::Text, 100}, {"ck_inname", "调入仓库", K::Text, 100},
+    {"db_dbrq", "调拨日期", K::Text, 80},   {"u_name", "经办人", K::Text, 70},     {"a_name", "操作员", K::Text, 70},
+    {"db_note", "备注", K::Text, 200},      {"ck_out", "ck_out", K::Hidden},       {"ck_in", "ck_in", K::Hidden},
 };
-enum PendingCol { P_DATE = 3, P_CKOUT = 7 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("商品编号"), K::Text, 80},       {QStringLiteral("商品名称"), K::Text, 150},   {QStringLiteral("单价"), K::Amount, 70},
-    {QStringLiteral("售价"), K::Amount, 70},         {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("单位"), K::Text, 45},           {QStringLiteral("规格型号"), K::Text, 90},    {QStringLiteral("批准文号"), K::Text, 120},
-    {QStringLiteral("生产批号"), K::Text, 90},       {QStringLiteral("生产日期"), K::Text, 80},    {QStringLiteral("有效期至"), K::Text, 70},
-    {QStringLiteral("灭菌批号"), K::Text, 80},       {QStringLiteral("id"), K::Hidden},            {QStringLiteral("g_sn"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},  {"db_dj", "单价", K::Amount, 70, S::Cost},
+    {"db_sj", "售价", K::Amount, 70, S::SalePrice},      {"db_sl", "数量", K::Quantity, 60, true},
+    {"db_zje", "总金额", K::Amount, 80, true, S::Value}, {"dw_name", "单位", K::Text, 45},
+    {"gg_name", "规格型号", K::Text, 90},   {"color_name", "批准文号", K::Text, 120}, {"t_ph", "生产批号", K::Text, 90},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_yxq", "有效期至", K::Text, 70},    {"t_mjph", "灭菌批号", K::Text, 80},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
-enum PendingLineCol { L_DJ = 2, L_SJ = 3, L_ZJE = 5, L_ID = 13, L_GSN = 14 };
 
 // The query tab: documents with the lines of the current one, every line, goods totals with the
 // lines of the current goods.
 const QList<GridColumn> kDocumentColumns = {
-    {QStringLiteral("单据号"), K::Text, 120},  {QStringLiteral("调出仓库"), K::Text, 100}, {QStringLiteral("调入仓库"), K::Text, 100},
-    {QStringLiteral("调拨日期"), K::Text, 80}, {QStringLiteral("审核人"), K::Text, 70},    {QStringLiteral("审核日期"), K::Text, 80},
-    {QStringLiteral("经办人"), K::Text, 70},   {QStringLiteral("操作员"), K::Text, 70},    {QStringLiteral("备注"), K::Text, 200},
-    {QStringLiteral("id"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 120},     {"ck_outname", "调出仓库", K::Text, 100}, {"ck_inname", "调入仓库", K::Text, 100},
+    {"db_dbrq", "调拨日期", K::Text, 80},   {"db_checker", "审核人", K::Text, 70}, {"db_chkrq", "审核日期", K::Text, 80},
+    {"u_name", "经办人", K::Text, 70},      {"a_name", "操作员", K::Text, 70},     {"db_note", "备注", K::Text, 200},
+    {"id", "id", K::Hidden},
 };
 const QList<GridColumn> kDocumentLineColumns = {
-    {QStringLiteral("商品编号"), K::Text, 80},       {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("单价"), K::Amount, 70},         {QStringLiteral("售价"), K::Amount, 70},
-    {QStringLiteral("数量"), K::Quantity, 60, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("单位"), K::Text, 45},           {QStringLiteral("规格型号"), K::Text, 90},
-    {QStringLiteral("有效期至"), K::Text, 70},       {QStringLiteral("生产批号"), K::Text, 90},
-    {QStringLiteral("id"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"db_dj", "单价", K::Amount, 70, S::Cost},           {"db_sj", "售价", K::Amount, 70, S::SalePrice},
+    {"db_sl", "数量", K::Quantity, 60, true},            {"db_zje", "总金额", K::Amount, 80, true, S::Value},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "规格型号", K::Text, 90},
+    {"t_yxq", "有效期至", K::Text, 70},     {"t_ph", "生产批号", K::Text, 90},
+    {"id", "id", K::Hidden},
 };
 const QList<GridColumn> kGoodsTotalColumns = {
-    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("调拨数量"), K::Quantity, 70, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("规格型号"), K::Text, 90},
-    {QStringLiteral("备注"), K::Text, 150},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"sl", "调拨数量", K::Quantity, 70, true},           {"zje", "总金额", K::Amount, 80, true},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "规格型号", K::Text, 90},
+    {"g_bz", "备注", K::Text, 150},
 };
 const QList<GridColumn> kGoodsDocumentColumns = {
-    {QStringLiteral("调拨单号"), K::Text, 120},          {QStringLiteral("商品编号"), K::Text, 80},
-    {QStringLiteral("单价"), K::Amount, 70},             {QStringLiteral("售价"), K::Amount, 70},
-    {QStringLiteral("调拨数量"), K::Quantity, 70, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("调出仓库"), K::Text, 100},          {QStringLiteral("调入仓库"), K::Text, 100},
-    {QStringLiteral("调拨日期"), K::Text, 80},           {QStringLiteral("审核人"), K::Text, 70},
-    {QStringLiteral("审核日期"), K::Text, 80},           {QStringLiteral("经办人"), K::Text, 70},
-    {QStringLiteral("操作员"), K::Text, 70},             {QStringLiteral("备注"), K::Text, 150},
+    {"gl_djh", "调拨单号", K::Text, 120},   {"g_sn", "商品编号", K::Text, 80},
+    {"db_dj", "单价", K::Amount, 70, S::Cost},           {"db_sj", "售价", K::Amount, 70, S::SalePrice},
+    {"db_sl", "调拨数量", K::Quantity, 70, true},        {"db_zje", "总金额", K::Amount, 80, true, S::Value},
+    {"ck_outname", "调出仓库", K::Text, 100}, {"ck_inname", "调入仓库", K::Text, 100},
+    {"db_dbrq", "调拨日期", K::Text, 80},   {"db_checker", "审核人", K::Text, 70},
+    {"db_chkrq", "审核日期", K::Text, 80},  {"u_name", "经办人", K::Text, 70},
+    {"a_name", "操作员", K::Text, 70},      {"db_note", "备注", K::Text, 150},
 };
 const QList<GridColumn> kLineColumns = {
-    {QStringLiteral("调拨单号"), K::Text, 120},          {QStringLiteral("调拨日期"), K::Text, 80},
-    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("调出仓库"), K::Text, 100},          {QStringLiteral("调入仓库"), K::Text, 100},
-    {QStringLiteral("单价"), K::Amount, 70},             {QStringLiteral("售价"), K::Amount, 70},
-    {QStringLiteral("调拨数量"), K::Quantity, 70, true}, {QStringLiteral("总金额"), K::Amount, 80, true},
-    {QStringLiteral("审核人"), K::Text, 70},             {QStringLiteral("审核日期"), K::Text, 80},
-    {QStringLiteral("经办人"), K::Text, 70},             {QStringLiteral("操作员"), K::Text, 70},
-    {QStringLiteral("备注"), K::Text, 150},
+    {"gl_djh", "调拨单号", K::Text, 120},   {"db_dbrq", "调拨日期", K::Text, 80},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"ck_outname", "调出仓库", K::Text, 100}, {"ck_inname", "调入仓库", K::Text, 100},
+    {"db_dj", "单价", K::Amount, 70, S::Cost},           {"db_sj", "售价", K::Amount, 70, S::SalePrice},
+    {"db_sl", "调拨数量", K::Quantity, 70, true},        {"db_zje", "总金额", K::Amount, 80, true, S::Value},
+    {"db_checker", "审核人", K::Text, 70},  {"db_chkrq", "审核日期", K::Text, 80},
+    {"u_name", "经办人", K::Text, 70},      {"a_name", "操作员", K::Text, 70},
+    {"db_note", "备注", K::Text, 150},
 };
-// Where the price columns sit in the grids that show the cost or the sale price.
-struct PriceColumns {
-    int dj, sj, zje;
-};
-constexpr PriceColumns kLinePrices{2, 3, 5}, kDetailPrices{6, 7, 9};
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -124,7 +118,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     e.linesSql = QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
                                 "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? and a.a_name=? order by a.id");
-    e.lineIdColumn = E_ID;
+    e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
 
@@ -134,10 +128,10 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
                             "的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.warehouseSnColumn = P_CKOUT;
-    p.dateColumn = P_DATE;
-    p.lineIdColumn = L_ID;
-    p.lineGoodsColumn = L_GSN;
+    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_out");
+    p.dateColumn = gridColumn(kPendingColumns, "db_dbrq");
+    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.db_dj,a.db_sj,a.db_sl,a.db_zje,a.dw_name,b.gg_name,b.color_name,a.t_ph,a.t_scrq,"
                                 "a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? order by a.id");
@@ -168,7 +162,9 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     documents.list = [this](const QueryPeriod& r) { return transferDocumentsQuery(r.from, r.to, criteria); };
     documents.detailCaption = QStringLiteral("单据详细信息：");
     documents.detailColumns = kDocumentLineColumns;
-    documents.detail = [](const QueryPeriod&, const QVariantList& row) { return transferDocumentLinesQuery(sqlText(row.value(0))); };
+    documents.detail = [](const QueryPeriod&, const QVariantList& row) {
+        return transferDocumentLinesQuery(sqlText(row.value(gridColumn(kDocumentColumns, "gl_djh"))));
+    };
     documents.print = [] {
         return queryListReport(QStringLiteral("库存调拨货品单据表"),
                          {{"单据号", "gl_djh", 32}, {"日期", "db_dbrq", 22}, {"调出仓库", "ck_outname", 30}, {"调入仓库", "ck_inname", 30},
@@ -194,10 +190,10 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     goods.list = [this](const QueryPeriod& r) { return transferGoodsTotalsQuery(r.from, r.to, criteria); };
     goods.numberColumn = -1;  // the transfer of the current line under the goods
     goods.detailCaption = QStringLiteral("单据详细信息：");
-    goods.detailLabelColumn = 1;
+    goods.detailLabelColumn = gridColumn(kGoodsTotalColumns, "g_name");
     goods.detailColumns = kGoodsDocumentColumns;
     goods.detail = [this](const QueryPeriod& r, const QVariantList& row) {
-        return transferGoodsDocumentsQuery(r.from, r.to, criteria, sqlText(row.value(0)));
+        return transferGoodsDocumentsQuery(r.from, r.to, criteria, sqlText(row.value(gridColumn(kGoodsTotalColumns, "g_sn"))));
     };
     goods.print = [] {
         return queryListReport(QStringLiteral("库存调拨货品汇总表"),
@@ -237,19 +233,13 @@ void TF_Kcdb::FormActivate()
     endActivate(QStringLiteral("cg"));
     btnPrintList->setEnabled(rightCbj);
 
+    // Transfers valued at the sale price (csDbdj) show it to everyone, and the cost to no one.
     const bool salePrice = csDbdj != QLatin1String("0");
-    showGridColumn(gridDbsp, E_DJ, !salePrice && rightCbj);
-    showGridColumn(gridDbsp, E_SJ, salePrice);
-    showGridColumn(gridDbsp, E_ZJE, salePrice || rightCbj);
-    showGridColumn(gridKcdbsh2, L_DJ, !salePrice && rightCbj);
-    showGridColumn(gridKcdbsh2, L_SJ, salePrice);
-    showGridColumn(gridKcdbsh2, L_ZJE, salePrice || rightCbj);
-    for (auto [grid, at] : {std::pair{queryTab->detailGrid(Documents), kLinePrices}, std::pair{queryTab->detailGrid(GoodsTotals), kLinePrices},
-                            std::pair{queryTab->grid(Lines), kDetailPrices}}) {
-        showGridColumn(grid, at.dj, !salePrice && rightCbj);
-        showGridColumn(grid, at.sj, salePrice);
-        showGridColumn(grid, at.zje, salePrice || rightCbj);
-    }
+    const GridRights rights{.cost = !salePrice && rightCbj, .salePrice = salePrice, .value = salePrice || rightCbj};
+    showColumnsFor(rights);
+    applyGridRights(queryTab->detailGrid(Documents), kDocumentLineColumns, rights);
+    applyGridRights(queryTab->detailGrid(GoodsTotals), kGoodsDocumentColumns, rights);
+    applyGridRights(queryTab->grid(Lines), kLineColumns, rights);
 }
 
 // ---------------------------------------------------------------- entry

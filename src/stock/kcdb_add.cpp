@@ -26,22 +26,24 @@
 
 namespace {
 
-enum { gSnCol, gNameCol, gDwCol, gGgCol, gCbjCol, gSjCol, gSlCol, gSccsCol };
+using K = GridColumn::Kind;
+using S = GridColumn::Shown;
+
 const QList<GridColumn> kGoodsColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},   {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("单位"), GridColumn::Text, 45},       {QStringLiteral("商品规格"), GridColumn::Text, 90},
-    {QStringLiteral("单价"), GridColumn::Amount, 70},     {QStringLiteral("售价"), GridColumn::Amount, 70},
-    {QStringLiteral("库存量"), GridColumn::Quantity, 70}, {QStringLiteral("生产厂商"), GridColumn::Text, 140},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "商品规格", K::Text, 90},
+    {"kc_cbj", "单价", K::Amount, 70, S::Cost},          {"g_sj", "售价", K::Amount, 70, S::SalePrice},
+    {"kc_sl", "库存量", K::Quantity, 70},   {"g_sccs", "生产厂商", K::Text, 140},
 };
 
-enum { tName, tDw, tGg, tSl, tDj, tSj, tPh, tScrq, tYxq, tMjph, tId, tGsn };
+// The basket keeps the sale price in ts_dzl.
 const QList<GridColumn> kBasketColumns = {
-    {QStringLiteral("商品名称"), GridColumn::Text, 150},    {QStringLiteral("单位"), GridColumn::Text, 45},
-    {QStringLiteral("商品规格"), GridColumn::Text, 90},     {QStringLiteral("数量"), GridColumn::Quantity, 60, true},
-    {QStringLiteral("单价"), GridColumn::Amount, 70},       {QStringLiteral("售价"), GridColumn::Amount, 70},
-    {QStringLiteral("生产批号"), GridColumn::Text, 90},     {QStringLiteral("生产日期"), GridColumn::Text, 80},
-    {QStringLiteral("有效期至"), GridColumn::Text, 70},     {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
-    {QStringLiteral("id"), GridColumn::Hidden},             {QStringLiteral("g_sn"), GridColumn::Hidden},
+    {"g_name", "商品名称", K::Text, 150},   {"dw_name", "单位", K::Text, 45},
+    {"gg_name", "商品规格", K::Text, 90},   {"ts_sl", "数量", K::Quantity, 60, true},
+    {"ts_dj", "单价", K::Amount, 70, S::Cost},           {"ts_dzl", "售价", K::Amount, 70, S::SalePrice},
+    {"t_ph", "生产批号", K::Text, 90},      {"t_scrq", "生产日期", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 70},     {"t_mjph", "灭菌批号", K::Text, 80},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
 
 DataGrid* goodsGridOn(QWidget* parent, QAbstractItemModel* model)
@@ -55,11 +57,11 @@ DataGrid* goodsGridOn(QWidget* parent, QAbstractItemModel* model)
     return g;
 }
 
-void showPrices(DataGrid* g, int costColumn, int saleColumn)
+// Transfers valued at the sale price (csDbdj) show it to everyone, and the cost to no one.
+GridRights priceRights()
 {
     const bool salePrice = csDbdj != QLatin1String("0");
-    showGridColumn(g, costColumn, !salePrice && rightCbj);
-    showGridColumn(g, saleColumn, salePrice);
+    return {.cost = !salePrice && rightCbj, .salePrice = salePrice};
 }
 
 }  // namespace
@@ -166,8 +168,8 @@ void TF_Kcdb_Add::open(const QString& docNumber, const QString& ckSn, const QStr
     loadGoods();
     loadBasket();
     for (DataGrid* g : {goodsGrid, classGrid})
-        showPrices(g, gCbjCol, gSjCol);
-    showPrices(basketGrid, tDj, tSj);
+        applyGridRights(g, kGoodsColumns, priceRights());
+    applyGridRights(basketGrid, kBasketColumns, priceRights());
 }
 
 void TF_Kcdb_Add::loadGoods()
@@ -199,8 +201,8 @@ QString TF_Kcdb_Add::currentGoods(double* stock) const
     const int row = (byClass ? classGrid : goodsGrid)->view()->currentIndex().row();
     if (row < 0 || m.rowCount() == 0)
         return {};
-    *stock = m.data(m.index(row, gSlCol)).toDouble();
-    return m.data(m.index(row, gSnCol)).toString();
+    *stock = m.data(m.index(row, gridColumn(kGoodsColumns, "kc_sl"))).toDouble();
+    return m.data(m.index(row, gridColumn(kGoodsColumns, "g_sn"))).toString();
 }
 
 QString TF_Kcdb_Add::pickableGoods(double* stock)
@@ -242,8 +244,8 @@ void TF_Kcdb_Add::modifyBasketRow()
     const int row = basketGrid->view()->currentIndex().row();
     if (row < 0 || Q_Tempspxf.rowCount() == 0)
         return;
-    editor->open(LineTarget::BasketRow, Q_Tempspxf.data(Q_Tempspxf.index(row, tGsn)).toString(), m_ckSn,
-                 Q_Tempspxf.data(Q_Tempspxf.index(row, tId)).toLongLong());
+    editor->open(LineTarget::BasketRow, Q_Tempspxf.data(Q_Tempspxf.index(row, gridColumn(kBasketColumns, "g_sn"))).toString(), m_ckSn,
+                 Q_Tempspxf.data(Q_Tempspxf.index(row, gridColumn(kBasketColumns, "id"))).toLongLong());
     runModal(*editor);
     loadBasket();
 }
@@ -254,7 +256,7 @@ void TF_Kcdb_Add::deleteBasketRow()
     if (row < 0 || Q_Tempspxf.rowCount() == 0 || !ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     execSql(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"),
-            {Q_Tempspxf.data(Q_Tempspxf.index(row, tId)).toLongLong(), adminName});
+            {Q_Tempspxf.data(Q_Tempspxf.index(row, gridColumn(kBasketColumns, "id"))).toLongLong(), adminName});
     loadBasket();
 }
 

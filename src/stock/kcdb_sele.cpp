@@ -23,12 +23,13 @@
 
 namespace {
 
-enum { cSn, cName, cSl, cJhrq, cPh, cYxq, cScrq, cMjph };
+using K = GridColumn::Kind;
+
 const QList<GridColumn> kBatchColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},     {QStringLiteral("商品名称"), GridColumn::Text, 130},
-    {QStringLiteral("库存数量"), GridColumn::Quantity, 70}, {QStringLiteral("进货日期"), GridColumn::Text, 80},
-    {QStringLiteral("产品批号"), GridColumn::Text, 90},     {QStringLiteral("有效期至"), GridColumn::Text, 70},
-    {QStringLiteral("生产日期"), GridColumn::Text, 80},     {QStringLiteral("灭菌批号"), GridColumn::Text, 80},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 130},
+    {"t_sl", "库存数量", K::Quantity, 70},  {"t_jhrq", "进货日期", K::Text, 80},
+    {"t_ph", "产品批号", K::Text, 90},      {"t_yxq", "有效期至", K::Text, 70},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "灭菌批号", K::Text, 80},
 };
 
 QLineEdit* readOnly(QWidget* parent, const char* name)
@@ -160,8 +161,8 @@ void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ck
     tgpjjj->setValue(pjjj);
     tgsj->setValue(sj);
     tsl->setValue(1);
-    openQuery(Q_Tkc, QStringLiteral("select g_sn, (select g_name from jxc_goods b where b.g_sn=a.g_sn), t_sl, t_jhrq, t_ph, t_yxq, "
-                                    "t_scrq, t_mjph from jxc_tkc a where g_sn=? and ck_sn=? and t_sl>0 order by id desc"),
+    openQuery(Q_Tkc, QStringLiteral("select g_sn, (select g_name from jxc_goods b where b.g_sn=a.g_sn) as g_name, t_sl, t_jhrq, "
+                                    "t_ph, t_yxq, t_scrq, t_mjph from jxc_tkc a where g_sn=? and ck_sn=? and t_sl>0 order by id desc"),
               {gSn, ckSn});
     applyGridColumns(batchGrid, &Q_Tkc, kBatchColumns);
 
@@ -171,9 +172,7 @@ void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ck
         if (cost.isValid())
             tgpjjj->setValue(cost.toDouble());
         if (Q_Tkc.rowCount() > 0) {
-            setBatch(Q_Tkc.data(Q_Tkc.index(0, cPh)).toString(), Q_Tkc.data(Q_Tkc.index(0, cMjph)).toString(),
-                     Q_Tkc.data(Q_Tkc.index(0, cYxq)).toString(), Q_Tkc.data(Q_Tkc.index(0, cScrq)).toString(),
-                     Q_Tkc.data(Q_Tkc.index(0, cSl)).toDouble());
+            showBatchOfRow(0);
             tsl->setValue(1);
         } else {
             setBatch({}, {}, {}, {}, 0);
@@ -209,13 +208,17 @@ void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ck
     tsl->setFocus();
 }
 
+void TF_Kcdb_Sele::showBatchOfRow(int row)
+{
+    const auto v = [&](const char* field) { return Q_Tkc.data(Q_Tkc.index(row, gridColumn(kBatchColumns, field))); };
+    setBatch(v("t_ph").toString(), v("t_mjph").toString(), v("t_yxq").toString(), v("t_scrq").toString(), v("t_sl").toDouble());
+}
+
 void TF_Kcdb_Sele::chooseBatch(int row)
 {
     if (row < 0 || row >= Q_Tkc.rowCount())
         return;
-    setBatch(Q_Tkc.data(Q_Tkc.index(row, cPh)).toString(), Q_Tkc.data(Q_Tkc.index(row, cMjph)).toString(),
-             Q_Tkc.data(Q_Tkc.index(row, cYxq)).toString(), Q_Tkc.data(Q_Tkc.index(row, cScrq)).toString(),
-             Q_Tkc.data(Q_Tkc.index(row, cSl)).toDouble());
+    showBatchOfRow(row);
     tsl->setValue(1);
     comDw->setCurrentIndex(0);
     unitChanged();

@@ -46,6 +46,8 @@ public:
 
 private:
     void setBatch(const QString& ph, const QString& mjph, const QString& yxq, const QString& scrq, double stock);
+    // The batch of a row of the batch list, as setBatch takes it.
+    void showBatchOfRow(int row);
     LineTarget m_target = LineTarget::NewBasketRow;
     QString m_gSn, m_ckSn, m_pending;
     qint64 m_rowId = 0;

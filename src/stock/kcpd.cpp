@@ -29,62 +29,59 @@ namespace {
 using K = GridColumn::Kind;
 
 const QList<GridColumn> kEntryColumns = {
-    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("规格型号"), K::Text, 90},
-    {QStringLiteral("盘点数量"), K::Quantity, 70, true}, {QStringLiteral("库存数量"), K::Quantity, 70, true},
-    {QStringLiteral("生产批号"), K::Text, 90},           {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 70},           {QStringLiteral("灭菌批号"), K::Text, 80},
-    {QStringLiteral("生产厂商"), K::Text, 140},          {QStringLiteral("id"), K::Hidden},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "规格型号", K::Text, 90},
+    {"pd_sl", "盘点数量", K::Quantity, 70, true},        {"kc_sl", "库存数量", K::Quantity, 70, true},
+    {"t_ph", "生产批号", K::Text, 90},      {"t_scrq", "生产日期", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 70},     {"t_mjph", "灭菌批号", K::Text, 80},
+    {"g_sccs", "生产厂商", K::Text, 140},   {"id", "id", K::Hidden},
 };
-enum EntryCol { E_ID = 11 };
 
 const QList<GridColumn> kPendingColumns = {
-    {QStringLiteral("单据号"), K::Text, 120},            {QStringLiteral("盘点日期"), K::Text, 80},
-    {QStringLiteral("盘点数量"), K::Quantity, 80, true}, {QStringLiteral("库存数量"), K::Quantity, 80, true},
-    {QStringLiteral("差异数量"), K::Quantity, 80, true}, {QStringLiteral("仓库名称"), K::Text, 100},
-    {QStringLiteral("操作员"), K::Text, 70},             {QStringLiteral("备注"), K::Text, 200},
-    {QStringLiteral("ck_sn"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 120},     {"pd_rq", "盘点日期", K::Text, 80},
+    {"pd_sl", "盘点数量", K::Quantity, 80, true},        {"kc_sl", "库存数量", K::Quantity, 80, true},
+    {"cysl", "差异数量", K::Quantity, 80, true},         {"ck_name", "仓库名称", K::Text, 100},
+    {"a_name", "操作员", K::Text, 70},      {"pd_note", "备注", K::Text, 200},
+    {"ck_sn", "ck_sn", K::Hidden},
 };
-enum PendingCol { P_DATE = 1, P_CKSN = 8 };
 
 const QList<GridColumn> kPendingLineColumns = {
-    {QStringLiteral("单据号"), K::Text, 110},            {QStringLiteral("商品编号"), K::Text, 80},
-    {QStringLiteral("商品名称"), K::Text, 150},          {QStringLiteral("规格型号"), K::Text, 90},
-    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("盘点数量"), K::Quantity, 70, true},
-    {QStringLiteral("库存数量"), K::Quantity, 70, true}, {QStringLiteral("差异数量"), K::Quantity, 70, true},
-    {QStringLiteral("核算单价"), K::Amount, 70},         {QStringLiteral("盈亏金额"), K::Amount, 80, true},
-    {QStringLiteral("生产批号"), K::Text, 90},           {QStringLiteral("生产日期"), K::Text, 80},
-    {QStringLiteral("有效期至"), K::Text, 70},           {QStringLiteral("灭菌批号"), K::Text, 80},
-    {QStringLiteral("id"), K::Hidden},                   {QStringLiteral("g_sn"), K::Hidden},
+    {"gl_djh", "单据号", K::Text, 110},     {"g_sn", "商品编号", K::Text, 80},
+    {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 90},
+    {"dw_name", "单位", K::Text, 45},       {"pd_sl", "盘点数量", K::Quantity, 70, true},
+    {"kc_sl", "库存数量", K::Quantity, 70, true},        {"cysl", "差异数量", K::Quantity, 70, true},
+    {"pd_dj", "核算单价", K::Amount, 70},   {"pd_zje", "盈亏金额", K::Amount, 80, true},
+    {"t_ph", "生产批号", K::Text, 90},      {"t_scrq", "生产日期", K::Text, 80},
+    {"t_yxq", "有效期至", K::Text, 70},     {"t_mjph", "灭菌批号", K::Text, 80},
+    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
 };
-enum PendingLineCol { L_ID = 14, L_GSN = 15 };
 
 const QList<GridColumn> kQueryColumns = {
-    {QStringLiteral("单据号"), K::Text, 120},            {QStringLiteral("盘点日期"), K::Text, 80},
-    {QStringLiteral("盘点数量"), K::Quantity, 80, true}, {QStringLiteral("库存数量"), K::Quantity, 80, true},
-    {QStringLiteral("差异数量"), K::Quantity, 80, true}, {QStringLiteral("仓库名称"), K::Text, 100},
-    {QStringLiteral("操作员"), K::Text, 70},             {QStringLiteral("审核人"), K::Text, 70},
-    {QStringLiteral("审核日期"), K::Text, 80},           {QStringLiteral("备注"), K::Text, 200},
+    {"gl_djh", "单据号", K::Text, 120},     {"pd_rq", "盘点日期", K::Text, 80},
+    {"pd_sl", "盘点数量", K::Quantity, 80, true},        {"kc_sl", "库存数量", K::Quantity, 80, true},
+    {"cysl", "差异数量", K::Quantity, 80, true},         {"ck_name", "仓库名称", K::Text, 100},
+    {"a_name", "操作员", K::Text, 70},      {"pd_checker", "审核人", K::Text, 70},
+    {"pd_chkrq", "审核日期", K::Text, 80},  {"pd_note", "备注", K::Text, 200},
 };
 
 const QList<GridColumn> kQuerySheetLineColumns = {
-    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("规格型号"), K::Text, 90},           {QStringLiteral("单位"), K::Text, 45},
-    {QStringLiteral("盘点数量"), K::Quantity, 70, true}, {QStringLiteral("库存数量"), K::Quantity, 70, true},
-    {QStringLiteral("差异数量"), K::Quantity, 70, true}, {QStringLiteral("核算单价"), K::Amount, 70},
-    {QStringLiteral("盈亏金额"), K::Amount, 80, true},   {QStringLiteral("有效期至"), K::Text, 70},
-    {QStringLiteral("生产批号"), K::Text, 90},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"gg_name", "规格型号", K::Text, 90},   {"dw_name", "单位", K::Text, 45},
+    {"pd_sl", "盘点数量", K::Quantity, 70, true},        {"kc_sl", "库存数量", K::Quantity, 70, true},
+    {"cysl", "差异数量", K::Quantity, 70, true},         {"pd_dj", "核算单价", K::Amount, 70},
+    {"pd_zje", "盈亏金额", K::Amount, 80, true},         {"t_yxq", "有效期至", K::Text, 70},
+    {"t_ph", "生产批号", K::Text, 90},
 };
 
 const QList<GridColumn> kQueryLineColumns = {
-    {QStringLiteral("单据号"), K::Text, 110},            {QStringLiteral("盘点日期"), K::Text, 80},
-    {QStringLiteral("商品编号"), K::Text, 80},           {QStringLiteral("商品名称"), K::Text, 150},
-    {QStringLiteral("单位"), K::Text, 45},               {QStringLiteral("规格型号"), K::Text, 90},
-    {QStringLiteral("生产批号"), K::Hidden},             {QStringLiteral("盘点数量"), K::Quantity, 70, true},
-    {QStringLiteral("库存数量"), K::Quantity, 70, true}, {QStringLiteral("差异数量"), K::Quantity, 70, true},
-    {QStringLiteral("核算单价"), K::Amount, 70},         {QStringLiteral("盈亏金额"), K::Amount, 80, true},
-    {QStringLiteral("仓库名称"), K::Text, 100},          {QStringLiteral("操作员"), K::Text, 70},
-    {QStringLiteral("审核人"), K::Text, 70},             {QStringLiteral("审核日期"), K::Text, 80},
+    {"gl_djh", "单据号", K::Text, 110},     {"pd_rq", "盘点日期", K::Text, 80},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "规格型号", K::Text, 90},
+    {"t_ph", "生产批号", K::Hidden},        {"pd_sl", "盘点数量", K::Quantity, 70, true},
+    {"kc_sl", "库存数量", K::Quantity, 70, true},        {"cysl", "差异数量", K::Quantity, 70, true},
+    {"pd_dj", "核算单价", K::Amount, 70},   {"pd_zje", "盈亏金额", K::Amount, 80, true},
+    {"ck_name", "仓库名称", K::Text, 100},  {"a_name", "操作员", K::Text, 70},
+    {"pd_checker", "审核人", K::Text, 70},  {"pd_chkrq", "审核日期", K::Text, 80},
 };
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -127,7 +124,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     e.linesSql = QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
                                 "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? and a.a_name=? order by a.id");
-    e.lineIdColumn = E_ID;
+    e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {};  // the entry grid has no pop-up menu
     e.afterAdd = {btnImport};
     e.footWidgets = {kcslCaption, tkcsl, pdslCaption, tpdsl};
@@ -139,12 +136,13 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     p.searchCaption = QStringLiteral("单据编号：");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
-    p.warehouseSnColumn = P_CKSN;
-    p.dateColumn = P_DATE;
-    p.lineIdColumn = L_ID;
-    p.lineGoodsColumn = L_GSN;
+    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+    p.dateColumn = gridColumn(kPendingColumns, "pd_rq");
+    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,b.dw_name,a.pd_sl,a.kc_sl,"
-                                "coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0),a.pd_dj,a.pd_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
+                                "coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,a.pd_dj,a.pd_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,"
+                                "a.id,a.g_sn "
                                 "from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? order by a.id desc");
     p.listSql = [](const QString&, const QString& key, QVariantList* params) { return stocktakePendingListSql(key, params); };
     p.recompute = recomputeStocktakeTotals;
@@ -175,7 +173,9 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     sheets.list = [](const QueryPeriod& r) { return stocktakeQuery(r.from, r.to, r.key, false); };
     sheets.detailCaption = QStringLiteral("单据详细信息：");
     sheets.detailColumns = kQuerySheetLineColumns;
-    sheets.detail = [](const QueryPeriod&, const QVariantList& row) { return stocktakeSheetLines(sqlText(row.value(0))); };
+    sheets.detail = [](const QueryPeriod&, const QVariantList& row) {
+        return stocktakeSheetLines(sqlText(row.value(gridColumn(kQueryColumns, "gl_djh"))));
+    };
     sheets.print = [] {
         return queryListReport(QStringLiteral("库存盘点单据表"),
                          {{"单据号", "gl_djh", 36}, {"盘点日期", "pd_rq", 24}, {"盘点数量", "pd_sl", 28, slDigits, true},

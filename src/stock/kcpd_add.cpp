@@ -16,26 +16,27 @@
 
 namespace {
 
-enum GoodsColumn { G_SN, G_NAME, G_DW, G_GG, G_SL, G_PH, G_SCRQ, G_YXQ, G_MJPH, G_SCCS };
+using K = GridColumn::Kind;
 
 const QList<GridColumn> kGoodsColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},     {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("单位"), GridColumn::Text, 45},         {QStringLiteral("商品规格"), GridColumn::Text, 90},
-    {QStringLiteral("库存数量"), GridColumn::Quantity, 70}, {QStringLiteral("生产批号"), GridColumn::Text, 90},
-    {QStringLiteral("生产日期"), GridColumn::Text, 80},     {QStringLiteral("有效期至"), GridColumn::Text, 70},
-    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},     {QStringLiteral("生产厂商"), GridColumn::Text, 140},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"gg_name", "商品规格", K::Text, 90},
+    {"t_sl", "库存数量", K::Quantity, 70},  {"t_ph", "生产批号", K::Text, 90},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_yxq", "有效期至", K::Text, 70},
+    {"t_mjph", "灭菌批号", K::Text, 80},    {"g_sccs", "生产厂商", K::Text, 140},
 };
 
-enum BasketColumn { K_SN, K_NAME, K_DW, K_DJ, K_SL, K_PH, K_SCRQ, K_YXQ, K_MJPH, K_ID, K_GSN };
-
+// The basket keeps the stock in ts_dj and the counted quantity in ts_sl.
 const QList<GridColumn> kBasketColumns = {
-    {QStringLiteral("商品编号"), GridColumn::Text, 80},           {QStringLiteral("商品名称"), GridColumn::Text, 150},
-    {QStringLiteral("单位"), GridColumn::Text, 45},               {QStringLiteral("库存数量"), GridColumn::Quantity, 70, true},
-    {QStringLiteral("盘点数量"), GridColumn::Quantity, 70, true}, {QStringLiteral("生产批号"), GridColumn::Text, 90},
-    {QStringLiteral("生产日期"), GridColumn::Text, 80},           {QStringLiteral("有效期至"), GridColumn::Text, 70},
-    {QStringLiteral("灭菌批号"), GridColumn::Text, 80},           {QStringLiteral("id"), GridColumn::Hidden},
-    {QStringLiteral("g_sn"), GridColumn::Hidden},
+    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 150},
+    {"dw_name", "单位", K::Text, 45},       {"ts_dj", "库存数量", K::Quantity, 70, true},
+    {"ts_sl", "盘点数量", K::Quantity, 70, true},        {"t_ph", "生产批号", K::Text, 90},
+    {"t_scrq", "生产日期", K::Text, 80},    {"t_yxq", "有效期至", K::Text, 70},
+    {"t_mjph", "灭菌批号", K::Text, 80},    {"id", "id", K::Hidden},
+    {"g_sn", "g_sn", K::Hidden},
 };
+
+int goodsColumn(const char* field) { return gridColumn(kGoodsColumns, field); }
 
 }  // namespace
 
@@ -45,9 +46,9 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : BasketPicker(parent)
     setWindowTitle(QStringLiteral("盘点商品添加"));
     resize(980, 660);
     m_basketTable = QStringLiteral("jxc_tempspxf");
-    m_basketIdColumn = K_ID;
-    m_basketGoodsColumn = K_GSN;
-    m_goodsColumn = G_SN;
+    m_basketIdColumn = gridColumn(kBasketColumns, "id");
+    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
+    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
     m_sortFields = {QStringLiteral("c.g_sn"), QStringLiteral("c.g_name"), QStringLiteral("c.dw_name"), QStringLiteral("c.gg_name"),
                     QStringLiteral("b.t_sl"), QStringLiteral("b.t_ph"),   QStringLiteral("b.t_scrq"),  QStringLiteral("b.t_yxq"),
                     QStringLiteral("b.t_mjph"), QStringLiteral("c.g_sccs")};
@@ -62,11 +63,11 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : BasketPicker(parent)
 
     body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
     for (DataGrid* g : {gridGoods, gridGoods2})
-        g->setSummary(G_SN, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+        g->setSummary(m_goodsColumn, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
 
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
-    gridBasket->setSummary(K_SN, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    gridBasket->setSummary(gridColumn(kBasketColumns, "g_sn"), DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
     layOutBasketButtons(body);
 }
 
@@ -105,17 +106,17 @@ int TF_Kcpd_Add::runEditor(const HandOff& h)
 {
     TF_Kcpd_Sele* e = editor();
     if (h.modeFlag == LineTarget::NewBasketRow)
-        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, currentText(G_PH), currentText(G_YXQ));
+        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, currentText(goodsColumn("t_ph")), currentText(goodsColumn("t_yxq")));
     else
         e->open(h.modeFlag, h.curGoodsSn, h.ckSn, {}, {}, h.rowId);
     return runModal(*e);
 }
 
-QString TF_Kcpd_Add::pickRefusal(const QString& goods) { return stocktakeDuplicateRefusal(goods, currentText(G_PH)); }
+QString TF_Kcpd_Add::pickRefusal(const QString& goods) { return stocktakeDuplicateRefusal(goods, currentText(goodsColumn("t_ph"))); }
 
 bool TF_Kcpd_Add::quickAdd(const QString& goods)
 {
-    quickTakeStocktake(goods, handOff.ckSn, currentText(G_PH), currentText(G_YXQ));
+    quickTakeStocktake(goods, handOff.ckSn, currentText(goodsColumn("t_ph")), currentText(goodsColumn("t_yxq")));
     return true;
 }
 
