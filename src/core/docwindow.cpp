@@ -1456,7 +1456,9 @@ void DocWindow::keyPressEvent(QKeyEvent* event)
         else
             guard([this] { btnSearch2Click(); });
     } else if (key == Qt::Key_F5) {
-        btnOKClick();
+        // The key is the button's: a save under way or a button not offered takes no key.
+        if (btnOK->isEnabled() && btnOK->isVisibleTo(this))
+            btnOKClick();
     } else if (key == Qt::Key_Escape) {
         reject();
     }
