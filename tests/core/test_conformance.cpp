@@ -80,7 +80,7 @@ DocEntryHeader entryHeader(const QString& date)
 struct KindRow {
     const char* name;
     const DocKind& (*kind)();
-    // Writes one goods line of `sl` at price 5 under the number, as the operator's.
+    // Writes one goods line of quantity `sl` in the stocked batch under the number, as the operator's.
     std::function<void(const QString& number, const QString& gSn, double sl)> line;
     // Saves the operator's entry under the shown number pending; returns the number saved.
     std::function<QString(const QString& shown, const QString& date)> savePending;
