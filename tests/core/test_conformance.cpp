@@ -1,0 +1,353 @@
+#include <QCoreApplication>
+#include <QDate>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "core/approval.h"
+#include "core/comm.h"
+#include "core/dcomm.h"
+#include "core/dockind.h"
+#include "core/dockinds.h"
+#include "core/docwindow.h"
+#include "core/para.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "purchase/cgjh.h"
+#include "purchase/cgth.h"
+#include "purchase/cgthrules.h"
+#include "purchase/purchaserules.h"
+#include "sales/salesrules.h"
+#include "sales/spxs.h"
+#include "sales/xsth.h"
+#include "sales/xsthrules.h"
+#include "stock/kcdb.h"
+#include "stock/kcdbrules.h"
+#include "stock/kcpd.h"
+#include "stock/kcpdrules.h"
+#include "tests/support/testdb.h"
+
+// Every document kind goes the same road through the kit and the approval frame: entered with
+// two lines and saved pending, re-dated, a line deleted, approved once even when a second
+// workstation approves it again, un-approved where the kind allows it, and its window's F5 saves
+// nothing while the save button is disabled. A new kind adds one row.
+
+namespace {
+
+const char* kDb = "PHARVEL_CONFORMANCE_DB";
+const char* kSchema = "PHARVEL_CONFORMANCE_SCHEMA";
+const char* kPrefix = "PHARVEL_CONFORMANCE_PREFIX";
+const char* kNumber = "PHARVEL_CONFORMANCE_NUMBER";
+
+const QString kMain = QStringLiteral("100001");
+const QString kBranch = QStringLiteral("100003");
+const QString kHandler = QStringLiteral("1001");
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The batch every line takes, as the fixture stocks it.
+QVariantMap batch()
+{
+    return {{"t_ph", "B1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2024-06-01"}, {"t_mjph", ""}};
+}
+
+QVariantMap with(QVariantMap row, const QVariantMap& more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        row.insert(it.key(), it.value());
+    return row;
+}
+
+// A line of the operator's in that batch.
+QVariantMap lineOf(const QVariantMap& values) { return with(with(batch(), {{"a_name", adminName}}), values); }
+
+DocEntryHeader entryHeader(const QString& date)
+{
+    DocEntryHeader h;
+    h.partnerSn = h.ckSn = kMain;
+    h.uSn = kHandler;
+    h.date = date;
+    h.jsfs = 1;
+    h.kmmc = QStringLiteral("现金");
+    return h;
+}
+
+// What differs per kind.
+struct KindRow {
+    const char* name;
+    const DocKind& (*kind)();
+    // Writes one goods line of quantity `sl` in the stocked batch under the number, as the operator's.
+    std::function<void(const QString& number, const QString& gSn, double sl)> line;
+    // Saves the operator's entry under the shown number pending; returns the number saved.
+    std::function<QString(const QString& shown, const QString& date)> savePending;
+    // The document's amounts after one of its lines went.
+    std::function<void(const QString& number)> recompute;
+    std::function<std::unique_ptr<DocWindow>()> window;
+    bool unapproves;
+    bool posts;
+};
+
+void PrintTo(const KindRow& row, std::ostream* os) { *os << row.name; }
+
+const std::vector<KindRow>& kindRows()
+{
+    static const std::vector<KindRow> rows{
+        {"CJ", cgjhKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_jhsp"), lineOf({{"j_sn", n}, {"g_sn", g}, {"jh_sl", sl}, {"jh_zsl", sl}, {"jh_dj", 5},
+                                                                  {"jh_je", sl * 5}, {"jh_zje", sl * 5}, {"g_zhxs", 1}, {"jh_dzl", 1},
+                                                                  {"jh_tax", 0}, {"jh_taxdj", 5}, {"jh_taxje", 0}}));
+         },
+         [](const QString& shown, const QString& date) {
+             DocEntryHeader h = entryHeader(date);
+             h.yfje = docEntryTotal(cgjhKind(), shown);
+             return saveCgjh(shown, h, false);
+         },
+         updatePendingAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true},
+        {"CT", cgthKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_thsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"th_sl", sl}, {"th_zsl", sl}, {"th_dj", 5},
+                                                                  {"th_je", sl * 5}, {"th_zje", sl * 5}, {"g_zhxs", 1}, {"th_dzl", 1},
+                                                                  {"th_tax", 0}, {"th_taxdj", 5}, {"th_taxje", 0}, {"gl_djh2", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             DocEntryHeader h = entryHeader(date);
+             h.yfje = docEntryTotal(cgthKind(), shown);
+             return saveCgth(shown, h, false);
+         },
+         updateCgthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgth); }, true, true},
+        {"XS", spxsKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_lsxssp"),
+                       lineOf({{"gl_djh", n}, {"g_sn", g}, {"ls_sl", sl}, {"ls_zsl", sl}, {"ls_dj", 5}, {"ls_je", sl * 5},
+                                      {"ls_zje", sl * 5}, {"ls_cbj", 4}, {"ls_zcb", sl * 4}, {"ls_lsj", 6}, {"g_zhxs", 1}, {"ls_dzl", 1},
+                                      {"ls_tax", 0}, {"ls_taxdj", 5}, {"ls_taxje", 0}, {"ls_cksl", sl}, {"t_zp", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             DocEntryHeader h = entryHeader(date);
+             h.yfje = docEntryTotal(spxsKind(), shown);
+             return saveSpxs(shown, h, false);
+         },
+         updateSaleAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }, false, true},
+        {"XT", xsthKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_xsthsp"),
+                       lineOf({{"gl_djh", n}, {"g_sn", g}, {"th_sl", sl}, {"th_zsl", sl}, {"th_dj", 5}, {"th_je", sl * 5},
+                                      {"th_zje", sl * 5}, {"th_cbj", 4}, {"th_zcb", sl * 4}, {"th_lsj", 6}, {"g_zhxs", 1}, {"th_dzl", 1},
+                                      {"th_tax", 0}, {"th_taxdj", 5}, {"th_taxje", 0}, {"gl_djh2", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             DocEntryHeader h = entryHeader(date);
+             h.yfje = docEntryTotal(xsthKind(), shown);
+             return saveXsth(shown, h, false);
+         },
+         updateXsthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, false, true},
+        {"DB", transferKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_dbsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"db_sl", sl}, {"db_zsl", sl}, {"db_dj", 4},
+                                                                  {"db_sj", 6}, {"db_zje", sl * 4}, {"dw_name", "盒"}}));
+         },
+         [](const QString& shown, const QString& date) {
+             TransferHeader h;
+             h.ckOut = kMain;
+             h.ckIn = kBranch;
+             h.date = date;
+             h.uSn = kHandler;
+             return saveTransfer(shown, h);
+         },
+         nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, true, true},
+        {"PD", stocktakeKind,
+         [](const QString& n, const QString& g, double sl) {
+             // Counted `sl` against a book of 100: every line is a difference that posts.
+             insertRow(QStringLiteral("jxc_kcpdsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"pd_sl", sl}, {"kc_sl", 100},
+                                                                    {"kc_zsl", 100}, {"pd_dj", 4}, {"pd_zje", (sl - 100) * 4}}));
+         },
+         [](const QString& shown, const QString& date) {
+             StocktakeHeader h;
+             h.ckSn = kMain;
+             h.date = date;
+             h.uSn = kHandler;
+             return saveStocktake(shown, h);
+         },
+         recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true},
+    };
+    return rows;
+}
+
+// Runs an approval or its reversal, answering every question yes by passing it in again.
+DocOutcome answeringYes(const std::function<DocOutcome(const ApprovalRequest&)>& step)
+{
+    ApprovalRequest request;
+    DocOutcome o = step(request);
+    while (o.result == DocResult::Question && !request.answered.contains(o.message)) {
+        request.answered << o.message;
+        o = step(request);
+    }
+    return o;
+}
+
+// The second workstation, run only as the child process of the test below: approves the
+// document named in the environment on a connection of its own and prints what came of it.
+TEST(ConformanceStation, DISABLED_ApprovesAgain)
+{
+    TF_DataModule module;
+    module.openMain(qEnvironmentVariable(kDb));
+    if (!qEnvironmentVariableIsEmpty(kSchema))
+        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
+    clearSysVars();
+    loadSysPara();
+    adminName = QStringLiteral("乙");
+    adminSn = roleSn = kMain;
+    const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
+    ASSERT_NE(kind, nullptr);
+    const QString number = qEnvironmentVariable(kNumber);
+    const DocOutcome o = answeringYes([&](const ApprovalRequest& r) { return approveDocument(*kind, number, r); });
+    std::printf("result=%d %s\n", int(o.result), qPrintable(o.message));
+}
+
+class ConformanceTest : public AdminDbTest, public ::testing::WithParamInterface<KindRow> {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        csShdj = QStringLiteral("0");
+        jeDigits = 2;
+        insertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", kBranch}, {"ck_name", "分仓库"}, {"ck_jm", "FCK"}, {"ck_asn", "100001,"},
+                                               {"ck_default", 0}, {"ck_pos", 0}});
+        // Two goods with plenty of stock in one batch of the main warehouse, and no movement yet.
+        for (const char* g : {"10000001", "10000002"}) {
+            insertRow(QStringLiteral("jxc_goods"), {{"g_sn", g}, {"g_name", QStringLiteral("药品") + QLatin1String(g)}, {"g_jm", "YP"},
+                                                    {"dw_name", "盒"}, {"g_pjjj", 4}, {"g_sj", 6}, {"g_kc", 100}, {"g_jy", 0},
+                                                    {"gc_sn", "1000"}});
+            insertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", g}, {"ck_sn", kMain}, {"kc_sl", 100}, {"kc_zsl", 100}, {"kc_cbj", 4},
+                                                   {"kc_xssl", 0}});
+            insertRow(QStringLiteral("jxc_tkc"), with(batch(), {{"g_sn", g}, {"ck_sn", kMain}, {"t_sl", 100}, {"t_jhrq", "2024-07-01"}}));
+        }
+    }
+
+    int count(const QString& sql, const QVariantList& params) { return getSqlValue(sql, params).toInt(); }
+    int lines(const DocKind& k, const QString& number)
+    {
+        return count(QStringLiteral("select count(*) from %1 where %2=?").arg(k.lines, k.lineColumn()), {number});
+    }
+    int headers(const DocKind& k) { return count(QStringLiteral("select count(*) from ") + k.header, {}); }
+    QVariant status(const DocKind& k, const QString& number)
+    {
+        return getSqlVariant(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {number});
+    }
+    int ledgerRows(const QString& number) { return count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {number}); }
+
+    // The second workstation's approval, from a process of its own: its result and message.
+    std::pair<int, QString> approveElsewhere(const DocKind& k, const QString& number)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kDb), target());
+        env.insert(QString::fromLatin1(kSchema), pgSchema);
+        env.insert(QString::fromLatin1(kPrefix), k.prefix);
+        env.insert(QString::fromLatin1(kNumber), number);
+        p.setProcessEnvironment(env);
+        p.setProgram(QCoreApplication::applicationFilePath());
+        p.setArguments({QStringLiteral("--gtest_filter=ConformanceStation.DISABLED_ApprovesAgain"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        p.start();
+        if (!p.waitForFinished(120000))
+            return {-1, QStringLiteral("the second workstation did not finish")};
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("result=(\\d+) ([^\\n]*)")).match(out);
+        if (p.exitCode() != 0 || !m.hasMatch())
+            return {-1, out + QString::fromUtf8(p.readAllStandardError())};
+        return {m.captured(1).toInt(), m.captured(2)};
+    }
+};
+
+TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
+{
+    const KindRow& row = GetParam();
+    const DocKind& k = row.kind();
+    const QString today = dateText(QDate::currentDate());
+    const QString yesterday = dateText(QDate::currentDate().addDays(-1));
+
+    // Two lines through the kit, saved pending.
+    QString shown = docOpeningNumber(k);
+    for (const QString& g : {QStringLiteral("10000001"), QStringLiteral("10000002")})
+        shown = docAddLines(k, shown, today, [&](const QString& n) { row.line(n, g, 2); });
+    QString number;
+    try {
+        number = row.savePending(shown, today);
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.message());
+    }
+    ASSERT_EQ(status(k, number).toInt(), 0);
+    ASSERT_EQ(lines(k, number), 2);
+
+    // Re-dated to yesterday: header and every line go to a number of that day.
+    const QString old = number;
+    number = docRedatePending(k, old, getNewDjhByDate(k.header, k.number, k.prefix, yesterday), yesterday,
+                              [&](const QString& from, const QString& to) {
+                                  execSql(QStringLiteral("update %1 set %2=?, %3=? where %3=?").arg(k.header, k.head.date, k.number),
+                                          {yesterday, to, from});
+                              });
+    EXPECT_EQ(number.mid(2, 6), QDate::currentDate().addDays(-1).toString(QStringLiteral("yyMMdd")));
+    EXPECT_FALSE(status(k, old).isValid());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.date, k.header, k.number), {number}), yesterday);
+    EXPECT_EQ(lines(k, number), 2);
+    EXPECT_EQ(lines(k, old), 0);
+
+    // One line deleted; the document stays with the other.
+    const qint64 first = getSqlValue(QStringLiteral("select min(id) from %1 where %2=?").arg(k.lines, k.lineColumn()), {number}).toLongLong();
+    EXPECT_FALSE(docDeletePendingLine(k, first, number, row.recompute));
+    EXPECT_EQ(lines(k, number), 1);
+    EXPECT_EQ(status(k, number).toInt(), 0);
+
+    // Approved once.
+    const DocOutcome approved = answeringYes([&](const ApprovalRequest& r) { return approveDocument(k, number, r); });
+    ASSERT_EQ(approved.result, DocResult::Done) << qPrintable(approved.message);
+    EXPECT_EQ(status(k, number).toInt(), 1);
+    const int posted = ledgerRows(number);
+    if (row.posts) {
+        EXPECT_GT(posted, 0);
+    }
+
+    // A second workstation approving it too finds it done and books nothing.
+    const auto [result, message] = approveElsewhere(k, number);
+    EXPECT_EQ(result, int(DocResult::AlreadyDone)) << qPrintable(message);
+    EXPECT_EQ(ledgerRows(number), posted);
+    EXPECT_EQ(status(k, number).toInt(), 1);
+
+    // Taken back where the kind allows it; refused, changing nothing, where it does not.
+    const DocOutcome undone = answeringYes([&](const ApprovalRequest& r) { return unapproveDocument(k, number, r); });
+    if (row.unapproves) {
+        EXPECT_EQ(undone.result, DocResult::Done) << qPrintable(undone.message);
+        EXPECT_EQ(status(k, number).toInt(), 0);
+        EXPECT_EQ(ledgerRows(number), 0);
+    } else {
+        EXPECT_EQ(undone.result, DocResult::Refused) << qPrintable(undone.message);
+        EXPECT_EQ(status(k, number).toInt(), 1);
+        EXPECT_EQ(ledgerRows(number), posted);
+    }
+
+    // F5 on a disabled save button: the window's entry has a line, yet nothing is saved or asked.
+    std::unique_ptr<DocWindow> w = row.window();
+    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w->FormActivate();
+    const QString entry = docAddLines(k, w->number(), today, [&](const QString& n) { row.line(n, QStringLiteral("10000001"), 1); });
+    ASSERT_EQ(entry, w->number());
+    w->openGridViewData(entry);
+    ASSERT_EQ(w->lineCount(), 1);
+    const int saved = headers(k);
+    prompt->clear();
+    w->btnOK->setEnabled(false);
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(prompt->texts(), QStringList());
+    EXPECT_EQ(headers(k), saved);
+    EXPECT_FALSE(status(k, entry).isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConformanceTest, ::testing::ValuesIn(kindRows()),
+                         [](const ::testing::TestParamInfo<KindRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
