@@ -8,8 +8,8 @@
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
-#include "core/ledgers.h"
-#include "core/preparedsql.h"
+#include "core/ledger/ledgers.h"
+#include "core/db/preparedsql.h"
 #include "finance/financerules.h"
 
 namespace {

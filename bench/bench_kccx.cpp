@@ -4,8 +4,8 @@
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
-#include "core/pagedquerymodel.h"
-#include "core/preparedsql.h"
+#include "core/db/pagedquerymodel.h"
+#include "core/db/preparedsql.h"
 #include "stock/kccxrules.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
-#include "core/postcgjh.h"
+#include "core/ledger/postcgjh.h"
 
 namespace {
 

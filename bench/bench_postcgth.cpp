@@ -4,7 +4,7 @@
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
-#include "core/postcgth.h"
+#include "core/ledger/postcgth.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
-#include "core/postspxs.h"
+#include "core/ledger/postspxs.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
-#include "core/combos.h"
-#include "core/preparedsql.h"
+#include "core/ui/combos.h"
+#include "core/db/preparedsql.h"
 #include "sales/salesrules.h"
 
 namespace {

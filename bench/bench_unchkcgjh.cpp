@@ -5,7 +5,7 @@
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
-#include "core/postcgjh.h"
+#include "core/ledger/postcgjh.h"
 #include "purchase/jthrules.h"
 
 namespace {

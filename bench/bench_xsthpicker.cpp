@@ -6,7 +6,7 @@
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
-#include "core/preparedsql.h"
+#include "core/db/preparedsql.h"
 #include "sales/xsthrules.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/para.h"
 #include "core/sysvars.h"
 

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "bench/benchdb.h"
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/goodslist.h"
-#include "core/postcgjh.h"
-#include "core/poststock.h"
+#include "core/db/datamodule.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/postcgjh.h"
+#include "core/ledger/poststock.h"
 #include "core/para.h"
-#include "core/preparedsql.h"
+#include "core/db/preparedsql.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 

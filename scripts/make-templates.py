@@ -2,7 +2,7 @@
 # Writes the Excel 97-2003 import templates into resources/模板文件: one sheet named like its
 # file, the column titles in the first row, as the import wizards map them. Needs python3-xlwt
 # (Debian's python, /usr/bin/python3). The titles are the captions of the import catalogue
-# (src/core/schema/tables.cpp, table jxc_import); a test checks that every title still maps.
+# (src/core/db/schema/tables.cpp, table jxc_import); a test checks that every title still maps.
 import os
 import xlwt
 

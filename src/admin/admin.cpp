@@ -15,7 +15,7 @@
 #include "admin/xtwh.h"
 #include "core/comm.h"
 #include "core/formats.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 

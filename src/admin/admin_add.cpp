@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
 #include "core/formats.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 
 TF_Admin_Modi::TF_Admin_Modi(QWidget* parent) : OperatorDialog("TF_Admin_Modi", QStringLiteral("修改操作员"), parent) {}

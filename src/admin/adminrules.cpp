@@ -2,12 +2,12 @@
 
 #include <QSqlQuery>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
-#include "core/dockinds.h"
-#include "core/password.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/ui/password.h"
 #include "core/sysvars.h"
 #include "platform/sqldialect.h"
 

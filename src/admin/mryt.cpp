@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 

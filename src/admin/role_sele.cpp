@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "admin/adminrules.h"
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 
 TF_Role_Sele::TF_Role_Sele(QWidget* parent) : KeyedDialog(parent)
 {

@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 
 #include "admin/sjtxrules.h"
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"

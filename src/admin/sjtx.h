@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QPair>
 
-#include "core/period.h"
+#include "core/ui/period.h"
 #include "platform/report/report.h"
 #include "platform/dialogkit.h"
 

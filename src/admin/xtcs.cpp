@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

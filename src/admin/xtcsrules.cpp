@@ -4,7 +4,7 @@
 #include <QSqlRecord>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 
 namespace {
 

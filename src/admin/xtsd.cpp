@@ -14,8 +14,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "core/dcomm.h"
-#include "core/password.h"
+#include "core/db/dcomm.h"
+#include "core/ui/password.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

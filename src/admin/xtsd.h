@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "core/password.h"  // isOperatorPassword, the check behind the lock
+#include "core/ui/password.h"  // isOperatorPassword, the check behind the lock
 #include "platform/dialogkit.h"
 
 class QLabel;

@@ -8,7 +8,7 @@
 #include "admin/adminrules.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/prompt.h"

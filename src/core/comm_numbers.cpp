@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/sysvars.h"
 #include "platform/textwidth.h"
 

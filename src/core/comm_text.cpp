@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "platform/textwidth.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
-#include "core/ledgers.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/ledgers.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"

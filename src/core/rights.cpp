@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 

@@ -1,6 +1,6 @@
 #include "finance/finance.h"
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "finance/xjyh.h"
 #include "finance/yfkdj.h"
 

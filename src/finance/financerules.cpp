@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/ledgers.h"
-#include "core/posting.h"
-#include "core/postskdj.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/postskdj.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"

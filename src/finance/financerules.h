@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/postcgjh.h"
+#include "core/ledger/postcgjh.h"
 
 // Rules of the finance windows: payable and receivable registrations (jxc_ysyfk_dj), the cash and
 // bank journal kept by hand (jxc_xjyh), the accounts (jxc_yhzh) and settling one document. Every

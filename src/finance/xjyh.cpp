@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include "finance/financeui.h"
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/rights.h"
 #include "core/sysvars.h"

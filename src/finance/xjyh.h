@@ -3,7 +3,7 @@
 #include <QSqlQueryModel>
 #include <QString>
 
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 #include "finance/financerules.h"
 #include "platform/dialogkit.h"
 

@@ -15,15 +15,15 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/docwindow.h"
+#include "core/db/dcomm.h"
+#include "core/doc/docwindow.h"
 #include "core/formats.h"
-#include "core/ledgers.h"
+#include "core/ledger/ledgers.h"
 #include "core/rights.h"
-#include "core/period.h"
+#include "core/ui/period.h"
 #include "core/sysvars.h"
 #include "finance/financeui.h"
 #include "gsp/gsprules.h"

@@ -2,7 +2,7 @@
 #include <QSqlQueryModel>
 #include <QString>
 
-#include "core/period.h"
+#include "core/ui/period.h"
 #include "finance/financerules.h"
 #include "masterdata/partnerui.h"
 #include "platform/dialogkit.h"

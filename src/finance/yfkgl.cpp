@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "finance/financeui.h"
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/formats.h"
-#include "core/ledgers.h"
+#include "core/ledger/ledgers.h"
 #include "core/rights.h"
 #include "platform/prompt.h"
 

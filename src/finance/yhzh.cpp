@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "finance/financeui.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"

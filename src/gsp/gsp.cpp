@@ -1,6 +1,6 @@
 #include "gsp/gsp.h"
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "gsp/ghssp.h"
 #include "gsp/spxxsp.h"
 

@@ -5,7 +5,7 @@
 #include <QSqlRecord>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerrules.h"

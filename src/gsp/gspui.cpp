@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "gsp/gspui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"

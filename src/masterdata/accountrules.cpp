@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/textwidth.h"
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 

@@ -17,14 +17,14 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/partnerlog.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"

@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/dcomm.h"
+#include "core/ui/columnedit.h"
+#include "core/db/dcomm.h"
 #include "masterdata/partnerrules.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

@@ -6,7 +6,7 @@
 #include <QTableView>
 
 #include "core/comm.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/ghsgl_search.h"
 #include "masterdata/ghsgl_sele.h"
 #include "masterdata/partnerrules.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerui.h"
 

@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"

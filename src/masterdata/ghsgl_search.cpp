@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/columnedit.h"
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/ghsgl_jyfw.h"
 #include "masterdata/partnerrules.h"

@@ -1,7 +1,7 @@
 #include "masterdata/goodsattr.h"
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "masterdata/goodsrules.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

@@ -2,8 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "core/datamodule.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
 
 namespace {
 

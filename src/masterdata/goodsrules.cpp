@@ -12,8 +12,8 @@
 #include <QSqlRecord>
 
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/gspcs_sele.h"
 #include "platform/dberror.h"

@@ -5,11 +5,11 @@
 #include <QMap>
 #include <QSqlQuery>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/rounding.h"
-#include "core/schema/schema.h"
+#include "core/db/schema/schema.h"
 #include "platform/dberror.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"

@@ -6,7 +6,7 @@
 #include <QTableView>
 
 #include "core/comm.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "core/sysvars.h"
 #include "masterdata/khgl_modi.h"
 #include "masterdata/khgl_search.h"

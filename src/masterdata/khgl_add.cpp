@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "masterdata/khtype.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"

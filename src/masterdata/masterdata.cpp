@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/accountview.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/ghsgl.h"

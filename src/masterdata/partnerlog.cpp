@@ -11,8 +11,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerui.h"
 #include "platform/dberror.h"

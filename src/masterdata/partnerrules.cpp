@@ -4,10 +4,10 @@
 #include <QSet>
 #include <cmath>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/textwidth.h"
 

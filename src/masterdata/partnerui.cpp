@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "masterdata/ghsgl_jm.h"
 #include "masterdata/partnerrules.h"

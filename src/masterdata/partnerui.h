@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;

@@ -21,11 +21,11 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/goodsclass.h"
 #include "masterdata/goodslistmodel.h"
 #include "masterdata/goodsui.h"

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/goodsclass.h"
 #include "platform/dberror.h"

@@ -10,11 +10,11 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "masterdata/dwgl.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "masterdata/goodsrules.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

@@ -10,8 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "core/datamodule.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "masterdata/goodsclass.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/dcomm.h"
+#include "core/ui/columnedit.h"
+#include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 

@@ -11,9 +11,9 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "masterdata/partnerrules.h"
 #include "masterdata/partnerui.h"

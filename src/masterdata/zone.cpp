@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
+#include "core/ui/columnedit.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerrules.h"
 #include "masterdata/partnerui.h"

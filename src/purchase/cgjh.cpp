@@ -11,12 +11,12 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "core/combos.h"
-#include "core/partnerside.h"
+#include "core/ui/combos.h"
+#include "core/doc/partnerside.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/goodschoice.h"
+#include "core/ui/goodschoice.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"

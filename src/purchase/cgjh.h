@@ -1,7 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/docwindow.h"
+#include "core/doc/docwindow.h"
 
 class TF_Cgd_Import;
 class TF_Cgjh_Add;

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/docwindow.h"
-#include "core/postcgjh.h"
+#include "core/doc/docwindow.h"
+#include "core/ledger/postcgjh.h"
 
 // Approval of one pending purchase receipt: the kit's approval dialog configured for receipts.
 class TF_Cgjh_Check : public TF_DocCheck {

@@ -16,10 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/columnedit.h"
-#include "core/combos.h"
+#include "core/ui/columnedit.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -27,7 +27,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
-#include "core/gridcolumns.h"
+#include "core/doc/gridcolumns.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/modidate.h"
-#include "core/partnerside.h"
+#include "core/doc/modidate.h"
+#include "core/doc/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"

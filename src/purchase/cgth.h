@@ -1,7 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/docwindow.h"
+#include "core/doc/docwindow.h"
 #include "purchase/cgthrules.h"
 
 class TF_Cgth_Add;

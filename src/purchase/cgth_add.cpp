@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"

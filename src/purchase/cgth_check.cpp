@@ -1,6 +1,6 @@
 #include "purchase/cgth_check.h"
 
-#include "core/partnerside.h"
+#include "core/doc/partnerside.h"
 #include "core/sysvars.h"
 #include "purchase/cgthrules.h"
 #include "purchase/purchaserules.h"

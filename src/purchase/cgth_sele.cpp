@@ -13,11 +13,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/gridcolumns.h"
+#include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

@@ -17,11 +17,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/classtree.h"
+#include "core/ui/classtree.h"
 #include "core/comm.h"
-#include "core/combos.h"
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"

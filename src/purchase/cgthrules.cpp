@@ -1,12 +1,12 @@
 #include "purchase/cgthrules.h"
 
-#include "core/approval.h"
+#include "core/doc/approval.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/docsource.h"
+#include "core/db/dcomm.h"
+#include "core/doc/docsource.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
-#include "core/tkc.h"
+#include "core/ledger/tkc.h"
 #include "platform/dberror.h"
 #include "purchase/purchaserules.h"
 

@@ -4,9 +4,9 @@
 #include <QVariantList>
 #include <functional>
 
-#include "core/dockind.h"
-#include "core/postcgth.h"
-#include "core/tkc.h"
+#include "core/doc/dockind.h"
+#include "core/ledger/postcgth.h"
+#include "core/ledger/tkc.h"
 
 // The rules of the purchase return window (header jxc_thd, lines jxc_thsp): saving the entry with
 // its stock checks, the pending returns with their line changes, re-dating, deletion and approval.

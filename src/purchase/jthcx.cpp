@@ -1,6 +1,6 @@
 #include "purchase/jthcx.h"
 
-#include "core/period.h"
+#include "core/ui/period.h"
 
 #include <QBrush>
 #include <QButtonGroup>
@@ -20,15 +20,15 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/datamodule.h"
-#include "core/dcomm.h"
-#include "core/dockinds.h"
-#include "core/gridcolumns.h"
-#include "core/htgl.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/gridcolumns.h"
+#include "core/ui/htgl.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"

@@ -6,19 +6,19 @@
 #include <QSqlQuery>
 #include <vector>
 
-#include "core/approval.h"
+#include "core/doc/approval.h"
 #include "core/comm.h"
-#include "core/dockinds.h"
-#include "core/dcomm.h"
-#include "core/goodslist.h"
-#include "core/kcjs.h"
-#include "core/ledgers.h"
-#include "core/posting.h"
-#include "core/preparedsql.h"
+#include "core/doc/dockinds.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
+#include "core/db/preparedsql.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
-#include "core/tkc.h"
+#include "core/ledger/tkc.h"
 #include "purchase/purchaserules.h"
 
 namespace {

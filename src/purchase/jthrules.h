@@ -3,7 +3,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "core/docoutcome.h"
+#include "core/doc/docoutcome.h"
 
 // The rules of the purchase and return query (TF_Jthcx): un-approving an approved receipt ("CJ")
 // or return ("CT"), which reverses everything its posting wrote, and preparing a whole-receipt

@@ -1,6 +1,6 @@
 #include "purchase/modidatejh.h"
 
-#include "core/partnerside.h"
+#include "core/doc/partnerside.h"
 #include "purchase/purchaserules.h"
 
 namespace {

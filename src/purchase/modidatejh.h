@@ -1,5 +1,5 @@
 #pragma once
-#include "core/modidate.h"
+#include "core/doc/modidate.h"
 
 // Changes the header of a pending purchase receipt: the kit's header change configured for
 // receipts (warehouse, then supplier).

@@ -1,6 +1,6 @@
 #include "purchase/purchase.h"
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgth.h"
 #include "purchase/jthcx.h"

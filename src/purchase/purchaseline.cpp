@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 

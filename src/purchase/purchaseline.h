@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/handoffdialog.h"
+#include "core/doc/handoffdialog.h"
 #include "purchase/purchaserules.h"
 
 class CurrencyEdit;

@@ -2,16 +2,16 @@
 
 #include <QSqlQuery>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dataclear.h"
-#include "core/dcomm.h"
-#include "core/goodschoice.h"
-#include "core/kcjs.h"
+#include "core/db/dataclear.h"
+#include "core/db/dcomm.h"
+#include "core/ui/goodschoice.h"
+#include "core/ledger/kcjs.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
-#include "core/yhsp.h"
+#include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
 
 namespace {

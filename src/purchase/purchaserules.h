@@ -5,10 +5,10 @@
 #include <QVariantList>
 #include <optional>
 
-#include "core/dockind.h"
-#include "core/dockinds.h"
-#include "core/postcgjh.h"
-#include "core/postcgth.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/postcgjh.h"
+#include "core/ledger/postcgth.h"
 #include <functional>
 
 // The rules of purchase receipts (header jxc_jhd, lines jxc_jhsp): the entry of a new receipt,

@@ -1,7 +1,7 @@
 #include "sales/modidatexs.h"
 
-#include "core/docwindow.h"
-#include "core/partnerside.h"
+#include "core/doc/docwindow.h"
+#include "core/doc/partnerside.h"
 #include "platform/prompt.h"
 #include "sales/salesrules.h"
 

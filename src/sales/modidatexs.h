@@ -1,5 +1,5 @@
 #pragma once
-#include "core/modidate.h"
+#include "core/doc/modidate.h"
 
 // "修改开单日期" of a pending sale: the kit's header change configured for sales (customer,
 // then warehouse), refusing a warehouse that lacks a goods of the sale.

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "sales/sales.h"
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "sales/spxs.h"
 #include "sales/xsth.h"
 

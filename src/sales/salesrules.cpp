@@ -4,16 +4,16 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "core/approval.h"
-#include "core/combos.h"
+#include "core/doc/approval.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/goodschoice.h"
-#include "core/kcjs.h"
+#include "core/db/dcomm.h"
+#include "core/ui/goodschoice.h"
+#include "core/ledger/kcjs.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
-#include "core/tkc.h"
-#include "core/yhsp.h"
+#include "core/ledger/tkc.h"
+#include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
 
 namespace {

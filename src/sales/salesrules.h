@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "core/dockind.h"
-#include "core/dockinds.h"
-#include "core/postspxs.h"
-#include "core/tkc.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/postspxs.h"
+#include "core/ledger/tkc.h"
 
 // The rules of sales (header jxc_lsxsd, lines jxc_lsxssp): the entry of a new sale, whose lines
 // are stored at once under the number the window shows and the operator's name, saving it, and

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/combos.h"
-#include "core/partnerside.h"
+#include "core/ui/combos.h"
+#include "core/doc/partnerside.h"
 #include "core/sysvars.h"
 #include "masterdata/khgl_modi.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "core/docwindow.h"
+#include "core/doc/docwindow.h"
 
 class QComboBox;
 class QDialog;

@@ -11,12 +11,12 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/ledgers.h"
-#include "core/partnerside.h"
+#include "core/ledger/ledgers.h"
+#include "core/doc/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"

@@ -13,11 +13,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/classtree.h"
+#include "core/ui/classtree.h"
 #include "core/comm.h"
-#include "core/dataclear.h"
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
+#include "core/db/dataclear.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"

@@ -2,7 +2,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "core/dockind.h"
+#include "core/doc/dockind.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;

@@ -1,6 +1,6 @@
 #include "sales/spxs_check.h"
 
-#include "core/partnerside.h"
+#include "core/doc/partnerside.h"
 #include "sales/salesrules.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/docwindow.h"
-#include "core/postspxs.h"
+#include "core/doc/docwindow.h"
+#include "core/ledger/postspxs.h"
 
 // Approval of one pending sale "单据审核确认": the kit's approval dialog configured for sales,
 // with the batch test before approving and a word when another operator approved first.

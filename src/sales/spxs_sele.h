@@ -1,7 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/dockind.h"
+#include "core/doc/dockind.h"
 #include "platform/dialogkit.h"
 #include "sales/salesrules.h"
 

@@ -10,15 +10,15 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/partnerside.h"
+#include "core/doc/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/report/reportpreview.h"

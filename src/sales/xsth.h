@@ -1,7 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/docwindow.h"
+#include "core/doc/docwindow.h"
 
 class TF_Khgl_Modi;
 class TF_Xsth_Add;

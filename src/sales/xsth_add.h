@@ -1,5 +1,5 @@
 #pragma once
-#include "core/basketpicker.h"
+#include "core/doc/basketpicker.h"
 
 class TF_Xsth_Sele;
 

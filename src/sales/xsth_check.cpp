@@ -1,6 +1,6 @@
 #include "sales/xsth_check.h"
 
-#include "core/partnerside.h"
+#include "core/doc/partnerside.h"
 #include "sales/xsthrules.h"
 
 namespace {

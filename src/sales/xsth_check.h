@@ -1,5 +1,5 @@
 #pragma once
-#include "core/docwindow.h"
+#include "core/doc/docwindow.h"
 
 // Approval of one pending customer return "单据审核确认": the kit's approval dialog configured for
 // returns. The approver confirms the refund, the account and the note; the rest of the refund

@@ -2,7 +2,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "core/handoffdialog.h"
+#include "core/doc/handoffdialog.h"
 #include "sales/xsthrules.h"
 
 class CurrencyEdit;

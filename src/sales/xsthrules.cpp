@@ -2,12 +2,12 @@
 
 #include <QSqlQuery>
 
-#include "core/approval.h"
-#include "core/combos.h"
+#include "core/doc/approval.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dataclear.h"
-#include "core/dcomm.h"
-#include "core/docsource.h"
+#include "core/db/dataclear.h"
+#include "core/db/dcomm.h"
+#include "core/doc/docsource.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

@@ -4,9 +4,9 @@
 #include <QVariantList>
 #include <functional>
 
-#include "core/dockind.h"
-#include "core/dockinds.h"
-#include "core/postspxs.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/postspxs.h"
 
 // The rules of customer returns (header jxc_xsthd, lines jxc_xsthsp by gl_djh, prefix "XT"): goods
 // a customer brings back, picked from what was sold from the warehouse and put back into a batch

@@ -21,10 +21,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/chartbuilder.h"

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "core/dataclear.h"
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
-#include "core/period.h"
+#include "core/db/dataclear.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
+#include "core/ui/period.h"
 #include "core/sysvars.h"
 #include "platform/chartbuilder.h"
 #include "platform/dberror.h"

@@ -1,6 +1,6 @@
 #include "statistics/statistics.h"
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "statistics/spcgtj.h"
 #include "statistics/spxstj.h"
 

@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/classtree.h"
-#include "core/combos.h"
+#include "core/ui/classtree.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
-#include "core/gridcolumns.h"
-#include "core/period.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
+#include "core/doc/gridcolumns.h"
+#include "core/ui/period.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/rounding.h"

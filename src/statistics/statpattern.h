@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 #include "platform/dialogkit.h"
 #include "platform/report/report.h"
 

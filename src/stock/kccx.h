@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 #include "stock/kccxrules.h"
 
 class DataGrid;

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "platform/grid.h"
 #include "stock/kccxrules.h"
 

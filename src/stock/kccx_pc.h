@@ -1,5 +1,5 @@
 #pragma once
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 
 namespace {

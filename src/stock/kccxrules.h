@@ -2,7 +2,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 
 // The rules of the current stock query (TF_Kccx) and its dialogs: the lists as paged selects,
 // their footers as aggregates over the same conditions. Search keys match literally: quotes,

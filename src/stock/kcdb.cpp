@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/modidate.h"
-#include "core/partnerside.h"
+#include "core/db/dcomm.h"
+#include "core/doc/modidate.h"
+#include "core/doc/partnerside.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
-#include "core/tkc.h"
+#include "core/ledger/tkc.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "stock/kcdb_add.h"

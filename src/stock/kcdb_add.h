@@ -2,7 +2,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "core/pagedquerymodel.h"
+#include "core/db/pagedquerymodel.h"
 #include "platform/dialogkit.h"
 
 class DataGrid;

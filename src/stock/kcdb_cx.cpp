@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 
 namespace {
 

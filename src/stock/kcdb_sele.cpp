@@ -10,13 +10,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/gridcolumns.h"
+#include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
-#include "core/tkc.h"
+#include "core/ledger/tkc.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"

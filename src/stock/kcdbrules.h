@@ -2,8 +2,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/dockind.h"
-#include "core/dockinds.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
 #include "stock/kccxrules.h"
 
 // The rules of the warehouse transfer (TF_Kcdb) and its goods picker and line editor; the window

@@ -1,7 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/docwindow.h"
+#include "core/doc/docwindow.h"
 #include "stock/kcpdrules.h"
 
 class TF_Kcpd_Add;

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/gridcolumns.h"
+#include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "stock/kcpd_sele.h"

@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/dataclear.h"
-#include "core/dcomm.h"
+#include "core/db/dataclear.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/tkc.h"
+#include "core/ledger/tkc.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "stock/kcpdrules.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/dockind.h"
+#include "core/doc/dockind.h"
 #include "platform/dialogkit.h"
 
 class CurrencyEdit;

@@ -2,13 +2,13 @@
 
 #include <QSqlQuery>
 
-#include "core/approval.h"
+#include "core/doc/approval.h"
 #include "core/comm.h"
-#include "core/dataclear.h"
-#include "core/dcomm.h"
-#include "core/kcjs.h"
-#include "core/poststock.h"
-#include "core/preparedsql.h"
+#include "core/db/dataclear.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/poststock.h"
+#include "core/db/preparedsql.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"

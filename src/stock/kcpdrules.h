@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "core/dockind.h"
-#include "core/dockinds.h"
-#include "core/pagedquerymodel.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/db/pagedquerymodel.h"
 #include "stock/kccxrules.h"
 
 struct ExcelSheet;

@@ -1,6 +1,6 @@
 #include "stock/stock.h"
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"

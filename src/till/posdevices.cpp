@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/posdevice.h"
 
 void PosDevices::setPoscs()

@@ -1,6 +1,6 @@
 #include "till/poskey.h"
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 
 int vkFromQtKey(int key, Qt::KeyboardModifiers modifiers)
 {

@@ -3,15 +3,15 @@
 #include <QDate>
 #include <QDateTime>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/dockinds.h"
-#include "core/hyjf.h"
-#include "core/postspxs.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/hyjf.h"
+#include "core/ledger/postspxs.h"
 #include "till/possale.h"
 #include "core/sysvars.h"
-#include "core/yhsp.h"
+#include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/password.h"
+#include "core/db/dcomm.h"
+#include "core/ui/password.h"
 #include "core/sysvars.h"
 
 namespace {

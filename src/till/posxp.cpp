@@ -3,7 +3,7 @@
 #include <QPrinter>
 #include <QSqlQuery>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/report/report.h"
 #include "platform/report/reportrender.h"
 

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"

@@ -16,7 +16,7 @@
 #include <QStackedWidget>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dialogkit.h"
 #include "platform/prompt.h"

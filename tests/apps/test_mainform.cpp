@@ -7,9 +7,9 @@
 
 #include "apps/pharvel/functions.h"
 #include "apps/pharvel/mainform.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/login.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ui/login.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"

@@ -13,13 +13,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "core/loading.h"
+#include "core/ui/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "apps/pharvel/startup.h"
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/login.h"
+#include "core/db/datamodule.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ui/login.h"
 #include "core/sysvars.h"
 #include "platform/sqldialect.h"
 #include "core/para.h"

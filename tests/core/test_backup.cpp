@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <climits>
 
-#include "core/backup.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/backup.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/para.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"

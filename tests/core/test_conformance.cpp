@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/approval.h"
+#include "core/doc/approval.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
-#include "core/dockinds.h"
-#include "core/docwindow.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/docwindow.h"
 #include "core/para.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

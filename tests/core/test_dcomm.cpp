@@ -1,7 +1,7 @@
 #include <QSqlQueryModel>
 
-#include "core/dcomm.h"
-#include "core/preparedsql.h"
+#include "core/db/dcomm.h"
+#include "core/db/preparedsql.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"

@@ -2,11 +2,11 @@
 
 #include <QSqlQuery>
 
-#include "core/approval.h"
-#include "core/dockinds.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "tests/support/testdb.h"

@@ -1,9 +1,9 @@
 #include <QTableWidget>
 
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/goodschoice.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ui/goodschoice.h"
 #include "core/sysvars.h"
 #include "purchase/purchaserules.h"
 #include "sales/salesrules.h"

@@ -1,9 +1,9 @@
 #include <QSqlQuery>
 #include <vector>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/goodslist.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/goodslist.h"
 #include "tests/support/testdb.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QTableView>
 #include <stdexcept>
 
-#include "core/gridcolumns.h"
+#include "core/doc/gridcolumns.h"
 #include "platform/grid.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "core/dcomm.h"
-#include "core/htgl.h"
+#include "core/db/dcomm.h"
+#include "core/ui/htgl.h"
 #include "platform/dberror.h"
 #include "tests/support/testdb.h"
 

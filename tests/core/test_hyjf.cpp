@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/hyjf.h"
-#include "core/sysupdate.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/hyjf.h"
+#include "core/db/sysupdate.h"
 #include "core/sysvars.h"
 #include "platform/sqldialect.h"
 #include "platform/dbconnection.h"

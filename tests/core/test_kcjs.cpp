@@ -1,9 +1,9 @@
 #include <QDate>
 #include <QSqlQuery>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/kcjs.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/kcjs.h"
 #include "tests/support/testdb.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <QSqlQuery>
 #include <iterator>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/datamodule.h"
-#include "core/ledgers.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/ledger/ledgers.h"
 #include "core/rounding.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"

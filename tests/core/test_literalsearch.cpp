@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
-#include "core/user2.h"
+#include "core/ui/user2.h"
 #include "masterdata/accountrules.h"
 #include "masterdata/gspcs.h"
 #include "purchase/cgth_zdth_search.h"

@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/login.h"
-#include "core/password.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ui/login.h"
+#include "core/ui/password.h"
 #include "core/rights.h"
-#include "core/skin.h"
+#include "core/ui/skin.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"
 

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/modidate.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/doc/modidate.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"

@@ -10,12 +10,12 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include "core/about.h"
-#include "core/bqjl.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/ui/about.h"
+#include "core/ui/bqjl.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/para.h"
-#include "core/rjbz.h"
+#include "core/ui/rjbz.h"
 #include "platform/shellopen.h"
 #include "tests/support/testdb.h"
 

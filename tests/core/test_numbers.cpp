@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "tests/support/testdb.h"

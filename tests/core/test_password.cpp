@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "core/password.h"
+#include "core/ui/password.h"
 #include "platform/dberror.h"
 
 namespace {

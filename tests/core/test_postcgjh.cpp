@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/postcgjh.h"
-#include "core/posting.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/postcgjh.h"
+#include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "tests/support/testdb.h"

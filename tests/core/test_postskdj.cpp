@@ -4,10 +4,10 @@
 #include <thread>
 #include <tuple>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/posting.h"
-#include "core/postskdj.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/postskdj.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "tests/support/testdb.h"

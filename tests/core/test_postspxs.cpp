@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/approval.h"
-#include "core/dockinds.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/posting.h"
-#include "core/postspxs.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/postspxs.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "tests/support/testdb.h"

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/printvars.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"

@@ -1,8 +1,8 @@
 #include <QComboBox>
 
-#include "core/combos.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"

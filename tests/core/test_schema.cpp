@@ -5,12 +5,12 @@
 #include <functional>
 #include <map>
 
-#include "core/dataclear.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dataclear.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/para.h"
-#include "core/schema/schema.h"
-#include "core/sysupdate.h"
+#include "core/db/schema/schema.h"
+#include "core/db/sysupdate.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/datamodule.h"
-#include "core/dcomm.h"
-#include "core/preparedsql.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/db/preparedsql.h"
 #include "platform/dberror.h"
 #include "tests/support/scriptedprompt.h"
 

@@ -12,7 +12,7 @@
 #include <QStyleOptionButton>
 #include <QtMath>
 
-#include "core/skin.h"
+#include "core/ui/skin.h"
 #include "platform/dialogkit.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <QSqlQuery>
 #include <vector>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
-#include "core/tkc.h"
+#include "core/ledger/tkc.h"
 #include "tests/support/testdb.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <QSqlQuery>
 #include <vector>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
-#include "core/yhsp.h"
+#include "core/ledger/yhsp.h"
 #include "tests/support/testdb.h"
 
 namespace {

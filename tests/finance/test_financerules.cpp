@@ -3,9 +3,9 @@
 #include <tuple>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/ledgers.h"
-#include "core/posting.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "finance/financerules.h"
 #include "tests/support/testdb.h"

@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/docwindow.h"
+#include "core/db/dcomm.h"
+#include "core/doc/docwindow.h"
 #include "core/formats.h"
-#include "core/ledgers.h"
-#include "core/postcgjh.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/postcgjh.h"
 #include "core/sysvars.h"
 #include "finance/financeui.h"
 #include "finance/xjyh.h"

@@ -15,8 +15,8 @@
 
 #include "apps/pharvel/mainform.h"
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "gsp/ghssp.h"
 #include "gsp/ghssp_sele.h"

@@ -11,8 +11,8 @@
 #include <QTextEdit>
 
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/accountrules.h"
 #include "masterdata/accountview.h"

@@ -3,8 +3,8 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/goodsrules.h"
 #include "tests/support/testdb.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "core/comm.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/spxxgl_pic.h"
 #include "core/formats.h"

@@ -16,12 +16,12 @@
 
 #include <xlsxwriter.h>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/accountview.h"
 #include "masterdata/ghsgl.h"
 #include "masterdata/ghsgl_import.h"

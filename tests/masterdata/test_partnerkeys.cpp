@@ -2,8 +2,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/ckgl_search.h"
 #include "masterdata/ghsgl_search.h"

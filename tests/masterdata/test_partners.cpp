@@ -10,11 +10,11 @@
 #include <iostream>
 
 #include "apps/pharvel/mainform.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/ckgl_modi.h"
 #include "masterdata/ckgl_search.h"

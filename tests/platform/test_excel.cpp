@@ -9,7 +9,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
 #include "tests/support/testdb.h"

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "platform/prompt.h"
 #include "tests/support/testdb.h"
 

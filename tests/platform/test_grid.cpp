@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "core/datamodule.h"
+#include "core/db/datamodule.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "tests/platform/reporttestutil.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"

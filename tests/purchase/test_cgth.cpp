@@ -4,11 +4,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "core/approval.h"
-#include "core/dockinds.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
 #include "core/comm.h"
 #include "core/formats.h"
-#include "core/user2.h"
+#include "core/ui/user2.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/user_sele.h"
 #include "purchase/cgth_add.h"

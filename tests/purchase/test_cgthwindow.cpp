@@ -8,7 +8,7 @@
 
 #include "core/comm.h"
 #include "core/formats.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "platform/report/reportrender.h"
 #include "purchase/cgth.h"
 #include "purchase/cgth_add.h"

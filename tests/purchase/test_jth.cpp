@@ -2,11 +2,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "core/kcjs.h"
-#include "core/ledgers.h"
-#include "core/posting.h"
-#include "core/tkc.h"
-#include "core/postskdj.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/tkc.h"
+#include "core/ledger/postskdj.h"
 #include "purchase/jthrules.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"

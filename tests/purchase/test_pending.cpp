@@ -8,7 +8,7 @@
 #include "apps/pharvel/mainform.h"
 #include "core/formats.h"
 #include "core/rights.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
 #include "purchase/modidatejh.h"

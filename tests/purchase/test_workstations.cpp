@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/comm.h"
-#include "core/datamodule.h"
+#include "core/db/datamodule.h"
 #include "core/para.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"

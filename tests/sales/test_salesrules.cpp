@@ -1,12 +1,12 @@
 #include <QDate>
 #include <memory>
 
-#include "core/approval.h"
-#include "core/dockinds.h"
-#include "core/combos.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/ui/combos.h"
 #include "core/comm.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "purchase/purchaserules.h"

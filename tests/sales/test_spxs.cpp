@@ -9,9 +9,9 @@
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
-#include "core/combos.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "core/comm.h"
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "sales/sales.h"

@@ -1,10 +1,10 @@
 #include <QDate>
 
-#include "core/approval.h"
-#include "core/dockinds.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
 #include "core/comm.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "sales/xsth_add.h"

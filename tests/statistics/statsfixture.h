@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <vector>
 
-#include "core/dcomm.h"
-#include "core/postcgjh.h"
-#include "core/postcgth.h"
-#include "core/postspxs.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/postcgjh.h"
+#include "core/ledger/postcgth.h"
+#include "core/ledger/postspxs.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"
 #include "tests/support/testdb.h"

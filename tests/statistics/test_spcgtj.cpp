@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "core/combos.h"
+#include "core/ui/combos.h"
 #include "platform/chartbuilder.h"
 #include "platform/grid.h"
 #include "statistics/spcgtj.h"

@@ -12,8 +12,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "core/combos.h"
-#include "core/period.h"
+#include "core/ui/combos.h"
+#include "core/ui/period.h"
 #include "platform/chartbuilder.h"
 #include "platform/grid.h"
 #include "statistics/spxstj.h"

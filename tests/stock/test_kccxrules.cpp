@@ -1,8 +1,8 @@
 #include <QSqlQuery>
 #include <tuple>
 
-#include "core/dcomm.h"
-#include "core/pagedquerymodel.h"
+#include "core/db/dcomm.h"
+#include "core/db/pagedquerymodel.h"
 #include "core/sysvars.h"
 #include "stock/kccxrules.h"
 #include "tests/support/testdb.h"

@@ -2,8 +2,8 @@
 #include <functional>
 #include <tuple>
 
-#include "core/dcomm.h"
-#include "core/poststock.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "stock/kcdbrules.h"

@@ -3,11 +3,11 @@
 #include <QSqlRecord>
 #include <vector>
 
-#include "core/dcomm.h"
-#include "core/goodslist.h"
-#include "core/kcjs.h"
-#include "core/posting.h"
-#include "core/poststock.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "platform/excel.h"
 #include "stock/kcpdrules.h"

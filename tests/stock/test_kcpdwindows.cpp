@@ -14,10 +14,10 @@
 #include <QTreeWidget>
 #include <tuple>
 
-#include "core/combos.h"
-#include "core/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "core/kcjs.h"
+#include "core/ledger/kcjs.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"

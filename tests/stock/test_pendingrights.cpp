@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/dcomm.h"
-#include "core/docquery.h"
-#include "core/poststock.h"
+#include "core/db/dcomm.h"
+#include "core/doc/docquery.h"
+#include "core/ledger/poststock.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "stock/kcdb.h"

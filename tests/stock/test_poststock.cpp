@@ -3,14 +3,14 @@
 #include <QSqlQuery>
 #include <vector>
 
-#include "core/approval.h"
-#include "core/dockinds.h"
-#include "core/dcomm.h"
-#include "core/dockind.h"
-#include "core/goodslist.h"
-#include "core/kcjs.h"
-#include "core/posting.h"
-#include "core/poststock.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"

@@ -13,16 +13,16 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "core/combos.h"
-#include "core/dcomm.h"
-#include "core/docquery.h"
+#include "core/ui/combos.h"
+#include "core/db/dcomm.h"
+#include "core/doc/docquery.h"
 #include "core/formats.h"
-#include "core/kcjs.h"
+#include "core/ledger/kcjs.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
 #include "platform/report/reportrender.h"
-#include "core/poststock.h"
+#include "core/ledger/poststock.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/modidate.h"
+#include "core/doc/modidate.h"
 
 // Answers a document window's re-date dialog: picks `date` and saves. Any other dialog is turned down.
 inline std::function<int(QDialog&)> redateTo(const QDate& date)

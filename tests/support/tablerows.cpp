@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "core/dcomm.h"
+#include "core/db/dcomm.h"
 
 QStringList tableRows(std::initializer_list<const char*> selects, RowNumbers numbers)
 {

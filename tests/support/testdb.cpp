@@ -7,8 +7,8 @@
 #include <QSqlQuery>
 #include <chrono>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "core/para.h"
 #include "platform/dbconnection.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "core/datamodule.h"
+#include "core/db/datamodule.h"
 #include "tests/support/scriptedprompt.h"
 
 // Gives each test a fresh, empty database and a scripted prompt layer.

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "core/comm.h"
-#include "core/login.h"
+#include "core/ui/login.h"
 #include "tests/till/tillfixture.h"
 #include "till/poskey.h"
 #include "till/posxs_selehy.h"

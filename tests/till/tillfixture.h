@@ -2,9 +2,9 @@
 #include <QDate>
 #include <QSqlQuery>
 
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/password.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ui/password.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"
 #include "till/posmainform.h"

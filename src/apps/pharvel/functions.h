@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/windowregistry.h"
+#include "core/ui/windowregistry.h"
 
 // One function of the main window: a button on a menu panel (or the top bar) that opens a
 // window after a rights check.

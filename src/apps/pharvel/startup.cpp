@@ -3,11 +3,11 @@
 #include <QFile>
 
 #include "apps/pharvel/functions.h"
-#include "core/loading.h"
+#include "core/ui/loading.h"
 #include "apps/pharvel/mainform.h"
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
 #include "core/para.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"

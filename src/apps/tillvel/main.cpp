@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "core/datamodule.h"
-#include "core/dbo.h"
-#include "core/dcomm.h"
-#include "core/loading.h"
+#include "core/db/datamodule.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/ui/loading.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

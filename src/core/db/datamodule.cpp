@@ -1,0 +1,240 @@
+#include "core/db/datamodule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+
+#include "platform/dbconnection.h"
+#include "platform/dberror.h"
+
+namespace {
+TF_DataModule* g_module = nullptr;
+quint64 g_connections = 0;
+
+// A set-up step after opening: on failure no connection stays behind, as open promises.
+template <typename Step>
+void withConnectionClosedOnError(QSqlDatabase& db, const char* name, Step step)
+{
+    try {
+        step();
+    } catch (const DbError&) {
+        db = QSqlDatabase();
+        DbConnection::close(QLatin1String(name));
+        throw;
+    }
+}
+}  // namespace
+
+TF_DataModule* dm()
+{
+    if (!g_module)
+        throw DbError(QStringLiteral("数据库尚未打开"));
+    return g_module;
+}
+
+void setDataModule(TF_DataModule* module) { g_module = module; }
+
+TF_DataModule::TF_DataModule(QObject* parent) : QObject(parent)
+{
+    setDataModule(this);
+    m_checkpointTimer.setSingleShot(true);
+    m_checkpointTimer.setInterval(kIdleCheckpointMs);
+    connect(&m_checkpointTimer, &QTimer::timeout, this, [this] {
+        if (transactionDepth > 0) {
+            m_checkpointTimer.start();
+            return;
+        }
+        try {
+            checkpoint();
+        } catch (const DbError&) {
+            // Another workstation holds the file: the next idle moment tries again.
+        }
+    });
+}
+
+void TF_DataModule::checkpoint()
+{
+    if (m_engine != SqlEngine::Sqlite || !ADOConn().isOpen())
+        return;
+    QSqlQuery q(ADOConn());
+    if (!q.exec(QStringLiteral("pragma wal_checkpoint(passive)")))
+        throw DbError(q.lastError().text().trimmed(), q.lastQuery());
+}
+
+void TF_DataModule::scheduleCheckpoint()
+{
+    if (m_engine == SqlEngine::Sqlite)
+        m_checkpointTimer.start();
+}
+
+TF_DataModule::~TF_DataModule()
+{
+    closeZt();
+    closeMain();
+    if (g_module == this)
+        g_module = nullptr;
+}
+
+QSqlDatabase TF_DataModule::ADOConn()
+{
+    reconnectIfLost();
+    return QSqlDatabase::database(QLatin1String(kMainConnection), false);
+}
+QSqlDatabase TF_DataModule::ADOConnZT() const { return QSqlDatabase::database(QLatin1String(kZtConnection), false); }
+
+QString TF_DataModule::dataFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+}
+
+void TF_DataModule::openMain(const QString& text, bool writeAheadLog)
+{
+    closeMain();
+    DbTarget target = DbConnection::parse(text);
+    QSqlDatabase db = DbConnection::open(target, QLatin1String(kMainConnection), &createdNew);
+    if (writeAheadLog)
+        withConnectionClosedOnError(db, kMainConnection, [&] { DbConnection::useWriteAheadLog(db); });
+    m_engine = target.engine;
+    m_target = target.display();
+    m_dbTarget = target;
+    m_sessionSql.clear();
+    m_lostReason.clear();
+    m_serial = ++g_connections;
+    makeScratchQueries(db);
+    transactionDepth = 0;
+}
+
+void TF_DataModule::makeScratchQueries(const QSqlDatabase& db)
+{
+    // Assigned in place: a caller may still hold a reference to one of them.
+    for (auto* q : {&m_queryTmp, &m_queryTmp2, &m_querySelect}) {
+        if (*q)
+            **q = QSqlQuery(db);
+        else
+            *q = std::make_unique<QSqlQuery>(db);
+        (*q)->setForwardOnly(true);
+    }
+}
+
+QSqlQuery& TF_DataModule::QueryTmp()
+{
+    reconnectIfLost();
+    return *m_queryTmp;
+}
+
+QSqlQuery& TF_DataModule::QueryTmp2()
+{
+    reconnectIfLost();
+    return *m_queryTmp2;
+}
+
+QSqlQuery& TF_DataModule::QuerySelect()
+{
+    reconnectIfLost();
+    return *m_querySelect;
+}
+
+bool TF_DataModule::connectionLost(const QSqlError& failure)
+{
+    if (m_target.isEmpty())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kMainConnection), false);
+    if (!db.isValid() || !DbConnection::isLost(db.driver(), failure))
+        return false;
+    if (db.isOpen())
+        db.close();
+    return true;
+}
+
+bool TF_DataModule::reconnectIfLost()
+{
+    if (transactionDepth > 0 || !connectionLost())
+        return false;
+    QSqlDatabase db;
+    try {
+        db = DbConnection::reopen(m_dbTarget, QLatin1String(kMainConnection));
+    } catch (const DbError&) {
+        // Nothing of the old connection may be used again, even when this attempt fails.
+        m_serial = ++g_connections;
+        makeScratchQueries(QSqlDatabase::database(QLatin1String(kMainConnection), false));
+        throw;
+    }
+    m_serial = ++g_connections;
+    makeScratchQueries(db);
+    QSqlQuery q(db);
+    for (const QString& sql : m_sessionSql) {
+        if (!q.exec(sql)) {
+            // Running on without, say, the search path would read and write another schema.
+            const QString text = q.lastError().text().trimmed();
+            q = QSqlQuery();
+            db.close();
+            throw DbError(DbConnection::lostMessage(text), sql, DbError::Cause::ConnectionLost);
+        }
+    }
+    m_lostReason.clear();
+    return true;
+}
+
+void TF_DataModule::keepSessionSetting(const QString& sql)
+{
+    QSqlQuery q(ADOConn());
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text().trimmed(), sql);
+    m_sessionSql << sql;
+}
+
+DbError TF_DataModule::lostError(const QString& driverText, const QString& sql)
+{
+    if (!driverText.trimmed().isEmpty())
+        m_lostReason = driverText.trimmed();
+    // The driver may not have noticed yet; closed, the connection reads as lost until reopened.
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kMainConnection), false);
+    if (db.isOpen())
+        db.close();
+    return DbError(DbConnection::lostMessage(m_lostReason), sql, DbError::Cause::ConnectionLost);
+}
+
+void TF_DataModule::useWriteAheadLog() { DbConnection::useWriteAheadLog(ADOConn()); }
+
+void TF_DataModule::checkIntact()
+{
+    try {
+        DbConnection::checkIntact(ADOConn());
+    } catch (const DbError&) {
+        closeMain();
+        throw;
+    }
+}
+
+void TF_DataModule::closeMain()
+{
+    m_checkpointTimer.stop();
+    m_queryTmp.reset();
+    m_queryTmp2.reset();
+    m_querySelect.reset();
+    DbConnection::close(QLatin1String(kMainConnection));
+    m_target.clear();
+    m_sessionSql.clear();
+}
+
+void TF_DataModule::openZt(const QString& filePath)
+{
+    closeZt();
+    QSqlDatabase db = DbConnection::open(DbConnection::parse(filePath), QLatin1String(kZtConnection));
+    withConnectionClosedOnError(db, kZtConnection, [&] { DbConnection::useWriteAheadLog(db); });
+    m_queryTmpZT = std::make_unique<QSqlQuery>(db);
+    m_queryTmpZT->setForwardOnly(true);
+}
+
+void TF_DataModule::closeZt()
+{
+    m_queryTmpZT.reset();
+    DbConnection::close(QLatin1String(kZtConnection));
+}
+
+QSqlQuery& TF_DataModule::QueryTmpZT()
+{
+    if (!m_queryTmpZT)
+        throw DbError(QStringLiteral("帐套数据库尚未打开"));
+    return *m_queryTmpZT;
+}

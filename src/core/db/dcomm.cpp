@@ -1,0 +1,329 @@
+#include "core/db/dcomm.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+#include "core/db/datamodule.h"
+#include "platform/dbconnection.h"
+#include "platform/dberror.h"
+#include "platform/excel.h"
+
+namespace {
+
+QString driverText(const QSqlError& e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+[[noreturn]] void fail(const QSqlQuery& q, const QString& sql)
+{
+    const QString text = driverText(q.lastError());
+    if (DbConnection::isLost(q.driver(), q.lastError()))
+        throw dm()->lostError(text, sql);
+    throw DbError(text.trimmed(), sql);
+}
+
+void bindAll(QSqlQuery& q, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, boundValue(params.at(i)));
+}
+
+void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    q.finish();
+    // PostgreSQL cannot prepare DDL; statements without values run as they stand.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            fail(q, sql);
+        return;
+    }
+    if (!q.prepare(sql))
+        fail(q, sql);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q, sql);
+}
+
+}  // namespace
+
+QVariant boundValue(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (!text.contains(QChar(u'\0')))
+        return value;
+    return QString(text).remove(QChar(u'\0'));
+}
+
+QString sqlText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    // Whole numbers read back as numeric come as double on PostgreSQL; show them without ".0".
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+namespace {
+
+QVariant firstValue(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    run(q, sql, params);
+    QVariant value;
+    if (q.next())
+        value = q.value(0);
+    q.finish();
+    return value;
+}
+
+}  // namespace
+
+void setSql(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    query.finish();
+    if (!query.prepare(sql))
+        fail(query, sql);
+    bindAll(query, params);
+}
+
+QVariant getSqlVariant(const QString& sql, const QVariantList& params)
+{
+    return firstValue(dm()->QueryTmp(), sql, params);
+}
+
+QString getSqlValue(const QString& sql, const QVariantList& params)
+{
+    return sqlText(getSqlVariant(sql, params));
+}
+
+QString getSqlValueZT(const QString& sql, const QVariantList& params)
+{
+    return sqlText(firstValue(dm()->QueryTmpZT(), sql, params));
+}
+
+int execSql(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = dm()->QueryTmp();
+    run(q, sql, params);
+    int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QSqlQuery& openSelect(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = dm()->QuerySelect();
+    run(q, sql, params);
+    return q;
+}
+
+void openQuery(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    run(query, sql, params);
+}
+
+void openQuery(QSqlQueryModel& model, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(dm()->ADOConn());
+    run(q, sql, params);
+    model.setQuery(std::move(q));
+    if (model.lastError().isValid())
+        throw DbError(model.lastError().text(), sql);
+}
+
+namespace {
+
+QString likeEscaped(const QString& text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            t += QLatin1Char('\\');
+        t += c;
+    }
+    return t;
+}
+
+}  // namespace
+
+QString likeContains(const QString& text) { return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%'); }
+
+QString likePrefix(const QString& text) { return likeEscaped(text) + QLatin1Char('%'); }
+
+QString containsAnyCondition(const QStringList& columns, const QString& key, QVariantList& params)
+{
+    if (key.isEmpty() || columns.isEmpty())
+        return {};
+    const QString pattern = likeContains(key.toUpper());
+    // The columns joined by a line break that no typed key holds: one upper() and one LIKE per row
+    // instead of one per column, which is most of a search's time over a large list.
+    if (columns.size() > 1 && !key.contains(QLatin1Char('\n'))) {
+        QStringList parts;
+        for (const QString& c : columns)
+            parts << QStringLiteral("coalesce(%1,'')").arg(c);
+        params << pattern;
+        return QStringLiteral("(upper(") + parts.join(QStringLiteral("||'\n'||"))
+               + QStringLiteral(") like ? escape '\\')");
+    }
+    QStringList tests;
+    for (const QString& c : columns) {
+        tests << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(c);
+        params << pattern;
+    }
+    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+void dropTable(const QString& table)
+{
+    try {
+        execSql(QStringLiteral("drop table if exists ") + table);
+    } catch (const DbError&) {
+        // A table that cannot be dropped shows up when it is created again.
+    }
+}
+
+void insertRow(const QString& table, const QVariantMap& values)
+{
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, values.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values.values());
+}
+
+void openDatabase(const QString& fileName)
+{
+    QString target = qEnvironmentVariable("PHARVEL_DB");
+    if (target.isEmpty())
+        target = QDir(TF_DataModule::dataFolder()).filePath(fileName);
+    // createDatabaseIfEmpty switches on the write-ahead log once the file is known to be ours.
+    dm()->openMain(target, false);
+    // A damaged file is refused before the first write, which would spread the damage.
+    dm()->checkIntact();
+}
+
+void openZtDatabase()
+{
+    dm()->openZt(QDir(TF_DataModule::dataFolder()).filePath(QStringLiteral("codeinfo.db")));
+}
+
+void closeZtDatabase()
+{
+    dm()->closeZt();
+}
+
+void openExcelFile(const QString& path)
+{
+    TF_DataModule* m = dm();
+    m->Q_Excel = ExcelSheet();
+    m->XLSConn = path;
+}
+
+ExcelSheet& openExcelSheet(const QString& sheet)
+{
+    TF_DataModule* m = dm();
+    m->Q_Excel = ExcelSheet();
+    if (m->XLSConn.isEmpty())
+        throw DbError(QStringLiteral("尚未选择Excel文件"));
+    // The file is read whole and let go at once, so Excel may keep it open meanwhile.
+    ExcelWorkbook book;
+    if (!book.open(m->XLSConn) || !book.readSheet(sheet, &m->Q_Excel))
+        throw DbError(book.errorString());
+    return m->Q_Excel;
+}
+
+void closeExcelFile(const QString&)
+{
+    dm()->Q_Excel = ExcelSheet();
+}
+
+bool inTransaction()
+{
+    return dm()->transactionDepth > 0;
+}
+
+void runInTransaction(const std::function<void()>& work)
+{
+    TF_DataModule* m = dm();
+    if (m->transactionDepth > 0) {
+        work();
+        return;
+    }
+    const bool reopened = m->reconnectIfLost();
+    QSqlDatabase db = m->ADOConn();
+    QSqlQuery q(db);
+    // SQLite would copy the log into the file inside the commit once the log is long, which a
+    // posting over thousands of ledger rows always makes it: the data module copies it when idle.
+    auto autoCheckpoint = [&](bool on) {
+        if (!m->isPostgres())
+            q.exec(on ? QStringLiteral("pragma wal_autocheckpoint=1000") : QStringLiteral("pragma wal_autocheckpoint=0"));
+    };
+    auto begin = [&] { return m->isPostgres() ? db.transaction() : q.exec(QStringLiteral("begin immediate")); };
+    autoCheckpoint(false);
+    bool begun = begin();
+    // A server restarted while the program sat idle shows only now that the old connection is
+    // gone; nothing has been written, so the transaction may begin on a new one.
+    if (!begun && !reopened && m->connectionLost(m->isPostgres() ? db.lastError() : q.lastError())) {
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        m->reconnectIfLost();
+        db = m->ADOConn();
+        q = QSqlQuery(db);
+        begun = begin();
+    }
+    if (!begun) {
+        QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
+        autoCheckpoint(true);
+        if (m->connectionLost(e))
+            throw m->lostError(driverText(e));
+        throw DbError(QStringLiteral("无法开始事务：") + e.text());
+    }
+    m->transactionDepth = 1;
+    auto rollback = [&] {
+        // The scratch queries are let go while the transaction still counts as running, so
+        // reaching them does not reconnect in the middle of the rollback.
+        m->QueryTmp().finish();
+        m->QueryTmp2().finish();
+        m->QuerySelect().finish();
+        m->transactionDepth = 0;
+        if (db.isOpen()) {
+            if (m->isPostgres())
+                db.rollback();
+            else
+                q.exec(QStringLiteral("rollback"));
+        }
+        autoCheckpoint(true);
+    };
+    try {
+        work();
+    } catch (const DbError& e) {
+        rollback();
+        // Whatever failed first on a lost connection, the user is told the connection is gone.
+        if (!e.connectionLost() && m->connectionLost())
+            throw m->lostError(e.message(), e.sql());
+        throw;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    m->QueryTmp().finish();
+    m->QuerySelect().finish();
+    bool committed = m->isPostgres() ? db.commit() : q.exec(QStringLiteral("commit"));
+    if (!committed) {
+        QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
+        rollback();
+        if (m->connectionLost(e))
+            throw m->lostError(driverText(e));
+        throw DbError(QStringLiteral("提交事务失败：") + e.text());
+    }
+    m->transactionDepth = 0;
+    autoCheckpoint(true);
+    m->scheduleCheckpoint();
+}

@@ -1,0 +1,244 @@
+#include "core/db/pagedquerymodel.h"
+
+#include <QSqlQuery>
+
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "platform/dberror.h"
+
+namespace {
+
+constexpr int kPagesKept = 30;
+
+}  // namespace
+
+PagedQueryModel::PagedQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString PagedQueryModel::listSql() const
+{
+    return m_select + m_where + QStringLiteral(" order by ") + m_orderBy;
+}
+
+void PagedQueryModel::read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const
+{
+    QVariantList params = m_params;
+    QString sql = listSql();
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ? offset ?");
+        params << limit << offset;
+    }
+    QSqlQuery q(dm()->ADOConn());
+    q.setForwardOnly(true);
+    openQuery(q, sql, params);
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(n);
+        for (int c = 0; c < n; ++c)
+            values << q.value(c);
+        row(values);
+    }
+}
+
+void PagedQueryModel::setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
+{
+    QSqlQuery q(dm()->ADOConn());
+    q.setForwardOnly(true);
+    QVariantList firstParams = params;
+    if (!m_whole)
+        firstParams << kPageSize << 0;
+    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")),
+              firstParams);
+    QHash<int, Page> pages;
+    QHash<int, double> sums;
+    int count = 0;
+    const QSqlRecord record = q.record();
+    while (q.next()) {
+        QVariantList values;
+        for (int c = 0; c < record.count(); ++c)
+            values << q.value(c);
+        if (m_whole) {
+            for (int c : m_summed)
+                sums[c] += values.value(c).toDouble();
+        }
+        pages[count / kPageSize] << values;
+        ++count;
+    }
+    q.finish();
+    if (!m_whole) {
+        // The count and the footer's sums from one read of the whole list. The names are the
+        // select's own fields, never input.
+        QString aggregate = QStringLiteral("select count(*)");
+        for (int c : m_summed)
+            if (c >= 0 && c < record.count())
+                aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
+        const QString summed = m_summarySelect.isEmpty() ? select : m_summarySelect;
+        openQuery(q, aggregate + QStringLiteral(" from (") + summed + where + QStringLiteral(") t"), params);
+        count = 0;
+        if (q.next()) {
+            count = q.value(0).toInt();
+            int i = 1;
+            for (int c : m_summed)
+                if (c >= 0 && c < record.count())
+                    sums[c] = q.value(i++).toDouble();
+        }
+        q.finish();
+    }
+
+    beginResetModel();
+    m_select = select;
+    m_where = where;
+    m_orderBy = orderBy;
+    m_params = params;
+    m_record = record;
+    m_record.clearValues();
+    m_count = count;
+    m_allLoaded = m_whole;
+    m_pages = pages;
+    m_pageOrder = pages.keys();
+    if (!m_pages.contains(0))
+        m_pages.insert(0, {});
+    m_sums = sums;
+    endResetModel();
+}
+
+void PagedQueryModel::clear()
+{
+    beginResetModel();
+    m_select.clear();
+    m_where.clear();
+    m_orderBy.clear();
+    m_params.clear();
+    m_record = QSqlRecord();
+    m_count = 0;
+    m_allLoaded = false;
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_sums.clear();
+    endResetModel();
+}
+
+const PagedQueryModel::Page& PagedQueryModel::page(int index) const
+{
+    auto it = m_pages.constFind(index);
+    if (it != m_pages.constEnd())
+        return it.value();
+    Page p;
+    read(index * kPageSize, kPageSize, [&](const QVariantList& row) { p << row; });
+    if (!m_allLoaded && m_pageOrder.size() >= kPagesKept)
+        m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder << index;
+    return m_pages.insert(index, p).value();
+}
+
+void PagedQueryModel::loadAll()
+{
+    if (m_allLoaded || m_select.isEmpty())
+        return;
+    QHash<int, Page> pages;
+    int n = 0;
+    read(0, -1, [&](const QVariantList& row) {
+        pages[n / kPageSize] << row;
+        ++n;
+    });
+    m_pages = pages;
+    m_pageOrder = pages.keys();
+    m_allLoaded = true;
+    // Rows added or removed meanwhile by another workstation show now.
+    if (n != m_count) {
+        beginResetModel();
+        m_count = n;
+        endResetModel();
+    }
+}
+
+int PagedQueryModel::rowOf(const QString& field, const QString& value) const
+{
+    if (m_record.indexOf(field) < 0 || !m_select.startsWith(QLatin1String("select "), Qt::CaseInsensitive))
+        return -1;
+    // The field is one of the select's own names, never input.
+    const QString numbered = QStringLiteral("select row_number() over (order by ") + m_orderBy + QStringLiteral(") as paged_rn, ")
+                             + m_select.mid(7) + m_where;
+    QVariantList params = m_params;
+    params << value;
+    const QVariant rn = getSqlVariant(QStringLiteral("select t.paged_rn from (") + numbered + QStringLiteral(") t where t.") + field
+                                          + QStringLiteral("=? order by t.paged_rn limit 1"),
+                                      params);
+    return rn.isNull() ? -1 : rn.toInt() - 1;
+}
+
+int PagedQueryModel::loadedRowCount() const
+{
+    int n = 0;
+    for (const Page& p : m_pages)
+        n += int(p.size());
+    return n;
+}
+
+double PagedQueryModel::columnSum(int column) const
+{
+    if (column < 0 || column >= m_record.count() || m_select.isEmpty())
+        return 0;
+    auto it = m_sums.constFind(column);
+    if (it != m_sums.constEnd())
+        return it.value();
+    const QVariant sum = getSqlVariant(QStringLiteral("select sum(t.") + m_record.fieldName(column) + QStringLiteral(") from (")
+                                           + summarySelect() + m_where + QStringLiteral(") t"),
+                                       m_params);
+    return m_sums[column] = sum.isNull() ? 0.0 : sum.toDouble();
+}
+
+int PagedQueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
+
+int PagedQueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_record.count(); }
+
+QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_count || index.column() >= m_record.count())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const Page& p = page(index.row() / kPageSize);
+    const int i = index.row() % kPageSize;
+    // A row deleted meanwhile by another workstation leaves the last page short.
+    return i < p.size() ? p.at(i).value(index.column()) : QVariant();
+}
+
+QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        if (m_captions.contains(section))
+            return m_captions.value(section);
+        if (section >= 0 && section < m_record.count())
+            return m_record.fieldName(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool PagedQueryModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    m_captions[section] = value;
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
+}
+
+ReportData pagedReportData(PagedQueryModel& m, bool numbered)
+{
+    m.loadAll();
+    ReportData data;
+    if (numbered)
+        data.columns << QStringLiteral("xh");
+    for (int c = 0; c < m.columnCount(); ++c)
+        data.columns << m.record().fieldName(c);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QVariantList row;
+        if (numbered)
+            row << r + 1;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.data(m.index(r, c), Qt::EditRole);
+        data.rows << row;
+    }
+    return data;
+}

@@ -1,0 +1,108 @@
+#include "core/db/sysupdate.h"
+
+#include "core/db/datamodule.h"
+#include "core/db/dbo.h"
+#include "core/db/dcomm.h"
+#include "core/db/schema/schema.h"
+#include "platform/sqldialect.h"
+
+namespace {
+
+const QString kVersion1 = QStringLiteral("2013-10-31");
+const QString kVersion2 = QStringLiteral("2015-02-19");
+
+bool hasColumn(const QString& table, const QString& column)
+{
+    return SqlDialect::columnsOf(dm()->ADOConn(), table).contains(column);
+}
+
+// Adds the columns the table lacks, with the shape the creation routine gives them; quantities
+// added to existing rows read 0. A missing table is created whole.
+void addMissingColumns(const QString& table, const QStringList& columns)
+{
+    if (!SqlDialect::tableExists(dm()->ADOConn(), table)) {
+        createTable(table);
+        return;
+    }
+    const Schema::TableDef* def = Schema::table(table);
+    const QStringList present = SqlDialect::columnsOf(dm()->ADOConn(), table);
+    for (const QString& name : columns) {
+        if (present.contains(name))
+            continue;
+        const ColumnDef* col = def->column(name);
+        execSql(SqlDialect::addColumnSql(dm()->engine(), table, *col));
+        if (col->type == ColumnType::Numeric)
+            execSql(QStringLiteral("update %1 set %2=0").arg(table, name));
+    }
+}
+
+// Indexes the schema gained after a database was made. Only plain ones: a unique index could
+// meet rows that break it, and the plain ones only speed reads.
+void addMissingIndexes()
+{
+    // Read once: creating an index that exists still locks its table on PostgreSQL, and this runs
+    // at every login while other workstations post.
+    const QStringList present = SqlDialect::tables(dm()->ADOConn());
+    const QStringList indexes = SqlDialect::indexes(dm()->ADOConn());
+    for (const Schema::TableDef& def : Schema::allTables()) {
+        if (!present.contains(def.name.toLower()))
+            continue;
+        for (const Schema::IndexDef& index : def.indexes) {
+            if (index.unique || indexes.contains(SqlDialect::indexName(def.name, index.columns)))
+                continue;
+            const QString sql = SqlDialect::createIndexSql(dm()->engine(), def.name, index.columns, index.carried, false, true);
+            if (!sql.isEmpty())
+                execSql(sql);
+        }
+    }
+}
+
+void upgradeShapes()
+{
+    // Ledger tables made before their fill factor was set get it now; cheap when they have it.
+    for (const Schema::TableDef& def : Schema::allTables())
+        if (dm()->isPostgres() && def.fillFactor > 0 && SqlDialect::tableExists(dm()->ADOConn(), def.name))
+            SqlDialect::ensureFillFactor(dm()->ADOConn(), def.name, def.fillFactor);
+    const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
+    // Till tickets record what the member bookkeeping booked for them; older files lack the column.
+    const QString tickets = QStringLiteral("jxc_posxsd");
+    const bool ticketsUnmarked = SqlDialect::tableExists(dm()->ADOConn(), tickets) && !hasColumn(tickets, QStringLiteral("pos_hyjz"));
+    if (version >= kVersion2 && !ticketsUnmarked)
+        return;
+
+    runInTransaction([&] {
+        if (ticketsUnmarked)
+            addMissingColumns(tickets, {QStringLiteral("pos_hyjz")});
+        if (version >= kVersion2)
+            return;
+
+        // Files before the first version lack the purchase approver and the movement summary.
+        if (version < kVersion1 && !hasColumn(QStringLiteral("jxc_jhd"), QStringLiteral("j_checker")))
+            createTableJxchz();
+
+        // Files before the second version lack the cancelled quantities and what came with them.
+        if (!hasColumn(QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_qxsl"))) {
+            createTableKhjh();
+            createTableKhjhsp();
+            addMissingColumns(QStringLiteral("jxc_xtcs"), {QStringLiteral("cs_sms"), QStringLiteral("cs_tax")});
+            addMissingColumns(QStringLiteral("jxc_smscs"),
+                              {QStringLiteral("sms_cznote"), QStringLiteral("sms_xfnote")});
+            addMissingColumns(QStringLiteral("jxc_smshy"), {QStringLiteral("sms_rq"), QStringLiteral("sms_note")});
+            addMissingColumns(QStringLiteral("jxc_lsxssp"), {QStringLiteral("ls_qxsl")});
+            addMissingColumns(QStringLiteral("jxc_jhsp"), {QStringLiteral("jh_qxsl")});
+            addMissingColumns(QStringLiteral("jxc_goodslist"), {QStringLiteral("gl_qxsl")});
+        }
+
+        // Stamped last, so an upgrade that stops half-way is run again at the next login.
+        execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {kVersion2});
+    });
+}
+
+}  // namespace
+
+void upgradeDatabase()
+{
+    upgradeShapes();
+    // After the shapes, so every indexed column is there.
+    addMissingIndexes();
+}

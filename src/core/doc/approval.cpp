@@ -1,0 +1,201 @@
+#include "core/doc/approval.h"
+
+#include <QDate>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
+#include "core/ledger/kcjs.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "core/ledger/tkc.h"
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString quoted(const DocKind& kind, const QString& number) { return kind.docWord + QStringLiteral("“") + number + QStringLiteral("”"); }
+
+QString failedText(const DocKind& kind, const QString& number, const QString& what, const QString& why)
+{
+    return quoted(kind, number) + what + QStringLiteral("失败，单据、库存和账务都没有改变：\r\n\r\n") + why;
+}
+
+bool exists(const DocKind& kind, const QString& number)
+{
+    return getSqlVariant(QStringLiteral("select 1 from %1 where %2=?").arg(kind.header, kind.number), {number}).isValid();
+}
+
+// A barrier answers "ok" or its refusal.
+void passBarrier(const QString& answer)
+{
+    if (!answer.isEmpty() && answer != QLatin1String("ok"))
+        throw ApprovalRefusal(answer);
+}
+
+void passNotice(const StockNotice& notice, const ApprovalRequest& request)
+{
+    if (notice.text.isEmpty())
+        return;
+    if (!notice.question)
+        throw ApprovalRefusal(notice.text);
+    if (!request.answeredAll && !request.answered.contains(notice.text))
+        throw ApprovalRefusal(notice.text, true);
+}
+
+DocOutcome outcomeOf(const DocKind& kind, const QString& number, const QString& what, const std::function<DocResult()>& run)
+{
+    try {
+        return {run(), {}};
+    } catch (const ApprovalRefusal& e) {
+        return {e.question() ? DocResult::Question : DocResult::Refused, e.message()};
+    } catch (const DbError& e) {
+        return {DocResult::Failed, failedText(kind, number, what, e.message())};
+    }
+}
+
+}  // namespace
+
+StockNotice batchNotice(const DocKind& kind, const QString& number)
+{
+    const QString ckSn =
+        getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(kind.head.warehouse, kind.header, kind.number), {number});
+    return {checkTkcsl(number, ckSn, kind.prefix), isTrue(csKc)};
+}
+
+QString reversalQuestion(const QString& number)
+{
+    return QStringLiteral("您的操作将取消当前选中的已审核单据：") + number + QStringLiteral("，确认吗？");
+}
+
+QString approvalBarrier(const DocKind& kind, const QString& number)
+{
+    const QString answer = kind.posting.barrier ? kind.posting.barrier(number) : checkPdForCheck(number);
+    return answer == QLatin1String("ok") ? QString() : answer;
+}
+
+DocResult approveInTransaction(const DocKind& kind, const QString& number, const ApprovalRequest& request)
+{
+    const DocPosting& p = kind.posting;
+    DocResult result = DocResult::Done;
+    runInTransaction([&] {
+        lockPostings();
+        const int marked = p.mark ? p.mark(number, request.confirmed)
+                                  : execSql(QStringLiteral("update %1 set %2=1, %3=?, %4=? where %5=? and coalesce(%2,0)=0")
+                                                .arg(kind.header, kind.status, kind.checker, kind.checkDate, kind.number),
+                                            {adminName, today(), number});
+        if (marked != 1) {
+            if (!exists(kind, number))
+                throw PostingError(quoted(kind, number) + QStringLiteral("不存在！"));
+            result = DocResult::AlreadyDone;
+            return;
+        }
+        // Read under the lock, so a posting committed while this one waited for it is seen.
+        if (!request.skipBarrier)
+            passBarrier(approvalBarrier(kind, number));
+        if (p.notice)
+            passNotice(p.notice(number), request);
+        if (p.post)
+            p.post(number, request.confirmed);
+        else
+            writeLog(QStringLiteral("审核") + kind.docWord + number);
+        if (p.sourceLines)
+            p.sourceLines(number, QStringLiteral("1"));
+    });
+    return result;
+}
+
+void approveOnSaving(const DocKind& kind, const QString& number)
+{
+    if (approveInTransaction(kind, number, {.skipBarrier = true, .answeredAll = true}) != DocResult::Done)
+        throw DbError(quoted(kind, number) + QStringLiteral("审核失败！"));
+}
+
+DocOutcome approveDocument(const DocKind& kind, const QString& number, const ApprovalRequest& request)
+{
+    return outcomeOf(kind, number, QStringLiteral("审核"), [&] { return approveInTransaction(kind, number, request); });
+}
+
+DocOutcome unapproveDocument(const DocKind& kind, const QString& number, const ApprovalRequest& request)
+{
+    const DocPosting& p = kind.posting;
+    if (p.post && !p.reverse)
+        return {DocResult::Refused, quoted(kind, number) + QStringLiteral("不能取消审核！")};
+    return outcomeOf(kind, number, QStringLiteral("取消审核"), [&] {
+        DocResult result = DocResult::Done;
+        runInTransaction([&] {
+            lockPostings();
+            const QVariant status =
+                getSqlVariant(QStringLiteral("select coalesce(%1,0) from %2 where %3=?").arg(kind.status, kind.header, kind.number), {number});
+            if (!status.isValid())
+                throw PostingError(quoted(kind, number) + QStringLiteral("不存在！"));
+            if (status.toInt() != 1) {
+                result = DocResult::AlreadyDone;
+                return;
+            }
+            if (!request.skipBarrier)
+                passBarrier(p.reversalBarrier ? p.reversalBarrier(number) : checkPdForUnCheck(number));
+            if (p.reversalRefusal)
+                passBarrier(p.reversalRefusal(number));
+            if (p.confirmReversal)
+                passNotice({reversalQuestion(number), true}, request);
+            const QString reset = p.pendingReset.isEmpty() ? QString() : QStringLiteral(", ") + p.pendingReset;
+            if (execSql(QStringLiteral("update %1 set %2=0, %3='', %4=''%5 where %6=? and %2=1")
+                            .arg(kind.header, kind.status, kind.checker, kind.checkDate, reset, kind.number),
+                        {number})
+                != 1) {
+                result = DocResult::AlreadyDone;
+                return;
+            }
+            if (p.reversalNotice)
+                passNotice(p.reversalNotice(number), request);
+            if (p.reverse)
+                p.reverse(number);
+            else
+                writeLog(QStringLiteral("取消审核") + kind.docWord + number);
+            if (p.sourceLines)
+                p.sourceLines(number, QStringLiteral("0"));
+        });
+        return result;
+    });
+}
+
+DocOutcome answering(const std::function<DocOutcome(const ApprovalRequest&)>& step, ApprovalRequest request,
+                     const std::function<bool(const QString&)>& ask)
+{
+    for (;;) {
+        const DocOutcome o = step(request);
+        if (o.result != DocResult::Question)
+            return o;
+        // A question asked again (the same text) was not answered by the last yes: stop there.
+        if (request.answered.contains(o.message) || !ask || !ask(o.message))
+            return {DocResult::Cancelled, {}};
+        request.answered << o.message;
+    }
+}
+
+ApproveAllOutcome approveAllDocuments(const DocKind& kind, const QStringList& numbers, const std::function<bool(const QString&)>& ask)
+{
+    ApproveAllOutcome out;
+    for (const QString& n : numbers) {
+        const DocOutcome o = answering([&](const ApprovalRequest& r) { return approveDocument(kind, n, r); }, {}, ask);
+        switch (o.result) {
+        case DocResult::Done:
+            ++out.approved;
+            break;
+        case DocResult::AlreadyDone:
+            break;
+        case DocResult::Cancelled:
+            out.messages.append({quoted(kind, n) + QStringLiteral("未审核。"), false});
+            break;
+        case DocResult::Refused:
+        case DocResult::Question:
+            out.messages.append({o.message, false});
+            break;
+        case DocResult::Failed:
+            out.messages.append({o.message, true});
+            break;
+        }
+    }
+    return out;
+}

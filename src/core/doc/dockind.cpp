@@ -1,0 +1,396 @@
+#include "core/doc/dockind.h"
+
+#include "core/doc/dockinds.h"
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/kcjs.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+
+namespace {
+
+// A text as a bound value: a null QString would reach SQL as NULL.
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+const DocKind* kindByPrefixIn(const QList<const DocKind*>& kinds, const QString& prefix)
+{
+    for (const DocKind* k : kinds)
+        if (k->prefix == prefix)
+            return k;
+    return nullptr;
+}
+
+bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
+
+bool hasHeader(const DocKind& k, const QString& number)
+{
+    return hasRow(QStringLiteral("select 1 from ") + k.header + QStringLiteral(" where ") + k.number + QStringLiteral("=? limit 1"),
+                  {number});
+}
+
+bool hasForeignLines(const DocKind& k, const QString& number)
+{
+    return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn()
+                      + QStringLiteral("=? and a_name<>? limit 1"),
+                  {number, s(adminName)});
+}
+
+void moveOwnLines(const DocKind& k, const QString& from, const QString& to)
+{
+    execSql(QStringLiteral("update ") + k.lines + QStringLiteral(" set ") + k.lineColumn() + QStringLiteral("=? where ")
+                + k.lineColumn() + QStringLiteral("=? and a_name=?"),
+            {to, from, s(adminName)});
+}
+
+// "yymmdd" of a "yyyy-MM-dd" date, as numbers carry it.
+QString dayOf(const QString& date) { return date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2); }
+
+// The next number of the date that neither a saved document nor anybody's lines carry.
+QString nextFreeNumber(const DocKind& k, const QString& date)
+{
+    const QString byLines = getNewDjhByDate(k.lines, k.lineColumn(), k.prefix, date);
+    const QString byHeaders = getNewDjhByDate(k.header, k.number, k.prefix, date);
+    return qMax(byLines, byHeaders);
+}
+
+// The binding of operators to warehouses, as the pending lists apply it.
+
+}  // namespace
+
+QString DocKind::partnerTable() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("jxc_ghsxx");
+    case DocPartner::Customer: return QStringLiteral("jxc_khxx");
+    case DocPartner::None: break;
+    }
+    return {};
+}
+
+QString DocKind::partnerKey() const { return head.partner; }
+
+QString DocKind::partnerName() const
+{
+    QString name = head.partner;
+    return name.replace(QStringLiteral("_sn"), QStringLiteral("_name"));
+}
+
+QString DocKind::partnerWord() const
+{
+    switch (partner) {
+    case DocPartner::Supplier: return QStringLiteral("供货商");
+    case DocPartner::Customer: return QStringLiteral("客户");
+    case DocPartner::None: break;
+    }
+    return {};
+}
+
+QString DocKind::printTemplate(bool showCost) const
+{
+    if (print.setting && !print.setting->isEmpty())
+        return *print.setting;
+    return showCost || print.costless.isEmpty() ? print.base : print.costless;
+}
+
+QString DocKind::allPartners() const { return partner == DocPartner::None ? QString() : QStringLiteral("全部") + partnerWord(); }
+
+QString DocKind::currentPartner() const { return partner == DocPartner::None ? QString() : QStringLiteral("当前") + partnerWord(); }
+
+DocShape DocKind::shape() const
+{
+    // A column the kind lacks reads as the constant the postings expect of it.
+    const auto col = [](const QString& c, const char* none) { return c.isEmpty() ? QString::fromLatin1(none) : QStringLiteral("a.") + c; };
+    return DocShape{docWord, header, number, partnerTable(), partnerKey(), partnerName(), partnerWord(),
+                    {col(head.date, "''"), col(head.payable, "0"), col(head.paid, "0"), col(head.settlement, "1"),
+                     col(head.account, "''"), col(head.invoiceAmount, "0"), col(head.invoiceNo, "''"), col(head.freight, "0"),
+                     col(head.packing, "0"), col(head.whoPays, "''"), col(head.note, "''"), col(head.source, "''")}};
+}
+
+namespace {
+
+QList<const DocKind*>& registeredKinds()
+{
+    static QList<const DocKind*> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+void registerDocKind(const DocKind& kind)
+{
+    QList<const DocKind*>& kinds = registeredKinds();
+    for (const DocKind* k : kinds)
+        if (k->prefix == kind.prefix)
+            return;
+    kinds.append(&kind);
+}
+
+QList<const DocKind*> docKinds()
+{
+    QList<const DocKind*> all{&cgjhKind(), &cgthKind(), &spxsKind(), &xsthKind(), &transferKind(), &stocktakeKind()};
+    for (const DocKind* k : registeredKinds())
+        if (!kindByPrefixIn(all, k->prefix))
+            all.append(k);
+    return all;
+}
+
+const DocKind* kindByPrefix(const QString& prefix)
+{
+    return kindByPrefixIn(docKinds(), prefix);
+}
+
+QString docOpeningNumber(const DocKind& kind) { return getNewDjh(kind.header, kind.number, kind.prefix); }
+
+QString docAddLines(const DocKind& kind, const QString& shown, const QString& date,
+                    const std::function<void(const QString& number)>& insert)
+{
+    QString number;
+    runInTransaction([&] {
+        // Saving takes the same lock, so no document is saved between the test and the insert.
+        lockDjhDrawing(kind.prefix, date);
+        number = shown;
+        const bool ofDate = shown.size() == 13 && shown.startsWith(kind.prefix) && shown.mid(2, 6) == dayOf(date);
+        if (!ofDate || hasHeader(kind, shown) || hasForeignLines(kind, shown)) {
+            number = nextFreeNumber(kind, date);
+            // Lines the operator typed before go along, so the entry stays one document; lines of a
+            // saved document stay in it.
+            if (!shown.isEmpty() && !hasHeader(kind, shown))
+                moveOwnLines(kind, shown, number);
+        }
+        insert(number);
+    });
+    return number;
+}
+
+int docEntryLineCount(const DocKind& kind, const QString& number)
+{
+    return getSqlValue(QStringLiteral("select count(*) from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                           + QStringLiteral("=? and a_name=?"),
+                       {number, s(adminName)})
+        .toInt();
+}
+
+double docEntryTotal(const DocKind& kind, const QString& number)
+{
+    const QVariant v = getSqlVariant(QStringLiteral("select sum(") + kind.lineTotal + QStringLiteral(") from ") + kind.lines
+                                         + QStringLiteral(" where g_sn<>? and ") + kind.lineColumn()
+                                         + QStringLiteral("=? and a_name=?"),
+                                     {kDifferenceGoods, number, s(adminName)});
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate)
+{
+    QString next;
+    runInTransaction([&] {
+        lockDjhDrawing(kind.prefix, newDate);
+        // Numbers come from the saved documents, so going back to a day gives its number back; one
+        // that somebody's unsaved lines hold is passed over.
+        next = getNewDjhByDate(kind.header, kind.number, kind.prefix, newDate);
+        if (next != number
+            && hasRow(QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                          + QStringLiteral("=? limit 1"),
+                      {next}))
+            next = nextFreeNumber(kind, newDate);
+        if (next != number && !hasHeader(kind, number))
+            moveOwnLines(kind, number, next);
+    });
+    return next;
+}
+
+void docDeleteEntryLine(const DocKind& kind, qint64 id)
+{
+    execSql(QStringLiteral("delete from %1 where id=? and a_name=? and not exists (select 1 from %2 h where h.%3=%1.%4)")
+                .arg(kind.lines, kind.header, kind.number, kind.lineColumn()),
+            {id, s(adminName)});
+}
+
+void docDiscardEntry(const DocKind& kind, const QString& number)
+{
+    // Lines of a saved document are not the entry's any more.
+    execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                + QStringLiteral("=? and a_name=? and not exists (select 1 from ") + kind.header + QStringLiteral(" where ")
+                + kind.number + QStringLiteral("=?)"),
+            {number, s(adminName), number});
+}
+
+QString docSaveQuestion(const DocKind& kind)
+{
+    if (isTrue(csShdj))
+        return QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n") + kind.approvedHint;
+    return kind.pendingHint;
+}
+
+QString docSave(const DocKind& kind, const QString& shown, const QString& date,
+                const std::function<void(const QString& number)>& writeHeader, const std::function<void(const QString& number)>& approve)
+{
+    // Lines under a number this operator saved already belong to that document; saving them again
+    // would take them away from it.
+    if (hasRow(QStringLiteral("select 1 from ") + kind.header + QStringLiteral(" where ") + kind.number
+                   + QStringLiteral("=? and a_name=? limit 1"),
+               {shown, s(adminName)}))
+        throw DbError(QStringLiteral("单据“") + shown + QStringLiteral("”已经保存，不能重复保存！"));
+
+    auto save = [&](const QString& current) {
+        // Lines under a number that has a saved header belong to that document: they are never
+        // carried off, and an entry left with none is refused.
+        DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(),
+                         hasHeader(kind, current) ? QString() : current};
+        return saveWithNewDjh(target, [&](const QString& djh) {
+            const int lines = docEntryLineCount(kind, djh);
+            if (lines == 0)
+                throw DbError(QStringLiteral("单据中没有业务发生，不能保存！"));
+            writeHeader(djh);
+            if (approve)
+                approve(djh);
+            else
+                writeLog(QStringLiteral("增加未审核") + kind.docWord + djh + QStringLiteral("，共") + QString::number(lines)
+                         + QStringLiteral("种商品"));
+        });
+    };
+
+    // Another operator's unsaved lines under the number would become part of this document: the
+    // operator's own lines move to a number of their own first.
+    if (!hasForeignLines(kind, shown))
+        return save(shown);
+    QString saved;
+    runInTransaction([&] {
+        lockDjhDrawing(kind.prefix, date);
+        const QString own = nextFreeNumber(kind, date);
+        moveOwnLines(kind, shown, own);
+        saved = save(own);
+    });
+    return saved;
+}
+
+QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
+                         QVariantList* params)
+{
+    QString partner = filterStr(partnerText.trimmed());
+    if (!partner.isEmpty() && (partner == kind.allPartners() || partner == kind.currentPartner()))
+        partner.clear();
+    const QString key = filterStr(keyText.trimmed());
+    const DocShape sh = kind.shape();
+    QString jm = sh.partnerKey;
+    jm.replace(QStringLiteral("_sn"), QStringLiteral("_jm"));
+    QString sql = QStringLiteral(" and a.") + kind.status + QStringLiteral("=0");
+    if (const QString bound = boundWarehouseCondition(QStringLiteral("c.ck_asn"), *params); !bound.isEmpty())
+        sql += QStringLiteral(" and ") + bound;
+    if (!partner.isEmpty())
+        sql += QStringLiteral(" and ")
+               + containsAnyCondition({QStringLiteral("b.") + sh.partnerName, QStringLiteral("b.") + jm, QStringLiteral("b.") + sh.partnerKey},
+                                      partner, *params);
+    if (!key.isEmpty())
+        sql += QStringLiteral(" and ")
+               + containsAnyCondition({QStringLiteral("a.") + kind.number, QStringLiteral("c.ck_name"), QStringLiteral("c.ck_sn"),
+                                       QStringLiteral("a.") + noteColumn},
+                                      key, *params);
+    return sql;
+}
+
+namespace {
+
+QString approvedText(const QString& number)
+{
+    return QStringLiteral("单据“") + number + QStringLiteral("”已经审核，不能再修改！");
+}
+
+}  // namespace
+
+void docEnsurePending(const DocKind& kind, const QString& number)
+{
+    // Approvals mark a document under the posting lock: holding it until the caller's transaction
+    // ends, the status read here stays true for every change that follows in it.
+    if (!inTransaction())
+        throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”的状态只能在事务中检查！"));
+    lockPostings();
+    const QVariant status = getSqlVariant(QStringLiteral("select ") + kind.status + QStringLiteral(" from ") + kind.header
+                                              + QStringLiteral(" where ") + kind.number + QStringLiteral("=?"),
+                                          {number});
+    if (!status.isValid())
+        throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”已不存在，请刷新后再操作！"));
+    if (status.toInt() != 0)
+        throw DbError(approvedText(number));
+}
+
+bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
+                          const std::function<void(const QString& number)>& recompute)
+{
+    bool gone = false;
+    runInTransaction([&] {
+        docEnsurePending(kind, number);
+        execSql(QStringLiteral("delete from %1 where id=? and %2=? and exists (select 1 from %3 h where h.%4=%1.%2 and coalesce(h.%5,0)=0)")
+                    .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
+                {id, number});
+        if (hasRow(QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
+                       + QStringLiteral("=? limit 1"),
+                   {number})) {
+            if (recompute)
+                recompute(number);
+        } else {
+            execSql(QStringLiteral("delete from ") + kind.header + QStringLiteral(" where ") + kind.number + QStringLiteral("=? and ")
+                        + kind.status + QStringLiteral("=0"),
+                    {number});
+            gone = true;
+        }
+    });
+    return gone;
+}
+
+void docDeletePending(const DocKind& kind, const QString& number)
+{
+    runInTransaction([&] {
+        docEnsurePending(kind, number);
+        // The lines go only with their pending header, never from under an approved one.
+        if (execSql(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0").arg(kind.header, kind.number, kind.status), {number})
+            == 0)
+            throw DbError(approvedText(number));
+        execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?"),
+                {number});
+    });
+}
+
+QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QString& shown, const QString& date,
+                         const std::function<void(const QString& oldNumber, const QString& number)>& writeHeader)
+{
+    auto write = [&](const QString& number) {
+        docEnsurePending(kind, oldNumber);
+        writeHeader(oldNumber, number);
+        // The lines follow only a header that moved, still pending, to the new number.
+        if (number != oldNumber)
+            execSql(QStringLiteral("update %1 set %2=? where %2=? and exists (select 1 from %3 h where h.%4=? and coalesce(h.%5,0)=0)")
+                        .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
+                    {number, oldNumber, number});
+    };
+    if (shown == oldNumber) {
+        runInTransaction([&] { write(oldNumber); });
+        return oldNumber;
+    }
+    // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
+    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown};
+    return saveWithNewDjh(target, write);
+}
+
+void docMarkSourceLines(const QString& lineTable, const QString& numberColumn, const QString& keyColumn, const QString& number,
+                        const QString& flag, const std::function<QString(const QString& sourceNumber)>& updateSql)
+{
+    struct Source {
+        QString number;
+        qint64 key;
+    };
+    QList<Source> sources;
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2, %1 from %2 where gl_djh2<>'' and gl_djh2 is not null and %3=? order by id")
+                                  .arg(keyColumn, lineTable, numberColumn),
+                              {number});
+    while (q.next())
+        sources.append({sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong()});
+    q.finish();
+    const int f = flag.toInt();
+    runInTransaction([&] {
+        for (const Source& src : sources)
+            execSql(updateSql(src.number), {f, src.number, src.key});
+    });
+}
+

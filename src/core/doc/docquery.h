@@ -1,0 +1,140 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/doc/gridcolumns.h"
+#include "core/db/pagedquerymodel.h"
+#include "platform/report/listreport.h"
+
+class DataGrid;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+class Report;
+
+// The query tab of the stock document windows: the approved documents of a period in up to three
+// views (单据表 documents with the lines of the current one, 汇总表 goods with the documents of the
+// current one, 明细表 lines), each a paged list whose count and sums come from SQL. What each kind
+// lists is its own, given as the selects of its views; what the buttons do beyond the lists
+// (viewing, un-approving, the advanced search) the window decides through the hooks.
+
+// What a view's select is built from: the period and the typed key.
+struct QueryPeriod {
+    QString from;  // yyyy-MM-dd
+    QString to;    // yyyy-MM-dd 23:59:59, so the whole last day counts
+    QString key;   // trimmed, as typed; empty without a key box
+};
+
+struct QueryViewSetup {
+    QString caption;     // the view's choice: "单据表"
+    QString keyCaption;  // the key box's label in this view; the tab has no key box when no view names one
+    QList<GridColumn> columns;
+    std::function<PagedSelect(const QueryPeriod&)> list;
+    // Where a row keeps the number of its document; -1: the current row of the grid under it.
+    int numberColumn = 0;
+    // The grid under the list, for its current row, when `detail` is set: the caption with the
+    // value of `detailLabelColumn` after it ("单据详细信息：" and the number or the goods name).
+    QString detailCaption;
+    int detailLabelColumn = 0;
+    QList<GridColumn> detailColumns;
+    std::function<PagedSelect(const QueryPeriod&, const QVariantList& row)> detail;
+    int detailNumberColumn = 0;
+    // The printed list of the view, made when printing; "查询日期：", print time, the count and
+    // page numbers are added.
+    std::function<ListReport()> print;
+    QString exportTitle;
+};
+
+struct QueryTabSetup {
+    QList<QueryViewSetup> views;
+    QString dateCaption = QStringLiteral("查询日期：");
+    bool advanced = false;              // a "高级查询" button
+    bool resetPeriodOnShow = true;      // showing the tab sets this month up to today
+    bool printNeedsCbj = true;          // "打印" only with the cost right (rightCbj)
+    int unapproveDigit = 0;             // the right (in the kind's group) that enables "取消审核"
+    QString unapproveOnlyFirst = QStringLiteral("取消审核操作只能在“单据表”进行。");
+};
+
+// A view's printed list: landscape, widths in millimetres.
+ListReport queryListReport(const QString& title, std::vector<ListReportColumn> columns);
+
+class DocQueryTab : public QWidget {
+    Q_OBJECT
+public:
+    DocQueryTab(const QueryTabSetup& setup, QWidget* parent);
+
+    // What the window does for the tab; set once by the window.
+    std::function<void(const QString& number)> viewDocument;  // previews the stored document
+    std::function<bool()> advancedQuery;                      // true when the criteria changed
+    std::function<void()> clearCriteria;                      // a view was chosen
+    std::function<void()> unapprove;                          // "取消审核"
+    std::function<void(const Report&)> runReport;
+    std::function<bool(DataGrid*, const QString& title)> exportGrid;
+    std::function<void(const std::function<void()>&)> guard;  // tells the operator when the database refuses
+
+    // The tab was shown: the period reset when the kind wants it, the first view chosen and run.
+    void tabShown();
+    // Shows the view's panel, empties the advanced criteria and runs the query.
+    void setView(int index);
+    int view() const { return m_view; }
+    // "查询(F2)": the current view's list, then the grid under it.
+    void search();
+    void setPeriod(const QDate& from, const QDate& to);
+    // The first day of the current month up to today.
+    void resetPeriod();
+    QueryPeriod period() const;
+    // The grid under the list for the list's current row.
+    void showDetail();
+
+    // The document number of the current row of the current view (of the grid under it where the
+    // view says so); empty when that list is empty.
+    QString currentNumber() const;
+    // The number of the current row of the first view's list.
+    QString currentDocument() const;
+
+    void btnViewClick();
+    void btnAdvancedClick();
+    void btnPrintClick();
+    void btnExportClick();
+
+    DataGrid* grid(int view) const { return m_views.at(view).grid; }
+    DataGrid* detailGrid(int view) const { return m_views.at(view).detailGrid; }
+    PagedQueryModel& model(int view) const { return *m_views.at(view).model; }
+    PagedQueryModel& detailModel(int view) const { return *m_views.at(view).detailModel; }
+    // The caption over the grid under the list, with its value.
+    QString detailText(int view) const;
+
+    QDateEdit *tdate1, *tdate2;
+    QToolButton* btnPeriod;
+    QList<QRadioButton*> rbViews;
+    QLabel* lkey;
+    QLineEdit* tkey;
+    QPushButton *btnSearch, *btnView, *btnAdvanced, *btnPrint, *btnExport, *btnUnChk, *btnExit;
+    const QueryTabSetup& setup() const { return m_setup; }
+
+private:
+    struct View {
+        DataGrid* grid = nullptr;
+        DataGrid* detailGrid = nullptr;
+        QLabel* detailValue = nullptr;
+        std::unique_ptr<PagedQueryModel> model, detailModel;
+    };
+    void run(const std::function<void()>& work);
+    static QVariantList rowValues(const PagedQueryModel& m, int row);
+    static int currentRow(const DataGrid* grid);
+
+    QueryTabSetup m_setup;
+    std::vector<View> m_views;
+    QStackedWidget* m_panels = nullptr;
+    int m_view = 0;
+};

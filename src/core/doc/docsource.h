@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "core/doc/dockind.h"
+
+// Returns made from a whole document (a purchase receipt, a sale): the source carries the mark
+// "returned by" that return's number for as long as the return exists, so it cannot be returned
+// twice, and gets it back when the pending return goes. The pending return's own changes keep the
+// mark on its current number.
+
+// Where a source document keeps the mark.
+struct ReturnSource {
+    QString table;   // jxc_jhd, jxc_lsxsd
+    QString number;  // its number column: j_sn, gl_djh
+    QString flag;    // 1 while returned whole: j_th, ls_th
+    QString link;    // the return's number: j_dhdid, ls_fdmc
+};
+
+// Marks the source `sourceNumber` returned whole by `returnNumber`; an unknown number marks nothing.
+void markReturnSource(const ReturnSource& source, const QString& sourceNumber, const QString& returnNumber);
+
+// Both amounts of a pending document become the negated sum of all its lines.
+void docNegateLineTotal(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn);
+
+// A pending return's line deleted (see docDeletePendingLine); a return going with its last line
+// gives its source back. One transaction; true when the return went.
+bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64 id, const QString& number,
+                         const std::function<void(const QString& number)>& recompute);
+
+// A pending return deleted with its lines, giving its source back. One transaction.
+void docDeleteReturn(const DocKind& kind, const ReturnSource& source, const QString& number);
+
+// A pending return re-dated (see docRedatePending): `dateColumn` of its header takes the date and
+// its source's mark follows the number. Returns the number stored.
+QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const QString& oldNumber, const QString& shownNumber,
+                        const QString& date, const QString& dateColumn);

@@ -1,0 +1,492 @@
+#pragma once
+#include <QDialog>
+#include <QFrame>
+#include <QList>
+#include <QSqlQueryModel>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "core/doc/dockind.h"
+#include "core/doc/docquery.h"
+#include "core/ledger/poststock.h"
+#include "core/doc/gridcolumns.h"
+#include "platform/dialogkit.h"
+#include "platform/report/listreport.h"
+#include "platform/report/report.h"
+#include "core/ledger/postcgjh.h"
+
+class DataGrid;
+class CurrencyEdit;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QVBoxLayout;
+class QToolButton;
+class TF_Djbz;
+class TF_ModiDateHeader;
+class TF_User2;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+// The document window skeleton every document kind's window is a configuration of: the entry tab
+// and the pending tab, the partner lookup panels floating over them, the window's keys, the
+// pop-up menus of the entry grid, closing with unsaved lines, export and printing through the
+// report layer. The rules behind it are those of dockind.h.
+
+// Which partners a lookup panel lists and how it filters them (suppliers or customers).
+struct PartnerLookupSpec {
+    QString table;               // jxc_ghsxx
+    QString where;               // the partners a document may name: "ghs_forbid=0 and ghs_chk<>0"
+    QString columns;             // the select list, in the order of `grid`
+    QStringList searchUpper;     // compared upper-case: name, mnemonic
+    QStringList searchPlain;     // compared as typed: code, phone, address
+    QStringList everyoneTexts;   // texts that mean no filter: "全部供货商", "当前供货商"
+    QList<GridColumn> grid;
+    QString searchCaption;       // "查找供货商(F2)："
+    QString addCaption;          // "添加客户(F8)"; no button when empty
+    QString modifyCaption;       // "修改(F9)"; no button when empty
+    QString emptyText;           // said under an empty list: why nothing can be chosen
+};
+
+// A panel over a tab with a search field, the partner grid and its buttons. The window decides
+// what choosing, adding and modifying do.
+class PartnerLookupPanel : public QFrame {
+    Q_OBJECT
+public:
+    PartnerLookupPanel(const PartnerLookupSpec& setup, QSqlQueryModel* model, const QString& name, QWidget* parent);
+
+    // Shows the panel below `anchor` within `tab`, filtered by the text.
+    void showUnder(QWidget* anchor, QWidget* tab, const QString& text);
+    // Reopens the list filtered by the text (name, mnemonic, code, phone or address containing it).
+    void filter(const QString& text);
+    // The row under the cursor, -1 when the list is empty.
+    int currentRow() const;
+    QString text(int row, int column) const;
+
+    QLineEdit* search;
+    DataGrid* grid;
+    QPushButton *ok, *exit, *add = nullptr, *modify = nullptr;
+    std::function<void()> onChoose, onAdd, onModify;
+
+private:
+    PartnerLookupSpec m_spec;
+    QSqlQueryModel* m_model;
+    QLabel* m_empty = nullptr;
+};
+
+// Captions of the entry grid's pop-up menu: add, modify, delete, the print sub-menu with print
+// and preview. No menu when `add` is empty.
+struct EntryMenuCaptions {
+    QString add, modify, remove, print, printItem, previewItem;
+};
+
+// What differs between the kinds on the entry tab: captions, the header columns the boxes take
+// their widths from, the partner lookup and the grid.
+struct EntryTabSetup {
+    QString partner, warehouse, date, note;  // "供货商：", "仓库：", "开单日期：", "备注："
+    QString payable, paid, account;          // "应付金额：", "实付金额：", "同时选择付款账户："
+    QString freight, packing, invoiceNo;     // "运费：", "包装费：", "发票号码："
+    QString sourceColumn, noteColumn, invoiceColumn;  // j_sn2, j_note, j_fpno of the header
+    int partnerLength = 0;                   // the partner box's width, 0 unlimited
+    PartnerLookupSpec lookup;                // the partner lookup under the partner box
+    int lookupSnColumn = 0;                  // where the lookup's grid keeps the partner code
+    QList<GridColumn> grid;
+    QString linesSql;                        // the grid's lines: by number, then the operator's name
+    int lineIdColumn = 0;                    // where the grid keeps the line's id
+    bool lockWarehouse = false;              // the warehouse stays while the entry has lines (its batches)
+    EntryMenuCaptions menu;
+    QList<QPushButton*> afterAdd, beforeSave;  // the kind's own buttons in the button row
+    bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
+    const QString* typedPaid = nullptr;      // the parameter whose "0" makes the paid amount follow
+    QString addCaption = QStringLiteral("商品添加(F2)");
+    // What adding goods needs: a warehouse of the operator's, and a named partner (this is said
+    // without one: "请选择供货商！").
+    bool addNeedsWarehouse = false;
+    QString addNeedsPartner;
+    // Kinds between two warehouses have no partner, settlement or source number in the head, no
+    // money and no barcode panel; the second warehouse (comCk2) takes the partner's place.
+    bool partnerPanel = true;
+    bool money = true;
+    bool barcodePanel = true;
+    QString secondWarehouse;                 // "调入仓库："; no second warehouse when empty
+    // Kinds that always settle one way have no settlement combo; without `sourceColumn` there is
+    // no source number box either.
+    bool settlement = true;
+    bool freightBoxes = true;                // freight, packing and who pays them
+    QString paidNote;                        // said after the paid amount: "余款记入应付帐款"
+    bool paidFollowsPayable = false;         // the paid amount always follows the payable
+    QList<QWidget*> footWidgets;             // the kind's own fields under the grid, at the right
+};
+
+// Captions of the pending list's pop-up menu; an empty caption leaves its item out.
+struct PendingMenuCaptions {
+    QString approve = QStringLiteral("单据审核(&W)");
+    QString view = QStringLiteral("查看单据(&X)");
+    QString remove = QStringLiteral("删除单据(&Y)");
+    QString redate = QStringLiteral("更改日期(&Z)");
+    QString exportExcel = QStringLiteral("导出Excel表(&E)");
+};
+
+// What differs between the kinds on the pending tab.
+struct PendingTabSetup {
+    QString partner, allPartners, linesPartner;  // "供货商名称：", "查询全部供货商", "供货商："
+    QString note;                                // what pending means, over the list
+    QList<GridColumn> columns, lineColumns;
+    int partnerColumn = 2, partnerSnColumn = 0, warehouseSnColumn = 0;  // number 0 and date 1 lead
+    int lineIdColumn = 0, lineGoodsColumn = 0;
+    PartnerLookupSpec filter;                    // the partner filter; its grid's second column is the name
+    QString linesSql;                            // every operator's lines of a saved document, by number
+    std::function<QString(const QString& partnerText, const QString& keyText, QVariantList* params)> listSql;
+    ListReport list;                             // title and columns of the printed list
+    bool listCount = false;                      // the printed list says how many documents it holds
+    QString exportTitle;
+    QList<QPushButton*> lineButtons;             // the kind's own buttons beside the line buttons
+    bool partnerFilter = true;                   // false: the search row has no partner filter
+    int dateColumn = 1;                          // where the list keeps the document date
+    QString redateCaption = QStringLiteral("修改");
+    QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
+    QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    PendingMenuCaptions menu;
+    // The list columns csKddy shows (freight, packing, who pays) and the one csYsdh shows (the
+    // source number, -1 none); the rights show the others by their columns' classes.
+    QList<int> freightColumns;
+    int sourceNumberColumn = -1;
+    // An opener that sets callFlag to this tag has the window start on the pending tab.
+    QString startTag;
+    // The kind's rules for its pending documents where the kit's own do not fit; each empty: the
+    // kit's. `recompute` rewrites a document's amounts after a line change (none: nothing to do).
+    // `redate` stores a new date through the plain date dialog, in place of the header change.
+    std::function<void(const QString& number)> recompute;
+    std::function<void(const QString& number)> remove;
+    std::function<bool(qint64 id, const QString& number)> removeLine;
+    std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)> redate;
+};
+
+struct StockNotice;
+
+// Shows a stock test's refusal on `parent` (false), or asks its question (the answer); true when
+// there is nothing to say.
+bool askStockNotice(const StockNotice& notice, QWidget* parent);
+
+class TF_DocCheck;
+
+class DocWindow : public QDialog {
+    Q_OBJECT
+public:
+    DocWindow(const DocKind& kind, QWidget* parent = nullptr);
+
+    const DocKind& kind() const { return m_kind; }
+
+    // How the window shows the dialogs it opens; tests replace it.
+    std::function<int(QDialog&)> runModal;
+    // How a report is printed (`print`) or previewed; true when it was printed. Tests replace it.
+    std::function<bool(const Report&, bool print)> runReport;
+
+    // ---- Entry tab ----
+    // Each time the window is shown and after each save: a new number and an empty entry, unless
+    // printing asked to keep it.
+    virtual void FormActivate() = 0;
+    // The entry's number and the operator's lines under it.
+    QString number() const;
+    int lineCount() const;
+    virtual void openGridViewData(const QString& number);
+    // The entry's lines shown again, and the buttons that need lines.
+    void showEntryLines();
+    // The payable or receivable of the entry's goods lines; the amount paid follows it unless
+    // the kind's parameter lets the operator type it.
+    void updateBottomJe();
+    virtual void barcodeEnter() = 0;
+    // "商品添加(F2)" and "修改" of the entry: the picker, and the line editor on the selected line.
+    virtual void btnAddClick();
+    void btnModiClick();
+    // "删除": the selected line of the entry after a question.
+    void btnDelClick();
+    // "保存(F5)": the kind's checks, then the header saved; true when the document was saved.
+    bool btnOKClick();
+    // "打印单据(&W)" / "预览单据(&X)".
+    bool printClick();
+    bool previewClick();
+    // Fills `report` for the document: "1" from the entry tab, "2" from the stored document.
+    virtual bool setPrinPara(const QString& number, const QString& flag) = 0;
+    // The "…" buttons beside the handler and the note.
+    void btnUserClick();
+    void btnNoteClick();
+    // The operator picked another date: the lines move to the next number of that day.
+    void dateChange();
+    // The partner lookup panel: shows it filtered by the text, and takes its current row.
+    void showPartnerLookup(const QString& text);
+    bool choosePartner();
+
+    // ---- Pending tab ----
+    void btnSearch2Click();
+    void setShspList();
+    // After a line change: the document's amounts again, the list refreshed on it.
+    void updateCheckShdjYfje();
+    // The selected pending document; empty when the list is empty.
+    QString pendingNumber() const;
+    void selectPending(const QString& number);
+    // "单据审核(&W)": the stocktake barrier, then the approval dialog.
+    void checkPendingClick();
+    // "审核全部".
+    void checkAllClick();
+    // "删除单据", "修改" (header change), "查看单据", "打印" (list), "导出".
+    void btnDelDjClick();
+    void btnModiDateClick();
+    void btnViewClick();
+    void btnPrintListClick();
+    void btnExportClick();
+    // "新增商品", "修改商品", "删除商品" of the selected document.
+    void btnAddSpClick();
+    void btnModiSpClick();
+    void btnDelSpClick();
+    // The partner filter of the pending tab.
+    void showPartnerFilter(const QString& text);
+    void choosePartnerFilter();
+    void allPartnersClick();
+
+    // ---- Query tab (kinds that have one) ----
+    // "取消审核": only in the first view, on its current document, through unapproveOne.
+    virtual void btnUnChkClick();
+
+    QString keepState = QStringLiteral("0");
+    bool openEditorAfterScan = false;
+
+    QTabWidget* cxTab = nullptr;
+    QWidget *cxTab1 = nullptr, *cxTab2 = nullptr;
+    DocQueryTab* queryTab = nullptr;
+    Report report;
+
+    // entry
+    QLineEdit *tpartner = nullptr, *tdjh2 = nullptr, *tnote = nullptr, *ttm = nullptr, *tfpno = nullptr;
+    QToolButton *btnSelePartner = nullptr, *btnUser = nullptr, *btnNote = nullptr;
+    QComboBox *comCk = nullptr, *comCk2 = nullptr, *comUser = nullptr, *comJsfs = nullptr, *comYhzh = nullptr;
+    QLabel* lsn = nullptr;
+    QDateEdit* dateDoc = nullptr;
+    CurrencyEdit *tyfje = nullptr, *tsfje = nullptr, *tyf = nullptr, *tbzf = nullptr, *tfpje = nullptr;
+    QCheckBox* chkWf = nullptr;
+    DataGrid* gridLines = nullptr;
+    QFrame *panelTm = nullptr, *panelYhzh = nullptr;
+    PartnerLookupPanel* panelPartner = nullptr;
+    QPushButton *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr, *btnOK = nullptr, *btnExit = nullptr;
+    // pending
+    QLineEdit *tpartner2 = nullptr, *tkey2 = nullptr;
+    QCheckBox* chkAllPartners = nullptr;
+    QLabel* lShPartner = nullptr;
+    DataGrid *gridShdj = nullptr, *gridShsp = nullptr;
+    PartnerLookupPanel* panelPartner2 = nullptr;
+    QPushButton *btnSearch2 = nullptr, *btnView = nullptr, *btnDelDj = nullptr, *btnModiDate = nullptr, *btnPrintList = nullptr,
+                *btnCheckAll = nullptr, *btnExport = nullptr, *btnExit2 = nullptr, *btnAddSp = nullptr, *btnModiSp = nullptr,
+                *btnDelSp = nullptr;
+
+    QSqlQueryModel Q_Lines, Q_Partners, Q_Shdj, Q_Shsp, Q_Partners2;
+
+public Q_SLOTS:
+    // Closing asks to save an entry that has lines: Yes saves (the window closes even when the
+    // save stops at a check), No deletes the operator's lines, Cancel keeps the window.
+    void reject() override;
+
+protected:
+    // ---- What each kind does its own way ----
+    // The lines of the entry: deleting one of the operator's.
+    virtual void entryDeleteLine(qint64 id);
+    // The checks and questions before saving, which may settle the partner of `h` and whether
+    // it is approved at once; false stops. Then the save itself, in one transaction.
+    virtual bool saveChecks(DocEntryHeader& h, bool& approveNow) = 0;
+    virtual void saveDocument(const DocEntryHeader& h, bool approveNow) = 0;
+    // A scanned line went to `number`: shows it selected, and opens the editor when asked.
+    void scannedLineAdded(const QString& number, bool openEditor);
+    // After a partner was chosen on the entry tab.
+    virtual void partnerChosen() {}
+    // Modify, delete and print show only while the entry has lines.
+    virtual void setEntryButtons(bool hasLines);
+    // The approval dialog of one pending document; none where the kind approves after a question.
+    virtual std::unique_ptr<TF_DocCheck> newCheckDialog() { return nullptr; }
+    // Checks before the entry is printed or previewed, telling the operator; false stops.
+    virtual bool entryPrintable() { return true; }
+    // "审核全部" over the numbers; by default each through the approval frame, its questions asked.
+    virtual ApproveAllOutcome approveAll(const QStringList& numbers);
+    // The header change dialog, made once; none where the pending tab's redate re-dates.
+    virtual TF_ModiDateHeader* newDateDialog() { return nullptr; }
+    // The picker for the entry or a pending document; returns where the entry's lines went.
+    virtual QString addGoods(const HandOff& h) = 0;
+    // The line editor on the line the hand-off names.
+    virtual void editLine(const HandOff& h) = 0;
+
+    // ---- Telling and asking on the window ----
+    void tell(const QString& text);
+    bool ask(const QString& question);
+    // Tells a refusal; true when there is none.
+    bool passes(const QString& refusal);
+    // Whether the operator holds right `digit` of the kind's group; when not, the usual refusal
+    // naming `function` is told. Handlers test it themselves: a disabled button is no guard.
+    bool holdsRight(int digit, const QString& function);
+    // The kind's question before saving.
+    bool confirmSave();
+
+    // A dialog the window keeps, made on first use; one that opens dialogs of its own (a
+    // picker's line editor) shows them the way this window does.
+    template <class D>
+    D* kept(D*& slot)
+    {
+        if (!slot) {
+            slot = new D(this);
+            if constexpr (requires { slot->runModal; })
+                slot->runModal = [this](QDialog& d) { return runModal(d); };
+        }
+        return slot;
+    }
+    // Opens a picker or a line editor on the hand-off; returns where the picker's lines went.
+    template <class D>
+    QString openOn(D* dialog, const HandOff& h)
+    {
+        dialog->handOff = h;
+        runForTab(*dialog, h.djFlag);
+        return dialog->handOff.djh;
+    }
+    // Shows a dialog opened for a tab, djFlag naming that tab while it is open.
+    void runForTab(QDialog& dialog, DocTab tab);
+
+    // The query tab's hooks: the advanced search (true when confirmed; the query runs again),
+    // forgetting its criteria (each activation and each view chosen), and un-approving one
+    // approved document, asking on the window.
+    virtual bool advancedQuery() { return false; }
+    virtual void clearQueryCriteria() {}
+    virtual DocOutcome unapproveOne(const QString& number);
+    // The approval frame for one document of the kind, its questions asked on the window.
+    DocOutcome approveAsking(const QString& number, const DocApproval* confirmed = nullptr);
+    // Tells a refusal, shows a failure; true when the document was approved (or un-approved).
+    bool showOutcome(const DocOutcome& outcome);
+
+    // ---- Building the tabs ----
+    // The entry tab: head, grid, barcode panel, amounts, freight and invoice, buttons, lookup.
+    QWidget* buildEntryTab(const EntryTabSetup& setup);
+    QWidget* buildPendingTab(const PendingTabSetup& setup);
+    // The query tab of approved documents, its hooks wired to this window.
+    DocQueryTab* buildQueryTab(const QueryTabSetup& setup);
+    // Puts the tabs into the window; the pending list is refreshed whenever its tab is shown, the
+    // query tab (when given) runs its first view.
+    void setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption,
+                   DocQueryTab* query = nullptr, const QString& queryCaption = {});
+    // A pop-up menu on a grid; `prepare` runs before it shows.
+    void setUpGridMenu(DataGrid* grid, QMenu* menu, const std::function<void()>& prepare = {});
+    // The caption of the barcode panel's menu item for its state.
+    static QString barcodePanelCaption(bool shown);
+
+    // ---- Activation ----
+    // The first part of each activation; false when printing asked to keep the entry as it is.
+    // `keepHeader` leaves the header as another window filled it (amounts, note, invoice).
+    bool beginActivate(bool keepHeader = false);
+    // The combos of the entry, the date and the pending tab; the last part of an activation.
+    void endActivate(const QString& jsfsTag);
+    void fillWarehouseCombo();
+    QString warehouseSn() const;
+    // The default supplier or customer in the partner box.
+    void showDefaultPartner();
+    // The handler combo over the staff `where` selects ("where u_cg<>0"), keeping the name shown;
+    // the first when none was shown.
+    void fillHandlerCombo(const QString& where);
+    // Amount editors, freight and invoice as the parameters say; `weSetPay` ticks "我方付费".
+    void applyCommonVisibility(bool amounts, bool weSetPay);
+    // The entry's and the pending tab's grids show the columns the rights let the operator see.
+    void showColumnsFor(const GridRights& rights);
+    // The printed variables of the entry tab: company, partner (prefix "ghs" or "kh" from
+    // `table` by `column`), warehouse, date, note and amounts.
+    void setEntryPrintVariables(const QString& prefix, const QString& table, const QString& column, const QString& sn);
+
+    // What the dialogs opened from the entry tab, or for the selected pending document, are handed.
+    HandOff entryHandOff() const;
+    HandOff pendingHandOff() const;
+    QString pendingField(int column) const;
+    qint64 currentEntryLineId() const;
+    qint64 currentPendingLineId() const;
+    static int currentRow(const DataGrid* grid);
+
+    // Writes the grid to an Excel file the operator names; nothing when it has no rows.
+    // The chooser proposes `fileStem` (a document number; the title when empty) with today's date.
+    bool exportGrid(DataGrid* grid, const QString& title, const QString& fileStem = {});
+    // Runs a button's work, telling the operator when the database refuses.
+    void guard(const std::function<void()>& work);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The widgets the parameters show or hide.
+    QList<QWidget*> m_amountWidgets, m_freightWidgets, m_invoiceWidgets, m_djh2Widgets;
+    // Focus on these shows the handler's "…" button.
+    QList<QWidget*> m_userButtonFocus;
+    QDate m_shownDate;
+
+private:
+    void setUpEntryMenu(const EntryMenuCaptions& captions);
+    bool pendingHasLines() const;
+    // Approves one pending document: the stocktake barrier and the approval dialog, or the
+    // question and approveAsked. False when nothing was tried, so the list stays as it is.
+    bool approvePending(const QString& number);
+    // Changes the date (and so the number) of a pending document; returns the number to select.
+    QString redatePending(const QString& number);
+    QString redateByDate(const QString& number);
+    // "删除单据" answered Yes: the pending document with its lines.
+    void deletePending(const QString& number);
+    // Deleting a pending line; true when the document went with its last line.
+    bool deletePendingLine(qint64 id, const QString& number);
+    void recomputePending(const QString& number);
+
+    DocKind m_kind;
+    EntryTabSetup m_entry;
+    PendingTabSetup m_pending;
+    TF_ModiDateHeader* m_dateDialog = nullptr;
+    class TF_ModiDate* m_plainDateDialog = nullptr;
+    TF_Djbz* m_djbz = nullptr;
+    TF_User2* m_user = nullptr;
+};
+
+// What an approver confirms of a pending document, and the header change of one.
+struct DocCheckSetup {
+    DocKind kind;
+    // The header with its partner, warehouse, handler: number, date, partner name, warehouse
+    // name, handler, operator, payable, source number, paid, settlement, account, note, warehouse code.
+    QString selectSql;
+    QString partner, payable, paid, account;  // captions: "供  货  商：", "应付金额：", "实付金额：", "付款账户："
+    bool partnerFirst = false;                // the partner row before the date row
+    QString jsfsTag;                          // "cg" or "xs"
+    QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
+    bool sourceNumber = true;                 // the "原始单号：" row
+    QString noteColumn;                       // the header's note column
+    QString alreadyApproved;                  // said when another operator approved first; empty: nothing
+    std::function<bool()> amountsVisible;
+    // Approves with what the approver confirmed; empty: the approval frame of `kind`.
+    std::function<DocOutcome(const QString& number, const DocApproval& approval)> approve;
+};
+
+// "单据审核确认" of one pending document: the approver confirms or corrects the amount paid or
+// received, the settlement, the account and the note; "审核通过(F5)" approves and posts it. The
+// pending tab has passed the stocktake barrier before it opens this.
+class TF_DocCheck : public KeyedDialog {
+    Q_OBJECT
+public:
+    TF_DocCheck(const DocCheckSetup& setup, QWidget* parent = nullptr);
+
+    // Fills the dialog from the pending document.
+    void setDocument(const QString& number);
+    // Approves with the values shown; closes unless refused or failed.
+    DocResult btnOKClick();
+
+    QString number, ckSn;
+    QLabel *ljsn, *lrq, *lpartner, *lck, *luser, *laname, *lyfje, *ldjh2;
+    CurrencyEdit* tsfje;
+    QComboBox *comJsfs, *comYhzh;
+    QLineEdit* tnote;
+    QPushButton *btnOK, *btnExit;
+
+private:
+    DocCheckSetup m_setup;
+    QList<QWidget*> m_amountWidgets;
+    QLabel* m_yhzhCaption = nullptr;
+};

@@ -1,0 +1,178 @@
+#include "core/doc/partnerside.h"
+
+#include "core/sysvars.h"
+
+namespace {
+
+using K = GridColumn::Kind;
+
+const QList<GridColumn> kSupplierLookupColumns = {
+    {QStringLiteral("供货商名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},  {QStringLiteral("联系电话"), K::Text, 100},
+    {QStringLiteral("联系地址"), K::Text, 160},   {QStringLiteral("供货商类型"), K::Text, 80}, {QStringLiteral("ghs_sn"), K::Hidden},
+};
+const QList<GridColumn> kSupplierFilterColumns = {
+    {QStringLiteral("编号"), K::Text, 70},       {QStringLiteral("供货商名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},
+    {QStringLiteral("联系电话"), K::Text, 100}, {QStringLiteral("联系地址"), K::Text, 160},
+};
+const QList<GridColumn> kCustomerLookupColumns = {
+    {QStringLiteral("客户名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},   {QStringLiteral("联系电话"), K::Text, 100},
+    {QStringLiteral("联系地址"), K::Text, 160}, {QStringLiteral("客户类型"), K::Text, 80}, {QStringLiteral("所属地区"), K::Text, 80},
+    {QStringLiteral("kh_sn"), K::Hidden},
+};
+const QList<GridColumn> kCustomerFilterColumns = {
+    {QStringLiteral("编号"), K::Text, 70},       {QStringLiteral("客户名称"), K::Text, 180}, {QStringLiteral("联系人"), K::Text, 70},
+    {QStringLiteral("联系电话"), K::Text, 100}, {QStringLiteral("联系地址"), K::Text, 160},
+};
+
+PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
+{
+    PartnerLookupSpec p;
+    p.table = QStringLiteral("jxc_ghsxx");
+    p.where = QStringLiteral("ghs_forbid=0 and ghs_chk<>0");
+    p.columns = columns;
+    p.searchUpper = {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")};
+    p.searchPlain = {QStringLiteral("ghs_sn"), QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")};
+    p.everyoneTexts = {QStringLiteral("全部供货商"), QStringLiteral("当前供货商")};
+    p.grid = grid;
+    p.searchCaption = searchCaption;
+    p.emptyText = QStringLiteral("没有可选的供货商：只有通过首营审批（GSP管理→首营企业审批表）且未禁用的供货商才能用于采购。");
+    return p;
+}
+
+// Customers with their type's name, searched by name, mnemonic, code, phone, contact or address.
+PartnerLookupSpec customerSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
+{
+    PartnerLookupSpec p;
+    p.table = QStringLiteral("(select a.*, coalesce(b.kt_name,'') as ktname from jxc_khxx a left join jxc_khtype b on a.kt_sn=b.kt_sn) k");
+    p.where = QStringLiteral("kh_forbid=0");
+    p.columns = columns;
+    p.searchUpper = {QStringLiteral("kh_name"), QStringLiteral("kh_jm")};
+    p.searchPlain = {QStringLiteral("kh_sn"), QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")};
+    p.everyoneTexts = {QStringLiteral("全部客户"), QStringLiteral("当前客户")};
+    p.grid = grid;
+    p.searchCaption = searchCaption;
+    return p;
+}
+
+}  // namespace
+
+PartnerSide supplierSide()
+{
+    PartnerSide s;
+    s.entryCaption = QStringLiteral("供货商：");
+    s.lookup = supplierSpec(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierLookupColumns,
+                            QStringLiteral("查找供货商(F2)："));
+    s.lookupSnColumn = 5;
+    s.filterCaption = QStringLiteral("供货商名称：");
+    s.allCaption = QStringLiteral("查询全部供货商");
+    s.linesCaption = QStringLiteral("供货商：");
+    s.filter = supplierSpec(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kSupplierFilterColumns,
+                            QStringLiteral("查找供货商："));
+    s.choosable = QStringLiteral("where ghs_forbid=0");
+    s.checkCaption = QStringLiteral("供  货  商：");
+    s.payable = QStringLiteral("应付金额：");
+    s.paid = QStringLiteral("实付金额：");
+    s.jsfsTag = QStringLiteral("cg");
+    return s;
+}
+
+PartnerSide customerSide(bool canAdd, bool canModify)
+{
+    PartnerSide s;
+    s.customer = true;
+    s.entryCaption = QStringLiteral("客户名称：");
+    s.entryLength = 32;
+    s.lookup = customerSpec(QStringLiteral("kh_name,kh_lxr,kh_tele,kh_address,ktname,z_name,kh_sn"), kCustomerLookupColumns,
+                            QStringLiteral("查找客户(F2)："));
+    if (canAdd)
+        s.lookup.addCaption = QStringLiteral("添加客户(F8)");
+    if (canModify)
+        s.lookup.modifyCaption = QStringLiteral("修改(F9)");
+    s.lookupSnColumn = 6;
+    s.filterCaption = QStringLiteral("客户名称：");
+    s.allCaption = QStringLiteral("查询全部客户");
+    s.linesCaption = QStringLiteral("客户名称：");
+    s.filter = customerSpec(QStringLiteral("kh_sn,kh_name,kh_lxr,kh_tele,kh_address"), kCustomerFilterColumns, QStringLiteral("查找客户："));
+    s.choosable = QStringLiteral("where kh_forbid=0");
+    s.checkCaption = QStringLiteral("客户名称：");
+    s.payable = QStringLiteral("应收金额：");
+    s.paid = QStringLiteral("实收金额：");
+    s.jsfsTag = QStringLiteral("xs");
+    s.partnerFirst = true;
+    s.amountsVisible = [] { return rightSj; };
+    return s;
+}
+
+EntryTabSetup entryTabFor(const PartnerSide& side)
+{
+    EntryTabSetup e;
+    e.partner = side.entryCaption;
+    e.partnerLength = side.entryLength;
+    e.lookup = side.lookup;
+    e.lookupSnColumn = side.lookupSnColumn;
+    e.partnerIsCustomer = side.customer;
+    return e;
+}
+
+PendingTabSetup pendingTabFor(const PartnerSide& side)
+{
+    PendingTabSetup p;
+    p.partner = side.filterCaption;
+    p.allPartners = side.allCaption;
+    p.linesPartner = side.linesCaption;
+    p.filter = side.filter;
+    return p;
+}
+
+EntryTabSetup entryTabWithoutPartner()
+{
+    EntryTabSetup e;
+    e.partnerPanel = false;
+    e.money = false;
+    e.barcodePanel = false;
+    e.lockWarehouse = true;
+    return e;
+}
+
+PendingTabSetup pendingTabWithoutPartner()
+{
+    PendingTabSetup p;
+    p.partnerFilter = false;
+    p.partnerColumn = 0;
+    return p;
+}
+
+DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
+{
+    const DocShape d = kind.shape();
+    DocCheckSetup s;
+    s.kind = kind;
+    s.selectSql = QStringLiteral("select a.%1,%2,b.%3,c.ck_name,d.u_name,a.a_name,%4,a.ck_sn from %5 a left join %6 b on a.%7=b.%7 "
+                                 "left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.%1=?")
+                      .arg(kind.number, date, d.partnerName, values, kind.header, d.partnerTable, d.partnerKey);
+    s.partner = side.checkCaption;
+    s.payable = side.payable;
+    s.paid = side.paid;
+    s.account = QStringLiteral("付款账户：");
+    s.partnerFirst = side.partnerFirst;
+    s.jsfsTag = side.jsfsTag;
+    s.amountsVisible = side.amountsVisible;
+    return s;
+}
+
+DocDateSetup dateSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
+{
+    const DocShape d = kind.shape();
+    DocDateSetup s;
+    s.kind = kind;
+    s.selectSql = QStringLiteral("select %1,c.ck_name,b.%2,%3 from %4 a left join %5 b on a.%6=b.%6 "
+                                 "left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.%7=?")
+                      .arg(date, d.partnerName, values, kind.header, d.partnerTable, d.partnerKey, kind.number);
+    s.partner = side.filterCaption;
+    s.partnerTable = d.partnerTable;
+    s.partnerName = d.partnerName;
+    s.partnerSn = d.partnerKey;
+    s.partnerWhere = side.choosable;
+    s.partnerFirst = side.partnerFirst;
+    return s;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+#include "core/db/preparedsql.h"
+#include "platform/sqldialect.h"
+
+// The stock ledger jxc_goodslist: one row per goods movement of a posted document, carrying for
+// its goods and warehouse the stock before and after the row, the stock value after it and the
+// moving-average unit cost after it. Writers insert rows with any running values and then have
+// them recomputed here, from the row's date to the end of the ledger, in the order date text,
+// then id.
+
+// What a kind of movement (gl_flag) does to the running quantity.
+enum class LedgerEffect { Add, Subtract, Set, None };
+LedgerEffect ledgerEffect(const QString& flag);
+// Incoming-cost rows change the average cost and enter the stock value at their own amount:
+// purchase receipts and returns, and transfers and unqualified-goods moves into a warehouse.
+bool isIncomingCost(const QString& flag, double quantity);
+
+// The running state of one goods in one warehouse.
+struct LedgerBalance {
+    double quantity = 0;  // Q
+    double cost = 0;      // P, moving-average unit cost
+    double value = 0;     // V, stock value
+};
+
+// One ledger row as the recomputation sees it.
+struct LedgerMove {
+    QString flag;
+    double quantity = 0;    // gl_sl as stored
+    double amount = 0;      // gl_je
+    double storedKc = 0;    // gl_kc as stored: the counted stock of an opening-stock row
+};
+
+// Applies one row to the running state; the state after the row is what the row records.
+void applyLedgerMove(LedgerBalance& balance, const LedgerMove& move);
+
+// Recomputes ledger rows with statements prepared once, so a posting that touches many goods
+// pays for the preparation once. Only rows whose running values change are rewritten.
+class GoodsListRecalc {
+public:
+    GoodsListRecalc();
+
+    // Rewrites the running columns of the goods in the warehouse from `fromDate` on. The row
+    // `excludeId` (0 for none) keeps its columns and counts as absent. Returns the rows rewritten.
+    int recalc(const QString& gSn, const QString& ckSn, const QString& fromDate, qint64 excludeId = 0);
+    // The same for the goods, warehouse and date of the row `rowId`; nothing when it is missing.
+    int recalcFromRow(qint64 rowId, bool excludeRow);
+
+private:
+    PreparedSql m_row, m_prior, m_goodsCost, m_rows;
+    SqlDialect::RowUpdate m_update;
+};
+
+// Recomputes from the row's date on for the row's goods and warehouse. `excludeFlag` "1" leaves
+// the row itself out (it is about to be deleted or has been reversed), "0" keeps it in.
+void reCalcGoodsList(const QString& rowId, const QString& excludeFlag);

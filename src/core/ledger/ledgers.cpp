@@ -1,0 +1,142 @@
+#include "core/ledger/ledgers.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/posting.h"
+#include "core/db/preparedsql.h"
+#include "core/rounding.h"
+#include "platform/sqldialect.h"
+
+namespace {
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+bool hasRowId(const QString& rowId) { return !rowId.isEmpty() && rowId != QLatin1String("0"); }
+
+// One running-balance ledger: which rows count, how a row moves the balance, where it is kept.
+struct LedgerShape {
+    QString table, date, balance;
+    QString filter;  // the partner or account condition, its values bound first
+    QString delta;   // what a row adds to the balance
+};
+
+double balanceBefore(const LedgerShape& s, const QVariantList& key, const QString& date)
+{
+    QVariantList params = key;
+    params << date;
+    return num(getSqlVariant(QStringLiteral("select %1 from %2 where %3 and %4<? order by %4 desc, id desc limit 1")
+                                 .arg(s.balance, s.table, s.filter, s.date),
+                             params));
+}
+
+// Rewrites the running balance from the date on; returns the balance after the last row.
+// One statement: the running sum is taken in the database and only rows whose stored balance
+// differs are written, so a back-dated row over a year of journal reads nothing back. The sum
+// runs over whole millionths, so it equals rounding to the stored six decimals after every row
+// and stays exact in SQLite's floating point as well.
+double recalcLedger(const LedgerShape& s, const QVariantList& key, const QString& date)
+{
+    const double before = balanceBefore(s, key, date);
+    QVariantList params{before};
+    params << key << date;
+    execSql(QStringLiteral("update %1 set %2=v.bal from (select id, (round(cast(? as numeric)*1000000) + sum(round((%3)*1000000)) "
+                           "over (order by %4, id rows between unbounded preceding and current row))/1000000.0 as bal "
+                           "from %1 where %5 and %4>=?) v where %1.id=v.id and (%1.%2 is null or %1.%2<>v.bal)")
+                .arg(s.table, s.balance, s.delta, s.date, s.filter),
+            params);
+    QVariantList last = key;
+    last << date;
+    const QVariant after = getSqlVariant(QStringLiteral("select %1 from %2 where %3 and %4>=? order by %4 desc, id desc limit 1")
+                                             .arg(s.balance, s.table, s.filter, s.date),
+                                         last);
+    return after.isNull() ? before : roundStored(after.toDouble());
+}
+
+LedgerShape ysyfk()
+{
+    return {QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), QStringLiteral("k_ljje"), QStringLiteral("k_type=? and k_ghskh=?"),
+            QStringLiteral("coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0)")};
+}
+
+LedgerShape fpdjb()
+{
+    return {QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_rq"), QStringLiteral("fp_ljje"),
+            QStringLiteral("fp_check<>0 and fp_type=? and fp_ghskh=?"),
+            QStringLiteral("coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0)")};
+}
+
+LedgerShape xjyh()
+{
+    return {QStringLiteral("jxc_xjyh"), QStringLiteral("xj_rq"), QStringLiteral("xj_ljje"), QStringLiteral("xj_chk='1' and xj_kmmc=?"),
+            QStringLiteral("coalesce(xj_je,0)")};
+}
+
+double balanceOnOrBefore(const LedgerShape& s, const QVariantList& key, const QString& rowId, const QString& date)
+{
+    QVariantList params = key;
+    params << date;
+    QString idCondition;
+    if (hasRowId(rowId)) {
+        idCondition = QStringLiteral(" and id<?");
+        params << rowId.toLongLong();
+    }
+    return num(getSqlVariant(QStringLiteral("select %1 from %2 where %3 and %4<=?%5 order by %4 desc, id desc limit 1")
+                                 .arg(s.balance, s.table, s.filter, s.date, idCondition),
+                             params));
+}
+
+}  // namespace
+
+double getYsyfkJe(const QString& partner, const QString& type, const QString& rowId, const QString& date)
+{
+    return balanceOnOrBefore(ysyfk(), {type, partner}, rowId, date);
+}
+
+double getYsyfkLastJe(const QString& partner, const QString& type)
+{
+    const QVariant v = getSqlVariant(
+        QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? order by k_rq desc, id desc limit 1"), {type, partner});
+    return roundHalfAway(num(v), 2);
+}
+
+void reCalcYsyfk(const QString& partner, const QString& type, const QString& date)
+{
+    runInTransaction([&] {
+        lockPostings();
+        const double last = recalcLedger(ysyfk(), {type, partner}, date);
+        if (type == QLatin1String("kh"))
+            execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {last, partner});
+        else if (type == QLatin1String("ghs"))
+            execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?"), {last, partner});
+    });
+}
+
+double getFpJe(const QString& partner, const QString& type, const QString& rowId, const QString& date)
+{
+    return balanceOnOrBefore(fpdjb(), {type, partner}, rowId, date);
+}
+
+void reCalcFp(const QString& partner, const QString& type, const QString& date)
+{
+    runInTransaction([&] {
+        lockPostings();
+        recalcLedger(fpdjb(), {type, partner}, date);
+    });
+}
+
+double getXjyhJe(const QString& account)
+{
+    return num(getSqlVariant(
+        QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? order by xj_rq desc, id desc limit 1"), {account}));
+}
+
+void reCalcXjyh(const QString& account, const QString& date)
+{
+    runInTransaction([&] {
+        lockPostings();
+        recalcLedger(xjyh(), {account}, date);
+    });
+}

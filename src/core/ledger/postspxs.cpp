@@ -1,0 +1,261 @@
+#include "core/ledger/postspxs.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/doc/approval.h"
+#include "core/comm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
+#include "core/ledger/goodslist.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/posting.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/ledger/tkc.h"
+#include "core/ledger/yhsp.h"
+
+namespace {
+
+const DocShape kSale = spxsKind().shape();
+
+const DocShape kReturn = xsthKind().shape();
+
+// Lines imported from Excel carry no unit factor: their prices are per base unit as they stand.
+// The factor is made a decimal, so SQLite does not divide whole numbers as integers.
+const QString kFactor = QStringLiteral("(case when coalesce(b.g_zhxs,0)=0 then 1.0 else b.g_zhxs*1.0 end)");
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+void refuseMissingGoods(const DocShape& s, const QString& lines, const QString& djh)
+{
+    const QString gSn = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
+                                                   "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
+                                        .arg(lines),
+                                    {djh});
+    if (!gSn.isEmpty())
+        throw PostingError(s.docName + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + gSn
+                           + QStringLiteral("）已不存在，不能记账！"));
+}
+
+void insertSaleLedgerRows(const QString& djh)
+{
+    execSql(QStringLiteral(
+                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_sysl,"
+                "gl_zje,gl_je,gl_tax,gl_taxdj,gl_taxje,gl_dzl,gl_lr,gl_dqkc,gl_lsj,gl_cbj,gl_zcb,u_name,a_name,ck_sn,ck_name,"
+                "ghs_sn,ghs_name,t_yxq,t_ph,t_mjph,t_scrq,gl_fdmc,gl_kc,gl_kczje,gl_sqsl,gl_sqje,gl_pjjj,gl_checker,gl_chkrq,"
+                "gl_note,id2,gl_djh2) "
+                "select 'xs',b.gl_djh,c.ls_xsrq,b.g_sn,coalesce(d.g_name,'')||coalesce(b.t_zp,''),d.g_jm,d.dw_name,d.gg_name,d.color_name,"
+                "round(b.ls_dj/%1,6),b.ls_zsl,b.ls_sl,b.ls_zje,b.ls_je,b.ls_tax,round(b.ls_taxdj/%1,6),b.ls_taxje,b.ls_dzl,"
+                "coalesce(b.ls_je,0)-coalesce(b.ls_zcb,0),0,round(b.ls_lsj/%1,6),round(b.ls_cbj/%1,6),b.ls_zcb,e.u_name,b.a_name,"
+                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.ls_note,b.id,"
+                "c.gl_djh2 "
+                "from jxc_lsxssp b,jxc_lsxsd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_khxx g where b.gl_djh=c.gl_djh and "
+                "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? order by b.id")
+                .arg(kFactor),
+            {adminName, today(), djh});
+}
+
+void insertReturnLedgerRows(const QString& djh)
+{
+    execSql(QStringLiteral(
+                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_sysl,"
+                "gl_zje,gl_je,gl_tax,gl_taxdj,gl_taxje,gl_dzl,gl_lr,gl_dqkc,gl_lsj,gl_cbj,gl_zcb,u_name,a_name,ck_sn,ck_name,"
+                "ghs_sn,ghs_name,t_yxq,t_ph,t_mjph,t_scrq,gl_fdmc,gl_kc,gl_kczje,gl_sqsl,gl_sqje,gl_pjjj,gl_checker,gl_chkrq,"
+                "gl_note,gl_djh2) "
+                "select 'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
+                "round(b.th_dj/%1,6),-b.th_zsl,b.th_sl,-b.th_zje,-b.th_je,b.th_tax,round(b.th_taxdj/%1,6),-b.th_taxje,b.th_dzl,"
+                "coalesce(b.th_zcb,0)-coalesce(b.th_je,0),0,round(b.th_lsj/%1,6),round(b.th_cbj/%1,6),b.th_zcb,e.u_name,b.a_name,"
+                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.th_note,b.gl_djh2 "
+                "from jxc_xsthsp b,jxc_xsthd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_khxx g where b.gl_djh=c.gl_djh and "
+                "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? order by b.id")
+                .arg(kFactor),
+            {adminName, today(), djh});
+}
+
+// A ledger row of real goods as the stock steps need it.
+struct StockRow {
+    QString gSn;
+    double sl, shipped, cbj;
+    BatchKey batch;
+};
+
+std::vector<StockRow> stockRows(const QString& sql, const QString& djh, const QString& ckSn)
+{
+    std::vector<StockRow> rows;
+    QSqlQuery& q = openSelect(sql, {djh});
+    while (q.next()) {
+        const QString gSn = q.value(0).toString();
+        const double sl = num(q.value(1));
+        rows.push_back({gSn, sl, q.value(3).toInt() != 0 ? sl : 0.0, num(q.value(2)),
+                        {gSn, ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
+    }
+    q.finish();
+    return rows;
+}
+
+// The stock steps of every row, the ledger of each goods recomputed once at its last row: all
+// rows share the date, so that pass gives what recomputing after every row would.
+void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h)
+{
+    QHash<QString, size_t> lastLine;
+    for (size_t i = 0; i < rows.size(); ++i)
+        lastLine.insert(rows[i].gSn, i);
+
+    GoodsListRecalc recalc;
+    SaleStock stock;
+    BatchStock batches;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const StockRow& r = rows[i];
+        stock.sell(r.gSn, h.ckSn, r.sl, r.shipped, r.cbj);
+        stock.saleGoods(r.gSn, r.shipped);
+        if (lastLine.value(r.gSn) == i)
+            recalc.recalc(r.gSn, h.ckSn, h.date);
+        // A return (negative quantity) puts its goods back into the batch.
+        if (r.shipped != 0)
+            batches.sub(r.batch, r.shipped);
+    }
+}
+
+void runSql(QSqlDatabase db, const QString& sql, const QVariantList& params, int* affected)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text().trimmed(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
+    }
+    if (affected)
+        *affected = q.numRowsAffected();
+}
+
+}  // namespace
+
+void postSpxs(const QString& djh)
+{
+    runInTransaction([&] {
+        lockPostings();
+        const PostingHeader h = readPostingHeader(kSale, djh);
+        refuseMissingGoods(kSale, QStringLiteral("jxc_lsxssp"), djh);
+
+        postCashJournal(h, QStringLiteral("商品销售"), h.sfje, QStringLiteral("销售单"));
+        // Settled at the amount received, the receivable is what was received: the balance does not move.
+        const double receivable = h.settledAtPaid ? h.sfje : h.yfje;
+        postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
+        postInvoice(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
+
+        execSql(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=?"), {djh});
+        insertSaleLedgerRows(djh);
+
+        // A line not yet shipped (ls_cksl 0) waits for its outbound document; any other value
+        // ships the whole base quantity.
+        const std::vector<StockRow> rows = stockRows(
+            QStringLiteral("select a.g_sn, a.gl_sl, a.gl_cbj, case when c.ls_cksl=0 then 0 else 1 end, a.t_yxq, a.t_ph, a.t_mjph, "
+                           "a.t_scrq from jxc_goodslist a, jxc_lsxssp c where a.g_sn<>'00000000' and a.gl_djh=? and "
+                           "a.gl_flag='xs' and c.id=a.id2 order by a.id"),
+            djh, h.ckSn);
+        moveStock(rows, h);
+
+        writeLog(QStringLiteral("审核销售单") + djh + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
+        postMonthRows(h.ckSn, h.date);
+    });
+}
+
+void postXsth(const QString& djh)
+{
+    runInTransaction([&] {
+        lockPostings();
+        const PostingHeader h = readPostingHeader(kReturn, djh);
+        refuseMissingGoods(kReturn, QStringLiteral("jxc_xsthsp"), djh);
+
+        postCashJournal(h, QStringLiteral("顾客退货"), h.sfje);
+        postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XT"), QStringLiteral("顾客退货单"), h.yfje, h.sfje);
+        postInvoice(h, QStringLiteral("kh"), QStringLiteral("XT"), QStringLiteral("顾客退货单"), h.yfje, h.sfje);
+
+        insertReturnLedgerRows(djh);
+        // Everything returned comes back physically; the discount line has its ledger row only.
+        const std::vector<StockRow> rows = stockRows(
+            QStringLiteral("select g_sn, gl_sl, gl_cbj, 1, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist where g_sn<>'00000000' "
+                           "and gl_djh=? and gl_flag='xt' order by id"),
+            djh, h.ckSn);
+        moveStock(rows, h);
+
+        writeLog(QStringLiteral("增加销售退货单") + djh + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
+        postMonthRows(h.ckSn, h.date);
+    });
+}
+
+int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date, const SpxsApproval* confirmed)
+{
+    QString sql;
+    QVariantList params{checker, date};
+    if (confirmed) {
+        sql = QStringLiteral("update jxc_lsxsd set ls_status=1, ls_checker=?, ls_chkrq=?, ls_jsfs=?, ls_sfje=?, ls_kmmc=?, ls_note=?, "
+                             "ls_yhje=");
+        params << confirmed->jsfs << confirmed->sfje << sqlStr(confirmed->kmmc)
+               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+        if (confirmed->jsfs == 0) {
+            sql += QStringLiteral("coalesce(ls_yfje,0)-?");
+            params << confirmed->sfje;
+        } else {
+            sql += QStringLiteral("0");
+        }
+    } else {
+        sql = QStringLiteral("update jxc_lsxsd set ls_status=1, ls_checker=?, ls_chkrq=?, "
+                             "ls_yhje=case when ls_jsfs=0 then coalesce(ls_yfje,0)-coalesce(ls_sfje,0) else ls_yhje end");
+    }
+    sql += QStringLiteral(" where gl_djh=? and coalesce(ls_status,0)=0");
+    params << djh;
+    int changed = 0;
+    runSql(db, sql, params, &changed);
+    return changed;
+}
+
+void postApprovedSpxs(const QString& djh)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select ls_jsfs, ls_yfje, ls_sfje from jxc_lsxsd where gl_djh=?"), {djh});
+    q.next();
+    const bool settledAtReceived = !q.value(0).isNull() && q.value(0).toInt() == 0;
+    const double receivable = num(q.value(1)), received = num(q.value(2));
+    q.finish();
+    if (settledAtReceived && !sameAmount(received, receivable))
+        setXsYhsp(djh, received, receivable);
+    postSpxs(djh);
+}
+
+DocResult approveSpxs(const QString& djh, const SpxsApproval* confirmed)
+{
+    return approveInTransaction(spxsKind(), djh, {.confirmed = confirmed, .skipBarrier = true, .answeredAll = true});
+}
+
+int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date, const XsthApproval* confirmed)
+{
+    QString sql = QStringLiteral("update jxc_xsthd set th_status=1, th_checker=?, th_chkrq=?");
+    QVariantList params{checker, date};
+    if (confirmed) {
+        sql += QStringLiteral(", th_sfje=?, th_kmmc=?, th_note=?");
+        params << -confirmed->refund << sqlStr(confirmed->kmmc)
+               << fitText(filterStr2(confirmed->note.trimmed()), kDocNoteWidth);
+    }
+    sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
+    params << djh;
+    int changed = 0;
+    runSql(db, sql, params, &changed);
+    return changed;
+}
+
+DocResult approveXsth(const QString& djh, const XsthApproval* confirmed)
+{
+    const DocApproval a = confirmed ? DocApproval{1, confirmed->refund, confirmed->kmmc, confirmed->note} : DocApproval{};
+    return approveInTransaction(xsthKind(), djh, {.confirmed = confirmed ? &a : nullptr, .skipBarrier = true, .answeredAll = true});
+}

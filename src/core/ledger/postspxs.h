@@ -1,0 +1,52 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+#include "core/ledger/postcgjh.h"
+
+// Posting and approval of sales (header jxc_lsxsd, lines jxc_lsxssp) and customer returns
+// (header jxc_xsthd, lines jxc_xsthsp). The back office's sales windows and the till book
+// through the same routines.
+
+// Books an approved sale: the cash journal row of what was received (also 0), the customer's
+// receivable, the invoice register (csKp), the freight and packing this company pays, one "xs"
+// stock-ledger row per line with cost of goods sold and profit, and per line of real goods the
+// stock: book stock and sold quantity always, physical stock, goods total and batch only when
+// the line is shipped (ls_cksl 0 ships nothing, any other value the whole base quantity); the
+// average cost is never changed. Then the log and the month rows. One transaction, joining the
+// caller's (the till's payment); throws PostingError naming what is missing (the sale, its
+// customer, staff member, warehouse or a line's goods) and DbError when a statement fails.
+void postSpxs(const QString& djh);
+
+// Books an approved customer return the same way with the signs turned: everything comes back
+// physically, whatever was shipped for the sale; the receivable and the journal row take the
+// stored (negative) amounts whatever the settlement; no freight.
+void postXsth(const QString& djh);
+
+// What the sale approval dialog lets the approver confirm or correct.
+using SpxsApproval = DocApproval;
+
+// The posting of an approval: balances a received amount that differs from the receivable on the
+// lines when settled at the amount received (setXsYhsp), then postSpxs.
+void postApprovedSpxs(const QString& djh);
+
+// Approves and posts the sale through the approval frame (approval.h) without its barrier or
+// questions: marked approved (status 1, approver adminName, today; the discount ls_yhje when
+// settled at the amount received) only while still pending. Without `confirmed` the stored values
+// are used. AlreadyDone, changing nothing, when another workstation approved it first.
+DocResult approveSpxs(const QString& djh, const SpxsApproval* confirmed = nullptr);
+// The marking step on the given connection; returns 1, or 0 when the sale is no longer pending.
+int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date,
+                     const SpxsApproval* confirmed = nullptr);
+
+// What the return approval dialog lets the approver confirm or correct. The remainder always stays
+// receivable.
+struct XsthApproval {
+    double refund = 0;  // amount paid back, as typed (positive); stored negative
+    QString kmmc;
+    QString note;
+};
+
+DocResult approveXsth(const QString& djh, const XsthApproval* confirmed = nullptr);
+int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date,
+                     const XsthApproval* confirmed = nullptr);

@@ -1,0 +1,374 @@
+#include "core/ledger/poststock.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStringList>
+#include <vector>
+
+#include "core/doc/approval.h"
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
+#include "core/db/preparedsql.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/ledger/tkc.h"
+
+namespace {
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// One ledger row of the document as the stock steps need it.
+struct LedgerRow {
+    QString gSn;
+    QString ckSn;
+    double sl = 0, je = 0, dj = 0;
+    BatchKey batch;
+};
+
+std::vector<LedgerRow> ledgerRows(const StockPostingKind& k, const QString& djh)
+{
+    std::vector<LedgerRow> rows;
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ck_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
+                                             "where gl_djh=? and gl_flag=? order by id"),
+                              {djh, k.flag});
+    while (q.next()) {
+        LedgerRow r;
+        r.gSn = q.value(0).toString();
+        r.ckSn = q.value(1).toString();
+        r.sl = num(q.value(2));
+        r.je = num(q.value(3));
+        r.dj = num(q.value(4));
+        r.batch = {r.gSn, r.ckSn, q.value(5).toString(), q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
+        rows.push_back(r);
+    }
+    q.finish();
+    return rows;
+}
+
+QString headerValue(const StockPostingKind& k, const QString& column, const QString& djh)
+{
+    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, k.doc->header), {djh});
+}
+
+StockPostingKind::LedgerSql ledgerSql(const StockPostingKind& k)
+{
+    StockPostingKind::LedgerSql l = k.ledger;
+    const auto orDefault = [](QString& v, const QString& d) {
+        if (v.isEmpty())
+            v = d;
+    };
+    // The price per base unit; a line without a base quantity keeps its own.
+    orDefault(l.price, QStringLiteral("round(case when b.%1=b.%2 or coalesce(b.%1,0)=0 or coalesce(b.%2,0)=0 then b.%3 "
+                                      "else b.%3*b.%1*1.0/b.%2 end,6)")
+                           .arg(k.sl, k.zsl, k.dj));
+    orDefault(l.quantity, QStringLiteral("coalesce(b.%1,0)").arg(k.zsl));
+    orDefault(l.amount, QStringLiteral("coalesce(b.%1,0)").arg(k.zje));
+    orDefault(l.lineQuantity, QStringLiteral("b.") + k.sl);
+    orDefault(l.averagePrice, QStringLiteral("d.g_pjjj"));
+    orDefault(l.taxPrice, QStringLiteral("b.") + k.dj);
+    orDefault(l.lineAmount, QStringLiteral("coalesce(b.%1,0)*coalesce(b.%2,0)").arg(k.dj, k.sl));
+    return l;
+}
+
+void insertLedgerRows(const StockPostingKind& k, const QString& djh)
+{
+    const StockPostingKind::LedgerSql l = ledgerSql(k);
+    const QString id2Column = k.lineIds ? QStringLiteral(",id2") : QString();
+    const QString id2Value = k.lineIds ? QStringLiteral(",b.id2") : QString();
+    for (const StockPostingKind::Leg& leg : k.legs) {
+        const QString s = leg.sign < 0 ? QStringLiteral("-") : QString();
+        const auto signedSql = [&](const QString& v) { return s + QStringLiteral("(") + v + QStringLiteral(")"); };
+        execSql(QStringLiteral(
+                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,"
+                    "u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,t_ph,t_yxq,t_scrq,"
+                    "t_mjph,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,gl_tax,gl_taxdj,gl_taxje,gl_je,gl_lsj%1) "
+                    "select ?,b.gl_djh,c.%2,b.g_sn,d.g_name,d.g_jm,d.dw_name,%3,%4,%5,0,1,"
+                    "coalesce(e.u_name,''),b.a_name,f.ck_sn,f.ck_name,'',?,d.gg_name,d.color_name,%6,'',0,"
+                    "coalesce(b.t_ph,''),coalesce(b.t_yxq,''),coalesce(b.t_scrq,''),coalesce(b.t_mjph,''),0,%7,0,?,?,0,0,"
+                    "c.%8,0,%9,0,%10,0%11 ")
+                    .arg(id2Column, k.doc->head.date, l.price, signedSql(l.quantity), signedSql(l.amount), l.lineQuantity, l.averagePrice,
+                         k.doc->head.note, l.taxPrice)
+                    .arg(signedSql(l.lineAmount), id2Value)
+                    + QStringLiteral("from %1 b join %2 c on c.gl_djh=b.gl_djh join jxc_goods d on d.g_sn=b.g_sn "
+                                     "join jxc_ckxx f on f.ck_sn=c.%3 left join jxc_user e on e.u_sn=c.u_sn "
+                                     "where b.gl_djh=? order by b.id")
+                          .arg(k.doc->lines, k.doc->header, leg.warehouse),
+                {k.flag, leg.party, adminName, today(), djh});
+    }
+}
+
+// Goods coming into a warehouse take part in its moving average; goods leaving keep it.
+class StockMoves {
+public:
+    // `average` false: only the quantities move, and a missing stock row stays missing.
+    explicit StockMoves(bool average) : m_average(average) {}
+
+    void move(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
+    {
+        if (!m_average) {
+            m_out.exec({sl, sl, ckSn, gSn});
+            return;
+        }
+        if (sl > 0) {
+            m_receive.receive(gSn, ckSn, sl, je, dj);
+            return;
+        }
+        if (m_out.exec({sl, sl, ckSn, gSn}) == 0)
+            m_insert.exec({sl, roundStored(dj), gSn, ckSn, sl});
+    }
+
+    // The inverse of `move`: the receiving warehouse's cost loses the amount again.
+    void undo(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
+    {
+        if (!m_average) {
+            m_out.exec({-sl, -sl, ckSn, gSn});
+            return;
+        }
+        QSqlQuery& q = m_stock.run({ckSn, gSn});
+        if (!q.next()) {
+            q.finish();
+            return;
+        }
+        const double zsl = num(q.value(0)), cbj = num(q.value(1));
+        q.finish();
+        double cost = cbj;
+        if (sl > 0)
+            cost = zsl - sl > 0 ? roundHalfAway((zsl * cbj - je) / (zsl - sl), jeDigits) : dj;
+        m_back.exec({sl, sl, roundStored(cost), ckSn, gSn});
+    }
+
+private:
+    bool m_average;
+    PurchaseStock m_receive;
+    PreparedSql m_out{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+? "
+                                     "where ck_sn=? and g_sn=?")};
+    PreparedSql m_insert{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
+    PreparedSql m_stock{QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?")};
+    PreparedSql m_back{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-?, kc_cbj=? "
+                                      "where ck_sn=? and g_sn=?")};
+};
+
+// Each goods in each warehouse once: rows of one document share its date, so one pass from that
+// date gives what a pass after every row would.
+void recalcTouched(const std::vector<LedgerRow>& rows, const QString& date)
+{
+    GoodsListRecalc recalc;
+    QSet<QString> done;
+    for (const LedgerRow& r : rows) {
+        const QString key = r.gSn + QChar(0x1f) + r.ckSn;
+        if (done.contains(key))
+            continue;
+        done.insert(key);
+        recalc.recalc(r.gSn, r.ckSn, date);
+    }
+}
+
+// The stock rows, goods totals and month rows by the ledger rows; `sign` -1 takes them back.
+void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, const QString& month, int sign)
+{
+    StockMoves stock(k.movesAverage);
+    PreparedSql goodsTotal(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"));
+    if (sign > 0) {
+        for (const LedgerRow& r : rows)
+            stock.move(r.gSn, r.ckSn, r.sl, r.je, r.dj);
+    } else {
+        // Last in, first out: each step undoes the average the step after it was computed from.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            stock.undo(it->gSn, it->ckSn, it->sl, it->je, it->dj);
+    }
+    // One update per warehouse's month row and per goods: the rows of one document share a month.
+    QMap<QString, std::pair<double, double>> byWarehouse;
+    QMap<QString, double> byGoods;
+    for (const LedgerRow& r : rows) {
+        auto& m = byWarehouse[r.ckSn];
+        m.first += r.sl;
+        m.second += r.je;
+        byGoods[r.gSn] += r.sl;
+    }
+    PreparedSql monthRow(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
+                                        "where js_rq=? and ck_sn=?"));
+    for (auto it = byWarehouse.cbegin(); it != byWarehouse.cend(); ++it)
+        monthRow.exec({sign * it->first, sign * it->second, month, it.key()});
+    if (k.movesGoodsTotal)
+        for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it)
+            if (it.value() != 0)
+                goodsTotal.exec({sign * it.value(), it.key()});
+}
+
+// The value of the document's rows together: a loss is an expense, a gain an income, nothing at zero.
+void bookValue(const StockPostingKind& k, const QString& djh, const QString& date, const std::vector<LedgerRow>& rows)
+{
+    double total = 0;
+    for (const LedgerRow& r : rows)
+        total += r.je;
+    total = roundStored(total);
+    if (total == 0)
+        return;
+    const QString kind = total < 0 ? QStringLiteral("费用") : QStringLiteral("收入");
+    execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,fy_flag,de_sn,fy_kmmc,fy_chk) "
+                           "values (?,?,?,?,?,?,?,?,?,'100001',?,'1')"),
+            {djh, date, kind, total, headerValue(k, QStringLiteral("u_sn"), djh), k.valueWord + djh + QStringLiteral("成本差额"),
+             sqlStr(adminName), kind, total < 0 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("现金")});
+}
+
+// The batches a reversal takes goods back out of: the legs that brought them in. Empty when
+// every batch holds its lines, else the question or refusal of checkTkcsl.
+QString reversalShortage(const StockPostingKind& k, const QString& djh)
+{
+    if (k.tkcKind.isEmpty())
+        return {};
+    for (const StockPostingKind::Leg& leg : k.legs)
+        if (leg.sign > 0)
+            if (const QString text = checkTkcsl(djh, headerValue(k, leg.warehouse, djh), k.tkcKind); !text.isEmpty())
+                return text;
+    return {};
+}
+
+}  // namespace
+
+const StockPostingKind& transferPosting()
+{
+    static const StockPostingKind kind = [] {
+        StockPostingKind k;
+        k.doc = &transferKind();
+        k.flag = QStringLiteral("db");
+        k.tkcKind = QStringLiteral("DB");
+        k.legs = {{QStringLiteral("ck_in"), 1, QStringLiteral("调拨入库")}, {QStringLiteral("ck_out"), -1, QStringLiteral("调拨出库")}};
+        k.sl = QStringLiteral("db_sl");
+        k.zsl = QStringLiteral("db_zsl");
+        k.dj = QStringLiteral("db_dj");
+        k.zje = QStringLiteral("db_zje");
+        k.approvedLog = QStringLiteral("增加已审核库存调拨单%1，共%2种商品");
+        k.reversedLog = QStringLiteral("取消审核库存调拨单");
+        return k;
+    }();
+    return kind;
+}
+
+const StockPostingKind& stocktakePosting()
+{
+    static const StockPostingKind kind = [] {
+        StockPostingKind k;
+        k.doc = &stocktakeKind();
+        k.flag = QStringLiteral("pd");
+        k.legs = {{QStringLiteral("ck_sn"), 1, QStringLiteral("库存盘点")}};
+        k.sl = QStringLiteral("pd_sl");
+        k.ledger.price = QStringLiteral("b.pd_dj");
+        k.ledger.quantity = QStringLiteral("coalesce(b.pd_sl,0)-coalesce(b.kc_sl,0)");
+        k.ledger.amount = QStringLiteral("coalesce(b.pd_zje,0)");
+        k.ledger.averagePrice = QStringLiteral("b.pd_dj");
+        k.ledger.taxPrice = QStringLiteral("b.pd_dj");
+        k.ledger.lineAmount = k.ledger.amount;
+        k.lineIds = true;
+        k.movesAverage = false;
+        k.movesGoodsTotal = true;
+        k.valueWord = QStringLiteral("商品盘点单");
+        k.approvedLog = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
+        k.reversedLog = QStringLiteral("取消审核库存盘点单：");
+        return k;
+    }();
+    return kind;
+}
+
+QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
+{
+    const QString gSn = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
+                                                   "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
+                                        .arg(k.doc->lines),
+                                    {djh});
+    if (!gSn.isEmpty())
+        return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + gSn
+               + QStringLiteral("）已不存在，不能审核！");
+    QStringList missing;
+    for (const StockPostingKind::Leg& leg : k.legs) {
+        const QString ck = headerValue(k, leg.warehouse, djh);
+        if (!getSqlVariant(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {ck}).isValid())
+            missing << QStringLiteral("仓库（编号：") + ck + QStringLiteral("）");
+    }
+    if (!missing.isEmpty())
+        return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”的") + missing.join(QStringLiteral("、"))
+               + QStringLiteral("已不存在，不能审核！");
+    return {};
+}
+
+StockNotice stockPostingNotice(const StockPostingKind& k, const QString& djh)
+{
+    if (const QString refusal = stockPostingRefusal(k, djh); !refusal.isEmpty())
+        return {refusal, false};
+    // Kinds without a batch test (no tkcKind) may count or book stock that is not there.
+    if (k.tkcKind.isEmpty())
+        return {};
+    return {checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind), isTrue(csKc)};
+}
+
+void postStockDoc(const StockPostingKind& k, const QString& djh)
+{
+    if (k.lineIds)
+        execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.doc->lines), {djh});
+    const QString date = headerValue(k, k.doc->head.date, djh);
+    insertLedgerRows(k, djh);
+    const std::vector<LedgerRow> rows = ledgerRows(k, djh);
+
+    const QString month = date.left(7);
+    initKcjs(month);
+    moveStock(k, rows, month, 1);
+    BatchStock batches;
+    for (const LedgerRow& r : rows)
+        batches.add(r.batch, r.sl);
+    recalcTouched(rows, date);
+    if (!k.valueWord.isEmpty())
+        bookValue(k, djh, date, rows);
+    const int legs = k.legs.isEmpty() ? 1 : int(k.legs.size());
+    writeLog(k.approvedLog.arg(djh).arg(int(rows.size()) / legs));
+}
+
+StockNotice stockReversalNotice(const StockPostingKind& k, const QString& djh) { return {reversalShortage(k, djh), isTrue(csKc)}; }
+
+void reverseStockPosting(const StockPostingKind& k, const QString& djh)
+{
+    writeLog(k.reversedLog + djh);
+    const QString date = headerValue(k, k.doc->head.date, djh);
+    const QString month = date.left(7);
+    const std::vector<LedgerRow> rows = ledgerRows(k, djh);
+
+    moveStock(k, rows, month, -1);
+    BatchStock batches;
+    for (const LedgerRow& r : rows)
+        batches.sub(r.batch, r.sl);
+    // The rows go before the recomputation, so later rows count none of them.
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and gl_flag=?"), {djh, k.flag});
+    recalcTouched(rows, date);
+    if (!k.valueWord.isEmpty())
+        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or fy_note like ?"),
+                {djh, QStringLiteral("%") + djh + QStringLiteral("%")});
+}
+
+DocOutcome approveStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& askStock)
+{
+    return answering([&](const ApprovalRequest& r) { return approveDocument(*k.doc, djh, r); }, {.skipBarrier = true}, askStock);
+}
+
+DocOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& askStock)
+{
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(*k.doc, djh, r); },
+                     {.answered = {reversalQuestion(djh)}, .skipBarrier = true}, askStock);
+}
+
+DocOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                             const std::function<bool(const QString&)>& askStock)
+{
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(*k.doc, djh, r); }, {},
+                     [&](const QString& question) {
+                         const auto& answer = question == reversalQuestion(djh) ? confirm : askStock;
+                         return answer && answer(question);
+                     });
+}

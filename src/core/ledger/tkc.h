@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+
+#include "core/db/preparedsql.h"
+
+// Batch stock (tkc) jxc_tkc: one row per goods, warehouse, batch number, expiry month, production date
+// and sterilisation batch. Goods kept without a batch number share one pool per warehouse (all
+// rows with t_ph = '', expiry "0000-00"). Rows are never deleted here; a batch may go to zero or
+// below. Callers reverse a movement with a negative quantity.
+
+// The identity of a batch as documents carry it.
+struct BatchKey {
+    QString gSn, ckSn;
+    QString yxq;   // expiry "yyyy-MM"
+    QString ph;    // batch number, '' for goods without batch
+    QString mjph;  // sterilisation batch
+    QString scrq;  // production date
+};
+
+// The batch movements with their statements prepared once, for postings of many lines.
+class BatchStock {
+public:
+    BatchStock();
+    // Adds the quantity to the batch row, creating it dated today when missing.
+    void add(BatchKey key, double quantity);
+    // Takes the quantity from the batch row; a missing row is created with the negated quantity
+    // and dated with the production date.
+    void sub(BatchKey key, double quantity);
+
+private:
+    void move(BatchKey key, double quantity, bool taking);
+    PreparedSql m_findBatch, m_findPool, m_updateBatch, m_updatePool, m_insert;
+};
+
+// A zero quantity changes nothing and creates no row.
+void addTkc(const QString& gSn, const QString& ckSn, double quantity, const QString& yxq, const QString& ph,
+            const QString& mjph, const QString& scrq);
+void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QString& yxq, const QString& ph,
+            const QString& mjph, const QString& scrq);
+
+// Before a document leaves stock: '' when every batch of document `djh` has enough in warehouse
+// `ckSn`, else the question (negative stock allowed by csKc) or the refusal to show. Types: "CJ",
+// "CT", "XS", "XT", "DB", "BH", "XH"; any other type gives ''.
+QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djType);
+
+// A stock test before saving or approving: the text to ask (negative stock allowed by csKc) or to
+// refuse with; empty when the stock suffices.
+struct StockNotice {
+    QString text;
+    bool question = false;
+};
+
+// Stock of the batch with that number and expiry in the warehouse; 0 when there is none.
+double getTkcsl(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);

@@ -1,0 +1,165 @@
+#include "core/ledger/unpostpurchase.h"
+
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
+#include "core/db/preparedsql.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "core/ledger/tkc.h"
+
+namespace {
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+bool isReceipt(const QString& djh) { return djh.startsWith(cgjhKind().prefix); }
+
+// The header of the document as the reversal needs it.
+struct DocHeader {
+    QString date, ckSn, ghsSn;
+};
+
+DocHeader readHeader(const QString& djh)
+{
+    const DocKind& kind = isReceipt(djh) ? cgjhKind() : cgthKind();
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, %3 from %4 where %5=?")
+                                  .arg(kind.head.date, kind.head.warehouse, kind.head.partner, kind.header, kind.number),
+                              {djh});
+    DocHeader h;
+    if (q.next()) {
+        h.date = sqlStr(q.value(0).toString());
+        h.ckSn = sqlStr(q.value(1).toString());
+        h.ghsSn = sqlStr(q.value(2).toString());
+    }
+    q.finish();
+    return h;
+}
+
+void reverseStock(const QString& djh, const DocHeader& h)
+{
+    struct Row {
+        QString gSn;
+        double sl, je, dj;
+        BatchKey batch;
+    };
+    std::vector<Row> rows;
+    QSqlQuery& q = openSelect(QStringLiteral("select g_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
+                                             "where g_sn<>'00000000' and gl_djh=? order by id"),
+                              {djh});
+    while (q.next()) {
+        const QString gSn = q.value(0).toString();
+        rows.push_back({gSn, num(q.value(1)), num(q.value(2)), num(q.value(3)),
+                        {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
+    }
+    q.finish();
+
+    PreparedSql stock(QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"));
+    PreparedSql updateStock(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-?, kc_cbj=? "
+                                           "where ck_sn=? and g_sn=?"));
+    PreparedSql average(QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?"));
+    // A receipt line had raised the purchase count by one, a return line lowered it.
+    PreparedSql updateGoods(isReceipt(djh)
+                                ? QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? "
+                                                 "where g_sn=?")
+                                : QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1, g_pjjj=? "
+                                                 "where g_sn=?"));
+    BatchStock batches;
+    QSet<QString> goods;
+    for (const Row& r : rows) {
+        QSqlQuery& s = stock.run({h.ckSn, r.gSn});
+        if (s.next()) {
+            const double zsl = num(s.value(0)), cbj = num(s.value(1));
+            s.finish();
+            // Nothing left in the warehouse: the cost falls back to the row's own price.
+            const double cost = zsl - r.sl > 0 ? roundHalfAway((zsl * cbj - r.je) / (zsl - r.sl), jeDigits) : r.dj;
+            updateStock.exec({r.sl, r.sl, roundStored(cost), h.ckSn, r.gSn});
+        } else {
+            s.finish();
+        }
+        QSqlQuery& a = average.run({r.gSn});
+        double value = 0, quantity = 0;
+        if (a.next()) {
+            value = num(a.value(0));
+            quantity = num(a.value(1));
+        }
+        a.finish();
+        const double goodsCost = quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : r.dj;
+        updateGoods.exec({r.sl, roundStored(goodsCost), r.gSn});
+        batches.sub(r.batch, r.sl);
+        goods.insert(r.gSn);
+    }
+
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
+    // All rows share the document's date and warehouse: one pass per goods from that date gives
+    // what a pass after each removed row would.
+    GoodsListRecalc recalc;
+    for (const QString& gSn : goods)
+        recalc.recalc(gSn, h.ckSn, h.date);
+}
+
+// The cash journal: the document's own rows and the rows of the payments made against it, which
+// may sit on other accounts. Each account touched is recomputed from its earliest removed row.
+void reverseCash(const QString& djh, const DocHeader& h)
+{
+    const QString ownRows = QStringLiteral("gl_djh=?");
+    // A payment against the document carries its voucher number and the note the payment dialog
+    // writes; a row that merely mentions the number elsewhere in its note is not one.
+    const QString paymentRows = QStringLiteral("(xj_note like ? and gl_djh in (select gl_djh from jxc_ysyfk_dj where gl_djh2=?))");
+    const QString where = ownRows + QStringLiteral(" or ") + paymentRows;
+    const QVariantList params{djh, QStringLiteral("单据【") + djh + QStringLiteral("】付款%"), djh};
+
+    QMap<QString, QString> accounts;  // account -> earliest date removed
+    QSqlQuery& q = openSelect(QStringLiteral("select xj_kmmc, min(xj_rq) from jxc_xjyh where ") + where
+                                  + QStringLiteral(" group by xj_kmmc"),
+                              params);
+    while (q.next())
+        accounts.insert(sqlStr(q.value(0).toString()), sqlStr(q.value(1).toString()));
+    q.finish();
+    execSql(QStringLiteral("delete from jxc_xjyh where ") + where, params);
+    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
+        QString from = it.value();
+        if (from.isEmpty() || (!h.date.isEmpty() && h.date < from))
+            from = h.date;
+        reCalcXjyh(it.key(), from);
+    }
+}
+
+void reversePayables(const QString& djh, const DocHeader& h)
+{
+    QString from = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
+    if (from.isEmpty() || h.date < from)
+        from = h.date;
+    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
+    reCalcYsyfk(h.ghsSn, QStringLiteral("ghs"), from);
+}
+
+void reverse(const QString& djh, const DocHeader& h)
+{
+    reverseStock(djh, h);
+    if (isReceipt(djh))
+        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {djh});
+    reverseCash(djh, h);
+    reversePayables(djh, h);
+    execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {djh, djh});
+    execSql(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {djh});
+    // Later invoice balances counted the removed row.
+    reCalcFp(h.ghsSn, QStringLiteral("ghs"), h.date);
+    postMonthRows(h.ckSn, h.date);
+}
+
+}  // namespace
+
+void reversePurchase(const QString& djh)
+{
+    writeLog((isReceipt(djh) ? QStringLiteral("取消审核采购进货单") : QStringLiteral("取消审核采购退货单")) + djh);
+    reverse(djh, readHeader(djh));
+}
