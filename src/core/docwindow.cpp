@@ -1519,7 +1519,7 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
     }
     comYhzh = makeCombo(box, "comYhzh");
     m_yhzhCaption = line(setup.account, comYhzh);
-    tnote = columnEdit(box, "tnote", setup.kind.header, setup.noteColumn, true);
+    tnote = columnEdit(box, "tnote", setup.kind.header, setup.kind.head.note, true);
     line(QStringLiteral("单据备注："), tnote);
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("审核通过(F5)"));

@@ -455,7 +455,6 @@ struct DocCheckSetup {
     QString jsfsTag;                          // "cg" or "xs"
     QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
     bool sourceNumber = true;                 // the "原始单号：" row
-    QString noteColumn;                       // the header's note column
     QString alreadyApproved;                  // said when another operator approved first; empty: nothing
     std::function<bool()> amountsVisible;
     // Checks before approving (stock), asking on `parent`; false stops.
