@@ -23,7 +23,10 @@ namespace {
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-bool isReceipt(const QString& djh) { return djh.startsWith(QLatin1String("CJ")); }
+// The query lists receipts and returns only: any other number is read as a return.
+const DocKind& kindOf(const QString& djh) { return djh.startsWith(cgjhKind().prefix) ? cgjhKind() : cgthKind(); }
+
+bool isReceipt(const QString& djh) { return &kindOf(djh) == &cgjhKind(); }
 
 // The header of the document as the reversal needs it.
 struct DocHeader {
@@ -32,9 +35,9 @@ struct DocHeader {
 
 DocHeader readHeader(const QString& djh)
 {
-    const QString sql = isReceipt(djh) ? QStringLiteral("select j_jhrq, ck_sn, ghs_sn from jxc_jhd where j_sn=?")
-                                       : QStringLiteral("select th_thrq, ck_sn, ghs_sn from jxc_thd where gl_djh=?");
-    QSqlQuery& q = openSelect(sql, {djh});
+    const DocKind& k = kindOf(djh);
+    QSqlQuery& q = openSelect(
+        QStringLiteral("select %1, %2, %3 from %4 where %5=?").arg(k.head.date, k.head.warehouse, k.partnerKey(), k.header, k.number), {djh});
     DocHeader h;
     if (q.next()) {
         h.date = sqlStr(q.value(0).toString());
@@ -47,18 +50,17 @@ DocHeader readHeader(const QString& djh)
 
 bool isPending(const QString& djh)
 {
-    const QString sql = isReceipt(djh) ? QStringLiteral("select j_sn from jxc_jhd where coalesce(j_status,0)=0 and j_sn=?")
-                                       : QStringLiteral("select gl_djh from jxc_thd where coalesce(th_status,0)=0 and gl_djh=?");
-    return !getSqlVariant(sql, {djh}).isNull();
+    const DocKind& k = kindOf(djh);
+    return !getSqlVariant(QStringLiteral("select %1 from %2 where coalesce(%3,0)=0 and %1=?").arg(k.number, k.header, k.status), {djh})
+                .isNull();
 }
 
 // Back to pending only while approved: of two workstations only one gets the row.
 int markPending(const QString& djh)
 {
-    return execSql(isReceipt(djh) ? QStringLiteral("update jxc_jhd set j_status=0,j_chkrq='',j_checker='',j_hkje=0 "
-                                                   "where j_sn=? and j_status=1")
-                                  : QStringLiteral("update jxc_thd set th_status=0,th_chkrq='',th_checker='',th_hkje=0 "
-                                                   "where gl_djh=? and th_status=1"),
+    const DocKind& k = kindOf(djh);
+    return execSql(QStringLiteral("update %1 set %2=0,%3='',%4='',%5=0 where %6=? and %2=1")
+                       .arg(k.header, k.status, k.checkDate, k.checker, k.head.paidSince, k.number),
                    {djh});
 }
 
