@@ -827,10 +827,11 @@ void DocWindow::fillWarehouseCombo()
     comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
 }
 
-void DocWindow::fillHandlerCombo(const QString& where)
+void DocWindow::fillHandlerCombo()
 {
     const QString remembered = comUser->currentText();
-    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), where, {});
+    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                     staffCondition(m_kind.staff), {});
     comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
 }
 

@@ -387,9 +387,8 @@ protected:
     QString warehouseSn() const;
     // The default supplier or customer in the partner box.
     void showDefaultPartner();
-    // The handler combo over the staff `where` selects ("where u_cg<>0"), keeping the name shown;
-    // the first when none was shown.
-    void fillHandlerCombo(const QString& where);
+    // The handler combo over the kind's staff, keeping the name shown; the first when none was shown.
+    void fillHandlerCombo();
     // Amount editors, freight and invoice as the parameters say; `weSetPay` ticks "我方付费".
     void applyCommonVisibility(bool amounts, bool weSetPay);
     // The printed variables of the entry tab: company, partner (prefix "ghs" or "kh" from

@@ -18,6 +18,7 @@
 #include "core/partnerside.h"
 #include "core/printvars.h"
 #include "core/sysvars.h"
+#include "core/user2.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "stock/kcpd_add.h"
@@ -240,7 +241,7 @@ void TF_Kcpd::FormActivate()
     openGridViewData(n);
     setEntryButtons(false);
     fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                     QStringLiteral("where u_kc<>0"), {});
+                     staffCondition(kind().staff), {});
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     fillWarehouseCombo();
     queryTab->resetPeriod();
