@@ -20,6 +20,7 @@
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -345,7 +346,7 @@ void TF_Spcgtj::btn_ChaKanClick()
     if (pages->currentIndex() != Detail || Q_GList10.rowCount() == 0)
         return;
     const QString djh = Q_GList10.text(statCurrentRow(cxGrid1), QStringLiteral("gl_djh"));
-    guard([&] { reprintStatDocument(djh, {QStringLiteral("CJ"), QStringLiteral("CT")}, runReport); });
+    guard([&] { reprintStatDocument(djh, {&cgjhKind(), &cgthKind()}, runReport); });
 }
 
 void TF_Spcgtj::btn_PrinClick()

@@ -24,6 +24,7 @@
 #include "core/combos.h"
 #include "core/comm.h"
 #include "core/dcomm.h"
+#include "core/dockinds.h"
 #include "core/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -969,7 +970,7 @@ void TF_Spxstj::btn_ChaKanClick()
     }
     if (djh.isEmpty())
         return;
-    guard([&] { reprintStatDocument(djh, {QStringLiteral("XS"), QStringLiteral("XT")}, runReport); });
+    guard([&] { reprintStatDocument(djh, {&spxsKind(), &xsthKind()}, runReport); });
 }
 
 void TF_Spxstj::btn_PrinClick()
