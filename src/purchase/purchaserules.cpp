@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("CJ");
-
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
