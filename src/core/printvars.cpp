@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/ledger/ledgers.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"
@@ -92,6 +93,80 @@ void setLossOrOverflow(Report& report, const QString& djh, bool loss)
     setFromRow(report, h, {{"jhDate", "rq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"}, {"dNote", "dnote"}});
 }
 
+// The described kind whose documents print with these variables ("cgjh"), if any.
+const DocKind* kindPrinting(const QString& variables)
+{
+    for (const DocKind* k : docKinds())
+        if (!k->print.variables.isEmpty() && k->print.variables == variables)
+            return k;
+    return nullptr;
+}
+
+// variable <- header column, for each pair whose column the kind has.
+void setFromHead(Report& report, const HeaderRow& row, std::initializer_list<std::pair<const char*, QString>> pairs)
+{
+    for (const auto& [variable, column] : pairs)
+        if (!column.isEmpty())
+            report.setVariable(QLatin1String(variable), row.text(column));
+}
+
+// A document made out to a supplier or customer: only its own variables remain.
+void setPartnerDocument(Report& report, const DocKind& k, const QString& djh)
+{
+    const DocColumns& c = k.head;
+    report.clearVariables();
+    setCompanyVariables(report);
+    const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from %1 a left join jxc_ckxx b on a.%2=b.ck_sn "
+                                     "left join jxc_user c on a.%3=c.u_sn where a.%4=?")
+                          .arg(k.header, c.warehouse, c.handler, k.number),
+                      {djh});
+    setFromRow(report, h, {{"ckName", "ck_name"}, {"uName", "u_name"}});
+    setFromHead(report, h, {{"jhDate", c.date}, {"Note", c.note}, {"gldjh2", c.source}, {"yunfei", c.freight}, {"baozfei", c.packing}});
+    // Returns, stored negated, print their amounts in words only.
+    if (!k.negated)
+        setFromHead(report, h, {{"checker", k.checker}, {"xxyf", c.payable}, {"xxsf", c.paid}});
+    const QString partnerSn = h.text(k.partnerKey());
+    const bool customer = k.partner == DocPartner::Customer;
+    customer ? setCustomer(report, partnerSn) : setSupplier(report, partnerSn);
+    if (customer && !k.negated) {
+        // A sale shows what the customer owed before it and owes with it.
+        const double balance = getYsyfkLastJe(partnerSn, QStringLiteral("kh"));
+        report.setVariable(QStringLiteral("khqk"), decimalText(balance));
+        report.setVariable(QStringLiteral("ljqkje"), decimalText(balance + h.number(c.payable)));
+    }
+    if (customer && k.negated) {
+        // The customer is handed the amounts as positive words; a supplier's return keeps 负.
+        report.setVariable(QStringLiteral("yf"), getDxje(decimalText(-h.number(c.payable))));
+        report.setVariable(QStringLiteral("sf"), getDxje(decimalText(-h.number(c.paid))));
+    } else {
+        report.setVariable(QStringLiteral("yf"), getDxje(h.text(c.payable)));
+        report.setVariable(QStringLiteral("sf"), getDxje(h.text(c.paid)));
+    }
+}
+
+// A transfer adds to the template's variables, its worth at the goods' preset sale prices.
+void setTransfer(Report& report, const DocKind& k, const QString& djh)
+{
+    const DocColumns& c = k.head;
+    report.setVariable(QStringLiteral("yf"), getDxje(getSqlValue(QStringLiteral("select sum(a.db_sl*b.g_sj) as zje from jxc_dbsp a,jxc_goods b "
+                                                                                "where a.g_sn=b.g_sn and a.gl_djh=?"),
+                                                                 {djh})));
+    const HeaderRow h(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from %1 a "
+                                     "left join jxc_ckxx b on a.%2=b.ck_sn left join jxc_ckxx c on a.%3=c.ck_sn "
+                                     "left join jxc_user d on a.%4=d.u_sn where a.%5=?")
+                          .arg(k.header, c.warehouse, c.warehouse2, c.handler, k.number),
+                      {djh});
+    setFromRow(report, h, {{"uName", "u_name"}, {"ckOut", "dcck"}, {"ckIn", "drck"}});
+    setFromHead(report, h, {{"jhDate", c.date}, {"Note", c.note}});
+}
+
+// A stocktake adds its date and note to the template's variables.
+void setStockDocument(Report& report, const DocKind& k, const QString& djh)
+{
+    const HeaderRow h(QStringLiteral("select * from %1 where %2=?").arg(k.header, k.number), {djh});
+    setFromHead(report, h, {{"jhDate", k.head.date}, {"Note", k.head.note}});
+}
+
 }  // namespace
 
 void setCompanyVariables(Report& report)
@@ -103,73 +178,17 @@ void setCompanyVariables(Report& report)
 
 void setFrxPara(Report& report, const QString& djh, const QString& kind)
 {
-    if (kind == QLatin1String("cgjh")) {
-        report.clearVariables();
-        setCompanyVariables(report);
-        const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_jhd a") + kJoinCkUser
-                              + QStringLiteral("where a.j_sn=?"),
-                          {djh});
-        setFromRow(report, h, {{"ckName", "ck_name"}, {"jhDate", "j_jhrq"}, {"uName", "u_name"}, {"Note", "j_note"},
-                               {"gldjh2", "j_sn2"}, {"yunfei", "j_yf"}, {"baozfei", "j_bzf"}, {"checker", "j_checker"},
-                               {"xxyf", "j_yfje"}, {"xxsf", "j_sfje"}});
-        setSupplier(report, h.text(QStringLiteral("ghs_sn")));
-        report.setVariable(QStringLiteral("yf"), getDxje(h.text(QStringLiteral("j_yfje"))));
-        report.setVariable(QStringLiteral("sf"), getDxje(h.text(QStringLiteral("j_sfje"))));
-    } else if (kind == QLatin1String("cgth")) {
-        report.clearVariables();
-        setCompanyVariables(report);
-        const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_thd a") + kJoinCkUser
-                              + QStringLiteral("where a.gl_djh=?"),
-                          {djh});
-        setFromRow(report, h, {{"ckName", "ck_name"}, {"jhDate", "th_thrq"}, {"uName", "u_name"}, {"Note", "th_note"}});
-        setSupplier(report, h.text(QStringLiteral("ghs_sn")));
-        // Stored negative, so the words begin with 负.
-        report.setVariable(QStringLiteral("yf"), getDxje(h.text(QStringLiteral("th_yfje"))));
-        report.setVariable(QStringLiteral("sf"), getDxje(h.text(QStringLiteral("th_sfje"))));
-    } else if (kind == QLatin1String("spxs")) {
-        report.clearVariables();
-        setCompanyVariables(report);
-        const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_lsxsd a") + kJoinCkUser
-                              + QStringLiteral("where a.gl_djh=?"),
-                          {djh});
-        setFromRow(report, h, {{"ckName", "ck_name"}, {"jhDate", "ls_xsrq"}, {"Note", "ls_note"}, {"gldjh2", "gl_djh2"},
-                               {"yunfei", "ls_yf"}, {"baozfei", "ls_bzf"}, {"checker", "ls_checker"}, {"uName", "u_name"},
-                               {"xxyf", "ls_yfje"}, {"xxsf", "ls_sfje"}});
-        const QString khSn = h.text(QStringLiteral("kh_sn"));
-        const double balance = getYsyfkLastJe(khSn, QStringLiteral("kh"));
-        report.setVariable(QStringLiteral("khqk"), decimalText(balance));
-        report.setVariable(QStringLiteral("ljqkje"), decimalText(balance + h.number(QStringLiteral("ls_yfje"))));
-        setCustomer(report, khSn);
-        report.setVariable(QStringLiteral("yf"), getDxje(h.text(QStringLiteral("ls_yfje"))));
-        report.setVariable(QStringLiteral("sf"), getDxje(h.text(QStringLiteral("ls_sfje"))));
-    } else if (kind == QLatin1String("xsth")) {
-        report.clearVariables();
-        setCompanyVariables(report);
-        const HeaderRow h(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_xsthd a") + kJoinCkUser
-                              + QStringLiteral("where a.gl_djh=?"),
-                          {djh});
-        setFromRow(report, h, {{"ckName", "ck_name"}, {"jhDate", "th_xsrq"}, {"Note", "th_note"}, {"uName", "u_name"}});
-        // Stored negative; the customer is handed the amounts as positive words.
-        report.setVariable(QStringLiteral("yf"), getDxje(decimalText(-h.number(QStringLiteral("th_yfje")))));
-        report.setVariable(QStringLiteral("sf"), getDxje(decimalText(-h.number(QStringLiteral("th_sfje")))));
-        setCustomer(report, h.text(QStringLiteral("kh_sn")));
-    } else if (kind == QLatin1String("kcdb")) {
-        report.setVariable(QStringLiteral("yf"),
-                           getDxje(getSqlValue(QStringLiteral("select sum(a.db_sl*b.g_sj) as zje from jxc_dbsp a,jxc_goods b "
-                                                              "where a.g_sn=b.g_sn and a.gl_djh=?"),
-                                               {djh})));
-        const HeaderRow h(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from jxc_kcdbd a "
-                                         "left join jxc_ckxx b on a.ck_out=b.ck_sn left join jxc_ckxx c on a.ck_in=c.ck_sn "
-                                         "left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=?"),
-                          {djh});
-        setFromRow(report, h, {{"jhDate", "db_dbrq"}, {"uName", "u_name"}, {"ckOut", "dcck"}, {"ckIn", "drck"}, {"Note", "db_note"}});
+    if (const DocKind* k = kindPrinting(kind)) {
+        if (k->partner != DocPartner::None)
+            setPartnerDocument(report, *k, djh);
+        else if (!k->head.warehouse2.isEmpty())
+            setTransfer(report, *k, djh);
+        else
+            setStockDocument(report, *k, djh);
     } else if (kind == QLatin1String("spcf") || kind == QLatin1String("spkb")) {
         setSplitOrBundle(report, djh, kind == QLatin1String("spcf"));
     } else if (kind == QLatin1String("spbs") || kind == QLatin1String("spby")) {
         setLossOrOverflow(report, djh, kind == QLatin1String("spbs"));
-    } else if (kind == QLatin1String("kcpd")) {
-        const HeaderRow h(QStringLiteral("select * from jxc_kcpd where gl_djh=?"), {djh});
-        setFromRow(report, h, {{"jhDate", "pd_rq"}, {"Note", "pd_note"}});
     }
 }
 
@@ -196,9 +215,9 @@ PrinSql getPrinSql(const QString& djh, const QString& type)
                 + QStringLiteral(" from jxc_lsxssp a,jxc_goods b where a.ls_dzl>0 and a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
         }
     } else if (type == QLatin1String("XT") || type == QLatin1String("CT")) {
-        sql = QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,") + goods + QStringLiteral(" from ")
-            + (type == QLatin1String("XT") ? QStringLiteral("jxc_xsthsp") : QStringLiteral("jxc_thsp"))
-            + QStringLiteral(" a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
+        const DocKind* k = kindByPrefix(type);
+        sql = QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,%1 from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=? order by a.id")
+                  .arg(goods, k->lines, k->lineColumn());
     } else if (type == QLatin1String("CJ")) {
         sql = QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,") + goods
             + QStringLiteral(" from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.j_sn=? order by a.id");

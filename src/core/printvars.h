@@ -17,10 +17,11 @@ struct PrinSql {
 // The company's name, phone and address: comName, comTele, comAddress.
 void setCompanyVariables(Report& report);
 
-// Sets the report's variables for document `djh` of `kind`: "cgjh", "cgth", "spxs", "xsth"
-// (these first remove every other variable), "kcdb", "spcf", "spkb", "spbs", "spby", "kcpd"
-// (these add to the variables the template defines). Any other kind changes nothing. A number
-// without a header gives empty texts and 零元整. Values are the texts as the database returns them.
+// Sets the report's variables for document `djh` of `kind`: a document kind's print variables
+// ("cgjh", read through the kind's header columns; a kind naming a partner first removes every
+// other variable, the others add to the variables the template defines), or "spcf", "spkb",
+// "spbs", "spby" (these add too). Any other kind changes nothing. A number without a header gives
+// empty texts and 零元整. Values are the texts as the database returns them.
 void setFrxPara(Report& report, const QString& djh, const QString& kind);
 
 // The printed lines of document `djh` of `type` ("XS", "XT", "CJ", "CT", "DB", "BS", "BY", "CF",

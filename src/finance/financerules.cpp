@@ -8,6 +8,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postskdj.h"
@@ -498,25 +499,18 @@ FinanceOutcome deleteAccount(qint64 id)
 
 namespace {
 
-struct DocTable {
-    QString prefix, table, number, partnerKey, partnerTable, partnerName, account, payable, paid, since, note;
-};
-
-const DocTable* docTable(const QString& prefix)
+// The kinds a payment or collection settles: those naming a partner that are paid against later.
+const DocKind* settledKind(const QString& prefix)
 {
-    static const DocTable tables[] = {
-        {"CJ", "jxc_jhd", "j_sn", "ghs_sn", "jxc_ghsxx", "ghs_name", "j_kmmc", "j_yfje", "j_sfje", "j_hkje", "j_note"},
-        {"CT", "jxc_thd", "gl_djh", "ghs_sn", "jxc_ghsxx", "ghs_name", "th_kmmc", "th_yfje", "th_sfje", "th_hkje", "th_note"},
-        {"XS", "jxc_lsxsd", "gl_djh", "kh_sn", "jxc_khxx", "kh_name", "ls_kmmc", "ls_yfje", "ls_sfje", "ls_hkje", "ls_note"},
-        {"XT", "jxc_xsthd", "gl_djh", "kh_sn", "jxc_khxx", "kh_name", "th_kmmc", "th_yfje", "th_sfje", "th_hkje", "th_note"},
-    };
-    for (const DocTable& t : tables)
-        if (t.prefix == prefix)
-            return &t;
-    return nullptr;
+    const DocKind* k = kindByPrefix(prefix);
+    return k && k->partner != DocPartner::None && !k->head.paidSince.isEmpty() ? k : nullptr;
 }
 
-bool supplierSide(const QString& prefix) { return prefix == QLatin1String("CJ") || prefix == QLatin1String("CT"); }
+bool supplierSide(const QString& prefix)
+{
+    const DocKind* k = kindByPrefix(prefix);
+    return k && k->partner == DocPartner::Supplier;
+}
 
 struct SettleTexts {
     QString registrationNote, documentNote;
@@ -540,12 +534,13 @@ SettleTexts settleTexts(const QString& prefix, const QString& number, const QStr
 
 std::optional<SettleDoc> readSettleDoc(const QString& number)
 {
-    const DocTable* t = docTable(number.left(2));
-    if (!t)
+    const DocKind* k = settledKind(number.left(2));
+    if (!k)
         return std::nullopt;
-    QSqlQuery& q = openSelect(QStringLiteral("select a.%1, c.%2, b.u_name, a.%3, a.%4, a.%5, a.%6 from %7 a left join jxc_user b on a.u_sn=b.u_sn "
-                                             "left join %8 c on a.%1=c.%1 where a.%9=?")
-                                  .arg(t->partnerKey, t->partnerName, t->account, t->payable, t->paid, t->since, t->table, t->partnerTable, t->number),
+    const DocColumns& h = k->head;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.%1, c.%2, b.u_name, a.%3, a.%4, a.%5, a.%6 from %7 a left join jxc_user b on a.%8=b.u_sn ")
+                                      .arg(k->partnerKey(), k->partnerName(), h.account, h.payable, h.paid, h.paidSince, k->header, h.handler)
+                                  + QStringLiteral("left join %1 c on a.%2=c.%2 where a.%3=?").arg(k->partnerTable(), k->partnerKey(), k->number),
                               {number});
     if (!q.next()) {
         q.finish();
@@ -553,7 +548,7 @@ std::optional<SettleDoc> readSettleDoc(const QString& number)
     }
     SettleDoc d;
     d.number = number;
-    d.prefix = t->prefix;
+    d.prefix = k->prefix;
     d.partnerSn = q.value(0).toString();
     d.partnerName = q.value(1).toString();
     d.uName = q.value(2).toString();
@@ -579,8 +574,8 @@ int settlementNoteRoom(const QString& prefix, double amount)
 FinanceOutcome saveSettlement(const Settlement& s)
 {
     const QString prefix = s.number.left(2);
-    const DocTable* t = docTable(prefix);
-    if (!t)
+    const DocKind* k = settledKind(prefix);
+    if (!k)
         return refused(QStringLiteral("单据“") + s.number + QStringLiteral("”不能付款或收款！"));
     const bool supplier = supplierSide(prefix);
     if (isZero(s.amount))
@@ -620,7 +615,7 @@ FinanceOutcome saveSettlement(const Settlement& s)
             }
         }
         const QString docNote = settleTexts(prefix, s.number, fk, amount, s.date, note, s.clearOnly).documentNote;
-        execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?, %3=? where %4=?").arg(t->table, t->since, t->note, t->number),
+        execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?, %3=? where %4=?").arg(k->header, k->head.paidSince, k->head.note, k->number),
                 {amount, docNote, s.number});
         return done(fk);
     });

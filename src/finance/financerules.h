@@ -113,7 +113,8 @@ struct SettleDoc {
     double payable = 0, paid = 0, paidSince = 0;
     double open() const { return payable - paid - paidSince; }
 };
-// Reads a CJ, CT, XS or XT document; nothing for another prefix or a missing document.
+// Reads a document of a kind paid or collected against later (receipts, sales and their returns);
+// nothing for another kind or a missing document.
 std::optional<SettleDoc> readSettleDoc(const QString& number);
 
 struct Settlement {

@@ -12,6 +12,7 @@
 
 #include "finance/financeui.h"
 #include "core/ui/combos.h"
+#include "core/doc/dockind.h"
 #include "core/formats.h"
 #include "core/ledger/ledgers.h"
 #include "core/rights.h"
@@ -116,8 +117,8 @@ bool TF_Yfkgl_Fk::btnSaveClick()
 
 std::optional<double> settleDocument(const QString& number, QWidget* parent)
 {
-    const QString prefix = number.left(2);
-    const bool collection = prefix == QLatin1String("XS") || prefix == QLatin1String("XT");
+    const DocKind* kind = kindByPrefix(number.left(2));
+    const bool collection = kind && kind->partner == DocPartner::Customer;
     TF_Yfkgl_Fk dialog(parent, collection);
     dialog.djh = number;
     if (!dialog.FormActivate())

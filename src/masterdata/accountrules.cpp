@@ -7,26 +7,11 @@
 #include "core/ui/columnedit.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
-#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
 
 namespace {
-
-struct DocSelect {
-    QString table, number, yf, sf, status, partner, text;
-    int sort;
-    AccountKind owner;  // whose view the select belongs to, for its partner join
-};
-
-const DocSelect kJhd{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j_yfje"), QStringLiteral("j_sfje"),
-                     QStringLiteral("j_status"), QStringLiteral("ghs_sn"), QString(), 1, AccountKind::Supplier};
-const DocSelect kThd{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("th_yfje"), QStringLiteral("th_sfje"),
-                     QStringLiteral("th_status"), QStringLiteral("ghs_sn"), QString(), 2, AccountKind::Supplier};
-const DocSelect kLsxsd{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("ls_yfje"), QStringLiteral("ls_sfje"),
-                       QStringLiteral("ls_status"), QStringLiteral("kh_sn"), QString(), 1, AccountKind::Customer};
-const DocSelect kXsthd{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("th_yfje"), QStringLiteral("th_sfje"),
-                       QStringLiteral("th_status"), QStringLiteral("kh_sn"), QString(), 2, AccountKind::Customer};
 
 // Operators bound to warehouses see only the documents of their own.
 bool warehouseBound()
@@ -34,15 +19,17 @@ bool warehouseBound()
     return csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001");
 }
 
-QString docSelect(const DocSelect& d, const QString& text, int sort, const QString& partnerColumn, QVariantList& params)
+// The approved documents of a kind, each with its partner, handler and warehouse; psn is the
+// handler's code in the salesman's view, else the partner's.
+QString docSelect(const DocKind& k, const QString& text, int sort, AccountKind view, QVariantList& params)
 {
-    const bool supplierSide = d.owner == AccountKind::Supplier;
-    QString sql = QStringLiteral("select d.") + d.number + QStringLiteral(" as djh, c.ck_name, d.") + d.yf + QStringLiteral(" as yfje, d.")
-                  + d.sf + QStringLiteral(" as sfje, u.u_name, ? as zflx, d.") + partnerColumn + QStringLiteral(" as psn, ")
-                  + QString::number(sort) + QStringLiteral(" as dsort, d.id as did from ") + d.table + QStringLiteral(" d inner join ")
-                  + (supplierSide ? QStringLiteral("jxc_ghsxx p on d.ghs_sn=p.ghs_sn") : QStringLiteral("jxc_khxx p on d.kh_sn=p.kh_sn"))
-                  + QStringLiteral(" inner join jxc_user u on d.u_sn=u.u_sn inner join jxc_ckxx c on d.ck_sn=c.ck_sn where d.") + d.status
-                  + QStringLiteral("=1");
+    const DocColumns& h = k.head;
+    QString sql = QStringLiteral("select d.%1 as djh, c.ck_name, d.%2 as yfje, d.%3 as sfje, u.u_name, ? as zflx, d.%4 as psn, %5 as dsort, "
+                                 "d.id as did from %6 d inner join %7 p on d.%8=p.%8 ")
+                      .arg(k.number, h.payable, h.paid, view == AccountKind::Salesman ? h.handler : k.partnerKey(), QString::number(sort),
+                           k.header, k.partnerTable(), k.partnerKey())
+                  + QStringLiteral("inner join jxc_user u on d.%1=u.u_sn inner join jxc_ckxx c on d.%2=c.ck_sn where d.%3=1")
+                        .arg(h.handler, h.warehouse, k.status);
     params << text;
     if (warehouseBound()) {
         sql += QStringLiteral(" and c.ck_asn like ?");
@@ -51,9 +38,10 @@ QString docSelect(const DocSelect& d, const QString& text, int sort, const QStri
     return sql;
 }
 
-double sumOf(const QString& sql, const QVariantList& params)
+// What the salesman's documents of a kind come to, approved or not.
+double handledPayable(const DocKind& k, const QString& uSn)
 {
-    return getSqlVariant(sql, params).toDouble();
+    return getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.head.payable, k.header, k.head.handler), {uSn}).toDouble();
 }
 
 }  // namespace
@@ -93,18 +81,18 @@ AccountSql partnerDocumentsSql(AccountKind kind, const QString& code)
     QStringList parts;
     switch (kind) {
     case AccountKind::Supplier:
-        parts << docSelect(kJhd, QStringLiteral("进货单"), 1, QStringLiteral("ghs_sn"), out.params)
-              << docSelect(kThd, QStringLiteral("退货单"), 2, QStringLiteral("ghs_sn"), out.params);
+        parts << docSelect(cgjhKind(), QStringLiteral("进货单"), 1, kind, out.params)
+              << docSelect(cgthKind(), QStringLiteral("退货单"), 2, kind, out.params);
         break;
     case AccountKind::Customer:
-        parts << docSelect(kLsxsd, QStringLiteral("销售单"), 1, QStringLiteral("kh_sn"), out.params)
-              << docSelect(kXsthd, QStringLiteral("退货单"), 2, QStringLiteral("kh_sn"), out.params);
+        parts << docSelect(spxsKind(), QStringLiteral("销售单"), 1, kind, out.params)
+              << docSelect(xsthKind(), QStringLiteral("退货单"), 2, kind, out.params);
         break;
     case AccountKind::Salesman:
-        parts << docSelect(kJhd, QStringLiteral("采购进货"), 1, QStringLiteral("u_sn"), out.params)
-              << docSelect(kThd, QStringLiteral("采购退货"), 2, QStringLiteral("u_sn"), out.params)
-              << docSelect(kLsxsd, QStringLiteral("商品销售"), 4, QStringLiteral("u_sn"), out.params)
-              << docSelect(kXsthd, QStringLiteral("销售退货"), 5, QStringLiteral("u_sn"), out.params);
+        parts << docSelect(cgjhKind(), QStringLiteral("采购进货"), 1, kind, out.params)
+              << docSelect(cgthKind(), QStringLiteral("采购退货"), 2, kind, out.params)
+              << docSelect(spxsKind(), QStringLiteral("商品销售"), 4, kind, out.params)
+              << docSelect(xsthKind(), QStringLiteral("销售退货"), 5, kind, out.params);
         break;
     }
     out.sql = QStringLiteral("select djh, ck_name, yfje, sfje, u_name, zflx from (") + parts.join(QStringLiteral(" union all "))
@@ -115,19 +103,12 @@ AccountSql partnerDocumentsSql(AccountKind kind, const QString& code)
 
 AccountSql documentLinesSql(const QString& djh)
 {
-    const QString prefix = djh.left(2);
-    QString table, p, key;
-    if (prefix == QLatin1String("CJ")) {
-        table = QStringLiteral("jxc_jhsp"), p = QStringLiteral("jh"), key = QStringLiteral("j_sn");
-    } else if (prefix == QLatin1String("CT")) {
-        table = QStringLiteral("jxc_thsp"), p = QStringLiteral("th"), key = QStringLiteral("gl_djh");
-    } else if (prefix == QLatin1String("XS")) {
-        table = QStringLiteral("jxc_lsxssp"), p = QStringLiteral("ls"), key = QStringLiteral("gl_djh");
-    } else if (prefix == QLatin1String("XT")) {
-        table = QStringLiteral("jxc_xsthsp"), p = QStringLiteral("th"), key = QStringLiteral("gl_djh");
-    } else {
+    // Only the partner documents an account lists; their line columns share the stem of the
+    // line total (jh_zje: jh_dj, jh_sl, ...).
+    const DocKind* kind = kindByPrefix(djh.left(2));
+    if (!kind || kind->partner == DocPartner::None)
         return {};
-    }
+    const QString table = kind->lines, key = kind->lineColumn(), p = kind->lineTotal.section(QLatin1Char('_'), 0, 0);
     auto c = [&](const char* f) { return QStringLiteral("a.") + p + QLatin1Char('_') + QLatin1String(f); };
     return {QStringLiteral("select a.g_sn, b.g_name, b.dw_name, ") + c("dj") + QStringLiteral(" as dj, ") + c("sl") + QStringLiteral(" as sl, ")
                 + c("je") + QStringLiteral(" as je, ") + c("tax") + QStringLiteral(" as tax, ") + c("taxdj") + QStringLiteral(" as taxdj, ")
@@ -168,10 +149,8 @@ PartnerAmounts partnerAmounts(AccountKind kind, const QString& code)
         if (rows == 0)
             return {QStringLiteral("0"), QStringLiteral("0"), {}};
         // Every document of the salesman counts here, approved or not.
-        const double cg = sumOf(QStringLiteral("select sum(j_yfje) from jxc_jhd where u_sn=?"), {code})
-                          + sumOf(QStringLiteral("select sum(th_yfje) from jxc_thd where u_sn=?"), {code});
-        const double xs = sumOf(QStringLiteral("select sum(ls_yfje) from jxc_lsxsd where u_sn=?"), {code})
-                          + sumOf(QStringLiteral("select sum(th_yfje) from jxc_xsthd where u_sn=?"), {code});
+        const double cg = handledPayable(cgjhKind(), code) + handledPayable(cgthKind(), code);
+        const double xs = handledPayable(spxsKind(), code) + handledPayable(xsthKind(), code);
         auto shown = [](double v) { return std::abs(v) < 0.005 ? QString() : formatFloat(QStringLiteral("#.##"), v); };
         return {shown(cg), shown(xs), {}};
     }

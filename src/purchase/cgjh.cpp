@@ -175,7 +175,7 @@ void TF_Cgjh::FormActivate()
     showEntryLines();
     if (lineCount() > 0)
         updateBottomJe();
-    fillHandlerCombo(QStringLiteral("where u_cg<>0"));
+    fillHandlerCombo();
     fillWarehouseCombo();
     endActivate(QStringLiteral("cg"));
     applyVisibility();

@@ -7,9 +7,7 @@ namespace {
 
 DocCheckSetup receiptCheckSetup()
 {
-    DocCheckSetup s = checkSetupFor(cgjhKind(), supplierSide(), QStringLiteral("a.j_jhrq"),
-                                    QStringLiteral("a.j_yfje,a.j_sn2,a.j_sfje,a.j_jsfs,a.j_kmmc,a.j_note"));
-    s.noteColumn = QStringLiteral("j_note");
+    DocCheckSetup s = checkSetupFor(cgjhKind(), supplierSide());
     return s;
 }
 

@@ -161,7 +161,7 @@ void TF_Cgth::FormActivate()
     if (!handedOver) {
         showDefaultPartner();
         jsn->setText(docOpeningNumber(kind()));
-        fillHandlerCombo(QStringLiteral("where u_cg<>0"));
+        fillHandlerCombo();
         fillWarehouseCombo();
     }
     showEntryLines();
@@ -231,7 +231,7 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
     curGhsSn = p.ghsSn;
     fillWarehouseCombo();
     comCk->setCurrentIndex(comCk->findText(p.ckName));
-    fillHandlerCombo(QStringLiteral("where u_cg<>0"));
+    fillHandlerCombo();
     comUser->setCurrentIndex(comUser->findText(p.uName));
     fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);

@@ -9,11 +9,9 @@ namespace {
 
 DocCheckSetup returnCheckSetup()
 {
-    DocCheckSetup s = checkSetupFor(cgthKind(), supplierSide(), QStringLiteral("a.th_thrq"),
-                                    QStringLiteral("-a.th_yfje,'',-a.th_sfje,a.th_jsfs,a.th_kmmc,a.th_note"));
+    DocCheckSetup s = checkSetupFor(cgthKind(), supplierSide());
     s.fixedSettlement = QStringLiteral("余款记入应付帐款");
     s.sourceNumber = false;
-    s.noteColumn = QStringLiteral("th_note");
     s.amountsVisible = [] { return rightCbj; };
     return s;
 }

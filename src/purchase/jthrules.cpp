@@ -81,10 +81,9 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
 
     runInTransaction([&] {
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        lockDjhDrawing(QStringLiteral("CT"), today);
-        p.number = returnWindowNumber.isEmpty()
-                       ? getNewDjh(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"))
-                       : returnWindowNumber;
+        const DocKind& returns = cgthKind();
+        lockDjhDrawing(returns.prefix, today);
+        p.number = returnWindowNumber.isEmpty() ? getNewDjh(returns.lines, returns.lineColumn(), returns.prefix) : returnWindowNumber;
         execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
                                "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
                                "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs from jxc_jhsp where j_sn=? "

@@ -7,10 +7,8 @@ namespace {
 
 DocDateSetup receiptDateSetup()
 {
-    DocDateSetup s = dateSetupFor(cgjhKind(), supplierSide(), QStringLiteral("a.j_jhrq"),
-                                  QStringLiteral("a.j_yf,a.j_bzf,a.j_yffs,a.j_fpno,a.j_fpje"));
+    DocDateSetup s = dateSetupFor(cgjhKind(), supplierSide());
     s.warehouse = QStringLiteral("进货仓库：");
-    s.invoiceColumn = QStringLiteral("j_fpno");
     s.store = changeHeader;
     return s;
 }

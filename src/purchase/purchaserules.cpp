@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("CJ");
-
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
@@ -252,7 +250,7 @@ QString pendingListSql(const QString& supplierText, const QString& keyText, QVar
                "a.a_name,d.u_name,a.j_sn2,a.j_note,a.ghs_sn,a.ck_sn,a.j_jsfs,a.u_sn "
                "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
                "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
-           + docPendingFilter(cgjhKind(), supplierText, keyText, QStringLiteral("j_note"), params)
+           + docPendingFilter(cgjhKind(), supplierText, keyText, params)
            + QStringLiteral(" order by a.id desc");
 }
 

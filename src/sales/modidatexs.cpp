@@ -20,10 +20,8 @@ bool saleMoveAllowed(const QString& oldNumber, const DocHeaderChange& c, QWidget
 
 DocDateSetup saleDateSetup()
 {
-    DocDateSetup s = dateSetupFor(spxsKind(), customerSide(), QStringLiteral("a.ls_xsrq"),
-                                  QStringLiteral("a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_fpno,a.ls_fpje"));
+    DocDateSetup s = dateSetupFor(spxsKind(), customerSide());
     s.warehouse = QStringLiteral("出货仓库：");
-    s.invoiceColumn = QStringLiteral("ls_fpno");
     s.precheck = saleMoveAllowed;
     s.store = changeSaleHeader;
     return s;

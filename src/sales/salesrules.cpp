@@ -289,7 +289,7 @@ QString salePendingListSql(const QString& customerText, const QString& keyText, 
                           "a.ls_yffs,d.u_name,a.a_name,a.gl_djh2,a.ls_note,a.kh_sn,a.ck_sn,a.ls_jsfs,a.u_sn,a.ls_fpno,a.ls_fpje "
                           "from jxc_lsxsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
                           "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_dhbz=0")
-           + docPendingFilter(spxsKind(), customerText, keyText, QStringLiteral("ls_note"), params)
+           + docPendingFilter(spxsKind(), customerText, keyText, params)
            + QStringLiteral(" order by a.id desc");
 }
 

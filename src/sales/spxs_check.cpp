@@ -7,9 +7,7 @@ namespace {
 
 DocCheckSetup saleCheckSetup()
 {
-    DocCheckSetup s = checkSetupFor(spxsKind(), customerSide(), QStringLiteral("a.ls_xsrq"),
-                                    QStringLiteral("a.ls_yfje,a.gl_djh2,a.ls_sfje,a.ls_jsfs,a.ls_kmmc,a.ls_note"));
-    s.noteColumn = QStringLiteral("ls_note");
+    DocCheckSetup s = checkSetupFor(spxsKind(), customerSide());
     s.alreadyApproved = QStringLiteral("销售单“%1”已经由其他操作员审核。");
     return s;
 }

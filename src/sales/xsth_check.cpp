@@ -7,10 +7,7 @@ namespace {
 
 DocCheckSetup returnCheckSetup()
 {
-    // The amounts are stored negated; the approver sees what the customer gets back.
-    DocCheckSetup s = checkSetupFor(xsthKind(), customerSide(), QStringLiteral("a.th_xsrq"),
-                                    QStringLiteral("-coalesce(a.th_yfje,0),'',-coalesce(a.th_sfje,0),1,a.th_kmmc,a.th_note"));
-    s.noteColumn = QStringLiteral("th_note");
+    DocCheckSetup s = checkSetupFor(xsthKind(), customerSide());
     s.alreadyApproved = xsthKind().docWord + QStringLiteral("“%1”已经由其他操作员审核。");
     s.sourceNumber = false;
     s.fixedSettlement = QStringLiteral("余款记入应收帐款");

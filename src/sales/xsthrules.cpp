@@ -195,7 +195,7 @@ QString xsthPendingListSql(const QString& customerText, const QString& keyText, 
                           "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0) as wfje,a.th_kmmc,d.u_name,a.a_name,a.th_note,a.kh_sn,a.ck_sn,"
                           "a.u_sn from jxc_xsthd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
                           "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
-           + docPendingFilter(xsthKind(), customerText, keyText, QStringLiteral("th_note"), params) + QStringLiteral(" order by a.id desc");
+           + docPendingFilter(xsthKind(), customerText, keyText, params) + QStringLiteral(" order by a.id desc");
 }
 
 QString xsthPendingLinesSql()

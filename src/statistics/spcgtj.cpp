@@ -20,6 +20,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -346,7 +347,7 @@ void TF_Spcgtj::btn_ChaKanClick()
     if (pages->currentIndex() != Detail || Q_GList10.rowCount() == 0)
         return;
     const QString djh = Q_GList10.text(statCurrentRow(cxGrid1), QStringLiteral("gl_djh"));
-    guard([&] { reprintStatDocument(djh, {QStringLiteral("CJ"), QStringLiteral("CT")}, runReport); });
+    guard([&] { reprintStatDocument(djh, {&cgjhKind(), &cgthKind()}, runReport); });
 }
 
 void TF_Spcgtj::btn_PrinClick()

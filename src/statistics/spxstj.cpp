@@ -24,6 +24,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -952,7 +953,7 @@ void TF_Spxstj::btn_ChaKanClick()
     }
     if (djh.isEmpty())
         return;
-    guard([&] { reprintStatDocument(djh, {QStringLiteral("XS"), QStringLiteral("XT")}, runReport); });
+    guard([&] { reprintStatDocument(djh, {&spxsKind(), &xsthKind()}, runReport); });
 }
 
 void TF_Spxstj::btn_PrinClick()

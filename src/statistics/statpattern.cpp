@@ -434,10 +434,11 @@ QPair<QString, QString> reprintTemplate(const QString& prefix)
     return {kind->printTemplate(rightCbj), kind->print.variables};
 }
 
-bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show)
+bool reprintStatDocument(const QString& djh, const QList<const DocKind*>& offered, const std::function<void(const Report&)>& show)
 {
     const QString prefix = djh.left(2).toUpper();
-    if (djh.isEmpty() || !offered.contains(prefix))
+    const DocKind* doc = kindByPrefix(prefix);
+    if (djh.isEmpty() || !doc || !offered.contains(doc))
         return false;
     const auto [base, kind] = reprintTemplate(prefix);
     if (base.isEmpty())

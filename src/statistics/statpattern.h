@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/doc/dockind.h"
 #include "core/db/pagedquerymodel.h"
 #include "platform/dialogkit.h"
 #include "platform/report/report.h"
@@ -234,9 +235,9 @@ private:
 // given, the warehouse `ckName`.
 Report statListReport(const ListReport& setup, StatModel& model, const QDate& d1, const QDate& d2, const QString& ckName = {});
 
-// Reprints the document of a detail row by its number's prefix, when the prefix is one of
+// Reprints the document of a detail row, when its number's prefix is that of one of the kinds
 // `offered`: its lines, template and variables as every document print has them. Returns false
-// when nothing was shown (no number, a prefix not offered, a template that did not load).
-bool reprintStatDocument(const QString& djh, const QStringList& offered, const std::function<void(const Report&)>& show);
+// when nothing was shown (no number, a kind not offered, a template that did not load).
+bool reprintStatDocument(const QString& djh, const QList<const DocKind*>& offered, const std::function<void(const Report&)>& show);
 // The template base name and variable kind of a prefix ("" when the prefix is none of them).
 QPair<QString, QString> reprintTemplate(const QString& prefix);

@@ -226,7 +226,7 @@ void TF_Kcdb::FormActivate()
         return;
     gldjh->setText(docOpeningNumber(kind()));
     showEntryLines();
-    fillHandlerCombo(QStringLiteral("where u_kc<>0"));
+    fillHandlerCombo();
     fillWarehouseCombo();
     fillOperatorWarehouses(comCk2);
     comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);

@@ -18,6 +18,7 @@
 #include "core/doc/partnerside.h"
 #include "core/printvars.h"
 #include "core/sysvars.h"
+#include "core/ui/user2.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "stock/kcpd_add.h"
@@ -239,7 +240,7 @@ void TF_Kcpd::FormActivate()
     openGridViewData(n);
     setEntryButtons(false);
     fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                     QStringLiteral("where u_kc<>0"), {});
+                     staffCondition(kind().staff), {});
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     fillWarehouseCombo();
     queryTab->resetPeriod();
@@ -317,8 +318,9 @@ bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
         report.setVariable(QStringLiteral("checker"), QString());
         return true;
     }
-    QSqlQuery& q = openSelect(QStringLiteral("select b.ck_name, a.a_name, a.pd_checker from jxc_kcpd a left join jxc_ckxx b "
-                                             "on b.ck_sn=a.ck_sn where a.gl_djh=?"),
+    const DocKind& k = kind();
+    QSqlQuery& q = openSelect(QStringLiteral("select b.ck_name, a.a_name, a.%1 from %2 a left join jxc_ckxx b on b.ck_sn=a.%3 where a.%4=?")
+                                  .arg(k.checker, k.header, k.head.warehouse, k.number),
                               {djh});
     const bool found = q.next();
     report.setVariable(QStringLiteral("ckName"), found ? sqlText(q.value(0)) : QString());

@@ -27,7 +27,7 @@ DocKind orderKind()
         .checkDate = QStringLiteral("cg_chkrq"),
         .lineTotal = QStringLiteral("cg_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.partner = QStringLiteral("ghs_sn")},
+        .head = {.partner = QStringLiteral("ghs_sn"), .note = QStringLiteral("cg_note")},
         .partner = DocPartner::Supplier,
         .rightGroup = QStringLiteral("cggl"),
         .entryTag = QStringLiteral("cgd"),
@@ -185,7 +185,7 @@ TEST_F(DocKindTest, PendingDocumentsChangeOnlyWhilePending)
     auto listed = [&](const QString& partner, const QString& key) {
         QVariantList params;
         const QString sql = QStringLiteral("select a.gl_djh from jxc_cgd a,jxc_ghsxx b,jxc_ckxx c where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn")
-                            + docPendingFilter(kind, partner, key, QStringLiteral("cg_note"), &params) + QStringLiteral(" order by a.id desc");
+                            + docPendingFilter(kind, partner, key, &params) + QStringLiteral(" order by a.id desc");
         QStringList out;
         QSqlQuery& q = openSelect(sql, params);
         while (q.next())

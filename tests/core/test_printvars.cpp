@@ -177,6 +177,33 @@ TEST_F(PrintVarsTest, OtherKindsFillTheirVariables)
     EXPECT_EQ(r.variable(QStringLiteral("yf")), QStringLiteral("零元整"));
 }
 
+// Which variables each kind sets, document found or not: partner kinds keep only theirs, and
+// returns print their amounts in words alone; stock kinds add theirs to the template's.
+TEST_F(PrintVarsTest, EachKindSetsItsOwnVariablesOnly)
+{
+    const QStringList company{"comName", "comTele", "comAddress"};
+    const QStringList supplier{"ghsName", "ghsLxr", "ghsTele", "ghsAddress"};
+    const QStringList customer{"khName", "khLxr", "khTele", "khAddress"};
+    const QStringList head{"ckName", "jhDate", "uName", "Note", "yf", "sf"};
+    const QStringList figures{"gldjh2", "yunfei", "baozfei", "checker", "xxyf", "xxsf"};
+    const std::pair<const char*, QStringList> cases[] = {
+        {"cgth", company + head + supplier},
+        {"spxs", company + head + figures + customer + QStringList{"khqk", "ljqkje"}},
+        {"xsth", company + head + customer},
+        {"kcdb", {"yf", "jhDate", "uName", "ckOut", "ckIn", "Note"}},
+        {"kcpd", {"jhDate", "Note"}},
+    };
+    for (const auto& [kind, expected] : cases) {
+        SCOPED_TRACE(kind);
+        Report r;
+        setFrxPara(r, QStringLiteral("XX00000000000"), QLatin1String(kind));
+        QStringList names = r.variables().keys(), sorted = expected;
+        names.sort();
+        sorted.sort();
+        EXPECT_EQ(names, sorted);
+    }
+}
+
 TEST_F(PrintVarsTest, LineQueriesRunOnEveryTypeAndKeepLineOrder)
 {
     // Every statement runs on this engine.

@@ -262,6 +262,40 @@ TEST_F(SettleTest, PaymentRaisesPaidSinceAndReplacesTheRemark)
     EXPECT_DOUBLE_EQ(paidSince(), 300);
 }
 
+// Returns and sales settle through their own header's columns, and say 付款 or 收款 by their partner.
+TEST_F(FinanceTest, ReturnsAndSalesSettleThroughTheirOwnColumns)
+{
+    struct Case {
+        QString table, numberColumn, partnerColumn, prefix, number, partner, word;
+        double payable, paid, since;
+    };
+    const Case cases[] = {
+        {"jxc_thd", "gl_djh", "ghs_sn", "th", "CT25030100001", "普通供货商", "付款", -50, -10, 0},
+        {"jxc_lsxsd", "gl_djh", "kh_sn", "ls", "XS25030100001", "普通客户", "收款", 300, 100, 20},
+        {"jxc_xsthd", "gl_djh", "kh_sn", "th", "XT25030100001", "普通客户", "收款", -40, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix.toStdString() + c.number.toStdString());
+        insertRow(c.table, {{c.numberColumn, c.number}, {c.partnerColumn, "100001"}, {"u_sn", "1001"}, {c.prefix + "_kmmc", "现金"},
+                            {c.prefix + "_yfje", c.payable}, {c.prefix + "_sfje", c.paid}, {c.prefix + "_hkje", c.since},
+                            {c.prefix + "_note", "旧备注"}});
+        const auto doc = readSettleDoc(c.number);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->partnerName + doc->uName + doc->account, c.partner + QStringLiteral("默认员工现金"));
+        EXPECT_DOUBLE_EQ(doc->payable, c.payable);
+        EXPECT_DOUBLE_EQ(doc->paid, c.paid);
+        EXPECT_DOUBLE_EQ(doc->paidSince, c.since);
+
+        const FinanceOutcome o = saveSettlement({c.number, 5, "1001", "现金", "备", "2025-03-05", false});
+        ASSERT_TRUE(o.ok) << o.message.toStdString();
+        const QString where = QStringLiteral(" from %1 where %2=?").arg(c.table, c.numberColumn);
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("select ") + c.prefix + QStringLiteral("_hkje") + where, {c.number}), c.since + 5);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select ") + c.prefix + QStringLiteral("_note") + where, {c.number}),
+                  QStringLiteral(" ") + c.word + QStringLiteral(":") + o.djh + QStringLiteral("金额:5，") + c.word
+                      + QStringLiteral("日期：2025-03-05 备"));
+    }
+}
+
 TEST_F(SettleTest, ClearTheDebtChangesOnlyTheDocument)
 {
     const int journalRows = count("jxc_xjyh", "1=1");

@@ -139,7 +139,8 @@ DocOutcome unapproveDocument(const DocKind& kind, const QString& number, const A
                 passBarrier(p.reversalRefusal(number));
             if (p.confirmReversal)
                 passNotice({reversalQuestion(number), true}, request);
-            const QString reset = p.pendingReset.isEmpty() ? QString() : QStringLiteral(", ") + p.pendingReset;
+            // What was paid against it since goes with the approval.
+            const QString reset = kind.head.paidSince.isEmpty() ? QString() : QStringLiteral(", %1=0").arg(kind.head.paidSince);
             if (execSql(QStringLiteral("update %1 set %2=0, %3='', %4=''%5 where %6=? and %2=1")
                             .arg(kind.header, kind.status, kind.checker, kind.checkDate, reset, kind.number),
                         {number})

@@ -265,8 +265,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
     return saved;
 }
 
-QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
-                         QVariantList* params)
+QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, QVariantList* params)
 {
     QString partner = filterStr(partnerText.trimmed());
     if (!partner.isEmpty() && (partner == kind.allPartners() || partner == kind.currentPartner()))
@@ -285,7 +284,7 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
     if (!key.isEmpty())
         sql += QStringLiteral(" and ")
                + containsAnyCondition({QStringLiteral("a.") + kind.number, QStringLiteral("c.ck_name"), QStringLiteral("c.ck_sn"),
-                                       QStringLiteral("a.") + noteColumn},
+                                       QStringLiteral("a.") + kind.head.note},
                                       key, *params);
     return sql;
 }

@@ -25,6 +25,7 @@ struct DocColumns {
     QString warehouse2;                          // the other warehouse of a kind between two: ck_in
     QString handler = QStringLiteral("u_sn");
     QString payable, paid, settlement, account;  // j_yfje, j_sfje, j_jsfs, j_kmmc
+    QString paidSince;                           // j_hkje: paid or received against it after approval
     QString note, source;                        // j_note, j_sn2 (the number it was made from)
     QString invoiceNo, invoiceAmount;            // j_fpno, j_fpje
     QString freight, packing, whoPays;           // j_yf, j_bzf, j_yffs
@@ -67,7 +68,6 @@ struct DocPosting {
     std::function<QString(const QString& number)> reversalRefusal;  // what else forbids it
     bool confirmReversal = true;  // asks "您的操作将取消当前选中的已审核单据：…，确认吗？" first
     std::function<StockNotice(const QString& number)> reversalNotice;
-    QString pendingReset;  // further assignments of the switch back: "j_hkje=0"
     // Undoes the posting in the same transaction, its log row included.
     std::function<void(const QString& number)> reverse;
 };
@@ -88,6 +88,7 @@ struct DocKind {
     QString lineTotal;     // what a line adds to the payable or receivable: jh_zje
     QString basket;        // the picker's staging table: jxc_tempspxf2
     DocColumns head;
+    bool negated = false;  // payable and paid are stored negated: returns
     DocPartner partner = DocPartner::None;
     StaffRole staff = StaffRole::None;
     QString rightGroup;    // rights group and digits: cggl, open 1, pending tab 6, un-approval on its query
@@ -221,10 +222,9 @@ struct DocHeaderChange {
 // The where clause of the pending list over header alias a, partner alias b and warehouse alias
 // c: pending only, the warehouses an operator bound to warehouses may see, the partner text
 // (name, mnemonic or code; the kind's "all" and "current" texts mean everyone) and the key text
-// (number, warehouse name or code, note column `noteColumn`), each found literally anywhere in a
-// column, letter case ignored. Appends its values to `params`.
-QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, const QString& noteColumn,
-                         QVariantList* params);
+// (number, warehouse name or code, note), each found literally anywhere in a column, letter case
+// ignored. Appends its values to `params`.
+QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, QVariantList* params);
 
 // Throws DbError when the document is no longer pending: approved or deleted meanwhile.
 void docEnsurePending(const DocKind& kind, const QString& number);

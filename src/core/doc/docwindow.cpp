@@ -848,10 +848,11 @@ void DocWindow::fillWarehouseCombo()
     comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
 }
 
-void DocWindow::fillHandlerCombo(const QString& where)
+void DocWindow::fillHandlerCombo()
 {
     const QString remembered = comUser->currentText();
-    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), where, {});
+    fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                     staffCondition(m_kind.staff), {});
     comUser->setCurrentIndex(remembered.isEmpty() ? (comUser->count() > 0 ? 0 : -1) : comUser->findText(remembered));
 }
 
@@ -1543,7 +1544,7 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
     }
     comYhzh = makeCombo(box, "comYhzh");
     m_yhzhCaption = line(setup.account, comYhzh);
-    tnote = columnEdit(box, "tnote", setup.kind.header, setup.noteColumn, true);
+    tnote = columnEdit(box, "tnote", setup.kind.header, setup.kind.head.note, true);
     line(QStringLiteral("单据备注："), tnote);
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("审核通过(F5)"));

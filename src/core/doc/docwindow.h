@@ -388,9 +388,8 @@ protected:
     QString warehouseSn() const;
     // The default supplier or customer in the partner box.
     void showDefaultPartner();
-    // The handler combo over the staff `where` selects ("where u_cg<>0"), keeping the name shown;
-    // the first when none was shown.
-    void fillHandlerCombo(const QString& where);
+    // The handler combo over the kind's staff, keeping the name shown; the first when none was shown.
+    void fillHandlerCombo();
     // Amount editors, freight and invoice as the parameters say; `weSetPay` ticks "我方付费".
     void applyCommonVisibility(bool amounts, bool weSetPay);
     // The entry's and the pending tab's grids show the columns the rights let the operator see.
@@ -458,7 +457,6 @@ struct DocCheckSetup {
     QString jsfsTag;                          // "cg" or "xs"
     QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
     bool sourceNumber = true;                 // the "原始单号：" row
-    QString noteColumn;                       // the header's note column
     QString alreadyApproved;                  // said when another operator approved first; empty: nothing
     std::function<bool()> amountsVisible;
     // Approves with what the approver confirmed; empty: the approval frame of `kind`.

@@ -180,7 +180,7 @@ TF_ModiDateHeader::TF_ModiDateHeader(const DocDateSetup& setup, QWidget* parent)
     chkWf = makeCheckBox(this, "chkWf", QStringLiteral("我方付费"));
     g->addWidget(chkWf, row++, 1);
     m_freight << chkWf;
-    tfpno = columnEdit(this, "tfpno", setup.kind.header, setup.invoiceColumn);
+    tfpno = columnEdit(this, "tfpno", setup.kind.header, setup.kind.head.invoiceNo);
     m_invoice << line(QStringLiteral("发票号码："), tfpno) << tfpno;
     tfpje = new CurrencyEdit(this);
     tfpje->setObjectName(QStringLiteral("tfpje"));
@@ -206,8 +206,8 @@ void TF_ModiDateHeader::setDocument(const QString& number)
     oldNumber = number;
     gldjh->setText(number);
     fillOperatorWarehouses(comCk);
-    fillComboSnWhere(comPartner, m_setup.partnerTable, m_setup.partnerName, m_setup.partnerSn, QStringLiteral("id"), m_setup.partnerWhere,
-                     {});
+    const DocKind& k = m_setup.kind;
+    fillComboSnWhere(comPartner, k.partnerTable(), k.partnerName(), k.partnerKey(), QStringLiteral("id"), m_setup.partnerWhere, {});
     for (CurrencyEdit* e : {tyf, tbzf, tfpje})
         setJeEdit(e);
     QSqlQuery& q = openSelect(m_setup.selectSql, {number});

@@ -71,9 +71,8 @@ struct DocDateSetup {
     // date, warehouse name, partner name, freight, packing, who pays, invoice number and amount
     QString selectSql;
     QString warehouse, partner;                   // "进货仓库：", "供货商名称："
-    QString partnerTable, partnerName, partnerSn, partnerWhere;  // jxc_ghsxx, ghs_name, ghs_sn, "where ghs_forbid=0"
+    QString partnerWhere;                         // the partners offered: "where ghs_forbid=0"
     bool partnerFirst = false;                    // the partner row before the warehouse row
-    QString invoiceColumn;                        // the header's invoice number column
     // Checks before storing (the goods in the new warehouse), asking on `parent`; false stops.
     std::function<bool(const QString& oldNumber, const DocHeaderChange& change, QWidget* parent)> precheck;
     // Stores the change and returns the number stored.

@@ -142,14 +142,44 @@ PendingTabSetup pendingTabWithoutPartner()
     return p;
 }
 
-DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
+namespace {
+
+// A header column over alias a, or the constant the dialogs read where the kind has none.
+QString headColumn(const QString& column, const char* none)
 {
-    const DocShape d = kind.shape();
+    return column.isEmpty() ? QString::fromLatin1(none) : QStringLiteral("a.") + column;
+}
+
+// The header with its partner and warehouse, and the handler when `withHandler`, selecting
+// `columns` by the document's number.
+QString headerSelect(const DocKind& kind, const QStringList& columns, bool withHandler)
+{
+    QString sql = QStringLiteral("select %1 from %2 a left join %3 b on a.%4=b.%4 left join jxc_ckxx c on a.%5=c.ck_sn")
+                      .arg(columns.join(QLatin1Char(',')), kind.header, kind.partnerTable(), kind.partnerKey(), kind.head.warehouse);
+    if (withHandler)
+        sql += QStringLiteral(" left join jxc_user d on a.%1=d.u_sn").arg(kind.head.handler);
+    return sql + QStringLiteral(" where a.%1=?").arg(kind.number);
+}
+
+}  // namespace
+
+DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side)
+{
+    const DocColumns& h = kind.head;
+    // Returns hold their amounts negated: the approver sees what the partner owes or gets back.
+    const auto amount = [&](const QString& column) {
+        if (column.isEmpty())
+            return QStringLiteral("0");
+        return kind.negated ? QStringLiteral("-coalesce(a.%1,0)").arg(column) : QStringLiteral("a.") + column;
+    };
     DocCheckSetup s;
     s.kind = kind;
-    s.selectSql = QStringLiteral("select a.%1,%2,b.%3,c.ck_name,d.u_name,a.a_name,%4,a.ck_sn from %5 a left join %6 b on a.%7=b.%7 "
-                                 "left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.%1=?")
-                      .arg(kind.number, date, d.partnerName, values, kind.header, d.partnerTable, d.partnerKey);
+    s.selectSql = headerSelect(kind,
+                               {QStringLiteral("a.") + kind.number, headColumn(h.date, "''"), QStringLiteral("b.") + kind.partnerName(),
+                                QStringLiteral("c.ck_name"), QStringLiteral("d.u_name"), QStringLiteral("a.a_name"), amount(h.payable),
+                                headColumn(h.source, "''"), amount(h.paid), headColumn(h.settlement, "1"), headColumn(h.account, "''"),
+                                headColumn(h.note, "''"), QStringLiteral("a.") + h.warehouse},
+                               true);
     s.partner = side.checkCaption;
     s.payable = side.payable;
     s.paid = side.paid;
@@ -160,18 +190,17 @@ DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const 
     return s;
 }
 
-DocDateSetup dateSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values)
+DocDateSetup dateSetupFor(const DocKind& kind, const PartnerSide& side)
 {
-    const DocShape d = kind.shape();
+    const DocColumns& h = kind.head;
     DocDateSetup s;
     s.kind = kind;
-    s.selectSql = QStringLiteral("select %1,c.ck_name,b.%2,%3 from %4 a left join %5 b on a.%6=b.%6 "
-                                 "left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.%7=?")
-                      .arg(date, d.partnerName, values, kind.header, d.partnerTable, d.partnerKey, kind.number);
+    s.selectSql = headerSelect(kind,
+                               {headColumn(h.date, "''"), QStringLiteral("c.ck_name"), QStringLiteral("b.") + kind.partnerName(),
+                                headColumn(h.freight, "0"), headColumn(h.packing, "0"), headColumn(h.whoPays, "''"),
+                                headColumn(h.invoiceNo, "''"), headColumn(h.invoiceAmount, "0")},
+                               false);
     s.partner = side.filterCaption;
-    s.partnerTable = d.partnerTable;
-    s.partnerName = d.partnerName;
-    s.partnerSn = d.partnerKey;
     s.partnerWhere = side.choosable;
     s.partnerFirst = side.partnerFirst;
     return s;

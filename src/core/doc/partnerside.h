@@ -42,11 +42,11 @@ PendingTabSetup pendingTabFor(const PartnerSide& side);
 EntryTabSetup entryTabWithoutPartner();
 PendingTabSetup pendingTabWithoutPartner();
 
-// The approval dialog of a kind naming a partner of `side`. Its select reads the header, the
-// partner, the warehouse and the handler; the kind gives its date and, in this order, payable,
-// source number, paid, settlement, account and note, as expressions over header alias a.
-DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values);
+// The approval dialog of a kind naming a partner of `side`. Its select reads the header by the
+// kind's columns with the partner, the warehouse and the handler; a kind without a column reads
+// a constant there, and a kind storing its amounts negated shows them turned round.
+DocCheckSetup checkSetupFor(const DocKind& kind, const PartnerSide& side);
 
-// The header change of such a kind: the kind gives its date and, in this order, freight,
-// packing, who pays, invoice number and invoice amount, as expressions over header alias a.
-DocDateSetup dateSetupFor(const DocKind& kind, const PartnerSide& side, const QString& date, const QString& values);
+// The header change of such a kind: date, partner, warehouse, freight, packing, who pays and the
+// invoice, read the same way.
+DocDateSetup dateSetupFor(const DocKind& kind, const PartnerSide& side);

@@ -43,6 +43,7 @@ const DocKind& cgjhKind()
                  .paid = QStringLiteral("j_sfje"),
                  .settlement = QStringLiteral("j_jsfs"),
                  .account = QStringLiteral("j_kmmc"),
+                 .paidSince = QStringLiteral("j_hkje"),
                  .note = QStringLiteral("j_note"),
                  .source = QStringLiteral("j_sn2"),
                  .invoiceNo = QStringLiteral("j_fpno"),
@@ -73,7 +74,6 @@ const DocKind& cgjhKind()
                         },
                     .reversalRefusal = goodsInRefusal,
                     .reversalNotice = [](const QString& n) { return batchNotice(cgjhKind(), n); },
-                    .pendingReset = QStringLiteral("j_hkje=0"),
                     .reverse = reversePurchase},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
@@ -101,9 +101,11 @@ const DocKind& cgthKind()
                  .paid = QStringLiteral("th_sfje"),
                  .settlement = QStringLiteral("th_jsfs"),
                  .account = QStringLiteral("th_kmmc"),
+                 .paidSince = QStringLiteral("th_hkje"),
                  .note = QStringLiteral("th_note"),
                  .invoiceNo = QStringLiteral("th_fpno"),
                  .invoiceAmount = QStringLiteral("th_fpje")},
+        .negated = true,
         .partner = DocPartner::Supplier,
         .staff = StaffRole::Purchasing,
         .rightGroup = QStringLiteral("cggl"),
@@ -126,7 +128,6 @@ const DocKind& cgthKind()
                                                [](const QString&) { return QStringLiteral("update jxc_thtzsp set t_sele=? where gl_djh=? and id2=?"); });
                         },
                     .reversalRefusal = goodsInRefusal,
-                    .pendingReset = QStringLiteral("th_hkje=0"),
                     .reverse = reversePurchase},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"

@@ -8,6 +8,7 @@
 
 #include "core/db/dcomm.h"
 #include "core/ui/djbz_add.h"
+#include "core/doc/dockinds.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -98,7 +99,8 @@ void TF_Djbz::FormActivate()
     gridDjbz->view()->setColumnHidden(2, true);
     gridDjbz->view()->setColumnWidth(1, 320);
     // The ten oldest remarks typed on purchase receipts.
-    openQuery(Q_DjbzLs, QStringLiteral("select j_note from jxc_jhd where j_note<>'' order by id limit 10"));
+    const DocKind& receipts = cgjhKind();
+    openQuery(Q_DjbzLs, QStringLiteral("select %1 from %2 where %1<>'' order by id limit 10").arg(receipts.head.note, receipts.header));
     Q_DjbzLs.setHeaderData(0, Qt::Horizontal, QStringLiteral("内容"));
     gridLs->view()->setColumnWidth(0, 400);
 }

@@ -158,31 +158,27 @@ void TF_User2::openStaffDialog(const QString& mode, const QString& uSn)
     search();
 }
 
+QString staffCondition(StaffRole role)
+{
+    switch (role) {
+    case StaffRole::Purchasing: return QStringLiteral("where u_cg<>0");
+    case StaffRole::Stock: return QStringLiteral("where u_kc<>0");
+    case StaffRole::Sales: return QStringLiteral("where u_xs<>0");
+    case StaffRole::SalesReturn:
+    case StaffRole::None: break;
+    }
+    return {};
+}
+
 void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name)
 {
-    const QString table = QStringLiteral("jxc_user"), nameField = QStringLiteral("u_name"), code = QStringLiteral("u_sn"),
-                  order = QStringLiteral("id");
-    const bool byCustomer = csXsyh == QLatin1String("1");
-    switch (role) {
-    case StaffRole::Purchasing:
-        fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_cg<>0"), {});
-        break;
-    case StaffRole::Stock:
-        fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_kc<>0"), {});
-        break;
-    case StaffRole::Sales:
-    case StaffRole::SalesReturn:
-        if (byCustomer) {
-            setYwyCombo(box, nameField, code, {});
-            return;
-        }
-        if (role == StaffRole::Sales)
-            fillComboSnWhere(box, table, nameField, code, order, QStringLiteral("where u_xs<>0"), {});
-        else
-            fillComboSn(box, table, nameField, code, order, {});
-        break;
-    case StaffRole::None:
+    if (role == StaffRole::None)
+        return;
+    if ((role == StaffRole::Sales || role == StaffRole::SalesReturn) && csXsyh == QLatin1String("1")) {
+        setYwyCombo(box, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
         return;
     }
+    fillComboSnWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                     staffCondition(role), {});
     box->setCurrentIndex(box->findText(name));
 }

@@ -48,8 +48,11 @@ private:
     QDialog* m_userSele = nullptr;
 };
 
-// Refills the opener's staff combo as its document kind offers staff (callFlag: "cgd", "cgplan",
-// "jh", "th", "cgjs" purchasing staff; "xs", "xsth", "spdd" sales staff; "bsby", "spck", "kcdb",
-// "kcpd" stock staff) and selects `name` in it; none selected when the list does not hold it.
-// Sales with staff by customer (csXsyh) list the customer's staff and keep the first selected.
+// The staff a document kind's handler is chosen from, as a where clause over jxc_user:
+// purchasing, stock or sales staff; every staff member takes back a customer's return.
+QString staffCondition(StaffRole role);
+
+// Refills the opener's staff combo with the staff its document kind offers and selects `name` in
+// it; none selected when the list does not hold it. Sales and their returns with staff by
+// customer (csXsyh) list the customer's staff and keep the first selected.
 void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name);
