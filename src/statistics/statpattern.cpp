@@ -139,24 +139,7 @@ DataGrid* makeStatGrid(QWidget* parent, StatModel* model, const QList<GridColumn
 
 void applyStatColumns(DataGrid* grid, StatModel* model, const QList<GridColumn>& columns)
 {
-    // As applyGridColumns does for query models: captions, widths, and the columns hidden by kind
-    // or by showGridColumn (remembered on the view).
-    QTableView* view = grid->view();
-    for (int i = 0; i < model->columnCount(); ++i) {
-        if (i >= columns.size()) {
-            view->setColumnHidden(i, true);
-            continue;
-        }
-        const GridColumn& c = columns.at(i);
-        model->setHeaderData(i, Qt::Horizontal, c.title);
-        if (c.kind == GridColumn::Hidden || view->property(QStringLiteral("hide%1").arg(i).toUtf8().constData()).toBool()) {
-            view->setColumnHidden(i, true);
-        } else {
-            view->setColumnHidden(i, false);
-            view->setColumnWidth(i, c.width);
-        }
-    }
-    grid->refreshFooter();
+    applyGridColumns(grid, model, columns);
     if (model->rowCount() > 0 && !grid->view()->currentIndex().isValid())
         grid->view()->setCurrentIndex(model->index(0, 0));
 }
