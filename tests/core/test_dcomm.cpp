@@ -2,6 +2,7 @@
 
 #include "core/db/dcomm.h"
 #include "core/db/preparedsql.h"
+#include "core/db/statementcache.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
@@ -159,6 +160,66 @@ TEST_F(DcommTest, IdsCountUpAndAreNotReused)
     execSql(QStringLiteral("insert into jxc_t (t_sn) values ('c')"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select id from jxc_t where t_sn = 'c'")).toInt(),
               getSqlValue(QStringLiteral("select id from jxc_t where t_sn = 'a'")).toInt() + 2);
+}
+
+TEST_F(DcommTest, HelpersPrepareEachTextOnceAndBindEachCallsOwnValues)
+{
+    StatementCache& helpers = StatementCache::helpers();
+    StatementCache& selects = StatementCache::selects();
+    const QString insert = QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)");
+    const QString nameOf = QStringLiteral("select t_name from jxc_t where t_sn = ?");
+    const QString above = QStringLiteral("select t_sn from jxc_t where t_je > ? order by t_sn");
+
+    const int helperPrepares = helpers.prepareCount();
+    execSql(insert, {QStringLiteral("1"), QStringLiteral("甲"), 1});
+    execSql(insert, {QStringLiteral("2"), QStringLiteral("乙"), 2});
+    execSql(insert, {QStringLiteral("3"), QVariant(), 3});
+    // A row read, then another, then none: nothing of one call's values or row reaches the next.
+    const std::pair<const char*, const char*> names[] = {{"1", "甲"}, {"2", "乙"}, {"9", ""}, {"3", ""}, {"1", "甲"}};
+    for (const auto& [sn, name] : names)
+        EXPECT_EQ(getSqlValue(nameOf, {QString::fromUtf8(sn)}), QString::fromUtf8(name)) << sn;
+    EXPECT_EQ(helpers.prepareCount(), helperPrepares + 2);
+
+    const int selectPrepares = selects.prepareCount();
+    QSqlQuery& first = openSelect(above, {2});
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(first.value(0).toString(), QStringLiteral("3"));
+    QSqlQuery& second = openSelect(above, {0});
+    QStringList sns;
+    while (second.next())
+        sns << second.value(0).toString();
+    EXPECT_EQ(sns, (QStringList{"1", "2", "3"}));
+    // The helpers keep statements of their own: the same text there does not disturb the select's.
+    EXPECT_EQ(getSqlValue(above, {5}), QString());
+    EXPECT_EQ(selects.prepareCount(), selectPrepares + 1);
+
+    // A table made anew under a prepared text: the text is prepared again, on both engines.
+    dropTable(QStringLiteral("jxc_t"));
+    execSql(SqlDialect::createTableSql(module->engine(), QStringLiteral("jxc_t"),
+                                       {{QStringLiteral("t_sn"), ColumnType::Varchar, 8}, {QStringLiteral("t_name"), ColumnType::Int, 0}}));
+    execSql(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"), {QStringLiteral("1"), 42});
+    EXPECT_EQ(getSqlVariant(nameOf, {QStringLiteral("1")}).toInt(), 42);
+}
+
+TEST_F(DcommTest, AReopenedConnectionPreparesTheHelpersStatementsAgain)
+{
+    const QString nameOf = QStringLiteral("select t_name from jxc_t where t_sn = ?");
+    execSql(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"), {QStringLiteral("1"), QStringLiteral("甲")});
+    EXPECT_EQ(getSqlValue(nameOf, {QStringLiteral("1")}), QStringLiteral("甲"));
+    openSelect(nameOf, {QStringLiteral("1")});
+
+    const quint64 serial = module->connectionSerial();
+    const int prepares = StatementCache::helpers().prepareCount();
+    module->openMain(target());
+    if (isPostgres())
+        module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+    ASSERT_NE(module->connectionSerial(), serial);
+
+    EXPECT_EQ(getSqlValue(nameOf, {QStringLiteral("1")}), QStringLiteral("甲"));
+    EXPECT_EQ(StatementCache::helpers().prepareCount(), prepares + 1);
+    QSqlQuery& q = openSelect(nameOf, {QStringLiteral("1")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("甲"));
 }
 
 }  // namespace

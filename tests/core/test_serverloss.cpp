@@ -11,6 +11,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/db/preparedsql.h"
+#include "core/db/statementcache.h"
 #include "platform/dberror.h"
 #include "tests/support/scriptedprompt.h"
 
@@ -189,6 +190,27 @@ TEST_F(ServerLossTest, EveryActionWhileTheServerIsDownSaysSoAndTheFirstAfterItRe
     EXPECT_EQ(failureOf([&] { runInTransaction([&] { insert.exec({4, QStringLiteral("after")}); }); }), QString());
     EXPECT_EQ(getSqlValue(QStringLiteral("select current_schema()")), schema);
     EXPECT_EQ(getSqlValue(QStringLiteral("select string_agg(t_note, ',' order by t_no) from jxc_t")), QStringLiteral("before,after"));
+}
+
+TEST_F(ServerLossTest, TheHelpersStatementsArePreparedAgainOnTheReopenedConnection)
+{
+    const QString insert = QStringLiteral("insert into jxc_t (t_no, t_note) values (?, ?)");
+    const QString noteOf = QStringLiteral("select t_note from jxc_t where t_no = ?");
+    execSql(insert, {1, QStringLiteral("before")});
+    EXPECT_EQ(getSqlValue(noteOf, {1}), QStringLiteral("before"));
+    openSelect(noteOf, {1});
+
+    ASSERT_TRUE(server->down(QStringLiteral("fast")));
+    expectLostMessage(failureOf([&] { getSqlValue(noteOf, {1}); }));
+    ASSERT_TRUE(server->up());
+
+    const int prepares = StatementCache::helpers().prepareCount();
+    EXPECT_EQ(failureOf([&] { execSql(insert, {2, QStringLiteral("after")}); }), QString());
+    EXPECT_EQ(getSqlValue(noteOf, {2}), QStringLiteral("after"));
+    EXPECT_EQ(StatementCache::helpers().prepareCount(), prepares + 2);
+    QSqlQuery& q = openSelect(noteOf, {1});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("before"));
 }
 
 TEST_F(ServerLossTest, AServerRestartedWhileIdleCostsTheNextPostingNothing)

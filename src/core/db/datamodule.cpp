@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSqlError>
 
+#include "core/db/statementcache.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 
@@ -114,6 +115,7 @@ void TF_DataModule::makeScratchQueries(const QSqlDatabase& db)
             *q = std::make_unique<QSqlQuery>(db);
         (*q)->setForwardOnly(true);
     }
+    StatementCache::connectionReopened(db);
 }
 
 QSqlQuery& TF_DataModule::QueryTmp()
@@ -212,6 +214,7 @@ void TF_DataModule::closeMain()
     m_queryTmp.reset();
     m_queryTmp2.reset();
     m_querySelect.reset();
+    StatementCache::connectionClosed();
     DbConnection::close(QLatin1String(kMainConnection));
     m_target.clear();
     m_sessionSql.clear();

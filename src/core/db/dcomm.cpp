@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "core/db/datamodule.h"
+#include "core/db/statementcache.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
@@ -45,6 +46,24 @@ void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
     bindAll(q, params);
     if (!q.exec())
         fail(q, sql);
+}
+
+// Runs the statement on the cache's query for its text, prepared once per connection. Statements
+// without values run unprepared on the scratch query, as DDL must on PostgreSQL.
+QSqlQuery& runCached(StatementCache& cache, QSqlQuery& scratch, const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty()) {
+        run(scratch, sql, params);
+        StatementCache::schemaChanged(sql);
+        return scratch;
+    }
+    TF_DataModule* m = dm();
+    const QSqlDatabase db = m->ADOConn();
+    QSqlQuery& q = cache.prepared(db, m->connectionSerial(), sql);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q, sql);
+    return q;
 }
 
 }  // namespace
@@ -93,7 +112,12 @@ void setSql(QSqlQuery& query, const QString& sql, const QVariantList& params)
 
 QVariant getSqlVariant(const QString& sql, const QVariantList& params)
 {
-    return firstValue(dm()->QueryTmp(), sql, params);
+    QSqlQuery& q = runCached(StatementCache::helpers(), dm()->QueryTmp(), sql, params);
+    QVariant value;
+    if (q.next())
+        value = q.value(0);
+    q.finish();
+    return value;
 }
 
 QString getSqlValue(const QString& sql, const QVariantList& params)
@@ -108,8 +132,7 @@ QString getSqlValueZT(const QString& sql, const QVariantList& params)
 
 int execSql(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = dm()->QueryTmp();
-    run(q, sql, params);
+    QSqlQuery& q = runCached(StatementCache::helpers(), dm()->QueryTmp(), sql, params);
     int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -117,8 +140,15 @@ int execSql(const QString& sql, const QVariantList& params)
 
 QSqlQuery& openSelect(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery& q = dm()->QuerySelect();
-    run(q, sql, params);
+    StatementCache& cache = StatementCache::selects();
+    QSqlQuery& q = runCached(cache, dm()->QuerySelect(), sql, params);
+    // One open select at a time, as when they all shared one query: opening another finishes it.
+    if (&q == &dm()->QuerySelect())
+        cache.finishAll();
+    else {
+        dm()->QuerySelect().finish();
+        cache.hold(q);
+    }
     return q;
 }
 
@@ -292,6 +322,8 @@ void runInTransaction(const std::function<void()>& work)
         m->QueryTmp().finish();
         m->QueryTmp2().finish();
         m->QuerySelect().finish();
+        StatementCache::helpers().finishAll();
+        StatementCache::selects().finishAll();
         m->transactionDepth = 0;
         if (db.isOpen()) {
             if (m->isPostgres())
@@ -315,6 +347,8 @@ void runInTransaction(const std::function<void()>& work)
     }
     m->QueryTmp().finish();
     m->QuerySelect().finish();
+    StatementCache::helpers().finishAll();
+    StatementCache::selects().finishAll();
     bool committed = m->isPostgres() ? db.commit() : q.exec(QStringLiteral("commit"));
     if (!committed) {
         QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();

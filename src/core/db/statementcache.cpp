@@ -1,0 +1,122 @@
+#include "core/db/statementcache.h"
+
+#include <QSqlError>
+
+#include "core/db/datamodule.h"
+#include "platform/dbconnection.h"
+#include "platform/dberror.h"
+
+QSqlQuery& StatementCache::prepared(const QSqlDatabase& db, quint64 serial, const QString& sql)
+{
+    if (serial != m_serial) {
+        dropForConnection(db);
+        m_serial = serial;
+    }
+    if (auto it = m_index.find(sql); it != m_index.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it.value());
+        QSqlQuery& q = *m_lru.front().query;
+        q.finish();
+        return q;
+    }
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        const QSqlError e = q->lastError();
+        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (DbConnection::isLost(q->driver(), e))
+            throw dm()->lostError(text, sql);
+        throw DbError(text.trimmed(), sql);
+    }
+    ++m_prepares;
+    m_lru.push_front({sql, std::move(q)});
+    m_index.insert(sql, m_lru.begin());
+    // The oldest statement goes, unless a caller still reads it.
+    for (auto it = std::prev(m_lru.end()); int(m_lru.size()) > m_capacity && it != m_lru.begin();) {
+        auto victim = it--;
+        if (victim->query == m_held)
+            continue;
+        m_index.remove(victim->sql);
+        m_lru.erase(victim);
+    }
+    return *m_lru.front().query;
+}
+
+void StatementCache::hold(QSqlQuery& query)
+{
+    if (m_held && m_held.get() == &query)
+        return;
+    if (m_held)
+        m_held->finish();
+    m_held.reset();
+    for (const Entry& e : m_lru)
+        if (e.query.get() == &query)
+            m_held = e.query;
+}
+
+void StatementCache::finishAll()
+{
+    for (Entry& e : m_lru)
+        e.query->finish();
+    if (m_held)
+        m_held->finish();
+}
+
+void StatementCache::drop()
+{
+    m_index.clear();
+    m_lru.clear();
+}
+
+void StatementCache::dropForConnection(const QSqlDatabase& db)
+{
+    drop();
+    // Recreated in place: the caller may still hold a reference to it.
+    if (m_held) {
+        *m_held = QSqlQuery(db);
+        m_held->setForwardOnly(true);
+    }
+}
+
+void StatementCache::dropAll()
+{
+    drop();
+    m_held.reset();
+    m_serial = 0;
+}
+
+// Never destroyed: a program that exits without closing its data module would otherwise run
+// the queries' destructors after the SQL drivers are gone.
+StatementCache& StatementCache::helpers()
+{
+    static auto* cache = new StatementCache;
+    return *cache;
+}
+
+StatementCache& StatementCache::selects()
+{
+    static auto* cache = new StatementCache;
+    return *cache;
+}
+
+void StatementCache::schemaChanged(const QString& sql)
+{
+    static const QStringList verbs = {QStringLiteral("create"), QStringLiteral("drop"), QStringLiteral("alter"),
+                                      QStringLiteral("set"), QStringLiteral("truncate")};
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    if (!verbs.contains(head))
+        return;
+    helpers().drop();
+    selects().drop();
+}
+
+void StatementCache::connectionClosed()
+{
+    helpers().dropAll();
+    selects().dropAll();
+}
+
+void StatementCache::connectionReopened(const QSqlDatabase& db)
+{
+    helpers().dropForConnection(db);
+    selects().dropForConnection(db);
+}

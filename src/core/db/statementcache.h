@@ -1,0 +1,58 @@
+#pragma once
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <list>
+#include <memory>
+
+// The SQL helpers' statements, each text prepared once per connection and run again with new
+// values: on PostgreSQL a statement prepared on every call pays a parse and a deallocate round
+// trip besides its execution. The least recently used text goes once the cache is full. Both
+// caches live on the main connection and are emptied when it closes or is reopened.
+class StatementCache {
+public:
+    explicit StatementCache(int capacity = 128) : m_capacity(capacity) {}
+
+    // The query prepared for `sql` on `db`, finished and ready for its values. Statements of
+    // another connection (another serial) are dropped first. Throws DbError when the text does
+    // not prepare; nothing is kept then.
+    QSqlQuery& prepared(const QSqlDatabase& db, quint64 serial, const QString& sql);
+    // The query a caller was handed and may still read: never evicted or destroyed while held,
+    // and finished when another one is held instead (one open select at a time, as ever).
+    void hold(QSqlQuery& query);
+    // Finishes every statement, so none keeps a cursor open past a transaction's end.
+    void finishAll();
+    // Forgets the statements (a table or the session changed under them); the held query stays
+    // readable. With `db`, the held query is recreated on it, the statements being on a connection
+    // that is gone; without, it goes too (the connection closes).
+    void drop();
+    void dropForConnection(const QSqlDatabase& db);
+    void dropAll();
+
+    // How many texts were prepared: a statement run twice counts once.
+    int prepareCount() const { return m_prepares; }
+    int size() const { return int(m_lru.size()); }
+
+    // The caches of execSql/getSqlVariant and of openSelect, apart so a helper run while a caller
+    // reads an open select of the same text does not run over it.
+    static StatementCache& helpers();
+    static StatementCache& selects();
+    // After a statement that changes tables or the session, no prepared statement is trusted:
+    // PostgreSQL refuses one whose result columns changed.
+    static void schemaChanged(const QString& sql);
+    static void connectionClosed();
+    static void connectionReopened(const QSqlDatabase& db);
+
+private:
+    struct Entry {
+        QString sql;
+        std::shared_ptr<QSqlQuery> query;
+    };
+    int m_capacity;
+    int m_prepares = 0;
+    quint64 m_serial = 0;
+    std::list<Entry> m_lru;  // most recently used first
+    QHash<QString, std::list<Entry>::iterator> m_index;
+    std::shared_ptr<QSqlQuery> m_held;
+};
