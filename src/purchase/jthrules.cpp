@@ -25,13 +25,16 @@ namespace {
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
+// The query lists receipts and returns only: any other number is read as a receipt.
+const DocKind& kindOf(const QString& djh) { return djh.startsWith(cgthKind().prefix) ? cgthKind() : cgjhKind(); }
+
 }  // namespace
 
 QString unCheckRefusal(JthView view, const QString& djh)
 {
     if (view != JthView::Documents)
         return QStringLiteral("取消审核操作只能在“单据表”进行。");
-    const DocKind& kind = djh.startsWith(cgthKind().prefix) ? cgthKind() : cgjhKind();
+    const DocKind& kind = kindOf(djh);
     if (!checkRight(kind.rightGroup, kind.unapproveDigit))
         return &kind == &cgjhKind() ? QStringLiteral("您没有取消审核采购进货单的权限！") : QStringLiteral("您没有取消审核采购退货单的权限！");
     return {};
@@ -42,7 +45,7 @@ DocOutcome unCheckDocument(JthView view, const QString& djh, const std::function
 {
     if (const QString refusal = unCheckRefusal(view, djh); !refusal.isEmpty())
         return {DocResult::Refused, refusal};
-    const DocKind& kind = djh.startsWith(cgthKind().prefix) ? cgthKind() : cgjhKind();
+    const DocKind& kind = kindOf(djh);
     return answering([&](const ApprovalRequest& r) { return unapproveDocument(kind, djh, r); }, {},
                      [&](const QString& question) { return question == reversalQuestion(djh) ? confirm(question) : askStock(question); });
 }

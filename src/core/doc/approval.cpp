@@ -80,7 +80,7 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
     DocResult result = DocResult::Done;
     runInTransaction([&] {
         lockPostings();
-        const int marked = p.mark ? p.mark(number, request.confirmed)
+        const int marked = p.mark ? p.mark(number, adminName, today(), request.confirmed)
                                   : execSql(QStringLiteral("update %1 set %2=1, %3=?, %4=? where %5=? and coalesce(%2,0)=0")
                                                 .arg(kind.header, kind.status, kind.checker, kind.checkDate, kind.number),
                                             {adminName, today(), number});

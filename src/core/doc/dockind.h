@@ -55,9 +55,9 @@ struct DocPosting {
     std::function<QString(const QString& number)> barrier;
     // What the lines' stock says, read under the lock: a refusal, or a question to answer first.
     std::function<StockNotice(const QString& number)> notice;
-    // The status switch that also writes what the approver confirmed; returns the rows changed.
-    // Empty: status, approver and date only.
-    std::function<int(const QString& number, const DocApproval* confirmed)> mark;
+    // The status switch, approver and date given, that also writes what the approver confirmed;
+    // returns the rows changed. Empty: status, approver and date only.
+    std::function<int(const QString& number, const QString& checker, const QString& date, const DocApproval* confirmed)> mark;
     // Books the document in the approval's transaction, its log row included.
     std::function<void(const QString& number, const DocApproval* confirmed)> post;
     // Lines taken over from orders, plans or notices: marks their source lines taken ("1") or free ("0").

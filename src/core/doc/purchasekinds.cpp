@@ -1,7 +1,5 @@
 #include "core/doc/dockinds.h"
 
-#include <QDate>
-
 #include "core/doc/approval.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
@@ -11,8 +9,6 @@
 #include "core/ledger/unpostpurchase.h"
 
 namespace {
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // A document with goods-in records keeps its approval until those records are deleted.
 QString goodsInRefusal(const QString& djh)
@@ -60,7 +56,7 @@ const DocKind& cgjhKind()
         .entryTag = QStringLiteral("cgjh"),
         .callTag = QStringLiteral("jh"),
         .print = {.base = QStringLiteral("cgjh"), .costless = QStringLiteral("cgjh2"), .variables = QStringLiteral("cgjh")},
-        .posting = {.mark = [](const QString& n, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, adminName, today(), c); },
+        .posting = {.mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = postApprovedCgjh,
                     // Lines taken over from an order (CD) or a plan carry its number and line key.
                     .sourceLines =
@@ -117,9 +113,9 @@ const DocKind& cgthKind()
         .print = {.base = QStringLiteral("cgth"), .costless = QStringLiteral("cgth2"), .variables = QStringLiteral("cgth")},
         .posting = {.notice = [](const QString& n) { return batchNotice(cgthKind(), n); },
                     .mark =
-                        [](const QString& n, const DocApproval* c) {
+                        [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) {
                             const CgthApproval confirmed = c ? CgthApproval{c->sfje, c->kmmc, c->note} : CgthApproval{};
-                            return markCgthApproved(dm()->ADOConn(), n, adminName, today(), c ? &confirmed : nullptr);
+                            return markCgthApproved(dm()->ADOConn(), n, checker, date, c ? &confirmed : nullptr);
                         },
                     .post = [](const QString& n, const DocApproval*) { postCgth(n); },
                     .sourceLines =

@@ -1,17 +1,10 @@
 #include "core/doc/dockinds.h"
 
-#include <QDate>
-
 #include "core/doc/approval.h"
 #include "core/db/datamodule.h"
 #include "core/ledger/postspxs.h"
 #include "core/sysvars.h"
 
-namespace {
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-}  // namespace
 
 const DocKind& spxsKind()
 {
@@ -52,7 +45,7 @@ const DocKind& spxsKind()
         .callTag = QStringLiteral("xs"),
         .print = {.base = QStringLiteral("spxs"), .setting = &frxSpxs, .variables = QStringLiteral("spxs")},
         .posting = {.notice = [](const QString& n) { return batchNotice(spxsKind(), n); },
-                    .mark = [](const QString& n, const DocApproval* c) { return markSpxsApproved(dm()->ADOConn(), n, adminName, today(), c); },
+                    .mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markSpxsApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = [](const QString& n, const DocApproval*) { postApprovedSpxs(n); },
                     // Lines taken over from a sales order carry its number and line key.
                     .sourceLines =
@@ -102,9 +95,9 @@ const DocKind& xsthKind()
         .callTag = QStringLiteral("xsth"),
         .print = {.base = QStringLiteral("xsth"), .setting = &frxXsth, .variables = QStringLiteral("xsth")},
         .posting = {.mark =
-                        [](const QString& n, const DocApproval* c) {
+                        [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) {
                             const XsthApproval confirmed = c ? XsthApproval{c->sfje, c->kmmc, c->note} : XsthApproval{};
-                            return markXsthApproved(dm()->ADOConn(), n, adminName, today(), c ? &confirmed : nullptr);
+                            return markXsthApproved(dm()->ADOConn(), n, checker, date, c ? &confirmed : nullptr);
                         },
                     .post = [](const QString& n, const DocApproval*) { postXsth(n); },
                     .sourceLines =
