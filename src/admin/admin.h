@@ -1,6 +1,6 @@
 #pragma once
 #include "admin/adminrules.h"
-#include "masterdata/partnerui.h"
+#include "core/ui/masterlist.h"
 
 class QAction;
 class TF_Admin_Add;

@@ -4,7 +4,7 @@
 
 #include "core/ui/period.h"
 #include "finance/financerules.h"
-#include "masterdata/partnerui.h"
+#include "core/ui/masterlist.h"
 #include "platform/dialogkit.h"
 
 class CurrencyEdit;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "masterdata/partnerui.h"
+#include "core/ui/masterlist.h"
 #include "platform/report/report.h"
 
 class DataGrid;

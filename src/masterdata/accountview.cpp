@@ -26,7 +26,6 @@
 #include "core/sysvars.h"
 #include "core/ui/windowregistry.h"
 #include "masterdata/partnerlog.h"
-#include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"

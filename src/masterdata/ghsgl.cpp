@@ -10,6 +10,7 @@
 #include "masterdata/ghsgl_search.h"
 #include "masterdata/ghsgl_sele.h"
 #include "masterdata/partnerrules.h"
+#include "masterdata/partnerui.h"
 #include "platform/grid.h"
 
 TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QStringLiteral("供货商信息"), parent)
@@ -125,7 +126,7 @@ void TF_Ghsgl::setForbid(bool forbid)
 
 void TF_Ghsgl::btnJmClick()
 {
-    changeCurrentJm(m_jm, QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), setSupplierJm);
+    changeCurrentJm(jmAsk(this, m_jm), QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), setSupplierJm);
 }
 
 void TF_Ghsgl::btnPrintClick()

@@ -10,7 +10,6 @@
 
 #include "core/ui/columnedit.h"
 #include "core/sysvars.h"
-#include "masterdata/partnerui.h"
 
 TF_Ghsgl_Jm::TF_Ghsgl_Jm(QWidget* parent) : KeyedDialog(parent)
 {

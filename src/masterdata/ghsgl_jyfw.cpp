@@ -11,7 +11,6 @@
 
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
-#include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 

@@ -21,7 +21,6 @@
 #include "core/sysvars.h"
 #include "masterdata/ghsgl_jyfw.h"
 #include "masterdata/partnerrules.h"
-#include "masterdata/partnerui.h"
 #include "masterdata/zone.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"

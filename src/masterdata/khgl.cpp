@@ -11,6 +11,7 @@
 #include "masterdata/khgl_modi.h"
 #include "masterdata/khgl_search.h"
 #include "masterdata/partnerrules.h"
+#include "masterdata/partnerui.h"
 #include "platform/grid.h"
 
 TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStringLiteral("客户信息"), parent)
@@ -132,7 +133,7 @@ void TF_Khgl::setForbid(bool forbid)
 
 void TF_Khgl::btnJmClick()
 {
-    changeCurrentJm(m_jm, QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("kh_jm"), setCustomerJm);
+    changeCurrentJm(jmAsk(this, m_jm), QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("kh_jm"), setCustomerJm);
 }
 
 void TF_Khgl::btnPrintClick()

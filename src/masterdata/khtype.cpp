@@ -12,7 +12,6 @@
 #include "core/ui/columnedit.h"
 #include "core/db/dcomm.h"
 #include "masterdata/partnerrules.h"
-#include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 

@@ -14,7 +14,6 @@
 #include "core/ui/combos.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
-#include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/partnerui.h"
+#include "core/ui/masterlist.h"
 
 class Report;
 class TF_User_Search;

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "masterdata/partnerui.h"
+#include "core/ui/masterlist.h"
 
 class QLineEdit;
 class QPushButton;

@@ -16,7 +16,6 @@
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "masterdata/partnerrules.h"
-#include "masterdata/partnerui.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 

@@ -17,7 +17,7 @@
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/partnerrules.h"
-#include "masterdata/partnerui.h"
+#include "core/ui/masterlist.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
