@@ -20,6 +20,7 @@
 
 #include "finance/financeui.h"
 #include "core/ui/combos.h"
+#include "core/ui/ledgerregister.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
@@ -84,6 +85,36 @@ QString cellText(const QAbstractItemModel& model, const DataGrid* grid, int colu
     const QModelIndex cur = grid->view()->currentIndex();
     const int row = cur.isValid() ? cur.row() : (model.rowCount() > 0 ? 0 : -1);
     return row < 0 ? QString() : sqlText(model.data(model.index(row, column), Qt::EditRole));
+}
+
+const QString kListColumns = QStringLiteral("select xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, u_name, a_name, xj_note, id from jxc_xjyh");
+const QStringList kListCaptions = {"日期", "单据号", "单据类型", "发生金额", "期末余额", "账户名称", "往来单位", "经办人", "操作员", "备注"};
+
+// The unapproved rows and the approved detail: period, account and keyword over the same columns.
+LedgerRegisterSetup cashRegister(bool approved)
+{
+    LedgerRegisterSetup s;
+    s.periodColumn = QStringLiteral("xj_rq");
+    // Approved rows are compared up to the end of the last day, as they always were.
+    if (approved)
+        s.periodEndSuffix = QStringLiteral(" 23:59:59");
+    s.choices = {{"comYhzh", QStringLiteral("账户名称："), QStringLiteral("xj_kmmc"), kAll, [](QComboBox* c) {
+                      fillComboSn(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), kAll);
+                  }}};
+    s.keyColumns = {QStringLiteral("gl_djh"), QStringLiteral("xj_dlx"), QStringLiteral("ghs_name"), QStringLiteral("xj_note")};
+    s.keyCaption = QStringLiteral("单号/单据类型等：");
+    s.keyPlaceholder = QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询");
+    s.keyMaxLength = kNoteWidth;
+    s.select = kListColumns;
+    s.conditions = {approved ? QStringLiteral("xj_chk='1'") : QStringLiteral("xj_chk='0'")};
+    s.orderBy = approved ? QStringLiteral("xj_kmmc, xj_rq, id") : QStringLiteral("id desc");
+    s.captions = kListCaptions;
+    if (approved)
+        s.captions[4] = QStringLiteral("累计余额");
+    s.moneyColumns = {3, 4};
+    s.numberColumn = 1;
+    s.gridName = approved ? "cxGrid2" : "cxGrid1";
+    return s;
 }
 
 }  // namespace
@@ -244,28 +275,6 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : QDialog(parent)
     tabs = new QTabWidget(this);
     layout->addWidget(tabs);
 
-    auto searchRow = [this](QWidget* page, QDateEdit*& d1, QDateEdit*& d2, QComboBox*& account, QLineEdit*& key,
-                            const std::function<void()>& run) {
-        auto* row = new QHBoxLayout;
-        d1 = makeDateEdit(page, "tdate1");
-        d2 = makeDateEdit(page, "tdate2");
-        account = makeCombo(page, "comYhzh");
-        key = makeEdit(page, "tKey", kNoteWidth);
-        key->setPlaceholderText(QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询"));
-        auto* query = makeButton(page, "btnQuery", QStringLiteral("查询(F2)"));
-        connect(query, &QPushButton::clicked, this, run);
-        row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-        row->addWidget(d1);
-        row->addWidget(new QLabel(QStringLiteral("至"), page));
-        row->addWidget(d2);
-        row->addWidget(makePeriodButton(page, d1, d2, run));
-        row->addWidget(new QLabel(QStringLiteral("账户名称："), page));
-        row->addWidget(account);
-        row->addWidget(new QLabel(QStringLiteral("单号/单据类型等："), page));
-        row->addWidget(key, 1);
-        row->addWidget(query);
-        return row;
-    };
     auto button = [this](QWidget* page, QHBoxLayout* row, const char* name, const QString& text, const std::function<void()>& action) {
         QPushButton* b = makeButton(page, name, text);
         connect(b, &QPushButton::clicked, this, action);
@@ -292,9 +301,9 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : QDialog(parent)
     button(page1, buttons1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
     buttons1->addStretch();
     l1->addLayout(buttons1);
-    l1->addLayout(searchRow(page1, tdate11, tdate12, comYhzh1, tKey1, [this] { searchUnapproved(); }));
-    grid1 = makeGrid(page1, "cxGrid1", &Q_Xjyh2);
-    l1->addWidget(grid1, 1);
+    register1 = new LedgerRegister(page1, &Q_Xjyh2, cashRegister(false));
+    connect(register1, &LedgerRegister::searchRequested, this, [this] { searchUnapproved(); });
+    l1->addWidget(register1, 1);
     tabs->addTab(page1, QStringLiteral("现金银行"));
 
     auto* page2 = new QWidget(tabs);
@@ -311,22 +320,25 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : QDialog(parent)
     button(page2, buttons2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
     buttons2->addStretch();
     l2->addLayout(buttons2);
-    l2->addLayout(searchRow(page2, tdate21, tdate22, comYhzh2, tKey2, [this] { searchApproved(); }));
-    grid2 = makeGrid(page2, "cxGrid2", &Q_Dhxssp);
+    register2 = new LedgerRegister(page2, &Q_Dhxssp, cashRegister(true));
+    connect(register2, &LedgerRegister::searchRequested, this, [this] { searchApproved(); });
     grid3 = makeGrid(page2, "cxGrid3", &Q_Xjyh1);
-    l2->addWidget(grid2, 1);
-    l2->addWidget(grid3, 1);
+    register2->body->addWidget(grid3, 1);
+    l2->addWidget(register2, 1);
+    tdate11 = register1->dateFrom;
+    tdate12 = register1->dateTo;
+    comYhzh1 = register1->choiceBoxes.first();
+    tKey1 = register1->key;
+    grid1 = register1->grid;
+    tdate21 = register2->dateFrom;
+    tdate22 = register2->dateTo;
+    comYhzh2 = register2->choiceBoxes.first();
+    tKey2 = register2->key;
+    grid2 = register2->grid;
     tabs->addTab(page2, QStringLiteral("现金银行统计"));
     connect(rbSummary, &QRadioButton::toggled, this, [this] { searchApproved(); });
     connect(tabs, &QTabWidget::currentChanged, this, [this](int i) { i == 0 ? searchUnapproved() : searchApproved(); });
 
-    for (DataGrid* g : {grid1, grid2}) {
-        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-        g->setSummary(3, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
-        g->setSummary(4, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
-        setJeColumn(g->view(), 3);
-        setJeColumn(g->view(), 4);
-    }
     grid3->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
     grid3->setSummary(1, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
     grid3->setSummary(2, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
@@ -376,16 +388,8 @@ void TF_Xjyh::keyPressEvent(QKeyEvent* event)
 void TF_Xjyh::FormActivate()
 {
     const QDate today = QDate::currentDate();
-    for (QDateEdit* d : {tdate11, tdate21})
-        d->setDate(QDate(today.year(), today.month(), 1));
-    for (QDateEdit* d : {tdate12, tdate22})
-        d->setDate(today);
-    tKey1->clear();
-    tKey2->clear();
-    for (QComboBox* c : {comYhzh1, comYhzh2}) {
-        fillComboSn(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), kAll);
-        c->setCurrentIndex(0);
-    }
+    register1->reset(today);
+    register2->reset(today);
     {
         const QSignalBlocker b1(tabs), b2(rbDetail), b3(rbSummary);
         tabs->setCurrentIndex(1);
@@ -399,49 +403,17 @@ void TF_Xjyh::FormActivate()
 
 namespace {
 
-// The conditions the three lists share: period, account and keyword.
-void listConditions(QStringList& where, QVariantList& params, QDateEdit* d1, QDateEdit* d2, QComboBox* account, QLineEdit* key,
-                    const QString& endSuffix, const QString& alias = {})
-{
-    where << alias + QStringLiteral("xj_rq>=?") << alias + QStringLiteral("xj_rq<=?");
-    params << d1->date().toString(kDateFormat) << d2->date().toString(kDateFormat) + endSuffix;
-    if (account->currentText() != kAll && account->currentIndex() >= 0) {
-        where << alias + QStringLiteral("xj_kmmc=?");
-        params << account->currentText();
-    }
-    const QString k = filterStr(key->text().trimmed()).toUpper();
-    if (!k.isEmpty()) {
-        QStringList columns;
-        for (const char* c : {"gl_djh", "xj_dlx", "ghs_name", "xj_note"})
-            columns << alias + QLatin1String(c);
-        where << containsAnyCondition(columns, k, params);
-    }
-}
-
-const QString kListColumns = QStringLiteral("select xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, u_name, a_name, xj_note, id from jxc_xjyh");
-const QStringList kListCaptions = {"日期", "单据号", "单据类型", "发生金额", "期末余额", "账户名称", "往来单位", "经办人", "操作员", "备注"};
-
 void fetch(QSqlQueryModel& m)
 {
     while (m.canFetchMore())
         m.fetchMore();
 }
 
-QString whereOf(const QStringList& conditions) { return QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")); }
-
 }  // namespace
 
 void TF_Xjyh::searchUnapproved()
 {
-    QStringList where{QStringLiteral("xj_chk='0'")};
-    QVariantList params;
-    listConditions(where, params, tdate11, tdate12, comYhzh1, tKey1, {});
-    try {
-        Q_Xjyh2.setQuery(kListColumns, whereOf(where), QStringLiteral("id desc"), params);
-    } catch (const DbError& e) {
-        Prompt::info(e.message(), Prompt::kSystemTitle, this);
-    }
-    setCaptions(Q_Xjyh2, grid1, kListCaptions);
+    register1->searchTold();
 }
 
 void TF_Xjyh::searchApproved()
@@ -449,28 +421,20 @@ void TF_Xjyh::searchApproved()
     const bool summary = rbSummary->isChecked();
     grid2->setVisible(!summary);
     grid3->setVisible(summary);
-    QStringList where;
-    QVariantList params;
+    if (!summary) {
+        register2->searchTold();
+        return;
+    }
     const QString end = tdate22->date().toString(kDateFormat) + QStringLiteral(" 23:59:59");
     try {
-        if (!summary) {
-            where << QStringLiteral("xj_chk='1'");
-            listConditions(where, params, tdate21, tdate22, comYhzh2, tKey2, QStringLiteral(" 23:59:59"));
-            Q_Dhxssp.setQuery(kListColumns, whereOf(where), QStringLiteral("xj_kmmc, xj_rq, id"), params);
-            QStringList captions = kListCaptions;
-            captions[4] = QStringLiteral("累计余额");
-            setCaptions(Q_Dhxssp, grid2, captions);
-            return;
-        }
-        where << QStringLiteral("a.xj_chk='1'");
+        const ListFilter where = register2->filter(QStringLiteral("a."));
         QVariantList p{end};
-        listConditions(where, params, tdate21, tdate22, comYhzh2, tKey2, QStringLiteral(" 23:59:59"), QStringLiteral("a."));
         // The closing balance is the account's last approved row up to the end, whatever the keyword.
         openQuery(Q_Xjyh1,
                   QStringLiteral("select a.xj_kmmc, sum(a.xj_je) as sfje, (select x.xj_ljje from jxc_xjyh x where x.xj_kmmc=a.xj_kmmc and "
-                                 "x.xj_chk='1' and x.xj_rq<=? order by x.xj_rq desc, x.id desc limit 1) as ljje from jxc_xjyh a where ")
-                      + where.join(QStringLiteral(" and ")) + QStringLiteral(" group by a.xj_kmmc order by a.xj_kmmc"),
-                  p + params);
+                                 "x.xj_chk='1' and x.xj_rq<=? order by x.xj_rq desc, x.id desc limit 1) as ljje from jxc_xjyh a")
+                      + where.whereClause() + QStringLiteral(" group by a.xj_kmmc order by a.xj_kmmc"),
+                  p + where.params);
         fetch(Q_Xjyh1);
         setCaptions(Q_Xjyh1, grid3, {QStringLiteral("账户名称"), QStringLiteral("发生金额"), QStringLiteral("累计余额")});
     } catch (const DbError& e) {

@@ -9,6 +9,7 @@
 
 class CurrencyEdit;
 class DataGrid;
+class LedgerRegister;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -92,6 +93,9 @@ public:
     void checkDj(const QString& djh);
 
     QTabWidget* tabs = nullptr;
+    // The unapproved rows and the approved detail; the fields below are theirs.
+    LedgerRegister* register1 = nullptr;
+    LedgerRegister* register2 = nullptr;
     QDateEdit* tdate11 = nullptr;
     QDateEdit* tdate12 = nullptr;
     QComboBox* comYhzh1 = nullptr;

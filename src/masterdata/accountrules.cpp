@@ -117,16 +117,6 @@ AccountSql documentLinesSql(const QString& djh)
             {djh}};
 }
 
-bool documentPrint(const QString& djh, bool mayShowCost, DocumentPrint* out)
-{
-    // Only the partner documents an account lists are printed from it.
-    const DocKind* kind = kindByPrefix(djh.left(2));
-    if (!kind || kind->partner == DocPartner::None)
-        return false;
-    *out = {kind->printTemplate(mayShowCost), kind->print.variables, kind->prefix};
-    return true;
-}
-
 QString amountText(double sum)
 {
     if (std::abs(sum) < 0.005)

@@ -25,14 +25,6 @@ AccountSql partnerDocumentsSql(AccountKind kind, const QString& code);
 // taxdj, taxje, zje. Empty sql for any other number.
 AccountSql documentLinesSql(const QString& djh);
 
-// The report template, print kind and line type of a document by its prefix; false for another.
-struct DocumentPrint {
-    QString templateBase;
-    QString kind;
-    QString type;
-};
-bool documentPrint(const QString& djh, bool mayShowCost, DocumentPrint* out);
-
 struct PartnerAmounts {
     QString due;      // 我方应付 / 应收金额 / 采购金额
     QString paid;     // 我方实付 / 实收金额 / 销售金额

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "core/ui/columnedit.h"
+#include "core/doc/dockind.h"
+#include "core/ui/ledgerregister.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
@@ -410,17 +412,9 @@ bool AccountView::viewDocument()
     if (!current.isValid() || current.row() >= Q_Docs.rowCount())
         return false;
     const QString djh = Q_Docs.data(Q_Docs.index(current.row(), 0)).toString();
-    DocumentPrint p;
-    if (!documentPrint(djh, rightCbj, &p))
-        return false;
     bool ok = false;
-    guarded([&] {
-        Report report;
-        if (!prepareDocumentReport(report, p.templateBase, djh, p.kind, p.type))
-            return;
-        runReport(report);
-        ok = true;
-    });
+    // Only the partner documents an account lists are printed from it.
+    guarded([&] { ok = openDocumentByNumber(djh, [](const DocKind& kind) { return kind.partner != DocPartner::None; }, runReport); });
     return ok;
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/ui/classtree.h"
 #include "core/ui/combos.h"
+#include "core/ui/ledgerregister.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
@@ -411,26 +412,12 @@ Report statListReport(const ListReport& setup, StatModel& model, const QDate& d1
 
 QPair<QString, QString> reprintTemplate(const QString& prefix)
 {
-    const DocKind* kind = kindByPrefix(prefix);
-    if (!kind || kind->print.base.isEmpty())
-        return {};
-    return {kind->printTemplate(rightCbj), kind->print.variables};
+    return documentPrintTemplate(prefix);
 }
 
 bool reprintStatDocument(const QString& djh, const QList<const DocKind*>& offered, const std::function<void(const Report&)>& show)
 {
-    const QString prefix = djh.left(2).toUpper();
-    const DocKind* doc = kindByPrefix(prefix);
-    if (djh.isEmpty() || !doc || !offered.contains(doc))
-        return false;
-    const auto [base, kind] = reprintTemplate(prefix);
-    if (base.isEmpty())
-        return false;
-    Report report;
-    if (!prepareDocumentReport(report, base, djh, kind, prefix))
-        return false;
-    show(report);
-    return true;
+    return openDocumentByNumber(djh, [&](const DocKind& kind) { return offered.contains(&kind); }, show);
 }
 
 // ---- Search dialog ----
