@@ -1,264 +1,148 @@
 #include "gsp/gsprules.h"
 
 #include <QDate>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
-#include "core/rounding.h"
-#include "core/sysvars.h"
 #include "masterdata/partnerrules.h"
-#include "platform/dberror.h"
 
 namespace {
 
-const QString kDate = QStringLiteral("yyyy-MM-dd");
-
-QString today() { return QDate::currentDate().toString(kDate); }
+using S = SheetShow;
+constexpr SheetSource kRecord = SheetSource::Record;
 
 QString notNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-// A stored date as the dialog can show it: today when it cannot be read.
-QString readableDate(const QVariant& stored)
+// A field: group, row and pair on the form, caption, column; the rest as given.
+SheetField at(int group, int row, int pair, const char* label, const char* column, SheetShow show = S::Text,
+              SheetSource source = SheetSource::Sheet, int span = 1)
 {
-    const QDate d = QDate::fromString(sqlText(stored).trimmed(), kDate);
-    return d.isValid() ? d.toString(kDate) : today();
+    SheetField f;
+    f.group = group;
+    f.row = row;
+    f.pair = pair;
+    f.label = QString::fromUtf8(label);
+    f.column = QString::fromUtf8(column);
+    f.show = show;
+    f.source = source;
+    f.span = span;
+    f.writtenBack = source == kRecord && (show == S::Text || show == S::Date);
+    return f;
 }
 
-// A date value for storing: "yyyy-MM-dd", today for anything unreadable.
-QString storedDate(const QVariant& value) { return readableDate(value); }
-
-QString storedText(const QVariant& value) { return notNull(filterStr2(value.toString().trimmed())); }
-
-int flag(bool on) { return on ? 1 : 0; }
-
-// Every column of the row, its text columns as '' rather than null.
-SheetValues rowValues(const QSqlQuery& q)
+SheetField with(SheetField f, const std::function<void(SheetField&)>& set)
 {
-    SheetValues out;
-    const QSqlRecord r = q.record();
-    for (int c = 0; c < r.count(); ++c)
-        out.insert(r.fieldName(c).toLower(), q.value(c));
-    return out;
+    set(f);
+    return f;
 }
 
-std::optional<SheetValues> firstRow(const QString& sql, const QVariantList& params)
+SheetSignature step(const char* name, const char* caption, const char* opinion, const char* tick, const char* person,
+                    const char* date, const char* tickBox, const char* personBox, const char* dateBox,
+                    const char* personCaption, const char* dateCaption, const char* defaultOpinion, int rightPosition)
 {
-    QSqlQuery& q = openSelect(sql, params);
-    std::optional<SheetValues> row;
-    if (q.next())
-        row = rowValues(q);
-    q.finish();
-    return row;
-}
-
-// The sheet table of one kind of approval.
-struct SheetTable {
-    QString table;      // jxc_goodssp, jxc_ghschk
-    QString prefix;     // GS, GF
-    QString key;        // g_sn, ghs_sn
-    QString dateColumn; // gs_rq, gf_rq
-};
-
-const SheetTable kGoodsTable{QStringLiteral("jxc_goodssp"), QStringLiteral("GS"), QStringLiteral("g_sn"), QStringLiteral("gs_rq")};
-const SheetTable kSupplierTable{QStringLiteral("jxc_ghschk"), QStringLiteral("GF"), QStringLiteral("ghs_sn"), QStringLiteral("gf_rq")};
-
-// Stores the sheet of `key` inside the caller's transaction and returns its number. The sheet
-// it already has keeps its number while its date stays; a new or re-dated sheet takes the shown
-// number when nobody holds it, else the next one of its date, under the number lock.
-QString storeSheet(const SheetTable& t, const QString& key, QVariantMap row, const QString& shownDjh)
-{
-    const QString date = row.value(t.dateColumn).toString();
-    const std::optional<SheetValues> existing =
-        firstRow(QStringLiteral("select id, gl_djh, %1 from %2 where %3=? order by id limit 1").arg(t.dateColumn, t.table, t.key), {key});
-
-    auto update = [&](qint64 id, const QVariantMap& values) {
-        QStringList sets;
-        QVariantList params;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            sets << it.key() + QStringLiteral("=?");
-            params << it.value();
-        }
-        params << id;
-        execSql(QStringLiteral("update %1 set %2 where id=?").arg(t.table, sets.join(QLatin1Char(','))), params);
-    };
-
-    if (existing && sqlText(existing->value(t.dateColumn)) == date) {
-        update(existing->value(QStringLiteral("id")).toLongLong(), row);
-        return sqlText(existing->value(QStringLiteral("gl_djh")));
-    }
-    DjhTarget target{t.table, QStringLiteral("gl_djh"), t.prefix, date};
-    target.current = shownDjh;
-    return saveWithNewDjh(target, [&](const QString& djh) {
-        row.insert(QStringLiteral("gl_djh"), djh);
-        if (existing)
-            update(existing->value(QStringLiteral("id")).toLongLong(), row);
-        else
-            insertRow(t.table, row);
-    });
-}
-
-// Condition "(upper(c1) like ? escape '\' or ...)" with the key in every place.
-QStringList columnsOf(const QList<SheetField>& fields)
-{
-    QStringList out;
-    for (const SheetField& f : fields)
-        out << f.column;
-    return out;
-}
-
-ReportData printData(const QString& sql, const QString& djh)
-{
-    QSqlQuery& q = openSelect(sql, {djh});
-    ReportData data = ReportData::fromQuery(q);
-    q.finish();
-    return data;
+    auto L = [](const char* t) { return QString::fromUtf8(t); };
+    return {L(name),          L(caption),    L(opinion),       L(tick),          L(person),
+            L(date),          L(tickBox),    L(personBox),     L(dateBox),       L(personCaption),
+            L(dateCaption),   L(defaultOpinion), QStringLiteral("gspgl"), rightPosition};
 }
 
 }  // namespace
 
 // ---- Goods ----
 
-const QList<SheetField>& goodsSheetTexts()
+const SheetKind& goodsSheetKind()
 {
-    static const QList<SheetField> fields{
-        {QStringLiteral("gs_ypbz")},       {QStringLiteral("gs_cfygn")}, {QStringLiteral("gs_cpph")},
-        {QStringLiteral("gs_ccbgsh")},     {QStringLiteral("gs_jyjl")},       {QStringLiteral("gs_jybgsh")},
-        {QStringLiteral("gs_zlbz")},       {QStringLiteral("gs_yyzz")},       {QStringLiteral("gs_address")},
-        {QStringLiteral("gs_sqyy")},   {QStringLiteral("gs_ywbyj")},  {QStringLiteral("gs_zlyj")},
-        {QStringLiteral("gs_zgyj")},   {QStringLiteral("gs_jlyj")},
-    };
-    return fields;
+    static const SheetKind kind = [] {
+        SheetKind k;
+        k.table = QStringLiteral("jxc_goodssp");
+        k.key = QStringLiteral("g_sn");
+        k.prefix = QStringLiteral("GS");
+        k.dateColumn = QStringLiteral("gs_rq");
+        k.statusColumn = QStringLiteral("gs_status");
+        k.recordTable = QStringLiteral("jxc_goods");
+        k.flagColumn = QStringLiteral("g_chk");
+        k.noRecord = QStringLiteral("请选择商品！");
+        k.fields = {
+            with(at(0, 0, 0, "商品名称：", "g_name", S::Card, kRecord, 2), [](SheetField& f) { f.button = QStringLiteral("btnClass"); }),
+            at(0, 0, 2, "通用名称：", "g_tym", S::Card, kRecord),
+            at(0, 0, 3, "剂型：", "g_yjlx", S::Card, kRecord),
+            at(0, 1, 0, "英文名：", "g_ywm", S::Card, kRecord),
+            at(0, 1, 1, "药品规格：", "gg_name", S::Card, kRecord),
+            at(0, 1, 2, "单位：", "dw_name", S::Card, kRecord),
+            with(at(0, 1, 3, "有  效  期：", "g_bzq", S::CardNumber, kRecord), [](SheetField& f) { f.suffix = QStringLiteral("月"); }),
+            at(0, 2, 0, "储藏条件：", "g_cztj", S::Card, kRecord),
+            at(0, 2, 1, "批准文号：", "color_name", S::Card, kRecord),
+            at(0, 2, 2, "生产许可证号：", "g_scxkz", S::Card, kRecord),
+            at(0, 2, 3, "生产厂商：", "g_sccs", S::Card, kRecord),
+            at(0, 3, 0, "GMP证书号：", "g_gmp", S::Card, kRecord),
+            at(0, 3, 1, "GMP有效期：", "g_gmprq", S::CardDate, kRecord),
+            at(0, 3, 2, "认证时间：", "gs_gmprq", S::Date),
+            with(at(0, 3, 3, "药品包装：", "gs_ypbz"), [](SheetField& f) { f.defaultText = QStringLiteral("包装完好"); }),
+            at(0, 4, 0, "营业执照号：", "gs_yyzz"),
+            // A licence is good for ten years.
+            with(at(0, 4, 1, "营业执照有效期：", "gs_yyzzrq", S::Date), [](SheetField& f) { f.defaultText = QStringLiteral("+120"); }),
+            at(0, 4, 2, "质量标准：", "gs_zlbz"),
+            with(at(0, 4, 3, "详细地址：", "gs_address"), [](SheetField& f) { f.fromRecord = QStringLiteral("g_zone"); }),
+            at(0, 5, 0, "适应症或功能主治：", "gs_cfygn", S::Text, SheetSource::Sheet, 4),
+            at(0, 6, 0, "样品批号：", "gs_cpph"),
+            at(0, 6, 1, "出厂检验报告书号：", "gs_ccbgsh"),
+            with(at(0, 6, 2, "（首营）检验结论：", "gs_jyjl"), [](SheetField& f) { f.defaultText = QStringLiteral("与出厂检验报告一致"); }),
+            at(0, 6, 3, "（首营）检验报告书号：", "gs_jybgsh"),
+            with(at(0, 7, 0, "出厂价：", "gs_ccj", S::Money), [](SheetField& f) { f.fromRecord = QStringLiteral("g_jj"); }),
+            with(at(0, 7, 1, "供货价：", "gs_ghj", S::Money), [](SheetField& f) { f.fromRecord = QStringLiteral("g_jj"); }),
+            with(at(0, 7, 2, "批发价：", "gs_pfj", S::Money), [](SheetField& f) { f.fromRecord = QStringLiteral("g_sj1"); }),
+            with(at(0, 7, 3, "零售价：", "gs_lsj", S::Money), [](SheetField& f) { f.fromRecord = QStringLiteral("g_lsj"); }),
+        };
+        k.signatures = {
+            step("申请", "申请原因：", "gs_sqyy", "", "gs_sqr", "gs_sqrq", "", "comSqr", "dateSqr", "申请人：", "申请日期：",
+                 "经营需要。", 2),
+            step("业务部审批", "业务部意见：", "gs_ywbyj", "", "gs_ywr", "gs_ywrq", "", "comCg", "dateCg", "业务部经理签字：",
+                 "审批日期：", "产品资料收集齐全，建议购进。", 2),
+            step("质量部审批", "质量部意见：", "gs_zlyj", "gs_zlchk", "gs_zlr", "gs_zlrq", "chkZl", "comZl", "dateZl", "质量经理签字：",
+                 "审批日期：", "产品资料齐备，经审核符合要求。", 2),
+            step("主管部门审批", "主管部门意见：", "gs_zgyj", "gs_zgchk", "gs_zgr", "gs_zgrq", "chkZg", "comZg", "dateZg",
+                 "主管经理签字：", "审批日期：", "产品资料齐全合法，证件信息有效，经审核符合规定，可以购进。", 2),
+            step("公司领导审批", "领导审批意见：", "gs_jlyj", "gs_jlchk", "gs_jlr", "gs_jlrq", "chkJl", "comJl", "dateJl", "经理签字：",
+                 "审批日期：", "同意采购。", 2),
+        };
+        k.approvingTicks = {QStringLiteral("gs_zlchk"), QStringLiteral("gs_zgchk"), QStringLiteral("gs_jlchk")};
+        // The purchasing columns are kept empty and the business department always agrees.
+        k.fixedColumns = [](QVariantMap& row) {
+            row.insert(QStringLiteral("gs_cgyj"), QStringLiteral(""));
+            row.insert(QStringLiteral("gs_cgr"), QStringLiteral(""));
+            row.insert(QStringLiteral("gs_cgrq"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            row.insert(QStringLiteral("gs_ywchk"), 1);
+        };
+        k.printColumns = {QStringLiteral("g_name"), QStringLiteral("g_tym"),   QStringLiteral("g_jm"),      QStringLiteral("g_yjlx"),
+                          QStringLiteral("g_ywm"),  QStringLiteral("gg_name"), QStringLiteral("dw_name"),   QStringLiteral("g_cztj"),
+                          QStringLiteral("color_name"), QStringLiteral("g_scxkz"), QStringLiteral("g_sccs"), QStringLiteral("g_zone"),
+                          QStringLiteral("g_bzq"),  QStringLiteral("g_gmp"),   QStringLiteral("g_gmprq"),   QStringLiteral("g_sptm"),
+                          QStringLiteral("g_chk"),  QStringLiteral("g_sykz")};
+
+        k.objectName = QStringLiteral("TF_Spxxsp_Sele");
+        k.windowTitle = QStringLiteral("首营品种审批");
+        k.title = QStringLiteral("首营品种审批表");
+        k.signaturesCaption = QStringLiteral("审批意见");
+        k.groups = {SheetGroup{QString(), 0, 0, 1, 1, 4}};
+        k.framed = true;
+        k.signaturesRow = 1;
+        k.panel = {{"RzPanel_Goods", "tGoods", "cxGridGoodsView", "btnSpOK", "btnExit"},
+                   QStringLiteral("查找商品："),
+                   QString(),
+                   {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
+                    QStringLiteral("药剂类型"), QStringLiteral("批准文号"), QStringLiteral("生产厂商")},
+                   0,
+                   goodsCandidatesSql};
+        return k;
+    }();
+    return kind;
 }
 
-const QStringList& goodsSheetDates()
-{
-    static const QStringList columns{QStringLiteral("gs_gmprq"), QStringLiteral("gs_yyzzrq"), QStringLiteral("gs_sqrq"),
-                                     QStringLiteral("gs_ywrq"),  QStringLiteral("gs_zlrq"),   QStringLiteral("gs_zgrq"),
-                                     QStringLiteral("gs_jlrq")};
-    return columns;
-}
+SheetValues newGoodsSheet() { return newSheet(goodsSheetKind()); }
 
-const QStringList& goodsSheetPeople()
-{
-    static const QStringList columns{QStringLiteral("gs_sqr"), QStringLiteral("gs_ywr"), QStringLiteral("gs_zlr"),
-                                     QStringLiteral("gs_zgr"), QStringLiteral("gs_jlr")};
-    return columns;
-}
+SheetSaved saveGoodsSheet(const QString& gSn, const SheetValues& values) { return saveSheet(goodsSheetKind(), gSn, values); }
 
-const QStringList& goodsSheetMoney()
-{
-    static const QStringList columns{QStringLiteral("gs_ccj"), QStringLiteral("gs_ghj"), QStringLiteral("gs_pfj"),
-                                     QStringLiteral("gs_lsj")};
-    return columns;
-}
-
-const QStringList& goodsSheetTicks()
-{
-    static const QStringList columns{QStringLiteral("gs_zlchk"), QStringLiteral("gs_zgchk"), QStringLiteral("gs_jlchk")};
-    return columns;
-}
-
-bool goodsSheetApproves(bool zl, bool zg, bool jl) { return zl && zg && jl; }
-
-SheetValues newGoodsSheet()
-{
-    SheetValues v;
-    v.insert(QStringLiteral("gl_djh"), getNewDjh(kGoodsTable.table, QStringLiteral("gl_djh"), kGoodsTable.prefix));
-    v.insert(QStringLiteral("gs_rq"), today());
-    v.insert(QStringLiteral("a_name"), notNull(adminName));
-    for (const SheetField& f : goodsSheetTexts())
-        v.insert(f.column, QStringLiteral(""));
-    v.insert(QStringLiteral("gs_ypbz"), QStringLiteral("包装完好"));
-    v.insert(QStringLiteral("gs_jyjl"), QStringLiteral("与出厂检验报告一致"));
-    v.insert(QStringLiteral("gs_sqyy"), QStringLiteral("经营需要。"));
-    v.insert(QStringLiteral("gs_ywbyj"), QStringLiteral("产品资料收集齐全，建议购进。"));
-    v.insert(QStringLiteral("gs_zlyj"), QStringLiteral("产品资料齐备，经审核符合要求。"));
-    v.insert(QStringLiteral("gs_zgyj"), QStringLiteral("产品资料齐全合法，证件信息有效，经审核符合规定，可以购进。"));
-    v.insert(QStringLiteral("gs_jlyj"), QStringLiteral("同意采购。"));
-    for (const QString& c : goodsSheetDates())
-        v.insert(c, today());
-    v.insert(QStringLiteral("gs_yyzzrq"), QDate::currentDate().addMonths(120).toString(kDate));
-    for (const QString& c : goodsSheetPeople())
-        v.insert(c, QStringLiteral(""));
-    for (const QString& c : goodsSheetMoney())
-        v.insert(c, 0.0);
-    for (const QString& c : goodsSheetTicks())
-        v.insert(c, true);
-    return v;
-}
-
-std::optional<SheetValues> loadGoodsSheet(const QString& gSn)
-{
-    std::optional<SheetValues> row = firstRow(QStringLiteral("select * from jxc_goodssp where g_sn=? order by id limit 1"), {gSn});
-    if (!row)
-        return row;
-    for (const QString& c : goodsSheetDates() + QStringList{QStringLiteral("gs_rq")})
-        row->insert(c, readableDate(row->value(c)));
-    for (const QString& c : goodsSheetTicks())
-        row->insert(c, row->value(c).toInt() != 0);
-    for (const QString& c : goodsSheetMoney())
-        row->insert(c, row->value(c).toDouble());
-    return row;
-}
-
-QVariantMap goodsCard(const QString& gSn)
-{
-    return firstRow(QStringLiteral("select g_sn, g_name, g_tym, g_yjlx, g_ywm, gg_name, dw_name, g_cztj, color_name, g_scxkz, "
-                                   "g_sccs, g_bzq, g_gmp, g_gmprq, g_zone, g_jj, g_sj1, g_lsj from jxc_goods where g_sn=?"),
-                    {gSn})
-        .value_or(QVariantMap{});
-}
-
-SheetSaved saveGoodsSheet(const QString& gSn, const SheetValues& values)
-{
-    SheetSaved out;
-    if (gSn.isEmpty()) {
-        out.refusal = QStringLiteral("请选择商品！");
-        return out;
-    }
-    QVariantMap row;
-    row.insert(QStringLiteral("gs_rq"), storedDate(values.value(QStringLiteral("gs_rq"))));
-    row.insert(QStringLiteral("g_sn"), gSn);
-    for (const SheetField& f : goodsSheetTexts())
-        row.insert(f.column, storedText(values.value(f.column)));
-    for (const QString& c : goodsSheetDates())
-        row.insert(c, storedDate(values.value(c)));
-    for (const QString& c : goodsSheetPeople())
-        row.insert(c, notNull(values.value(c).toString()));
-    for (const QString& c : goodsSheetMoney())
-        row.insert(c, roundStored(values.value(c).toDouble()));
-    for (const QString& c : goodsSheetTicks())
-        row.insert(c, flag(values.value(c).toBool()));
-    row.insert(QStringLiteral("gs_cgyj"), QStringLiteral(""));
-    row.insert(QStringLiteral("gs_cgr"), QStringLiteral(""));
-    row.insert(QStringLiteral("gs_cgrq"), today());
-    row.insert(QStringLiteral("gs_ywchk"), 1);
-    row.insert(QStringLiteral("a_name"), notNull(adminName));
-    const bool approved = goodsSheetApproves(values.value(QStringLiteral("gs_zlchk")).toBool(),
-                                             values.value(QStringLiteral("gs_zgchk")).toBool(),
-                                             values.value(QStringLiteral("gs_jlchk")).toBool());
-
-    runInTransaction([&] {
-        // The flag is written first: it holds the goods row, so a second workstation saving a
-        // sheet for the same goods waits and then finds this sheet instead of adding another.
-        if (execSql(QStringLiteral("update jxc_goods set g_chk=? where g_sn=?"), {flag(approved), gSn}) == 0) {
-            out.refusal = QStringLiteral("请选择商品！");
-            return;
-        }
-        out.djh = storeSheet(kGoodsTable, gSn, row, values.value(QStringLiteral("gl_djh")).toString());
-    });
-    return out;
-}
-
-void deleteGoodsSheet(const QString& gSn)
-{
-    runInTransaction([&] {
-        execSql(QStringLiteral("delete from jxc_goodssp where g_sn=?"), {gSn});
-        execSql(QStringLiteral("update jxc_goods set g_chk=0 where g_sn=?"), {gSn});
-    });
-}
+void deleteGoodsSheet(const QString& gSn) { deleteSheet(goodsSheetKind(), gSn); }
 
 QString goodsSheetFilter(const QString& key, QVariantList* params)
 {
@@ -278,190 +162,159 @@ QString goodsCandidatesSql(const QString& key, QVariantList* params)
     return sql + QStringLiteral(" order by g_sn");
 }
 
-ReportData goodsSheetPrintData(const QString& djh)
-{
-    return printData(QStringLiteral("select a.*, b.g_name, b.g_tym, b.g_jm, b.g_yjlx, b.g_ywm, b.gg_name, b.dw_name, b.g_cztj, "
-                                    "b.color_name, b.g_scxkz, b.g_sccs, b.g_zone, b.g_bzq, b.g_gmp, b.g_gmprq, b.g_sptm, b.g_chk, b.g_sykz, "
-                                    "case when a.gs_zlchk<>0 then '同意' else '不同意' end as gs_zlchk_text, "
-                                    "case when a.gs_zgchk<>0 then '同意' else '不同意' end as gs_zgchk_text, "
-                                    "case when a.gs_jlchk<>0 then '同意' else '不同意' end as gs_jlchk_text "
-                                    "from jxc_goodssp a join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=?"),
-                     djh);
-}
+ReportData goodsSheetPrintData(const QString& djh) { return sheetPrintData(goodsSheetKind(), djh); }
 
 // ---- Suppliers ----
 
-const QList<SheetField>& supplierSheetTexts()
-{
-    static const QList<SheetField> fields{
-        {QStringLiteral("gf_email")}, {QStringLiteral("gf_fax")},         {QStringLiteral("gf_ngpz")},
-        {QStringLiteral("gf_xkzmc")}, {QStringLiteral("gf_xjyfw")},   {QStringLiteral("gf_xfzjg")},
-        {QStringLiteral("gf_xfzr")},      {QStringLiteral("gf_fzjg")},        {QStringLiteral("gf_jjxz")},
-        {QStringLiteral("gf_jyfw")},  {QStringLiteral("gf_kcjl")},    {QStringLiteral("gf_wtr")},
-        {QStringLiteral("gf_wtdq")},      {QStringLiteral("gf_cgyj")},    {QStringLiteral("gf_zlyj")},
-        {QStringLiteral("gf_jlyj")},
-    };
-    return fields;
-}
+namespace {
 
-const QList<SheetField>& supplierRecordTexts()
+// The supplier's own columns the sheet edits: its name (a rename goes into the ledgers), the
+// mnemonic that follows it, its type, and the contact and licence fields.
+QString writeSupplierBack(const QString& ghsSn, const SheetValues& values)
 {
-    static const QList<SheetField> fields{
-        {QStringLiteral("ghs_lxr")},  {QStringLiteral("ghs_tele")},  {QStringLiteral("ghs_zip")},
-        {QStringLiteral("ghs_address")}, {QStringLiteral("ghs_xkzh")}, {QStringLiteral("ghs_yyzzh")},
-        {QStringLiteral("ghs_fr")},       {QStringLiteral("ghs_zczj")}, {QStringLiteral("ghs_khh")},
-        {QStringLiteral("ghs_yhzh")},     {QStringLiteral("ghs_zlrzqk")}, {QStringLiteral("ghs_gsp")},
-        {QStringLiteral("ghs_gmp")},      {QStringLiteral("ghs_wtsh")},
-    };
-    return fields;
-}
-
-const QStringList& supplierSheetDates()
-{
-    static const QStringList columns{QStringLiteral("gf_kcrq"), QStringLiteral("gf_cgrq"), QStringLiteral("gf_zlrq"),
-                                     QStringLiteral("gf_jlrq")};
-    return columns;
-}
-
-const QStringList& supplierRecordDates()
-{
-    static const QStringList columns{QStringLiteral("ghs_xkrq"),  QStringLiteral("ghs_yyrq"),  QStringLiteral("ghs_zlrzrq"),
-                                     QStringLiteral("ghs_gsprq"), QStringLiteral("ghs_gmprq"), QStringLiteral("ghs_wtrq")};
-    return columns;
-}
-
-const QStringList& supplierSheetPeople()
-{
-    static const QStringList columns{QStringLiteral("gf_kcr"), QStringLiteral("gf_cgr"), QStringLiteral("gf_zlr"),
-                                     QStringLiteral("gf_jlr")};
-    return columns;
-}
-
-const QStringList& supplierSheetTicks()
-{
-    static const QStringList columns{QStringLiteral("gf_cgchk"), QStringLiteral("gf_zlchk"), QStringLiteral("gf_jlchk")};
-    return columns;
-}
-
-bool supplierSheetApproves(bool cg, bool zl, bool jl) { return cg && zl && jl; }
-
-SheetValues newSupplierSheet()
-{
-    SheetValues v;
-    v.insert(QStringLiteral("gl_djh"), getNewDjh(kSupplierTable.table, QStringLiteral("gl_djh"), kSupplierTable.prefix));
-    v.insert(QStringLiteral("gf_rq"), today());
-    v.insert(QStringLiteral("a_name"), notNull(adminName));
-    for (const SheetField& f : supplierSheetTexts())
-        v.insert(f.column, QStringLiteral(""));
-    v.insert(QStringLiteral("gf_kcjl"), QStringLiteral("企业资料齐全，合法，有效，可以作为供货方。"));
-    v.insert(QStringLiteral("gf_cgyj"), QStringLiteral("经营需要，同意从该企业购进商品。该企业资料收集齐备，建议建立业务关系。"));
-    v.insert(QStringLiteral("gf_zlyj"), QStringLiteral("资质合格，可作为合格供货方。经审核资料符合要求。"));
-    v.insert(QStringLiteral("gf_jlyj"), QStringLiteral("同意作为合格供货方。"));
-    for (const QString& c : supplierSheetDates())
-        v.insert(c, today());
-    for (const QString& c : supplierSheetPeople())
-        v.insert(c, QStringLiteral(""));
-    for (const QString& c : supplierSheetTicks())
-        v.insert(c, true);
-    return v;
-}
-
-std::optional<SheetValues> loadSupplierSheet(const QString& ghsSn)
-{
-    std::optional<SheetValues> row = firstRow(QStringLiteral("select * from jxc_ghschk where ghs_sn=? order by id limit 1"), {ghsSn});
-    if (!row)
-        return row;
-    for (const QString& c : supplierSheetDates() + QStringList{QStringLiteral("gf_rq")})
-        row->insert(c, readableDate(row->value(c)));
-    for (const QString& c : supplierSheetTicks())
-        row->insert(c, row->value(c).toInt() != 0);
-    return row;
-}
-
-QVariantMap supplierCard(const QString& ghsSn)
-{
-    QStringList columns{QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("gt_name"), QStringLiteral("ghs_jyfw")};
-    columns << columnsOf(supplierRecordTexts()) << supplierRecordDates();
-    std::optional<SheetValues> row =
-        firstRow(QStringLiteral("select %1 from jxc_ghsxx where ghs_sn=?").arg(columns.join(QLatin1Char(','))), {ghsSn});
-    if (!row)
-        return {};
-    for (const QString& c : supplierRecordDates())
-        row->insert(c, readableDate(row->value(c)));
-    return *row;
-}
-
-SheetSaved saveSupplierSheet(const QString& ghsSn, const SheetValues& values)
-{
-    SheetSaved out;
     const QString typed = values.value(QStringLiteral("ghs_name")).toString().trimmed();
-    if (ghsSn.isEmpty() || typed.isEmpty()) {
-        out.refusal = QStringLiteral("请选择供货商！");
-        return out;
-    }
+    if (typed.isEmpty())
+        return QStringLiteral("请选择供货商！");
     // Compared in the form it is stored in, so a name that differs only in punctuation is caught.
     const QString name = filterStr2(typed);
+    if (!getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_name=? and ghs_sn<>? limit 1"), {name, ghsSn}).isEmpty())
+        return QStringLiteral("供货商名称不能重复！");
+    const QString oldName = getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), {ghsSn});
 
-    QVariantMap sheet;
-    sheet.insert(QStringLiteral("gf_rq"), storedDate(values.value(QStringLiteral("gf_rq"))));
-    sheet.insert(QStringLiteral("ghs_sn"), ghsSn);
-    for (const SheetField& f : supplierSheetTexts())
-        sheet.insert(f.column, storedText(values.value(f.column)));
-    for (const QString& c : supplierSheetDates())
-        sheet.insert(c, storedDate(values.value(c)));
-    for (const QString& c : supplierSheetPeople())
-        sheet.insert(c, notNull(values.value(c).toString()));
-    for (const QString& c : supplierSheetTicks())
-        sheet.insert(c, flag(values.value(c).toBool()));
-    sheet.insert(QStringLiteral("a_name"), notNull(adminName));
-    const bool approved = supplierSheetApproves(values.value(QStringLiteral("gf_cgchk")).toBool(),
-                                                values.value(QStringLiteral("gf_zlchk")).toBool(),
-                                                values.value(QStringLiteral("gf_jlchk")).toBool());
-
-    QVariantMap record;
-    record.insert(QStringLiteral("ghs_name"), name);
-    record.insert(QStringLiteral("ghs_jm"), notNull(filterStr2(getJm(typed).left(32))));
-    record.insert(QStringLiteral("gt_name"), notNull(values.value(QStringLiteral("gt_name")).toString()));
-    for (const SheetField& f : supplierRecordTexts())
-        record.insert(f.column, storedText(values.value(f.column)));
-    for (const QString& c : supplierRecordDates())
-        record.insert(c, storedDate(values.value(c)));
-    record.insert(QStringLiteral("ghs_chk"), flag(approved));
-
-    runInTransaction([&] {
-        // Holding the supplier's row first keeps a second workstation's save of the same
-        // supplier, or a rename to the same name, behind this one.
-        if (execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=ghs_chk where ghs_sn=?"), {ghsSn}) == 0) {
-            out.refusal = QStringLiteral("请选择供货商！");
-            return;
+    QStringList sets{QStringLiteral("ghs_name=?"), QStringLiteral("ghs_jm=?"), QStringLiteral("gt_name=?")};
+    QVariantList params{name, notNull(filterStr2(getJm(typed).left(32))), notNull(values.value(QStringLiteral("gt_name")).toString())};
+    for (const SheetField& f : supplierSheetKind().fields) {
+        if (!f.writtenBack)
+            continue;
+        sets << f.column + QStringLiteral("=?");
+        if (f.show == S::Date) {
+            const QDate d = QDate::fromString(values.value(f.column).toString().trimmed(), QStringLiteral("yyyy-MM-dd"));
+            params << (d.isValid() ? d : QDate::currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
+        } else {
+            params << notNull(filterStr2(values.value(f.column).toString().trimmed()));
         }
-        if (!getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_name=? and ghs_sn<>? limit 1"), {name, ghsSn}).isEmpty()) {
-            out.refusal = QStringLiteral("供货商名称不能重复！");
-            return;
-        }
-        const QString oldName = getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), {ghsSn});
-        QStringList sets;
-        QVariantList params;
-        for (auto it = record.cbegin(); it != record.cend(); ++it) {
-            sets << it.key() + QStringLiteral("=?");
-            params << it.value();
-        }
-        params << ghsSn;
-        execSql(QStringLiteral("update jxc_ghsxx set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ghs_sn=?"), params);
-        if (oldName != name)
-            renameSupplierInLedgers(ghsSn, oldName, name);
-        out.djh = storeSheet(kSupplierTable, ghsSn, sheet, values.value(QStringLiteral("gl_djh")).toString());
-    });
-    return out;
+    }
+    params << ghsSn;
+    execSql(QStringLiteral("update jxc_ghsxx set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ghs_sn=?"), params);
+    if (oldName != name)
+        renameSupplierInLedgers(ghsSn, oldName, name);
+    return {};
 }
 
-void deleteSupplierSheet(const QString& ghsSn)
+}  // namespace
+
+const SheetKind& supplierSheetKind()
 {
-    runInTransaction([&] {
-        execSql(QStringLiteral("delete from jxc_ghschk where ghs_sn=?"), {ghsSn});
-        execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=0 where ghs_sn=?"), {ghsSn});
-    });
+    static const SheetKind kind = [] {
+        SheetKind k;
+        k.table = QStringLiteral("jxc_ghschk");
+        k.key = QStringLiteral("ghs_sn");
+        k.prefix = QStringLiteral("GF");
+        k.dateColumn = QStringLiteral("gf_rq");
+        k.statusColumn = QStringLiteral("gf_status");
+        k.recordTable = QStringLiteral("jxc_ghsxx");
+        k.flagColumn = QStringLiteral("ghs_chk");
+        k.noRecord = QStringLiteral("请选择供货商！");
+        auto R = [](int group, int row, int pair, const char* label, const char* column, SheetShow show = S::Text, int span = 1) {
+            return at(group, row, pair, label, column, show, kRecord, span);
+        };
+        k.fields = {
+            // 供货商信息: the name row, contact rows, address and scope.
+            with(R(0, 0, 0, "企业名称：", "ghs_name", S::Text, 2), [](SheetField& f) {
+                f.button = QStringLiteral("btnZone");
+                f.writtenBack = false;  // with its own checks
+            }),
+            with(R(0, 0, 2, "企业类型：", "gt_name", S::Combo), [](SheetField& f) {
+                f.objectName = QStringLiteral("comType");
+                f.comboTable = QStringLiteral("jxc_ghstype");
+                f.comboColumn = QStringLiteral("gt_name");
+            }),
+            at(0, 1, 0, "电子邮件：", "gf_email"),
+            R(0, 1, 1, "联系人：", "ghs_lxr"),
+            R(0, 1, 2, "联系电话：", "ghs_tele"),
+            at(0, 2, 0, "传真：", "gf_fax"),
+            R(0, 2, 1, "邮政编码：", "ghs_zip"),
+            at(0, 2, 2, "拟供品种：", "gf_ngpz"),
+            R(0, 3, 0, "详细地址：", "ghs_address", S::Text, 3),
+            R(0, 4, 0, "经营范围：", "ghs_jyfw", S::Label, 3),
+            // 许可证
+            at(1, 0, 0, "许可证名称：", "gf_xkzmc"),
+            R(1, 0, 1, "许可证号：", "ghs_xkzh"),
+            R(1, 1, 0, "有效期：", "ghs_xkrq", S::Date),
+            at(1, 1, 1, "经营范围：", "gf_xjyfw"),
+            at(1, 2, 0, "发照机关：", "gf_xfzjg"),
+            at(1, 2, 1, "负责人：", "gf_xfzr"),
+            // 营业执照
+            R(2, 0, 0, "注册号：", "ghs_yyzzh"),
+            at(2, 0, 1, "发照机关：", "gf_fzjg"),
+            R(2, 1, 0, "有效期限：", "ghs_yyrq", S::Date),
+            R(2, 1, 1, "法人代表：", "ghs_fr"),
+            at(2, 2, 0, "经济性质：", "gf_jjxz"),
+            R(2, 2, 1, "注册资金：", "ghs_zczj"),
+            at(2, 3, 0, "经营范围：", "gf_jyfw"),
+            R(2, 3, 1, "开户银行：", "ghs_khh"),
+            R(2, 4, 0, "银行账号：", "ghs_yhzh"),
+            // 质量信誉
+            R(3, 0, 0, "质量认证证书号：", "ghs_zlrzqk"),
+            R(3, 0, 1, "有效期限：", "ghs_zlrzrq", S::Date),
+            R(3, 1, 0, "GSP证书编号：", "ghs_gsp"),
+            R(3, 1, 1, "GSP有效期：", "ghs_gsprq", S::Date),
+            R(3, 2, 0, "GMP证书编号：", "ghs_gmp"),
+            R(3, 2, 1, "GMP有效期：", "ghs_gmprq", S::Date),
+            with(at(3, 3, 0, "实地考察结论：", "gf_kcjl"),
+                 [](SheetField& f) { f.defaultText = QStringLiteral("企业资料齐全，合法，有效，可以作为供货方。"); }),
+            with(at(3, 4, 0, "考察日期：", "gf_kcrq", S::Date), [](SheetField& f) { f.objectName = QStringLiteral("dateKcrq"); }),
+            with(at(3, 4, 1, "考察人：", "gf_kcr", S::Person), [](SheetField& f) { f.objectName = QStringLiteral("comKcr"); }),
+            // 委托书
+            at(4, 0, 0, "受委托人：", "gf_wtr"),
+            at(4, 0, 1, "委托地区：", "gf_wtdq"),
+            R(4, 1, 0, "委托书号：", "ghs_wtsh"),
+            R(4, 1, 1, "委托有效期：", "ghs_wtrq", S::Date),
+        };
+        k.signatures = {
+            step("采购部审批", "采购部审批意见：", "gf_cgyj", "gf_cgchk", "gf_cgr", "gf_cgrq", "chkCg", "comCg", "dateCg", "审批人：",
+                 "审批日期：", "经营需要，同意从该企业购进商品。该企业资料收集齐备，建议建立业务关系。", 1),
+            step("质量部审批", "质量部审批意见：", "gf_zlyj", "gf_zlchk", "gf_zlr", "gf_zlrq", "chkZl", "comZl", "dateZl", "审批人：",
+                 "审批日期：", "资质合格，可作为合格供货方。经审核资料符合要求。", 1),
+            step("公司领导审批", "公司领导审批意见：", "gf_jlyj", "gf_jlchk", "gf_jlr", "gf_jlrq", "chkJl", "comJl", "dateJl",
+                 "审批人：", "审批日期：", "同意作为合格供货方。", 1),
+        };
+        k.approvingTicks = {QStringLiteral("gf_cgchk"), QStringLiteral("gf_zlchk"), QStringLiteral("gf_jlchk")};
+        k.writeBack = writeSupplierBack;
+        k.printColumns = {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("gt_name"), QStringLiteral("ghs_jyfw"),
+                          QStringLiteral("ghs_chk")};
+        for (const SheetField& f : k.fields)
+            if (f.writtenBack)
+                k.printColumns << f.column;
+
+        k.objectName = QStringLiteral("TF_Ghssp_Sele");
+        k.windowTitle = QStringLiteral("首营企业审批");
+        k.title = QStringLiteral("首营企业审批表");
+        k.signaturesCaption = QStringLiteral("审批");
+        k.groups = {SheetGroup{QStringLiteral("供货商信息"), 0, 0, 1, 2, 3}, SheetGroup{QStringLiteral("许可证"), 1, 0, 1, 1, 2},
+                    SheetGroup{QStringLiteral("营业执照"), 1, 1, 2, 1, 2}, SheetGroup{QStringLiteral("质量信誉"), 3, 0, 1, 2, 2},
+                    SheetGroup{QStringLiteral("委托书"), 2, 0, 1, 1, 2}};
+        k.signaturesRow = 4;
+        k.signaturesColSpan = 2;
+        k.panel = {{"RzPanelGhs", "tkey", "cxGridGhsView", "btnGhsOK", "btnGhsExit"},
+                   QStringLiteral("查找供货商(F2)："),
+                   QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"),
+                   {QStringLiteral("供货商名称"), QStringLiteral("联系人"), QStringLiteral("联系电话"), QStringLiteral("联系地址"),
+                    QStringLiteral("供货商类型")},
+                   6,
+                   supplierCandidatesSql};
+        return k;
+    }();
+    return kind;
 }
+
+SheetValues newSupplierSheet() { return newSheet(supplierSheetKind()); }
+
+QVariantMap supplierCard(const QString& ghsSn) { return loadRecord(supplierSheetKind(), ghsSn); }
+
+SheetSaved saveSupplierSheet(const QString& ghsSn, const SheetValues& values) { return saveSheet(supplierSheetKind(), ghsSn, values); }
+
+void deleteSupplierSheet(const QString& ghsSn) { deleteSheet(supplierSheetKind(), ghsSn); }
 
 QString supplierSheetFilter(const QString& key, QVariantList* params)
 {
@@ -484,18 +337,4 @@ QString supplierCandidatesSql(const QString& key, QVariantList* params)
     return sql + QStringLiteral(" order by id");
 }
 
-ReportData supplierSheetPrintData(const QString& djh)
-{
-    QStringList columns{QStringLiteral("b.ghs_name"), QStringLiteral("b.ghs_jm"), QStringLiteral("b.gt_name"), QStringLiteral("b.ghs_jyfw"),
-                        QStringLiteral("b.ghs_chk")};
-    for (const SheetField& f : supplierRecordTexts())
-        columns << QStringLiteral("b.") + f.column;
-    for (const QString& c : supplierRecordDates())
-        columns << QStringLiteral("b.") + c;
-    // The ticks as the paper sheet words them.
-    for (const QString& c : supplierSheetTicks())
-        columns << QStringLiteral("case when a.%1<>0 then '同意' else '不同意' end as %1_text").arg(c);
-    return printData(QStringLiteral("select a.*, %1 from jxc_ghschk a join jxc_ghsxx b on a.ghs_sn=b.ghs_sn where a.gl_djh=?")
-                         .arg(columns.join(QStringLiteral(", "))),
-                     djh);
-}
+ReportData supplierSheetPrintData(const QString& djh) { return sheetPrintData(supplierSheetKind(), djh); }

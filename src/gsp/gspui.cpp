@@ -13,7 +13,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/ui/columnedit.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -220,20 +219,6 @@ void CandidatePanel::release()
 {
     hide();
     model.clear();
-}
-
-QLineEdit* makeTextBox(QWidget* parent, const QString& column)
-{
-    static const QList<std::pair<QLatin1String, QLatin1String>> tables{
-        {QLatin1String("gs_"), QLatin1String("jxc_goodssp")},
-        {QLatin1String("gf_"), QLatin1String("jxc_ghschk")},
-        {QLatin1String("ghs_"), QLatin1String("jxc_ghsxx")},
-    };
-    QString table;
-    for (const auto& [prefix, name] : tables)
-        if (column.startsWith(prefix))
-            table = name;
-    return columnEdit(parent, column.toLatin1().constData(), table, column, true);
 }
 
 void setDateText(QDateEdit* box, const QString& text)

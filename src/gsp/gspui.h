@@ -91,9 +91,6 @@ public:
     std::function<void()> onChoose;
 };
 
-// A text box bound to the column it is stored in (gs_ the goods sheet, gf_ the supplier sheet,
-// ghs_ the supplier): it takes no more than the column holds, and drops the swallowed keys.
-QLineEdit* makeTextBox(QWidget* parent, const QString& column);
 // "yyyy-MM-dd" into a date box; today when it cannot be read.
 void setDateText(QDateEdit* box, const QString& text);
 QString dateText(const QDateEdit* box);

@@ -67,12 +67,18 @@ void upgradeShapes()
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
     const QString tickets = QStringLiteral("jxc_posxsd");
     const bool ticketsUnmarked = SqlDialect::tableExists(dm()->ADOConn(), tickets) && !hasColumn(tickets, QStringLiteral("pos_hyjz"));
-    if (version >= kVersion2 && !ticketsUnmarked)
+    // The approval sheets count their signed steps; older files lack the column.
+    const bool sheetsUncounted = !hasColumn(QStringLiteral("jxc_goodssp"), QStringLiteral("gs_status"));
+    if (version >= kVersion2 && !ticketsUnmarked && !sheetsUncounted)
         return;
 
     runInTransaction([&] {
         if (ticketsUnmarked)
             addMissingColumns(tickets, {QStringLiteral("pos_hyjz")});
+        if (sheetsUncounted) {
+            addMissingColumns(QStringLiteral("jxc_goodssp"), {QStringLiteral("gs_status")});
+            addMissingColumns(QStringLiteral("jxc_ghschk"), {QStringLiteral("gf_status")});
+        }
         if (version >= kVersion2)
             return;
 

@@ -691,7 +691,7 @@ std::vector<TableDef> defineTables()
         .nv("gs_ywbyj", 64).nv("gs_ywr", 32).v("gs_ywrq", 16).b("gs_ywchk").nv("gs_zlyj", 64)
         .nv("gs_zlr", 32).v("gs_zlrq", 16).b("gs_zlchk").nv("gs_zgyj", 64).nv("gs_zgr", 32)
         .v("gs_zgrq", 16).b("gs_zgchk").nv("gs_jlyj", 64).nv("gs_jlr", 32).v("gs_jlrq", 16)
-        .b("gs_jlchk").nv("a_name", 32)
+        .b("gs_jlchk").nv("a_name", 32).i("gs_status")
         .unique("gl_djh");
 
     table("jxc_ghschk")
@@ -702,7 +702,7 @@ std::vector<TableDef> defineTables()
         .nv("gf_wtdq", 32).v("gf_wtyxq", 16).nv("gf_kcjl", 128).nv("gf_kcr", 32).v("gf_kcrq", 16)
         .nv("gf_cgyj", 64).nv("gf_cgr", 32).v("gf_cgrq", 16).b("gf_cgchk").nv("gf_zlyj", 64)
         .nv("gf_zlr", 32).v("gf_zlrq", 16).b("gf_zlchk").nv("gf_jlyj", 64).nv("gf_jlr", 32)
-        .v("gf_jlrq", 16).b("gf_jlchk").nv("a_name", 32)
+        .v("gf_jlrq", 16).b("gf_jlchk").nv("a_name", 32).i("gf_status")
         .unique("gl_djh");
 
     table("jxc_bhgd")
