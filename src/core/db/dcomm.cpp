@@ -70,9 +70,13 @@ QSqlQuery& runCached(StatementCache& cache, QSqlQuery& scratch, const QString& s
 
 QVariant boundValue(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QString)
+    // A null variant, of a text type too (a NULL read back from SQL), is a NULL meant.
+    if (value.isNull() || value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
+    // The driver sends a null text as NULL, which no list's test for '' finds.
+    if (text.isNull())
+        return QStringLiteral("");
     if (!text.contains(QChar(u'\0')))
         return value;
     return QString(text).remove(QChar(u'\0'));

@@ -98,11 +98,40 @@ void upgradeShapes()
     });
 }
 
+// Texts written as NULL before every bound null text became '': the tills' tickets without a
+// member, the accounts' opening rows and the unapproved registrations, which every list tests
+// with ''. A look for one such row first, so a login writes nothing once they are mended.
+void emptyNullTexts()
+{
+    const QStringList present = SqlDialect::tables(dm()->ADOConn());
+    for (const char* name : {"jxc_posxsd", "jxc_lsxsd", "jxc_xjyh", "jxc_ysyfk_dj"}) {
+        const QString table = QLatin1String(name);
+        const Schema::TableDef* def = Schema::table(table);
+        if (!def || !present.contains(table))
+            continue;
+        const QStringList columns = SqlDialect::columnsOf(dm()->ADOConn(), table);
+        QStringList sets, tests;
+        for (const ColumnDef& c : def->columns) {
+            if ((c.type != ColumnType::Varchar && c.type != ColumnType::Text) || !columns.contains(c.name))
+                continue;
+            sets << QStringLiteral("%1=coalesce(%1,'')").arg(c.name);
+            tests << c.name + QStringLiteral(" is null");
+        }
+        if (tests.isEmpty())
+            continue;
+        const QString where = QStringLiteral(" where ") + tests.join(QStringLiteral(" or "));
+        if (getSqlVariant(QStringLiteral("select 1 from ") + table + where + QStringLiteral(" limit 1")).isNull())
+            continue;
+        execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) + where);
+    }
+}
+
 }  // namespace
 
 void upgradeDatabase()
 {
     upgradeShapes();
+    emptyNullTexts();
     // After the shapes, so every indexed column is there.
     addMissingIndexes();
 }
