@@ -1,4 +1,5 @@
 #include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -124,6 +125,56 @@ void lockUntilCommit(const QSqlDatabase& db, qint64 key)
     q.addBindValue(key);
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
+}
+
+QSqlError beginTransaction(QSqlDatabase db)
+{
+    if (engineOf(db) == SqlEngine::Postgres)
+        return db.transaction() ? QSqlError() : db.lastError();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("begin immediate")) ? QSqlError() : q.lastError();
+}
+
+QSqlError commitTransaction(QSqlDatabase db)
+{
+    if (engineOf(db) == SqlEngine::Postgres)
+        return db.commit() ? QSqlError() : db.lastError();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("commit")) ? QSqlError() : q.lastError();
+}
+
+void rollbackTransaction(QSqlDatabase db)
+{
+    if (engineOf(db) == SqlEngine::Postgres) {
+        db.rollback();
+        return;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("rollback"));
+}
+
+void setLogCopiedOnCommit(const QSqlDatabase& db, bool on)
+{
+    if (!keepsLogToCopy(engineOf(db)))
+        return;
+    QSqlQuery q(db);
+    q.exec(on ? QStringLiteral("pragma wal_autocheckpoint=1000") : QStringLiteral("pragma wal_autocheckpoint=0"));
+}
+
+bool keepsLogToCopy(SqlEngine engine) { return engine == SqlEngine::Sqlite; }
+
+void checkpointLog(const QSqlDatabase& db)
+{
+    if (!keepsLogToCopy(engineOf(db)))
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma wal_checkpoint(passive)")))
+        throw DbError(q.lastError().text().trimmed(), q.lastQuery());
+}
+
+QString copyIntoFileSql(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite ? QStringLiteral("vacuum into ?") : QString();
 }
 
 QStringList columnsOf(const QSqlDatabase& db, const QString& table)

@@ -61,7 +61,7 @@ void upgradeShapes()
 {
     // Ledger tables made before their fill factor was set get it now; cheap when they have it.
     for (const Schema::TableDef& def : Schema::allTables())
-        if (dm()->isPostgres() && def.fillFactor > 0 && SqlDialect::tableExists(dm()->ADOConn(), def.name))
+        if (!SqlDialect::storageClause(dm()->engine(), def.fillFactor).isEmpty() && SqlDialect::tableExists(dm()->ADOConn(), def.name))
             SqlDialect::ensureFillFactor(dm()->ADOConn(), def.name, def.fillFactor);
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
