@@ -32,4 +32,17 @@ void checkpointLog(const QSqlDatabase& db);
 // the engine cannot copy itself with a statement (PostgreSQL: its dump program does).
 QString copyIntoFileSql(SqlEngine engine);
 
+// A running sum kept in `target`'s row of each `key` value: the sum over `source`'s rows of that
+// key of the product of `factors` (a null product counting 0), as sum(a*b) over the rows would
+// give it.
+struct KeptSum {
+    QString column;
+    QStringList factors;
+};
+// The statements that (re)create the triggers keeping those sums up to date in the transaction of
+// every insert, update and delete of `source`; rows of a key `target` lacks change nothing. A
+// table created anew loses its triggers: they are made again after it.
+QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
+                               const std::vector<KeptSum>& sums);
+
 }  // namespace SqlDialect

@@ -533,6 +533,25 @@ TEST_F(SchemaTest, UpgradeEmptiesTheNullTextsOfTicketsJournalAndRegistrations)
     EXPECT_EQ(countRows("jxc_ysyfk_dj where gl_djh='FK1' and k_checker='' and k_chkrq='' and k_yfje is null"), 1);
 }
 
+TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
+{
+    createUpgradeTables();
+    createTable("jxc_kcsp");
+    recreateWithout("jxc_ckxx", {"ck_kcsl", "ck_kczje"});
+    execSql("insert into jxc_ckxx (ck_sn) values ('100001'), ('100002')");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('A','100001',4,2.5), ('B','100001',3,null), ('C','100002',1,1)");
+    upgradeDatabase();
+    EXPECT_TRUE(hasColumn("jxc_ckxx", "ck_kcsl"));
+    EXPECT_NEAR(getSqlValue("select ck_kcsl from jxc_ckxx where ck_sn='100001'").toDouble(), 7, 1e-9);
+    EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100001'").toDouble(), 10, 1e-9);
+    // The stock rows written afterwards move the totals.
+    execSql("update jxc_kcsp set kc_cbj=2 where g_sn='B'");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('D','100001',-1,4)");
+    EXPECT_NEAR(getSqlValue("select ck_kcsl from jxc_ckxx where ck_sn='100001'").toDouble(), 6, 1e-9);
+    EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100001'").toDouble(), 10 + 6 - 4, 1e-9);
+    EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100002'").toDouble(), 1, 1e-9);
+}
+
 TEST_F(SchemaTest, UpgradeStepsFollowTheVersionStamp)
 {
     struct Case {

@@ -63,6 +63,14 @@ void upgradeShapes()
     for (const Schema::TableDef& def : Schema::allTables())
         if (!SqlDialect::storageClause(dm()->engine(), def.fillFactor).isEmpty() && SqlDialect::tableExists(dm()->ADOConn(), def.name))
             SqlDialect::ensureFillFactor(dm()->ADOConn(), def.name, def.fillFactor);
+    // Warehouses without their stock totals get them, with the triggers that keep them.
+    const QString warehouses = QStringLiteral("jxc_ckxx");
+    if (SqlDialect::tableExists(dm()->ADOConn(), warehouses) && SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_kcsp"))
+        && !hasColumn(warehouses, QStringLiteral("ck_kczje")))
+        runInTransaction([&] {
+            addMissingColumns(warehouses, {QStringLiteral("ck_kcsl"), QStringLiteral("ck_kczje")});
+            rebuildWarehouseStockTotals();
+        });
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
     const QString tickets = QStringLiteral("jxc_posxsd");
