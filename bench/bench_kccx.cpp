@@ -1,33 +1,38 @@
-// The current stock list's first page with its footer totals over 50,000 goods held in three
-// warehouses: over all warehouses (costs weighted by book stock) and over one, unfiltered and
-// with a class and a search key.
+// The current stock list's first page with its footer totals over 200,000 goods held in three
+// warehouses (PHARVEL_BENCH_GOODS sets another count): over all warehouses (costs weighted by book
+// stock) and over one, unfiltered and with a class and a search key.
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
 #include "core/db/pagedquerymodel.h"
-#include "core/db/preparedsql.h"
 #include "stock/kccxrules.h"
 
 namespace {
 
-constexpr int kGoods = 50000;
+int goodsCount()
+{
+    const int n = qEnvironmentVariableIntValue("PHARVEL_BENCH_GOODS");
+    return n > 0 ? n : 200000;
+}
 
 struct Fixture : BenchSession {
     Fixture()
     {
         jeDigits = 2;
+        // Rows made by the database itself from a counter, so hundreds of thousands take seconds.
+        const QString counter = QStringLiteral("from (with recursive n(i) as (select 0 union all select i+1 from n where i<%1) select i from n) s")
+                                    .arg(goodsCount() - 1);
         runInTransaction([&] {
             execSql(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('100003', '分仓库', '100001,')"));
-            PreparedSql goods(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, gc_sn, g_sj, g_kc, g_pjjj, g_jy, "
-                                             "g_zdkc) values (?, ?, ?, '盒', '0.25g*24粒', ?, 10, 0, 5, 0, 10)"));
-            PreparedSql stock(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, ?, ?, ?, 0)"));
-            for (int i = 0; i < kGoods; ++i) {
-                const QString g = QString::number(10000001 + i);
-                goods.exec({g, QStringLiteral("药品%1").arg(i), QStringLiteral("YP%1").arg(i), i % 3 == 0 ? QStringLiteral("1000")
-                                                                                                       : QStringLiteral("1000100")});
-                for (const char* ck : {"100001", "100002", "100003"})
-                    stock.exec({g, QLatin1String(ck), (i * 7) % 50, (i * 7) % 50, 1 + i % 40});
-            }
+            execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, gc_sn, g_sj, g_kc, g_pjjj, g_jy, g_zdkc) "
+                                   "select cast(10000001+i as varchar(32)), '药品'||cast(i as varchar(16)), 'YP'||cast(i as varchar(16)), "
+                                   "'盒', '0.25g*24粒', case when i%3=0 then '1000' else '1000100' end, 10, 0, 5, 0, 10 ")
+                    + counter);
+            for (const char* ck : {"100001", "100002", "100003"})
+                execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) "
+                                       "select cast(10000001+i as varchar(32)), ?, (i*7)%50, (i*7)%50, 1+i%40, 0 ")
+                            + counter,
+                        {QLatin1String(ck)});
         });
         // As the server's autovacuum would after such a fill; without it PostgreSQL plans for empty tables.
         execSql(QStringLiteral("analyze"));
@@ -54,6 +59,7 @@ void BM_AllWarehousesClassAndKey(benchmark::State& state)
 {
     firstPage(state, {kAllWarehouses, QStringLiteral("1000100"), QStringLiteral("药品1"), true});
 }
+
 
 }  // namespace
 

@@ -104,9 +104,18 @@ void GoodsListModel::reload()
 {
     QVariantList params;
     const QString from = goodsListFrom(m_filter, params);
-    const int count = getSqlVariant(QStringLiteral("select count(*)") + from, params).toInt();
+    // The count and the footer's stock total in one read of the list (goodsStockTotal).
+    QSqlQuery& q = openSelect(QStringLiteral("select count(*), sum(case when a.g_jy=0 then a.g_kc end)") + from, params);
+    int count = 0;
+    double stock = 0;
+    if (q.next()) {
+        count = q.value(0).toInt();
+        stock = q.value(1).toDouble();
+    }
+    q.finish();
     beginResetModel();
     m_count = count;
+    m_stockTotal = stock;
     m_pages.clear();
     m_pageOrder.clear();
     endResetModel();

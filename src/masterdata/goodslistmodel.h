@@ -26,10 +26,13 @@ public:
 
     explicit GoodsListModel(QObject* parent = nullptr);
 
-    // Sets the filter and reads the count again; the pages are read as they come into sight.
+    // Sets the filter and reads the first page, then the count with the footer's stock total in
+    // one read; the other pages are read as they come into sight.
     void setFilter(const GoodsListFilter& filter);
     const GoodsListFilter& filter() const { return m_filter; }
     void reload();
+    // Total stock of the listed goods that are not disabled (goodsStockTotal), as of the last reload.
+    double stockTotal() const { return m_stockTotal; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +65,7 @@ private:
     QString m_sortField;
     bool m_sortDescending = false;
     int m_count = 0;
+    double m_stockTotal = 0;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling
 };

@@ -318,12 +318,7 @@ void TF_Spxxgl::applyFilter(const GoodsListFilter& filter)
 
 void TF_Spxxgl::refreshFooter()
 {
-    try {
-        m_stockTotal = goodsStockTotal(Q_Goods->filter());
-    } catch (const DbError& e) {
-        m_stockTotal = 0;
-        showError(e.message());
-    }
+    m_stockTotal = Q_Goods->stockTotal();
     m_footer->update();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -124,6 +125,137 @@ void lockUntilCommit(const QSqlDatabase& db, qint64 key)
     q.addBindValue(key);
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
+}
+
+QSqlError beginTransaction(QSqlDatabase db)
+{
+    if (engineOf(db) == SqlEngine::Postgres)
+        return db.transaction() ? QSqlError() : db.lastError();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("begin immediate")) ? QSqlError() : q.lastError();
+}
+
+QSqlError commitTransaction(QSqlDatabase db)
+{
+    if (engineOf(db) == SqlEngine::Postgres)
+        return db.commit() ? QSqlError() : db.lastError();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("commit")) ? QSqlError() : q.lastError();
+}
+
+void rollbackTransaction(QSqlDatabase db)
+{
+    if (engineOf(db) == SqlEngine::Postgres) {
+        db.rollback();
+        return;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("rollback"));
+}
+
+void setLogCopiedOnCommit(const QSqlDatabase& db, bool on)
+{
+    if (!keepsLogToCopy(engineOf(db)))
+        return;
+    QSqlQuery q(db);
+    q.exec(on ? QStringLiteral("pragma wal_autocheckpoint=1000") : QStringLiteral("pragma wal_autocheckpoint=0"));
+}
+
+bool keepsLogToCopy(SqlEngine engine) { return engine == SqlEngine::Sqlite; }
+
+void checkpointLog(const QSqlDatabase& db)
+{
+    if (!keepsLogToCopy(engineOf(db)))
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma wal_checkpoint(passive)")))
+        throw DbError(q.lastError().text().trimmed(), q.lastQuery());
+}
+
+QString copyIntoFileSql(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite ? QStringLiteral("vacuum into ?") : QString();
+}
+
+namespace {
+
+// The product of the factors over a row of `row` ("new", "old", a transition table's alias).
+QString product(const QString& row, const QStringList& factors)
+{
+    QStringList qualified;
+    for (const QString& f : factors)
+        qualified << row + QLatin1Char('.') + f;
+    return qualified.join(QLatin1Char('*'));
+}
+
+}  // namespace
+
+QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
+                               const std::vector<KeptSum>& sums)
+{
+    const QString stem = QStringLiteral("tr_%1_%2").arg(source, target);
+    if (engine == SqlEngine::Postgres) {
+        // One run per statement over its transition tables, so a statement that writes many stock
+        // rows touches each total once; keys whose sums do not move are left unwritten.
+        QStringList sets, signedOld, signedNew, summed, moved;
+        for (const KeptSum& s : sums) {
+            sets << QStringLiteral("%1=coalesce(t.%1,0)+d.%1").arg(s.column);
+            signedNew << QStringLiteral("coalesce(%1,0) as %2").arg(product(QStringLiteral("n"), s.factors), s.column);
+            signedOld << QStringLiteral("-coalesce(%1,0) as %2").arg(product(QStringLiteral("o"), s.factors), s.column);
+            summed << QStringLiteral("sum(%1) as %1").arg(s.column);
+            moved << QStringLiteral("sum(%1)<>0").arg(s.column);
+        }
+        const auto apply = [&](const QString& rows) {
+            return QStringLiteral("update %1 t set %2 from (select %3, %4 from (%5) x where %3 is not null group by %3 having %6) d "
+                                  "where t.%3=d.%3;")
+                .arg(target, sets.join(QStringLiteral(", ")), key, summed.join(QStringLiteral(", ")), rows,
+                     moved.join(QStringLiteral(" or ")));
+        };
+        const QString added = QStringLiteral("select n.%1, %2 from n").arg(key, signedNew.join(QStringLiteral(", ")));
+        const QString removed = QStringLiteral("select o.%1, %2 from o").arg(key, signedOld.join(QStringLiteral(", ")));
+        const QString function = stem + QStringLiteral("_sum");
+        QStringList sql;
+        sql << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$\nbegin\n"
+                              "if tg_op = 'INSERT' then\n%2\nelsif tg_op = 'DELETE' then\n%3\nelse\n%4\nend if;\n"
+                              "return null;\nend\n$body$")
+                   .arg(function, apply(added), apply(removed), apply(added + QStringLiteral(" union all ") + removed));
+        const struct {
+            const char* suffix;
+            const char* event;
+            const char* tables;
+        } events[] = {
+            {"_i", "insert", "new table as n"},
+            {"_u", "update", "old table as o new table as n"},
+            {"_d", "delete", "old table as o"},
+        };
+        for (const auto& e : events) {
+            const QString name = stem + QLatin1String(e.suffix);
+            sql << QStringLiteral("drop trigger if exists %1 on %2").arg(name, source)
+                << QStringLiteral("create trigger %1 after %2 on %3 referencing %4 for each statement execute function %5()")
+                       .arg(name, QLatin1String(e.event), source, QLatin1String(e.tables), function);
+        }
+        return sql;
+    }
+    // SQLite has row triggers only; an update that leaves the summed columns and the key alone
+    // runs none.
+    QStringList add, sub, watched{key};
+    for (const KeptSum& s : sums) {
+        add << QStringLiteral("%1=coalesce(%1,0)+coalesce(%2,0)").arg(s.column, product(QStringLiteral("new"), s.factors));
+        sub << QStringLiteral("%1=coalesce(%1,0)-coalesce(%2,0)").arg(s.column, product(QStringLiteral("old"), s.factors));
+        for (const QString& f : s.factors)
+            if (!watched.contains(f))
+                watched << f;
+    }
+    const QString adding = QStringLiteral("update %1 set %2 where %3=new.%3;").arg(target, add.join(QStringLiteral(", ")), key);
+    const QString removing = QStringLiteral("update %1 set %2 where %3=old.%3;").arg(target, sub.join(QStringLiteral(", ")), key);
+    QStringList sql;
+    for (const char* suffix : {"_i", "_u", "_d"})
+        sql << QStringLiteral("drop trigger if exists %1%2").arg(stem, QLatin1String(suffix));
+    sql << QStringLiteral("create trigger %1_i after insert on %2 begin %3 end").arg(stem, source, adding)
+        << QStringLiteral("create trigger %1_u after update of %2 on %3 begin %4 %5 end")
+               .arg(stem, watched.join(QLatin1Char(',')), source, removing, adding)
+        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, removing);
+    return sql;
 }
 
 QStringList columnsOf(const QSqlDatabase& db, const QString& table)

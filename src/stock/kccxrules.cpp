@@ -134,17 +134,56 @@ KccxTotals kccxStockTotals(const KccxFilter& f)
     return t;
 }
 
+namespace {
+
+// Over all warehouses: the goods the list shows, counted in the same read that sums the footer over
+// their stock rows. Grouped per goods, so the zero filter can test each goods' summed stock as the
+// list does while the footer still sums every stock row that is not zero.
+std::pair<int, KccxTotals> countAndTotals(const KccxFilter& f)
+{
+    const auto summed = [&](const QString& value) {
+        return f.hideZero ? QStringLiteral("sum(case when a.kc_sl<>0 then %1 end)").arg(value) : QStringLiteral("sum(%1)").arg(value);
+    };
+    QVariantList params{kPseudoGoods};
+    QString goods = QStringLiteral("select sum(a.kc_sl) as listed, %1 as kcsl, %2 as kczsl, %3 as xssl, %4 as kczje, %5 as xszje "
+                                   "from jxc_goods b cross join jxc_kcsp a where a.g_sn=b.g_sn and b.g_sn<>?")
+                        .arg(summed(QStringLiteral("a.kc_sl")), summed(QStringLiteral("a.kc_zsl")), summed(QStringLiteral("a.kc_xssl")),
+                             summed(QStringLiteral("a.kc_sl*a.kc_cbj")), summed(QStringLiteral("a.kc_sl*b.g_sj")));
+    goods += classCondition(QStringLiteral("b.gc_sn"), f.classSn, params);
+    QStringList keyColumns;
+    for (const QString& c : kGoodsKeyColumns)
+        keyColumns << QStringLiteral("b.") + c.mid(2);
+    goods += keyCondition(f.key, keyColumns, params);
+    if (!f.showDisabled)
+        goods += QStringLiteral(" and b.g_jy=0");
+    goods += QStringLiteral(" group by b.g_sn");
+    const QString count = f.hideZero ? QStringLiteral("sum(case when listed<>0 then 1 else 0 end)") : QStringLiteral("count(*)");
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, sum(kcsl), sum(kczsl), sum(xssl), sum(kczje), sum(xszje) from (").arg(count) + goods
+                                  + QStringLiteral(") t"),
+                              params);
+    std::pair<int, KccxTotals> out{0, {}};
+    if (q.next()) {
+        out.first = q.value(0).toInt();
+        out.second = {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
+    }
+    q.finish();
+    return out;
+}
+
+}  // namespace
+
 KccxTotals openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy, bool descending)
 {
     // The list's columns of kcsl, kczsl, xssl, xszje and kczje.
     enum { kKcsl = 2, kKczsl = 3, kXssl = 4, kXszje = 8, kKczje = 9 };
     const StockListQuery q = kccxStockQuery(f, orderBy, descending);
     if (allWarehouses(f.ckSn)) {
-        // Summed per goods the list rounds each goods' cost; the footer sums the stock rows.
+        // Summed per goods the list rounds each goods' cost; the footer sums the stock rows. One
+        // read gives the count and the footer, the list reads only its first page.
         model.setSummedColumns({});
-        const KccxTotals t = kccxStockTotals(f);
-        model.setQuery(q);
-        return t;
+        const auto [count, totals] = countAndTotals(f);
+        model.setQuery(q, count);
+        return totals;
     }
     model.setSummedColumns({kKcsl, kKczsl, kXssl, kXszje, kKczje});
     model.setQuery(q);

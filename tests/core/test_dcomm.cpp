@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QSqlQueryModel>
 
 #include "core/db/dcomm.h"
@@ -46,6 +47,41 @@ TEST_F(DcommTest, BoundValuesAreStoredVerbatim)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("阿莫西林"));
     EXPECT_FALSE(q.next());
+}
+
+// A null text reaches SQL as '' through every way of binding; a value meant as NULL (no value, a
+// null date) stays NULL.
+TEST_F(DcommTest, ANullTextIsBoundAsTheEmptyTextAndOtherNullsStayNull)
+{
+    const struct {
+        const char* name;
+        QVariant value;
+        bool null;
+        QString text;
+    } cases[] = {
+        {"null text", QString(), false, QString()},
+        {"empty text", QStringLiteral(""), false, QString()},
+        {"text", QStringLiteral("甲"), false, QStringLiteral("甲")},
+        {"no value", QVariant(), true, QString()},
+        {"a NULL read back", QVariant(QMetaType::fromType<QString>()), true, QString()},
+        {"null date", QDate(), true, QString()},
+    };
+    PreparedSql prepared(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"));
+    int sn = 0;
+    for (const auto& c : cases) {
+        const QString helper = QString::number(++sn), statement = QString::number(++sn), row = QString::number(++sn);
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, ?)"), {helper, c.value});
+        prepared.exec({statement, c.value});
+        insertRow(QStringLiteral("jxc_t"), {{QStringLiteral("t_sn"), row}, {QStringLiteral("t_name"), c.value}});
+        for (const QString& s : {helper, statement, row}) {
+            const QVariant v = getSqlVariant(QStringLiteral("select t_name from jxc_t where t_sn = ?"), {s});
+            EXPECT_EQ(v.isNull(), c.null) << c.name << " " << s.toStdString();
+            EXPECT_EQ(v.toString(), c.text) << c.name;
+            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_sn = ? and t_name = ''"), {s}),
+                      c.null || !c.text.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"))
+                << c.name;
+        }
+    }
 }
 
 // Typed search keys match themselves: %, _ and the escape character are no wildcards, letters

@@ -196,6 +196,49 @@ TEST_F(PostSpxsTest, StockAndLedgerRowsOfSalesAndReturns)
     EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("id2=id and ls_qxsl=0")), 7);
 }
 
+// Each warehouse's stock totals, kept as its stock rows move, equal the sum over those rows after
+// every posting (reversals: PostStockTest), and the month row written from them likewise.
+TEST_F(PostSpxsTest, WarehouseStockTotalsEqualTheStockRowsThroughPostings)
+{
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values ('10000002', '100002', 7, 7, 1.37, 0)"));
+    const auto expectScanned = [&](const std::string& step, bool posted = true) {
+        SCOPED_TRACE(step);
+        QSqlQuery& q = openSelect(QStringLiteral(
+            "select c.ck_sn, c.ck_kcsl, c.ck_kczje, (select sum(kc_sl) from jxc_kcsp k where k.ck_sn=c.ck_sn), "
+            "(select sum(kc_sl*kc_cbj) from jxc_kcsp k where k.ck_sn=c.ck_sn), j.js_sl, j.js_zje "
+            "from jxc_ckxx c left join jxc_kcjs j on j.ck_sn=c.ck_sn and j.js_rq='2025-03' order by c.ck_sn"));
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const std::string ck = q.value(0).toString().toStdString();
+            EXPECT_NEAR(q.value(1).toDouble(), q.value(3).toDouble(), 1e-6) << ck;
+            EXPECT_NEAR(q.value(2).toDouble(), q.value(4).toDouble(), 1e-6) << ck;
+            if (posted && ck == "100001" && !q.value(5).isNull()) {
+                EXPECT_NEAR(q.value(5).toDouble(), q.value(3).toDouble(), 1e-6) << ck;
+                EXPECT_NEAR(q.value(6).toDouble(), q.value(4).toDouble(), 1e-6) << ck;
+            }
+        }
+        q.finish();
+        EXPECT_EQ(rows, 2);
+    };
+    expectScanned("at the start", false);
+    sale(QStringLiteral("XS1"), {{"10000001", 5, 8, 5}, {"10000002", 2, 80, 30, 10}}, 0);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
+    expectScanned("a sale, one goods without a stock row");
+    customerReturn(QStringLiteral("XT1"), {{"10000001", 3, 8, 4.25}}, 0);
+    ASSERT_EQ(approveXsth(QStringLiteral("XT1")), DocResult::Done);
+    expectScanned("a return");
+    sale(QStringLiteral("XS2"), {{"10000001", 1.5, 8, 5}, {"10000002", 1, 80, 30, 10}}, 0);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS2")), DocResult::Done);
+    expectScanned("a second sale");
+    // Stock rows written by hand, moved to another warehouse and deleted count as well.
+    execSql(QStringLiteral("update jxc_kcsp set kc_cbj=kc_cbj+0.5 where ck_sn='100001'"));
+    execSql(QStringLiteral("update jxc_kcsp set ck_sn='100001' where ck_sn='100002' and g_sn='10000002'"));
+    expectScanned("rows moved", false);
+    execSql(QStringLiteral("delete from jxc_kcsp where g_sn='10000002'"));
+    expectScanned("rows deleted", false);
+}
+
 TEST_F(PostSpxsTest, ReceivableCashInvoiceFreightAndLog)
 {
     struct Case {

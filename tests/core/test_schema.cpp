@@ -514,6 +514,44 @@ TEST_F(SchemaTest, UpgradeAddsWhatAnOldDatabaseLacks)
     EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "2015-02-19");
 }
 
+TEST_F(SchemaTest, UpgradeEmptiesTheNullTextsOfTicketsJournalAndRegistrations)
+{
+    createUpgradeTables();
+    for (const char* table : {"jxc_posxsd", "jxc_xjyh", "jxc_ysyfk_dj"})
+        createTable(table);
+    execSql("delete from jxc_xjyh");
+    // Rows as a ticket without a member, an account's opening row and an unapproved registration
+    // were written before: their empty texts NULL.
+    execSql("insert into jxc_posxsd (gl_djh,hy_sn,pos_rjid,u_sn,pos_yfje) values ('LS1',null,null,null,null)");
+    execSql("insert into jxc_xjyh (gl_djh,u_name,ghs_sn,ghs_name,ck_name,xj_kmmc,xj_je) values (null,null,null,null,null,'农行',null)");
+    execSql("insert into jxc_ysyfk_dj (gl_djh,k_checker,k_chkrq,k_check,k_yfje) values ('FK1',null,null,0,null)");
+    upgradeDatabase();
+    EXPECT_EQ(countRows("jxc_posxsd where gl_djh='LS1' and hy_sn='' and pos_rjid='' and u_sn='' and pos_yfje is null"), 1);
+    EXPECT_EQ(countRows("jxc_xjyh where gl_djh='' and u_name='' and ghs_sn='' and ghs_name='' and ck_name='' and xj_kmmc='农行' "
+                        "and xj_je is null"),
+              1);
+    EXPECT_EQ(countRows("jxc_ysyfk_dj where gl_djh='FK1' and k_checker='' and k_chkrq='' and k_yfje is null"), 1);
+}
+
+TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
+{
+    createUpgradeTables();
+    createTable("jxc_kcsp");
+    recreateWithout("jxc_ckxx", {"ck_kcsl", "ck_kczje"});
+    execSql("insert into jxc_ckxx (ck_sn) values ('100001'), ('100002')");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('A','100001',4,2.5), ('B','100001',3,null), ('C','100002',1,1)");
+    upgradeDatabase();
+    EXPECT_TRUE(hasColumn("jxc_ckxx", "ck_kcsl"));
+    EXPECT_NEAR(getSqlValue("select ck_kcsl from jxc_ckxx where ck_sn='100001'").toDouble(), 7, 1e-9);
+    EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100001'").toDouble(), 10, 1e-9);
+    // The stock rows written afterwards move the totals.
+    execSql("update jxc_kcsp set kc_cbj=2 where g_sn='B'");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('D','100001',-1,4)");
+    EXPECT_NEAR(getSqlValue("select ck_kcsl from jxc_ckxx where ck_sn='100001'").toDouble(), 6, 1e-9);
+    EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100001'").toDouble(), 10 + 6 - 4, 1e-9);
+    EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100002'").toDouble(), 1, 1e-9);
+}
+
 TEST_F(SchemaTest, UpgradeStepsFollowTheVersionStamp)
 {
     struct Case {

@@ -262,6 +262,19 @@ TEST_F(SettleTest, PaymentRaisesPaidSinceAndReplacesTheRemark)
     EXPECT_DOUBLE_EQ(paidSince(), 300);
 }
 
+// What a new row leaves empty is stored as '', which the lists and postings test for.
+TEST_F(SettleTest, EmptyTextsOfNewRowsAreStoredAsEmptyText)
+{
+    ASSERT_TRUE(saveAccount({0, "农行", "农行帐号", {}, 500, true, "2024-01-01"}).ok);
+    EXPECT_EQ(count("jxc_xjyh", "xj_kmmc='农行帐号' and gl_djh='' and u_name='' and ghs_sn='' and ghs_name='' and ck_name=''"), 1);
+    const QString registered = reg(RegKind::YF, "2025-03-01", 100);
+    const FinanceOutcome settled = saveSettlement({"CJ25030100001", 300, "1001", "现金", {}, "2025-03-05", false});
+    ASSERT_TRUE(settled.ok) << settled.message.toStdString();
+    for (const QString& djh : {registered, settled.djh})
+        EXPECT_EQ(count("jxc_ysyfk_dj", "gl_djh=? and k_checker='' and k_chkrq=''", {djh}), 1) << djh.toStdString();
+    EXPECT_EQ(count("jxc_ysyfk_dj", "gl_djh=? and gl_djh2=''", {registered}), 1);
+}
+
 // Returns and sales settle through their own header's columns, and say 付款 or 收款 by their partner.
 TEST_F(FinanceTest, ReturnsAndSalesSettleThroughTheirOwnColumns)
 {

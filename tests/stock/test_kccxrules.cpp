@@ -117,6 +117,17 @@ TEST_F(KccxRulesTest, ZeroFilterHidesGoodsWhoseListedStockIsZero)
     KccxFilter totals{kAllWarehouses};
     totals.hideZero = true;
     EXPECT_NEAR(kccxStockTotals(totals).kcsl, 3, 1e-9);
+    // Opened, the list counts the goods it shows while its footer sums those stock rows.
+    for (const bool hide : {true, false}) {
+        totals.hideZero = hide;
+        PagedQueryModel m;
+        const KccxTotals opened = openKccxStock(m, totals);
+        const KccxTotals direct = kccxStockTotals(totals);
+        EXPECT_EQ(m.rowCount(), hide ? 1 : 2) << hide;
+        EXPECT_NEAR(opened.kcsl, direct.kcsl, 1e-9) << hide;
+        EXPECT_NEAR(opened.kczsl, direct.kczsl, 1e-9) << hide;
+        EXPECT_NEAR(opened.kczje, direct.kczje, 1e-9) << hide;
+    }
 }
 
 TEST_F(KccxRulesTest, KeysAndClassesMatchLiterally)

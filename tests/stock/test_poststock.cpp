@@ -105,6 +105,17 @@ protected:
         return out;
     }
 
+    // Each warehouse's kept stock totals, and the same summed from its stock rows.
+    QStringList warehouseTotals()
+    {
+        return tableRows({"select ck_sn, round(ck_kcsl, 4), round(ck_kczje, 4) from jxc_ckxx order by ck_sn"});
+    }
+    QStringList scannedTotals()
+    {
+        return tableRows({"select c.ck_sn, round(coalesce(sum(k.kc_sl),0), 4), round(coalesce(sum(k.kc_sl*k.kc_cbj),0), 4) from jxc_ckxx c "
+                          "left join jxc_kcsp k on k.ck_sn=c.ck_sn group by c.ck_sn order by c.ck_sn"});
+    }
+
     // Every figure a posting moves, as text: non-empty stock rows, month rows, non-empty batches,
     // the running balances of the ledger and the goods totals.
     QStringList snapshot()
@@ -238,9 +249,12 @@ TEST_F(PostStockTest, ApproveThenReverseRestoresEveryTable)
         const QList<double> costsBefore = costs();
         ASSERT_EQ(approveStockDoc(transferPosting(), djh).result, R::Done);
         EXPECT_NE(snapshot(), before);
+        EXPECT_EQ(warehouseTotals(), scannedTotals());
         const DocOutcome back = reverseStockDoc(transferPosting(), djh);
         ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
         EXPECT_EQ(snapshot(), before);
+        // The warehouses' kept stock totals follow the approval and its reversal.
+        EXPECT_EQ(warehouseTotals(), scannedTotals());
         const QList<double> costsAfter = costs();
         ASSERT_EQ(costsAfter.size(), costsBefore.size());
         for (int i = 0; i < costsBefore.size(); ++i)

@@ -326,6 +326,24 @@ TEST_F(TillPayTest, ReceiptOfACashTicketWhoseSalespersonIsGone)
     EXPECT_TRUE(QFile::exists(out));
 }
 
+// A ticket without a member stores the member's fields as empty texts, which the lists test for.
+TEST_F(TillPayTest, ATicketWithoutMemberStoresEmptyTexts)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    pay(s, [&](TF_Posxs_Fk& f) {
+        f.tfkje->setText(QStringLiteral("20"));
+        EXPECT_TRUE(f.btnSaveClick());
+    });
+    for (const char* table : {"jxc_posxsd", "jxc_lsxsd"})
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from %1 where gl_djh=? and hy_sn='' and pos_rjid=''")
+                                  .arg(QLatin1String(table)),
+                              {djh}),
+                  "1")
+            << table;
+}
+
 TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
 {
     TF_PosMainForm& s = screen();

@@ -40,7 +40,8 @@ bool PharvelStartup::start(bool showLoading)
         createDatabaseIfEmpty();
     } catch (const DbError& e) {
         // A database file made just now but left without its tables must not look good next time.
-        const bool madeNow = m_dataModule->createdNew && !m_dataModule->isPostgres();
+        // Only a SQLite file is ever made by opening it.
+        const bool madeNow = m_dataModule->createdNew;
         const QString file = m_dataModule->mainTarget();
         m_dataModule.reset();
         if (madeNow)

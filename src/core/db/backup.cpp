@@ -21,6 +21,8 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 
 namespace {
 
@@ -166,10 +168,12 @@ void makeBackup(const QString& folder, const QString& target)
     const QString tempPath = temp.fileName();
     temp.close();
 
-    if (dm()->isPostgres())
+    // A file copies itself with a statement; a server's schema goes through its dump program.
+    const QString copy = SqlDialect::copyIntoFileSql(dm()->engine());
+    if (copy.isEmpty())
         dumpPostgres(tempPath);
     else
-        execSql(QStringLiteral("vacuum into ?"), {tempPath});
+        execSql(copy, {tempPath});
 
     if (QFileInfo(tempPath).size() <= 0)
         throw DbError(QStringLiteral("备份文件为空：%1").arg(native(tempPath)));

@@ -7,6 +7,7 @@
 #include "core/db/statementcache.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect_runtime.h"
 
 namespace {
 TF_DataModule* g_module = nullptr;
@@ -55,16 +56,14 @@ TF_DataModule::TF_DataModule(QObject* parent) : QObject(parent)
 
 void TF_DataModule::checkpoint()
 {
-    if (m_engine != SqlEngine::Sqlite || !ADOConn().isOpen())
+    if (!SqlDialect::keepsLogToCopy(m_engine) || !ADOConn().isOpen())
         return;
-    QSqlQuery q(ADOConn());
-    if (!q.exec(QStringLiteral("pragma wal_checkpoint(passive)")))
-        throw DbError(q.lastError().text().trimmed(), q.lastQuery());
+    SqlDialect::checkpointLog(ADOConn());
 }
 
 void TF_DataModule::scheduleCheckpoint()
 {
-    if (m_engine == SqlEngine::Sqlite)
+    if (SqlDialect::keepsLogToCopy(m_engine))
         m_checkpointTimer.start();
 }
 

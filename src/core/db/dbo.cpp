@@ -5,6 +5,7 @@
 #include "core/db/schema/schema.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 
 // Every table in creation order, with the word of its routine's name.
 #define PHARVEL_TABLES(X) \
@@ -190,6 +191,25 @@
     X(Khjh, "jxc_khjh") \
     X(Khjhsp, "jxc_khjhsp")
 
+namespace {
+
+const QString kStockRows = QStringLiteral("jxc_kcsp");
+const QString kWarehouses = QStringLiteral("jxc_ckxx");
+
+}  // namespace
+
+void rebuildWarehouseStockTotals()
+{
+    runInTransaction([] {
+        for (const QString& sql : SqlDialect::keptSumTriggersSql(dm()->engine(), kStockRows, QStringLiteral("ck_sn"), kWarehouses,
+                                                                 {{QStringLiteral("ck_kcsl"), {QStringLiteral("kc_sl")}},
+                                                                  {QStringLiteral("ck_kczje"), {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")}}}))
+            execSql(sql);
+        execSql(QStringLiteral("update jxc_ckxx set ck_kcsl=coalesce((select sum(kc_sl) from jxc_kcsp k where k.ck_sn=jxc_ckxx.ck_sn),0), "
+                               "ck_kczje=coalesce((select sum(kc_sl*kc_cbj) from jxc_kcsp k where k.ck_sn=jxc_ckxx.ck_sn),0)"));
+    });
+}
+
 void createTable(const QString& table)
 {
     const Schema::TableDef* def = Schema::table(table);
@@ -207,6 +227,11 @@ void createTable(const QString& table)
         }
         for (const Schema::DefaultRow& row : def->rows)
             insertRow(def->name, Schema::rowValues(*def, row));
+        // The triggers went with the stock rows; warehouses made anew start from the stock rows.
+        // Warehouses of an older shape get their totals from the upgrade.
+        if ((def->name == kStockRows || def->name == kWarehouses) && SqlDialect::tableExists(dm()->ADOConn(), kStockRows)
+            && SqlDialect::columnsOf(dm()->ADOConn(), kWarehouses).contains(QStringLiteral("ck_kczje")))
+            rebuildWarehouseStockTotals();
     });
 }
 

@@ -10,6 +10,8 @@
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
+#include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 
 namespace {
 
@@ -70,9 +72,13 @@ QSqlQuery& runCached(StatementCache& cache, QSqlQuery& scratch, const QString& s
 
 QVariant boundValue(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QString)
+    // A null variant, of a text type too (a NULL read back from SQL), is a NULL meant.
+    if (value.isNull() || value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
+    // The driver sends a null text as NULL, which no list's test for '' finds.
+    if (text.isNull())
+        return QStringLiteral("");
     if (!text.contains(QChar(u'\0')))
         return value;
     return QString(text).remove(QChar(u'\0'));
@@ -288,32 +294,22 @@ void runInTransaction(const std::function<void()>& work)
     }
     const bool reopened = m->reconnectIfLost();
     QSqlDatabase db = m->ADOConn();
-    QSqlQuery q(db);
-    // SQLite would copy the log into the file inside the commit once the log is long, which a
-    // posting over thousands of ledger rows always makes it: the data module copies it when idle.
-    auto autoCheckpoint = [&](bool on) {
-        if (!m->isPostgres())
-            q.exec(on ? QStringLiteral("pragma wal_autocheckpoint=1000") : QStringLiteral("pragma wal_autocheckpoint=0"));
-    };
-    auto begin = [&] { return m->isPostgres() ? db.transaction() : q.exec(QStringLiteral("begin immediate")); };
-    autoCheckpoint(false);
-    bool begun = begin();
+    // The log is copied when idle instead (TF_DataModule::checkpoint).
+    SqlDialect::setLogCopiedOnCommit(db, false);
+    QSqlError failed = SqlDialect::beginTransaction(db);
     // A server restarted while the program sat idle shows only now that the old connection is
     // gone; nothing has been written, so the transaction may begin on a new one.
-    if (!begun && !reopened && m->connectionLost(m->isPostgres() ? db.lastError() : q.lastError())) {
-        q = QSqlQuery();
+    if (failed.isValid() && !reopened && m->connectionLost(failed)) {
         db = QSqlDatabase();
         m->reconnectIfLost();
         db = m->ADOConn();
-        q = QSqlQuery(db);
-        begun = begin();
+        failed = SqlDialect::beginTransaction(db);
     }
-    if (!begun) {
-        QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
-        autoCheckpoint(true);
-        if (m->connectionLost(e))
-            throw m->lostError(driverText(e));
-        throw DbError(QStringLiteral("无法开始事务：") + e.text());
+    if (failed.isValid()) {
+        SqlDialect::setLogCopiedOnCommit(db, true);
+        if (m->connectionLost(failed))
+            throw m->lostError(driverText(failed));
+        throw DbError(QStringLiteral("无法开始事务：") + failed.text());
     }
     m->transactionDepth = 1;
     auto rollback = [&] {
@@ -325,13 +321,9 @@ void runInTransaction(const std::function<void()>& work)
         StatementCache::helpers().finishAll();
         StatementCache::selects().finishAll();
         m->transactionDepth = 0;
-        if (db.isOpen()) {
-            if (m->isPostgres())
-                db.rollback();
-            else
-                q.exec(QStringLiteral("rollback"));
-        }
-        autoCheckpoint(true);
+        if (db.isOpen())
+            SqlDialect::rollbackTransaction(db);
+        SqlDialect::setLogCopiedOnCommit(db, true);
     };
     try {
         work();
@@ -349,15 +341,14 @@ void runInTransaction(const std::function<void()>& work)
     m->QuerySelect().finish();
     StatementCache::helpers().finishAll();
     StatementCache::selects().finishAll();
-    bool committed = m->isPostgres() ? db.commit() : q.exec(QStringLiteral("commit"));
-    if (!committed) {
-        QSqlError e = m->isPostgres() ? db.lastError() : q.lastError();
+    const QSqlError e = SqlDialect::commitTransaction(db);
+    if (e.isValid()) {
         rollback();
         if (m->connectionLost(e))
             throw m->lostError(driverText(e));
         throw DbError(QStringLiteral("提交事务失败：") + e.text());
     }
     m->transactionDepth = 0;
-    autoCheckpoint(true);
+    SqlDialect::setLogCopiedOnCommit(db, true);
     m->scheduleCheckpoint();
 }

@@ -1,6 +1,7 @@
 #include "core/db/pagedquerymodel.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
@@ -42,6 +43,16 @@ void PagedQueryModel::read(int offset, int limit, const std::function<void(const
 
 void PagedQueryModel::setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
 {
+    open(select, where, orderBy, params, -1);
+}
+
+void PagedQueryModel::setQuery(const PagedSelect& s, int rowCount)
+{
+    open(s.select, s.where, s.orderBy, s.params, std::max(rowCount, 0));
+}
+
+void PagedQueryModel::open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount)
+{
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
     QVariantList firstParams = params;
@@ -65,7 +76,9 @@ void PagedQueryModel::setQuery(const QString& select, const QString& where, cons
         ++count;
     }
     q.finish();
-    if (!m_whole) {
+    if (knownCount >= 0 && !m_whole) {
+        count = knownCount;
+    } else if (!m_whole) {
         // The count and the footer's sums from one read of the whole list. The names are the
         // select's own fields, never input.
         QString aggregate = QStringLiteral("select count(*)");

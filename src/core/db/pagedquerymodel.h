@@ -33,6 +33,9 @@ public:
     // `params`. Counts the rows and reads the first page; throws DbError.
     void setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     void setQuery(const PagedSelect& s) { setQuery(s.select, s.where, s.orderBy, s.params); }
+    // The same when the caller counted the rows already, in the one read that also gave its
+    // footer: reads only the first page.
+    void setQuery(const PagedSelect& s, int rowCount);
 
     // The columns whose sums the footer shows: the next setQuery counts the rows and sums them in
     // one aggregate query, so a long list costs two reads however many totals it shows.
@@ -70,6 +73,7 @@ private:
     using Page = QList<QVariantList>;
     const Page& page(int index) const;
     QString listSql() const;
+    void open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount);
     void read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const;
 
     QList<int> m_summed;

@@ -61,8 +61,16 @@ void upgradeShapes()
 {
     // Ledger tables made before their fill factor was set get it now; cheap when they have it.
     for (const Schema::TableDef& def : Schema::allTables())
-        if (dm()->isPostgres() && def.fillFactor > 0 && SqlDialect::tableExists(dm()->ADOConn(), def.name))
+        if (!SqlDialect::storageClause(dm()->engine(), def.fillFactor).isEmpty() && SqlDialect::tableExists(dm()->ADOConn(), def.name))
             SqlDialect::ensureFillFactor(dm()->ADOConn(), def.name, def.fillFactor);
+    // Warehouses without their stock totals get them, with the triggers that keep them.
+    const QString warehouses = QStringLiteral("jxc_ckxx");
+    if (SqlDialect::tableExists(dm()->ADOConn(), warehouses) && SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_kcsp"))
+        && !hasColumn(warehouses, QStringLiteral("ck_kczje")))
+        runInTransaction([&] {
+            addMissingColumns(warehouses, {QStringLiteral("ck_kcsl"), QStringLiteral("ck_kczje")});
+            rebuildWarehouseStockTotals();
+        });
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
     const QString tickets = QStringLiteral("jxc_posxsd");
@@ -104,11 +112,40 @@ void upgradeShapes()
     });
 }
 
+// Texts written as NULL before every bound null text became '': the tills' tickets without a
+// member, the accounts' opening rows and the unapproved registrations, which every list tests
+// with ''. A look for one such row first, so a login writes nothing once they are mended.
+void emptyNullTexts()
+{
+    const QStringList present = SqlDialect::tables(dm()->ADOConn());
+    for (const char* name : {"jxc_posxsd", "jxc_lsxsd", "jxc_xjyh", "jxc_ysyfk_dj"}) {
+        const QString table = QLatin1String(name);
+        const Schema::TableDef* def = Schema::table(table);
+        if (!def || !present.contains(table))
+            continue;
+        const QStringList columns = SqlDialect::columnsOf(dm()->ADOConn(), table);
+        QStringList sets, tests;
+        for (const ColumnDef& c : def->columns) {
+            if ((c.type != ColumnType::Varchar && c.type != ColumnType::Text) || !columns.contains(c.name))
+                continue;
+            sets << QStringLiteral("%1=coalesce(%1,'')").arg(c.name);
+            tests << c.name + QStringLiteral(" is null");
+        }
+        if (tests.isEmpty())
+            continue;
+        const QString where = QStringLiteral(" where ") + tests.join(QStringLiteral(" or "));
+        if (getSqlVariant(QStringLiteral("select 1 from ") + table + where + QStringLiteral(" limit 1")).isNull())
+            continue;
+        execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) + where);
+    }
+}
+
 }  // namespace
 
 void upgradeDatabase()
 {
     upgradeShapes();
+    emptyNullTexts();
     // After the shapes, so every indexed column is there.
     addMissingIndexes();
 }

@@ -60,7 +60,9 @@ void initKcjs(const QString& month)
 void updateKcjs(const QString& ckSn, const QString& month)
 {
     double sl = 0, zje = 0;
-    QSqlQuery& q = openSelect(QStringLiteral("select sum(kc_sl) as sl, sum(kc_sl*kc_cbj) as zje from jxc_kcsp where ck_sn=?"), {ckSn});
+    // The warehouse's totals, which triggers on jxc_kcsp keep as its stock rows change: the sum
+    // over them without reading them.
+    QSqlQuery& q = openSelect(QStringLiteral("select ck_kcsl, ck_kczje from jxc_ckxx where ck_sn=?"), {ckSn});
     if (q.next()) {
         sl = num(q.value(0));
         zje = num(q.value(1));

@@ -87,3 +87,8 @@ private:
 };
 
 }  // namespace Schema
+
+// The warehouses' stock totals (jxc_ckxx.ck_kcsl, ck_kczje), kept by triggers on jxc_kcsp: makes
+// the triggers again and sums the totals afresh from the stock rows, in one transaction. Creating
+// either table runs it (dbo.h); the upgrade, once the warehouses lack the columns.
+void rebuildWarehouseStockTotals();

@@ -163,6 +163,8 @@ std::vector<TableDef> defineTables()
         .v("ck_sn", 8).nv("ck_name", 64).v("ck_jm", 32).v("ck_fzr", 32).nv("ck_aname", 200)
         .v("ck_asn", 200).v("ck_tele", 32).nv("ck_address", 64).nv("ck_note", 200)
         .b("ck_default").b("ck_pos")
+        // The warehouse's stock quantity and value, kept by triggers on jxc_kcsp (dbo.h).
+        .n("ck_kcsl").n("ck_kczje")
         .unique("ck_sn")
         .rows("ck_sn,ck_name,ck_jm,ck_fzr,ck_aname,ck_asn,ck_default,ck_pos,ck_note", {
             {"100001", "主仓库", "ZCK", "张三", "admin,", "100001,", 1, 1, "各种药品"},

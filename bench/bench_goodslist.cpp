@@ -1,0 +1,92 @@
+// The goods list's first page with its count and footer over 200,000 goods (PHARVEL_BENCH_GOODS
+// sets another count): every goods, one class, and the first open on a connection just made, as
+// after the program starts.
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+#include "bench/benchdb.h"
+#include "bench/benchmain.h"
+#include "masterdata/goodslistmodel.h"
+
+namespace {
+
+int goodsCount()
+{
+    const int n = qEnvironmentVariableIntValue("PHARVEL_BENCH_GOODS");
+    return n > 0 ? n : 200000;
+}
+
+struct Fixture : BenchSession {
+    Fixture()
+    {
+        runInTransaction([&] {
+            execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_pid,gc_cid,gc_sn) values ('中药',2,3,'1000100')"));
+            // Rows made by the database itself from a counter, so hundreds of thousands take seconds.
+            execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, gg_name, gc_sn, g_sj, g_lsj, g_kc, g_pjjj, g_jy, "
+                                   "g_zdkc, g_sccs, g_sptm) "
+                                   "select cast(10000001+i as varchar(32)), '药品'||cast(i as varchar(16)), 'YP'||cast(i as varchar(16)), "
+                                   "'盒', '0.25g*24粒', case when i%3=0 then '1000' else '1000100' end, 10, 12, (i*7)%50, 5, "
+                                   "case when i%50=0 then 1 else 0 end, 10, '某某制药厂', cast(6900000000000+i as varchar(64)) "
+                                   "from (with recursive n(i) as (select 0 union all select i+1 from n where i<%1) select i from n) s")
+                        .arg(goodsCount() - 1));
+        });
+        execSql(QStringLiteral("analyze"));
+    }
+};
+
+Fixture& fixture() { return benchFixture<Fixture>(); }
+
+void open(benchmark::State& state, const GoodsListFilter& filter)
+{
+    GoodsListModel model;
+    model.setFilter(filter);
+    // The first row shown is the first page read.
+    benchmark::DoNotOptimize(model.data(model.index(0, 1)));
+    benchmark::DoNotOptimize(model.stockTotal());
+    if (model.rowCount() == 0)
+        state.SkipWithError("empty list");
+}
+
+void BM_AllGoods(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state)
+        open(state, {});
+}
+
+void BM_OneClass(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state)
+        open(state, {false, {}, QStringLiteral("1000100")});
+}
+
+// Each time on a connection opened anew, its page cache empty.
+void BM_FirstOpenAfterStart(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString schema = f.db->isPostgres() ? getSqlValue(QStringLiteral("select current_schema()")) : QString();
+    QString target = qEnvironmentVariable("PHARVEL_BENCH_DB");
+    if (target.isEmpty())
+        target = qEnvironmentVariable("PHARVEL_DB");
+    if (!f.db->isPostgres())
+        target = f.module->mainTarget();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.module->openMain(target);
+        if (!schema.isEmpty())
+            f.module->keepSessionSetting(QStringLiteral("set search_path to ") + schema);
+        state.ResumeTiming();
+        open(state, {});
+    }
+}
+
+
+}  // namespace
+
+BENCHMARK(BM_AllGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OneClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FirstOpenAfterStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

@@ -1,0 +1,48 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/sqldialect.h"
+
+// The dialect's statements of the running program, defined with the schema's in sqldialect.cpp:
+// transactions, the write-ahead log, copying a database and the triggers that keep sums. Apart
+// from sqldialect.h, which most files include, so a change here rebuilds only the few using them.
+
+namespace SqlDialect {
+
+// Transactions as each engine wants them. SQLite begins IMMEDIATE, taking the write lock at once,
+// so two workstations serialise instead of failing halfway; PostgreSQL goes through the driver.
+// begin and commit return the engine's error, invalid when they succeeded.
+QSqlError beginTransaction(QSqlDatabase db);
+QSqlError commitTransaction(QSqlDatabase db);
+void rollbackTransaction(QSqlDatabase db);
+
+// SQLite copies a long write-ahead log into the file inside the commit that lengthens it, which
+// would double a large posting's time: off while a transaction runs (`on` false), copied when idle
+// instead (checkpointLog, which waits for no reader). Nothing on PostgreSQL, which has no such log.
+void setLogCopiedOnCommit(const QSqlDatabase& db, bool on);
+bool keepsLogToCopy(SqlEngine engine);
+// Throws DbError when the copy fails (another workstation holds the file).
+void checkpointLog(const QSqlDatabase& db);
+
+// The statement that writes a copy of the whole database into the file bound to it, or empty when
+// the engine cannot copy itself with a statement (PostgreSQL: its dump program does).
+QString copyIntoFileSql(SqlEngine engine);
+
+// A running sum kept in `target`'s row of each `key` value: the sum over `source`'s rows of that
+// key of the product of `factors` (a null product counting 0), as sum(a*b) over the rows would
+// give it.
+struct KeptSum {
+    QString column;
+    QStringList factors;
+};
+// The statements that (re)create the triggers keeping those sums up to date in the transaction of
+// every insert, update and delete of `source`; rows of a key `target` lacks change nothing. A
+// table created anew loses its triggers: they are made again after it.
+QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
+                               const std::vector<KeptSum>& sums);
+
+}  // namespace SqlDialect
