@@ -10,6 +10,7 @@
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
+#include "platform/sqldialect.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void bindAll(QSqlQuery& q, const QVariantList& params)
 void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
     q.finish();
+    SqlDialect::countStatements();
     // PostgreSQL cannot prepare DDL; statements without values run as they stand.
     if (params.isEmpty()) {
         if (!q.exec(sql))
@@ -61,6 +63,7 @@ QSqlQuery& runCached(StatementCache& cache, QSqlQuery& scratch, const QString& s
     const QSqlDatabase db = m->ADOConn();
     QSqlQuery& q = cache.prepared(db, m->connectionSerial(), sql);
     bindAll(q, params);
+    SqlDialect::countStatements();
     if (!q.exec())
         fail(q, sql);
     return q;
