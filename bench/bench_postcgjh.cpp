@@ -162,10 +162,14 @@ void approve(benchmark::State& state, int& next, int end, const QDate& date)
     }
     const int set = next++;
     const Before before = readBefore(set);
+    StatementTally tally;
     for (auto _ : state) {
+        tally.start();
         if (approveCgjh(receiptNumber(set)) != DocResult::Done)
             state.SkipWithError("not approved");
+        tally.stop();
     }
+    tally.report(state, 1);
     // Untimed: the checkpoint the idle program would run, then every posted figure.
     fixture().module->checkpoint();
     const QStringList errors = verify(set, date, before);

@@ -140,6 +140,8 @@ void BM_ScanToLine(benchmark::State& state)
 void BM_PostMemberTicket20(benchmark::State& state)
 {
     Fixture& f = fixture();
+    StatementTally tally;
+    int tickets = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PosSale sale{f.screen->gldjh->text(), QStringLiteral("100001"), QStringLiteral("HY%1").arg(300000 + f.rng.bounded(20000)),
@@ -161,13 +163,17 @@ void BM_PostMemberTicket20(benchmark::State& state)
         p.czk = due / 2;
         p.xj = due - p.czk;
         state.ResumeTiming();
+        tally.start();
         const PosPostResult r = postPosSale(p);
+        tally.stop();
+        ++tickets;
         state.PauseTiming();
         if (!r.posted)
             state.SkipWithError(qPrintable(r.refusal));
         f.screen->setInitValue({});
         state.ResumeTiming();
     }
+    tally.report(state, tickets);
 }
 
 }  // namespace

@@ -6,7 +6,24 @@
 
 #include <QCoreApplication>
 #include <memory>
+
+#include "platform/sqldialect.h"
 #include <type_traits>
+
+// The statements sent between its start and `stop`, shown beside the time as "statements" (per
+// iteration): what a posting costs in round trips on PostgreSQL.
+class StatementTally {
+public:
+    void start() { m_from = SqlDialect::statementCount(); }
+    void stop() { m_total += SqlDialect::statementCount() - m_from; }
+    void report(benchmark::State& state, int iterations) const
+    {
+        state.counters["statements"] = iterations > 0 ? double(m_total) / iterations : 0.0;
+    }
+
+private:
+    quint64 m_from = 0, m_total = 0;
+};
 
 template <class Fixture>
 std::unique_ptr<Fixture>& benchFixtureSlot()

@@ -67,15 +67,21 @@ inline bool setAgreesWithStock(int set, StockColumn column = StockColumn::OnHand
 template <class Post>
 void postEachFresh(benchmark::State& state, int& next, int end, const char* noneLeft, Post post)
 {
+    StatementTally tally;
+    int posted = 0;
     for (auto _ : state) {
         if (next >= end) {
             state.SkipWithError(noneLeft);
             break;
         }
+        tally.start();
         const QString wrong = post(next++);
+        tally.stop();
+        ++posted;
         if (!wrong.isEmpty())
             state.SkipWithError(qPrintable(wrong));
     }
+    tally.report(state, posted);
 }
 
 inline QString failure(const DocOutcome& o, const QString& what)

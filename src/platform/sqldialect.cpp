@@ -7,11 +7,107 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QLocale>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QRegularExpression>
+#include <atomic>
+#include <cmath>
 
 #include "platform/dberror.h"
 
 namespace SqlDialect {
+
+namespace {
+std::atomic<quint64> g_statements{0};
+}  // namespace
+
+void countStatements(int n) { g_statements += quint64(n); }
+quint64 statementCount() { return g_statements.load(); }
+
+double storedSum(SqlEngine engine, double value)
+{
+    return engine == SqlEngine::Postgres ? std::round(value * 1e6) / 1e6 : value;
+}
+
+ValueRows::ValueRows(SqlEngine engine, std::vector<std::pair<QString, Kind>> columns)
+    : m_engine(engine), m_columns(std::move(columns)), m_values(m_columns.size())
+{
+}
+
+namespace {
+
+QString shortest(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+// An element of an array literal: texts quoted with their quotes and backslashes escaped.
+QString arrayElement(const QVariant& v, ValueRows::Kind kind)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (kind) {
+    case ValueRows::Kind::Number: return shortest(v.toDouble());
+    case ValueRows::Kind::Integer: return QString::number(v.toLongLong());
+    case ValueRows::Kind::Text: break;
+    }
+    QString t = v.toString();
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+}  // namespace
+
+void ValueRows::add(const QVariantList& row)
+{
+    QJsonArray json;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const QVariant v = int(c) < row.size() ? row.at(int(c)) : QVariant();
+        const Kind kind = m_columns[c].second;
+        if (m_engine == SqlEngine::Postgres)
+            m_values[c] << arrayElement(v, kind);
+        else if (v.isNull())
+            json.append(QJsonValue::Null);
+        else if (kind == Kind::Text)
+            json.append(v.toString());
+        else if (kind == Kind::Integer)
+            json.append(v.toLongLong());
+        else
+            json.append(v.toDouble());
+    }
+    if (m_engine != SqlEngine::Postgres)
+        m_json << QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    ++m_rows;
+}
+
+QString ValueRows::table(const QString& alias) const
+{
+    QStringList names, parts;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        names << m_columns[c].first;
+        if (m_engine == SqlEngine::Postgres) {
+            const Kind kind = m_columns[c].second;
+            parts << QStringLiteral("cast(? as %1[])")
+                         .arg(kind == Kind::Text ? QStringLiteral("text") : kind == Kind::Integer ? QStringLiteral("bigint")
+                                                                                                 : QStringLiteral("numeric"));
+        } else {
+            parts << QStringLiteral("json_extract(value,'$[%1]') as %2").arg(c).arg(m_columns[c].first);
+        }
+    }
+    if (m_engine == SqlEngine::Postgres)
+        return QStringLiteral("unnest(%1) as %2(%3)").arg(parts.join(QStringLiteral(", ")), alias, names.join(QStringLiteral(", ")));
+    return QStringLiteral("(select %1 from json_each(?)) as %2").arg(parts.join(QStringLiteral(", ")), alias);
+}
+
+QVariantList ValueRows::params() const
+{
+    QVariantList params;
+    if (m_engine == SqlEngine::Postgres) {
+        for (const QStringList& column : m_values)
+            params << QString(QLatin1Char('{') + column.join(QLatin1Char(',')) + QLatin1Char('}'));
+    } else {
+        params << QString(QLatin1Char('[') + m_json.join(QLatin1Char(',')) + QLatin1Char(']'));
+    }
+    return params;
+}
 
 SqlEngine engineOf(const QSqlDatabase& db)
 {
@@ -123,6 +219,7 @@ void lockUntilCommit(const QSqlDatabase& db, qint64 key)
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), sql);
     q.addBindValue(key);
+    countStatements();
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
 }
@@ -342,11 +439,13 @@ void RowUpdate::run()
     if (m_ids.empty())
         return;
     if (!m_prepared) {
+        countStatements();
         if (!m_query.prepare(m_sql))
             throw DbError(m_query.lastError().text().trimmed(), m_sql);
         m_prepared = true;
     }
     auto execute = [&] {
+        countStatements();
         if (!m_query.exec()) {
             const QSqlError e = m_query.lastError();
             m_ids.clear();

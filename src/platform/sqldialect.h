@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 // The two engines the system runs on. Everything engine-specific in the SQL lives here.
@@ -72,6 +73,41 @@ QString storageClause(SqlEngine engine, int fillFactor);
 // Gives an existing table that fill factor (pages written from now on keep the room); nothing
 // when it has it already or on SQLite. Throws DbError.
 void ensureFillFactor(const QSqlDatabase& db, const QString& table, int fillFactor);
+
+// Statements sent to the database, counted where the SQL helpers, the prepared statements and the
+// set-based writers prepare and run them (not the begin and commit of a transaction): a benchmark tells how
+// many round trips a posting costs by the difference before and after it.
+void countStatements(int n = 1);
+quint64 statementCount();
+
+// What the engine keeps of a sum computed in a numeric column: PostgreSQL's numeric(28,6) rounds
+// to six decimals, SQLite keeps the double as it is. A posting that follows a column through
+// several lines in memory keeps what a statement per line would have read back.
+double storedSum(SqlEngine engine, double value);
+
+// Rows of values as one table of a statement, for set-based statements over every goods of a
+// document: PostgreSQL gets one array per column (unnest), SQLite one JSON text (json_each), so
+// each is one bound value whatever the number of rows and the statement text never changes.
+class ValueRows {
+public:
+    enum class Kind { Text, Number, Integer };
+    ValueRows(SqlEngine engine, std::vector<std::pair<QString, Kind>> columns);
+    // One value per column in the columns' order; a null variant is SQL null, an empty text ''.
+    void add(const QVariantList& row);
+    int size() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; }
+    // The table with its alias and column names, for a from clause.
+    QString table(const QString& alias) const;
+    // Its bound values, in the order of the placeholders of `table`.
+    QVariantList params() const;
+
+private:
+    SqlEngine m_engine;
+    std::vector<std::pair<QString, Kind>> m_columns;
+    std::vector<QStringList> m_values;  // per column (PostgreSQL)
+    QStringList m_json;                 // per row (SQLite)
+    int m_rows = 0;
+};
 
 // New values for numeric columns of many rows of one table, found by id. PostgreSQL gets all
 // rows of one run in one statement (the values travel as arrays), so rewriting thousands of

@@ -37,6 +37,7 @@ void bindAll(QSqlQuery& q, const QVariantList& params)
 void run(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
     q.finish();
+    SqlDialect::countStatements();
     // PostgreSQL cannot prepare DDL; statements without values run as they stand.
     if (params.isEmpty()) {
         if (!q.exec(sql))
@@ -63,6 +64,7 @@ QSqlQuery& runCached(StatementCache& cache, QSqlQuery& scratch, const QString& s
     const QSqlDatabase db = m->ADOConn();
     QSqlQuery& q = cache.prepared(db, m->connectionSerial(), sql);
     bindAll(q, params);
+    SqlDialect::countStatements();
     if (!q.exec())
         fail(q, sql);
     return q;

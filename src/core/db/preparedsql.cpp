@@ -6,6 +6,7 @@
 #include "core/db/dcomm.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect.h"
 
 PreparedSql::PreparedSql(QString sql) : m_sql(std::move(sql)) {}
 
@@ -18,6 +19,7 @@ QSqlQuery& PreparedSql::run(const QVariantList& params)
         m_query = QSqlQuery(db);
         m_query.setForwardOnly(true);
         m_prepared = false;
+        SqlDialect::countStatements();
         if (!m_query.prepare(m_sql))
             fail();
         m_prepared = true;
@@ -26,6 +28,7 @@ QSqlQuery& PreparedSql::run(const QVariantList& params)
     m_query.finish();
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, boundValue(params.at(i)));
+    SqlDialect::countStatements();
     if (!m_query.exec())
         fail();
     return m_query;

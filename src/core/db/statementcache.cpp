@@ -5,6 +5,7 @@
 #include "core/db/datamodule.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect.h"
 
 QSqlQuery& StatementCache::prepared(const QSqlDatabase& db, quint64 serial, const QString& sql)
 {
@@ -20,6 +21,7 @@ QSqlQuery& StatementCache::prepared(const QSqlDatabase& db, quint64 serial, cons
     }
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
+    SqlDialect::countStatements();
     if (!q->prepare(sql)) {
         const QSqlError e = q->lastError();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();

@@ -1,6 +1,8 @@
 #include "core/ledger/goodslist.h"
 
+#include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <vector>
 
 #include "core/db/datamodule.h"
@@ -68,11 +70,6 @@ void applyLedgerMove(LedgerBalance& b, const LedgerMove& m)
 
 GoodsListRecalc::GoodsListRecalc()
     : m_row(QStringLiteral("select gl_kdrq, g_sn, ck_sn from jxc_goodslist where id=?")),
-      m_prior(QStringLiteral("select gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<? "
-                             "order by gl_kdrq desc, id desc limit 1")),
-      m_goodsCost(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?")),
-      m_rows(QStringLiteral("select id, gl_flag, gl_sl, gl_je, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
-                            "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq, id")),
       m_update(dm()->ADOConn(), QStringLiteral("jxc_goodslist"),
                {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
                 QStringLiteral("gl_kczje")})
@@ -81,41 +78,75 @@ GoodsListRecalc::GoodsListRecalc()
 
 int GoodsListRecalc::recalc(const QString& gSn, const QString& ckSn, const QString& fromDate, qint64 excludeId)
 {
-    LedgerBalance balance;
+    return recalcAll({{gSn, ckSn}}, fromDate, excludeId);
+}
+
+int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString& fromDate, qint64 excludeId)
+{
+    using Kind = SqlDialect::ValueRows::Kind;
+    const auto keyOf = [](const QString& g, const QString& ck) { return g + QChar(0x1f) + ck; };
+    SqlDialect::ValueRows values(SqlDialect::engineOf(dm()->ADOConn()), {{QStringLiteral("g_sn"), Kind::Text},
+                                                                          {QStringLiteral("ck_sn"), Kind::Text}});
+    QHash<QString, LedgerBalance> balances;
+    for (const LedgerKey& k : keys) {
+        const QString key = keyOf(k.first, k.second);
+        if (balances.contains(key))
+            continue;
+        balances.insert(key, {});
+        values.add({sqlStr(k.first), sqlStr(k.second)});
+    }
+    if (values.isEmpty())
+        return 0;
+
+    // The row before the date of each, or the goods' own average cost (0 without one).
     {
-        QSqlQuery& q = m_prior.run({gSn, ckSn, fromDate});
-        if (q.next()) {
-            balance.quantity = num(q.value(0));
-            balance.cost = num(q.value(1));
-            balance.value = num(q.value(2));
-            q.finish();
-        } else {
-            q.finish();
-            // No earlier row: the goods' own average cost, 0 when the goods has none.
-            balance.cost = m_goodsCost.number({gSn});
+        QVariantList params = values.params();
+        params << fromDate;
+        QSqlQuery& q = openSelect(QStringLiteral("select v.g_sn, v.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from %1 "
+                                                 "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
+                                                 "x.g_sn=v.g_sn and x.ck_sn=v.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc "
+                                                 "limit 1) left join jxc_goods d on d.g_sn=v.g_sn")
+                                      .arg(values.table(QStringLiteral("v"))),
+                                  params);
+        while (q.next()) {
+            LedgerBalance& b = balances[keyOf(q.value(0).toString(), q.value(1).toString())];
+            if (!q.value(2).isNull())
+                b = {num(q.value(3)), num(q.value(4)), num(q.value(5))};
+            else
+                b = {0, num(q.value(6)), 0};
         }
+        q.finish();
     }
 
     struct Row {
         qint64 id;
+        QString key;
         LedgerMove move;
         double sqsl, sqje, kc, pjjj, kczje;
     };
     std::vector<Row> rows;
     {
-        QSqlQuery& q = m_rows.run({gSn, ckSn, fromDate});
+        QVariantList params = values.params();
+        params << fromDate;
+        QSqlQuery& q = openSelect(QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
+                                                 "g.gl_pjjj, g.gl_kczje from %1 cross join jxc_goodslist g where g.g_sn=v.g_sn and "
+                                                 "g.ck_sn=v.ck_sn and g.gl_kdrq>=? order by g.gl_kdrq, g.id")
+                                      .arg(values.table(QStringLiteral("v"))),
+                                  params);
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
             if (id == excludeId)
                 continue;
             rows.push_back({id,
-                            {q.value(1).toString(), num(q.value(2)), num(q.value(3)), num(q.value(6))},
-                            num(q.value(4)), num(q.value(5)), num(q.value(6)), num(q.value(7)), num(q.value(8))});
+                            keyOf(q.value(1).toString(), q.value(2).toString()),
+                            {q.value(3).toString(), num(q.value(4)), num(q.value(5)), num(q.value(8))},
+                            num(q.value(6)), num(q.value(7)), num(q.value(8)), num(q.value(9)), num(q.value(10))});
         }
         q.finish();
     }
 
     for (const Row& r : rows) {
+        LedgerBalance& balance = balances[r.key];
         const double sqsl = balance.quantity, sqje = balance.value;
         applyLedgerMove(balance, r.move);
         if (sameAmount(sqsl, r.sqsl) && sameAmount(sqje, r.sqje) && sameAmount(balance.cost, r.pjjj)

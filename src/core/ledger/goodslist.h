@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <utility>
+#include <vector>
 
 #include "core/db/preparedsql.h"
 #include "platform/sqldialect.h"
@@ -36,20 +38,28 @@ struct LedgerMove {
 // Applies one row to the running state; the state after the row is what the row records.
 void applyLedgerMove(LedgerBalance& balance, const LedgerMove& move);
 
-// Recomputes ledger rows with statements prepared once, so a posting that touches many goods
-// pays for the preparation once. Only rows whose running values change are rewritten.
+// A goods in a warehouse.
+using LedgerKey = std::pair<QString, QString>;  // g_sn, ck_sn
+
+// Recomputes ledger rows, a whole document at once: the row before the date of every goods and
+// warehouse in one query, their rows from the date on in one ordered query, and the rewrite in
+// one statement (see SqlDialect::RowUpdate). Only rows whose running values change are rewritten.
 class GoodsListRecalc {
 public:
     GoodsListRecalc();
 
-    // Rewrites the running columns of the goods in the warehouse from `fromDate` on. The row
-    // `excludeId` (0 for none) keeps its columns and counts as absent. Returns the rows rewritten.
+    // Rewrites the running columns of every goods and warehouse (keys may repeat) from `fromDate`
+    // on. The row `excludeId` (0 for none) keeps its columns and counts as absent. A goods without
+    // an earlier row starts at its own average cost as jxc_goods holds it now. Returns the rows
+    // rewritten.
+    int recalcAll(const std::vector<LedgerKey>& keys, const QString& fromDate, qint64 excludeId = 0);
+    // The same for one goods in one warehouse.
     int recalc(const QString& gSn, const QString& ckSn, const QString& fromDate, qint64 excludeId = 0);
     // The same for the goods, warehouse and date of the row `rowId`; nothing when it is missing.
     int recalcFromRow(qint64 rowId, bool excludeRow);
 
 private:
-    PreparedSql m_row, m_prior, m_goodsCost, m_rows;
+    PreparedSql m_row;
     SqlDialect::RowUpdate m_update;
 };
 

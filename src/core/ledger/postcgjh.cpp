@@ -90,23 +90,29 @@ void postCgjh(const QString& jSn)
         }
         q.finish();
 
-        // The ledger of a goods is recomputed once, at its last line: all lines share the date, so
-        // that pass gives what recomputing after every line would.
-        QHash<QString, size_t> lastLine;
-        for (size_t i = 0; i < rows.size(); ++i)
-            lastLine.insert(rows[i].gSn, i);
+        // All lines share the date: one pass over every goods from it gives what recomputing
+        // after every line would. It runs before the goods' average moves, which a goods without
+        // an earlier row starts from.
+        std::vector<LedgerKey> keys;
+        for (const Row& r : rows)
+            keys.push_back({r.gSn, h.ckSn});
+        GoodsListRecalc().recalcAll(keys, h.date);
 
-        GoodsListRecalc recalc;
-        PurchaseStock stock;
+        DocStock stock;
+        stock.load(keys);
+        DocGoods goods;
         BatchStock batches;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            if (lastLine.value(r.gSn) == i)
-                recalc.recalc(r.gSn, h.ckSn, h.date);
+        for (const Row& r : rows) {
             stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
-            stock.receiptGoods(r.gSn, r.sl, r.dj, h.partnerSn);
+            goods.addStock(r.gSn, r.sl);
+            goods.countPurchase(r.gSn, 1);
+            goods.lastPurchase(r.gSn, r.dj, h.partnerSn);
+            goods.average(r.gSn, r.dj);
             batches.add(r.batch, r.sl);
         }
+        stock.write();
+        goods.write();
+        batches.run();
 
         writeLog(QStringLiteral("增加进货单") + jSn + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
         postMonthRows(h.ckSn, h.date);

@@ -84,23 +84,26 @@ void postCgth(const QString& djh)
         }
         q.finish();
 
-        // All rows share the date: recomputing a goods' ledger once, at its last line, gives what
-        // recomputing after each line would.
-        QHash<QString, size_t> lastLine;
-        for (size_t i = 0; i < rows.size(); ++i)
-            lastLine.insert(rows[i].gSn, i);
-
-        GoodsListRecalc recalc;
-        PurchaseStock stock;
+        std::vector<LedgerKey> keys;
+        for (const Row& r : rows)
+            keys.push_back({r.gSn, h.ckSn});
+        DocStock stock;
+        stock.load(keys);
+        DocGoods goods;
         BatchStock batches;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
+        for (const Row& r : rows) {
             stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
-            stock.returnGoods(r.gSn, r.sl, r.dj);
-            if (lastLine.value(r.gSn) == i)
-                recalc.recalc(r.gSn, h.ckSn, h.date);
+            goods.addStock(r.gSn, r.sl);
+            goods.countPurchase(r.gSn, -1);
+            goods.average(r.gSn, r.dj);
             batches.add(r.batch, r.sl);
         }
+        stock.write();
+        goods.write();
+        batches.run();
+        // All rows share the date: one pass over every goods from it gives what recomputing after
+        // each line would. A goods without an earlier row starts from its average after the return.
+        GoodsListRecalc().recalcAll(keys, h.date);
 
         writeLog(QStringLiteral("增加采购退货单") + djh + QStringLiteral("，共") + QString::number(rows.size())
                  + QStringLiteral("种商品"));

@@ -1,5 +1,6 @@
 #include "core/ledger/posting.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include "core/comm.h"
@@ -146,48 +147,254 @@ void postMonthRows(const QString& ckSn, const QString& date)
     updateKcjs(ckSn, month);
 }
 
-void PurchaseStock::receive(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
+DocStock::DocStock() : m_engine(SqlDialect::engineOf(dm()->ADOConn())) {}
+
+double DocStock::stored(double v) const { return SqlDialect::storedSum(m_engine, v); }
+
+void DocStock::load(const std::vector<std::pair<QString, QString>>& keys)
 {
-    QSqlQuery& q = m_stock.run({ckSn, gSn});
-    if (!q.next()) {
-        q.finish();
-        m_insertStock.exec({sl, dj, gSn, ckSn, sl});
+    using Kind = SqlDialect::ValueRows::Kind;
+    SqlDialect::ValueRows values(m_engine, {{QStringLiteral("g_sn"), Kind::Text}, {QStringLiteral("ck_sn"), Kind::Text}});
+    QSet<QString> asked;
+    for (const auto& [g, ck] : keys) {
+        const QString key = g + QChar(0x1f) + ck;
+        if (m_index.contains(key) || asked.contains(key))
+            continue;
+        asked.insert(key);
+        values.add({sqlStr(g), sqlStr(ck)});
+    }
+    if (values.isEmpty())
+        return;
+    // A goods with two rows in one warehouse moves by the first, as a statement per line did.
+    QSqlQuery& q = openSelect(QStringLiteral("select v.g_sn, v.ck_sn, s.kc_sl, s.kc_zsl, s.kc_xssl, s.kc_cbj from %1 cross join jxc_kcsp s "
+                                             "where s.g_sn=v.g_sn and s.ck_sn=v.ck_sn order by s.id")
+                                  .arg(values.table(QStringLiteral("v"))),
+                              values.params());
+    while (q.next()) {
+        const QString key = q.value(0).toString() + QChar(0x1f) + q.value(1).toString();
+        if (m_index.contains(key))
+            continue;
+        Row r;
+        r.gSn = q.value(0).toString();
+        r.ckSn = q.value(1).toString();
+        r.exists = r.present = true;
+        r.sl = num(q.value(2));
+        r.zsl = num(q.value(3));
+        r.xssl = num(q.value(4));
+        r.cbj = num(q.value(5));
+        m_index.insert(key, m_rows.size());
+        m_rows.push_back(r);
+    }
+    q.finish();
+    for (const auto& [g, ck] : keys) {
+        const QString key = sqlStr(g) + QChar(0x1f) + sqlStr(ck);
+        if (!m_index.contains(key)) {
+            m_index.insert(key, m_rows.size());
+            m_rows.push_back({sqlStr(g), sqlStr(ck)});
+        }
+    }
+}
+
+DocStock::Row& DocStock::row(const QString& gSn, const QString& ckSn)
+{
+    const QString key = sqlStr(gSn) + QChar(0x1f) + sqlStr(ckSn);
+    if (!m_index.contains(key))
+        load({{gSn, ckSn}});
+    return m_rows[m_index.value(key)];
+}
+
+void DocStock::receive(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
+{
+    Row& r = row(gSn, ckSn);
+    r.changed = true;
+    if (!r.present) {
+        r.present = true;
+        r.sl = r.zsl = stored(sl);
+        r.cbj = stored(dj);
+        r.xssl = 0;
         return;
     }
-    const double zsl = num(q.value(0)), cbj = num(q.value(1));
-    q.finish();
-    const double cost = zsl + sl > 0 ? roundHalfAway((zsl * cbj + je) / (zsl + sl), jeDigits) : dj;
-    m_updateStock.exec({sl, sl, roundStored(cost), ckSn, gSn});
+    const double cost = r.zsl + sl > 0 ? roundHalfAway((r.zsl * r.cbj + je) / (r.zsl + sl), jeDigits) : dj;
+    r.sl = stored(r.sl + sl);
+    r.zsl = stored(r.zsl + sl);
+    r.cbj = roundStored(cost);
 }
 
-double PurchaseStock::goodsAverage(const QString& gSn, double fallback)
+void DocStock::unreceive(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
 {
-    QSqlQuery& q = m_average.run({gSn});
-    double value = 0, quantity = 0;
-    if (q.next()) {
-        value = num(q.value(0));
-        quantity = num(q.value(1));
+    Row& r = row(gSn, ckSn);
+    if (!r.present)
+        return;
+    r.changed = true;
+    const double cost = r.zsl - sl > 0 ? roundHalfAway((r.zsl * r.cbj - je) / (r.zsl - sl), jeDigits) : dj;
+    r.sl = stored(r.sl - sl);
+    r.zsl = stored(r.zsl - sl);
+    r.cbj = roundStored(cost);
+}
+
+void DocStock::sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj)
+{
+    Row& r = row(gSn, ckSn);
+    r.changed = true;
+    if (!r.present) {
+        r.present = true;
+        r.sl = stored(-shipped);
+        r.cbj = roundStored(cbj);
+        r.xssl = stored(sl);
+        r.zsl = stored(-sl);
+        return;
     }
-    q.finish();
-    return quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : fallback;
+    r.xssl = stored(r.xssl + sl);
+    r.sl = stored(r.sl - shipped);
+    r.zsl = stored(r.zsl - sl);
 }
 
-void PurchaseStock::receiptGoods(const QString& gSn, double sl, double dj, const QString& ghsSn)
+void DocStock::moveQuantity(const QString& gSn, const QString& ckSn, double sl, bool create, double cost)
 {
-    const double average = goodsAverage(gSn, dj);
-    m_receiptGoods.exec({sl, dj, ghsSn, roundStored(average), gSn});
+    Row& r = row(gSn, ckSn);
+    if (!r.present) {
+        if (!create)
+            return;
+        r.present = r.changed = true;
+        r.sl = r.zsl = stored(sl);
+        r.cbj = roundStored(cost);
+        r.xssl = 0;
+        return;
+    }
+    r.changed = true;
+    r.sl = stored(r.sl + sl);
+    r.zsl = stored(r.zsl + sl);
 }
 
-void PurchaseStock::returnGoods(const QString& gSn, double sl, double dj)
+void DocStock::write()
 {
-    const double average = goodsAverage(gSn, dj);
-    m_returnGoods.exec({sl, roundStored(average), gSn});
+    using Kind = SqlDialect::ValueRows::Kind;
+    const std::vector<std::pair<QString, Kind>> columns = {
+        {QStringLiteral("g_sn"), Kind::Text},     {QStringLiteral("ck_sn"), Kind::Text},  {QStringLiteral("kc_sl"), Kind::Number},
+        {QStringLiteral("kc_zsl"), Kind::Number}, {QStringLiteral("kc_xssl"), Kind::Number}, {QStringLiteral("kc_cbj"), Kind::Number}};
+    SqlDialect::ValueRows updated(m_engine, columns), created(m_engine, columns);
+    for (Row& r : m_rows) {
+        if (!r.changed)
+            continue;
+        (r.exists ? updated : created).add({r.gSn, r.ckSn, r.sl, r.zsl, r.xssl, r.cbj});
+        r.changed = false;
+        r.exists = true;
+    }
+    if (!updated.isEmpty())
+        execSql(QStringLiteral("update jxc_kcsp as t set kc_sl=v.kc_sl, kc_zsl=v.kc_zsl, kc_xssl=v.kc_xssl, kc_cbj=v.kc_cbj from %1 "
+                               "where t.g_sn=v.g_sn and t.ck_sn=v.ck_sn")
+                    .arg(updated.table(QStringLiteral("v"))),
+                updated.params());
+    if (!created.isEmpty())
+        execSql(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) select v.kc_sl, v.kc_cbj, v.kc_xssl, v.g_sn, "
+                               "v.ck_sn, v.kc_zsl from %1")
+                    .arg(created.table(QStringLiteral("v"))),
+                created.params());
 }
 
-void SaleStock::sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj)
+DocGoods::Goods& DocGoods::goods(const QString& gSn)
 {
-    if (m_updateStock.exec({sl, shipped, sl, ckSn, gSn}) == 0)
-        m_insertStock.exec({-shipped, roundStored(cbj), sl, gSn, ckSn, -sl});
+    if (const auto it = m_index.constFind(gSn); it != m_index.constEnd())
+        return m_goods[*it];
+    m_index.insert(gSn, m_goods.size());
+    m_goods.push_back({sqlStr(gSn)});
+    return m_goods.back();
 }
 
-void SaleStock::saleGoods(const QString& gSn, double shipped) { m_saleGoods.exec({shipped, gSn}); }
+void DocGoods::addStock(const QString& gSn, double quantity)
+{
+    m_kc = true;
+    goods(gSn).kc += quantity;
+}
+
+void DocGoods::countPurchase(const QString& gSn, int lines)
+{
+    m_cgpl = true;
+    goods(gSn).cgpl += lines;
+}
+
+void DocGoods::countSale(const QString& gSn, int lines)
+{
+    m_xspl = true;
+    goods(gSn).xspl += lines;
+}
+
+void DocGoods::lastPurchase(const QString& gSn, double dj, const QString& ghsSn)
+{
+    m_last = true;
+    Goods& g = goods(gSn);
+    g.scjj = dj;
+    g.ghsSn = sqlStr(ghsSn);
+}
+
+void DocGoods::average(const QString& gSn, double fallback)
+{
+    m_average = true;
+    goods(gSn).fallback = fallback;
+}
+
+void DocGoods::write()
+{
+    if (m_goods.empty())
+        return;
+    using Kind = SqlDialect::ValueRows::Kind;
+    const SqlEngine engine = SqlDialect::engineOf(dm()->ADOConn());
+    QHash<QString, double> averages;
+    if (m_average) {
+        SqlDialect::ValueRows keys(engine, {{QStringLiteral("g_sn"), Kind::Text}});
+        for (const Goods& g : m_goods)
+            if (!g.fallback.isNull())
+                keys.add({g.gSn});
+        QSqlQuery& q = openSelect(QStringLiteral("select s.g_sn, sum(s.kc_cbj*s.kc_zsl), sum(s.kc_zsl) from %1 cross join jxc_kcsp s "
+                                                 "where s.g_sn=v.g_sn group by s.g_sn")
+                                      .arg(keys.table(QStringLiteral("v"))),
+                                  keys.params());
+        while (q.next())
+            if (num(q.value(2)) > 0)
+                averages.insert(q.value(0).toString(), roundHalfAway(num(q.value(1)) / num(q.value(2)), jeDigits));
+        q.finish();
+    }
+    std::vector<std::pair<QString, Kind>> columns{{QStringLiteral("g_sn"), Kind::Text}};
+    QStringList sets;
+    if (m_kc) {
+        columns.push_back({QStringLiteral("kc"), Kind::Number});
+        sets << QStringLiteral("g_kc=coalesce(t.g_kc,0)+v.kc");
+    }
+    if (m_cgpl) {
+        columns.push_back({QStringLiteral("cgpl"), Kind::Integer});
+        sets << QStringLiteral("g_cgpl=coalesce(t.g_cgpl,0)+v.cgpl");
+    }
+    if (m_xspl) {
+        columns.push_back({QStringLiteral("xspl"), Kind::Integer});
+        sets << QStringLiteral("g_xspl=coalesce(t.g_xspl,0)+v.xspl");
+    }
+    if (m_last) {
+        columns.push_back({QStringLiteral("scjj"), Kind::Number});
+        columns.push_back({QStringLiteral("ghs"), Kind::Text});
+        sets << QStringLiteral("g_scjj=coalesce(v.scjj,t.g_scjj)") << QStringLiteral("ghs_sn=coalesce(v.ghs,t.ghs_sn)");
+    }
+    if (m_average) {
+        columns.push_back({QStringLiteral("pjjj"), Kind::Number});
+        sets << QStringLiteral("g_pjjj=coalesce(v.pjjj,t.g_pjjj)");
+    }
+    SqlDialect::ValueRows values(engine, columns);
+    for (const Goods& g : m_goods) {
+        QVariantList row{g.gSn};
+        if (m_kc)
+            row << g.kc;
+        if (m_cgpl)
+            row << g.cgpl;
+        if (m_xspl)
+            row << g.xspl;
+        if (m_last)
+            row << g.scjj << g.ghsSn;
+        if (m_average)
+            row << (g.fallback.isNull() ? QVariant() : QVariant(roundStored(averages.value(g.gSn, g.fallback.toDouble()))));
+        values.add(row);
+    }
+    execSql(QStringLiteral("update jxc_goods as t set %1 from %2 where t.g_sn=v.g_sn")
+                .arg(sets.join(QStringLiteral(", ")), values.table(QStringLiteral("v"))),
+            values.params());
+    m_goods.clear();
+    m_index.clear();
+}

@@ -1,9 +1,14 @@
 #pragma once
 #include <QString>
+#include <QHash>
 #include <QStringList>
+#include <QVariant>
+#include <utility>
+#include <vector>
 
 #include "core/db/preparedsql.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect.h"
 
 // The steps the document postings share: reading the header with its names, the cash journal
 // row, the payable or receivable, the invoice register, freight and packing, and the month rows.
@@ -73,51 +78,77 @@ void postInvoice(const PostingHeader& h, const QString& type, const QString& djl
 // Month rows of the document date for the warehouse.
 void postMonthRows(const QString& ckSn, const QString& date);
 
-// Goods coming in or going back at their purchase cost (receipts, and purchase returns with
-// negative quantities and amounts): the warehouse stock row with its moving-average cost and the
-// goods' average over all warehouses. Statements are prepared once per posting.
-class PurchaseStock {
+// The stock rows (jxc_kcsp) of a document's goods and warehouses: read in one query on first use,
+// moved in memory line by line as a statement per line would move them, and written back by
+// write(): one update of the rows that existed, one insert of those the document created.
+class DocStock {
 public:
-    // Adds the quantity to physical and book stock. The cost becomes (book value + amount) /
-    // (book stock + quantity) in the amount decimals, or `dj` when book stock is not above zero
-    // afterwards; a missing row is created at `dj`.
+    DocStock();
+    // Reads the rows of these goods and warehouses at once; any other is read when first moved.
+    void load(const std::vector<std::pair<QString, QString>>& keys);
+
+    // Goods coming in or going back at their purchase cost (receipts, and purchase returns with
+    // negative quantities and amounts): physical and book stock move by the quantity. The cost
+    // becomes (book value + amount) / (book stock + quantity) in the amount decimals, or `dj`
+    // when book stock is not above zero afterwards; a missing row is created at `dj`.
     void receive(const QString& gSn, const QString& ckSn, double sl, double je, double dj);
-    // The goods' average cost over all warehouses, or `fallback` when its book stock is not above
-    // zero.
-    double goodsAverage(const QString& gSn, double fallback);
-    // After a receipt line: goods total, purchase count, last purchase price and supplier, average.
-    void receiptGoods(const QString& gSn, double sl, double dj, const QString& ghsSn);
-    // After a return line (`sl` negative): goods total and average, purchase count down by one;
-    // the last purchase price and supplier stay those of the last receipt.
-    void returnGoods(const QString& gSn, double sl, double dj);
+    // The inverse of receive: the cost loses the amount again, `dj` when no stock remains; a
+    // missing row stays missing.
+    void unreceive(const QString& gSn, const QString& ckSn, double sl, double je, double dj);
+    // Goods leaving for a customer or coming back from one (sales, and customer returns with
+    // negative quantities): book stock falls and the sold quantity grows by `sl`, physical stock
+    // falls by `shipped`; the cost stays. A missing row is created with those movements at `cbj`.
+    void sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj);
+    // Physical and book stock move by `sl`, the cost stays; a missing row is created at `cost`
+    // when `create`, else it stays missing.
+    void moveQuantity(const QString& gSn, const QString& ckSn, double sl, bool create, double cost);
+
+    void write();
 
 private:
-    PreparedSql m_stock{QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?")};
-    PreparedSql m_insertStock{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
-    PreparedSql m_updateStock{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+?, kc_cbj=? "
-                                             "where ck_sn=? and g_sn=?")};
-    PreparedSql m_average{QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?")};
-    PreparedSql m_receiptGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, "
-                                              "ghs_sn=?, g_pjjj=? where g_sn=?")};
-    PreparedSql m_returnGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? "
-                                             "where g_sn=?")};
+    struct Row {
+        QString gSn, ckSn;
+        bool exists = false;   // in the table before the document
+        bool present = false;  // in the table now
+        bool changed = false;
+        double sl = 0, zsl = 0, xssl = 0, cbj = 0;
+    };
+    Row& row(const QString& gSn, const QString& ckSn);
+    double stored(double v) const;
+
+    SqlEngine m_engine;
+    std::vector<Row> m_rows;
+    QHash<QString, size_t> m_index;
 };
 
-// Goods leaving for a customer or coming back from one (sales, and customer returns with negative
-// quantities): book stock and the sold quantity always move, physical stock and the goods total
-// only by what was shipped; the average cost is never changed. Statements are prepared once per
-// posting.
-class SaleStock {
+// The goods rows (jxc_goods) of a document: movements gathered per goods and written by write()
+// in one statement; the average costs over all warehouses, where asked for, are read in one query
+// after the stock rows were written.
+class DocGoods {
 public:
-    // Book stock falls and the sold quantity grows by `sl`; physical stock falls by `shipped`. A
-    // missing row is created with those movements at `cbj`, the line's cost per base unit.
-    void sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj);
-    // After a sale or return line: the goods total falls by what was shipped, the sales count grows.
-    void saleGoods(const QString& gSn, double shipped);
+    // The goods total g_kc.
+    void addStock(const QString& gSn, double quantity);
+    // The purchase count g_cgpl (a return counts -1) and the sales count g_xspl.
+    void countPurchase(const QString& gSn, int lines);
+    void countSale(const QString& gSn, int lines);
+    // The last purchase price and supplier.
+    void lastPurchase(const QString& gSn, double dj, const QString& ghsSn);
+    // The average cost g_pjjj over all warehouses' stock rows, or `fallback` when the goods' book
+    // stock is not above zero.
+    void average(const QString& gSn, double fallback);
+
+    void write();
 
 private:
-    PreparedSql m_updateStock{QStringLiteral("update jxc_kcsp set kc_xssl=coalesce(kc_xssl,0)+?, kc_sl=coalesce(kc_sl,0)-?, "
-                                             "kc_zsl=coalesce(kc_zsl,0)-? where ck_sn=? and g_sn=?")};
-    PreparedSql m_insertStock{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,?,?,?,?)")};
-    PreparedSql m_saleGoods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?")};
+    struct Goods {
+        QString gSn;
+        double kc = 0;
+        int cgpl = 0, xspl = 0;
+        QVariant scjj, ghsSn, fallback;
+    };
+    Goods& goods(const QString& gSn);
+
+    std::vector<Goods> m_goods;
+    QHash<QString, size_t> m_index;
+    bool m_kc = false, m_cgpl = false, m_xspl = false, m_last = false, m_average = false;
 };

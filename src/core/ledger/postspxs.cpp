@@ -1,7 +1,6 @@
 #include "core/ledger/postspxs.h"
 
 #include <QDate>
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <vector>
@@ -101,27 +100,29 @@ std::vector<StockRow> stockRows(const QString& sql, const QString& djh, const QS
     return rows;
 }
 
-// The stock steps of every row, the ledger of each goods recomputed once at its last row: all
+// The stock steps of every row, then the ledger of every goods from the date in one pass: all
 // rows share the date, so that pass gives what recomputing after every row would.
 void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h)
 {
-    QHash<QString, size_t> lastLine;
-    for (size_t i = 0; i < rows.size(); ++i)
-        lastLine.insert(rows[i].gSn, i);
-
-    GoodsListRecalc recalc;
-    SaleStock stock;
+    std::vector<LedgerKey> keys;
+    for (const StockRow& r : rows)
+        keys.push_back({r.gSn, h.ckSn});
+    DocStock stock;
+    stock.load(keys);
+    DocGoods goods;
     BatchStock batches;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const StockRow& r = rows[i];
+    for (const StockRow& r : rows) {
         stock.sell(r.gSn, h.ckSn, r.sl, r.shipped, r.cbj);
-        stock.saleGoods(r.gSn, r.shipped);
-        if (lastLine.value(r.gSn) == i)
-            recalc.recalc(r.gSn, h.ckSn, h.date);
+        goods.addStock(r.gSn, -r.shipped);
+        goods.countSale(r.gSn, 1);
         // A return (negative quantity) puts its goods back into the batch.
         if (r.shipped != 0)
             batches.sub(r.batch, r.shipped);
     }
+    stock.write();
+    goods.write();
+    GoodsListRecalc().recalcAll(keys, h.date);
+    batches.run();
 }
 
 void runSql(QSqlDatabase db, const QString& sql, const QVariantList& params, int* affected)

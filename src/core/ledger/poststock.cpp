@@ -106,86 +106,39 @@ void insertLedgerRows(const StockPostingKind& k, const QString& djh)
     }
 }
 
-// Goods coming into a warehouse take part in its moving average; goods leaving keep it.
-class StockMoves {
-public:
-    // `average` false: only the quantities move, and a missing stock row stays missing.
-    explicit StockMoves(bool average) : m_average(average) {}
-
-    void move(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
-    {
-        if (!m_average) {
-            m_out.exec({sl, sl, ckSn, gSn});
-            return;
-        }
-        if (sl > 0) {
-            m_receive.receive(gSn, ckSn, sl, je, dj);
-            return;
-        }
-        if (m_out.exec({sl, sl, ckSn, gSn}) == 0)
-            m_insert.exec({sl, roundStored(dj), gSn, ckSn, sl});
-    }
-
-    // The inverse of `move`: the receiving warehouse's cost loses the amount again.
-    void undo(const QString& gSn, const QString& ckSn, double sl, double je, double dj)
-    {
-        if (!m_average) {
-            m_out.exec({-sl, -sl, ckSn, gSn});
-            return;
-        }
-        QSqlQuery& q = m_stock.run({ckSn, gSn});
-        if (!q.next()) {
-            q.finish();
-            return;
-        }
-        const double zsl = num(q.value(0)), cbj = num(q.value(1));
-        q.finish();
-        double cost = cbj;
-        if (sl > 0)
-            cost = zsl - sl > 0 ? roundHalfAway((zsl * cbj - je) / (zsl - sl), jeDigits) : dj;
-        m_back.exec({sl, sl, roundStored(cost), ckSn, gSn});
-    }
-
-private:
-    bool m_average;
-    PurchaseStock m_receive;
-    PreparedSql m_out{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+? "
-                                     "where ck_sn=? and g_sn=?")};
-    PreparedSql m_insert{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
-    PreparedSql m_stock{QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?")};
-    PreparedSql m_back{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-?, kc_cbj=? "
-                                      "where ck_sn=? and g_sn=?")};
-};
-
-// Each goods in each warehouse once: rows of one document share its date, so one pass from that
-// date gives what a pass after every row would.
-void recalcTouched(const std::vector<LedgerRow>& rows, const QString& date)
+std::vector<LedgerKey> keysOf(const std::vector<LedgerRow>& rows)
 {
-    GoodsListRecalc recalc;
-    QSet<QString> done;
-    for (const LedgerRow& r : rows) {
-        const QString key = r.gSn + QChar(0x1f) + r.ckSn;
-        if (done.contains(key))
-            continue;
-        done.insert(key);
-        recalc.recalc(r.gSn, r.ckSn, date);
-    }
+    std::vector<LedgerKey> keys;
+    for (const LedgerRow& r : rows)
+        keys.push_back({r.gSn, r.ckSn});
+    return keys;
 }
 
 // The stock rows, goods totals and month rows by the ledger rows; `sign` -1 takes them back.
+// Goods coming into a warehouse take part in its moving average (with `movesAverage`); goods
+// leaving keep it.
 void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, const QString& month, int sign)
 {
-    StockMoves stock(k.movesAverage);
-    PreparedSql goodsTotal(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"));
+    DocStock stock;
+    stock.load(keysOf(rows));
     if (sign > 0) {
-        for (const LedgerRow& r : rows)
-            stock.move(r.gSn, r.ckSn, r.sl, r.je, r.dj);
+        for (const LedgerRow& r : rows) {
+            if (k.movesAverage && r.sl > 0)
+                stock.receive(r.gSn, r.ckSn, r.sl, r.je, r.dj);
+            else
+                stock.moveQuantity(r.gSn, r.ckSn, r.sl, k.movesAverage, r.dj);
+        }
     } else {
         // Last in, first out: each step undoes the average the step after it was computed from.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            stock.undo(it->gSn, it->ckSn, it->sl, it->je, it->dj);
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (k.movesAverage && it->sl > 0)
+                stock.unreceive(it->gSn, it->ckSn, it->sl, it->je, it->dj);
+            else
+                stock.moveQuantity(it->gSn, it->ckSn, -it->sl, false, 0);
+        }
     }
-    // One update per warehouse's month row and per goods: the rows of one document share a month.
+    stock.write();
+    // One update per warehouse's month row and one for the goods: the rows of one document share a month.
     QMap<QString, std::pair<double, double>> byWarehouse;
     QMap<QString, double> byGoods;
     for (const LedgerRow& r : rows) {
@@ -198,10 +151,13 @@ void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, co
                                         "where js_rq=? and ck_sn=?"));
     for (auto it = byWarehouse.cbegin(); it != byWarehouse.cend(); ++it)
         monthRow.exec({sign * it->first, sign * it->second, month, it.key()});
-    if (k.movesGoodsTotal)
+    if (k.movesGoodsTotal) {
+        DocGoods goods;
         for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it)
             if (it.value() != 0)
-                goodsTotal.exec({sign * it.value(), it.key()});
+                goods.addStock(it.key(), sign * it.value());
+        goods.write();
+    }
 }
 
 // The value of the document's rows together: a loss is an expense, a gain an income, nothing at zero.
@@ -324,7 +280,10 @@ void postStockDoc(const StockPostingKind& k, const QString& djh)
     BatchStock batches;
     for (const LedgerRow& r : rows)
         batches.add(r.batch, r.sl);
-    recalcTouched(rows, date);
+    batches.run();
+    // Rows of one document share its date: one pass over every goods and warehouse from it gives
+    // what a pass after every row would.
+    GoodsListRecalc().recalcAll(keysOf(rows), date);
     if (!k.valueWord.isEmpty())
         bookValue(k, djh, date, rows);
     const int legs = k.legs.isEmpty() ? 1 : int(k.legs.size());
@@ -344,9 +303,10 @@ void reverseStockPosting(const StockPostingKind& k, const QString& djh)
     BatchStock batches;
     for (const LedgerRow& r : rows)
         batches.sub(r.batch, r.sl);
+    batches.run();
     // The rows go before the recomputation, so later rows count none of them.
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and gl_flag=?"), {djh, k.flag});
-    recalcTouched(rows, date);
+    GoodsListRecalc().recalcAll(keysOf(rows), date);
     if (!k.valueWord.isEmpty())
         execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or fy_note like ?"),
                 {djh, QStringLiteral("%") + djh + QStringLiteral("%")});

@@ -1,23 +1,15 @@
 #include "core/ledger/tkc.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSqlQuery>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/datamodule.h"
 #include "core/db/preparedsql.h"
+#include "platform/sqldialect.h"
 #include "core/sysvars.h"
-
-BatchStock::BatchStock()
-    : m_findBatch(QStringLiteral("select id from jxc_tkc where ck_sn=? and g_sn=? and t_yxq=? and t_ph=? and t_scrq=? "
-                                 "and t_mjph=? limit 1")),
-      m_findPool(QStringLiteral("select id from jxc_tkc where ck_sn=? and g_sn=? and t_ph='' limit 1")),
-      m_updateBatch(QStringLiteral("update jxc_tkc set t_sl=t_sl+? where g_sn=? and ck_sn=? and t_scrq=? and t_yxq=? "
-                                   "and t_ph=? and t_mjph=?")),
-      m_updatePool(QStringLiteral("update jxc_tkc set t_sl=t_sl+? where g_sn=? and ck_sn=? and t_ph=''")),
-      m_insert(QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_yxq,t_sl,ck_sn,t_scrq,t_mjph) "
-                              "values (?,?,?,?,?,?,?,?)"))
-{
-}
 
 void BatchStock::add(BatchKey key, double quantity) { move(std::move(key), quantity, false); }
 void BatchStock::sub(BatchKey key, double quantity) { move(std::move(key), quantity, true); }
@@ -30,20 +22,77 @@ void BatchStock::move(BatchKey key, double quantity, bool taking)
         *field = sqlStr(*field);
     if (key.ph.isEmpty())
         key.yxq = QStringLiteral("0000-00");
-    const double delta = taking ? -quantity : quantity;
-    const bool pooled = key.ph.isEmpty();
-    const bool found = pooled ? !m_findPool.value({key.ckSn, key.gSn}).isNull()
-                              : !m_findBatch.value({key.ckSn, key.gSn, key.yxq, key.ph, key.scrq, key.mjph}).isNull();
-    if (found) {
-        if (pooled)
-            m_updatePool.exec({delta, key.gSn, key.ckSn});
-        else
-            m_updateBatch.exec({delta, key.gSn, key.ckSn, key.scrq, key.yxq, key.ph, key.mjph});
+    m_moves.push_back({std::move(key), taking ? -quantity : quantity, taking});
+}
+
+void BatchStock::run()
+{
+    if (m_moves.empty())
         return;
+    // One entry per batch in the order first moved: goods without a batch number share the pool
+    // of their warehouse, whatever the expiry; a new batch takes the fields of its first movement.
+    std::vector<Move> batches;
+    QHash<QString, size_t> index;
+    for (const Move& m : m_moves) {
+        const QChar sep(0x1f);
+        const QString id = m.key.ph.isEmpty() ? m.key.gSn + sep + m.key.ckSn
+                                              : m.key.gSn + sep + m.key.ckSn + sep + m.key.yxq + sep + m.key.ph + sep + m.key.scrq + sep
+                                                    + m.key.mjph;
+        if (const auto it = index.constFind(id); it != index.constEnd()) {
+            batches[*it].delta += m.delta;
+            continue;
+        }
+        index.insert(id, batches.size());
+        batches.push_back(m);
     }
-    // A batch first seen by taking from it is dated with its production date.
-    const QString created = taking ? key.scrq : QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    m_insert.exec({key.gSn, created, key.ph, key.yxq, delta, key.ckSn, key.scrq, key.mjph});
+    m_moves.clear();
+
+    using Kind = SqlDialect::ValueRows::Kind;
+    const SqlEngine engine = SqlDialect::engineOf(dm()->ADOConn());
+    const std::vector<std::pair<QString, Kind>> keyColumns = {
+        {QStringLiteral("n"), Kind::Integer}, {QStringLiteral("g_sn"), Kind::Text}, {QStringLiteral("ck_sn"), Kind::Text},
+        {QStringLiteral("ph"), Kind::Text},   {QStringLiteral("yxq"), Kind::Text},  {QStringLiteral("scrq"), Kind::Text},
+        {QStringLiteral("mjph"), Kind::Text}};
+    const QString matches = QStringLiteral("t.g_sn=v.g_sn and t.ck_sn=v.ck_sn and t.t_ph=v.ph and "
+                                           "(v.ph='' or (t.t_yxq=v.yxq and t.t_scrq=v.scrq and t.t_mjph=v.mjph))");
+    SqlDialect::ValueRows all(engine, keyColumns);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const BatchKey& k = batches[i].key;
+        all.add({qint64(i), k.gSn, k.ckSn, k.ph, k.yxq, k.scrq, k.mjph});
+    }
+    std::vector<bool> found(batches.size(), false);
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select v.n from %1 where exists (select 1 from jxc_tkc t where %2)")
+                                      .arg(all.table(QStringLiteral("v")), matches),
+                                  all.params());
+        while (q.next())
+            found[size_t(q.value(0).toLongLong())] = true;
+        q.finish();
+    }
+
+    auto withDelta = keyColumns;
+    withDelta.push_back({QStringLiteral("d"), Kind::Number});
+    auto created = withDelta;
+    created.push_back({QStringLiteral("jhrq"), Kind::Text});
+    SqlDialect::ValueRows moved(engine, withDelta), fresh(engine, created);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Move& m = batches[i];
+        const BatchKey& k = m.key;
+        if (found[i])
+            moved.add({qint64(i), k.gSn, k.ckSn, k.ph, k.yxq, k.scrq, k.mjph, m.delta});
+        else
+            // A batch first seen by taking from it is dated with its production date.
+            fresh.add({qint64(i), k.gSn, k.ckSn, k.ph, k.yxq, k.scrq, k.mjph, m.delta, m.taking ? k.scrq : today});
+    }
+    if (!moved.isEmpty())
+        execSql(QStringLiteral("update jxc_tkc as t set t_sl=t.t_sl+v.d from %1 where %2").arg(moved.table(QStringLiteral("v")), matches),
+                moved.params());
+    if (!fresh.isEmpty())
+        execSql(QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_yxq,t_sl,ck_sn,t_scrq,t_mjph) "
+                               "select v.g_sn, v.jhrq, v.ph, v.yxq, v.d, v.ck_sn, v.scrq, v.mjph from %1 order by v.n")
+                    .arg(fresh.table(QStringLiteral("v"))),
+                fresh.params());
 }
 
 void addTkc(const QString& gSn, const QString& ckSn, double quantity, const QString& yxq, const QString& ph,
@@ -51,7 +100,9 @@ void addTkc(const QString& gSn, const QString& ckSn, double quantity, const QStr
 {
     if (quantity == 0)
         return;
-    BatchStock().add({gSn, ckSn, yxq, ph, mjph, scrq}, quantity);
+    BatchStock batches;
+    batches.add({gSn, ckSn, yxq, ph, mjph, scrq}, quantity);
+    batches.run();
 }
 
 void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QString& yxq, const QString& ph,
@@ -59,7 +110,9 @@ void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QStr
 {
     if (quantity == 0)
         return;
-    BatchStock().sub({gSn, ckSn, yxq, ph, mjph, scrq}, quantity);
+    BatchStock batches;
+    batches.sub({gSn, ckSn, yxq, ph, mjph, scrq}, quantity);
+    batches.run();
 }
 
 namespace {

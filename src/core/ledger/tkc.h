@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "core/db/preparedsql.h"
 
@@ -17,19 +18,27 @@ struct BatchKey {
     QString scrq;  // production date
 };
 
-// The batch movements with their statements prepared once, for postings of many lines.
+// The batch movements of a document, written together by run(): the batches found in one query,
+// those that exist moved by one statement and the new ones created by another, ending as the
+// movements one by one would.
 class BatchStock {
 public:
-    BatchStock();
     // Adds the quantity to the batch row, creating it dated today when missing.
     void add(BatchKey key, double quantity);
     // Takes the quantity from the batch row; a missing row is created with the negated quantity
     // and dated with the production date.
     void sub(BatchKey key, double quantity);
+    // Writes the movements added since the last run. Throws DbError.
+    void run();
 
 private:
+    struct Move {
+        BatchKey key;
+        double delta;
+        bool taking;
+    };
     void move(BatchKey key, double quantity, bool taking);
-    PreparedSql m_findBatch, m_findPool, m_updateBatch, m_updatePool, m_insert;
+    std::vector<Move> m_moves;
 };
 
 // A zero quantity changes nothing and creates no row.

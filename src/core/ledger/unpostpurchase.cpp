@@ -1,7 +1,6 @@
 #include "core/ledger/unpostpurchase.h"
 
 #include <QMap>
-#include <QSet>
 #include <QSqlQuery>
 #include <vector>
 
@@ -62,48 +61,30 @@ void reverseStock(const QString& djh, const DocHeader& h)
     }
     q.finish();
 
-    PreparedSql stock(QStringLiteral("select kc_zsl, kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"));
-    PreparedSql updateStock(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-?, kc_zsl=coalesce(kc_zsl,0)-?, kc_cbj=? "
-                                           "where ck_sn=? and g_sn=?"));
-    PreparedSql average(QStringLiteral("select sum(kc_cbj*kc_zsl), sum(kc_zsl) from jxc_kcsp where g_sn=?"));
-    // A receipt line had raised the purchase count by one, a return line lowered it.
-    PreparedSql updateGoods(isReceipt(djh)
-                                ? QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)-1, g_pjjj=? "
-                                                 "where g_sn=?")
-                                : QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-?, g_cgpl=coalesce(g_cgpl,0)+1, g_pjjj=? "
-                                                 "where g_sn=?"));
+    std::vector<LedgerKey> keys;
+    for (const Row& r : rows)
+        keys.push_back({r.gSn, h.ckSn});
+    DocStock stock;
+    stock.load(keys);
+    DocGoods goods;
     BatchStock batches;
-    QSet<QString> goods;
     for (const Row& r : rows) {
-        QSqlQuery& s = stock.run({h.ckSn, r.gSn});
-        if (s.next()) {
-            const double zsl = num(s.value(0)), cbj = num(s.value(1));
-            s.finish();
-            // Nothing left in the warehouse: the cost falls back to the row's own price.
-            const double cost = zsl - r.sl > 0 ? roundHalfAway((zsl * cbj - r.je) / (zsl - r.sl), jeDigits) : r.dj;
-            updateStock.exec({r.sl, r.sl, roundStored(cost), h.ckSn, r.gSn});
-        } else {
-            s.finish();
-        }
-        QSqlQuery& a = average.run({r.gSn});
-        double value = 0, quantity = 0;
-        if (a.next()) {
-            value = num(a.value(0));
-            quantity = num(a.value(1));
-        }
-        a.finish();
-        const double goodsCost = quantity > 0 ? roundHalfAway(value / quantity, jeDigits) : r.dj;
-        updateGoods.exec({r.sl, roundStored(goodsCost), r.gSn});
+        // Nothing left in the warehouse: the cost falls back to the row's own price.
+        stock.unreceive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
+        goods.addStock(r.gSn, -r.sl);
+        // A receipt line had raised the purchase count by one, a return line lowered it.
+        goods.countPurchase(r.gSn, isReceipt(djh) ? -1 : 1);
+        goods.average(r.gSn, r.dj);
         batches.sub(r.batch, r.sl);
-        goods.insert(r.gSn);
     }
+    stock.write();
+    goods.write();
+    batches.run();
 
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
-    // All rows share the document's date and warehouse: one pass per goods from that date gives
-    // what a pass after each removed row would.
-    GoodsListRecalc recalc;
-    for (const QString& gSn : goods)
-        recalc.recalc(gSn, h.ckSn, h.date);
+    // All rows share the document's date and warehouse: one pass over every goods from that date
+    // gives what a pass after each removed row would.
+    GoodsListRecalc().recalcAll(keys, h.date);
 }
 
 // The cash journal: the document's own rows and the rows of the payments made against it, which
