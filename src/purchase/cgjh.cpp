@@ -231,7 +231,9 @@ bool TF_Cgjh::setPrinPara(const QString& jSn, const QString& flag)
 
 void TF_Cgjh::importOrderClick()
 {
-    TF_Cgjh_Import* d = kept(m_orderImport);
+    if (!m_orderImport)
+        m_orderImport = new SourcePicker(orderIntoReceiptPicker(), this);
+    SourcePicker* d = m_orderImport;
     d->handOff = entryHandOff();
     if (runModal(*d) == QDialog::Accepted)
         applyImport(d->result);
@@ -241,15 +243,16 @@ void TF_Cgjh::importOrderClick()
 
 void TF_Cgjh::importPlanClick()
 {
-    TF_Cgd_Import* d = kept(m_planImport);
-    d->modeFlag = QStringLiteral("cgjh");
+    if (!m_planImport)
+        m_planImport = new SourcePicker(planIntoReceiptPicker(), this);
+    SourcePicker* d = m_planImport;
     d->handOff = entryHandOff();
     if (runModal(*d) == QDialog::Accepted)
         applyImport(d->result);
     openGridViewData(number());
 }
 
-void TF_Cgjh::applyImport(const ImportedHeader& h)
+void TF_Cgjh::applyImport(const SourceTaken& h)
 {
     if (h.number.isEmpty())
         return;
@@ -263,8 +266,8 @@ void TF_Cgjh::applyImport(const ImportedHeader& h)
     tyfje->setValue(h.yfje);
     tsfje->setValue(h.sfje);
     tnote->setText(h.note);
-    tghs->setText(h.ghsName);
-    curGhsSn = h.ghsSn;
+    tghs->setText(h.partnerName);
+    curGhsSn = h.partnerSn;
     comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
     tsn2->setText(h.source);
     tfpno->clear();

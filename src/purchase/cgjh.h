@@ -3,10 +3,9 @@
 
 #include "core/doc/docwindow.h"
 
-class TF_Cgd_Import;
 class TF_Cgjh_Add;
-class TF_Cgjh_Import;
-struct ImportedHeader;
+class SourcePicker;
+struct SourceTaken;
 class TF_Cgjh_Sele;
 
 // The purchase receipt window "采购进货". The entry tab takes one new receipt: its lines are
@@ -37,7 +36,7 @@ public:
     // lines with the open lines of an approved order or plan and take its header values.
     void importOrderClick();
     void importPlanClick();
-    void applyImport(const ImportedHeader& h);
+    void applyImport(const SourceTaken& h);
 
     // The kit's widgets under the receipt's names.
     QLineEdit *tghs, *tsn2, *tGhsKey, *tghs2;
@@ -65,6 +64,6 @@ private:
 
     TF_Cgjh_Sele* m_editor = nullptr;
     TF_Cgjh_Add* m_picker = nullptr;
-    TF_Cgjh_Import* m_orderImport = nullptr;
-    TF_Cgd_Import* m_planImport = nullptr;
+    SourcePicker* m_orderImport = nullptr;
+    SourcePicker* m_planImport = nullptr;
 };

@@ -264,28 +264,6 @@ int copyReturnBasket(const QString& djh);
 QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied);
 
 // ---- Plan and order import ----
-
-// What an import hands the receiving window for its header.
-struct ImportedHeader {
-    QString number;        // where the lines went (a fresh number when the shown one was taken)
-    QString source;        // the plan's or order's number: the receipt's supplier document number
-    QString ghsSn, ghsName, ckName, uName, note;
-    int jsfs = 1;
-    double yfje = 0, sfje = 0;  // what the imported lines come to
-    int lines = 0;
-};
-
-// Which source lines an import takes: plan lines into an order ("cgd") or a receipt ("cgjh"),
-// order lines into a receipt ("cgjhcg").
-enum class ImportKind { PlanToOrder, PlanToReceipt, OrderToReceipt };
-
-// The approved sources with at least one open line for the kind, newest first: warehouse code
-// (-1 all), and a key the number and one of supplier name, mnemonic or code must both contain.
-QString importSourcesSql(ImportKind kind, const QString& ckSn, const QString& key, QVariantList* params);
-// The open lines of one source.
-QString importLinesSql(ImportKind kind, const QString& source, QVariantList* params);
-
-// Replaces the lines under the shown number (a fresh one of the date when another operator has
-// lines there) with the source's open lines, in one transaction; the payable and paid amount
-// handed back are what those lines come to.
-ImportedHeader importSource(ImportKind kind, const QString& source, const QString& shown, const QString& date);
+// Plans and orders are sources of the kit's source-line picker (core/doc/sourcelines.h): their
+// takes into receipts and orders are described in core beside the receipt, the pickers in
+// importsource.h.

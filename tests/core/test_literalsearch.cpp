@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/db/dcomm.h"
+#include "core/doc/sourcelines.h"
 #include "core/sysvars.h"
 #include "core/ui/user2.h"
 #include "masterdata/accountrules.h"
@@ -163,7 +164,7 @@ TEST_F(LiteralSearchTest, UnderscoreAndPercentAreLiteralInEveryPendingListAndPic
         {"import sources",
          [](const QString& key) {
              QVariantList p;
-             const QString s = importSourcesSql(ImportKind::OrderToReceipt, QStringLiteral("-1"), key, &p);
+             const QString s = sourceListSql(orderIntoReceipt(), QStringLiteral("-1"), key, &p);
              return rows(s, p);
          },
          {}},

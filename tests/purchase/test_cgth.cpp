@@ -321,7 +321,7 @@ protected:
     void choose(const QString& source)
     {
         answer = [source](QDialog& d) {
-            auto* i = dynamic_cast<ImportSourceDialog*>(&d);
+            auto* i = dynamic_cast<SourcePicker*>(&d);
             if (!i)
                 return int(QDialog::Rejected);
             i->FormActivate();
@@ -338,17 +338,36 @@ protected:
         q.finish();
         return goods;
     }
-    QStringList sources(ImportKind kind, const QString& key = {})
+    QStringList sources(const SourceTake& take, const QString& key = {})
     {
         QVariantList params;
         QStringList found;
-        QSqlQuery& q = openSelect(importSourcesSql(kind, QStringLiteral("-1"), key, &params), params);
+        QSqlQuery& q = openSelect(sourceListSql(take, QStringLiteral("-1"), key, &params), params);
         while (q.next())
             found << q.value(0).toString();
         q.finish();
         return found;
     }
+    // A pending receipt of the order's open lines, saved under its own number.
+    QString pendingReceipt()
+    {
+        const SourceTaken t = copySourceLines(orderIntoReceipt(), QStringLiteral("CD1"), docOpeningNumber(cgjhKind()), today);
+        CgjhHeader h;
+        h.partnerSn = h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today;
+        h.yfje = h.sfje = t.yfje;
+        h.kmmc = QStringLiteral("现金");
+        return saveCgjh(t.number, h, false);
+    }
+    QString takenText(const QString& receipt) const
+    {
+        return QStringLiteral("采购订单“CD1”中的商品“阿莫西林胶囊”（编号：10000001）已被其他单据取用，进货单“") + receipt
+               + QStringLiteral("”不能审核！");
+    }
+    QString status(const QString& receipt) { return getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn=?"), {receipt}); }
 };
+
 
 TEST_F(ImportTest, AnImportedOrderSavedAndApprovedIsOfferedNoMore)
 {
@@ -372,8 +391,8 @@ TEST_F(ImportTest, AnImportedOrderSavedAndApprovedIsOfferedNoMore)
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd")), 55, 1e-9);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd")), QStringLiteral("1"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select cg_sele from jxc_cgsp where id3=11")), QStringLiteral("1"));
-    EXPECT_EQ(sources(ImportKind::OrderToReceipt), QStringList{});
-    EXPECT_EQ(sources(ImportKind::PlanToReceipt), QStringList{QStringLiteral("CP1")});
+    EXPECT_EQ(sources(orderIntoReceipt()), QStringList{});
+    EXPECT_EQ(sources(planIntoReceipt()), QStringList{QStringLiteral("CP1")});
 }
 
 TEST_F(ImportTest, ASecondImportReplacesTheLinesAndKeysMustMatchNumberAndSupplier)
@@ -390,15 +409,101 @@ TEST_F(ImportTest, ASecondImportReplacesTheLinesAndKeysMustMatchNumberAndSupplie
     EXPECT_EQ(w.tsn2->text(), QStringLiteral("CP1"));
 
     // The number and one of the supplier's texts must both contain the key.
-    EXPECT_EQ(sources(ImportKind::OrderToReceipt, QStringLiteral("CD")), QStringList{});
+    EXPECT_EQ(sources(orderIntoReceipt(), QStringLiteral("CD")), QStringList{});
     execSql(QStringLiteral("update jxc_ghsxx set ghs_name='CD医药' where ghs_sn='100001'"));
-    EXPECT_EQ(sources(ImportKind::OrderToReceipt, QStringLiteral("CD")), QStringList{QStringLiteral("CD1")});
+    EXPECT_EQ(sources(orderIntoReceipt(), QStringLiteral("CD")), QStringList{QStringLiteral("CD1")});
     // Into an order: lines whose cp_sele is open, with the plan line's id2.
-    ImportedHeader h = importSource(ImportKind::PlanToOrder, QStringLiteral("CP1"), QStringLiteral("CD25010110001"),
+    SourceTaken h = copySourceLines(planIntoOrder(), QStringLiteral("CP1"), QStringLiteral("CD25010110001"),
                                     QStringLiteral("2025-01-01"));
     EXPECT_EQ(h.number, QStringLiteral("CD25010110001"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select gl_djh2 from jxc_cgsp where gl_djh='CD25010110001'")), QStringLiteral("CP1"));
     EXPECT_NEAR(h.yfje, 14, 1e-9);
+}
+
+// Two pending receipts copied the same open order line: the first approval takes it, the second
+// is refused with nothing of it posted, until the first approval is taken back.
+TEST_F(ImportTest, AnOrderLineIsTakenByOneApprovalOnly)
+{
+    const QString a = pendingReceipt(), b = pendingReceipt();
+    ASSERT_NE(a, b);
+    ASSERT_EQ(approveCgjh(a), DocResult::Done);
+    const DocOutcome refused = approveDocument(cgjhKind(), b, {.skipBarrier = true, .answeredAll = true});
+    EXPECT_EQ(refused.result, DocResult::Refused);
+    EXPECT_EQ(refused.message, takenText(b));
+    EXPECT_EQ(status(b), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {b}), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh=?"), {b}), 0);
+
+    ASSERT_EQ(unapproveDocument(cgjhKind(), a, {.skipBarrier = true, .answeredAll = true}).result, DocResult::Done);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cg_sele from jxc_cgsp where id3=11")), QStringLiteral("0"));
+    EXPECT_EQ(sources(orderIntoReceipt()), QStringList{QStringLiteral("CD1")});
+    EXPECT_EQ(approveDocument(cgjhKind(), b, {.skipBarrier = true, .answeredAll = true}).result, DocResult::Done);
+    // The line an earlier receipt took stays taken through all of it.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cg_sele || '/' || (select cg_sele from jxc_cgsp where id3=12) from jxc_cgsp where id3=11")),
+              QStringLiteral("1/1"));
+}
+
+// The other workstation approves its receipt of the same order line on its own connection, under
+// the posting lock, and commits a moment later: whichever takes the line first wins.
+TEST_F(ImportTest, TwoWorkstationsApprovingReceiptsOfOneOrderLine)
+{
+    const QString a = pendingReceipt(), b = pendingReceipt();
+    QString otherRefusal;
+    auto otherApproves = [&](const QString& receipt, int holdMs) {
+        otherRefusal.clear();
+        return std::make_unique<OtherWorkstation>(
+            *this,
+            [&otherRefusal, receipt, this](QSqlDatabase& db) {
+                try {
+                    takeSourceLines(db, {&orderIntoReceipt(), &planIntoReceipt()}, receipt);
+                } catch (const DbError& e) {
+                    otherRefusal = e.message();
+                    return true;
+                }
+                return markCgjhApproved(db, receipt, QStringLiteral("张三"), today) == 1;
+            },
+            kPostingLockKey, holdMs);
+    };
+
+    auto other = otherApproves(b, 300);
+    ASSERT_EQ(other->waitHeld(), QString());
+    const DocOutcome mine = approveDocument(cgjhKind(), a, {.skipBarrier = true, .answeredAll = true});
+    other->join();
+    EXPECT_EQ(otherRefusal, QString());
+    EXPECT_EQ(mine.result, DocResult::Refused);
+    EXPECT_EQ(mine.message, takenText(a));
+    EXPECT_EQ(status(a), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {a}), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_tkc")), 0);
+
+    // This workstation first: the other one is refused.
+    execSql(QStringLiteral("update jxc_cgsp set cg_sele=0 where id3=11"));
+    const QString c = pendingReceipt();
+    ASSERT_EQ(approveCgjh(a), DocResult::Done);
+    otherApproves(c, 0)->join();
+    EXPECT_EQ(otherRefusal, takenText(c));
+    EXPECT_EQ(status(c), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {a}), 1);
+}
+
+// Both imports are the one picker, each configured with its caption and amount column.
+TEST_F(ImportTest, ThePlanAndOrderPickersKeepTheirNames)
+{
+    struct Case {
+        const SourcePickerSetup& setup;
+        const char *objectName, *caption, *amount;
+    };
+    for (const Case& c : {Case{orderIntoReceiptPicker(), "TF_Cgjh_Import", "导入采购订单", "订单金额"},
+                          Case{planIntoReceiptPicker(), "TF_Cgd_Import", "导入采购计划单", "计划金额"},
+                          Case{planIntoOrderPicker(), "TF_Cgd_Import", "导入采购计划单", "计划金额"}}) {
+        SourcePicker d(c.setup, nullptr);
+        d.FormActivate();
+        EXPECT_EQ(d.objectName(), QString::fromUtf8(c.objectName));
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(d.gridDj->view()->model()->headerData(4, Qt::Horizontal).toString(), QString::fromUtf8(c.amount));
+        EXPECT_EQ(d.Q_Dj.rowCount(), 1) << c.caption;
+        EXPECT_EQ(d.gridSp->view()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("数量"));
+    }
 }
 
 // ---- Staff picker and advanced search ----

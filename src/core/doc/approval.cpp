@@ -95,12 +95,13 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
             passBarrier(approvalBarrier(kind, number));
         if (p.notice)
             passNotice(p.notice(number), request);
+        // Before the posting: a source line another document took first refuses at once.
+        if (p.sourceLines)
+            p.sourceLines(number, QStringLiteral("1"));
         if (p.post)
             p.post(number, request.confirmed);
         else
             writeLog(QStringLiteral("审核") + kind.docWord + number);
-        if (p.sourceLines)
-            p.sourceLines(number, QStringLiteral("1"));
     });
     return result;
 }

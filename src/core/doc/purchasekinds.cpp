@@ -1,6 +1,7 @@
 #include "core/doc/dockinds.h"
 
 #include "core/doc/approval.h"
+#include "core/doc/sourcelines.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/postcgjh.h"
@@ -58,15 +59,15 @@ const DocKind& cgjhKind()
         .print = {.base = QStringLiteral("cgjh"), .costless = QStringLiteral("cgjh2"), .variables = QStringLiteral("cgjh")},
         .posting = {.mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = postApprovedCgjh,
-                    // Lines taken over from an order (CD) or a plan carry its number and line key.
+                    // Lines copied from an order or a plan keep its number and line key; the approval
+                    // takes those lines, only while they are still open.
                     .sourceLines =
                         [](const QString& n, const QString& flag) {
-                            docMarkSourceLines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("id3"), n, flag,
-                                               [](const QString& source) {
-                                                   return source.startsWith(QLatin1String("CD"))
-                                                              ? QStringLiteral("update jxc_cgsp set cg_sele=? where gl_djh=? and id3=?")
-                                                              : QStringLiteral("update jxc_cgplansp set cp_sele2=? where gl_djh=? and id3=?");
-                                               });
+                            const QList<const SourceTake*> takes{&orderIntoReceipt(), &planIntoReceipt()};
+                            if (flag == QLatin1String("1"))
+                                takeSourceLines(dm()->ADOConn(), takes, n);
+                            else
+                                releaseSourceLines(dm()->ADOConn(), takes, n);
                         },
                     .reversalRefusal = goodsInRefusal,
                     .reversalNotice = [](const QString& n) { return batchNotice(cgjhKind(), n); },
@@ -130,4 +131,141 @@ const DocKind& cgthKind()
                                       "退货单”面板中，进行修改及审核操作！"),
     };
     return kind;
+}
+
+// ---- Plans and orders as sources ----
+
+namespace {
+
+// Plans and orders show their lines alike, each under its own column prefix.
+QList<GridColumn> purchaseSourceLines(const QString& p)
+{
+    const auto c = [&p](const char* column) { return QStringLiteral("a.%1_%2").arg(p, QLatin1String(column)); };
+    return {{QStringLiteral("a.g_sn"), QStringLiteral("商品编号"), GridColumn::Text, 80},
+            {QStringLiteral("b.g_name"), QStringLiteral("商品名称"), GridColumn::Text, 150},
+            {QStringLiteral("a.dw_name"), QStringLiteral("单位"), GridColumn::Text, 45},
+            {QStringLiteral("b.gg_name"), QStringLiteral("产品规格"), GridColumn::Text, 90},
+            {QStringLiteral("b.g_yjlx"), QStringLiteral("药剂类型"), GridColumn::Text, 70},
+            {c("sl"), QStringLiteral("数量"), GridColumn::Quantity, 70, true},
+            {c("dj"), QStringLiteral("单价"), GridColumn::Amount, 70},
+            {c("dzl"), QStringLiteral("折扣"), GridColumn::Rate, 50},
+            {c("je"), QStringLiteral("金额"), GridColumn::Amount, 80, true},
+            {c("tax"), QStringLiteral("税率"), GridColumn::Rate, 50},
+            {c("taxdj"), QStringLiteral("含税单价"), GridColumn::Amount, 70},
+            {c("taxje"), QStringLiteral("税额"), GridColumn::Amount, 70, true},
+            {c("zje"), QStringLiteral("总金额"), GridColumn::Amount, 80, true}};
+}
+
+SourceKind purchaseSource(const QString& prefix, const QString& docWord, const QString& header, const QString& lines, const QString& p,
+                          const QString& amountCaption)
+{
+    SourceKind k;
+    k.prefix = prefix;
+    k.docWord = docWord;
+    k.header = header;
+    k.lines = lines;
+    k.status = p + QStringLiteral("_status");
+    k.key = QStringLiteral("id3");
+    k.date = p + QStringLiteral("_rq");
+    k.amount = p + QStringLiteral("_yfje");
+    k.checker = p + QStringLiteral("_checker");
+    k.checkDate = p + QStringLiteral("_chkrq");
+    k.note = p + QStringLiteral("_note");
+    k.settlement = p + QStringLiteral("_jsfs");
+    k.partnerTable = QStringLiteral("jxc_ghsxx");
+    k.partnerKey = QStringLiteral("ghs_sn");
+    k.partnerName = QStringLiteral("ghs_name");
+    k.partnerMnemonic = QStringLiteral("ghs_jm");
+    k.amountCaption = amountCaption;
+    k.lineColumns = purchaseSourceLines(p);
+    return k;
+}
+
+SourceCopy from(const char* column, const QString& expression)
+{
+    return {QLatin1String(column), expression};
+}
+
+// A receipt line from a plan's or order's line: no batch yet, made on the receipt's date.
+SourceTake intoReceipt(const SourceKind& source, const QString& p, const QString& taken)
+{
+    const auto c = [&p](const char* column) { return QStringLiteral("%1_%2").arg(p, QLatin1String(column)); };
+    SourceTake t;
+    t.source = &source;
+    t.taken = taken;
+    t.target = &cgjhKind();
+    t.copy = {from("jh_dj", c("dj")),       from("jh_sl", c("sl")),       from("jh_zje", c("zje")),
+              from("g_sn", QStringLiteral("g_sn")), from("t_yxq", QStringLiteral("'0000-00'")), from("t_ph", QStringLiteral("''")),
+              {QStringLiteral("t_scrq"), {}, SourceCopy::Date},
+              from("jh_je", c("je")),       from("jh_tax", c("tax")),     from("jh_taxdj", c("taxdj")),
+              from("jh_taxje", c("taxje")), from("jh_rksl", c("sl")),     from("jh_zsl", c("zsl")),
+              from("dw_name", QStringLiteral("dw_name")), from("g_sptm", QStringLiteral("g_sptm")), from("jh_dzl", c("dzl")),
+              from("t_mjph", QStringLiteral("''")), from("g_zhxs", QStringLiteral("g_zhxs"))};
+    return t;
+}
+
+}  // namespace
+
+const DocKind& cgdKind()
+{
+    static const DocKind kind{
+        .prefix = QStringLiteral("CD"),
+        .docWord = QStringLiteral("采购订单"),
+        .header = QStringLiteral("jxc_cgd"),
+        .lines = QStringLiteral("jxc_cgsp"),
+        .number = QStringLiteral("gl_djh"),
+        .status = QStringLiteral("cg_status"),
+        .lineTotal = QStringLiteral("cg_zje"),
+    };
+    return kind;
+}
+
+const SourceKind& planSource()
+{
+    static const SourceKind kind = purchaseSource(QStringLiteral("CP"), QStringLiteral("采购计划单"), QStringLiteral("jxc_cgplan"),
+                                                  QStringLiteral("jxc_cgplansp"), QStringLiteral("cp"), QStringLiteral("计划金额"));
+    return kind;
+}
+
+const SourceKind& orderSource()
+{
+    static const SourceKind kind = purchaseSource(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"),
+                                                  QStringLiteral("jxc_cgsp"), QStringLiteral("cg"), QStringLiteral("订单金额"));
+    return kind;
+}
+
+const SourceTake& planIntoOrder()
+{
+    static const SourceTake take = [] {
+        SourceTake t;
+        t.source = &planSource();
+        t.taken = QStringLiteral("cp_sele");
+        t.target = &cgdKind();
+        // The order line keeps the plan line's key (id3), by which the plan line is taken, and its id2.
+        t.copy = {from("cg_dj", QStringLiteral("cp_dj")),       from("cg_sl", QStringLiteral("cp_sl")),
+                  from("cg_je", QStringLiteral("cp_je")),       from("cg_tax", QStringLiteral("cp_tax")),
+                  from("cg_taxdj", QStringLiteral("cp_taxdj")), from("cg_taxje", QStringLiteral("cp_taxje")),
+                  from("cg_zje", QStringLiteral("cp_zje")),     from("cg_rksl", QStringLiteral("cp_rksl")),
+                  from("cg_jssl", QStringLiteral("0")),         from("cg_zsl", QStringLiteral("cp_zsl")),
+                  from("cg_dzl", QStringLiteral("cp_dzl")),     from("id2", QStringLiteral("id2")),
+                  from("cg_sele", QStringLiteral("0")),         from("dw_name", QStringLiteral("dw_name")),
+                  from("g_sptm", QStringLiteral("g_sptm")),     from("g_sn", QStringLiteral("g_sn")),
+                  from("g_zhxs", QStringLiteral("g_zhxs")),     from("t_ph", QStringLiteral("t_ph")),
+                  from("t_mjph", QStringLiteral("t_mjph")),     from("t_scrq", QStringLiteral("t_scrq")),
+                  from("t_yxq", QStringLiteral("t_yxq"))};
+        return t;
+    }();
+    return take;
+}
+
+const SourceTake& planIntoReceipt()
+{
+    static const SourceTake take = intoReceipt(planSource(), QStringLiteral("cp"), QStringLiteral("cp_sele2"));
+    return take;
+}
+
+const SourceTake& orderIntoReceipt()
+{
+    static const SourceTake take = intoReceipt(orderSource(), QStringLiteral("cg"), QStringLiteral("cg_sele"));
+    return take;
 }

@@ -1,0 +1,184 @@
+#include "core/doc/sourcelines.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockind.h"
+#include "core/rounding.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+
+namespace {
+
+QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+// The marks run on the approving connection, which a second workstation's test hands in too.
+QSqlQuery& run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text().trimmed(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, boundValue(params.at(i)));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
+    }
+    return q;
+}
+
+const SourceTake* takeFor(const QList<const SourceTake*>& takes, const QString& sourceNumber)
+{
+    for (const SourceTake* t : takes)
+        if (!t->source->prefix.isEmpty() && sourceNumber.startsWith(t->source->prefix, Qt::CaseInsensitive))
+            return t;
+    return nullptr;
+}
+
+struct Link {
+    QString number;
+    qint64 key = 0;
+    QString gSn;
+};
+
+// The source lines the document's lines came from, each once.
+QList<Link> linksOf(QSqlDatabase db, const SourceTake& take, const QString& number)
+{
+    QSqlQuery q(db);
+    run(q,
+        QStringLiteral("select %1, %2, g_sn from %3 where %4=? and %1<>'' and %1 is not null order by id")
+            .arg(take.linkNumber, take.linkKey, take.target->lines, take.target->lineColumn()),
+        {number});
+    QList<Link> links;
+    while (q.next()) {
+        const Link l{sqlText(q.value(0)), q.value(1).isNull() ? 0 : q.value(1).toLongLong(), sqlText(q.value(2))};
+        if (std::none_of(links.cbegin(), links.cend(), [&](const Link& o) { return o.number == l.number && o.key == l.key; }))
+            links.append(l);
+    }
+    return links;
+}
+
+void markLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QString& number, bool taking)
+{
+    if (takes.isEmpty())
+        return;
+    for (const Link& l : linksOf(db, *takes.first(), number)) {
+        const SourceTake* t = takeFor(takes, l.number);
+        if (!t)
+            continue;
+        const SourceKind& src = *t->source;
+        QSqlQuery q(db);
+        run(q, QStringLiteral("update %1 set %2=? where %3=? and %4=? and %2=?").arg(src.lines, t->taken, src.number, src.key),
+            {taking ? 1 : 0, l.number, l.key, taking ? 0 : 1});
+        if (!taking || q.numRowsAffected() > 0)
+            continue;
+        run(q, QStringLiteral("select 1 from %1 where %2=? and %3=?").arg(src.lines, src.number, src.key), {l.number, l.key});
+        if (!q.next())
+            continue;
+        run(q, QStringLiteral("select g_name from jxc_goods where g_sn=?"), {l.gSn});
+        const QString name = q.next() ? sqlText(q.value(0)) : QString();
+        throw ApprovalRefusal(src.docWord + QStringLiteral("“") + l.number + QStringLiteral("”中的商品“") + name + QStringLiteral("”（编号：")
+                              + l.gSn + QStringLiteral("）已被其他单据取用，") + t->target->docWord + QStringLiteral("“") + number
+                              + QStringLiteral("”不能审核！"));
+    }
+}
+
+}  // namespace
+
+QString sourceListSql(const SourceTake& take, const QString& ckSn, const QString& key, QVariantList* params)
+{
+    const SourceKind& k = *take.source;
+    params->clear();
+    QString sql = QStringLiteral("select a.%1,b.%2,a.%3,c.ck_name,a.%4,a.%5,a.%6,d.u_name,a.%7,a.%8 "
+                                 "from %9 a,%10 b,jxc_ckxx c,jxc_user d,(select distinct %1 from %11 where %12=0) e "
+                                 "where a.%13=c.ck_sn and a.%14=d.u_sn and a.%15=b.%15 and a.%1=e.%1 and a.%16=1")
+                      .arg(k.number, k.partnerName, k.date, k.amount, k.checker, k.checkDate, k.operatorName, k.note, k.header)
+                      .arg(k.partnerTable, k.lines, take.taken, k.warehouse, k.handler, k.partnerKey, k.status);
+    if (ckSn != QLatin1String("-1")) {
+        sql += QStringLiteral(" and a.%1=?").arg(k.warehouse);
+        *params << ckSn;
+    }
+    const QString typed = filterStr(key.trimmed());
+    if (!typed.isEmpty()) {
+        const QString pattern = likeContains(typed.toUpper());
+        sql += QStringLiteral(" and upper(a.%1) like ? escape '\\' and (upper(b.%2) like ? escape '\\' or "
+                              "upper(b.%3) like ? escape '\\' or upper(b.%4) like ? escape '\\')")
+                   .arg(k.number, k.partnerName, k.partnerMnemonic, k.partnerKey);
+        *params << pattern << pattern << pattern << pattern;
+    }
+    return sql + QStringLiteral(" order by a.id desc");
+}
+
+QString openLinesSql(const SourceTake& take, const QString& source, QVariantList* params)
+{
+    const SourceKind& k = *take.source;
+    QStringList fields;
+    for (const GridColumn& c : k.lineColumns)
+        fields << c.field;
+    *params = {source};
+    return QStringLiteral("select %1 from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=? and a.%4=0 order by a.id")
+        .arg(fields.join(QLatin1Char(',')), k.lines, k.number, take.taken);
+}
+
+SourceTaken copySourceLines(const SourceTake& take, const QString& source, const QString& shown, const QString& date)
+{
+    const SourceKind& k = *take.source;
+    const DocKind& target = *take.target;
+    SourceTaken h;
+    h.source = source;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.%1,b.%2,c.ck_name,d.u_name,a.%3,a.%4 from %5 a "
+                                             "left join %6 b on a.%1=b.%1 left join jxc_ckxx c on a.%7=c.ck_sn "
+                                             "left join jxc_user d on a.%8=d.u_sn where a.%9=?")
+                                  .arg(k.partnerKey, k.partnerName, k.note, k.settlement, k.header, k.partnerTable, k.warehouse,
+                                       k.handler, k.number),
+                              {source});
+    if (!q.next()) {
+        q.finish();
+        throw DbError(QStringLiteral("单据“") + source + QStringLiteral("”已不存在！"));
+    }
+    h.partnerSn = sqlText(q.value(0));
+    h.partnerName = sqlText(q.value(1));
+    h.ckName = sqlText(q.value(2));
+    h.uName = sqlText(q.value(3));
+    h.note = sqlText(q.value(4));
+    h.jsfs = q.value(5).isNull() ? 1 : q.value(5).toInt();
+    q.finish();
+
+    QStringList columns{target.lineColumn(), take.operatorColumn, take.linkNumber, take.linkKey};
+    QStringList values{QStringLiteral("?"), QStringLiteral("?"), k.number, k.key};
+    for (const SourceCopy& c : take.copy) {
+        columns << c.column;
+        values << (c.from == SourceCopy::Expression ? c.expression : QStringLiteral("?"));
+    }
+    const QString insertSql = QStringLiteral("insert into %1 (%2) select %3 from %4 where %5=0 and %6=? order by id")
+                                  .arg(target.lines, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), k.lines, take.taken,
+                                       k.number);
+    auto insert = [&](const QString& number) {
+        execSql(QStringLiteral("delete from %1 where %2=?").arg(target.lines, target.lineColumn()), {number});
+        QVariantList params{number, s(adminName)};
+        for (const SourceCopy& c : take.copy)
+            if (c.from != SourceCopy::Expression)
+                params << (c.from == SourceCopy::Number ? number : s(date));
+        params << source;
+        h.lines = execSql(insertSql, params);
+        // The payable is what came over, not the whole source: lines already taken stay behind.
+        const QVariant sum = getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(target.lineTotal, target.lines, target.lineColumn()),
+                                           {number});
+        h.yfje = roundStored(sum.isNull() ? 0.0 : sum.toDouble());
+        h.sfje = h.yfje;
+    };
+    h.number = docAddLines(target, shown, date, insert);
+    return h;
+}
+
+void takeSourceLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QString& number)
+{
+    markLines(db, takes, number, true);
+}
+
+void releaseSourceLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QString& number)
+{
+    markLines(db, takes, number, false);
+}
