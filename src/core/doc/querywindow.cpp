@@ -25,6 +25,7 @@ DocQueryWindow::DocQueryWindow(const QueryWindowSetup& setup, QWidget* parent)
     runReport = [this](const Report& r) { previewReport(r, this); };
 
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);  // the tab keeps its own
     outer->addWidget(query);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
