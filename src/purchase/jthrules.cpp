@@ -141,8 +141,10 @@ const QString kLineColumns = QStringLiteral(
 
 }  // namespace
 
-QString jthDocumentsSql(const JthFilter& f, QVariantList* params)
+PagedSelect jthDocumentsQuery(const JthFilter& f)
 {
+    PagedSelect out;
+    QVariantList* params = &out.params;
     QVariantList bound;
     const QString b = boundWarehouseCondition(QStringLiteral("d.ck_asn"), bound);
     const QString restrict = b.isEmpty() ? QString() : QStringLiteral(" and ") + b;
@@ -171,9 +173,10 @@ QString jthDocumentsSql(const JthFilter& f, QVariantList* params)
         inner = receipt + QStringLiteral(" union ") + returns;
         *params << bound << bound;
     }
-    QString sql = QStringLiteral("select * from (") + inner
-                  + QStringLiteral(") derivedtbl where rq>=? and rq<=? and (ghs_sn like ? or ghs_name like ? or ghs_jm like ? or "
-                                   "djh like ? or j_sn2 like ? or dnote like ?)");
+    out.select = QStringLiteral("select * from (") + inner + QStringLiteral(") derivedtbl");
+    QString& sql = out.where;
+    sql = QStringLiteral(" where rq>=? and rq<=? and (ghs_sn like ? or ghs_name like ? or ghs_jm like ? or djh like ? or j_sn2 like ? "
+                         "or dnote like ?)");
     const QString k = likeKeyword(f);
     *params << f.date1 << f.date2 << k << k << k << k << k << k;
     if (f.kind == QLatin1String("qk"))
@@ -186,11 +189,15 @@ QString jthDocumentsSql(const JthFilter& f, QVariantList* params)
         sql += QStringLiteral(" and a_name=?");
         *params << f.aName;
     }
-    return sql + QStringLiteral(" order by rq desc, dsort, djh desc");
+    // Numbers are unique across both kinds, so the order settles every tie.
+    out.orderBy = QStringLiteral("rq desc, dsort, djh desc");
+    return out;
 }
 
-QString jthTotalsSql(const JthFilter& f, QVariantList* params)
+PagedSelect jthTotalsQuery(const JthFilter& f)
 {
+    PagedSelect out;
+    QVariantList* params = &out.params;
     QString sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, t.sl, t.je, t.taxje, t.zje, g.g_kc, g.gg_name, g.color_name, "
                                  "g.g_sccs, c.gc_name, g.g_bz from (select a.g_sn, sum(a.gl_sl) as sl, sum(a.gl_je) as je, "
                                  "sum(a.gl_taxje) as taxje, sum(a.gl_zje) as zje from jxc_goodslist a "
@@ -202,16 +209,20 @@ QString jthTotalsSql(const JthFilter& f, QVariantList* params)
                           "a.ghs_sn like ? or a.gl_note like ?)");
     *params << f.date1 << f.date2 << k << k << k << k << k;
     sql += ledgerFilters(f, params);
-    return sql + QStringLiteral(" group by a.g_sn) t join jxc_goods g on t.g_sn=g.g_sn left join jxc_goodsclass c on g.gc_sn=c.gc_sn "
-                                "order by g.id");
+    out.select = sql + QStringLiteral(" group by a.g_sn) t join jxc_goods g on t.g_sn=g.g_sn left join jxc_goodsclass c on g.gc_sn=c.gc_sn");
+    out.orderBy = QStringLiteral("g.id");
+    return out;
 }
 
-QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn)
+PagedSelect jthDetailQuery(const JthFilter& f, const QString& gSn)
 {
-    QString sql = QStringLiteral("select ") + kLineColumns
-                  + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
-                                   "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn where ");
-    sql += ledgerKind(f, params);
+    PagedSelect out;
+    QVariantList* params = &out.params;
+    out.select = QStringLiteral("select ") + kLineColumns
+                 + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
+                                  "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn");
+    QString& sql = out.where;
+    sql = QStringLiteral(" where ") + ledgerKind(f, params);
     const QString k = likeKeyword(f);
     if (gSn.isEmpty()) {
         sql += QStringLiteral(" and a.gl_djh<>'' and (a.gl_djh like ? or a.ghs_name like ? or a.gl_note like ?)");
@@ -224,12 +235,30 @@ QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gS
     sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=?");
     *params << f.date1 << f.date2;
     sql += ledgerFilters(f, params);
-    return sql + QStringLiteral(" order by a.id");
+    out.orderBy = QStringLiteral("a.id");
+    return out;
 }
 
-QString jthDocumentLinesSql(const QString& djh, QVariantList* params)
+PagedSelect jthDocumentLinesQuery(const QString& djh)
 {
-    *params << djh;
-    return QStringLiteral("select ") + kLineColumns
-           + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn where a.gl_djh=? order by a.id");
+    return {QStringLiteral("select ") + kLineColumns + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn"),
+            QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {djh}};
 }
+
+namespace {
+
+QString whole(const PagedSelect& s, QVariantList* params)
+{
+    *params << s.params;
+    return s.select + s.where + QStringLiteral(" order by ") + s.orderBy;
+}
+
+}  // namespace
+
+QString jthDocumentsSql(const JthFilter& f, QVariantList* params) { return whole(jthDocumentsQuery(f), params); }
+
+QString jthTotalsSql(const JthFilter& f, QVariantList* params) { return whole(jthTotalsQuery(f), params); }
+
+QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn) { return whole(jthDetailQuery(f, gSn), params); }
+
+QString jthDocumentLinesSql(const QString& djh, QVariantList* params) { return whole(jthDocumentLinesQuery(djh), params); }

@@ -3,6 +3,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/db/pagedquerymodel.h"
 #include "core/doc/docoutcome.h"
 
 // The rules of the purchase and return query (TF_Jthcx): un-approving an approved receipt ("CJ")
@@ -66,3 +67,8 @@ QString jthTotalsSql(const JthFilter& f, QVariantList* params);
 QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn = {});
 // The ledger rows of one document, with the same columns.
 QString jthDocumentLinesSql(const QString& djh, QVariantList* params);
+// The same selects in the parts of a paged list.
+PagedSelect jthDocumentsQuery(const JthFilter& f);
+PagedSelect jthTotalsQuery(const JthFilter& f);
+PagedSelect jthDetailQuery(const JthFilter& f, const QString& gSn = {});
+PagedSelect jthDocumentLinesQuery(const QString& djh);

@@ -2,7 +2,9 @@
 #include <QDate>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docquery.h"
 #include "core/doc/docwindow.h"
 #include "core/para.h"
 #include "core/sysvars.h"
@@ -20,6 +23,7 @@
 #include "purchase/cgjh.h"
 #include "purchase/cgth.h"
 #include "purchase/cgthrules.h"
+#include "purchase/jthcx.h"
 #include "purchase/purchaserules.h"
 #include "sales/salesrules.h"
 #include "sales/spxs.h"
@@ -76,6 +80,37 @@ DocEntryHeader entryHeader(const QString& date)
     return h;
 }
 
+// A kind's query as the operator opens it: the window and the kit's query tab in it.
+struct OpenQuery {
+    std::unique_ptr<QWidget> window;
+    DocQueryTab* tab = nullptr;
+};
+
+// The query tab of a document window, shown.
+template <class W>
+OpenQuery queryTabOf()
+{
+    auto w = std::make_unique<W>();
+    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w->FormActivate();
+    DocQueryTab* tab = w->queryTab;
+    if (tab)
+        w->cxTab->setCurrentWidget(tab);
+    return {std::move(w), tab};
+}
+
+// The purchase query window, activated.
+OpenQuery purchaseQuery()
+{
+    auto w = std::make_unique<TF_Jthcx>();
+    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w->FormActivate();
+    DocQueryTab* tab = w->query;
+    return {std::move(w), tab};
+}
+
+const QStringList kThreeViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
+
 // What differs per kind.
 struct KindRow {
     const char* name;
@@ -89,6 +124,9 @@ struct KindRow {
     std::function<std::unique_ptr<DocWindow>()> window;
     bool unapproves;
     bool posts;
+    // Where its approved documents are queried (none: no query yet), and that query's views.
+    std::function<OpenQuery()> query;
+    QStringList queryViews;
 };
 
 void PrintTo(const KindRow& row, std::ostream* os) { *os << row.name; }
@@ -107,7 +145,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(cgjhKind(), shown);
              return saveCgjh(shown, h, false);
          },
-         updatePendingAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true},
+         updatePendingAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true, purchaseQuery, kThreeViews},
         {"CT", cgthKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_thsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"th_sl", sl}, {"th_zsl", sl}, {"th_dj", 5},
@@ -119,7 +157,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(cgthKind(), shown);
              return saveCgth(shown, h, false);
          },
-         updateCgthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgth); }, true, true},
+         updateCgthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgth); }, true, true, purchaseQuery, kThreeViews},
         {"XS", spxsKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_lsxssp"),
@@ -159,7 +197,8 @@ const std::vector<KindRow>& kindRows()
              h.uSn = kHandler;
              return saveTransfer(shown, h);
          },
-         nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, true, true},
+         nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, true, true, queryTabOf<TF_Kcdb>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}},
         {"PD", stocktakeKind,
          [](const QString& n, const QString& g, double sl) {
              // Counted `sl` against a book of 100: every line is a difference that posts.
@@ -173,7 +212,8 @@ const std::vector<KindRow>& kindRows()
              h.uSn = kHandler;
              return saveStocktake(shown, h);
          },
-         recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true},
+         recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true, queryTabOf<TF_Kcpd>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}},
     };
     return rows;
 }
@@ -317,6 +357,24 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
     EXPECT_EQ(result, int(DocResult::AlreadyDone)) << qPrintable(message);
     EXPECT_EQ(ledgerRows(number), posted);
     EXPECT_EQ(status(k, number).toInt(), 1);
+
+    // Its query opens on the kit's tab with the kind's views and lists the approved document.
+    if (row.query) {
+        OpenQuery q = row.query();
+        ASSERT_NE(q.tab, nullptr);
+        EXPECT_EQ(q.tab->window(), q.window.get());
+        QStringList views;
+        for (const QRadioButton* rb : q.tab->rbViews)
+            views << rb->text();
+        EXPECT_EQ(views, row.queryViews);
+        q.tab->setPeriod(QDate::currentDate().addDays(-1), QDate::currentDate());
+        q.tab->setView(0);
+        const PagedQueryModel& m = q.tab->model(0);
+        QStringList listed;
+        for (int r = 0; r < m.rowCount(); ++r)
+            listed << sqlText(m.data(m.index(r, q.tab->setup().views.front().numberColumn), Qt::EditRole));
+        EXPECT_EQ(listed, QStringList{number});
+    }
 
     // Taken back where the kind allows it; refused, changing nothing, where it does not.
     const DocOutcome undone = answeringYes([&](const ApprovalRequest& r) { return unapproveDocument(k, number, r); });

@@ -1,5 +1,7 @@
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -203,6 +205,38 @@ TEST_F(JthcxTest, TheUnapprovalTestsTheOperatorsRightItself)
         EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ0'")), QStringLiteral("1")) << activated;
         execSql(QStringLiteral("update jxc_role set cggl=? where r_sn=?"), {granted, roleSn});
     }
+}
+
+// The document list colours a whole-returned receipt's type and the money owed red, and the filter
+// menu narrows it to receipts, returns or documents still owed, until the window is shown again.
+TEST_F(JthcxTest, TheDocumentsColourWhatIsOwedAndReturnedAndTheFilterMenuNarrowsThem)
+{
+    execSql(QStringLiteral("update jxc_jhd set j_th=1, j_sfje=60 where j_sn='CJ0'"));
+    TF_Jthcx& q = query();
+    ASSERT_TRUE(selectDocument(QStringLiteral("CJ0")));
+    const int row = q.gridJhd->view()->currentIndex().row();
+    const auto colour = [&](int column) {
+        return q.Q_Jhd.data(q.Q_Jhd.index(row, column), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(9), QColor(Qt::red));   // 单据类型
+    EXPECT_EQ(colour(6), QColor(Qt::red));   // 欠款金额
+    EXPECT_FALSE(q.Q_Jhd.data(q.Q_Jhd.index(row, 5), Qt::ForegroundRole).isValid());  // 实付金额
+
+    const auto choose = [&](const QString& caption) {
+        for (QAction* a : q.btnFilter->menu()->actions())
+            if (a->text() == caption)
+                a->trigger();
+        return q.Q_Jhd.rowCount();
+    };
+    EXPECT_EQ(choose(QStringLiteral("退货单(&Y)")), 0);
+    EXPECT_EQ(choose(QStringLiteral("欠款单据查询(&Z)")), 1);
+    execSql(QStringLiteral("update jxc_jhd set j_sfje=100 where j_sn='CJ0'"));
+    q.btnSearch2Click();
+    EXPECT_EQ(q.Q_Jhd.rowCount(), 0);
+    EXPECT_EQ(choose(QStringLiteral("进货单(&X)")), 1);
+    EXPECT_EQ(choose(QStringLiteral("退货单(&Y)")), 0);
+    q.FormActivate();
+    EXPECT_EQ(q.Q_Jhd.rowCount(), 1);
 }
 
 }  // namespace

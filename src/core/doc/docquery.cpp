@@ -1,5 +1,6 @@
 #include "core/doc/docquery.h"
 
+#include <QBrush>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -22,6 +24,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -48,6 +51,24 @@ DataGrid* makeGrid(QWidget* parent, PagedQueryModel* model, const QList<GridColu
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// A list whose cells may take a colour of the kind's from their row.
+class QueryListModel : public PagedQueryModel {
+public:
+    std::function<QColor(int, const QueryCell&)> foreground;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        if (role == Qt::ForegroundRole && foreground && index.isValid()) {
+            const QColor c = foreground(index.column(), [&](int column) {
+                return PagedQueryModel::data(this->index(index.row(), column), Qt::EditRole);
+            });
+            if (c.isValid())
+                return QBrush(c);
+        }
+        return PagedQueryModel::data(index, role);
+    }
+};
+
 }  // namespace
 
 DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(parent), m_setup(setup)
@@ -56,6 +77,21 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
     auto* v = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
+    auto* choice = new QButtonGroup(this);
+    for (int i = 0; i < setup.views.size(); ++i) {
+        auto* rb = new QRadioButton(setup.views.at(i).caption, this);
+        rb->setObjectName(QStringLiteral("rbView%1").arg(i));
+        rb->setChecked(i == 0);
+        choice->addButton(rb, i);
+        rbViews << rb;
+    }
+    const auto addViews = [&] {
+        for (QRadioButton* rb : rbViews)
+            top->addWidget(rb);
+        top->addSpacing(12);
+    };
+    if (setup.viewsFirst)
+        addViews();
     top->addWidget(new QLabel(setup.dateCaption, this));
     tdate1 = makeDateEdit(this, "tdate1", QDate::currentDate());
     tdate2 = makeDateEdit(this, "tdate2", QDate::currentDate());
@@ -64,22 +100,16 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
     top->addWidget(tdate2);
     btnPeriod = makePeriodButton(this, tdate1, tdate2, [this] { run([this] { search(); }); });
     top->addWidget(btnPeriod);
-    top->addSpacing(12);
-    auto* choice = new QButtonGroup(this);
-    for (int i = 0; i < setup.views.size(); ++i) {
-        auto* rb = new QRadioButton(setup.views.at(i).caption, this);
-        rb->setObjectName(QStringLiteral("rbView%1").arg(i));
-        rb->setChecked(i == 0);
-        choice->addButton(rb, i);
-        rbViews << rb;
-        top->addWidget(rb);
+    if (!setup.viewsFirst) {
+        top->addSpacing(12);
+        addViews();
     }
     lkey = new QLabel(this);
     tkey = makeEdit(this, "tkey3", 50, isSwallowedKey);
+    tkey->setToolTip(setup.keyToolTip);
     bool keyed = false;
     for (const QueryViewSetup& view : setup.views)
         keyed = keyed || !view.keyCaption.isEmpty();
-    top->addSpacing(12);
     top->addWidget(lkey);
     top->addWidget(tkey, 1);
     lkey->setVisible(keyed);
@@ -88,6 +118,18 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
         top->addStretch(1);
     btnSearch = makeButton(this, "btnSearch3", QStringLiteral("查询(F2)"));
     top->addWidget(btnSearch);
+    if (!setup.filters.isEmpty()) {
+        btnFilter = makeButton(this, "btnFilter", setup.filterCaption);
+        auto* menu = new QMenu(btnFilter);
+        for (const QueryFilter& f : setup.filters) {
+            if (f.caption.isEmpty())
+                menu->addSeparator();
+            else
+                menu->addAction(f.caption, this, [this, value = f.value] { run([this, value] { setFilter(value); }); });
+        }
+        btnFilter->setMenu(menu);
+        top->addWidget(btnFilter);
+    }
     v->addLayout(top);
 
     auto* bar = new QHBoxLayout;
@@ -97,11 +139,32 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
     btnExport = makeButton(this, "btnExport3", QStringLiteral("导出"));
     btnUnChk = makeButton(this, "btnUnChk", QStringLiteral("取消审核"));
     btnExit = makeButton(this, "btnExit3", QStringLiteral("退出"));
-    for (QPushButton* b : {btnView, btnAdvanced, btnPrint, btnExport, btnUnChk})
-        bar->addWidget(b);
-    btnAdvanced->setVisible(setup.advanced);
-    bar->addStretch(1);
-    bar->addWidget(btnExit);
+    m_buttons = {btnView, btnAdvanced, btnPrint, btnExport, btnUnChk, btnExit};
+    for (QPushButton* b : m_buttons)
+        b->hide();
+    // A button the setup leaves out stays hidden; a hidden button leaves no gap.
+    for (const QueryButton& b : setup.buttons) {
+        QPushButton* button = nullptr;
+        switch (b.role) {
+        case QueryButton::View: button = btnView; break;
+        case QueryButton::Advanced: button = setup.advanced ? btnAdvanced : nullptr; break;
+        case QueryButton::Print: button = btnPrint; break;
+        case QueryButton::Export: button = btnExport; break;
+        case QueryButton::Unapprove: button = btnUnChk; break;
+        case QueryButton::Exit: button = btnExit; break;
+        case QueryButton::Stretch: bar->addStretch(1); break;
+        case QueryButton::Own:
+            button = makeButton(this, b.objectName, b.caption);
+            if (b.click)
+                connect(button, &QPushButton::clicked, this, [this, click = b.click] { run(click); });
+            m_buttons << button;
+            break;
+        }
+        if (button) {
+            bar->addWidget(button);
+            button->show();
+        }
+    }
     v->addLayout(bar);
 
     m_panels = new QStackedWidget(this);
@@ -112,25 +175,37 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
         auto* pv = new QVBoxLayout(panel);
         pv->setContentsMargins(0, 0, 0, 0);
         View view;
-        view.model = std::make_unique<PagedQueryModel>();
+        auto list = std::make_unique<QueryListModel>();
+        list->foreground = s.foreground;
+        view.model = std::move(list);
         view.grid = makeGrid(panel, view.model.get(), s.columns, "gridQuery");
+        view.grid->view()->setToolTip(s.toolTip);
         pv->addWidget(view.grid, 3);
         if (s.detail) {
             auto* mid = new QHBoxLayout;
-            mid->addWidget(new QLabel(s.detailCaption, panel));
-            view.detailValue = new QLabel(panel);
-            view.detailValue->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
-            mid->addWidget(view.detailValue, 1);
+            view.detailLabel = new QLabel(s.detailCaption, panel);
+            mid->addWidget(view.detailLabel, s.detailInCaption ? 1 : 0);
+            if (!s.detailInCaption) {
+                view.detailValue = new QLabel(panel);
+                view.detailValue->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+                mid->addWidget(view.detailValue, 1);
+            }
             pv->addLayout(mid);
             view.detailModel = std::make_unique<PagedQueryModel>();
             view.detailGrid = makeGrid(panel, view.detailModel.get(), s.detailColumns, "gridQueryDetail");
             pv->addWidget(view.detailGrid, 2);
             connect(view.grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     [this] { run([this] { showDetail(); }); });
+            // The number is the row's under the list: a double click there previews it too.
+            if (s.numberColumn < 0)
+                connect(view.detailGrid->view(), &QTableView::doubleClicked, this, [this] { run([this] { btnViewClick(); }); });
         }
         m_panels->addWidget(panel);
         // A double click previews the document of the row (of the row under it where the view says so).
         connect(view.grid->view(), &QTableView::doubleClicked, this, [this] { run([this] { btnViewClick(); }); });
+        setUpMenu(view.grid, s.menu, true);
+        if (view.detailGrid)
+            setUpMenu(view.detailGrid, s.detailMenu, false);
         m_views.push_back(std::move(view));
     }
 
@@ -145,7 +220,10 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
             run(unapprove);
     });
     connect(tkey, &QLineEdit::returnPressed, this, [this] { run([this] { search(); }); });
-    setView(0);
+    // The first view waits for the tab to be shown: a window being built has no criteria yet.
+    m_panels->setCurrentIndex(0);
+    if (!setup.views.isEmpty())
+        lkey->setText(setup.views.front().keyCaption);
 }
 
 void DocQueryTab::run(const std::function<void()>& work)
@@ -176,7 +254,54 @@ QVariantList DocQueryTab::rowValues(const PagedQueryModel& m, int row)
 void DocQueryTab::resetPeriod()
 {
     const QDate today = QDate::currentDate();
-    setPeriod(QDate(today.year(), today.month(), 1), today);
+    const QDate first = today.addMonths(-m_setup.periodMonthsBack);
+    setPeriod(QDate(first.year(), first.month(), 1), today);
+}
+
+void DocQueryTab::setFilter(const QString& value)
+{
+    m_filter = value;
+    search();
+}
+
+void DocQueryTab::clearLists()
+{
+    for (View& v : m_views) {
+        v.model->clear();
+        if (v.detailModel)
+            v.detailModel->clear();
+    }
+}
+
+QPushButton* DocQueryTab::button(const QString& objectName) const
+{
+    for (QPushButton* b : m_buttons)
+        if (b->objectName() == objectName)
+            return b;
+    return nullptr;
+}
+
+void DocQueryTab::setUpMenu(DataGrid* grid, const QList<QueryMenuItem>& items, bool needsRows)
+{
+    if (items.isEmpty())
+        return;
+    QTableView* view = grid->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, grid, items, needsRows](const QPoint& p) {
+        const bool rows = grid->model() && grid->model()->rowCount() > 0;
+        if (needsRows && !rows)
+            return;
+        QMenu menu(this);
+        for (const QueryMenuItem& item : items) {
+            QPushButton* b = button(item.button);
+            if (!b)
+                continue;
+            QAction* a = menu.addAction(item.caption, b, &QPushButton::click);
+            a->setVisible(!b->isHidden());
+            a->setEnabled(rows && b->isEnabled());
+        }
+        menu.exec(grid->view()->viewport()->mapToGlobal(p));
+    });
 }
 
 void DocQueryTab::setPeriod(const QDate& from, const QDate& to)
@@ -191,6 +316,7 @@ QueryPeriod DocQueryTab::period() const
     p.from = day(tdate1->date());
     p.to = day(tdate2->date()) + QStringLiteral(" 23:59:59");
     p.key = tkey->isVisibleTo(this) ? tkey->text().trimmed() : QString();
+    p.filter = m_filter;
     return p;
 }
 
@@ -234,12 +360,19 @@ void DocQueryTab::showDetail()
     const int row = currentRow(v.grid);
     if (row < 0) {
         v.detailModel->clear();
-        v.detailValue->clear();
+        if (v.detailValue)
+            v.detailValue->clear();
+        else
+            v.detailLabel->setText(s.detailCaption);
         v.detailGrid->refreshFooter();
         return;
     }
     const QVariantList values = rowValues(*v.model, row);
-    v.detailValue->setText(sqlText(values.value(s.detailLabelColumn)));
+    const QString label = s.detailText ? s.detailText(values) : sqlText(values.value(s.detailLabelColumn));
+    if (v.detailValue)
+        v.detailValue->setText(label);
+    else
+        v.detailLabel->setText(s.detailCaption + label);
     v.detailModel->setQuery(s.detail(period(), values));
     applyGridColumns(v.detailGrid, v.detailModel.get(), s.detailColumns);
     if (v.detailModel->rowCount() > 0)
@@ -249,7 +382,9 @@ void DocQueryTab::showDetail()
 QString DocQueryTab::detailText(int view) const
 {
     const View& v = m_views.at(view);
-    return v.detailValue ? v.detailValue->text() : QString();
+    if (v.detailValue)
+        return v.detailValue->text();
+    return v.detailLabel ? v.detailLabel->text().mid(m_setup.views.at(view).detailCaption.size()) : QString();
 }
 
 QString DocQueryTab::currentNumber() const
@@ -288,14 +423,20 @@ void DocQueryTab::btnAdvancedClick()
 void DocQueryTab::btnPrintClick()
 {
     const QueryViewSetup& s = m_setup.views.at(m_view);
-    if (!btnPrint->isEnabled() || !s.print || !runReport)
+    if (!btnPrint->isEnabled() || btnPrint->isHidden() || (!s.print && s.printTemplate.isEmpty()) || !runReport)
         return;
     PagedQueryModel& m = *m_views.at(m_view).model;
-    ListReport setup = s.print();
-    setup.subtitle = QStringLiteral("查询日期：[date1] 至 [date2]");
-    setup.rightNote = QStringLiteral("打印日期：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    setup.footer = {QStringLiteral("记录数：[ROWS]")};
-    Report report = buildListReport(setup);
+    Report report;
+    if (!s.printTemplate.isEmpty()) {
+        if (!loadReportTemplate(report, s.printTemplate, this))
+            return;
+    } else {
+        ListReport setup = s.print();
+        setup.subtitle = m_setup.dateCaption + QStringLiteral("[date1] 至 [date2]");
+        setup.rightNote = QStringLiteral("打印日期：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        setup.footer = {QStringLiteral("记录数：[ROWS]")};
+        report = buildListReport(setup);
+    }
     report.data = pagedReportData(m);
     // Our variables are the texts printed, so the dates go without the quotes of an expression.
     report.setVariable(QStringLiteral("date1"), day(tdate1->date()));
@@ -305,8 +446,23 @@ void DocQueryTab::btnPrintClick()
 
 void DocQueryTab::btnExportClick()
 {
+    const QueryViewSetup& s = m_setup.views.at(m_view);
+    if (s.exportListChoice.isEmpty() || !m_views.at(m_view).detailGrid) {
+        exportList(false);
+        return;
+    }
+    QMenu m(this);
+    m.addAction(s.exportListChoice, this, [this] { exportList(false); });
+    m.addAction(s.exportDetailChoice, this, [this] { exportList(true); });
+    m.exec(btnExport->mapToGlobal(QPoint(0, btnExport->height())));
+}
+
+void DocQueryTab::exportList(bool detail)
+{
+    const View& v = m_views.at(m_view);
+    DataGrid* g = detail && v.detailGrid ? v.detailGrid : v.grid;
     if (exportGrid)
-        exportGrid(m_views.at(m_view).grid, m_setup.views.at(m_view).exportTitle);
+        exportGrid(g, m_setup.views.at(m_view).exportTitle);
 }
 
 ListReport queryListReport(const QString& title, std::vector<ListReportColumn> columns)

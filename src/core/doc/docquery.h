@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,23 +17,36 @@ class DataGrid;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class Report;
 
-// The query tab of the stock document windows: the approved documents of a period in up to three
-// views (单据表 documents with the lines of the current one, 汇总表 goods with the documents of the
-// current one, 明细表 lines), each a paged list whose count and sums come from SQL. What each kind
-// lists is its own, given as the selects of its views; what the buttons do beyond the lists
-// (viewing, un-approving, the advanced search) the window decides through the hooks.
+// The query of approved documents, as a tab of a document window or as the whole of a query window
+// (querywindow.h): the documents of a period in up to three views (单据表 documents with the lines
+// of the current one, 汇总表 goods with the documents of the current one, 明细表 lines), each a
+// paged list whose count and sums come from SQL. What each kind lists is its own, given as the
+// selects of its views; what the buttons do beyond the lists (viewing, un-approving, the advanced
+// search, a kind's own buttons) the window decides through the hooks.
 
 // What a view's select is built from: the period and the typed key.
 struct QueryPeriod {
     QString from;  // yyyy-MM-dd
     QString to;    // yyyy-MM-dd 23:59:59, so the whole last day counts
     QString key;   // trimmed, as typed; empty without a key box
+    QString filter;  // the value of the filter menu's choice; empty for all
+};
+
+// A cell of the row being drawn, by column.
+using QueryCell = std::function<QVariant(int column)>;
+
+// An item of a list's context menu: clicks the tab's button of that object name, shown and
+// enabled as the button is.
+struct QueryMenuItem {
+    QString caption;
+    QString button;
 };
 
 struct QueryViewSetup {
@@ -42,6 +56,11 @@ struct QueryViewSetup {
     std::function<PagedSelect(const QueryPeriod&)> list;
     // Where a row keeps the number of its document; -1: the current row of the grid under it.
     int numberColumn = 0;
+    QString toolTip;
+    // The text colour of a cell of the list; an invalid colour keeps the grid's.
+    std::function<QColor(int column, const QueryCell& row)> foreground;
+    // The list's context menu, offered over a list with rows; and that of the grid under it.
+    QList<QueryMenuItem> menu, detailMenu;
     // The grid under the list, for its current row, when `detail` is set: the caption with the
     // value of `detailLabelColumn` after it ("单据详细信息：" and the number or the goods name).
     QString detailCaption;
@@ -49,17 +68,50 @@ struct QueryViewSetup {
     QList<GridColumn> detailColumns;
     std::function<PagedSelect(const QueryPeriod&, const QVariantList& row)> detail;
     int detailNumberColumn = 0;
-    // The printed list of the view, made when printing; "查询日期：", print time, the count and
-    // page numbers are added.
+    // What follows the caption; empty: the value of `detailLabelColumn`, in red.
+    std::function<QString(const QVariantList& row)> detailText;
+    // The caption and what follows it in one plain label.
+    bool detailInCaption = false;
+    // The printed list of the view, made when printing; the date caption with the period, print
+    // time, the count and page numbers are added. Or, when `printTemplate` names one, that
+    // report over the list's rows with the period in [date1] and [date2].
     std::function<ListReport()> print;
+    QString printTemplate;
     QString exportTitle;
+    // "导出" offers the list and the grid under it by these captions; empty: the list alone.
+    QString exportListChoice, exportDetailChoice;
+};
+
+// A button of the row under the period: one of the tab's, a gap pushing the rest right, or one a
+// window adds with its own object name, caption and click.
+struct QueryButton {
+    enum Role { View, Advanced, Print, Export, Unapprove, Exit, Stretch, Own };
+    Role role = Own;
+    const char* objectName = nullptr;
+    QString caption;
+    std::function<void()> click;
+};
+
+// A choice of the filter menu; an empty caption is a separator.
+struct QueryFilter {
+    QString caption;
+    QString value;
 };
 
 struct QueryTabSetup {
     QList<QueryViewSetup> views;
     QString dateCaption = QStringLiteral("查询日期：");
+    bool viewsFirst = false;            // the view choices open the row, before the period
+    QString keyToolTip;
     bool advanced = false;              // a "高级查询" button
     bool resetPeriodOnShow = true;      // showing the tab sets this month up to today
+    int periodMonthsBack = 0;           // the reset period starts on the first of the month this far back
+    // A menu button after "查询(F2)" whose choice the selects find in QueryPeriod::filter; none
+    // without choices.
+    QString filterCaption = QStringLiteral("数据过滤");
+    QList<QueryFilter> filters;
+    QList<QueryButton> buttons = {{QueryButton::View},   {QueryButton::Advanced},  {QueryButton::Print}, {QueryButton::Export},
+                                  {QueryButton::Unapprove}, {QueryButton::Stretch}, {QueryButton::Exit}};
     bool printNeedsCbj = true;          // "打印" only with the cost right (rightCbj)
     int unapproveDigit = 0;             // the right (in the kind's group) that enables "取消审核"
     QString unapproveOnlyFirst = QStringLiteral("取消审核操作只能在“单据表”进行。");
@@ -90,8 +142,14 @@ public:
     // "查询(F2)": the current view's list, then the grid under it.
     void search();
     void setPeriod(const QDate& from, const QDate& to);
-    // The first day of the current month up to today.
+    // The first day of the current month (or as far back as the kind says) up to today.
     void resetPeriod();
+    // The filter menu's choice; runs the query.
+    void setFilter(const QString& value);
+    QString filter() const { return m_filter; }
+    void clearFilter() { m_filter.clear(); }
+    // Forgets every list's rows.
+    void clearLists();
     QueryPeriod period() const;
     // The grid under the list for the list's current row.
     void showDetail();
@@ -106,6 +164,8 @@ public:
     void btnAdvancedClick();
     void btnPrintClick();
     void btnExportClick();
+    // Exports the current view's list, or the grid under it.
+    void exportList(bool detail);
 
     DataGrid* grid(int view) const { return m_views.at(view).grid; }
     DataGrid* detailGrid(int view) const { return m_views.at(view).detailGrid; }
@@ -113,6 +173,9 @@ public:
     PagedQueryModel& detailModel(int view) const { return *m_views.at(view).detailModel; }
     // The caption over the grid under the list, with its value.
     QString detailText(int view) const;
+    QLabel* detailLabel(int view) const { return m_views.at(view).detailLabel; }
+    // The button of that object name in the row, the tab's or one the setup added.
+    QPushButton* button(const QString& objectName) const;
 
     QDateEdit *tdate1, *tdate2;
     QToolButton* btnPeriod;
@@ -120,21 +183,26 @@ public:
     QLabel* lkey;
     QLineEdit* tkey;
     QPushButton *btnSearch, *btnView, *btnAdvanced, *btnPrint, *btnExport, *btnUnChk, *btnExit;
+    QPushButton* btnFilter = nullptr;
     const QueryTabSetup& setup() const { return m_setup; }
 
 private:
     struct View {
         DataGrid* grid = nullptr;
         DataGrid* detailGrid = nullptr;
-        QLabel* detailValue = nullptr;
+        QLabel* detailLabel = nullptr;
+        QLabel* detailValue = nullptr;  // none when the value follows the caption
         std::unique_ptr<PagedQueryModel> model, detailModel;
     };
     void run(const std::function<void()>& work);
     static QVariantList rowValues(const PagedQueryModel& m, int row);
     static int currentRow(const DataGrid* grid);
+    void setUpMenu(DataGrid* grid, const QList<QueryMenuItem>& items, bool needsRows);
 
     QueryTabSetup m_setup;
     std::vector<View> m_views;
     QStackedWidget* m_panels = nullptr;
     int m_view = 0;
+    QString m_filter;
+    QList<QPushButton*> m_buttons;
 };
