@@ -55,6 +55,7 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : BasketPicker(parent)
     for (const GridColumn& c : kGoodsColumns)
         m_sortFields << c.field;
     m_showSortOrder = true;
+    m_addKey = false;
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
 
     auto* body = new QVBoxLayout;

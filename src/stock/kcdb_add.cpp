@@ -56,6 +56,7 @@ TF_Kcdb_Add::TF_Kcdb_Add(QWidget* parent) : BasketPicker(parent)
     m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
     m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
+    m_addKey = false;
 
     tkey = makeEdit(this, "tkey", 50, isSwallowedKey);
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));

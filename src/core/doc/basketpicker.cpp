@@ -286,7 +286,8 @@ void BasketPicker::layOutBasketButtons(QLayout* body)
 
 void BasketPicker::connectBasketButtons()
 {
-    bindKey(Qt::Key_F8, btnAdd);
+    if (m_addKey)
+        bindKey(Qt::Key_F8, btnAdd);
     bindKey(Qt::Key_F9, btnModi);
     bindKey(Qt::Key_Delete, btnDel);
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });

@@ -87,8 +87,8 @@ protected:
     // Under `body` the row "修改(F9)" "删除(Del)" … "确定(F5)" "取消(Esc)", wired by
     // `connectBasketButtons`.
     void layOutBasketButtons(QLayout* body);
-    // F8, F9 and Del on their buttons, the buttons' clicks, and typing in the search rebuilding the
-    // lists; for a picker that lays out its buttons itself.
+    // F8 (with `m_addKey`), F9 and Del on their buttons, the buttons' clicks, and typing in the
+    // search rebuilding the lists; for a picker that lays out its buttons itself.
     void connectBasketButtons();
 
     // How every picker opens: search emptied, classes refilled, first page, basket emptied, lists
@@ -142,6 +142,8 @@ protected:
     bool m_sortDesc = false;
     // The header of the sorted list shows the order.
     bool m_showSortOrder = false;
+    // F8 presses "加入所选商品", its caption saying so.
+    bool m_addKey = true;
     // Asked when the picker closes with a basket.
     QString m_unsavedQuestion = QStringLiteral("当前单据还未保存，是否保存？");
 
