@@ -286,4 +286,4 @@ TF_ModiDateHeader* TF_Cgjh::newDateDialog() { return new TF_ModiDateJh(this); }
 
 QString TF_Cgjh::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Cgjh::editLine(const HandOff& h) { openOn(kept(m_editor), h); }
+bool TF_Cgjh::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }

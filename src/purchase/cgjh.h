@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     TF_ModiDateHeader* newDateDialog() override;
     QString addGoods(const HandOff& h) override;
-    void editLine(const HandOff& h) override;
+    bool editLine(const HandOff& h) override;
 
 private:
     void applyVisibility();

@@ -125,13 +125,7 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
     addBasketMenu();
 }
 
-int TF_Cgjh_Add::runEditor(const HandOff& h)
-{
-    if (!m_editor)
-        m_editor = new TF_Cgjh_Sele(this);
-    m_editor->handOff = h;
-    return runModal(*m_editor);
-}
+LineEditor* TF_Cgjh_Add::lineEditor() { return keptEditor(m_editor); }
 
 int TF_Cgjh_Add::copyToPending(const QString& jSn) { return copyBasket(jSn, true); }
 

@@ -22,7 +22,7 @@ public:
     QLabel* lmore;
 
 protected:
-    int runEditor(const HandOff& h) override;
+    LineEditor* lineEditor() override;
     // Goods already in the basket or on the receipt are refused.
     QString pickRefusal(const QString& goods) override;
     bool quickAdd(const QString& goods) override;

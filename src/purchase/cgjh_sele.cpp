@@ -46,6 +46,11 @@ const QList<GridColumn> kQuoteColumns = {
 };
 
 
+// Receipt lines and basket rows keep every figure of the line.
+const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_jhsp"), .linePrefix = QStringLiteral("jh"),
+                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
+                                          | LineFigure::Total | LineFigure::Batch | LineFigure::Unit};
+
 QDate monthDate(const QString& yyyyMM)
 {
     const QDate d = QDate::fromString(yyyyMM + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
@@ -64,7 +69,7 @@ QLineEdit* rateEdit(QWidget* parent)
 
 }  // namespace
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : PurchaseLineEditor(parent)
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购进货)"));
@@ -198,7 +203,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : PurchaseLineEditor(parent)
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     setOkCancelButtons(btnOK, btnExit);
     setEnterMovesFocus(true);
-    connectFigures();
+    bindFigures({.price = tdj, .quantity = tsl, .discount = tdzl, .tax = ttax, .taxPrice = ttaxdj, .total = tzje});
     connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
     connect(tzje, &QLineEdit::textEdited, this, [this] { typeTotal(tzje->value()); });
     connect(comDw, &QComboBox::activated, this, [this](int i) { chooseUnit(i); });
@@ -267,8 +272,13 @@ void TF_Cgjh_Sele::FormActivate()
 
     const LineTarget target = handOff.modeFlag;
     if (target != LineTarget::NewBasketRow) {
-        const EditedRow row = loadEditedRow(QStringLiteral("jxc_jhsp"), QStringLiteral("jh"));
+        const LineRow row = readEditedRow(kLineColumns);
         if (row.found) {
+            takeFigures(row);
+            tph->setText(row.ph);
+            tmjph->setText(row.mjph);
+            selectUnit(row.unit);
+            ldw->setText(row.unit);
             const QSignalBlocker b(dateScrq);
             dateYxq->setDate(row.yxq == QLatin1String("0000-00") || row.yxq.isEmpty() ? QDate::currentDate() : monthDate(row.yxq));
             const QDate sc = QDate::fromString(row.scrq, QStringLiteral("yyyy-MM-dd"));
@@ -326,19 +336,7 @@ void TF_Cgjh_Sele::FormActivate()
     tsl->selectAll();
 }
 
-void TF_Cgjh_Sele::typeDiscount(double d)
-{
-    m_calc.d = d;
-    m_calc.discountTyped();
-    showFigures(tdzl);
-}
-
-void TF_Cgjh_Sele::typeTotal(double z)
-{
-    m_calc.z = z;
-    m_calc.totalTyped(isTrue(csJhzk));
-    showFigures(tzje);
-}
+void TF_Cgjh_Sele::typeTotal(double z) { LineEditor::typeTotal(z, isTrue(csJhzk)); }
 
 void TF_Cgjh_Sele::chooseUnit(int index)
 {
@@ -346,7 +344,7 @@ void TF_Cgjh_Sele::chooseUnit(int index)
         return;
     comDw->setCurrentIndex(index);
     ldw->setText(comDw->itemText(index));
-    m_calc.priceTaken(unitPrice(index));
+    m_calc.priceTaken(unitValue(purchasePriceColumn(), index));
     showFigures();
 }
 
@@ -418,7 +416,8 @@ bool TF_Cgjh_Sele::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return false;
         }
-        writeTarget(v, writeReceiptLine);
+        writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReceiptLine(id, handOff.curGoodsSn, v); },
+                         .basket = [&](qint64 id) { id ? writeBasketRow(id, handOff.curGoodsSn, v) : appendBasketRow(handOff.curGoodsSn, v); }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

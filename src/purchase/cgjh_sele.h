@@ -1,9 +1,13 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "purchase/purchaseline.h"
+#include "core/doc/lineeditor.h"
+#include "purchase/purchaserules.h"
 
+class CurrencyEdit;
 class DataGrid;
+class QLabel;
+class QLineEdit;
 class QDateEdit;
 class QPushButton;
 class QTabWidget;
@@ -13,7 +17,7 @@ class QTabWidget;
 // last purchases and the supplier's quotes. The opener's hand-off tells where the line lives
 // (`modeFlag`: a line of the entry or of a pending receipt, a new or an existing basket row), the
 // goods, the row, and the receipt's supplier and warehouse.
-class TF_Cgjh_Sele : public PurchaseLineEditor {
+class TF_Cgjh_Sele : public LineEditor {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
@@ -29,12 +33,14 @@ public:
     // The values OK would write.
     LineValues values() const;
 
-    // What the operator types in the fields only receipts have.
-    void typeDiscount(double d);
+    // A typed total: with discounts on (csJhzk) the discount follows, else the price.
     void typeTotal(double z);
     void chooseUnit(int index);
     void changeProductionDate(const QDate& date);
 
+    QLabel* ldw;
+    CurrencyEdit *tdj, *tsl, *ttaxdj, *tzje;
+    QLineEdit *tdzl, *ttax, *tph, *tmjph;
     QLabel *lgsn, *lgname, *lggg, *lcolor, *lkc, *lsccs, *lbz, *lscjj;
     QDateEdit *dateScrq, *dateYxq;
     QTabWidget* pages;

@@ -198,7 +198,7 @@ void TF_Cgth::done(int result)
 
 QString TF_Cgth::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Cgth::editLine(const HandOff& h) { openOn(kept(m_editor), h); }
+bool TF_Cgth::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 
 void TF_Cgth::btnZdthClick()
 {

@@ -55,7 +55,7 @@ protected:
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     QString addGoods(const HandOff& h) override;
-    void editLine(const HandOff& h) override;
+    bool editLine(const HandOff& h) override;
 
 private:
     void applyVisibility();

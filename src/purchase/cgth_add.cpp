@@ -93,19 +93,9 @@ void TF_Cgth_Add::openBasket()
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 
-TF_Cgth_Sele* TF_Cgth_Add::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Cgth_Sele(this);
-    return m_editor;
-}
+TF_Cgth_Sele* TF_Cgth_Add::editor() { return keptEditor(m_editor); }
 
-int TF_Cgth_Add::runEditor(const HandOff& h)
-{
-    TF_Cgth_Sele* e = editor();
-    e->handOff = h;
-    return runModal(*e);
-}
+LineEditor* TF_Cgth_Add::lineEditor() { return editor(); }
 
 int TF_Cgth_Add::copyToPending(const QString& djh) { return copyReturnBasket(djh); }
 

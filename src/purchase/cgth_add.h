@@ -18,7 +18,7 @@ public:
     TF_Cgth_Sele* editor();
 
 protected:
-    int runEditor(const HandOff& h) override;
+    LineEditor* lineEditor() override;
     // Goods already on the return are refused.
     QString pickRefusal(const QString& goods) override;
     // One of the goods, asking first when the stock is short.

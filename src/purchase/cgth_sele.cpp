@@ -41,6 +41,11 @@ const QList<GridColumn> kQuoteColumns = {
     {"u_name", "报价人", K::Text, 80},      {"gb_note", "备注", K::Text, 160},
 };
 
+// Return lines and basket rows keep every figure of the line.
+const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_thsp"), .linePrefix = QStringLiteral("th"),
+                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
+                                          | LineFigure::Total | LineFigure::Batch | LineFigure::Unit};
+
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
@@ -52,7 +57,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 
 }  // namespace
 
-TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : PurchaseLineEditor(parent)
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Cgth_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购退货)"));
@@ -138,7 +143,7 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : PurchaseLineEditor(parent)
     layOutOkCancel(body, btnOK, btnExit);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connectFigures();
+    bindFigures({.price = tdj, .quantity = tsl, .tax = ttax, .taxPrice = ttaxdj});
     connect(comDw, qOverload<int>(&QComboBox::activated), this, [this](int i) { guarded([this, i] { chooseUnit(i); }); });
     connect(gridPc->view(), &QTableView::clicked, this, [this](const QModelIndex& i) { guarded([this, i] { chooseBatch(i.row()); }); });
 }
@@ -162,7 +167,7 @@ void TF_Cgth_Sele::FormActivate()
     }
     q.finish();
     m_calc = {};
-    m_calc.p = unitPrice(0);
+    m_calc.p = unitValue(purchasePriceColumn(), 0);
     showBatchStock(0);
 
     openQuery(Q_Tkcpc,
@@ -184,7 +189,14 @@ void TF_Cgth_Sele::FormActivate()
         m_calc.t = csTax.toDouble();
         chooseBatch(0);
     } else {
-        const EditedRow row = loadEditedRow(QStringLiteral("jxc_thsp"), QStringLiteral("th"));
+        const LineRow row = readEditedRow(kLineColumns);
+        if (row.found) {
+            takeFigures(row);
+            tph->setText(row.ph);
+            tmjph->setText(row.mjph);
+            selectUnit(row.unit);
+            ldw->setText(row.unit);
+        }
         m_yxq = row.yxq;
         m_scrq = row.scrq;
         lyxq->setText(m_yxq);
@@ -235,7 +247,7 @@ void TF_Cgth_Sele::chooseUnit(int index)
         comDw->setCurrentIndex(index);
         ldw->setText(comDw->itemText(index));
     }
-    m_calc.priceTaken(unitPrice(index));
+    m_calc.priceTaken(unitValue(purchasePriceColumn(), index));
     showFigures();
 }
 
@@ -263,7 +275,8 @@ bool TF_Cgth_Sele::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    writeTarget(v, writeReturnLine);
+    writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReturnLine(id, goods, v); },
+                     .basket = [&](qint64 id) { id ? writeBasketRow(id, goods, v) : appendBasketRow(goods, v); }});
     accept();
     return true;
 }

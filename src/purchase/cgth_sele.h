@@ -1,9 +1,13 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "purchase/purchaseline.h"
+#include "core/doc/lineeditor.h"
+#include "purchase/purchaserules.h"
 
+class CurrencyEdit;
 class DataGrid;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -12,7 +16,7 @@ class QTabWidget;
 // unit and tax; the quantity is checked against that batch. The opener's hand-off tells where the
 // line lives (`modeFlag`: a line of the entry or of a pending return, a new or an existing basket
 // row), the goods, the row, the supplier and the warehouse.
-class TF_Cgth_Sele : public PurchaseLineEditor {
+class TF_Cgth_Sele : public LineEditor {
     Q_OBJECT
 public:
     explicit TF_Cgth_Sele(QWidget* parent = nullptr);
@@ -27,6 +31,9 @@ public:
     LineValues values() const;
     double batchStock() const { return m_batchStock; }
 
+    QLabel* ldw;
+    CurrencyEdit *tdj, *tsl, *ttaxdj;
+    QLineEdit *ttax, *tph, *tmjph;
     QLabel *lgsn, *lgname, *lggg, *lzczh, *lkc, *lbz, *lsccs, *lpckc, *lyxq, *lscrq;
     QTabWidget* pages;
     DataGrid *gridPc, *gridBj;

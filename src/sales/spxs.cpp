@@ -247,26 +247,17 @@ TF_Spxs_Sele* TF_Spxs::editor()
     return m_editor;
 }
 
-void TF_Spxs::editLine(const HandOff& h)
+bool TF_Spxs::editLine(const HandOff& h)
 {
-    TF_Spxs_Sele* e = editor();
-    e->handOff = h;
     modeFlag = h.modeFlag == LineTarget::PendingLine ? QStringLiteral("spxs_modish") : QStringLiteral("spxs");
     curGoodsSn = h.curGoodsSn;
-    e->FormActivate();
-    runForTab(*e, h.modeFlag == LineTarget::PendingLine ? DocTab::Pending : DocTab::Entry);
+    const bool written = editOn(*editor(), h);
     modeFlag.clear();
     curGoodsSn.clear();
+    return written;
 }
 
-QString TF_Spxs::addGoods(const HandOff& h)
-{
-    TF_Spxs_Add* p = picker();
-    p->handOff = h;
-    p->FormActivate();
-    runForTab(*p, h.djFlag);
-    return p->handOff.djh;
-}
+QString TF_Spxs::addGoods(const HandOff& h) { return openOn(picker(), h); }
 
 TF_Spxs_Add* TF_Spxs::picker()
 {

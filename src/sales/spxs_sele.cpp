@@ -43,6 +43,14 @@ const QList<GridColumn> kBatchColumns = {
     {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "t_mjph", K::Hidden},       {"g_lsj", "g_lsj", K::Hidden},
 };
 
+// Sale lines and basket rows: figures without the total, and the retail price and prescription buyer.
+const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_lsxssp"), .linePrefix = QStringLiteral("ls"),
+                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
+                                          | LineFigure::Batch | LineFigure::Unit,
+                               .extra = {{QStringLiteral("ls_lsj"), QStringLiteral("ts_lsj")},
+                                         {QStringLiteral("ls_xm"), QStringLiteral("ts_xm")},
+                                         {QStringLiteral("ls_cardno"), QStringLiteral("ts_cardno")}}};
+
 QLabel* valueLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
@@ -59,7 +67,7 @@ QVariant cell(const QSqlQueryModel& m, const QList<GridColumn>& columns, int row
 
 }  // namespace
 
-TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : KeyedDialog(parent)
+TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Spxs_Sele"));
     setWindowTitle(QStringLiteral("商品信息(商品销售)"));
@@ -170,7 +178,7 @@ SaleLineValues TF_Spxs_Sele::values() const
 {
     SaleLineValues v;
     v.unit = comDw->currentText();
-    v.factor = isTrue(csFzdw) ? getZhxs(handOff.curGoodsSn, v.unit) : 1.0;
+    v.factor = unitFactor(v.unit);
     v.price = tgsj->value();
     v.dzl = tdzl->value();
     v.tax = ttax->value();
@@ -247,28 +255,22 @@ void TF_Spxs_Sele::FormActivate()
         if (csXsdj == QLatin1String("1"))
             v.price = getKhsj(handOff.curKhSn, g).toDouble();
     } else {
-        const bool basket = handOff.modeFlag == LineTarget::BasketRow;
-        QSqlQuery& q = openSelect(basket ? QStringLiteral("select ts_dj,ts_dzl,ts_sl,t_ph,t_mjph,t_yxq,t_scrq,ts_tax,ts_taxdj,ts_lsj,dw_name,"
-                                                          "ts_xm,ts_cardno from jxc_tempspxf2 where id=?")
-                                         : QStringLiteral("select ls_dj,ls_dzl,ls_sl,t_ph,t_mjph,t_yxq,t_scrq,ls_tax,ls_taxdj,ls_lsj,dw_name,"
-                                                          "ls_xm,ls_cardno from jxc_lsxssp where id=?"),
-                                  {handOff.rowId});
-        if (q.next()) {
-            v.price = q.value(0).toDouble();
-            v.dzl = q.value(1).isNull() ? 1.0 : q.value(1).toDouble();
-            v.sl = q.value(2).toDouble();
-            v.ph = sqlText(q.value(3));
-            v.mjph = sqlText(q.value(4));
-            v.yxq = sqlText(q.value(5));
-            v.scrq = sqlText(q.value(6));
-            v.tax = q.value(7).toDouble();
-            v.taxdj = q.value(8).toDouble();
-            v.lsj = q.value(9).toDouble();
-            v.unit = sqlText(q.value(10));
-            v.xm = sqlText(q.value(11));
-            v.cardno = sqlText(q.value(12));
+        const LineRow row = readEditedRow(kLineColumns);
+        if (row.found) {
+            v.price = row.price;
+            v.dzl = row.discount;
+            v.sl = row.quantity;
+            v.ph = row.ph;
+            v.mjph = row.mjph;
+            v.yxq = row.yxq;
+            v.scrq = row.scrq;
+            v.tax = row.tax;
+            v.taxdj = row.taxPrice;
+            v.lsj = row.extra.value(0).toDouble();
+            v.unit = row.unit;
+            v.xm = sqlText(row.extra.value(1));
+            v.cardno = sqlText(row.extra.value(2));
         }
-        q.finish();
         // The edited row's buyer is remembered whether or not OK follows.
         if (buyerName && buyerCardNo) {
             *buyerName = v.xm;
@@ -276,8 +278,7 @@ void TF_Spxs_Sele::FormActivate()
         }
     }
     deriveFromPrice(v);
-    const int unit = comDw->findText(v.unit);
-    comDw->setCurrentIndex(unit >= 0 ? unit : 0);
+    selectUnit(v.unit);
     tlsj->setValue(v.lsj);
     txm->setText(v.xm);
     tcardno->setText(v.cardno);
@@ -369,23 +370,18 @@ void TF_Spxs_Sele::btnPriceClick()
         m_price = new TF_Price(this);
     handOff.dlgParam = QStringLiteral("spxs");
     m_price->setCaller(handOff.curGoodsSn, lgname->text(), tgsj);
-    runModal ? runModal(*m_price) : m_price->exec();
+    runModal(*m_price);
     handOff.dlgParam.clear();
     priceChanged();
 }
 
 void TF_Spxs_Sele::chooseUnit(int index)
 {
-    const QString unit = comDw->itemText(index);
-    QSqlQuery& q = index <= 0 ? openSelect(QStringLiteral("select %1, g_lsj from jxc_goods where g_sn=?").arg(priceColumn()),
-                                           {handOff.curGoodsSn})
-                              : openSelect(QStringLiteral("select %1, g_lsj from jxc_goodsdw where g_sn=? and dw_name=?").arg(priceColumn()),
-                                           {handOff.curGoodsSn, unit});
-    if (q.next()) {
-        tgsj->setValue(q.value(0).toDouble());
-        tlsj->setValue(q.value(1).toDouble());
+    const QVariantList prices = unitValues(priceColumn() + QStringLiteral(", g_lsj"), index);
+    if (!prices.isEmpty()) {
+        tgsj->setValue(prices.value(0).toDouble());
+        tlsj->setValue(prices.value(1).toDouble());
     }
-    q.finish();
     priceChanged();
 }
 
@@ -438,9 +434,8 @@ bool TF_Spxs_Sele::btnOKClick()
     QString refusal;
     try {
         const AskFn ask = [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); };
-        const bool basket = handOff.modeFlag == LineTarget::NewBasketRow || handOff.modeFlag == LineTarget::BasketRow;
-        const qint64 id = handOff.modeFlag == LineTarget::NewBasketRow ? 0 : handOff.rowId;
-        if (basket) {
+        const qint64 id = newRow() ? 0 : handOff.rowId;
+        if (toBasket()) {
             refusal = checkSaleBasketRow(handOff.curGoodsSn, handOff.ckSn, id, stock, v, ask, &go);
         } else {
             const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
@@ -450,10 +445,10 @@ bool TF_Spxs_Sele::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
         if (!go)
             return false;
-        if (basket)
-            writeSaleBasketRow(id, handOff.curGoodsSn, handOff.ckSn, v);
-        else
-            writeSaleLine(handOff.rowId, handOff.curGoodsSn, handOff.ckSn, v, handOff.modeFlag == LineTarget::PendingLine);
+        writeWhereAsked({.line = [&](qint64 lineId, const QString&) {
+                             writeSaleLine(lineId, handOff.curGoodsSn, handOff.ckSn, v, handOff.modeFlag == LineTarget::PendingLine);
+                         },
+                         .basket = [&](qint64 rowId) { writeSaleBasketRow(rowId, handOff.curGoodsSn, handOff.ckSn, v); }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

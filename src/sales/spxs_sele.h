@@ -1,8 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/doc/dockind.h"
-#include "platform/dialogkit.h"
+#include "core/doc/lineeditor.h"
 #include "sales/salesrules.h"
 
 class CurrencyEdit;
@@ -18,19 +17,15 @@ class TF_Price;
 // prescription buyer, beside the customer's earlier purchases of the goods and the batches in
 // stock. The opener's hand-off says where the line lives (`modeFlag`: a line of the entry or of a
 // pending sale), the goods, the row, and the sale's customer and warehouse.
-class TF_Spxs_Sele : public KeyedDialog {
+class TF_Spxs_Sele : public LineEditor {
     Q_OBJECT
 public:
     explicit TF_Spxs_Sele(QWidget* parent = nullptr);
 
-    HandOff handOff;
     // The prescription buyer the sale window remembers, read and written by the editor.
     QString* buyerName = nullptr;
     QString* buyerCardNo = nullptr;
-    // How the price list is shown; tests replace it.
-    std::function<int(QDialog&)> runModal;
-
-    void FormActivate();
+    void FormActivate() override;
     // Checks and writes the line; true when written (the dialog then closes).
     bool btnOKClick();
     // The price list "商品售价选择".
@@ -52,7 +47,6 @@ public:
     void totalTyped();
 
     QLabel *lgsn, *lgname, *lggg, *lsccs, *lcolor, *lbz, *lkc, *lzhj, *ltkc;
-    QComboBox* comDw;
     CurrencyEdit *tgsj, *tdzl, *ttax, *ttaxdj, *tsl, *tzje, *tlsj;
     QLineEdit *tph, *tyxq, *tscrq, *tmjph, *txm, *tcardno;
     QPushButton *btnPrice, *btnOK, *btnExit;

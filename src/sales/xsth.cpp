@@ -211,7 +211,7 @@ void TF_Xsth::setEntryButtons(bool hasLines)
 
 QString TF_Xsth::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Xsth::editLine(const HandOff& h) { openOn(kept(m_editor), h); }
+bool TF_Xsth::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 
 bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 {

@@ -105,19 +105,9 @@ void TF_Xsth_Add::openBasket()
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 
-TF_Xsth_Sele* TF_Xsth_Add::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Xsth_Sele(this);
-    return m_editor;
-}
+TF_Xsth_Sele* TF_Xsth_Add::editor() { return keptEditor(m_editor); }
 
-int TF_Xsth_Add::runEditor(const HandOff& h)
-{
-    TF_Xsth_Sele* e = editor();
-    e->handOff = h;
-    return runModal(*e);
-}
+LineEditor* TF_Xsth_Add::lineEditor() { return editor(); }
 
 bool TF_Xsth_Add::quickAdd(const QString& goods)
 {

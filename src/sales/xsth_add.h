@@ -19,7 +19,7 @@ public:
     TF_Xsth_Sele* editor();
 
 protected:
-    int runEditor(const HandOff& h) override;
+    LineEditor* lineEditor() override;
     bool quickAdd(const QString& goods) override;
     void openBasket() override;
     int copyToPending(const QString& djh) override;

@@ -41,6 +41,11 @@ const QList<GridColumn> kBatchColumns = {
     {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "灭菌批号", K::Text, 80},   {"g_lsj", "g_lsj", K::Hidden},
 };
 
+// Return lines and basket rows: figures without discount and total, and the retail price.
+const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_xsthsp"), .linePrefix = QStringLiteral("th"),
+                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Tax | LineFigure::Batch | LineFigure::Unit,
+                               .extra = {{QStringLiteral("th_lsj"), QStringLiteral("ts_lsj")}}};
+
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
@@ -70,13 +75,12 @@ DataGrid* grid(QWidget* parent, const char* name, QSqlQueryModel* model, const Q
 
 }  // namespace
 
-TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : HandOffDialog(parent)
+TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Xsth_Sele"));
     setWindowTitle(QStringLiteral("商品信息(销售退货)"));
     resize(780, 600);
     setEnterMovesFocus(true);
-    runModal = [](QDialog& d) { return d.exec(); };
 
     auto* body = new QVBoxLayout;
     auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
@@ -251,29 +255,20 @@ void TF_Xsth_Sele::FormActivate()
 
 void TF_Xsth_Sele::loadRow()
 {
-    const bool basket = handOff.modeFlag == LineTarget::BasketRow;
-    const QString p = basket ? QStringLiteral("ts") : QStringLiteral("th");
-    QSqlQuery& q = openSelect(QStringLiteral("select %1_dj,%1_sl,%1_tax,%1_taxdj,%1_lsj,t_ph,t_mjph,t_yxq,t_scrq,dw_name from %2 where id=?")
-                                  .arg(p, basket ? QStringLiteral("jxc_tempspxf2") : QStringLiteral("jxc_xsthsp")),
-                              {handOff.rowId});
-    if (!q.next()) {
-        q.finish();
+    const LineRow row = readEditedRow(kLineColumns);
+    if (!row.found)
         return;
-    }
-    auto n = [&](int i) { return q.value(i).isNull() ? 0.0 : q.value(i).toDouble(); };
-    m_v.price = n(0);
-    m_v.quantity = n(1);
-    m_v.tax = n(2);
-    m_v.taxPrice = n(3);
-    m_v.retail = n(4);
-    m_v.ph = sqlText(q.value(5));
-    m_v.mjph = sqlText(q.value(6));
-    m_v.yxq = sqlText(q.value(7));
-    m_v.scrq = sqlText(q.value(8));
-    m_v.unit = sqlText(q.value(9));
-    q.finish();
-    const int unit = comDw->findText(m_v.unit);
-    comDw->setCurrentIndex(unit >= 0 ? unit : 0);
+    m_v.price = row.price;
+    m_v.quantity = row.quantity;
+    m_v.tax = row.tax;
+    m_v.taxPrice = row.taxPrice;
+    m_v.retail = row.extra.value(0).toDouble();
+    m_v.ph = row.ph;
+    m_v.mjph = row.mjph;
+    m_v.yxq = row.yxq;
+    m_v.scrq = row.scrq;
+    m_v.unit = row.unit;
+    selectUnit(m_v.unit);
     ldw->setText(m_v.unit);
     showBatchStock(getTkcsl(handOff.curGoodsSn, handOff.ckSn, m_v.ph, m_v.yxq));
 }
@@ -364,18 +359,8 @@ bool TF_Xsth_Sele::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    switch (handOff.modeFlag) {
-    case LineTarget::EntryLine:
-    case LineTarget::PendingLine:
-        writeXsthLine(handOff.rowId, goods, handOff.ckSn, v);
-        break;
-    case LineTarget::NewBasketRow:
-        writeXsthBasketRow(0, goods, handOff.ckSn, v);
-        break;
-    case LineTarget::BasketRow:
-        writeXsthBasketRow(handOff.rowId, goods, handOff.ckSn, v);
-        break;
-    }
+    writeWhereAsked({.line = [&](qint64 id, const QString&) { writeXsthLine(id, goods, handOff.ckSn, v); },
+                     .basket = [&](qint64 id) { writeXsthBasketRow(id, goods, handOff.ckSn, v); }});
     accept();
     return true;
 }

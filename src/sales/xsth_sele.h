@@ -2,7 +2,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "core/doc/handoffdialog.h"
+#include "core/doc/lineeditor.h"
 #include "sales/xsthrules.h"
 
 class CurrencyEdit;
@@ -19,13 +19,10 @@ class TF_Price;
 // sold under. Beside it the customer's earlier sales of the goods and the customer's quotes. The
 // opener's hand-off says where the line lives (`modeFlag`), the goods, the row, and the return's
 // customer and warehouse.
-class TF_Xsth_Sele : public HandOffDialog {
+class TF_Xsth_Sele : public LineEditor {
     Q_OBJECT
 public:
     explicit TF_Xsth_Sele(QWidget* parent = nullptr);
-
-    // How the price list is shown; tests replace it.
-    std::function<int(QDialog&)> runModal;
 
     void FormActivate() override;
     // A click on a batch row: its batch values, quantity 1, the base unit and its price.
@@ -46,7 +43,6 @@ public:
     QLabel *lgsn, *lgname, *lggg, *ldw, *lsccs, *lcolor, *lkc, *lbz, *lpckc, *lyxq, *lscrq;
     CurrencyEdit *tdj, *tsl, *ttax, *ttaxdj, *tlsj;
     QLineEdit *tph, *tmjph;
-    QComboBox* comDw;
     QPushButton *btnPrice, *btnOK, *btnExit;
     QTabWidget* pages;
     DataGrid *gridLs, *gridBj, *gridPc;

@@ -244,21 +244,9 @@ void TF_Kcdb::FormActivate()
 
 // ---------------------------------------------------------------- entry
 
-QString TF_Kcdb::addGoods(const HandOff& h)
-{
-    TF_Kcdb_Add* p = kept(m_picker);
-    p->open(h.djh, h.ckSn, h.date, h.djFlag == DocTab::Pending);
-    runModal(*p);
-    return p->number;
-}
+QString TF_Kcdb::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Kcdb::editLine(const HandOff& h)
-{
-    const bool pending = h.djFlag == DocTab::Pending;
-    TF_Kcdb_Sele* e = kept(m_editor);
-    e->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, h.rowId, 0, pending ? h.djh : QString());
-    runModal(*e);
-}
+bool TF_Kcdb::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 
 TransferHeader TF_Kcdb::header() const
 {

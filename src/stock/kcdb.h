@@ -45,7 +45,7 @@ protected:
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     bool entryPrintable() override;
     QString addGoods(const HandOff& h) override;
-    void editLine(const HandOff& h) override;
+    bool editLine(const HandOff& h) override;
     bool advancedQuery() override;
     void clearQueryCriteria() override { criteria = {}; }
 

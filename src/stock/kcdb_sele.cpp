@@ -32,6 +32,12 @@ const QList<GridColumn> kBatchColumns = {
     {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "灭菌批号", K::Text, 80},
 };
 
+// Transfer lines and basket rows: quantity, cost price, batch and unit, and the sale price the
+// basket keeps in ts_dzl.
+const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_dbsp"), .linePrefix = QStringLiteral("db"),
+                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Batch | LineFigure::Unit,
+                               .extra = {{QStringLiteral("db_sj"), QStringLiteral("ts_dzl")}}};
+
 QLineEdit* readOnly(QWidget* parent, const char* name)
 {
     QLineEdit* e = makeEdit(parent, name, 32);
@@ -41,7 +47,7 @@ QLineEdit* readOnly(QWidget* parent, const char* name)
 
 }  // namespace
 
-TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : KeyedDialog(parent)
+TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Kcdb_Sele"));
     setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
@@ -126,17 +132,12 @@ void TF_Kcdb_Sele::setBatch(const QString& ph, const QString& mjph, const QStrin
     tscrq->setText(scrq);
     gkc1->setText(formatSl(stock));
     gkc1->setProperty("stock", stock);
-    lblKc->setText(formatSl(stock));
+    lblKc->setText(formatSl(0));
 }
 
-void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ckSn, qint64 rowId, double stock,
-                        const QString& pendingNumber)
+void TF_Kcdb_Sele::FormActivate()
 {
-    m_target = target;
-    m_gSn = gSn;
-    m_ckSn = ckSn;
-    m_rowId = rowId;
-    m_pending = pendingNumber;
+    const QString gSn = handOff.curGoodsSn, ckSn = handOff.ckSn;
     setDwCombo(comDw, gSn);
     const bool units = isTrue(csFzdw);
     comDw->setVisible(units);
@@ -157,7 +158,7 @@ void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ck
         sj = g.value(8).toDouble();
     }
     g.finish();
-    lblKc->setText(formatSl(stock));
+    lblKc->setText(formatSl(0));
     tgpjjj->setValue(pjjj);
     tgsj->setValue(sj);
     tsl->setValue(1);
@@ -166,7 +167,7 @@ void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ck
               {gSn, ckSn});
     applyGridColumns(batchGrid, &Q_Tkc, kBatchColumns);
 
-    if (target == LineTarget::NewBasketRow) {
+    if (newRow()) {
         comDw->setCurrentIndex(0);
         const QVariant cost = getSqlVariant(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn});
         if (cost.isValid())
@@ -179,24 +180,13 @@ void TF_Kcdb_Sele::open(LineTarget target, const QString& gSn, const QString& ck
             tsl->setValue(0);
         }
     } else {
-        const bool basket = target == LineTarget::BasketRow;
-        const QString sql = basket ? QStringLiteral("select ts_sl, ts_dj, ts_dzl, t_ph, t_mjph, t_yxq, t_scrq, dw_name from jxc_tempspxf2 "
-                                                    "where id=?")
-                                   : QStringLiteral("select db_sl, db_dj, db_sj, t_ph, t_mjph, t_yxq, t_scrq, dw_name from jxc_dbsp "
-                                                    "where id=?");
-        QSqlQuery& q = openSelect(sql, {rowId});
-        if (q.next()) {
-            tsl->setValue(q.value(0).toDouble());
-            tgpjjj->setValue(q.value(1).toDouble());
-            tgsj->setValue(q.value(2).toDouble());
-            const QString ph = q.value(3).toString(), mjph = q.value(4).toString(), yxq = q.value(5).toString(),
-                          scrq = q.value(6).toString(), dw = q.value(7).toString();
-            q.finish();
-            const int unit = comDw->findText(dw);
-            comDw->setCurrentIndex(unit >= 0 ? unit : 0);
-            setBatch(ph, mjph, yxq, scrq, getTkcsl(gSn, ckSn, ph, yxq));
-        } else {
-            q.finish();
+        const LineRow row = readEditedRow(kLineColumns);
+        if (row.found) {
+            tsl->setValue(row.quantity);
+            tgpjjj->setValue(row.price);
+            tgsj->setValue(row.extra.value(0).toDouble());
+            selectUnit(row.unit);
+            setBatch(row.ph, row.mjph, row.yxq, row.scrq, getTkcsl(gSn, ckSn, row.ph, row.yxq));
         }
     }
     const bool salePrice = csDbdj != QLatin1String("0");
@@ -226,24 +216,20 @@ void TF_Kcdb_Sele::chooseBatch(int row)
 
 void TF_Kcdb_Sele::unitChanged()
 {
-    QSqlQuery& q = comDw->currentIndex() <= 0
-                       ? openSelect(QStringLiteral("select g_pjjj, g_sj from jxc_goods where g_sn=?"), {m_gSn})
-                       : openSelect(QStringLiteral("select g_pjjj, g_sj from jxc_goodsdw where g_sn=? and dw_name=?"),
-                                    {m_gSn, comDw->currentText()});
-    if (q.next()) {
-        tgpjjj->setValue(q.value(0).toDouble());
-        tgsj->setValue(q.value(1).toDouble());
+    const QVariantList prices = unitValues(QStringLiteral("g_pjjj, g_sj"), comDw->currentIndex());
+    if (!prices.isEmpty()) {
+        tgpjjj->setValue(prices.value(0).toDouble());
+        tgsj->setValue(prices.value(1).toDouble());
     }
-    q.finish();
 }
 
 TransferLine TF_Kcdb_Sele::line() const
 {
     TransferLine l;
-    l.gSn = m_gSn;
+    l.gSn = handOff.curGoodsSn;
     l.sl = tsl->value();
     l.dwName = comDw->currentText().isEmpty() ? lblDw->text() : comDw->currentText();
-    l.factor = isTrue(csFzdw) ? getZhxs(m_gSn, l.dwName) : 1;
+    l.factor = unitFactor(l.dwName);
     if (!(l.factor > 0))
         l.factor = 1;
     l.dj = tgpjjj->value();
@@ -255,26 +241,23 @@ TransferLine TF_Kcdb_Sele::line() const
     return l;
 }
 
-void TF_Kcdb_Sele::btnOkClick()
+bool TF_Kcdb_Sele::btnOkClick()
 {
     const TransferLine l = line();
     const LineCheck check = transferLineCheck(l.sl, l.factor, gkc1->property("stock").toDouble());
     if (!check.refusal.isEmpty()) {
         Prompt::info(check.refusal, Prompt::kSystemTitle, this);
-        return;
+        return false;
     }
     if (!check.question.isEmpty() && !ask(check.question))
-        return;
+        return false;
     try {
-        switch (m_target) {
-        case LineTarget::NewBasketRow: addTransferBasketRow(l); break;
-        case LineTarget::BasketRow: updateTransferBasketRow(m_rowId, l); break;
-        case LineTarget::EntryLine: updateTransferLine(m_rowId, l); break;
-        case LineTarget::PendingLine: updateTransferLine(m_rowId, l, m_pending); break;
-        }
+        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { updateTransferLine(id, l, pending); },
+                         .basket = [&](qint64 id) { id ? updateTransferBasketRow(id, l) : addTransferBasketRow(l); }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return;
+        return false;
     }
     accept();
+    return true;
 }

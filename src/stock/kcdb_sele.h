@@ -1,8 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/doc/dockind.h"
-#include "platform/dialogkit.h"
+#include "core/doc/lineeditor.h"
 #include "stock/kcdbrules.h"
 
 class CurrencyEdit;
@@ -14,21 +13,19 @@ class QPushButton;
 
 // "商品信息(库存调拨)": one transfer line with its batch of the source warehouse, unit, prices and
 // quantity, checked against the batch's stock and written where the opener says.
-class TF_Kcdb_Sele : public KeyedDialog {
+class TF_Kcdb_Sele : public LineEditor {
     Q_OBJECT
 public:
     explicit TF_Kcdb_Sele(QWidget* parent = nullptr);
 
-    // Fills the editor: `target` says where it writes, `rowId` the line or basket row changed,
-    // `ckSn` the source warehouse, `stock` the goods' stock there as the picker listed it.
-    void open(LineTarget target, const QString& gSn, const QString& ckSn, qint64 rowId = 0, double stock = 0,
-              const QString& pendingNumber = {});
+    // Fills the editor for the line the hand-off names, `ckSn` being the source warehouse.
+    void FormActivate() override;
     // A click in the batch list takes that batch with quantity 1 and the first unit.
     void chooseBatch(int row);
     // A change of unit reloads the prices of that unit.
     void unitChanged();
-    // "确定(F5)": checks, asks when negative stock is allowed, writes and closes.
-    void btnOkClick();
+    // "确定(F5)": checks, asks when negative stock is allowed, writes and closes; true when written.
+    bool btnOkClick();
     // The line as the editor shows it.
     TransferLine line() const;
 
@@ -37,7 +34,6 @@ public:
 
     QLabel *lblSn, *lblName, *lblGg, *lblDw, *lblSccs, *lblColor, *lblBz, *lblKc;
     CurrencyEdit *tgpjjj, *tgsj, *tsl;
-    QComboBox* comDw;
     QLabel* lblUnit;
     QLineEdit *tph, *tmjph, *tyxq, *tscrq, *gkc1;
     DataGrid* batchGrid;
@@ -48,7 +44,4 @@ private:
     void setBatch(const QString& ph, const QString& mjph, const QString& yxq, const QString& scrq, double stock);
     // The batch of a row of the batch list, as setBatch takes it.
     void showBatchOfRow(int row);
-    LineTarget m_target = LineTarget::NewBasketRow;
-    QString m_gSn, m_ckSn, m_pending;
-    qint64 m_rowId = 0;
 };

@@ -268,13 +268,7 @@ TF_Kcpd_Import* TF_Kcpd::importer() { return kept(m_import); }
 
 QString TF_Kcpd::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
-void TF_Kcpd::editLine(const HandOff& h)
-{
-    const bool pending = h.djFlag == DocTab::Pending;
-    TF_Kcpd_Sele* e = kept(m_editor);
-    e->open(pending ? LineTarget::PendingLine : LineTarget::EntryLine, h.curGoodsSn, h.ckSn, {}, {}, h.rowId, pending ? h.djh : QString());
-    runModal(*e);
-}
+bool TF_Kcpd::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 
 void TF_Kcpd::btnImportClick()
 {

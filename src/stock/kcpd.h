@@ -52,7 +52,7 @@ protected:
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
     ApproveAllOutcome approveAll(const QStringList& numbers) override;
     QString addGoods(const HandOff& h) override;
-    void editLine(const HandOff& h) override;
+    bool editLine(const HandOff& h) override;
 
 private:
     TF_Kcpd_Add* m_picker = nullptr;

@@ -95,21 +95,14 @@ void TF_Kcpd_Add::openBasket()
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 
-TF_Kcpd_Sele* TF_Kcpd_Add::editor()
-{
-    if (!m_editor)
-        m_editor = new TF_Kcpd_Sele(this);
-    return m_editor;
-}
+TF_Kcpd_Sele* TF_Kcpd_Add::editor() { return keptEditor(m_editor); }
 
-int TF_Kcpd_Add::runEditor(const HandOff& h)
+LineEditor* TF_Kcpd_Add::lineEditor() { return editor(); }
+
+void TF_Kcpd_Add::describeNewLine(HandOff& h) const
 {
-    TF_Kcpd_Sele* e = editor();
-    if (h.modeFlag == LineTarget::NewBasketRow)
-        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, currentText(goodsColumn("t_ph")), currentText(goodsColumn("t_yxq")));
-    else
-        e->open(h.modeFlag, h.curGoodsSn, h.ckSn, {}, {}, h.rowId);
-    return runModal(*e);
+    h.ph = currentText(goodsColumn("t_ph"));
+    h.yxq = currentText(goodsColumn("t_yxq"));
 }
 
 QString TF_Kcpd_Add::pickRefusal(const QString& goods) { return stocktakeDuplicateRefusal(goods, currentText(goodsColumn("t_ph"))); }

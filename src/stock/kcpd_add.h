@@ -17,7 +17,9 @@ public:
     TF_Kcpd_Sele* editor();
 
 protected:
-    int runEditor(const HandOff& h) override;
+    LineEditor* lineEditor() override;
+    // A new row counts the batch of the listed row.
+    void describeNewLine(HandOff& h) const override;
     // The batch is refused when the basket holds it already.
     QString pickRefusal(const QString& goods) override;
     // The batch counted as it stands.

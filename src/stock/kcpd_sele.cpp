@@ -18,6 +18,10 @@
 
 namespace {
 
+// Sheet lines and the stocktake's own basket: the counted quantity and the batch.
+const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_kcpdsp"), .linePrefix = QStringLiteral("pd"),
+                               .basketTable = QStringLiteral("jxc_tempspxf"), .figures = LineFigure::Quantity | LineFigure::Batch};
+
 QLineEdit* readOnly(QWidget* parent, const char* name)
 {
     QLineEdit* e = makeEdit(parent, name, 64);
@@ -28,7 +32,7 @@ QLineEdit* readOnly(QWidget* parent, const char* name)
 
 }  // namespace
 
-TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : KeyedDialog(parent)
+TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Kcpd_Sele"));
     setWindowTitle(QStringLiteral("盘点商品设置"));
@@ -70,14 +74,9 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : KeyedDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 }
 
-void TF_Kcpd_Sele::open(LineTarget target, const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq,
-                        qint64 rowId, const QString& pendingNumber)
+void TF_Kcpd_Sele::FormActivate()
 {
-    m_target = target;
-    m_gSn = gSn;
-    m_ckSn = ckSn;
-    m_rowId = rowId;
-    m_pending = pendingNumber;
+    const QString gSn = handOff.curGoodsSn, ckSn = handOff.ckSn;
     QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=?"),
                               {gSn});
     const bool found = g.next();
@@ -90,22 +89,18 @@ void TF_Kcpd_Sele::open(LineTarget target, const QString& gSn, const QString& ck
     CountedBatch batch;
     batch.gSn = gSn;
     double counted = 0;
-    if (target == LineTarget::NewBasketRow) {
-        findStocktakeBatch(gSn, ckSn, ph, yxq, &batch);
+    if (newRow()) {
+        findStocktakeBatch(gSn, ckSn, handOff.ph, handOff.yxq, &batch);
         counted = batch.book;
     } else {
-        const QString sql = target == LineTarget::BasketRow
-                                ? QStringLiteral("select ts_sl, t_ph, t_yxq, t_scrq, t_mjph from jxc_tempspxf where id=?")
-                                : QStringLiteral("select pd_sl, t_ph, t_yxq, t_scrq, t_mjph from jxc_kcpdsp where id=?");
-        QSqlQuery& q = openSelect(sql, {rowId});
-        if (q.next()) {
-            counted = q.value(0).toDouble();
-            batch.ph = sqlText(q.value(1));
-            batch.yxq = sqlText(q.value(2));
-            batch.scrq = sqlText(q.value(3));
-            batch.mjph = sqlText(q.value(4));
+        const LineRow row = readEditedRow(kLineColumns);
+        if (row.found) {
+            counted = row.quantity;
+            batch.ph = row.ph;
+            batch.yxq = row.yxq;
+            batch.scrq = row.scrq;
+            batch.mjph = row.mjph;
         }
-        q.finish();
         batch.book = getTkcsl(gSn, ckSn, batch.ph, batch.yxq);
     }
     m_book = batch.book;
@@ -130,20 +125,14 @@ bool TF_Kcpd_Sele::btnOkClick()
         return false;
     }
     try {
-        switch (m_target) {
-        case LineTarget::NewBasketRow:
-            addStocktakeBasketRow({m_gSn, tph->text(), tyxq->text(), m_scrq, tmjph->text(), m_book, n}, m_ckSn);
-            break;
-        case LineTarget::BasketRow:
-            updateStocktakeBasketRow(m_rowId, n);
-            break;
-        case LineTarget::EntryLine:
-            updateStocktakeLine(m_rowId, n);
-            break;
-        case LineTarget::PendingLine:
-            updateStocktakeLine(m_rowId, n, m_pending);
-            break;
-        }
+        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { updateStocktakeLine(id, n, pending); },
+                         .basket = [&](qint64 id) {
+                             if (id)
+                                 updateStocktakeBasketRow(id, n);
+                             else
+                                 addStocktakeBasketRow({handOff.curGoodsSn, tph->text(), tyxq->text(), m_scrq, tmjph->text(), m_book, n},
+                                                       handOff.ckSn);
+                         }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "core/doc/approval.h"
+#include "core/doc/basketpicker.h"
+#include "core/doc/lineeditor.h"
+#include "core/formats.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
@@ -127,6 +130,9 @@ struct KindRow {
     // Where its approved documents are queried (none: no query yet), and that query's views.
     std::function<OpenQuery()> query;
     QStringList queryViews;
+    // The caption of its goods picker, and the column of its lines' quantity.
+    const char* pickerCaption;
+    const char* quantityColumn;
 };
 
 void PrintTo(const KindRow& row, std::ostream* os) { *os << row.name; }
@@ -145,7 +151,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(cgjhKind(), shown);
              return saveCgjh(shown, h, false);
          },
-         updatePendingAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true, purchaseQuery, kThreeViews},
+         updatePendingAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true, purchaseQuery, kThreeViews, "增加商品(采购进货)", "jh_sl"},
         {"CT", cgthKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_thsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"th_sl", sl}, {"th_zsl", sl}, {"th_dj", 5},
@@ -157,7 +163,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(cgthKind(), shown);
              return saveCgth(shown, h, false);
          },
-         updateCgthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgth); }, true, true, purchaseQuery, kThreeViews},
+         updateCgthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgth); }, true, true, purchaseQuery, kThreeViews, "增加商品(采购退货)", "th_sl"},
         {"XS", spxsKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_lsxssp"),
@@ -170,7 +176,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(spxsKind(), shown);
              return saveSpxs(shown, h, false);
          },
-         updateSaleAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }, false, true},
+         updateSaleAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }, false, true, {}, {}, "增加商品(商品销售)", "ls_sl"},
         {"XT", xsthKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_xsthsp"),
@@ -183,7 +189,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(xsthKind(), shown);
              return saveXsth(shown, h, false);
          },
-         updateXsthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, false, true},
+         updateXsthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, false, true, {}, {}, "增加商品(销售退货)", "th_sl"},
         {"DB", transferKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_dbsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"db_sl", sl}, {"db_zsl", sl}, {"db_dj", 4},
@@ -198,7 +204,7 @@ const std::vector<KindRow>& kindRows()
              return saveTransfer(shown, h);
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, true, true, queryTabOf<TF_Kcdb>,
-         {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}},
+         {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(库存调拨)", "db_sl"},
         {"PD", stocktakeKind,
          [](const QString& n, const QString& g, double sl) {
              // Counted `sl` against a book of 100: every line is a difference that posts.
@@ -213,7 +219,7 @@ const std::vector<KindRow>& kindRows()
              return saveStocktake(shown, h);
          },
          recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true, queryTabOf<TF_Kcpd>,
-         {QStringLiteral("单据表"), QStringLiteral("明细表")}},
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "盘点商品添加", "pd_sl"},
     };
     return rows;
 }
@@ -403,6 +409,53 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
     EXPECT_EQ(prompt->texts(), QStringList());
     EXPECT_EQ(headers(k), saved);
     EXPECT_FALSE(status(k, entry).isValid());
+}
+
+// The window's "商品添加(F2)" opens the kind's picker on the kit's base, and its modify opens the
+// kind's line editor through its one way in, which writes the changed quantity into the line.
+TEST_P(ConformanceTest, PickerAndLineEditorOpenThroughTheKit)
+{
+    const KindRow& row = GetParam();
+    const DocKind& k = row.kind();
+    std::unique_ptr<DocWindow> w = row.window();
+    QStringList opened;
+    w->runModal = [&](QDialog& d) {
+        if (auto* picker = qobject_cast<BasketPicker*>(&d))
+            opened << QStringLiteral("picker ") + picker->windowTitle();
+        else if (auto* editor = qobject_cast<LineEditor*>(&d)) {
+            opened << QStringLiteral("editor ") + editor->handOff.curGoodsSn;
+            auto* quantity = editor->findChild<CurrencyEdit*>(QStringLiteral("tsl"));
+            auto* ok = editor->findChild<QPushButton*>(QStringLiteral("btnOK"));
+            if (!ok)
+                ok = editor->findChild<QPushButton*>(QStringLiteral("btnOk"));
+            if (!quantity || !ok)
+                return int(QDialog::Rejected);
+            // Typed as the operator does: the kinds follow the edit or its end.
+            quantity->setValue(3);
+            Q_EMIT quantity->textEdited(quantity->text());
+            Q_EMIT quantity->editingFinished();
+            ok->click();
+        }
+        return int(QDialog::Rejected);
+    };
+    w->FormActivate();
+    curGhsSn = curKhSn = kMain;
+    if (w->tpartner)
+        w->tpartner->setText(QStringLiteral("主供货商"));
+    w->btnAddClick();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("picker ") + QString::fromUtf8(row.pickerCaption)}) << qPrintable(prompt->texts().join('|'));
+
+    const QString today = dateText(QDate::currentDate());
+    const QString entry = docAddLines(k, w->number(), today, [&](const QString& n) { row.line(n, QStringLiteral("10000001"), 1); });
+    w->openGridViewData(entry);
+    ASSERT_EQ(w->lineCount(), 1);
+    opened.clear();
+    w->btnModiClick();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("editor 10000001")});
+    EXPECT_EQ(getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(QLatin1String(row.quantityColumn), k.lines, k.lineColumn()), {entry})
+                  .toDouble(),
+              3)
+        << qPrintable(prompt->texts().join('|'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConformanceTest, ::testing::ValuesIn(kindRows()),

@@ -280,7 +280,7 @@ TEST_F(SpxsWindowTest, PickerListsByClassAndSortsByTheClickedColumn)
     for (QTreeWidgetItemIterator it(picker.treeClass); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("1001"))
             picker.treeClass->setCurrentItem(*it);
-    picker.buildList();
+    picker.buildLists();
     EXPECT_EQ(listed(picker.gridGoods2), QStringList{QStringLiteral("10000002")});
     shot(picker, QStringLiteral("picker"));
     EXPECT_EQ(picker.currentGoods(), QStringLiteral("10000002")) << "the shown list is the one picked from";

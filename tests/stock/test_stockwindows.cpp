@@ -65,7 +65,7 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     w.runModal = [&](QDialog& d) {
         ++modal;
         if (auto* picker = qobject_cast<TF_Kcdb_Add*>(&d)) {
-            picker->goodsGrid->view()->setCurrentIndex(picker->Q_Goods.index(0, 0));
+            picker->gridGoods->view()->setCurrentIndex(picker->P_Goods.index(0, 0));
             picker->runModal = [](QDialog& e) {
                 auto* editor = qobject_cast<TF_Kcdb_Sele*>(&e);
                 editor->tsl->setValue(50);  // more than the batch holds
@@ -74,9 +74,9 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
                 editor->btnOkClick();
                 return int(QDialog::Accepted);
             };
-            picker->addCurrent();
-            picker->addCurrent();  // the same goods again
-            picker->btnOkClick();
+            picker->addCurrentGoods();
+            picker->addCurrentGoods();  // the same goods again
+            picker->btnOKClick();
         }
         return int(QDialog::Accepted);
     };
@@ -171,15 +171,15 @@ QString savePending(TF_Kcdb& w, double sl, const QString& note = {})
     const QString number = w.number();
     w.runModal = [sl](QDialog& d) {
         if (auto* picker = qobject_cast<TF_Kcdb_Add*>(&d)) {
-            picker->goodsGrid->view()->setCurrentIndex(picker->Q_Goods.index(0, 0));
+            picker->gridGoods->view()->setCurrentIndex(picker->P_Goods.index(0, 0));
             picker->runModal = [sl](QDialog& e) {
                 auto* editor = qobject_cast<TF_Kcdb_Sele*>(&e);
                 editor->tsl->setValue(sl);
                 editor->btnOkClick();
                 return int(QDialog::Accepted);
             };
-            picker->addCurrent();
-            picker->btnOkClick();
+            picker->addCurrentGoods();
+            picker->btnOKClick();
         }
         return int(QDialog::Accepted);
     };

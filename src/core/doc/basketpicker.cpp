@@ -1,5 +1,7 @@
 #include "core/doc/basketpicker.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +43,8 @@ void BasketPicker::sortBy(int column)
     const QString field = m_sortFields.at(column);
     m_sortDesc = m_sortField == field ? !m_sortDesc : false;
     m_sortField = field;
+    if (m_showSortOrder)
+        shownGoodsGrid()->view()->horizontalHeader()->setSortIndicator(column, m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
     buildLists();
 }
 
@@ -49,11 +53,11 @@ int BasketPicker::basketCount() const
     return getSqlValue(QStringLiteral("select count(*) from %1 where a_name=?").arg(m_basketTable), {adminName}).toInt();
 }
 
-bool BasketPicker::canPick(const QString& goods)
+bool BasketPicker::canPick(const QString& goods, const std::function<QString(const QString&)>& refusalOf)
 {
     if (goods.isEmpty())
         return false;
-    const QString refusal = pickRefusal(goods);
+    const QString refusal = refusalOf(goods);
     if (!refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;
@@ -64,13 +68,17 @@ bool BasketPicker::canPick(const QString& goods)
 bool BasketPicker::addCurrentGoods()
 {
     const QString goods = currentGoods();
-    if (!canPick(goods))
+    if (!canPick(goods, [this](const QString& g) {
+            const QString refusal = pickRefusal(g);
+            return refusal.isEmpty() ? editorRefusal(g) : refusal;
+        }))
         return false;
     HandOff h = handOff;
     h.curGoodsSn = goods;
     h.modeFlag = LineTarget::NewBasketRow;
     h.rowId = 0;
-    const bool added = runEditor(h) == QDialog::Accepted;
+    describeNewLine(h);
+    const bool added = lineEditor()->edit(h);
     openBasket();
     return added;
 }
@@ -80,7 +88,7 @@ bool BasketPicker::goodsDoubleClick()
     if (!isTrue(csTmzdsc))
         return addCurrentGoods();
     const QString goods = currentGoods();
-    if (!canPick(goods) || !quickAdd(goods))
+    if (!canPick(goods, [this](const QString& g) { return pickRefusal(g); }) || !quickAdd(goods))
         return false;
     openBasket();
     return true;
@@ -95,7 +103,7 @@ void BasketPicker::editBasketRow()
     h.curGoodsSn = sqlText(Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketGoodsColumn), Qt::EditRole));
     h.modeFlag = LineTarget::BasketRow;
     h.rowId = Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketIdColumn), Qt::EditRole).toLongLong();
-    runEditor(h);
+    lineEditor()->edit(h);
     openBasket();
 }
 
@@ -119,12 +127,18 @@ void BasketPicker::deleteAllBasket()
 
 bool BasketPicker::btnOKClick()
 {
-    if (handOff.djFlag == DocTab::Pending)
-        copiedLines = copyToPending(handOff.djh);
-    else if (basketCount() > 0)
-        handOff.djh = copyToEntry(handOff.djh, handOff.date, &copiedLines);
-    else
-        copiedLines = 0;
+    try {
+        if (handOff.djFlag == DocTab::Pending)
+            copiedLines = copyToPending(handOff.djh);
+        else if (basketCount() > 0)
+            handOff.djh = copyToEntry(handOff.djh, handOff.date, &copiedLines);
+        else
+            copiedLines = 0;
+    } catch (const DbError& e) {
+        // Nothing was copied; the basket stays for another try.
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
     openBasket();
     accept();
     return true;
@@ -134,7 +148,7 @@ void BasketPicker::reject()
 {
     try {
         if (basketCount() > 0) {
-            switch (Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this)) {
+            switch (Prompt::yesNoCancel(m_unsavedQuestion, Prompt::kInfoTitle, this)) {
             case Prompt::Answer::Yes:
                 btnOKClick();
                 return;
@@ -155,11 +169,13 @@ void BasketPicker::reject()
 void BasketPicker::startPicking()
 {
     {
-        const QSignalBlocker b1(tkey), b2(pages);
+        const QSignalBlocker b1(tkey), b2(pages), b3(treeClass);
         tkey->clear();
         fillGoodsClassTree(treeClass, false, true);
         pages->setCurrentIndex(0);
     }
+    if (m_marksClass)
+        showChosenClass(treeClass->currentItem(), nullptr);
     clearTempSpxf();
     copiedLines = 0;
     buildLists();
@@ -177,9 +193,9 @@ QHBoxLayout* BasketPicker::makeSearchRow(const QString& caption)
     return row;
 }
 
-QTabWidget* BasketPicker::makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns)
+QTabWidget* BasketPicker::makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns, GoodsLists lists)
 {
-    auto makeGrid = [this](QWidget* parent, const char* name, QSqlQueryModel* model, const QList<GridColumn>& cols) {
+    auto makeGrid = [this](QWidget* parent, const char* name, QAbstractItemModel* model, const QList<GridColumn>& cols) {
         auto* g = new DataGrid(parent);
         g->setObjectName(QLatin1String(name));
         g->setModel(model);
@@ -192,21 +208,45 @@ QTabWidget* BasketPicker::makeGoodsPages(const QList<GridColumn>& columns, const
         connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { guarded([this, c] { sortBy(c); }); });
         return g;
     };
+    const bool paged = lists == GoodsLists::Paged;
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
-    gridGoods = makeGrid(pages, "gridGoods", &Q_Goods, columns);
+    gridGoods = makeGrid(pages, "gridGoods", paged ? static_cast<QAbstractItemModel*>(&P_Goods) : &Q_Goods, columns);
     pages->addTab(gridGoods, QStringLiteral("商品清单"));
     auto* split = new QSplitter(pages);
     treeClass = new QTreeWidget(split);
     treeClass->setObjectName(QStringLiteral("treeClass"));
     treeClass->setHeaderHidden(true);
-    gridGoods2 = makeGrid(split, "gridGoods2", &Q_Goods2, classColumns);
+    gridGoods2 = makeGrid(split, "gridGoods2", paged ? static_cast<QAbstractItemModel*>(&P_Goods2) : &Q_Goods2, classColumns);
+    if (paged)
+        for (DataGrid* g : {gridGoods, gridGoods2})
+            g->view()->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
     split->setStretchFactor(1, 1);
     split->setSizes({180, 760});
     pages->addTab(split, QStringLiteral("商品列表"));
     connect(pages, &QTabWidget::currentChanged, this, [this] { guarded([this] { buildLists(); }); });
-    connect(treeClass, &QTreeWidget::itemClicked, this, [this] { guarded([this] { buildLists(); }); });
+    // A class chosen by click or by key lists its goods.
+    connect(treeClass, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        if (m_marksClass)
+            showChosenClass(now, before);
+        if (shownByClass())
+            guarded([this] { buildLists(); });
+    });
     return pages;
+}
+
+void BasketPicker::markChosenClass() { m_marksClass = true; }
+
+void BasketPicker::showChosenClass(QTreeWidgetItem* now, QTreeWidgetItem* before)
+{
+    for (auto [item, chosen] : {std::pair{before, false}, std::pair{now, true}}) {
+        if (!item)
+            continue;
+        QFont f = item->font(0);
+        f.setBold(chosen);
+        item->setFont(0, f);
+        item->setForeground(0, chosen ? QBrush(Qt::red) : QBrush());
+    }
 }
 
 DataGrid* BasketPicker::makeBasketGrid(const QList<GridColumn>& columns)
@@ -246,7 +286,8 @@ void BasketPicker::layOutBasketButtons(QLayout* body)
 
 void BasketPicker::connectBasketButtons()
 {
-    bindKey(Qt::Key_F8, btnAdd);
+    if (m_addKey)
+        bindKey(Qt::Key_F8, btnAdd);
     bindKey(Qt::Key_F9, btnModi);
     bindKey(Qt::Key_Delete, btnDel);
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });
@@ -263,18 +304,23 @@ QString BasketPicker::selectedClass() const
     return cls.isNull() ? QStringLiteral("") : cls;
 }
 
+bool BasketPicker::shownByClass() const { return pages && pages->currentIndex() == 1; }
+
 QString BasketPicker::shownClass() const
 {
-    if (!pages || pages->currentIndex() != 1)
+    if (!shownByClass())
         return {};
     return selectedClass();
 }
 
+const QAbstractItemModel& BasketPicker::shownGoodsModel() const { return *shownGoodsGrid()->model(); }
+
+DataGrid* BasketPicker::shownGoodsGrid() const { return shownByClass() ? gridGoods2 : gridGoods; }
+
 QVariant BasketPicker::currentCell(int column) const
 {
-    const bool byClass = pages && pages->currentIndex() == 1;
-    const QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
-    const int row = currentRowOf(byClass ? gridGoods2 : gridGoods);
+    const QAbstractItemModel& model = shownGoodsModel();
+    const int row = currentRowOf(shownGoodsGrid());
     return row < 0 ? QVariant() : model.data(model.index(row, column), Qt::EditRole);
 }
 

@@ -3,8 +3,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/db/pagedquerymodel.h"
 #include "core/doc/gridcolumns.h"
 #include "core/doc/handoffdialog.h"
+#include "core/doc/lineeditor.h"
 
 class DataGrid;
 class QHBoxLayout;
@@ -13,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // What the goods pickers of document windows share: goods are chosen from a list of all offered
 // goods ("商品清单") or of one class ("商品列表"), each into the operator's basket
@@ -20,7 +23,7 @@ class QTreeWidget;
 // document named by the opener's hand-off (`djFlag`: the entry or a pending document) while
 // closing with a basket asks whether to keep it; for the entry the lines may go to a free number,
 // handed back in `handOff.djh`. Each kind lists its own goods, lays out its basket and says where
-// the basket goes.
+// the basket goes; the options below are what some kinds ask of the lists and the closing.
 class BasketPicker : public HandOffDialog {
     Q_OBJECT
 public:
@@ -57,17 +60,26 @@ public:
     QTreeWidget* treeClass = nullptr;
     DataGrid *gridGoods = nullptr, *gridGoods2 = nullptr, *gridBasket = nullptr;
     QSqlQueryModel Q_Goods, Q_Goods2, Q_Tempspxf;
+    // The goods lists of a kind that pages them (`GoodsLists::Paged`).
+    PagedQueryModel P_Goods, P_Goods2;
 
 public Q_SLOTS:
     void reject() override;
 
 protected:
+    // How the goods lists read: all rows at once, or a page at a time for kinds that list every
+    // goods of a warehouse.
+    enum class GoodsLists { Whole, Paged };
+
     // The search row: `caption`, the search box `tkey` and "加入所选商品" `btnAdd`.
     QHBoxLayout* makeSearchRow(const QString& caption);
     // The two goods pages over Q_Goods and Q_Goods2, the class tree beside the second; a tab
     // change, a class click or a header click rebuilds the lists, a double click calls
     // `goodsDoubleClick`.
-    QTabWidget* makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns);
+    QTabWidget* makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns,
+                               GoodsLists lists = GoodsLists::Whole);
+    // The class chosen in the tree stands out in bold red.
+    void markChosenClass();
     // The basket grid over Q_Tempspxf, a double click edits its row.
     DataGrid* makeBasketGrid(const QList<GridColumn>& columns);
     // The basket's context menu: change, delete, delete all.
@@ -75,8 +87,8 @@ protected:
     // Under `body` the row "修改(F9)" "删除(Del)" … "确定(F5)" "取消(Esc)", wired by
     // `connectBasketButtons`.
     void layOutBasketButtons(QLayout* body);
-    // F8, F9 and Del on their buttons, the buttons' clicks, and typing in the search rebuilding the
-    // lists; for a picker that lays out its buttons itself.
+    // F8 (with `m_addKey`), F9 and Del on their buttons, the buttons' clicks, and typing in the
+    // search rebuilding the lists; for a picker that lays out its buttons itself.
     void connectBasketButtons();
 
     // How every picker opens: search emptied, classes refilled, first page, basket emptied, lists
@@ -92,10 +104,23 @@ protected:
     QVariant currentCell(int column) const;
     QString currentText(int column) const;
 
-    // Shows the kind's line editor for the hand-off; its dialog result.
-    virtual int runEditor(const HandOff& h) = 0;
+    // The kind's line editor, made on first use (`keptEditor`).
+    virtual LineEditor* lineEditor() = 0;
+    template <class E>
+    E* keptEditor(E*& slot)
+    {
+        if (!slot) {
+            slot = new E(this);
+            slot->runModal = [this](QDialog& d) { return runModal(d); };
+        }
+        return slot;
+    }
+    // What the editor of a new line needs besides the goods, from the row of the goods list.
+    virtual void describeNewLine(HandOff& h) const {}
     // Why the goods may not be picked (already in the basket or on the document); empty when it may.
     virtual QString pickRefusal(const QString& goods) { return {}; }
+    // Why it may not go through the line editor, besides; empty when it may.
+    virtual QString editorRefusal(const QString& goods) { return {}; }
     // Puts the goods into the basket at once; false when refused (and said so).
     virtual bool quickAdd(const QString& goods) = 0;
     virtual void openBasket() = 0;
@@ -115,8 +140,19 @@ protected:
     QString m_basketTable = QStringLiteral("jxc_tempspxf2");
     QString m_sortField;
     bool m_sortDesc = false;
+    // The header of the sorted list shows the order.
+    bool m_showSortOrder = false;
+    // F8 presses "加入所选商品", its caption saying so.
+    bool m_addKey = true;
+    // Asked when the picker closes with a basket.
+    QString m_unsavedQuestion = QStringLiteral("当前单据还未保存，是否保存？");
 
 private:
     // A goods that is empty or refused (said so) is not picked.
-    bool canPick(const QString& goods);
+    bool canPick(const QString& goods, const std::function<QString(const QString&)>& refusal);
+    bool shownByClass() const;
+    const QAbstractItemModel& shownGoodsModel() const;
+    DataGrid* shownGoodsGrid() const;
+    void showChosenClass(QTreeWidgetItem* now, QTreeWidgetItem* before);
+    bool m_marksClass = false;
 };

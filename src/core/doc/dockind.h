@@ -206,6 +206,7 @@ struct HandOff {
     QString djh;         // the document's number; a picker of the entry hands back where its lines went
     QString date;        // the document's date, yyyy-MM-dd
     qint64 rowId = 0;    // the line or basket row the editor changes
+    QString ph, yxq;     // the batch of a new line, where the picker lists batches
 };
 
 // ---- Pending documents ----

@@ -1,4 +1,5 @@
 #include "core/doc/docwindow.h"
+#include "core/doc/lineeditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -233,6 +234,14 @@ void DocWindow::runForTab(QDialog& dialog, DocTab tab)
     djFlag = tab == DocTab::Pending ? m_kind.pendingTag() : m_kind.entryTag;
     runModal(dialog);
     djFlag = m_kind.entryTag;
+}
+
+bool DocWindow::editOn(LineEditor& editor, const HandOff& h)
+{
+    djFlag = h.djFlag == DocTab::Pending ? m_kind.pendingTag() : m_kind.entryTag;
+    const bool written = editor.edit(h);
+    djFlag = m_kind.entryTag;
+    return written;
 }
 
 bool askStockNotice(const StockNotice& notice, QWidget* parent)

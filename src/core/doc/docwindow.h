@@ -17,6 +17,7 @@
 #include "core/ledger/postcgjh.h"
 
 class DataGrid;
+class LineEditor;
 class CurrencyEdit;
 class QAction;
 class QCheckBox;
@@ -315,8 +316,8 @@ protected:
     virtual TF_ModiDateHeader* newDateDialog() { return nullptr; }
     // The picker for the entry or a pending document; returns where the entry's lines went.
     virtual QString addGoods(const HandOff& h) = 0;
-    // The line editor on the line the hand-off names.
-    virtual void editLine(const HandOff& h) = 0;
+    // The line editor on the line the hand-off names; true when the line was written.
+    virtual bool editLine(const HandOff& h) = 0;
 
     // ---- Telling and asking on the window ----
     void tell(const QString& text);
@@ -341,14 +342,19 @@ protected:
         }
         return slot;
     }
-    // Opens a picker or a line editor on the hand-off; returns where the picker's lines went.
+    // Opens a picker on the hand-off; returns where the entry's lines went.
     template <class D>
-    QString openOn(D* dialog, const HandOff& h)
+    QString openOn(D* picker, const HandOff& h)
     {
-        dialog->handOff = h;
-        runForTab(*dialog, h.djFlag);
-        return dialog->handOff.djh;
+        picker->openFor(h, [this, tab = h.djFlag](QDialog& d) {
+            runForTab(d, tab);
+            return 0;
+        });
+        return picker->handOff.djh;
     }
+    // Opens a line editor on the line the hand-off names, djFlag naming the tab while it is open;
+    // true when the line was written.
+    bool editOn(LineEditor& editor, const HandOff& h);
     // Shows a dialog opened for a tab, djFlag naming that tab while it is open.
     void runForTab(QDialog& dialog, DocTab tab);
 

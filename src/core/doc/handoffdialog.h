@@ -5,7 +5,8 @@
 #include "platform/dialogkit.h"
 
 // A dialog a document window opens with a hand-off (the goods pickers and the line editors): it
-// fills itself from `handOff` each time it is shown, so the opener sets the hand-off and shows it.
+// fills itself from `handOff`, so the opener hands it over with `openFor` (or sets it and shows
+// the dialog, which then fills itself on showing).
 class HandOffDialog : public KeyedDialog {
     Q_OBJECT
 public:
@@ -15,8 +16,15 @@ public:
 
     virtual void FormActivate() = 0;
 
+    // Fills the dialog for the hand-off, then shows it through `show` (which does not fill it
+    // again); the dialog's result.
+    int openFor(const HandOff& h, const std::function<int(QDialog&)>& show);
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Runs a step, telling the operator when the database refuses.
     void guarded(const std::function<void()>& work);
+
+private:
+    bool m_filled = false;
 };

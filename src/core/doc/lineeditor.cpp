@@ -1,0 +1,229 @@
+#include "core/doc/lineeditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+#include "core/ui/combos.h"
+
+LineEditor::LineEditor(QWidget* parent) : HandOffDialog(parent)
+{
+    runModal = [](QDialog& d) { return d.exec(); };
+}
+
+bool LineEditor::edit(const HandOff& h)
+{
+    m_written = false;
+    // A copy: the way of showing may be replaced while it shows this editor.
+    const std::function<int(QDialog&)> show = runModal;
+    openFor(h, show);
+    return m_written;
+}
+
+bool LineEditor::toBasket() const
+{
+    return handOff.modeFlag == LineTarget::NewBasketRow || handOff.modeFlag == LineTarget::BasketRow;
+}
+
+QString LineEditor::pendingNumber() const { return handOff.modeFlag == LineTarget::PendingLine ? handOff.djh : QString(); }
+
+LineRow LineEditor::readEditedRow(const LineColumns& c) const
+{
+    const bool basket = handOff.modeFlag == LineTarget::BasketRow;
+    const QString p = basket ? c.basketPrefix : c.linePrefix;
+    // Document lines and basket rows keep the same figures under their own prefixes.
+    QStringList fields;
+    const auto has = [&](LineFigure f) { return c.figures.testFlag(f); };
+    if (has(LineFigure::Quantity))
+        fields << p + QStringLiteral("_sl");
+    if (has(LineFigure::Price))
+        fields << p + QStringLiteral("_dj");
+    if (has(LineFigure::Discount))
+        fields << p + QStringLiteral("_dzl");
+    if (has(LineFigure::Tax))
+        fields << p + QStringLiteral("_tax") << p + QStringLiteral("_taxdj");
+    if (has(LineFigure::Total))
+        fields << p + QStringLiteral("_zje");
+    if (has(LineFigure::Batch))
+        fields << QStringLiteral("t_ph") << QStringLiteral("t_mjph") << QStringLiteral("t_yxq") << QStringLiteral("t_scrq");
+    if (has(LineFigure::Unit))
+        fields << QStringLiteral("dw_name");
+    const int own = int(fields.size());
+    for (const auto& [line, inBasket] : c.extra)
+        fields << (basket ? inBasket : line);
+
+    QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 where id=?").arg(fields.join(QLatin1Char(',')), basket ? c.basketTable : c.lineTable),
+                              {handOff.rowId});
+    LineRow row;
+    if (!q.next()) {
+        q.finish();
+        return row;
+    }
+    row.found = true;
+    int i = 0;
+    const auto number = [&] { const QVariant v = q.value(i++); return v.isNull() ? 0.0 : v.toDouble(); };
+    const auto text = [&] { return sqlText(q.value(i++)); };
+    if (has(LineFigure::Quantity))
+        row.quantity = number();
+    if (has(LineFigure::Price))
+        row.price = number();
+    if (has(LineFigure::Discount)) {
+        const QVariant d = q.value(i++);
+        row.discount = d.isNull() ? 1.0 : d.toDouble();
+    }
+    if (has(LineFigure::Tax)) {
+        row.tax = number();
+        row.taxPrice = number();
+    }
+    if (has(LineFigure::Total))
+        row.total = number();
+    if (has(LineFigure::Batch)) {
+        row.ph = text();
+        row.mjph = text();
+        row.yxq = text();
+        row.scrq = text();
+    }
+    if (has(LineFigure::Unit))
+        row.unit = text();
+    for (int e = own; e < fields.size(); ++e)
+        row.extra << q.value(e);
+    q.finish();
+    return row;
+}
+
+QVariantList LineEditor::unitValues(const QString& columns, int index) const
+{
+    QSqlQuery& q = index <= 0 || !comDw
+                       ? openSelect(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(columns), {handOff.curGoodsSn})
+                       : openSelect(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(columns),
+                                    {handOff.curGoodsSn, comDw->itemText(index)});
+    QVariantList values;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i);
+    q.finish();
+    return values;
+}
+
+double LineEditor::unitValue(const QString& column, int index) const
+{
+    const QVariantList v = unitValues(column, index);
+    return v.isEmpty() || v.first().isNull() ? 0.0 : v.first().toDouble();
+}
+
+double LineEditor::unitFactor(const QString& unit) const { return isTrue(csFzdw) ? getZhxs(handOff.curGoodsSn, unit) : 1.0; }
+
+void LineEditor::selectUnit(const QString& unit)
+{
+    const int i = comDw->findText(unit);
+    comDw->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+void LineEditor::writeWhereAsked(const LineWrites& writes)
+{
+    switch (handOff.modeFlag) {
+    case LineTarget::EntryLine:
+    case LineTarget::PendingLine:
+        writes.line(handOff.rowId, pendingNumber());
+        break;
+    case LineTarget::NewBasketRow:
+        writes.basket(0);
+        break;
+    case LineTarget::BasketRow:
+        writes.basket(handOff.rowId);
+        break;
+    }
+    m_written = true;
+}
+
+void LineEditor::bindFigures(const FigureFields& f)
+{
+    m_fields = f;
+    const auto typed = [this](QLineEdit* e, void (LineEditor::*type)(double)) {
+        if (!e)
+            return;
+        connect(e, &QLineEdit::textEdited, this, [this, e, type] {
+            auto* c = qobject_cast<CurrencyEdit*>(e);
+            (this->*type)(c ? c->value() : e->text().toDouble());
+        });
+    };
+    typed(f.price, &LineEditor::typePrice);
+    typed(f.quantity, &LineEditor::typeQuantity);
+    typed(f.tax, &LineEditor::typeTaxRate);
+    typed(f.taxPrice, &LineEditor::typeTaxPrice);
+}
+
+void LineEditor::showFigures(QLineEdit* typing)
+{
+    const auto show = [typing](QLineEdit* e, double v) {
+        if (!e || e == typing)
+            return;
+        if (auto* c = qobject_cast<CurrencyEdit*>(e))
+            c->setValue(v);
+        else
+            e->setText(QString::number(v, 'g', 12));
+    };
+    show(m_fields.price, m_calc.p);
+    show(m_fields.quantity, m_calc.q);
+    show(m_fields.discount, m_calc.d);
+    show(m_fields.tax, m_calc.t);
+    show(m_fields.taxPrice, m_calc.pt);
+    show(m_fields.total, m_calc.z);
+}
+
+void LineEditor::typePrice(double p)
+{
+    m_calc.p = p;
+    m_calc.priceChanged();
+    showFigures(m_fields.price);
+}
+
+void LineEditor::typeQuantity(double q)
+{
+    m_calc.q = q;
+    m_calc.quantityChanged();
+    showFigures(m_fields.quantity);
+}
+
+void LineEditor::typeTaxRate(double t)
+{
+    m_calc.t = t;
+    m_calc.taxChanged();
+    showFigures(m_fields.tax);
+}
+
+void LineEditor::typeTaxPrice(double pt)
+{
+    m_calc.pt = pt;
+    m_calc.taxPriceTyped();
+    showFigures(m_fields.taxPrice);
+}
+
+void LineEditor::typeDiscount(double d)
+{
+    m_calc.d = d;
+    m_calc.discountTyped();
+    showFigures(m_fields.discount);
+}
+
+void LineEditor::typeTotal(double z, bool discounts)
+{
+    m_calc.z = z;
+    m_calc.totalTyped(discounts);
+    showFigures(m_fields.total);
+}
+
+void LineEditor::takeFigures(const LineRow& row)
+{
+    m_calc.p = row.price;
+    m_calc.d = row.discount;
+    m_calc.q = row.quantity;
+    m_calc.t = row.tax;
+    m_calc.pt = row.taxPrice;
+    m_calc.z = row.total;
+}
