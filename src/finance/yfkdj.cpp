@@ -19,7 +19,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
-#include "core/doc/docwindow.h"
+#include "core/doc/partnerlookup.h"
 #include "core/formats.h"
 #include "core/ledger/ledgers.h"
 #include "core/rights.h"
@@ -220,7 +220,7 @@ TF_Yfkdj::TF_Yfkdj(QWidget* parent, RegKind kind)
     addSearchRow(QStringLiteral("单据号/备注："));
     finishLayout();
 
-    panelPartner = new PartnerLookupPanel(partnerSpec(k), &Q_Partner, QStringLiteral("panelPartner"), this);
+    panelPartner = new PartnerLookupPanel(partnerSpec(k), QStringLiteral("panelPartner"), this);
     panelPartner->resize(640, 280);
     panelPartner->onChoose = [this] { guarded([this] { choosePartner(); }); };
     connect(tPartner, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -59,7 +59,6 @@ public:
     QLineEdit* tPartner = nullptr;        // the picked partner's name, or the text being looked up
     QToolButton* btnPartner = nullptr;    // shows the lookup panel unfiltered
     PartnerLookupPanel* panelPartner = nullptr;
-    QSqlQueryModel Q_Partner;             // the panel's partners (Q_Ghsxx or Q_Khxx)
     QPushButton* btn_Check = nullptr;
     TF_Yfkdj_Sele* sele = nullptr;
 

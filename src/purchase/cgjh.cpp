@@ -136,23 +136,9 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     p.exportTitle = QStringLiteral("待审核采购单");
 
     QWidget* entry = buildEntryTab(e);
-    QWidget* pending = buildPendingTab(p);
+    DocPendingTab* pending = buildPendingTab(p);
     setUpTabs(entry, QStringLiteral("采购进货"), pending, QStringLiteral("待审核采购单"));
     m_userButtonFocus << comJsfs;
-
-    tghs = tpartner;
-    tsn2 = tdjh2;
-    btnSeleGhs = btnSelePartner;
-    jsn = lsn;
-    dateCg = dateDoc;
-    gridJhsp = gridLines;
-    panelGhs = panelPartner;
-    tGhsKey = panelGhs->search;
-    gridGhs = panelGhs->grid;
-    tghs2 = tpartner2;
-    chkAllGhs = chkAllPartners;
-    lShGhs = lShPartner;
-    panelGhs2 = panelPartner2;
 }
 
 // ---------------------------------------------------------------- activation
@@ -161,17 +147,17 @@ void TF_Cgjh::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
     if (!hasLines)
-        tsn2->clear();
+        tdjh2->clear();
 }
 
-QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tghs->text(), curGhsSn); }
+QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tpartner->text(), curGhsSn); }
 
 void TF_Cgjh::FormActivate()
 {
     if (!beginActivate())
         return;
     showDefaultPartner();
-    jsn->setText(docOpeningNumber(kind()));
+    lsn->setText(docOpeningNumber(kind()));
     showEntryLines();
     if (lineCount() > 0)
         updateBottomJe();
@@ -204,14 +190,14 @@ void TF_Cgjh::barcodeEnter()
     }
     if (!passes(firstBusinessRefusal(goods->gSn)))
         return;
-    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
     scannedLineAdded(addScannedLine(number(), date, *goods, code), openEditorAfterScan);
 }
 
 bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool&)
 {
     h.partnerSn = resolvedSupplier();
-    return passes(saveRefusal(lineCount(), tghs->text(), h.partnerSn, comUser->currentText(), comCk->currentText())) && confirmSave();
+    return passes(saveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText())) && confirmSave();
 }
 
 void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(number(), h, approveNow); }
@@ -256,7 +242,7 @@ void TF_Cgjh::applyImport(const SourceTaken& h)
 {
     if (h.number.isEmpty())
         return;
-    jsn->setText(h.number);
+    lsn->setText(h.number);
     fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
     comUser->setCurrentIndex(comUser->findText(h.uName));
     fillOperatorWarehouses(comCk);
@@ -266,10 +252,10 @@ void TF_Cgjh::applyImport(const SourceTaken& h)
     tyfje->setValue(h.yfje);
     tsfje->setValue(h.sfje);
     tnote->setText(h.note);
-    tghs->setText(h.partnerName);
+    tpartner->setText(h.partnerName);
     curGhsSn = h.partnerSn;
     comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
-    tsn2->setText(h.source);
+    tdjh2->setText(h.source);
     tfpno->clear();
     tfpje->setValue(0);
     tyf->setValue(0);

@@ -27,27 +27,15 @@ public:
     void FormActivate() override;
     // Enter in "条码：".
     void barcodeEnter() override;
-    void dateCgChange() { dateChange(); }
     // Fills `report` for the receipt: "1" from the entry tab, "2" from the stored receipt.
     bool setPrinPara(const QString& jSn, const QString& flag) override;
-    void showSupplierLookup(const QString& text) { showPartnerLookup(text); }
-    bool chooseSupplier() { return choosePartner(); }
     // "导入订单、计划单": "导入采购订单数据(&Y)" and "导入采购计划单数据(&Z)" replace the entry's
     // lines with the open lines of an approved order or plan and take its header values.
     void importOrderClick();
     void importPlanClick();
     void applyImport(const SourceTaken& h);
 
-    // The kit's widgets under the receipt's names.
-    QLineEdit *tghs, *tsn2, *tGhsKey, *tghs2;
-    QToolButton* btnSeleGhs;
-    QLabel *jsn, *lShGhs;
-    QDateEdit* dateCg;
-    DataGrid *gridJhsp, *gridGhs;
-    PartnerLookupPanel *panelGhs, *panelGhs2;
-    QCheckBox* chkAllGhs;
     QPushButton* btnImport;
-    QSqlQueryModel &Q_Jhsp = Q_Lines, &Q_Ghsxx = Q_Partners;
 
 protected:
     void setEntryButtons(bool hasLines) override;

@@ -16,7 +16,4 @@ DocCheckSetup receiptCheckSetup()
 TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_DocCheck(receiptCheckSetup(), parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Check"));
-    ljhrq = lrq;
-    lghs = lpartner;
-    lsn2 = ldjh2;
 }

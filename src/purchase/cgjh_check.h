@@ -1,5 +1,5 @@
 #pragma once
-#include "core/doc/docwindow.h"
+#include "core/doc/doccheck.h"
 #include "core/ledger/postcgjh.h"
 
 // Approval of one pending purchase receipt: the kit's approval dialog configured for receipts.
@@ -7,8 +7,4 @@ class TF_Cgjh_Check : public TF_DocCheck {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Check(QWidget* parent = nullptr);
-
-    void setReceipt(const QString& jSn) { setDocument(jSn); }
-
-    QLabel *ljhrq, *lghs, *lsn2;
 };

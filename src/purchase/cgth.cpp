@@ -133,21 +133,12 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     p.menu.approve = QStringLiteral("审核单据(&W)");
 
     QWidget* entry = buildEntryTab(e);
-    QWidget* pending = buildPendingTab(p);
+    DocPendingTab* pending = buildPendingTab(p);
     setUpTabs(entry, QStringLiteral("采购退货"), pending, QStringLiteral("待审核退货单"));
     tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
     tfpno->setMaxLength(32);
 
     connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
-
-    tghs = tpartner;
-    btnSeleGhs = btnSelePartner;
-    jsn = lsn;
-    dateCg = dateDoc;
-    gridThsp = gridLines;
-    tGhsName = tpartner2;
-    gridShdj2 = gridShdj;
-    gridShsp2 = gridShsp;
 }
 
 // ---------------------------------------------------------------- activation
@@ -160,16 +151,16 @@ void TF_Cgth::FormActivate()
         return;
     if (!handedOver) {
         showDefaultPartner();
-        jsn->setText(docOpeningNumber(kind()));
+        lsn->setText(docOpeningNumber(kind()));
         fillHandlerCombo();
         fillWarehouseCombo();
     }
     showEntryLines();
     if (!handedOver && lineCount() > 0)
         updateBottomJe();
-    tpartner2->clear();
-    tkey2->clear();
-    chkAllPartners->setChecked(false);
+    pendingTab->tpartner2->clear();
+    pendingTab->tkey2->clear();
+    pendingTab->chkAllPartners->setChecked(false);
     endActivate(QStringLiteral("cg"));
     applyVisibility();
 }
@@ -183,8 +174,8 @@ void TF_Cgth::applyVisibility()
 void TF_Cgth::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
-    tghs->setEnabled(!hasLines);
-    btnSeleGhs->setVisible(!hasLines);
+    tpartner->setEnabled(!hasLines);
+    btnSelePartner->setVisible(!hasLines);
 }
 
 void TF_Cgth::done(int result)
@@ -204,7 +195,7 @@ void TF_Cgth::btnZdthClick()
 {
     if (lineCount() > 0)
         return tell(QStringLiteral("请先保存本次的退货单据！"));
-    if (tghs->text().trimmed().isEmpty())
+    if (tpartner->text().trimmed().isEmpty())
         return tell(QStringLiteral("请选择供货商！"));
     if (comCk->count() == 0)
         return tell(QStringLiteral("请选择仓库！"));
@@ -226,8 +217,8 @@ void TF_Cgth::btnZdthClick()
 
 void TF_Cgth::applyZdth(const ZdthPrepared& p)
 {
-    jsn->setText(p.number);
-    tghs->setText(p.ghsName);
+    lsn->setText(p.number);
+    tpartner->setText(p.ghsName);
     curGhsSn = p.ghsSn;
     fillWarehouseCombo();
     comCk->setCurrentIndex(comCk->findText(p.ckName));
@@ -245,7 +236,7 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
 
 bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 {
-    return passes(cgthSaveRefusal(lineCount(), tghs->text(), comUser->currentText(), comCk->currentText()))
+    return passes(cgthSaveRefusal(lineCount(), tpartner->text(), comUser->currentText(), comCk->currentText()))
            && askStockNotice(cgthSaveStockNotice(number(), warehouseSn()), this) && confirmSave();
 }
 

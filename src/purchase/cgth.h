@@ -28,7 +28,6 @@ public:
     // ---- Entry tab ----
     void FormActivate() override;
     void barcodeEnter() override {}
-    void dateCgChange() { dateChange(); }
     // "整单退货": the purchase query, which fills the entry from one approved receipt.
     void btnZdthClick();
     // What the purchase query prepared from a whole receipt: the header as the receipt had it,
@@ -36,14 +35,8 @@ public:
     void applyZdth(const ZdthPrepared& p);
     bool setPrinPara(const QString& djh, const QString& flag) override;
 
-    // The kit's widgets under the return's names.
-    QLineEdit *tghs, *tGhsName;
-    QToolButton* btnSeleGhs;
-    QLabel* jsn;
-    QDateEdit* dateCg;
-    DataGrid *gridThsp, *gridShdj2, *gridShsp2;
+    // The return's own buttons.
     QPushButton *btnZdth, *btnTzd;
-    QSqlQueryModel &Q_Thsp = Q_Lines, &Q_Ghsxx = Q_Partners;
 
 public Q_SLOTS:
     void done(int result) override;

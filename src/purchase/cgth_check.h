@@ -1,5 +1,5 @@
 #pragma once
-#include "core/doc/docwindow.h"
+#include "core/doc/doccheck.h"
 
 // Approval of one pending purchase return: the kit's approval dialog configured for returns. The
 // amounts show as the supplier owes them (the stored negatives turned round); the settlement is

@@ -157,20 +157,10 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     p.lineButtons = {btnGift2};
 
     QWidget* entry = buildEntryTab(e);
-    QWidget* pending = buildPendingTab(p);
+    DocPendingTab* pending = buildPendingTab(p);
     setUpTabs(entry, QStringLiteral("商品销售"), pending, QStringLiteral("待审核销售单"));
-
-    tkh = tpartner;
-    btnSeleKh = btnSelePartner;
-    dateXs = dateDoc;
-    gridXssp = gridLines;
-    panelKh = panelPartner;
-    tkh2 = tpartner2;
-    chkAllKh = chkAllPartners;
-    lShKh = lShPartner;
-    panelKh2 = panelPartner2;
-    panelKh->onAdd = [this] { guard([this] { addCustomerClick(); }); };
-    panelKh->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
+    panelPartner->onAdd = [this] { guard([this] { addCustomerClick(); }); };
+    panelPartner->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
 }
 
 // ---------------------------------------------------------------- activation
@@ -180,8 +170,8 @@ void TF_Spxs::setEntryButtons(bool hasLines)
     DocWindow::setEntryButtons(hasLines);
     // The customer may change again once there are no lines.
     if (!hasLines) {
-        tkh->setEnabled(true);
-        btnSeleKh->setEnabled(true);
+        tpartner->setEnabled(true);
+        btnSelePartner->setEnabled(true);
     }
 }
 
@@ -210,15 +200,15 @@ void TF_Spxs::applyVisibility()
                     .salePrice = price,
                     .tax = isPriceVisible(csHs, QStringLiteral("xs")) && price,
                     .discount = isTrue(csJhzk)});
-    btnPrintList->setEnabled(price);
+    pendingTab->btnPrintList->setEnabled(price);
 
     // The retail price and the prescription columns follow the parameters alone.
-    showGridColumn(gridXssp, gridColumn(kEntryColumns, "ls_lsj"), isTrue(csLsj));
-    showGridColumn(gridShsp, gridColumn(kPendingLineColumns, "ls_lsj"), isTrue(csLsj));
+    showGridColumn(gridLines, gridColumn(kEntryColumns, "ls_lsj"), isTrue(csLsj));
+    showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, "ls_lsj"), isTrue(csLsj));
     for (const char* f : {"cf", "t_cfsm", "ls_xm", "ls_cardno"})
-        showGridColumn(gridXssp, gridColumn(kEntryColumns, f), isTrue(csBarcode));
+        showGridColumn(gridLines, gridColumn(kEntryColumns, f), isTrue(csBarcode));
     for (const char* f : {"g_iscf", "t_cfsm", "ls_xm", "ls_cardno"})
-        showGridColumn(gridShsp, gridColumn(kPendingLineColumns, f), isTrue(csBarcode));
+        showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, f), isTrue(csBarcode));
 }
 
 // ---------------------------------------------------------------- entry
@@ -234,7 +224,7 @@ void TF_Spxs::barcodeEnter()
         return;
     }
     // A prescription goods opens the editor for its buyer.
-    const QString date = dateXs->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
     scannedLineAdded(addSaleScannedLine(number(), date, *o.goods, buyerName, buyerCardNo), openEditorAfterScan || !o.goods->cfsm.isEmpty());
 }
 
@@ -270,7 +260,7 @@ TF_Spxs_Add* TF_Spxs::picker()
 
 bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
 {
-    if (!passes(saleSaveRefusal(lineCount(), tkh->text(), h.partnerSn, comUser->currentText(), comCk->currentText()))
+    if (!passes(saleSaveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText()))
         || !askStockNotice(saleSaveStockNotice(number(), warehouseSn()), this) || !confirmSave())
         return false;
     // The batch test of the approval on saving is asked before anything is written; a refusal
@@ -298,7 +288,7 @@ bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
     return true;
 }
 
-void TF_Spxs::btnExportEntryClick() { exportGrid(gridXssp, QStringLiteral("商品销售单"), number()); }
+void TF_Spxs::btnExportEntryClick() { exportGrid(gridLines, QStringLiteral("商品销售单"), number()); }
 
 void TF_Spxs::partnerChosen()
 {
@@ -311,10 +301,10 @@ void TF_Spxs::addCustomerClick()
     TF_Khgl_Add* d = kept(m_khAdd);
     d->FormActivate();
     runModal(*d);
-    panelKh->filter(panelKh->search->text());
+    panelPartner->filter(panelPartner->search->text());
 }
 
-void TF_Spxs::modifyCustomerClick() { modifyLookupCustomer(panelKh, m_khModi, this, runModal); }
+void TF_Spxs::modifyCustomerClick() { modifyLookupCustomer(panelPartner, m_khModi, this, runModal); }
 
 // ---------------------------------------------------------------- pending tab
 

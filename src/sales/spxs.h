@@ -24,12 +24,9 @@ public:
     void FormActivate() override;
     // Enter in "条码：".
     void barcodeEnter() override;
-    void dateXsChange() { dateChange(); }
     // Fills `report` for the sale: "1" from the entry tab, "2" from the stored sale.
     bool setPrinPara(const QString& djh, const QString& flag) override;
     // The customer lookup panel: adds or modifies a customer.
-    void showCustomerLookup(const QString& text) { showPartnerLookup(text); }
-    bool chooseCustomer() { return choosePartner(); }
     void addCustomerClick();
     void modifyCustomerClick();
     void btnExportEntryClick();
@@ -37,16 +34,8 @@ public:
     // The prescription buyer accepted last in the line editor.
     QString buyerName, buyerCardNo;
 
-    // The kit's widgets under the sale's names, and the sale's own buttons.
-    QLineEdit *tkh, *tkh2;
-    QToolButton* btnSeleKh;
-    QLabel* lShKh;
-    QDateEdit* dateXs;
-    DataGrid* gridXssp;
-    PartnerLookupPanel *panelKh, *panelKh2;
-    QCheckBox* chkAllKh;
+    // The sale's own buttons.
     QPushButton *btnGift, *btnImportDd, *btnExcel, *btnGift2;
-    QSqlQueryModel &Q_Xssp = Q_Lines, &Q_Khxx = Q_Partners;
 
 protected:
     void partnerChosen() override;

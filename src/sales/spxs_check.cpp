@@ -17,5 +17,4 @@ DocCheckSetup saleCheckSetup()
 TF_Spxs_Check::TF_Spxs_Check(QWidget* parent) : TF_DocCheck(saleCheckSetup(), parent)
 {
     setObjectName(QStringLiteral("TF_Spxs_Check"));
-    lkh = lpartner;
 }

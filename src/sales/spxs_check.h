@@ -1,5 +1,5 @@
 #pragma once
-#include "core/doc/docwindow.h"
+#include "core/doc/doccheck.h"
 #include "core/ledger/postspxs.h"
 
 // Approval of one pending sale "单据审核确认": the kit's approval dialog configured for sales,
@@ -8,8 +8,4 @@ class TF_Spxs_Check : public TF_DocCheck {
     Q_OBJECT
 public:
     explicit TF_Spxs_Check(QWidget* parent = nullptr);
-
-    void setSale(const QString& djh) { setDocument(djh); }
-
-    QLabel* lkh;
 };

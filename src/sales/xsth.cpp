@@ -141,20 +141,9 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     p.menu.approve = QStringLiteral("审核单据(&W)");
 
     QWidget* entry = buildEntryTab(e);
-    QWidget* pending = buildPendingTab(p);
+    DocPendingTab* pending = buildPendingTab(p);
     setUpTabs(entry, QStringLiteral("销售退货"), pending, QStringLiteral("待审核退货单"));
-
-    tkh = tpartner;
-    btnSeleKh = btnSelePartner;
-    dateXs = dateDoc;
-    gridXssp = gridLines;
-    gridShth = gridShdj;
-    gridShthsp = gridShsp;
-    panelKh = panelPartner;
-    tkh2 = tpartner2;
-    lShKh = lShPartner;
-    panelKh2 = panelPartner2;
-    panelKh->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
+    panelPartner->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
     connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
 }
 
@@ -174,7 +163,7 @@ void TF_Xsth::FormActivate()
         return;
     if (!keepHead) {
         showDefaultPartner();
-        btnSeleKh->show();
+        btnSelePartner->show();
         lsn->setText(docOpeningNumber(kind()));
         fillEntryCombos();
     }
@@ -192,19 +181,19 @@ void TF_Xsth::applyVisibility()
     applyCommonVisibility(price, false);
     showColumnsFor({.cost = rightCbj, .salePrice = price, .tax = tax});
     // Without the tax columns the lines fill the window.
-    gridXssp->view()->horizontalHeader()->setStretchLastSection(!tax);
-    btnPrintList->setEnabled(price);
+    gridLines->view()->horizontalHeader()->setStretchLastSection(!tax);
+    pendingTab->btnPrintList->setEnabled(price);
     // The retail price follows the parameter alone.
-    showGridColumn(gridXssp, gridColumn(kEntryColumns, "th_lsj"), isTrue(csLsj));
-    showGridColumn(gridShthsp, gridColumn(kPendingLineColumns, "th_lsj"), isTrue(csLsj));
+    showGridColumn(gridLines, gridColumn(kEntryColumns, "th_lsj"), isTrue(csLsj));
+    showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, "th_lsj"), isTrue(csLsj));
 }
 
 void TF_Xsth::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
     // All lines of a return share its customer and warehouse.
-    tkh->setEnabled(!hasLines);
-    btnSeleKh->setEnabled(!hasLines);
+    tpartner->setEnabled(!hasLines);
+    btnSelePartner->setEnabled(!hasLines);
 }
 
 // ---------------------------------------------------------------- entry
@@ -215,7 +204,7 @@ bool TF_Xsth::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 
 bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 {
-    return passes(xsthSaveRefusal(lineCount(), tkh->text(), comUser->currentText(), comCk->currentText())) && confirmSave();
+    return passes(xsthSaveRefusal(lineCount(), tpartner->text(), comUser->currentText(), comCk->currentText())) && confirmSave();
 }
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
@@ -243,7 +232,7 @@ void TF_Xsth::partnerChosen()
         fillCustomerHandlerCombo(comUser);
 }
 
-void TF_Xsth::modifyCustomerClick() { modifyLookupCustomer(panelKh, m_khModi, this, runModal); }
+void TF_Xsth::modifyCustomerClick() { modifyLookupCustomer(panelPartner, m_khModi, this, runModal); }
 
 void TF_Xsth::btnZdthClick()
 {
@@ -253,7 +242,7 @@ void TF_Xsth::btnZdthClick()
         return tell(QStringLiteral("请添加仓库信息！"));
     if (lineCount() > 0)
         return tell(QStringLiteral("请先保存本次的退货单据！"));
-    if (tkh->text().trimmed().isEmpty())
+    if (tpartner->text().trimmed().isEmpty())
         return tell(QStringLiteral("请选择客户！"));
     zdthDjh.clear();
     // The sales query in the mode "xsth" fills this window through takeWholeSale.
@@ -277,7 +266,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
         return false;
     lsn->setText(w.number);
     curKhSn = w.khSn;
-    tkh->setText(w.khName);
+    tpartner->setText(w.khName);
     comCk->setCurrentIndex(comCk->findText(w.ckName));
     comUser->setCurrentIndex(comUser->findText(w.uName));
     tyfje->setValue(w.yfje);
@@ -285,7 +274,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     tnote->setText(w.note);
     tfpno->setText(w.fpno);
     tfpje->setValue(w.fpje);
-    btnSeleKh->hide();
+    btnSelePartner->hide();
     showEntryLines();
     zdthDjh = saleDjh;
     return true;
@@ -293,9 +282,10 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
 
 void TF_Xsth::keyPressEvent(QKeyEvent* event)
 {
-    const bool panelShown = panelKh->isVisible() || panelKh2->isVisible();
+    const bool panelShown = panelPartner->isVisible() || pendingTab->panelPartner2->isVisible();
     if (event->key() == Qt::Key_F7 && !panelShown) {
-        guard([this] { btnZdthClick(); });
+        if (pressable(btnZdth))
+            guard([this] { btnZdthClick(); });
         return;
     }
     DocWindow::keyPressEvent(event);

@@ -25,11 +25,8 @@ public:
     // ---- Entry tab ----
     void FormActivate() override;
     void barcodeEnter() override {}
-    void dateXsChange() { dateChange(); }
     // Fills `report` for the return: "1" from the entry tab, "2" from the stored return.
     bool setPrinPara(const QString& djh, const QString& flag) override;
-    void showCustomerLookup(const QString& text) { showPartnerLookup(text); }
-    bool chooseCustomer() { return choosePartner(); }
     void modifyCustomerClick();
     // "整单退货(F7)": its checks, then the sales query that fills this window.
     void btnZdthClick();
@@ -40,15 +37,8 @@ public:
     // is missing, or the entry already has lines.
     bool takeWholeSale(const QString& saleDjh);
 
-    // The kit's widgets under the return's names, and the return's own buttons.
-    QLineEdit *tkh, *tkh2;
-    QToolButton* btnSeleKh;
-    QLabel* lShKh;
-    QDateEdit* dateXs;
-    DataGrid *gridXssp, *gridShth, *gridShthsp;
-    PartnerLookupPanel *panelKh, *panelKh2;
+    // The return's own buttons.
     QPushButton *btnZdth, *btnImport;
-    QSqlQueryModel &Q_Xssp = Q_Lines, &Q_Khxx = Q_Partners;
 
 public Q_SLOTS:
     // Closing forgets the sale of a whole-sale return that was not saved.

@@ -19,5 +19,4 @@ DocCheckSetup returnCheckSetup()
 TF_Xsth_Check::TF_Xsth_Check(QWidget* parent) : TF_DocCheck(returnCheckSetup(), parent)
 {
     setObjectName(QStringLiteral("TF_Xsth_Check"));
-    lkh = lpartner;
 }

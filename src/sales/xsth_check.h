@@ -1,5 +1,5 @@
 #pragma once
-#include "core/doc/docwindow.h"
+#include "core/doc/doccheck.h"
 
 // Approval of one pending customer return "单据审核确认": the kit's approval dialog configured for
 // returns. The approver confirms the refund, the account and the note; the rest of the refund
@@ -10,5 +10,4 @@ class TF_Xsth_Check : public TF_DocCheck {
 public:
     explicit TF_Xsth_Check(QWidget* parent = nullptr);
 
-    QLabel* lkh;
 };

@@ -205,17 +205,11 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     q.views = {documents, lines, goods};
 
     QWidget* entry = buildEntryTab(e);
-    QWidget* pending = buildPendingTab(p);
+    DocPendingTab* pending = buildPendingTab(p);
     DocQueryTab* query = buildQueryTab(q);
     setUpTabs(entry, QStringLiteral("库存调拨单"), pending, QStringLiteral("待审核调拨单"), query, QStringLiteral("库存调拨查询"));
 
     tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
-    gldjh = lsn;
-    dateCg = dateDoc;
-    gridDbsp = gridLines;
-    gridKcdbsh = gridShdj;
-    gridKcdbsh2 = gridShsp;
-    tchkKey = tkey2;
 }
 
 // ---------------------------------------------------------------- activation
@@ -224,14 +218,14 @@ void TF_Kcdb::FormActivate()
 {
     if (!beginActivate())
         return;
-    gldjh->setText(docOpeningNumber(kind()));
+    lsn->setText(docOpeningNumber(kind()));
     showEntryLines();
     fillHandlerCombo();
     fillWarehouseCombo();
     fillOperatorWarehouses(comCk2);
     comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
     endActivate(QStringLiteral("cg"));
-    btnPrintList->setEnabled(rightCbj);
+    pendingTab->btnPrintList->setEnabled(rightCbj);
 
     // Transfers valued at the sale price (csDbdj) show it to everyone, and the cost to no one.
     const bool salePrice = csDbdj != QLatin1String("0");
@@ -255,7 +249,7 @@ TransferHeader TF_Kcdb::header() const
     h.ckOutName = comCk->currentText();
     h.ckIn = getComboSn(comCk2, comCk2->currentIndex());
     h.ckInName = comCk2->currentText();
-    h.date = day(dateCg->date());
+    h.date = day(dateDoc->date());
     h.uSn = getComboSn(comUser, comUser->currentIndex());
     h.uName = comUser->currentText();
     h.note = tnote->text();
@@ -286,7 +280,7 @@ bool TF_Kcdb::setPrinPara(const QString& djh, const QString& flag)
         return false;
     setCompanyVariables(report);
     if (flag == QLatin1String("1")) {
-        report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
+        report.setVariable(QStringLiteral("jhDate"), day(dateDoc->date()));
         report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
         report.setVariable(QStringLiteral("ckOut"), comCk->currentText().trimmed());
         report.setVariable(QStringLiteral("ckIn"), comCk2->currentText().trimmed());

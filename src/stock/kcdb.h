@@ -23,17 +23,10 @@ public:
 
     void FormActivate() override;
     void barcodeEnter() override {}
-    void dateCgChange() { dateChange(); }
     // Fills `report` for the transfer: "1" from the entry tab, "2" from the stored transfer.
     bool setPrinPara(const QString& djh, const QString& flag) override;
     TransferHeader header() const;
 
-    // The kit's widgets under the transfer's names.
-    QLabel* gldjh;
-    QDateEdit* dateCg;
-    DataGrid *gridDbsp, *gridKcdbsh, *gridKcdbsh2;
-    QLineEdit* tchkKey;
-    QSqlQueryModel &Q_Dbsp = Q_Lines, &Q_Kcdbsh = Q_Shdj, &Q_Kcdbsh2 = Q_Shsp;
     // The query tab's views, in the order of its choice.
     enum QueryView { Documents, Lines, GoodsTotals };
 

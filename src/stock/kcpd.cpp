@@ -201,7 +201,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     q.views = {sheets, lines};
 
     QWidget* entry = buildEntryTab(e);
-    QWidget* pending = buildPendingTab(p);
+    DocPendingTab* pending = buildPendingTab(p);
     DocQueryTab* query = buildQueryTab(q);
     setUpTabs(entry, QStringLiteral("库存盘点单"), pending, QStringLiteral("待审核盘点单"), query, QStringLiteral("库存盘点查询"));
     for (int v : {0, 1}) {
@@ -212,13 +212,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     }
 
     tnote->setMaxLength(100);  // the header keeps 200, the entry takes at most 100
-    gldjh = lsn;
-    dateCg = dateDoc;
-    gridKcpdsp = gridLines;
-    gridKcpd = gridShdj;
-    gridKcpd2 = gridShsp;
-    tchkKey = tkey2;
-    for (DataGrid* g : {gridKcpdsp, gridKcpd, gridKcpd2})
+    for (DataGrid* g : {gridLines, pendingTab->gridShdj, pendingTab->gridShsp})
         g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
 
     // "打印" previews the sheet; it is never sent to the printer from here.
@@ -236,7 +230,7 @@ void TF_Kcpd::FormActivate()
     const QString n = docOpeningNumber(kind());
     // Lines an unsaved sheet left under the number are dropped, not shown again.
     docDiscardEntry(kind(), n);
-    gldjh->setText(n);
+    lsn->setText(n);
     openGridViewData(n);
     setEntryButtons(false);
     fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
@@ -273,11 +267,11 @@ bool TF_Kcpd::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 void TF_Kcpd::btnImportClick()
 {
     TF_Kcpd_Import* d = importer();
-    d->setTarget(number(), day(dateCg->date()), warehouseSn(), comCk->currentText());
+    d->setTarget(number(), day(dateDoc->date()), warehouseSn(), comCk->currentText());
     runModal(*d);
     const QString moved = d->number();
     if (!moved.isEmpty() && moved != number())
-        gldjh->setText(moved);
+        lsn->setText(moved);
     showEntryLines();
 }
 
@@ -285,7 +279,7 @@ StocktakeHeader TF_Kcpd::header() const
 {
     StocktakeHeader h;
     h.ckSn = warehouseSn();
-    h.date = day(dateCg->date());
+    h.date = day(dateDoc->date());
     h.uSn = getComboSn(comUser, comUser->currentIndex());
     h.note = tnote->text();
     return h;
@@ -293,7 +287,7 @@ StocktakeHeader TF_Kcpd::header() const
 
 bool TF_Kcpd::saveChecks(DocEntryHeader&, bool&)
 {
-    return passes(stocktakeSaveRefusal(lineCount(), number(), day(dateCg->date()))) && confirmSave();
+    return passes(stocktakeSaveRefusal(lineCount(), number(), day(dateDoc->date()))) && confirmSave();
 }
 
 void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number(), header()); }
@@ -305,7 +299,7 @@ bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
         return false;
     report.setVariable(QStringLiteral("comName"), companyName);
     if (flag == QLatin1String("1")) {
-        report.setVariable(QStringLiteral("jhDate"), day(dateCg->date()));
+        report.setVariable(QStringLiteral("jhDate"), day(dateDoc->date()));
         report.setVariable(QStringLiteral("Note"), tnote->text().trimmed());
         report.setVariable(QStringLiteral("ckName"), comCk->currentText());
         report.setVariable(QStringLiteral("aName"), adminName);

@@ -36,13 +36,9 @@ public:
     bool setPrinPara(const QString& djh, const QString& flag) override;
     StocktakeHeader header() const;
 
-    // The kit's widgets under the stocktake's names.
-    QLabel* gldjh;
-    QDateEdit* dateCg;
-    DataGrid *gridKcpdsp, *gridKcpd, *gridKcpd2;
-    QLineEdit *tchkKey, *tkcsl, *tpdsl;
+    // The totals under the entry grid.
+    QLineEdit *tkcsl, *tpdsl;
     QPushButton* btnImport;
-    QSqlQueryModel &Q_Kcpdsp = Q_Lines, &Q_Kcpd = Q_Shdj, &Q_Kcpd2 = Q_Shsp;
 
     TF_Kcpd_Import* importer();
 

@@ -13,7 +13,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
-#include "core/doc/docwindow.h"
+#include "core/doc/partnerlookup.h"
 #include "core/formats.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/postcgjh.h"
@@ -64,7 +64,7 @@ protected:
     {
         list.btnPartner->click();
         ASSERT_TRUE(list.panelPartner->isVisible());
-        for (int r = 0; r < list.Q_Partner.rowCount(); ++r)
+        for (int r = 0; r < list.panelPartner->rowCount(); ++r)
             if (list.panelPartner->text(r, 0) == partner)
                 list.panelPartner->grid->view()->selectRow(r);
         list.choosePartner();
@@ -149,7 +149,7 @@ TEST_F(FinanceWindowTest, PartnerLookupFiltersAsTypedAndTakesF5AndEsc)
     // Initials in any case; a disabled supplier is not offered.
     QTest::keyClicks(yf.tPartner, "hb");
     ASSERT_TRUE(yf.panelPartner->isVisible());
-    ASSERT_EQ(yf.Q_Partner.rowCount(), 1);
+    ASSERT_EQ(yf.panelPartner->rowCount(), 1);
     shot(yf, "yfkdj_partner");
     QTest::keyClick(yf.tPartner, Qt::Key_F5);
     EXPECT_FALSE(yf.panelPartner->isVisible());
@@ -162,7 +162,7 @@ TEST_F(FinanceWindowTest, PartnerLookupFiltersAsTypedAndTakesF5AndEsc)
     yf.tPartner->clear();
     QTest::keyClicks(yf.tPartner, "100001");
     EXPECT_EQ(yf.pickedPartner(), QString());
-    EXPECT_EQ(yf.Q_Partner.rowCount(), 1);  // suppliers are found by code too
+    EXPECT_EQ(yf.panelPartner->rowCount(), 1);  // suppliers are found by code too
     QTest::keyClick(yf.tPartner, Qt::Key_Escape);
     EXPECT_FALSE(yf.panelPartner->isVisible());
     EXPECT_TRUE(yf.isVisible());
@@ -173,9 +173,9 @@ TEST_F(FinanceWindowTest, PartnerLookupFiltersAsTypedAndTakesF5AndEsc)
     TF_Yskdj ys;
     ys.show();
     ys.showPartnerPanel("100001");
-    EXPECT_EQ(ys.Q_Partner.rowCount(), 0);
+    EXPECT_EQ(ys.panelPartner->rowCount(), 0);
     ys.showPartnerPanel("ptkh");
-    EXPECT_EQ(ys.Q_Partner.rowCount(), 1);
+    EXPECT_EQ(ys.panelPartner->rowCount(), 1);
 }
 
 TEST_F(FinanceWindowTest, LongListsReadPagesAndSumInSql)

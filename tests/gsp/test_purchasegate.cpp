@@ -27,15 +27,15 @@ protected:
 
     QStringList lookup(TF_Cgjh& w)
     {
-        w.showSupplierLookup({});
+        w.showPartnerLookup({});
         QStringList names;
-        for (int r = 0; r < w.Q_Ghsxx.rowCount(); ++r)
-            names << sqlText(w.Q_Ghsxx.index(r, 0).data());
+        for (int r = 0; r < w.panelPartner->rowCount(); ++r)
+            names << w.panelPartner->text(r, 0);
         return names;
     }
     static bool emptyLineShown(TF_Cgjh& w)
     {
-        auto* line = w.panelGhs->findChild<QLabel*>(QStringLiteral("lblEmpty"));
+        auto* line = w.panelPartner->findChild<QLabel*>(QStringLiteral("lblEmpty"));
         return line && !line->isHidden();
     }
     static QStringList picker()
@@ -62,16 +62,16 @@ TEST_F(PurchaseGateTest, ASupplierIsOfferedChosenAndSavedOnlyAfterItsSheetIsAppr
 
     TF_Cgjh& w = open();
     // The proposed default stays usable; nothing can be chosen, and the panel says why.
-    EXPECT_EQ(w.tghs->text(), QStringLiteral("普通供货商"));
+    EXPECT_EQ(w.tpartner->text(), QStringLiteral("普通供货商"));
     EXPECT_TRUE(lookup(w).isEmpty());
     EXPECT_TRUE(emptyLineShown(w));
-    EXPECT_EQ(w.panelGhs->findChild<QLabel*>(QStringLiteral("lblEmpty"))->text(),
+    EXPECT_EQ(w.panelPartner->findChild<QLabel*>(QStringLiteral("lblEmpty"))->text(),
               QStringLiteral("没有可选的供货商：只有通过首营审批（GSP管理→首营企业审批表）且未禁用的供货商才能用于采购。"));
     // Typing the unapproved supplier's name does not name it on the receipt.
     EXPECT_EQ(resolveSupplier(QStringLiteral("华东医药"), {}), QString());
     EXPECT_EQ(resolveSupplier(QStringLiteral("普通供货商"), QStringLiteral("100001")), QStringLiteral("100001"));
     scan(QStringLiteral("6901001"));
-    w.tghs->setText(QStringLiteral("华东医药"));
+    w.tpartner->setText(QStringLiteral("华东医药"));
     EXPECT_FALSE(w.btnOKClick());
     EXPECT_EQ(prompt->last()->text, QStringLiteral("请选择供货商！"));
 
@@ -92,7 +92,7 @@ TEST_F(PurchaseGateTest, ASupplierIsOfferedChosenAndSavedOnlyAfterItsSheetIsAppr
 
     EXPECT_EQ(lookup(w), QStringList{QStringLiteral("华东医药")});
     EXPECT_FALSE(emptyLineShown(w));
-    ASSERT_TRUE(w.chooseSupplier());
+    ASSERT_TRUE(w.choosePartner());
     ASSERT_TRUE(w.btnOKClick());
     EXPECT_EQ(getSqlValue(QStringLiteral("select ghs_sn from jxc_jhd")), sn);
 

@@ -31,9 +31,9 @@ TEST_F(CgjhEntryTest, SaveRefusalsLeaveEverythingAsItWas)
     };
     const std::vector<Case> cases = {
         {"no lines", [](TF_Cgjh&) {}, QStringLiteral("单据中没有业务发生，不能保存！")},
-        {"empty supplier", [](TF_Cgjh& w) { w.tghs->setText(QStringLiteral("  ")); }, QStringLiteral("请选择供货商！")},
+        {"empty supplier", [](TF_Cgjh& w) { w.tpartner->setText(QStringLiteral("  ")); }, QStringLiteral("请选择供货商！")},
         // A name typed but never chosen must not save the receipt under the supplier shown before.
-        {"supplier not chosen", [](TF_Cgjh& w) { w.tghs->setText(QStringLiteral("普通")); }, QStringLiteral("请选择供货商！")},
+        {"supplier not chosen", [](TF_Cgjh& w) { w.tpartner->setText(QStringLiteral("普通")); }, QStringLiteral("请选择供货商！")},
         {"no handler", [](TF_Cgjh& w) { w.comUser->setCurrentIndex(-1); }, QStringLiteral("请选择经办人！")},
         {"no warehouse", [](TF_Cgjh& w) { w.comCk->setCurrentIndex(-1); }, QStringLiteral("请选择仓库！")},
     };
@@ -78,7 +78,7 @@ TEST_F(CgjhEntryTest, ScannedLinesSaveAsAPendingReceiptAndTheEntryStartsAgain)
               QStringLiteral("0000-00/") + today + QStringLiteral("/6901002"));
 
     w.tnote->setText(QStringLiteral("O'Neil \"急\" 100%"));
-    w.tsn2->setText(QStringLiteral("SUP-7"));
+    w.tdjh2->setText(QStringLiteral("SUP-7"));
     w.tsfje->setValue(10);
     prompt->clear();
     ASSERT_TRUE(w.btnOKClick());
@@ -161,15 +161,15 @@ TEST_F(CgjhEntryTest, DateChangeRenumbersTheLinesAndTheSavedHeader)
     TF_Cgjh& w = open();
     const QString first = w.number();
     scan(QStringLiteral("6901001"));
-    w.dateCg->setDate(QDate(2025, 3, 1));
+    w.dateDoc->setDate(QDate(2025, 3, 1));
     EXPECT_EQ(w.number(), QStringLiteral("CJ25030110001"));
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn='CJ25030110001'")), 1);
     EXPECT_EQ(w.lineCount(), 1);
 
     // Back to today: nobody saved a receipt of today, so the first number comes back.
-    w.dateCg->setDate(QDate::currentDate());
+    w.dateDoc->setDate(QDate::currentDate());
     EXPECT_EQ(w.number(), first);
-    w.dateCg->setDate(QDate(2025, 3, 1));
+    w.dateDoc->setDate(QDate(2025, 3, 1));
 
     ASSERT_TRUE(w.btnOKClick());
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_jhrq from jxc_jhd where j_sn='CJ25030110001'")), QStringLiteral("2025-03-01"));

@@ -378,7 +378,7 @@ TEST_F(ImportTest, AnImportedOrderSavedAndApprovedIsOfferedNoMore)
     // The payable is what came over, not the order's whole amount.
     EXPECT_NEAR(w.tyfje->value(), 55, 1e-9);
     EXPECT_NEAR(w.tsfje->value(), 55, 1e-9);
-    EXPECT_EQ(w.tsn2->text(), QStringLiteral("CD1"));
+    EXPECT_EQ(w.tdjh2->text(), QStringLiteral("CD1"));
     EXPECT_EQ(w.tnote->text(), QStringLiteral("订单备注"));
     EXPECT_EQ(w.comUser->currentText(), QStringLiteral("默认员工"));
     EXPECT_EQ(w.comCk->currentText(), QStringLiteral("主仓库"));
@@ -406,7 +406,7 @@ TEST_F(ImportTest, ASecondImportReplacesTheLinesAndKeysMustMatchNumberAndSupplie
     EXPECT_EQ(entryGoods(), QStringList{QStringLiteral("10000002")});
     EXPECT_NEAR(w.tyfje->value(), 14, 1e-9);
     EXPECT_EQ(w.comJsfs->currentIndex(), 0);
-    EXPECT_EQ(w.tsn2->text(), QStringLiteral("CP1"));
+    EXPECT_EQ(w.tdjh2->text(), QStringLiteral("CP1"));
 
     // The number and one of the supplier's texts must both contain the key.
     EXPECT_EQ(sources(orderIntoReceipt(), QStringLiteral("CD")), QStringList{});

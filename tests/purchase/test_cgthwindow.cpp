@@ -120,15 +120,15 @@ TEST_F(CgthWindowTest, AReturnEnteredSavedWithNegatedAmountsAndApprovedFromThePe
     w->FormActivate();
     const QString djh = w->number();
     EXPECT_TRUE(djh.startsWith(QStringLiteral("CT") + QDate::currentDate().toString(QStringLiteral("yyMMdd")))) << djh.toStdString();
-    EXPECT_EQ(w->tghs->text(), QStringLiteral("普通供货商"));
+    EXPECT_EQ(w->tpartner->text(), QStringLiteral("普通供货商"));
     EXPECT_TRUE(w->cxTab->isTabVisible(1));
     EXPECT_FALSE(w->btnTzd->isEnabled());
 
     // No supplier, no picker.
-    w->tghs->clear();
+    w->tpartner->clear();
     w->btnAddClick();
     EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("请选择供货商！")});
-    w->tghs->setText(QStringLiteral("普通供货商"));
+    w->tpartner->setText(QStringLiteral("普通供货商"));
 
     // A paid amount typed before a line is replaced by the payable.
     w->tsfje->setValue(3);
@@ -139,7 +139,7 @@ TEST_F(CgthWindowTest, AReturnEnteredSavedWithNegatedAmountsAndApprovedFromThePe
     EXPECT_NEAR(w->tyfje->value(), 24, 1e-9);
     EXPECT_NEAR(w->tsfje->value(), 24, 1e-9);
     EXPECT_FALSE(w->comCk->isEnabled());
-    EXPECT_FALSE(w->tghs->isEnabled());
+    EXPECT_FALSE(w->tpartner->isEnabled());
     EXPECT_TRUE(w->btnModi->isVisibleTo(w.get()));
 
     // The editor on the line: five boxes.
@@ -186,15 +186,15 @@ TEST_F(CgthWindowTest, AReturnEnteredSavedWithNegatedAmountsAndApprovedFromThePe
 
     // The pending tab lists it with its stored amounts.
     w->cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w->pendingNumber(), djh);
-    EXPECT_NEAR(w->Q_Shdj.data(w->Q_Shdj.index(0, 4)).toDouble(), -30, 1e-9);
-    EXPECT_EQ(w->lShPartner->text(), QStringLiteral("普通供货商"));
-    ASSERT_EQ(w->Q_Shsp.rowCount(), 1);
+    ASSERT_EQ(w->pendingTab->currentNumber(), djh);
+    EXPECT_NEAR(w->pendingTab->Q_Shdj.data(w->pendingTab->Q_Shdj.index(0, 4)).toDouble(), -30, 1e-9);
+    EXPECT_EQ(w->pendingTab->lShPartner->text(), QStringLiteral("普通供货商"));
+    ASSERT_EQ(w->pendingTab->Q_Shsp.rowCount(), 1);
     shot(*w, QStringLiteral("cgth_pending"));
     w->btnViewClick();
     EXPECT_EQ(printed.back().variable(QStringLiteral("yf")), getDxje(QStringLiteral("-30")));
     pdf(printed.back(), QStringLiteral("cgth_view"));
-    w->btnPrintListClick();
+    w->pendingTab->printList();
     EXPECT_EQ(printed.back().title, QStringLiteral("采购退货审核单据清单"));
     pdf(printed.back(), QStringLiteral("cgth_list"));
 
@@ -215,7 +215,7 @@ TEST_F(CgthWindowTest, AReturnEnteredSavedWithNegatedAmountsAndApprovedFromThePe
         return c->result();
     };
     w->checkPendingClick();
-    EXPECT_TRUE(w->pendingNumber().isEmpty());
+    EXPECT_TRUE(w->pendingTab->currentNumber().isEmpty());
 
     // What the return's posting books: goods out of the batch at the return price, the refund into
     // cash, the supplier's payable down by what it owes back.
@@ -247,9 +247,9 @@ TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
         csKc = QStringLiteral("0");
     }
     w->cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w->Q_Shdj.rowCount(), 2);
+    ASSERT_EQ(w->pendingTab->Q_Shdj.rowCount(), 2);
     // A line changed on the pending tab: both amounts become the new total.
-    w->selectPending(saved[0]);
+    w->pendingTab->select(saved[0]);
     dialogs = [](QDialog& d) {
         auto* e = dynamic_cast<TF_Cgth_Sele*>(&d);
         if (!e || e->handOff.modeFlag != LineTarget::PendingLine)
@@ -259,7 +259,7 @@ TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
         return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     w->btnModiSpClick();
-    EXPECT_EQ(w->pendingNumber(), saved[0]);
+    EXPECT_EQ(w->pendingTab->currentNumber(), saved[0]);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_yfje || '/' || th_sfje from jxc_thd where gl_djh=?"), {saved[0]})
                   .replace(QStringLiteral(".000000"), QString()),
               QStringLiteral("-18/-18"));
@@ -269,14 +269,14 @@ TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
     // The return beyond its batch is refused and stays; the other is approved.
     ASSERT_EQ(prompt->texts().size(), 2);
     EXPECT_TRUE(prompt->texts()[1].endsWith(QStringLiteral("不能退货！"))) << prompt->texts()[1].toStdString();
-    ASSERT_EQ(w->Q_Shdj.rowCount(), 1);
-    EXPECT_EQ(w->pendingNumber(), saved[1]);
+    ASSERT_EQ(w->pendingTab->Q_Shdj.rowCount(), 1);
+    EXPECT_EQ(w->pendingTab->currentNumber(), saved[1]);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {saved[0]}), QStringLiteral("1"));
 
     // Its last line deleted, the pending return goes.
     prompt->answers = {Answer::Yes};
     w->btnDelSpClick();
-    EXPECT_EQ(w->Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(w->pendingTab->Q_Shdj.rowCount(), 0);
     EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh=?"), {saved[1]}), 0);
 }
 
@@ -345,10 +345,10 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
 
     // Re-dated on the pending tab: the mark moves with the number.
     w->cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w->pendingNumber(), handed);
+    ASSERT_EQ(w->pendingTab->currentNumber(), handed);
     dialogs = redateTo(QDate(2025, 2, 3));
     w->btnModiDateClick();
-    const QString moved = w->pendingNumber();
+    const QString moved = w->pendingTab->currentNumber();
     EXPECT_TRUE(moved.startsWith(QStringLiteral("CT250203"))) << moved.toStdString();
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_thrq from jxc_thd where gl_djh=?"), {moved}), QStringLiteral("2025-02-03"));
@@ -360,11 +360,11 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_EQ(prompt->last()->text, QStringLiteral("单据“") + moved + QStringLiteral("”已经审核，不能再修改！"));
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + moved);
     execSql(QStringLiteral("update jxc_thd set th_status=0 where gl_djh=?"), {moved});
-    w->btnSearch2Click();
+    w->pendingTab->search();
 
     prompt->answers = {Answer::Yes};
     w->btnDelDjClick();
-    EXPECT_EQ(w->Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(w->pendingTab->Q_Shdj.rowCount(), 0);
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
 }
@@ -406,7 +406,7 @@ TEST_F(CgthWindowTest, TheEntryDateChangePassesOverNumbersHoldingAnotherOperator
     // Another operator's unsaved lines under the first number of that day.
     insertRow(QStringLiteral("jxc_thsp"), {{"gl_djh", "CT25020310001"}, {"g_sn", "10000002"}, {"th_sl", 1}, {"th_zsl", 1}, {"th_zje", 7},
                                            {"a_name", "张三"}});
-    w->dateCg->setDate(QDate(2025, 2, 3));
+    w->dateDoc->setDate(QDate(2025, 2, 3));
     EXPECT_EQ(w->number(), QStringLiteral("CT25020310002"));
     EXPECT_EQ(w->lineCount(), 1);
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh='CT25020310001'")), 1);

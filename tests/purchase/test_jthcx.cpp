@@ -97,8 +97,8 @@ TEST_F(JthcxTest, AReceiptApprovedInTheReceiptWindowComesBackThroughTheQuery)
 
     TF_Cgjh& w = open();
     w.cxTab->setCurrentIndex(1);
-    w.btnSearch2Click();
-    ASSERT_EQ(w.pendingNumber(), QStringLiteral("CJ1"));
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->currentNumber(), QStringLiteral("CJ1"));
     answer = [](QDialog& d) {
         auto* c = dynamic_cast<TF_Cgjh_Check*>(&d);
         if (!c)

@@ -45,7 +45,7 @@ protected:
                 e->dateYxq->setDate(QDate::fromString(l.yxq + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")));
                 return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
             };
-            w.gridJhsp->view()->selectRow(w.lineCount() - 1);
+            w.gridLines->view()->selectRow(w.lineCount() - 1);
             w.btnModiClick();
         }
         if (paid >= 0)
@@ -81,14 +81,14 @@ TEST_F(CgjhPendingTest, TwoReceiptsApprovedFromThePendingTabMoveStockCostPayable
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {first}), 55, 1e-9);
 
     w.cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w.pendingNumber(), first);
-    EXPECT_EQ(w.lShGhs->text(), QStringLiteral("普通供货商"));
+    ASSERT_EQ(w.pendingTab->currentNumber(), first);
+    EXPECT_EQ(w.pendingTab->lShPartner->text(), QStringLiteral("普通供货商"));
     approveSelected(20);  // the rest stays payable
-    EXPECT_TRUE(w.pendingNumber().isEmpty());
+    EXPECT_TRUE(w.pendingTab->currentNumber().isEmpty());
 
     const QString second = enterReceipt({{QStringLiteral("6901001"), 10, 7, QStringLiteral("B1"), QStringLiteral("2027-01")}}, 70);
-    w.btnSearch2Click();
-    ASSERT_EQ(w.pendingNumber(), second);
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->currentNumber(), second);
     approveSelected(70);
 
     QSqlQuery& q = openSelect(QStringLiteral("select gl_djh, gl_sqsl, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq from jxc_goodslist "
@@ -127,7 +127,7 @@ TEST_F(CgjhPendingTest, TheStocktakeBarrierStopsApprovalFromThePendingTab)
     execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_rq,pd_status,ck_sn) values ('PD1',?,0,'100001')"), {tomorrow()});
     const QString pendingText = QStringLiteral("还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
 
-    w.btnSearch2Click();
+    w.pendingTab->search();
     prompt->clear();
     bool dialogShown = false;
     answer = [&](QDialog&) {
@@ -155,7 +155,7 @@ TEST_F(CgjhPendingTest, TheStocktakeBarrierStopsApprovalFromThePendingTab)
     w.checkAllClick();
     EXPECT_EQ(count(QStringLiteral("jxc_jhd"), QStringLiteral("j_status=1")), 2);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh in (?,?)"), {a, b}), 2);
-    EXPECT_TRUE(w.pendingNumber().isEmpty());
+    EXPECT_TRUE(w.pendingTab->currentNumber().isEmpty());
 }
 
 TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheReceipt)
@@ -166,15 +166,15 @@ TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheRece
                                    90);
     EXPECT_NEAR(number(QStringLiteral("select j_sfje from jxc_jhd where j_sn=?"), {n}), 90, 1e-9);
 
-    w.btnSearch2Click();
-    w.gridShsp->view()->selectRow(1);
+    w.pendingTab->search();
+    w.pendingTab->gridShsp->view()->selectRow(1);
     prompt->answers = {Answer::Yes};
     w.btnDelSpClick();
     EXPECT_EQ(prompt->texts().last(), QStringLiteral("您确定要删除当前选中的商品吗！"));
     // The paid amount becomes the sum of the lines; the partial payment typed at saving is gone.
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {n}), 100, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select j_sfje from jxc_jhd where j_sn=?"), {n}), 100, 1e-9);
-    EXPECT_EQ(w.pendingNumber(), n);
+    EXPECT_EQ(w.pendingTab->currentNumber(), n);
 
     // The line editor on a pending line.
     answer = [](QDialog& d) {
@@ -185,7 +185,7 @@ TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheRece
         e->typeQuantity(4);
         return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
-    w.gridShsp->view()->selectRow(0);
+    w.pendingTab->gridShsp->view()->selectRow(0);
     w.btnModiSpClick();
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {n}), 40, 1e-9);
     EXPECT_EQ(djFlag, QStringLiteral("cgjh"));
@@ -194,16 +194,16 @@ TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheRece
     w.btnDelSpClick();
     EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 0);
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 0);
-    EXPECT_TRUE(w.pendingNumber().isEmpty());
-    EXPECT_FALSE(w.btnAddSp->isEnabled());
+    EXPECT_TRUE(w.pendingTab->currentNumber().isEmpty());
+    EXPECT_FALSE(w.pendingTab->btnAddSp->isEnabled());
 }
 
 TEST_F(CgjhPendingTest, AReceiptApprovedElsewhereIsNeitherChangedNorDeleted)
 {
     TF_Cgjh& w = open();
     const QString n = enterReceipt({{QStringLiteral("6901001"), 2, 5.5, {}, QStringLiteral("2027-01")}});
-    w.btnSearch2Click();
-    ASSERT_EQ(w.pendingNumber(), n);
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->currentNumber(), n);
     ASSERT_EQ(approveCgjh(n), DocResult::Done);  // another workstation
 
     prompt->answers = {Answer::Yes};
@@ -224,19 +224,19 @@ TEST_F(CgjhPendingTest, TheSearchFindsByNumberWarehouseOrNoteAndHonoursWarehouse
                            "values ('100002','华东医药','HDYY',1,0,0,0,0)"));
     TF_Cgjh& w = open();
     const QString a = enterReceipt({{QStringLiteral("6901001"), 1, 5.5, {}, QStringLiteral("2027-01")}});
-    w.tghs->setText(QStringLiteral("华东医药"));
+    w.tpartner->setText(QStringLiteral("华东医药"));
     w.comCk->setCurrentIndex(w.comCk->findText(QStringLiteral("不合格品仓库")));
     w.tnote->setText(QStringLiteral("退回重检"));
     const QString b = enterReceipt({{QStringLiteral("6901002"), 1, 7, {}, QStringLiteral("2027-01")}});
     ASSERT_EQ(getSqlValue(QStringLiteral("select ghs_sn || ck_sn from jxc_jhd where j_sn=?"), {b}), QStringLiteral("100002100002"));
 
     auto found = [&](const QString& supplier, const QString& key) {
-        w.tghs2->setText(supplier);
-        w.tkey2->setText(key);
-        w.btnSearch2Click();
+        w.pendingTab->tpartner2->setText(supplier);
+        w.pendingTab->tkey2->setText(key);
+        w.pendingTab->search();
         QStringList out;
-        for (int r = 0; r < w.Q_Shdj.rowCount(); ++r)
-            out << w.Q_Shdj.index(r, 0).data().toString();
+        for (int r = 0; r < w.pendingTab->Q_Shdj.rowCount(); ++r)
+            out << w.pendingTab->Q_Shdj.index(r, 0).data().toString();
         return out;
     };
     EXPECT_EQ(found({}, {}), (QStringList{b, a}));  // newest first
@@ -266,7 +266,7 @@ TEST_F(CgjhPendingTest, HeaderChangeCarriesEveryLineToTheNumberOfTheNewDate)
     const QString n = enterReceipt({{QStringLiteral("6901001"), 2, 5.5, {}, QStringLiteral("2027-01")}});
     // A line another operator added on the pending tab moves with the receipt.
     execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zje,a_name) values (?,'10000002',1,7,'op2')"), {n});
-    w.btnSearch2Click();
+    w.pendingTab->search();
 
     answer = [](QDialog& d) {
         auto* m = dynamic_cast<TF_ModiDateJh*>(&d);
@@ -294,7 +294,7 @@ TEST_F(CgjhPendingTest, HeaderChangeCarriesEveryLineToTheNumberOfTheNewDate)
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_jhrq || '/' || j_yffs from jxc_jhd where j_sn='CJ25020310001'")),
               QStringLiteral("2025-02-03/我方付运费"));
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn='CJ25020310001'")), 2);
-    EXPECT_EQ(w.pendingNumber(), QStringLiteral("CJ25020310001"));
+    EXPECT_EQ(w.pendingTab->currentNumber(), QStringLiteral("CJ25020310001"));
 }
 
 TEST_F(CgjhPendingTest, TheMainWindowOpensTheReceiptWindowForAnOperatorWithTheRight)

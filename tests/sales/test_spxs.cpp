@@ -103,7 +103,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     EXPECT_FALSE(w.comCk->isEnabled());
 
     // Two boxes instead of one, through the line editor.
-    w.gridXssp->view()->selectRow(0);
+    w.gridLines->view()->selectRow(0);
     answer = [](QDialog& d) {
         auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
         if (!e)
@@ -125,9 +125,9 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     EXPECT_NE(w.number(), number) << "the entry starts over with the next number";
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'"), {number}), -10);
 
-    w.btnSearch2Click();
-    ASSERT_EQ(w.pendingNumber(), number);
-    EXPECT_EQ(w.Q_Shsp.rowCount(), 3);
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->currentNumber(), number);
+    EXPECT_EQ(w.pendingTab->Q_Shsp.rowCount(), 3);
     w.cxTab->setCurrentIndex(1);
     shot(w, QStringLiteral("3-pending"));
     answer = [](QDialog& d) {
@@ -142,7 +142,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 30 - 2 - 12);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), 16);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(gl_sl) from jxc_goodslist where gl_djh=? and g_sn='10000001'"), {number}), 14);
-    EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0);
 }
 
 TEST_F(SpxsWindowTest, ClosingWithNoDiscardsAndCancelKeeps)
@@ -231,8 +231,8 @@ TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
     const QString number = w.number();
     ASSERT_TRUE(w.btnOKClick());
 
-    w.btnSearch2Click();
-    ASSERT_EQ(w.pendingNumber(), number);
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->currentNumber(), number);
     // Twelve boxes now, on the pending tab.
     answer = [](QDialog& d) {
         auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
@@ -242,13 +242,13 @@ TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
         e->quantityChanged();
         return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
-    w.gridShsp->view()->selectRow(0);
+    w.pendingTab->gridShsp->view()->selectRow(0);
     w.btnModiSpClick();
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {number}), 120);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {number}), 110);
     // The list shows the rewritten amounts of the same sale, still selected.
-    EXPECT_EQ(w.pendingNumber(), number);
-    EXPECT_DOUBLE_EQ(w.Q_Shdj.data(w.Q_Shdj.index(0, 5), Qt::EditRole).toDouble(), 110);
+    EXPECT_EQ(w.pendingTab->currentNumber(), number);
+    EXPECT_DOUBLE_EQ(w.pendingTab->Q_Shdj.data(w.pendingTab->Q_Shdj.index(0, 5), Qt::EditRole).toDouble(), 110);
 }
 
 // The picker lists every goods of the warehouse, or on "商品列表" those of the class chosen in
@@ -352,8 +352,8 @@ TEST_F(SpxsWindowTest, RedatingFromThePendingTabAndPrinting)
 
     prompt->answers = {Answer::Yes};
     ASSERT_TRUE(w.btnOKClick());
-    w.btnSearch2Click();
-    const QString old = w.pendingNumber();
+    w.pendingTab->search();
+    const QString old = w.pendingTab->currentNumber();
     rightModiDate = true;
     const QDate yesterday = QDate::currentDate().addDays(-1);
     answer = [&](QDialog& d) {
@@ -363,14 +363,14 @@ TEST_F(SpxsWindowTest, RedatingFromThePendingTabAndPrinting)
         return m->btnSaveClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     w.btnModiDateClick();
-    const QString moved = w.pendingNumber();
+    const QString moved = w.pendingTab->currentNumber();
     EXPECT_NE(moved, old);
     EXPECT_EQ(moved.mid(2, 6), yesterday.toString(QStringLiteral("yyMMdd")));
     EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=?"), {moved}), 1);
 
     printed.clear();
     w.btnViewClick();
-    w.btnPrintListClick();
+    w.pendingTab->printList();
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].variable(QStringLiteral("Note")), QStringLiteral("加急"));
     EXPECT_EQ(printed[1].title, QStringLiteral("销售审核单据清单"));

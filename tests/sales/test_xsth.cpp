@@ -155,10 +155,10 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     TF_Xsth& w = open();
     EXPECT_FALSE(w.btnZdth->isEnabled()) << "the sales query that starts a whole return is not there";
     EXPECT_FALSE(w.btnImport->isEnabled());
-    w.showCustomerLookup(QStringLiteral("PFKH"));
-    ASSERT_TRUE(w.chooseCustomer());
+    w.showPartnerLookup(QStringLiteral("PFKH"));
+    ASSERT_TRUE(w.choosePartner());
     EXPECT_EQ(curKhSn, QStringLiteral("100002"));
-    EXPECT_EQ(w.tkh->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(w.tpartner->text(), QStringLiteral("批发客户"));
 
     answerWith(3, 0);
     w.btnAddClick();
@@ -167,12 +167,12 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     EXPECT_DOUBLE_EQ(w.tyfje->value(), 24);
     EXPECT_DOUBLE_EQ(w.tsfje->value(), 24);
     EXPECT_FALSE(w.comCk->isEnabled());
-    EXPECT_FALSE(w.tkh->isEnabled());
-    EXPECT_FALSE(w.btnSeleKh->isEnabled());
+    EXPECT_FALSE(w.tpartner->isEnabled());
+    EXPECT_FALSE(w.btnSelePartner->isEnabled());
 
     // Five boxes instead of three, through the editor on the entry's line.
     answerWith(5, 0);
-    w.gridXssp->view()->selectRow(0);
+    w.gridLines->view()->selectRow(0);
     w.btnModiClick();
     EXPECT_DOUBLE_EQ(w.tyfje->value(), 40);
     w.tsfje->setValue(30);
@@ -198,9 +198,9 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     execSql(QStringLiteral("update jxc_xsthsp set gl_djh2='XZ2501010001', id2=8 where gl_djh=?"), {number});
 
     w.cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w.pendingNumber(), number);
-    EXPECT_EQ(w.lShKh->text(), QStringLiteral("批发客户"));
-    EXPECT_EQ(w.Q_Shsp.rowCount(), 1);
+    ASSERT_EQ(w.pendingTab->currentNumber(), number);
+    EXPECT_EQ(w.pendingTab->lShPartner->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(w.pendingTab->Q_Shsp.rowCount(), 1);
     shot(w, QStringLiteral("xsth-5-pending"));
 
     answer = [](QDialog&) { return int(QDialog::Rejected); };
@@ -215,7 +215,7 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {number}), -35);
     EXPECT_EQ(text(QStringLiteral("select id2 from jxc_xsthtzsp where t_sele=1")), QStringLiteral("8"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthtzsp where t_sele=1")), 1);
-    EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0);
 
     // What the approval booked.
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select gl_sl from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {number}), -5);
@@ -230,8 +230,8 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
 TEST_F(XsthWindowTest, ApproveAllAndPrinting)
 {
     TF_Xsth& w = open();
-    w.showCustomerLookup(QStringLiteral("批发"));
-    ASSERT_TRUE(w.chooseCustomer());
+    w.showPartnerLookup(QStringLiteral("批发"));
+    ASSERT_TRUE(w.choosePartner());
     answerWith(2, 0);
     w.btnAddClick();
     ASSERT_EQ(w.lineCount(), 1);
@@ -265,11 +265,11 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
     prompt->answers = {Answer::Yes};
     ASSERT_TRUE(w.btnOKClick());
 
-    w.btnSearch2Click();
-    ASSERT_EQ(w.Q_Shdj.rowCount(), 2);
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->Q_Shdj.rowCount(), 2);
     printed.clear();
     w.btnViewClick();
-    w.btnPrintListClick();
+    w.pendingTab->printList();
     ASSERT_EQ(printed.size(), 2u);
     // The newest first: one box of 10000002 at 10 to the default customer.
     EXPECT_EQ(printed[0].variable(QStringLiteral("yf")), getDxje(QStringLiteral("10.00")));
@@ -282,7 +282,7 @@ TEST_F(XsthWindowTest, ApproveAllAndPrinting)
     prompt->answers = {Answer::Yes};
     w.checkAllClick();
     EXPECT_EQ(prompt->texts().size(), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(w.Q_Shdj.rowCount(), 0);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0);
     for (const QString& n : {first, second})
         EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {n}), 1);
 }
@@ -303,15 +303,15 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
 
     w.FormActivate();  // shown by the query
     EXPECT_EQ(w.number(), shown);
-    EXPECT_EQ(w.tkh->text(), QStringLiteral("批发客户"));
+    EXPECT_EQ(w.tpartner->text(), QStringLiteral("批发客户"));
     EXPECT_EQ(curKhSn, QStringLiteral("100002"));
     EXPECT_EQ(w.comUser->currentText(), uName);
     EXPECT_EQ(w.tnote->text(), QStringLiteral("整箱退回"));
     EXPECT_DOUBLE_EQ(w.tyfje->value(), 18);
     EXPECT_EQ(w.lineCount(), 2);
-    EXPECT_FALSE(w.tkh->isEnabled());
+    EXPECT_FALSE(w.tpartner->isEnabled());
     EXPECT_FALSE(w.comCk->isEnabled());
-    EXPECT_TRUE(w.btnSeleKh->isHidden());
+    EXPECT_TRUE(w.btnSelePartner->isHidden());
     EXPECT_DOUBLE_EQ(xsthEntryReceivable(shown), 20) << "the difference line does not count";
     EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
 
@@ -323,16 +323,16 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_NE(saved, shown);
     EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + saved);
     EXPECT_TRUE(zdthDjh.isEmpty());
-    EXPECT_TRUE(w.tkh->isEnabled()) << "the next entry is an ordinary return";
+    EXPECT_TRUE(w.tpartner->isEnabled()) << "the next entry is an ordinary return";
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -18);
     EXPECT_FALSE(w.takeWholeSale(sale)) << "a sale is returned whole once";
 
     // Re-dated on the pending tab: the mark follows the number, and deleting releases the sale.
-    w.btnSearch2Click();
-    w.selectPending(saved);
+    w.pendingTab->search();
+    w.pendingTab->select(saved);
     answer = redateTo(QDate(2025, 3, 4));
     w.btnModiDateClick();
-    const QString redated = w.pendingNumber();
+    const QString redated = w.pendingTab->currentNumber();
     EXPECT_TRUE(redated.startsWith(QStringLiteral("XT250304"))) << redated.toStdString();
     EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + redated);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {redated}), 2);
@@ -368,17 +368,17 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
 TEST_F(XsthWindowTest, DateChangePassesOverANumberHoldingAnotherOperatorsLines)
 {
     TF_Xsth& w = open();
-    w.showCustomerLookup(QStringLiteral("批发"));
-    ASSERT_TRUE(w.chooseCustomer());
+    w.showPartnerLookup(QStringLiteral("批发"));
+    ASSERT_TRUE(w.choosePartner());
     answerWith(1, 0);
     w.btnAddClick();
     ASSERT_EQ(w.lineCount(), 1);
     execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,a_name) values ('XT25030410001','10000001',1,8,'张三')"));
-    w.dateXs->setDate(QDate(2025, 3, 4));
+    w.dateDoc->setDate(QDate(2025, 3, 4));
     EXPECT_EQ(w.number(), QStringLiteral("XT25030410002"));
     EXPECT_EQ(w.lineCount(), 1);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh='XT25030410001'")), 1);
-    w.dateXs->setDate(QDate::currentDate());
+    w.dateDoc->setDate(QDate::currentDate());
     EXPECT_EQ(w.lineCount(), 1);
     EXPECT_EQ(w.number().mid(2, 6), QDate::currentDate().toString(QStringLiteral("yyMMdd")));
 }
@@ -391,12 +391,12 @@ TEST_F(XsthWindowTest, FreightNeverShowsAndTheSaleRightShowsTheAmounts)
     for (bool right : {false, true}) {
         rightSj = right;
         TF_Xsth& w = open();
-        EXPECT_FALSE(w.tyf->isVisibleTo(&w));
-        EXPECT_FALSE(w.tbzf->isVisibleTo(&w));
+        EXPECT_EQ(w.tyf, nullptr);
+        EXPECT_EQ(w.tbzf, nullptr);
         EXPECT_EQ(w.tyfje->isVisibleTo(&w), right);
         for (int c : {4, 5, 6})
-            EXPECT_EQ(w.gridShth->view()->isColumnHidden(c), !right) << c;
-        EXPECT_FALSE(w.gridShth->view()->isColumnHidden(7));
+            EXPECT_EQ(w.pendingTab->gridShdj->view()->isColumnHidden(c), !right) << c;
+        EXPECT_FALSE(w.pendingTab->gridShdj->view()->isColumnHidden(7));
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(StocktakeWindowTest, SurplusAndShortageCountedSavedApprovedAndReversed)
         }
         return int(QDialog::Accepted);
     };
-    w.dateCg->setDate(QDate::currentDate().addDays(-1));
+    w.dateDoc->setDate(QDate::currentDate().addDays(-1));
     w.btnAddClick();
     EXPECT_FALSE(w.btnOKClick());
     EXPECT_EQ(prompt->last()->text, QStringLiteral("在【") + QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))
@@ -160,16 +160,16 @@ TEST_F(StocktakeWindowTest, SurplusAndShortageCountedSavedApprovedAndReversed)
     // The pending tab lists it with its lines; approving books the differences.
     w.FormActivate();
     w.cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w.Q_Kcpd.rowCount(), 1);
-    EXPECT_EQ(w.pendingNumber(), number);
-    EXPECT_NEAR(w.Q_Kcpd.data(w.Q_Kcpd.index(0, 4)).toDouble(), -2, 1e-9);
-    ASSERT_EQ(w.Q_Kcpd2.rowCount(), 2);
+    ASSERT_EQ(w.pendingTab->Q_Shdj.rowCount(), 1);
+    EXPECT_EQ(w.pendingTab->currentNumber(), number);
+    EXPECT_NEAR(w.pendingTab->Q_Shdj.data(w.pendingTab->Q_Shdj.index(0, 4)).toDouble(), -2, 1e-9);
+    ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 2);
     shot(w, QStringLiteral("kcpd_pending"));
     prompt->clear();
     w.checkPendingClick();
     EXPECT_EQ(prompt->texts().value(0), QStringLiteral("您确定要审核当前选中的单据吗！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {number}), QStringLiteral("1"));
-    EXPECT_EQ(w.Q_Kcpd.rowCount(), 0);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0);
     EXPECT_NEAR(this->number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 33, 1e-9);
     EXPECT_NEAR(this->number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002'")), 15, 1e-9);
     EXPECT_NEAR(this->number(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn='10000001'")), 8, 1e-9);
@@ -217,7 +217,7 @@ TEST_F(StocktakeWindowTest, SurplusAndShortageCountedSavedApprovedAndReversed)
     EXPECT_EQ(stockTables(), before);
     EXPECT_EQ(getSqlValue(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {number}), QStringLiteral("0"));
     w.cxTab->setCurrentIndex(1);
-    EXPECT_EQ(w.Q_Kcpd.rowCount(), 1);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 1);
     shot(w, QStringLiteral("kcpd_reversed"));
 }
 
@@ -314,7 +314,7 @@ TEST_F(StocktakeWindowTest, PendingSheetLinesAndTotals)
     ASSERT_TRUE(w.btnOKClick());
 
     w.cxTab->setCurrentIndex(1);
-    ASSERT_EQ(w.Q_Kcpd2.rowCount(), 1);
+    ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 1);
     w.runModal = [](QDialog& d) {
         if (auto* e = qobject_cast<TF_Kcpd_Sele*>(&d)) {
             EXPECT_EQ(e->tsl->value(), 30);
@@ -337,7 +337,7 @@ TEST_F(StocktakeWindowTest, PendingSheetLinesAndTotals)
     EXPECT_NEAR(this->number(QStringLiteral("select pd_sl from jxc_kcpd where gl_djh=?"), {number}), 27, 1e-9);
     // The picker adds 板蓝根 and leaves out 阿莫西林, which the sheet holds already.
     w.btnAddSpClick();
-    ASSERT_EQ(w.Q_Kcpd2.rowCount(), 2);
+    ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 2);
     EXPECT_NEAR(this->number(QStringLiteral("select pd_sl from jxc_kcpd where gl_djh=?"), {number}), 47, 1e-9);
     EXPECT_NEAR(this->number(QStringLiteral("select kc_sl from jxc_kcpd where gl_djh=?"), {number}), 50, 1e-9);
 
@@ -347,7 +347,7 @@ TEST_F(StocktakeWindowTest, PendingSheetLinesAndTotals)
         pdf(r, reports++ == 0 ? QStringLiteral("kcpd_pending_list") : QStringLiteral("kcpd_sheet_saved"));
         return false;
     };
-    w.btnPrintListClick();
+    w.pendingTab->printList();
     w.btnViewClick();
     EXPECT_EQ(reports, 2);
 }

@@ -126,8 +126,8 @@ TEST_F(PendingRightsTest, TheKeyboardDoesNotReachTheHiddenPendingTab)
             QTest::keyClick(w->cxTab->tabBar(), p.key, p.modifiers);
             const QString what = w->objectName() + QLatin1Char(' ') + QKeySequence(p.key | p.modifiers).toString();
             EXPECT_NE(w->cxTab->currentIndex(), 1) << what.toStdString();
-            EXPECT_FALSE(w->cxTab2->isVisible()) << what.toStdString();
-            EXPECT_EQ(w->Q_Shdj.rowCount(), 0) << what.toStdString();
+            EXPECT_FALSE(w->pendingTab->isVisible()) << what.toStdString();
+            EXPECT_EQ(w->pendingTab->Q_Shdj.rowCount(), 0) << what.toStdString();
         }
         w->hide();
     }
@@ -166,11 +166,11 @@ TEST_F(PendingRightsTest, EveryApproveDeleteAndUnapproveHandlerTestsItsRight)
     for (const auto& c : cases) {
         DocWindow& w = *c.window;
         w.FormActivate();
-        w.btnSearch2Click();
+        w.pendingTab->search();
         w.queryTab->tabShown();
         const std::string what = w.objectName().toStdString() + " " + c.handler;
-        ASSERT_EQ(w.Q_Shdj.rowCount(), 1) << what;
-        ASSERT_EQ(w.Q_Shsp.rowCount(), 1) << what;
+        ASSERT_EQ(w.pendingTab->Q_Shdj.rowCount(), 1) << what;
+        ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 1) << what;
         ASSERT_FALSE(w.queryTab->currentDocument().isEmpty()) << what;
         prompt->clear();
         c.call(w);

@@ -82,7 +82,7 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     };
     w.FormActivate();
     const QString number = w.number();
-    EXPECT_EQ(w.gldjh->text(), number);
+    EXPECT_EQ(w.lsn->text(), number);
     EXPECT_EQ(w.comCk->currentText(), QStringLiteral("主仓库"));
     EXPECT_FALSE(w.btnModi->isVisibleTo(&w));
 
@@ -90,10 +90,10 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     EXPECT_EQ(modal, 1);
     EXPECT_TRUE(prompt->saw(QStringLiteral("调拨数量不能大于库存数量，重新输入！")));
     EXPECT_TRUE(prompt->saw(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")));
-    ASSERT_EQ(w.Q_Dbsp.rowCount(), 1);
+    ASSERT_EQ(w.Q_Lines.rowCount(), 1);
     EXPECT_FALSE(w.comCk->isEnabled());
     EXPECT_TRUE(w.btnModi->isVisibleTo(&w));
-    EXPECT_NEAR(w.Q_Dbsp.data(w.Q_Dbsp.index(0, 7)).toDouble(), 40, 1e-9);
+    EXPECT_NEAR(w.Q_Lines.data(w.Q_Lines.index(0, 7)).toDouble(), 40, 1e-9);
     shot(w, QStringLiteral("kcdb_entry"));
 
     // Equal warehouses are refused before anything is saved or printed.
@@ -117,7 +117,7 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
     EXPECT_TRUE(prompt->texts().last().startsWith(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？")));
     EXPECT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {number}), QStringLiteral("0"));
     EXPECT_NE(w.number(), number);  // the entry starts afresh
-    EXPECT_EQ(w.Q_Dbsp.rowCount(), 0);
+    EXPECT_EQ(w.Q_Lines.rowCount(), 0);
 
     ASSERT_EQ(approveStockDoc(transferPosting(), number).result, DocResult::Done);
 
@@ -206,22 +206,22 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
     ASSERT_NE(first, second);
 
     w.cxTab->setCurrentIndex(1);  // showing the tab lists the pending transfers, newest first
-    ASSERT_EQ(w.Q_Kcdbsh.rowCount(), 2);
-    EXPECT_EQ(w.pendingNumber(), second);
-    EXPECT_EQ(w.Q_Kcdbsh.data(w.Q_Kcdbsh.index(0, 2)).toString(), QStringLiteral("分仓库"));
-    EXPECT_EQ(w.lShPartner->text(), second);
-    ASSERT_EQ(w.Q_Kcdbsh2.rowCount(), 1);
-    EXPECT_NEAR(w.Q_Kcdbsh2.data(w.Q_Kcdbsh2.index(0, 4)).toDouble(), 6, 1e-9);
+    ASSERT_EQ(w.pendingTab->Q_Shdj.rowCount(), 2);
+    EXPECT_EQ(w.pendingTab->currentNumber(), second);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.data(w.pendingTab->Q_Shdj.index(0, 2)).toString(), QStringLiteral("分仓库"));
+    EXPECT_EQ(w.pendingTab->lShPartner->text(), second);
+    ASSERT_EQ(w.pendingTab->Q_Shsp.rowCount(), 1);
+    EXPECT_NEAR(w.pendingTab->Q_Shsp.data(w.pendingTab->Q_Shsp.index(0, 4)).toDouble(), 6, 1e-9);
     shot(w, QStringLiteral("kcdb_pending"));
 
     // % and _ in the key are matched as typed, not as wildcards.
     for (const auto& [key, rows] : {std::pair{"100%_", 1}, std::pair{"0_%", 0}, std::pair{"分仓", 2}}) {
-        w.tchkKey->setText(QString::fromUtf8(key));
-        w.btnSearch2Click();
-        EXPECT_EQ(w.Q_Kcdbsh.rowCount(), rows) << key;
+        w.pendingTab->tkey2->setText(QString::fromUtf8(key));
+        w.pendingTab->search();
+        EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), rows) << key;
     }
-    w.tchkKey->clear();
-    w.btnSearch2Click();
+    w.pendingTab->tkey2->clear();
+    w.pendingTab->search();
 
     // A stocktake dated after today refuses every listed transfer and approves none.
     const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
@@ -232,23 +232,23 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
     for (const QString& t : prompt->texts())
         refusals += t.startsWith(QStringLiteral("还有未审核的库存盘点单")) ? 1 : 0;
     EXPECT_EQ(refusals, 2);
-    EXPECT_EQ(w.Q_Kcdbsh.rowCount(), 2);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 2);
     execSql(QStringLiteral("delete from jxc_kcpd"));
 
     // One approved from the list: its stock moves and it leaves the list.
-    w.selectPending(first);
+    w.pendingTab->select(first);
     prompt->clear();
     w.checkPendingClick();
     EXPECT_EQ(prompt->texts().value(0), QStringLiteral("您确定要审核当前选中的单据吗！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {first}), QStringLiteral("1"));
     EXPECT_NEAR(stockIn("100003"), 4, 1e-9);
     EXPECT_NEAR(stockIn("100001"), 26, 1e-9);
-    ASSERT_EQ(w.Q_Kcdbsh.rowCount(), 1);
+    ASSERT_EQ(w.pendingTab->Q_Shdj.rowCount(), 1);
 
     // Re-dated: header and lines move to a number of the new day.
     w.runModal = redateTo(QDate::currentDate().addDays(-3));
     w.btnModiDateClick();
-    const QString moved = w.pendingNumber();
+    const QString moved = w.pendingTab->currentNumber();
     EXPECT_NE(moved, second);
     EXPECT_TRUE(moved.startsWith(QStringLiteral("DB") + QDate::currentDate().addDays(-3).toString(QStringLiteral("yyMMdd"))));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_dbsp where gl_djh=?"), {moved}), QStringLiteral("1"));
@@ -264,10 +264,10 @@ TEST_F(StockWindowsTest, PendingTransfersApprovedRedatedAndDeleted)
     execSql(QStringLiteral("update jxc_kcdbd set db_status=0 where gl_djh=?"), {moved});
 
     // Deleting its only line deletes the transfer.
-    w.btnSearch2Click();
+    w.pendingTab->search();
     prompt->answers = {Prompt::Answer::Yes};
     w.btnDelSpClick();
-    EXPECT_EQ(w.Q_Kcdbsh.rowCount(), 0);
+    EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_kcdbd where gl_djh=?"), {moved}), QStringLiteral("0"));
     EXPECT_NEAR(stockIn("100003"), 4, 1e-9);
 }
@@ -295,7 +295,7 @@ TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
     TF_Kcdb w;
     const QString number = savePending(w, 5, QStringLiteral("季度调拨"));
     w.cxTab->setCurrentIndex(1);
-    w.selectPending(number);
+    w.pendingTab->select(number);
     shot(w, QStringLiteral("kcdb_1_pending"));
     w.checkPendingClick();
     ASSERT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {number}), QStringLiteral("1"));
@@ -406,7 +406,7 @@ TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
     w.FormActivate();
     EXPECT_EQ(w.cxTab->currentIndex(), 1);
     EXPECT_TRUE(callFlag.isEmpty());
-    EXPECT_EQ(w.pendingNumber(), number);
+    EXPECT_EQ(w.pendingTab->currentNumber(), number);
     w.FormActivate();
     EXPECT_EQ(w.cxTab->currentIndex(), 0);
 }

@@ -7,7 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/doc/doccheck.h"
 #include "core/doc/dockind.h"
+#include "core/doc/partnerlookup.h"
+#include "core/doc/pendingtab.h"
 #include "core/doc/docquery.h"
 #include "core/ledger/poststock.h"
 #include "core/doc/gridcolumns.h"
@@ -19,11 +22,14 @@
 class DataGrid;
 class LineEditor;
 class CurrencyEdit;
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QBoxLayout;
 class QGridLayout;
+class QLayout;
 class QVBoxLayout;
 class QToolButton;
 class TF_Djbz;
@@ -36,50 +42,9 @@ class QPushButton;
 class QTabWidget;
 
 // The document window skeleton every document kind's window is a configuration of: the entry tab
-// and the pending tab, the partner lookup panels floating over them, the window's keys, the
-// pop-up menus of the entry grid, closing with unsaved lines, export and printing through the
-// report layer. The rules behind it are those of dockind.h.
-
-// Which partners a lookup panel lists and how it filters them (suppliers or customers).
-struct PartnerLookupSpec {
-    QString table;               // jxc_ghsxx
-    QString where;               // the partners a document may name: "ghs_forbid=0 and ghs_chk<>0"
-    QString columns;             // the select list, in the order of `grid`
-    QStringList searchUpper;     // compared upper-case: name, mnemonic
-    QStringList searchPlain;     // compared as typed: code, phone, address
-    QStringList everyoneTexts;   // texts that mean no filter: "全部供货商", "当前供货商"
-    QList<GridColumn> grid;
-    QString searchCaption;       // "查找供货商(F2)："
-    QString addCaption;          // "添加客户(F8)"; no button when empty
-    QString modifyCaption;       // "修改(F9)"; no button when empty
-    QString emptyText;           // said under an empty list: why nothing can be chosen
-};
-
-// A panel over a tab with a search field, the partner grid and its buttons. The window decides
-// what choosing, adding and modifying do.
-class PartnerLookupPanel : public QFrame {
-    Q_OBJECT
-public:
-    PartnerLookupPanel(const PartnerLookupSpec& setup, QSqlQueryModel* model, const QString& name, QWidget* parent);
-
-    // Shows the panel below `anchor` within `tab`, filtered by the text.
-    void showUnder(QWidget* anchor, QWidget* tab, const QString& text);
-    // Reopens the list filtered by the text (name, mnemonic, code, phone or address containing it).
-    void filter(const QString& text);
-    // The row under the cursor, -1 when the list is empty.
-    int currentRow() const;
-    QString text(int row, int column) const;
-
-    QLineEdit* search;
-    DataGrid* grid;
-    QPushButton *ok, *exit, *add = nullptr, *modify = nullptr;
-    std::function<void()> onChoose, onAdd, onModify;
-
-private:
-    PartnerLookupSpec m_spec;
-    QSqlQueryModel* m_model;
-    QLabel* m_empty = nullptr;
-};
+// built from the parts the kind has, the pending tab (pendingtab.h), the query tab (docquery.h),
+// the window's keys, the pop-up menus of the entry grid, closing with unsaved lines, export and
+// printing through the report layer. The rules behind it are those of dockind.h.
 
 // Captions of the entry grid's pop-up menu: add, modify, delete, the print sub-menu with print
 // and preview. No menu when `add` is empty.
@@ -110,8 +75,9 @@ struct EntryTabSetup {
     // without one: "请选择供货商！").
     bool addNeedsWarehouse = false;
     QString addNeedsPartner;
-    // Kinds between two warehouses have no partner, settlement or source number in the head, no
-    // money and no barcode panel; the second warehouse (comCk2) takes the partner's place.
+    // The parts the kind has; the widgets of a part it has not stay null. Kinds between two
+    // warehouses have no partner, settlement or source number in the head, no money and no
+    // barcode panel; the second warehouse (comCk2) takes the partner's place.
     bool partnerPanel = true;
     bool money = true;
     bool barcodePanel = true;
@@ -119,54 +85,10 @@ struct EntryTabSetup {
     // Kinds that always settle one way have no settlement combo; without `sourceColumn` there is
     // no source number box either.
     bool settlement = true;
-    bool freightBoxes = true;                // freight, packing and who pays them
+    bool freightBoxes = true;                // freight, packing and who pays them (with money; the invoice comes with money)
     QString paidNote;                        // said after the paid amount: "余款记入应付帐款"
     bool paidFollowsPayable = false;         // the paid amount always follows the payable
     QList<QWidget*> footWidgets;             // the kind's own fields under the grid, at the right
-};
-
-// Captions of the pending list's pop-up menu; an empty caption leaves its item out.
-struct PendingMenuCaptions {
-    QString approve = QStringLiteral("单据审核(&W)");
-    QString view = QStringLiteral("查看单据(&X)");
-    QString remove = QStringLiteral("删除单据(&Y)");
-    QString redate = QStringLiteral("更改日期(&Z)");
-    QString exportExcel = QStringLiteral("导出Excel表(&E)");
-};
-
-// What differs between the kinds on the pending tab.
-struct PendingTabSetup {
-    QString partner, allPartners, linesPartner;  // "供货商名称：", "查询全部供货商", "供货商："
-    QString note;                                // what pending means, over the list
-    QList<GridColumn> columns, lineColumns;
-    int partnerColumn = 2, partnerSnColumn = 0, warehouseSnColumn = 0;  // number 0 and date 1 lead
-    int lineIdColumn = 0, lineGoodsColumn = 0;
-    PartnerLookupSpec filter;                    // the partner filter; its grid's second column is the name
-    QString linesSql;                            // every operator's lines of a saved document, by number
-    std::function<QString(const QString& partnerText, const QString& keyText, QVariantList* params)> listSql;
-    ListReport list;                             // title and columns of the printed list
-    bool listCount = false;                      // the printed list says how many documents it holds
-    QString exportTitle;
-    QList<QPushButton*> lineButtons;             // the kind's own buttons beside the line buttons
-    bool partnerFilter = true;                   // false: the search row has no partner filter
-    int dateColumn = 1;                          // where the list keeps the document date
-    QString redateCaption = QStringLiteral("修改");
-    QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
-    QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    PendingMenuCaptions menu;
-    // The list columns csKddy shows (freight, packing, who pays) and the one csYsdh shows (the
-    // source number, -1 none); the rights show the others by their columns' classes.
-    QList<int> freightColumns;
-    int sourceNumberColumn = -1;
-    // An opener that sets callFlag to this tag has the window start on the pending tab.
-    QString startTag;
-    // The kind's rules for its pending documents where the kit's own do not fit; each empty: the
-    // kit's. `recompute` rewrites a document's amounts after a line change (none: nothing to do).
-    // `redate` stores a new date through the plain date dialog, in place of the header change.
-    std::function<void(const QString& number)> recompute;
-    std::function<void(const QString& number)> remove;
-    std::function<bool(qint64 id, const QString& number)> removeLine;
-    std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)> redate;
 };
 
 struct StockNotice;
@@ -174,8 +96,6 @@ struct StockNotice;
 // Shows a stock test's refusal on `parent` (false), or asks its question (the answer); true when
 // there is nothing to say.
 bool askStockNotice(const StockNotice& notice, QWidget* parent);
-
-class TF_DocCheck;
 
 class DocWindow : public QDialog {
     Q_OBJECT
@@ -225,31 +145,19 @@ public:
     bool choosePartner();
 
     // ---- Pending tab ----
-    void btnSearch2Click();
-    void setShspList();
-    // After a line change: the document's amounts again, the list refreshed on it.
-    void updateCheckShdjYfje();
-    // The selected pending document; empty when the list is empty.
-    QString pendingNumber() const;
-    void selectPending(const QString& number);
+    // The document actions of the pending tab, on its selected document.
     // "单据审核(&W)": the stocktake barrier, then the approval dialog.
     void checkPendingClick();
     // "审核全部".
     void checkAllClick();
-    // "删除单据", "修改" (header change), "查看单据", "打印" (list), "导出".
+    // "删除单据", "修改" (header change), "查看单据".
     void btnDelDjClick();
     void btnModiDateClick();
     void btnViewClick();
-    void btnPrintListClick();
-    void btnExportClick();
     // "新增商品", "修改商品", "删除商品" of the selected document.
     void btnAddSpClick();
     void btnModiSpClick();
     void btnDelSpClick();
-    // The partner filter of the pending tab.
-    void showPartnerFilter(const QString& text);
-    void choosePartnerFilter();
-    void allPartnersClick();
 
     // ---- Query tab (kinds that have one) ----
     // "取消审核": only in the first view, on its current document, through unapproveOne.
@@ -259,11 +167,12 @@ public:
     bool openEditorAfterScan = false;
 
     QTabWidget* cxTab = nullptr;
-    QWidget *cxTab1 = nullptr, *cxTab2 = nullptr;
+    QWidget* cxTab1 = nullptr;
+    DocPendingTab* pendingTab = nullptr;
     DocQueryTab* queryTab = nullptr;
     Report report;
 
-    // entry
+    // entry; a part the kind does not have leaves its widgets null (EntryTabSetup)
     QLineEdit *tpartner = nullptr, *tdjh2 = nullptr, *tnote = nullptr, *ttm = nullptr, *tfpno = nullptr;
     QToolButton *btnSelePartner = nullptr, *btnUser = nullptr, *btnNote = nullptr;
     QComboBox *comCk = nullptr, *comCk2 = nullptr, *comUser = nullptr, *comJsfs = nullptr, *comYhzh = nullptr;
@@ -275,17 +184,7 @@ public:
     QFrame *panelTm = nullptr, *panelYhzh = nullptr;
     PartnerLookupPanel* panelPartner = nullptr;
     QPushButton *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr, *btnOK = nullptr, *btnExit = nullptr;
-    // pending
-    QLineEdit *tpartner2 = nullptr, *tkey2 = nullptr;
-    QCheckBox* chkAllPartners = nullptr;
-    QLabel* lShPartner = nullptr;
-    DataGrid *gridShdj = nullptr, *gridShsp = nullptr;
-    PartnerLookupPanel* panelPartner2 = nullptr;
-    QPushButton *btnSearch2 = nullptr, *btnView = nullptr, *btnDelDj = nullptr, *btnModiDate = nullptr, *btnPrintList = nullptr,
-                *btnCheckAll = nullptr, *btnExport = nullptr, *btnExit2 = nullptr, *btnAddSp = nullptr, *btnModiSp = nullptr,
-                *btnDelSp = nullptr;
-
-    QSqlQueryModel Q_Lines, Q_Partners, Q_Shdj, Q_Shsp, Q_Partners2;
+    QSqlQueryModel Q_Lines;
 
 public Q_SLOTS:
     // Closing asks to save an entry that has lines: Yes saves (the window closes even when the
@@ -370,14 +269,15 @@ protected:
     bool showOutcome(const DocOutcome& outcome);
 
     // ---- Building the tabs ----
-    // The entry tab: head, grid, barcode panel, amounts, freight and invoice, buttons, lookup.
+    // The entry tab from the parts the kind has: head (number, date, note, handler), partner,
+    // one or two warehouses, grid, barcode panel, money, freight and invoice, buttons, lookup.
     QWidget* buildEntryTab(const EntryTabSetup& setup);
-    QWidget* buildPendingTab(const PendingTabSetup& setup);
+    DocPendingTab* buildPendingTab(const PendingTabSetup& setup);
     // The query tab of approved documents, its hooks wired to this window.
     DocQueryTab* buildQueryTab(const QueryTabSetup& setup);
     // Puts the tabs into the window; the pending list is refreshed whenever its tab is shown, the
     // query tab (when given) runs its first view.
-    void setUpTabs(QWidget* entry, const QString& entryCaption, QWidget* pending, const QString& pendingCaption,
+    void setUpTabs(QWidget* entry, const QString& entryCaption, DocPendingTab* pending, const QString& pendingCaption,
                    DocQueryTab* query = nullptr, const QString& queryCaption = {});
     // A pop-up menu on a grid; `prepare` runs before it shows.
     void setUpGridMenu(DataGrid* grid, QMenu* menu, const std::function<void()>& prepare = {});
@@ -406,10 +306,7 @@ protected:
 
     // What the dialogs opened from the entry tab, or for the selected pending document, are handed.
     HandOff entryHandOff() const;
-    HandOff pendingHandOff() const;
-    QString pendingField(int column) const;
     qint64 currentEntryLineId() const;
-    qint64 currentPendingLineId() const;
     static int currentRow(const DataGrid* grid);
 
     // Writes the grid to an Excel file the operator names; nothing when it has no rows.
@@ -419,6 +316,8 @@ protected:
     void guard(const std::function<void()>& work);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Whether a key may press the button: it is enabled and shown on the current tab.
+    bool pressable(const QAbstractButton* button) const;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -429,68 +328,25 @@ protected:
     QDate m_shownDate;
 
 private:
+    // The parts of the entry tab; a part the kind does not have is not built, its widgets stay null.
+    void buildHead(QWidget* tab, QGridLayout* head);
+    QFrame* buildBarcodePanel(QWidget* tab);
+    void buildMoney(QWidget* tab, QBoxLayout* foot);
+    QLayout* buildFreightAndInvoice(QWidget* tab);
+    QLayout* buildButtonRow(QWidget* tab);
+    void buildPartnerLookup(QWidget* tab);
     void setUpEntryMenu(const EntryMenuCaptions& captions);
-    bool pendingHasLines() const;
     // Approves one pending document: the stocktake barrier and the approval dialog, or the
     // question and approveAsked. False when nothing was tried, so the list stays as it is.
     bool approvePending(const QString& number);
     // Changes the date (and so the number) of a pending document; returns the number to select.
     QString redatePending(const QString& number);
     QString redateByDate(const QString& number);
-    // "删除单据" answered Yes: the pending document with its lines.
-    void deletePending(const QString& number);
-    // Deleting a pending line; true when the document went with its last line.
-    bool deletePendingLine(qint64 id, const QString& number);
-    void recomputePending(const QString& number);
 
     DocKind m_kind;
     EntryTabSetup m_entry;
-    PendingTabSetup m_pending;
     TF_ModiDateHeader* m_dateDialog = nullptr;
     class TF_ModiDate* m_plainDateDialog = nullptr;
     TF_Djbz* m_djbz = nullptr;
     TF_User2* m_user = nullptr;
-};
-
-// What an approver confirms of a pending document, and the header change of one.
-struct DocCheckSetup {
-    DocKind kind;
-    // The header with its partner, warehouse, handler: number, date, partner name, warehouse
-    // name, handler, operator, payable, source number, paid, settlement, account, note, warehouse code.
-    QString selectSql;
-    QString partner, payable, paid, account;  // captions: "供  货  商：", "应付金额：", "实付金额：", "付款账户："
-    bool partnerFirst = false;                // the partner row before the date row
-    QString jsfsTag;                          // "cg" or "xs"
-    QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
-    bool sourceNumber = true;                 // the "原始单号：" row
-    QString alreadyApproved;                  // said when another operator approved first; empty: nothing
-    std::function<bool()> amountsVisible;
-    // Approves with what the approver confirmed; empty: the approval frame of `kind`.
-    std::function<DocOutcome(const QString& number, const DocApproval& approval)> approve;
-};
-
-// "单据审核确认" of one pending document: the approver confirms or corrects the amount paid or
-// received, the settlement, the account and the note; "审核通过(F5)" approves and posts it. The
-// pending tab has passed the stocktake barrier before it opens this.
-class TF_DocCheck : public KeyedDialog {
-    Q_OBJECT
-public:
-    TF_DocCheck(const DocCheckSetup& setup, QWidget* parent = nullptr);
-
-    // Fills the dialog from the pending document.
-    void setDocument(const QString& number);
-    // Approves with the values shown; closes unless refused or failed.
-    DocResult btnOKClick();
-
-    QString number, ckSn;
-    QLabel *ljsn, *lrq, *lpartner, *lck, *luser, *laname, *lyfje, *ldjh2;
-    CurrencyEdit* tsfje;
-    QComboBox *comJsfs, *comYhzh;
-    QLineEdit* tnote;
-    QPushButton *btnOK, *btnExit;
-
-private:
-    DocCheckSetup m_setup;
-    QList<QWidget*> m_amountWidgets;
-    QLabel* m_yhzhCaption = nullptr;
 };
