@@ -1,6 +1,5 @@
 #include "core/doc/sourcelines.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "core/comm.h"
@@ -12,22 +11,6 @@
 #include "platform/dberror.h"
 
 namespace {
-
-QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
-// The marks run on the approving connection, which a second workstation's test hands in too.
-QSqlQuery& run(QSqlQuery& q, const QString& sql, const QVariantList& params)
-{
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text().trimmed(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, boundValue(params.at(i)));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
-    }
-    return q;
-}
 
 const SourceTake* takeFor(const QList<const SourceTake*>& takes, const QString& sourceNumber)
 {
@@ -47,7 +30,7 @@ struct Link {
 QList<Link> linksOf(QSqlDatabase db, const SourceTake& take, const QString& number)
 {
     QSqlQuery q(db);
-    run(q,
+    openQuery(q,
         QStringLiteral("select %1, %2, g_sn from %3 where %4=? and %1<>'' and %1 is not null order by id")
             .arg(take.linkNumber, take.linkKey, take.target->lines, take.target->lineColumn()),
         {number});
@@ -70,14 +53,14 @@ void markLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QSt
             continue;
         const SourceKind& src = *t->source;
         QSqlQuery q(db);
-        run(q, QStringLiteral("update %1 set %2=? where %3=? and %4=? and %2=?").arg(src.lines, t->taken, src.number, src.key),
+        openQuery(q, QStringLiteral("update %1 set %2=? where %3=? and %4=? and %2=?").arg(src.lines, t->taken, src.number, src.key),
             {taking ? 1 : 0, l.number, l.key, taking ? 0 : 1});
         if (!taking || q.numRowsAffected() > 0)
             continue;
-        run(q, QStringLiteral("select 1 from %1 where %2=? and %3=?").arg(src.lines, src.number, src.key), {l.number, l.key});
+        openQuery(q, QStringLiteral("select 1 from %1 where %2=? and %3=?").arg(src.lines, src.number, src.key), {l.number, l.key});
         if (!q.next())
             continue;
-        run(q, QStringLiteral("select g_name from jxc_goods where g_sn=?"), {l.gSn});
+        openQuery(q, QStringLiteral("select g_name from jxc_goods where g_sn=?"), {l.gSn});
         const QString name = q.next() ? sqlText(q.value(0)) : QString();
         throw ApprovalRefusal(src.docWord + QStringLiteral("“") + l.number + QStringLiteral("”中的商品“") + name + QStringLiteral("”（编号：")
                               + l.gSn + QStringLiteral("）已被其他单据取用，") + t->target->docWord + QStringLiteral("“") + number
@@ -157,10 +140,10 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
                                        k.number);
     auto insert = [&](const QString& number) {
         execSql(QStringLiteral("delete from %1 where %2=?").arg(target.lines, target.lineColumn()), {number});
-        QVariantList params{number, s(adminName)};
+        QVariantList params{number, adminName};
         for (const SourceCopy& c : take.copy)
             if (c.from != SourceCopy::Expression)
-                params << (c.from == SourceCopy::Number ? number : s(date));
+                params << (c.from == SourceCopy::Number ? number : date);
         params << source;
         h.lines = execSql(insertSql, params);
         // The payable is what came over, not the whole source: lines already taken stay behind.
