@@ -209,11 +209,15 @@ QStringList indexes(const QSqlDatabase& db)
     return names;
 }
 
-void lockUntilCommit(const QSqlDatabase& db, qint64 key)
+namespace {
+
+void lock(const QSqlDatabase& db, qint64 key, bool genericPlans)
 {
     if (engineOf(db) != SqlEngine::Postgres)
         return;
-    const QString sql = QStringLiteral("select pg_advisory_xact_lock(?)");
+    const QString sql = genericPlans
+        ? QStringLiteral("select pg_advisory_xact_lock(?), set_config('plan_cache_mode', 'force_generic_plan', true)")
+        : QStringLiteral("select pg_advisory_xact_lock(?)");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -223,6 +227,12 @@ void lockUntilCommit(const QSqlDatabase& db, qint64 key)
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
 }
+
+}  // namespace
+
+void lockUntilCommit(const QSqlDatabase& db, qint64 key) { lock(db, key, false); }
+
+void lockWithGenericPlans(const QSqlDatabase& db, qint64 key) { lock(db, key, true); }
 
 QSqlError beginTransaction(QSqlDatabase db)
 {

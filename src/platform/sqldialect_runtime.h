@@ -20,6 +20,11 @@ QSqlError beginTransaction(QSqlDatabase db);
 QSqlError commitTransaction(QSqlDatabase db);
 void rollbackTransaction(QSqlDatabase db);
 
+// lockUntilCommit, and for the rest of the transaction PostgreSQL plans every prepared statement
+// once for any values, in the same round trip: custom plans, made anew for each execution, cost a
+// posting's by-key statements more than the lookups they plan. Throws DbError when the lock fails.
+void lockWithGenericPlans(const QSqlDatabase& db, qint64 key);
+
 // SQLite copies a long write-ahead log into the file inside the commit that lengthens it, which
 // would double a large posting's time: off while a transaction runs (`on` false), copied when idle
 // instead (checkpointLog, which waits for no reader). Nothing on PostgreSQL, which has no such log.

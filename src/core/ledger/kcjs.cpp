@@ -25,28 +25,29 @@ void refreshAllMonthRows(const QString& month)
         execSql(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where js_rq=? and ck_sn=?"), {s.sl, s.zje, month, s.ckSn});
 }
 
-QStringList column(const QString& sql, const QVariantList& params = {})
-{
-    QStringList values;
-    QSqlQuery& q = openSelect(sql, params);
-    while (q.next())
-        values << q.value(0).toString();
-    q.finish();
-    return values;
-}
-
 }  // namespace
 
 void initKcjs(const QString& month)
 {
     runInTransaction([&] {
-        for (const QString& ck : column(QStringLiteral("select ck_sn from jxc_ckxx where ck_sn not in "
-                                                       "(select ck_sn from jxc_kcsp where g_sn='00000000')")))
+        // One read for both kinds of row: every posting passes here, and once they exist it writes nothing.
+        QStringList noPlaceholder, missing;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select c.ck_sn, case when exists (select 1 from jxc_kcsp k where k.g_sn='00000000' and "
+                                                     "k.ck_sn=c.ck_sn) then 1 else 0 end, case when exists (select 1 from jxc_kcjs j where "
+                                                     "j.js_rq=? and j.ck_sn=c.ck_sn) then 1 else 0 end from jxc_ckxx c order by c.ck_sn"),
+                                      {month});
+            while (q.next()) {
+                if (q.value(1).toInt() == 0)
+                    noPlaceholder << q.value(0).toString();
+                if (q.value(2).toInt() == 0)
+                    missing << q.value(0).toString();
+            }
+            q.finish();
+        }
+        for (const QString& ck : noPlaceholder)
             execSql(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) values (0,0,0,?,'00000000',0)"),
                     {ck});
-        const QStringList missing = column(QStringLiteral("select ck_sn from jxc_ckxx where ck_sn not in "
-                                                          "(select ck_sn from jxc_kcjs where js_rq=?) order by ck_sn"),
-                                           {month});
         if (missing.isEmpty())
             return;
         for (const QString& ck : missing)
@@ -59,16 +60,11 @@ void initKcjs(const QString& month)
 
 void updateKcjs(const QString& ckSn, const QString& month)
 {
-    double sl = 0, zje = 0;
     // The warehouse's totals, which triggers on jxc_kcsp keep as its stock rows change: the sum
     // over them without reading them.
-    QSqlQuery& q = openSelect(QStringLiteral("select ck_kcsl, ck_kczje from jxc_ckxx where ck_sn=?"), {ckSn});
-    if (q.next()) {
-        sl = num(q.value(0));
-        zje = num(q.value(1));
-    }
-    q.finish();
-    execSql(QStringLiteral("update jxc_kcjs set js_sl=?, js_zje=? where js_rq=? and ck_sn=?"), {sl, zje, month, ckSn});
+    execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce((select c.ck_kcsl from jxc_ckxx c where c.ck_sn=jxc_kcjs.ck_sn),0), "
+                           "js_zje=coalesce((select c.ck_kczje from jxc_ckxx c where c.ck_sn=jxc_kcjs.ck_sn),0) where js_rq=? and ck_sn=?"),
+            {month, ckSn});
 }
 
 QString checkPdForCheck(const QString& djh)

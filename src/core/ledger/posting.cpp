@@ -11,6 +11,7 @@
 #include "core/db/preparedsql.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
+#include "platform/sqldialect_runtime.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void insertFreight(const PostingHeader& h, const QString& docWord)
 
 void lockPostings()
 {
-    SqlDialect::lockUntilCommit(dm()->ADOConn(), kPostingLockKey);
+    SqlDialect::lockWithGenericPlans(dm()->ADOConn(), kPostingLockKey);
 }
 
 PostingHeader readPostingHeader(const DocShape& s, const QString& djh)

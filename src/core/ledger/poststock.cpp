@@ -147,10 +147,9 @@ void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, co
         m.second += r.je;
         byGoods[r.gSn] += r.sl;
     }
-    PreparedSql monthRow(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? "
-                                        "where js_rq=? and ck_sn=?"));
     for (auto it = byWarehouse.cbegin(); it != byWarehouse.cend(); ++it)
-        monthRow.exec({sign * it->first, sign * it->second, month, it.key()});
+        execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? where js_rq=? and ck_sn=?"),
+                {sign * it->first, sign * it->second, month, it.key()});
     if (k.movesGoodsTotal) {
         DocGoods goods;
         for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it)
