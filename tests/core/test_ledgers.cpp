@@ -5,6 +5,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/datamodule.h"
 #include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
@@ -135,6 +136,28 @@ TEST_F(LedgersTest, RowUpdatesWriteEveryValueExactlyAndOnlyTheirRows)
     update.add(first + n, {7.5, 0});
     update.run();
     EXPECT_EQ(balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"))[n], 7.5);
+}
+
+}  // namespace
+
+namespace {
+
+// A posting's statements run on generic plans, and only the posting's: the lists and statistics
+// after it plan for the values they are given.
+TEST_F(LedgersTest, GenericPlansLastAsLongAsThePostingsTransaction)
+{
+    if (dm()->engine() != SqlEngine::Postgres)
+        GTEST_SKIP() << "PostgreSQL plans";
+    const QString mode = QStringLiteral("select current_setting('plan_cache_mode')");
+    const QString before = getSqlValue(mode);
+    QString during;
+    runInTransaction([&] {
+        lockPostings();
+        during = getSqlValue(mode);
+    });
+    EXPECT_EQ(during, QStringLiteral("force_generic_plan"));
+    EXPECT_EQ(getSqlValue(mode), before);
+    EXPECT_NE(before, QStringLiteral("force_generic_plan"));
 }
 
 }  // namespace
