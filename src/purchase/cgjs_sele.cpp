@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -14,6 +15,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
+#include "core/formats.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
@@ -107,14 +109,23 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
     body->addLayout(g);
 
     auto* in = new QGridLayout;
-    tdj = makeEdit(this, "tdj", 14);
-    tsl = makeEdit(this, "tsl", 9, [](QChar c) { return c == QLatin1Char('-'); });
+    auto currency = [this](const char* name, int places, int length) {
+        auto* e = new CurrencyEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDecimalPlaces(places);
+        e->setMaxInputLength(length);
+        return e;
+    };
+    tdj = currency("tdj", 6, 14);
+    // Quantities are never negative: the minus sign is not taken.
+    tsl = currency("tsl", 6, 9);
+    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), tsl));
     comDw = makeCombo(this, "comDw");
     ttax = makeEdit(this, "ttax", 9);
-    ttaxdj = makeEdit(this, "ttaxdj", 14);
+    ttaxdj = currency("ttaxdj", 6, 14);
     tdzl = makeEdit(this, "tdzl", 4);
     tdzl->setPlaceholderText(QStringLiteral("1为不打折,0.8为打8折"));
-    tzje = makeEdit(this, "tzje", 14);
+    tzje = currency("tzje", 2, 14);
     tph = makeEdit(this, "tph", 32, isSwallowedKey);
     tmjph = makeEdit(this, "tmjph", 32, isSwallowedKey);
     dateScrq = makeDateEdit(this, "dateScrq");

@@ -4,6 +4,7 @@
 #include "core/doc/lineeditor.h"
 #include "purchase/cgjsrules.h"
 
+class CurrencyEdit;
 class DataGrid;
 class QDateEdit;
 class QLabel;
@@ -31,7 +32,8 @@ public:
     CgjsLineValues values() const;
 
     QLabel *lgsn, *lgname, *lggg, *ldw, *lzczh, *lkc, *lsccs, *lbz, *lscjj;
-    QLineEdit *tdj, *tsl, *ttax, *ttaxdj, *tdzl, *tzje, *tph, *tmjph, *tjsyy;
+    CurrencyEdit *tdj, *tsl, *ttaxdj, *tzje;
+    QLineEdit *ttax, *tdzl, *tph, *tmjph, *tjsyy;
     QDateEdit *dateScrq, *dateYxq;
     QTabWidget* pages;
     DataGrid *gridLs, *gridBj;
