@@ -197,6 +197,7 @@ TF_Cgjs::TF_Cgjs(QWidget* parent) : DocWindow(cgjsKind(), parent)
     p.linesSql = cgjsPendingLinesSql();
     p.listSql = cgjsPendingListSql;
     p.recompute = updateCgjsTotals;
+    p.redate = redatePendingCgjs;
     p.list.title = QStringLiteral("待审核药品拒收单");
     p.list.columns = {{"单据号", "gl_djh", 32},   {"开单日期", "js_rq", 22}, {"供货商", "ghs_name", 50}, {"验收日期", "js_ysrq", 22},
                       {"药品金额", "js_yfje", 24, jeDigits, true}, {"质量部意见", "js_zlyj", 40}, {"采购部意见", "js_cgyj", 40}};

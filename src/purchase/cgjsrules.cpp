@@ -321,6 +321,13 @@ QString cgjsPendingLinesSql()
                           "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
 }
 
+QString redatePendingCgjs(const QString& oldNumber, const QString& shown, const QString& date)
+{
+    return docRedatePending(cgjsKind(), oldNumber, shown, date, [&](const QString& from, const QString& to) {
+        execSql(QStringLiteral("update jxc_jsd set gl_djh=?, js_rq=? where gl_djh=? and js_status=0"), {to, date, from});
+    });
+}
+
 void updateCgjsTotals(const QString& number)
 {
     execSql(QStringLiteral("update jxc_jsd set js_yfje=coalesce((select sum(js_zje) from jxc_jssp where g_sn<>'00000000' and gl_djh=?),0),"

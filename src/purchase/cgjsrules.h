@@ -64,3 +64,5 @@ QString copyCgjsBasketToEntry(const QString& shown, const QString& date, int* co
 QString cgjsPendingListSql(const QString& partnerText, const QString& keyText, QVariantList* params);
 QString cgjsPendingLinesSql();
 void updateCgjsTotals(const QString& number);
+// A pending note to another date, its lines along; returns the number stored.
+QString redatePendingCgjs(const QString& oldNumber, const QString& shown, const QString& date);

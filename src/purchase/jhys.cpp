@@ -172,6 +172,7 @@ TF_Jhys::TF_Jhys(QWidget* parent) : DocWindow(jhysKind(), parent)
     p.linesSql = jhysPendingLinesSql();
     p.listSql = jhysPendingListSql;
     p.recompute = updateJhysTotals;
+    p.redate = redatePendingJhys;
     p.list.title = QStringLiteral("待审核进货验收单");
     const int d = qBound(0, jeDigits, 6);
     p.list.columns = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22},      {"供货商", "ghs_name", 50},

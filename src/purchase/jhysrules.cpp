@@ -305,6 +305,13 @@ void updateJhysTotals(const QString& number)
             {number, number, number});
 }
 
+QString redatePendingJhys(const QString& oldNumber, const QString& shown, const QString& date)
+{
+    return docRedatePending(jhysKind(), oldNumber, shown, date, [&](const QString& from, const QString& to) {
+        execSql(QStringLiteral("update jxc_jhysd set gl_djh=?, t_rq=? where gl_djh=? and t_status=0"), {to, date, from});
+    });
+}
+
 QString jhysDraftNotice(const QString& number)
 {
     if (!getSqlVariant(QStringLiteral("select 1 from jxc_bhgdtmp where gl_djh=? limit 1"), {number}).isValid())

@@ -72,6 +72,9 @@ QString jhysPendingListSql(const QString& partnerText, const QString& keyText, Q
 QString jhysPendingLinesSql();
 // Rewrites the record's totals from its lines.
 void updateJhysTotals(const QString& number);
+// A pending record to another date: header and lines to the shown number, or the next free one
+// of the date while the date stays or the shown one was taken. Returns the number stored.
+QString redatePendingJhys(const QString& oldNumber, const QString& shown, const QString& date);
 
 // ---- Approval ----
 
