@@ -18,6 +18,7 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "core/ui/period.h"
+#include "core/ui/user2.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "purchase/jhysrules.h"
@@ -109,7 +110,7 @@ void TF_Jhys_Add::FormActivate()
 {
     tkey->clear();
     fillComboSnAll(comYsr, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
-                   QStringLiteral("where u_cg<>0"), {});
+                   staffCondition(StaffRole::Purchasing), {});
     comYsr->setCurrentIndex(comYsr->count() > 0 ? 0 : -1);
     const QDate today = QDate::currentDate();
     date1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));

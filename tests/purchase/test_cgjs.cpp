@@ -85,7 +85,7 @@ TEST_F(CgjsTest, DiscountFromATypedTotalIsStoredWithItsFigures)
     ASSERT_EQ(cgjsLineRefusal(QStringLiteral("10000001"), v), QString());
     writeCgjsLine(id, QStringLiteral("10000001"), v);
     EXPECT_EQ(row(QStringLiteral("select js_dzl,js_taxdj,js_sl,js_zje,js_je,js_taxje,t_yxq,js_jsyy from jxc_jssp where id=?"), {id}),
-              QStringLiteral("0.5/11.3/4/22.6/20/2.6/0000-00/外包装破损"));
+              QStringLiteral("0.5/11.3/4/22.6/20/2.6/0000-00/外包装破损\u2018"));
 
     v.line.calc.q = 0;
     EXPECT_EQ(cgjsLineRefusal(QStringLiteral("10000001"), v), QStringLiteral("数量不能为0或负数！"));
