@@ -119,7 +119,7 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
     tdj = currency("tdj", 6, 14);
     // Quantities are never negative: the minus sign is not taken.
     tsl = currency("tsl", 6, 9);
-    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), tsl));
+    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*(\\.\\d{0,6})?")), tsl));
     comDw = makeCombo(this, "comDw");
     ttax = makeEdit(this, "ttax", 9);
     ttaxdj = currency("ttaxdj", 6, 14);

@@ -20,6 +20,7 @@
 #include "purchase/jhys_add.h"
 #include "purchase/jhys_sele.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/shots.h"
 
 namespace {
 
@@ -53,12 +54,14 @@ TEST_F(QualityWindowTest, AcceptanceRecordFromTwoReceiptsApprovedAndTakenBack)
         if (auto* chooser = qobject_cast<TF_Jhys_Add*>(&d)) {
             EXPECT_EQ(chooser->Q_Jhd.rowCount(), 2);
             chooser->gridDj->view()->selectAll();
+            shot(*chooser, QStringLiteral("jhys-chooser"));
             chooser->btnOKClick();
         } else if (auto* editor = qobject_cast<TF_Jhys_Sele*>(&d)) {
             EXPECT_EQ(editor->ljhsl->text(), QStringLiteral("5"));
             editor->tsl->setText(QStringLiteral("5"));
             editor->tsl2->setText(QStringLiteral("7"));
             EXPECT_FALSE(editor->btnOKClick());
+            shot(*editor, QStringLiteral("jhys-editor"));
             editor->tsl2->setText(QStringLiteral("3"));
             EXPECT_TRUE(editor->btnOKClick());
         }
@@ -75,6 +78,7 @@ TEST_F(QualityWindowTest, AcceptanceRecordFromTwoReceiptsApprovedAndTakenBack)
     ASSERT_EQ(w.lineCount(), 3);
     select(w.gridLines, 1);
     w.btnModiClick();
+    shot(w, QStringLiteral("jhys-1-entry"));
     EXPECT_TRUE(prompt->saw(QStringLiteral("合格数量不能超过到货数量！")));
     ASSERT_TRUE(w.btnOKClick());
     const QString n = getSqlValue(QStringLiteral("select gl_djh from jxc_jhysd"));
@@ -83,6 +87,7 @@ TEST_F(QualityWindowTest, AcceptanceRecordFromTwoReceiptsApprovedAndTakenBack)
     w.cxTab->setCurrentWidget(w.pendingTab);
     w.pendingTab->search();
     ASSERT_EQ(w.pendingTab->currentNumber(), n);
+    shot(w, QStringLiteral("jhys-2-pending"));
     prompt->clear();
     w.checkPendingClick();
     EXPECT_TRUE(prompt->saw(QStringLiteral("出现不合格商品，将生成不合格药品登记表草稿，\r\n\r\n可以在不合格药品登记单中选择，并审核。")));
@@ -93,6 +98,7 @@ TEST_F(QualityWindowTest, AcceptanceRecordFromTwoReceiptsApprovedAndTakenBack)
     w.cxTab->setCurrentWidget(w.queryTab);
     w.queryTab->search();
     ASSERT_EQ(w.queryTab->currentDocument(), n);
+    shot(w, QStringLiteral("jhys-3-register"));
     w.btnUnChkClick();
     EXPECT_EQ(count(QStringLiteral("select t_status from jxc_jhysd where gl_djh=?"), {n}), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_bhgyptmp")) + count(QStringLiteral("select count(*) from jxc_bhgdtmp")), 0);
@@ -101,6 +107,7 @@ TEST_F(QualityWindowTest, AcceptanceRecordFromTwoReceiptsApprovedAndTakenBack)
     ASSERT_TRUE(w.setPrinPara(n, QStringLiteral("2")));
     EXPECT_EQ(w.report.variable(QStringLiteral("ckName")), getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'")));
     EXPECT_EQ(w.report.data.rows.size(), 3);
+    pdf(w.report, QStringLiteral("jhysd"));
 }
 
 TEST_F(QualityWindowTest, RejectionNoteScannedSavedApprovedAndTakenBack)
@@ -119,6 +126,7 @@ TEST_F(QualityWindowTest, RejectionNoteScannedSavedApprovedAndTakenBack)
     EXPECT_TRUE(prompt->saw(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")));
     ASSERT_EQ(w.lineCount(), 1);
     w.tcgyj->setText(QStringLiteral("退回供货商"));
+    shot(w, QStringLiteral("cgjs-1-entry"));
     ASSERT_TRUE(w.btnOKClick());
     const QString n = getSqlValue(QStringLiteral("select gl_djh from jxc_jsd"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select js_cgyj from jxc_jsd")), QStringLiteral("退回供货商"));
@@ -126,16 +134,21 @@ TEST_F(QualityWindowTest, RejectionNoteScannedSavedApprovedAndTakenBack)
     w.cxTab->setCurrentWidget(w.pendingTab);
     w.pendingTab->search();
     ASSERT_EQ(w.pendingTab->currentNumber(), n);
+    shot(w, QStringLiteral("cgjs-2-pending"));
     w.checkPendingClick();
     EXPECT_EQ(count(QStringLiteral("select js_status from jxc_jsd")), 1);
 
     w.cxTab->setCurrentWidget(w.queryTab);
     w.queryTab->search();
     ASSERT_EQ(w.queryTab->currentDocument(), n);
+    shot(w, QStringLiteral("cgjs-3-register"));
     prompt->clear();
     w.btnUnChkClick();
     EXPECT_TRUE(prompt->saw(QStringLiteral("您的操作将取消当前已审核的单据，确认吗？")));
     EXPECT_EQ(count(QStringLiteral("select js_status from jxc_jsd")), 0);
+    ASSERT_TRUE(w.setPrinPara(n, QStringLiteral("2")));
+    EXPECT_EQ(w.report.variable(QStringLiteral("cgyj")), QStringLiteral("退回供货商"));
+    pdf(w.report, QStringLiteral("jsd"));
 }
 
 }  // namespace
