@@ -54,18 +54,19 @@ TEST_F(CgjsTest, ScannedLinesTakeTheBarcodesUnitAndTheShelfLife)
         {"6901001", "10000001/盒/1/1/5.5/5.5/6901001/2017-03/2015-03-17/"},   // 24 months
         {"6901002X", "10000002/箱/20/20/120/120/6901002X/2015-03/2015-03-17/"},  // no shelf life, the extra unit
     };
+    QString n;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        const QString n = scanned(QStringLiteral("2015-03-17"), QString::fromUtf8(c.code));
+        n = scanned(QStringLiteral("2015-03-17"), QString::fromUtf8(c.code));
         EXPECT_TRUE(n.startsWith(QStringLiteral("JS")));
         EXPECT_EQ(row(QStringLiteral("select g_sn,dw_name,g_zhxs,js_zsl,js_dj,js_zje,g_sptm,t_yxq,t_scrq,t_ph from jxc_jssp where g_sptm=?"),
                       {QString::fromUtf8(c.code)}),
                   QString::fromUtf8(c.expected));
     }
-    QString n;
-    EXPECT_EQ(scanIntoCgjs(docOpeningNumber(cgjsKind()), today, QStringLiteral("6901001"), &n),
+    QString moved;
+    EXPECT_EQ(scanIntoCgjs(n, QStringLiteral("2015-03-17"), QStringLiteral("6901001"), &moved),
               QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-    EXPECT_EQ(scanIntoCgjs(docOpeningNumber(cgjsKind()), today, QStringLiteral("69%"), &n), QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(scanIntoCgjs(n, QStringLiteral("2015-03-17"), QStringLiteral("69%"), &moved), QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
     EXPECT_EQ(row(QStringLiteral("select count(*) from jxc_jssp")), QStringLiteral("2"));
 }
 
