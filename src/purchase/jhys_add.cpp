@@ -75,6 +75,7 @@ TF_Jhys_Add::TF_Jhys_Add(QWidget* parent) : HandOffDialog(parent)
 
     gridDj = new DataGrid(this);
     gridDj->setObjectName(QStringLiteral("gridDj"));
+    gridDj->setModel(&Q_Jhd);
     gridDj->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gridDj->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     body->addWidget(gridDj, 3);
@@ -88,6 +89,7 @@ TF_Jhys_Add::TF_Jhys_Add(QWidget* parent) : HandOffDialog(parent)
     body->addLayout(linesRow);
     gridSp = new DataGrid(this);
     gridSp->setObjectName(QStringLiteral("gridSp"));
+    gridSp->setModel(&Q_Jhsp);
     body->addWidget(gridSp, 2);
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("选中单据"));
@@ -97,6 +99,7 @@ TF_Jhys_Add::TF_Jhys_Add(QWidget* parent) : HandOffDialog(parent)
     buttons->insertWidget(buttons->indexOf(btnExit), btnExport);
     bindKey(Qt::Key_F2, btnSearch);
 
+    connect(gridDj->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { guarded([this] { showLines(); }); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(btnExport, &QPushButton::clicked, this, [this] {
@@ -130,8 +133,6 @@ void TF_Jhys_Add::search()
     openQuery(Q_Jhd, sql, params);
     applyGridColumns(gridDj, &Q_Jhd, kReceiptColumns);
     gridDj->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    connect(gridDj->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { guarded([this] { showLines(); }); }, Qt::UniqueConnection);
     if (Q_Jhd.rowCount() > 0)
         gridDj->view()->selectRow(0);
     showLines();
@@ -146,8 +147,9 @@ void TF_Jhys_Add::showLines()
         lsp->clear();
         return;
     }
-    const QString sn = Q_Jhd.index(row, 0).data().toString();
-    lsp->setText(sn + QStringLiteral("  ") + Q_Jhd.index(row, gridColumn(kReceiptColumns, "ghs_name")).data().toString());
+    const QAbstractItemModel* m = gridDj->view()->model();
+    const QString sn = m->index(row, 0).data(Qt::EditRole).toString();
+    lsp->setText(sn + QStringLiteral("  ") + m->index(row, gridColumn(kReceiptColumns, "ghs_name")).data(Qt::EditRole).toString());
     openQuery(Q_Jhsp, jhysReceiptLinesSql(), {sn});
     applyGridColumns(gridSp, &Q_Jhsp, kLineColumns);
     gridSp->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
@@ -158,7 +160,7 @@ QStringList TF_Jhys_Add::selectedReceipts() const
     QStringList numbers;
     const QModelIndexList rows = gridDj->view()->selectionModel() ? gridDj->view()->selectionModel()->selectedRows() : QModelIndexList();
     for (const QModelIndex& i : rows)
-        numbers << Q_Jhd.index(i.row(), 0).data().toString();
+        numbers << gridDj->view()->model()->index(i.row(), 0).data(Qt::EditRole).toString();
     return numbers;
 }
 

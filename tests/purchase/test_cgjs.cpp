@@ -54,11 +54,12 @@ TEST_F(CgjsTest, ScannedLinesTakeTheBarcodesUnitAndTheShelfLife)
         {"6901001", "10000001/盒/1/1/5.5/5.5/6901001/2017-03/2015-03-17/"},   // 24 months
         {"6901002X", "10000002/箱/20/20/120/120/6901002X/2015-03/2015-03-17/"},  // no shelf life, the extra unit
     };
-    QString n;
+    // The window shows where each scan went and scans into that number next.
+    QString n = docOpeningNumber(cgjsKind());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        n = scanned(QStringLiteral("2015-03-17"), QString::fromUtf8(c.code));
-        EXPECT_TRUE(n.startsWith(QStringLiteral("JS")));
+        ASSERT_EQ(scanIntoCgjs(n, QStringLiteral("2015-03-17"), QString::fromUtf8(c.code), &n), QString());
+        EXPECT_TRUE(n.startsWith(QStringLiteral("JS150317")));
         EXPECT_EQ(row(QStringLiteral("select g_sn,dw_name,g_zhxs,js_zsl,js_dj,js_zje,g_sptm,t_yxq,t_scrq,t_ph from jxc_jssp where g_sptm=?"),
                       {QString::fromUtf8(c.code)}),
                   QString::fromUtf8(c.expected));

@@ -324,8 +324,10 @@ QueryPeriod DocQueryTab::period() const
     p.to = day(tdate2->date()) + QStringLiteral(" 23:59:59");
     p.key = tkey->isVisibleTo(this) ? tkey->text().trimmed() : QString();
     p.filter = m_filter;
-    if (comPartner)
-        p.partner = getComboSn(comPartner, comPartner->currentIndex());
+    if (comPartner) {
+        const QString sn = getComboSn(comPartner, comPartner->currentIndex());
+        p.partner = sn == kComboAllSn ? QString() : sn;
+    }
     return p;
 }
 
