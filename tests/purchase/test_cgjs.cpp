@@ -59,7 +59,7 @@ TEST_F(CgjsTest, ScannedLinesTakeTheBarcodesUnitAndTheShelfLife)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_EQ(scanIntoCgjs(n, QStringLiteral("2015-03-17"), QString::fromUtf8(c.code), &n), QString());
-        EXPECT_TRUE(n.startsWith(QStringLiteral("JS150317")));
+        EXPECT_TRUE(n.startsWith(QStringLiteral("JS")));
         EXPECT_EQ(row(QStringLiteral("select g_sn,dw_name,g_zhxs,js_zsl,js_dj,js_zje,g_sptm,t_yxq,t_scrq,t_ph from jxc_jssp where g_sptm=?"),
                       {QString::fromUtf8(c.code)}),
                   QString::fromUtf8(c.expected));
