@@ -122,6 +122,7 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         const char* name;
         std::function<std::unique_ptr<DocWindow>()> make;
         bool partner, settlement, source, money, freight, barcode, secondWarehouse;
+        bool handler = true, note = true, pendingFilter = true;
     };
     const Parts rows[] = {
         {"Cgjh", [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true, true, true, true, true, false},
@@ -130,8 +131,8 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Xsth", [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, true, false, false, true, false, false, false},
         {"Kcdb", [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, false, false, false, false, false, false, true},
         {"Kcpd", [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, false, false, false, false, false, false, false},
-        {"Jhys", [] { return std::unique_ptr<DocWindow>(new TF_Jhys); }, true, false, false, false, false, false, false},
-        {"Cgjs", [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, false, false, false, true, false},
+        {"Jhys", [] { return std::unique_ptr<DocWindow>(new TF_Jhys); }, true, false, false, false, false, false, false, false, false, false},
+        {"Cgjs", [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, false, false, false, true, false, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);
@@ -148,9 +149,11 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         EXPECT_EQ(built(w->tyf) && built(w->tbzf) && built(w->chkWf), p.freight);
         EXPECT_EQ(built(w->ttm) && built(w->panelTm), p.barcode);
         EXPECT_EQ(built(w->comCk2), p.secondWarehouse);
-        EXPECT_EQ(w->pendingTab->panelPartner2 != nullptr, p.partner);
-        for (const void* always : {(const void*)w->lsn, (const void*)w->dateDoc, (const void*)w->tnote, (const void*)w->comUser,
-                                   (const void*)w->comCk, (const void*)w->gridLines, (const void*)w->btnOK})
+        EXPECT_EQ(w->pendingTab->panelPartner2 != nullptr, p.partner && p.pendingFilter);
+        EXPECT_EQ(built(w->comUser) && built(w->btnUser), p.handler);
+        EXPECT_EQ(built(w->tnote) && built(w->btnNote), p.note);
+        for (const void* always : {(const void*)w->lsn, (const void*)w->dateDoc, (const void*)w->comCk, (const void*)w->gridLines,
+                                   (const void*)w->btnOK})
             EXPECT_NE(always, nullptr);
     }
 }
