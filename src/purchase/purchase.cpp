@@ -2,7 +2,9 @@
 
 #include "core/ui/windowregistry.h"
 #include "purchase/cgjh.h"
+#include "purchase/cgjs.h"
 #include "purchase/cgth.h"
+#include "purchase/jhys.h"
 #include "purchase/jthcx.h"
 
 void registerPurchaseWindows()
@@ -10,4 +12,8 @@ void registerPurchaseWindows()
     registerWindow(QStringLiteral("TF_Cgjh"), [](QWidget* parent) { return new TF_Cgjh(parent); });
     registerWindow(QStringLiteral("TF_Cgth"), [](QWidget* parent) { return new TF_Cgth(parent); });
     registerWindow(QStringLiteral("TF_Jthcx"), [](QWidget* parent) { return new TF_Jthcx(parent); });
+    registerDocKind(jhysKind());
+    registerWindow(QStringLiteral("TF_Jhys"), [](QWidget* parent) { return new TF_Jhys(parent); });
+    registerDocKind(cgjsKind());
+    registerWindow(QStringLiteral("TF_Cgjs"), [](QWidget* parent) { return new TF_Cgjs(parent); });
 }

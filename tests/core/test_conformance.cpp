@@ -24,6 +24,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "purchase/cgjh.h"
+#include "purchase/cgjs.h"
 #include "purchase/cgth.h"
 #include "purchase/cgthrules.h"
 #include "purchase/jthcx.h"
@@ -220,6 +221,21 @@ const std::vector<KindRow>& kindRows()
          },
          recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true, queryTabOf<TF_Kcpd>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "盘点商品添加", "pd_sl"},
+        {"JS", cgjsKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_jssp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"js_sl", sl}, {"js_zsl", sl}, {"js_dj", 5},
+                                                           {"js_je", sl * 5}, {"js_zje", sl * 5}, {"g_zhxs", 1}, {"js_dzl", 1},
+                                                           {"js_tax", 0}, {"js_taxdj", 5}, {"js_taxje", 0}, {"dw_name", "盒"}}));
+         },
+         [](const QString& shown, const QString& date) {
+             CgjsHeader h;
+             h.ghsSn = kMain;
+             h.date = h.acceptDate = h.cgrq = h.zlrq = date;
+             h.cgr = h.zlr = QStringLiteral("甲");
+             return saveCgjs(shown, h, false);
+         },
+         updateCgjsTotals, [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, queryTabOf<TF_Cgjs>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(药品拒收)", "js_sl"},
     };
     return rows;
 }
@@ -248,6 +264,7 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
     loadSysPara();
     adminName = QStringLiteral("乙");
     adminSn = roleSn = kMain;
+    registerDocKind(cgjsKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);

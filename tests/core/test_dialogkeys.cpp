@@ -27,6 +27,12 @@
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_sele.h"
+#include "purchase/cgjs.h"
+#include "purchase/cgjs_add.h"
+#include "purchase/cgjs_sele.h"
+#include "purchase/jhys.h"
+#include "purchase/jhys_add.h"
+#include "purchase/jhys_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
@@ -61,6 +67,8 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Kcpd_Add>("KcpdAdd"),     row<TF_Cgjh_Sele>("CgjhSele"),   row<TF_Cgth_Sele>("CgthSele"),
         row<TF_Spxs_Sele>("SpxsSele"),   row<TF_Xsth_Sele>("XsthSele"),   row<TF_Kcdb_Sele>("KcdbSele"),
         row<TF_Kcpd_Sele>("KcpdSele"),
+        row<TF_Jhys>("Jhys"),           row<TF_Jhys_Add>("JhysAdd"),    row<TF_Jhys_Sele>("JhysSele"),
+        row<TF_Cgjs>("Cgjs"),           row<TF_Cgjs_Add>("CgjsAdd"),    row<TF_Cgjs_Sele>("CgjsSele"),
     };
     return rows;
 }
@@ -114,6 +122,7 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         const char* name;
         std::function<std::unique_ptr<DocWindow>()> make;
         bool partner, settlement, source, money, freight, barcode, secondWarehouse;
+        bool handler = true, note = true, pendingFilter = true;
     };
     const Parts rows[] = {
         {"Cgjh", [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true, true, true, true, true, false},
@@ -122,6 +131,8 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Xsth", [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, true, false, false, true, false, false, false},
         {"Kcdb", [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, false, false, false, false, false, false, true},
         {"Kcpd", [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, false, false, false, false, false, false, false},
+        {"Jhys", [] { return std::unique_ptr<DocWindow>(new TF_Jhys); }, true, false, false, false, false, false, false, false, false, false},
+        {"Cgjs", [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, false, false, false, true, false, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);
@@ -138,9 +149,11 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         EXPECT_EQ(built(w->tyf) && built(w->tbzf) && built(w->chkWf), p.freight);
         EXPECT_EQ(built(w->ttm) && built(w->panelTm), p.barcode);
         EXPECT_EQ(built(w->comCk2), p.secondWarehouse);
-        EXPECT_EQ(w->pendingTab->panelPartner2 != nullptr, p.partner);
-        for (const void* always : {(const void*)w->lsn, (const void*)w->dateDoc, (const void*)w->tnote, (const void*)w->comUser,
-                                   (const void*)w->comCk, (const void*)w->gridLines, (const void*)w->btnOK})
+        EXPECT_EQ(w->pendingTab->panelPartner2 != nullptr, p.partner && p.pendingFilter);
+        EXPECT_EQ(built(w->comUser) && built(w->btnUser), p.handler);
+        EXPECT_EQ(built(w->tnote) && built(w->btnNote), p.note);
+        for (const void* always : {(const void*)w->lsn, (const void*)w->dateDoc, (const void*)w->comCk, (const void*)w->gridLines,
+                                   (const void*)w->btnOK})
             EXPECT_NE(always, nullptr);
     }
 }

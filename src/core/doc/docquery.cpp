@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ui/combos.h"
 #include "core/ui/period.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
@@ -116,6 +118,11 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
     tkey->setVisible(keyed);
     if (!keyed)
         top->addStretch(1);
+    if (setup.partnerBox) {
+        comPartner = makeCombo(this, "comPartner3");
+        top->addWidget(new QLabel(QStringLiteral("供货商名称："), this));
+        top->addWidget(comPartner);
+    }
     btnSearch = makeButton(this, "btnSearch3", QStringLiteral("查询(F2)"));
     top->addWidget(btnSearch);
     if (!setup.filters.isEmpty()) {
@@ -317,6 +324,10 @@ QueryPeriod DocQueryTab::period() const
     p.to = day(tdate2->date()) + QStringLiteral(" 23:59:59");
     p.key = tkey->isVisibleTo(this) ? tkey->text().trimmed() : QString();
     p.filter = m_filter;
+    if (comPartner) {
+        const QString sn = getComboSn(comPartner, comPartner->currentIndex());
+        p.partner = sn == kComboAllSn ? QString() : sn;
+    }
     return p;
 }
 
@@ -325,6 +336,11 @@ void DocQueryTab::tabShown()
     if (m_setup.resetPeriodOnShow)
         resetPeriod();
     tkey->clear();
+    if (comPartner) {
+        fillComboSnAll(comPartner, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("id"),
+                       QStringLiteral("where ghs_forbid=0"), QStringLiteral("全部供货商"));
+        comPartner->setCurrentIndex(0);
+    }
     setView(0);
 }
 

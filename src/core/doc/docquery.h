@@ -15,6 +15,7 @@
 
 class DataGrid;
 class QDateEdit;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -37,6 +38,7 @@ struct QueryPeriod {
     QString to;    // yyyy-MM-dd 23:59:59, so the whole last day counts
     QString key;   // trimmed, as typed; empty without a key box
     QString filter;  // the value of the filter menu's choice; empty for all
+    QString partner;  // the supplier box's code; empty for all
 };
 
 // A cell of the row being drawn, by column.
@@ -114,6 +116,7 @@ struct QueryTabSetup {
                                   {QueryButton::Unapprove}, {QueryButton::Stretch}, {QueryButton::Exit}};
     bool printNeedsCbj = true;          // "打印" only with the cost right (rightCbj)
     int unapproveDigit = 0;             // the right (in the kind's group) that enables "取消审核"
+    bool partnerBox = false;            // a supplier box ("全部供货商" or one supplier) before "查询(F2)"
     QString unapproveOnlyFirst = QStringLiteral("取消审核操作只能在“单据表”进行。");
 };
 
@@ -182,6 +185,7 @@ public:
     QList<QRadioButton*> rbViews;
     QLabel* lkey;
     QLineEdit* tkey;
+    QComboBox* comPartner = nullptr;  // with `partnerBox`
     QPushButton *btnSearch, *btnView, *btnAdvanced, *btnPrint, *btnExport, *btnUnChk, *btnExit;
     QPushButton* btnFilter = nullptr;
     const QueryTabSetup& setup() const { return m_setup; }

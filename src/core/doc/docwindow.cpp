@@ -195,14 +195,17 @@ QWidget* DocWindow::buildEntryTab(const EntryTabSetup& setup)
     connect(btnDel, &QPushButton::clicked, this, [this] { guard([this] { btnDelClick(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &DocWindow::reject);
-    connect(btnUser, &QToolButton::clicked, this, [this] { guard([this] { btnUserClick(); }); });
-    connect(btnNote, &QToolButton::clicked, this, [this] { guard([this] { btnNoteClick(); }); });
+    if (btnUser)
+        connect(btnUser, &QToolButton::clicked, this, [this] { guard([this] { btnUserClick(); }); });
+    if (btnNote)
+        connect(btnNote, &QToolButton::clicked, this, [this] { guard([this] { btnNoteClick(); }); });
     connect(dateDoc, &QDateEdit::dateChanged, this, [this] { guard([this] { dateChange(); }); });
     connect(gridLines->view(), &QTableView::doubleClicked, this, [this] { guard([this] { btnModiClick(); }); });
     setUpEntryMenu(setup.menu);
 
     // Focus decides which helper buttons and panels show.
-    m_userButtonFocus << comUser;
+    if (comUser)
+        m_userButtonFocus << comUser;
     for (QWidget* w : std::initializer_list<QWidget*>{tsfje, comCk, comUser, comJsfs, dateDoc, tpartner, tnote, gridLines->view()})
         if (w)
             w->installEventFilter(this);
@@ -234,11 +237,13 @@ void DocWindow::buildHead(QWidget* tab, QGridLayout* head)
         head->addWidget(caption(setup.secondWarehouse, tab), 0, 2);
         head->addWidget(comCk2, 0, 3);
     }
-    comUser = makeCombo(tab, "comUser");
-    btnUser = dotsButton("btnUser", tab);
-    btnUser->hide();
-    head->addWidget(caption(QStringLiteral("经办人："), tab), 0, 6);
-    head->addWidget(fieldRow(tab, {comUser, btnUser}), 0, 7);
+    if (setup.handler) {
+        comUser = makeCombo(tab, "comUser");
+        btnUser = dotsButton("btnUser", tab);
+        btnUser->hide();
+        head->addWidget(caption(QStringLiteral("经办人："), tab), 0, 6);
+        head->addWidget(fieldRow(tab, {comUser, btnUser}), 0, 7);
+    }
     lsn = new QLabel(tab);
     lsn->setObjectName(QStringLiteral("lsn"));
     lsn->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold; font-size:14pt;"));
@@ -260,11 +265,13 @@ void DocWindow::buildHead(QWidget* tab, QGridLayout* head)
         head->addWidget(tdjh2, 1, 5);
         m_djh2Widgets << djh2Caption << tdjh2;
     }
-    tnote = columnEdit(tab, "tnote", m_kind.header, setup.noteColumn, true);
-    btnNote = dotsButton("btnNote", tab);
-    btnNote->hide();
-    head->addWidget(caption(setup.note, tab), 1, 6);
-    head->addWidget(fieldRow(tab, {tnote, btnNote}), 1, 7, 1, 3);
+    if (setup.notePart) {
+        tnote = columnEdit(tab, "tnote", m_kind.header, setup.noteColumn, true);
+        btnNote = dotsButton("btnNote", tab);
+        btnNote->hide();
+        head->addWidget(caption(setup.note, tab), 1, 6);
+        head->addWidget(fieldRow(tab, {tnote, btnNote}), 1, 7, 1, 3);
+    }
     for (int c : {1, 3, 5, 7})
         head->setColumnStretch(c, 1);
 }
@@ -406,8 +413,10 @@ bool DocWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         if (panelYhzh)
             panelYhzh->setVisible(watched == tsfje && isTrue(csXjyh));
-        btnUser->setVisible(m_userButtonFocus.contains(static_cast<QWidget*>(watched)));
-        btnNote->setVisible(watched == tnote);
+        if (btnUser)
+            btnUser->setVisible(m_userButtonFocus.contains(static_cast<QWidget*>(watched)));
+        if (btnNote)
+            btnNote->setVisible(watched == tnote);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -593,7 +602,8 @@ bool DocWindow::beginActivate(bool keepHeader)
     for (CurrencyEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf})
         if (e)
             e->setValue(0);
-    tnote->clear();
+    if (tnote)
+        tnote->clear();
     if (tfpno)
         tfpno->clear();
     return true;
@@ -672,6 +682,8 @@ void DocWindow::fillWarehouseCombo()
 
 void DocWindow::fillHandlerCombo()
 {
+    if (!comUser)
+        return;
     const QString remembered = comUser->currentText();
     fillComboSnWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
                      staffCondition(m_kind.staff), {});
@@ -741,7 +753,8 @@ void DocWindow::btnAddClick()
         lsn->setText(moved);
     showEntryLines();
     updateBottomJe();
-    comUser->setFocus();
+    if (comUser)
+        comUser->setFocus();
 }
 
 void DocWindow::btnModiClick()
@@ -792,14 +805,14 @@ bool DocWindow::btnOKClick()
             return false;
         btnOK->setEnabled(false);
         h.ckSn = warehouseSn();
-        h.uSn = getComboSn(comUser, comUser->currentIndex());
+        h.uSn = comUser ? getComboSn(comUser, comUser->currentIndex()) : QString();
         h.date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
         const auto amount = [](const CurrencyEdit* e) { return e ? e->value() : 0.0; };
         h.yfje = amount(tyfje);
         h.sfje = amount(tsfje);
         h.jsfs = comJsfs ? qMax(0, comJsfs->currentIndex()) : 0;
         h.kmmc = comYhzh ? comYhzh->currentText() : QString();
-        h.note = tnote->text();
+        h.note = tnote ? tnote->text() : QString();
         h.djh2 = tdjh2 ? tdjh2->text() : QString();
         h.fpno = tfpno ? tfpno->text() : QString();
         h.fpje = amount(tfpje);
@@ -879,9 +892,9 @@ void DocWindow::setEntryPrintVariables(const QString& prefix, const QString& tab
     auto fixed2 = [](const CurrencyEdit* e) { return QString::number(e ? e->value() : 0.0, 'f', 2); };
     report.setVariable(QStringLiteral("ckName"), comCk->currentText());
     report.setVariable(QStringLiteral("jhDate"), dateDoc->date().toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("Note"), tnote->text());
+    report.setVariable(QStringLiteral("Note"), tnote ? tnote->text() : QString());
     report.setVariable(QStringLiteral("gldjh2"), tdjh2 ? tdjh2->text().trimmed() : QString());
-    report.setVariable(QStringLiteral("uName"), comUser->currentText());
+    report.setVariable(QStringLiteral("uName"), comUser ? comUser->currentText() : QString());
     report.setVariable(QStringLiteral("yunfei"), fixed2(tyf));
     report.setVariable(QStringLiteral("baozfei"), fixed2(tbzf));
     report.setVariable(QStringLiteral("checker"), QString());
@@ -966,7 +979,8 @@ bool DocWindow::approvePending(const QString& n)
     if (!dialog) {
         if (!ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
             return false;
-        showOutcome(approveAsking(n));
+        if (showOutcome(approveAsking(n)))
+            approvedOne(n);
         return true;
     }
     dialog->setDocument(n);

@@ -81,6 +81,9 @@ struct EntryTabSetup {
     bool partnerPanel = true;
     bool money = true;
     bool barcodePanel = true;
+    // The handler combo and the note box; a kind whose documents name neither leaves them out.
+    bool handler = true;
+    bool notePart = true;
     QString secondWarehouse;                 // "调入仓库："; no second warehouse when empty
     // Kinds that always settle one way have no settlement combo; without `sourceColumn` there is
     // no source number box either.
@@ -211,6 +214,8 @@ protected:
     virtual bool entryPrintable() { return true; }
     // "审核全部" over the numbers; by default each through the approval frame, its questions asked.
     virtual ApproveAllOutcome approveAll(const QStringList& numbers);
+    // After the pending tab approved one document without a dialog: what the approval left to say.
+    virtual void approvedOne(const QString& number) {}
     // The header change dialog, made once; none where the pending tab's redate re-dates.
     virtual TF_ModiDateHeader* newDateDialog() { return nullptr; }
     // The picker for the entry or a pending document; returns where the entry's lines went.
