@@ -20,6 +20,7 @@
 #include "statistics/spcgtj.h"
 #include "statistics/spxstj.h"
 #include "statistics/spxstj_fx.h"
+#include "sales/xsdjcx.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Fixture : BenchSession {
     QDate firstDay = QDate::currentDate().addDays(-(kDays - 1));
     std::unique_ptr<TF_Spxstj> sales;
     std::unique_ptr<TF_Spcgtj> purchases;
+    std::unique_ptr<TF_Xsdjcx> salesQuery;
 
     Fixture()
     {
@@ -43,6 +45,9 @@ struct Fixture : BenchSession {
         purchases = std::make_unique<TF_Spcgtj>();
         sales->FormActivate();
         purchases->FormActivate();
+        salesQuery = std::make_unique<TF_Xsdjcx>();
+        salesQuery->FormActivate();
+        salesQuery->query->setPeriod(firstDay, QDate::currentDate());
         for (StatFilterBar* bar : {sales->bar1, sales->bar2, sales->bar3, purchases->bar}) {
             bar->tdate1->setDate(firstDay);
             bar->tdate2->setDate(QDate::currentDate());
@@ -199,6 +204,20 @@ void BM_PurchasePerClass(benchmark::State& state)
     runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_GHZ2.rowCount(); });
 }
 
+// The sales query's documents of the year (sales and returns in one list, first page, count and
+// footers), and its daily chart.
+void BM_SalesQueryDocuments(benchmark::State& state)
+{
+    TF_Xsdjcx& w = *fixture()->salesQuery;
+    runTab(state, [&] { w.setView(XsView::Documents); }, [&] { return w.query->model(0).rowCount(); });
+}
+
+void BM_SalesQueryChart(benchmark::State& state)
+{
+    TF_Xsdjcx& w = *fixture()->salesQuery;
+    runTab(state, [&] { w.setView(XsView::Chart); }, [&] { return w.query->model(3).rowCount(); });
+}
+
 void BM_SingleGoodsTable(benchmark::State& state)
 {
     fixture();
@@ -219,6 +238,8 @@ BENCHMARK(BM_SalesPerCustomer)->Iterations(1)->Repetitions(3)->ReportAggregatesO
 BENCHMARK(BM_PurchaseDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PurchasePerGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PurchasePerClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesQueryDocuments)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesQueryChart)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SingleGoodsTable)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

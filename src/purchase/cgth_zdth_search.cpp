@@ -39,6 +39,14 @@ const QList<GridColumn> kSupplierColumns = {
     {QStringLiteral("备注"), GridColumn::Text, 120},
 };
 
+const QList<GridColumn> kCustomerColumns = {
+    {QStringLiteral("客户编号"), GridColumn::Text, 70},      {QStringLiteral("客户名称"), GridColumn::Text, 180},
+    {QStringLiteral("联系人"), GridColumn::Text, 70},        {QStringLiteral("联系电话"), GridColumn::Text, 100},
+    {QStringLiteral("联系地址"), GridColumn::Text, 200},
+};
+
+bool forCustomers(const TF_Cgth_Zdth_Search* s) { return s->partner() == TF_Cgth_Zdth_Search::Partner::Customer; }
+
 void guard(QWidget* w, const std::function<void()>& work)
 {
     try {
@@ -50,9 +58,9 @@ void guard(QWidget* w, const std::function<void()>& work)
 
 }  // namespace
 
-TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search(QWidget* parent) : KeyedDialog(parent)
+TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search(QWidget* parent, Partner partner) : KeyedDialog(parent), m_partner(partner)
 {
-    setObjectName(QStringLiteral("TF_Cgth_Zdth_Search"));
+    setObjectName(partner == Partner::Customer ? QStringLiteral("TF_Xsth_Search") : QStringLiteral("TF_Cgth_Zdth_Search"));
     setWindowTitle(QStringLiteral("高级查询"));
     runModal = [](QDialog& d) { return d.exec(); };
 
@@ -60,7 +68,8 @@ TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search(QWidget* parent) : KeyedDialog(parent)
     tghs = makeEdit(this, "tghs", 64, isSwallowedKey);
     btnGhs = makeButton(this, "btnGhs", QStringLiteral("…"));
     btnGhs->setFixedWidth(28);
-    addField(form, 0, 0, QStringLiteral("供  货  商："), fieldRow(this, {tghs, btnGhs}), 3);
+    addField(form, 0, 0, partner == Partner::Customer ? QStringLiteral("客户名称：") : QStringLiteral("供  货  商："),
+             fieldRow(this, {tghs, btnGhs}), 3);
     tdate1 = makeDateEdit(this, "tdate1");
     tdate2 = makeDateEdit(this, "tdate2");
     addField(form, 1, 0, QStringLiteral("开单日期："), tdate1);
@@ -199,12 +208,13 @@ bool TF_Cgth_Zdth_Search::eventFilter(QObject* watched, QEvent* event)
 
 TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(TF_Cgth_Zdth_Search* search) : KeyedDialog(search), m_search(search)
 {
-    setObjectName(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
-    setWindowTitle(QStringLiteral("选择供货商"));
+    const bool customers = forCustomers(search);
+    setObjectName(customers ? QStringLiteral("TF_Xsth_Search_KhSele") : QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
+    setWindowTitle(customers ? QStringLiteral("选择客户") : QStringLiteral("选择供货商"));
     resize(760, 380);
     auto* body = new QVBoxLayout;
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), this));
+    top->addWidget(new QLabel(customers ? QStringLiteral("查找客户(F2)：") : QStringLiteral("查找供货商(F2)："), this));
     tkey = makeEdit(this, "tkey", 64, isSwallowedKey);
     tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     top->addWidget(tkey, 1);
@@ -214,10 +224,19 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(TF_Cgth_Zdth_Search* se
     gridGhs->setModel(&Q_Ghsxx);
     gridGhs->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridGhs->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    setupGridColumns(gridGhs, kSupplierColumns);
+    setupGridColumns(gridGhs, customers ? kCustomerColumns : kSupplierColumns);
     body->addWidget(gridGhs, 1);
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    if (customers) {
+        btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(btnModi);
+        row->addStretch();
+        body->addLayout(row);
+        bindKey(Qt::Key_F9, [this] { guard(this, [this] { btnModiClick(); }); });
+        connect(btnModi, &QPushButton::clicked, this, [this] { guard(this, [this] { btnModiClick(); }); });
+    }
     layOutOkCancel(body, btnOK, btnExit);
     bindKey(Qt::Key_F2, [this] { tkey->setFocus(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -241,6 +260,17 @@ void TF_Cgth_Zdth_Search_GhsSele::FormActivate()
 void TF_Cgth_Zdth_Search_GhsSele::filter()
 {
     QVariantList params;
+    if (forCustomers(m_search)) {
+        const QString found = containsAnyCondition({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                                                    QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")},
+                                                   tkey->text().trimmed(), params);
+        openQuery(Q_Ghsxx,
+                  QStringLiteral("select kh_sn,kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_forbid=0")
+                      + (found.isEmpty() ? QString() : QStringLiteral(" and ") + found) + QStringLiteral(" order by id"),
+                  params);
+        applyGridColumns(gridGhs, &Q_Ghsxx, kCustomerColumns);
+        return;
+    }
     const QString found = containsAnyCondition({QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn"),
                                                 QStringLiteral("a.ghs_tele"), QStringLiteral("a.ghs_address")},
                                                tkey->text().trimmed(), params);
@@ -251,6 +281,15 @@ void TF_Cgth_Zdth_Search_GhsSele::filter()
                   + (found.isEmpty() ? QString() : QStringLiteral(" where ") + found) + QStringLiteral(" order by a.id"),
               params);
     applyGridColumns(gridGhs, &Q_Ghsxx, kSupplierColumns);
+}
+
+void TF_Cgth_Zdth_Search_GhsSele::btnModiClick()
+{
+    if (!btnModi || Q_Ghsxx.rowCount() == 0 || !m_search->modifyCustomer)
+        return;
+    const QModelIndex i = gridGhs->view()->currentIndex();
+    m_search->modifyCustomer(sqlText(Q_Ghsxx.data(Q_Ghsxx.index(i.isValid() ? i.row() : 0, 0), Qt::EditRole)));
+    filter();
 }
 
 bool TF_Cgth_Zdth_Search_GhsSele::btnOKClick()

@@ -13,13 +13,20 @@ class QPushButton;
 class QTreeWidget;
 class TF_Cgth_Zdth_Search_GhsSele;
 
-// "高级查询": the conditions of an advanced search of the purchase and return query: dates,
-// supplier text, warehouse, operator and goods class. It queries nothing; the query window reads
-// `conditions()` when `dlgResult` is "1".
+// "高级查询": the conditions of an advanced search of the purchase and return query, or (set up for
+// customers) of the sales and return query: dates, supplier or customer text, warehouse, operator
+// and goods class. It queries nothing; the query window reads `conditions()` when `dlgResult` is
+// "1".
 class TF_Cgth_Zdth_Search : public KeyedDialog {
     Q_OBJECT
 public:
-    explicit TF_Cgth_Zdth_Search(QWidget* parent = nullptr);
+    // Whose names the partner box and its picker offer.
+    enum class Partner { Supplier, Customer };
+    explicit TF_Cgth_Zdth_Search(QWidget* parent = nullptr, Partner partner = Partner::Supplier);
+    Partner partner() const { return m_partner; }
+
+    // The customer picker's "修改(F9)": edits the customer of that code; set by the sales side.
+    std::function<void(const QString& khSn)> modifyCustomer;
 
     // Hand-off: "1" once "查询(F5)" confirmed; the class code picked in the class panel.
     QString dlgResult;
@@ -56,11 +63,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Partner m_partner;
     TF_Cgth_Zdth_Search_GhsSele* m_ghsSele = nullptr;
 };
 
-// The small supplier picker of the advanced search: all suppliers, the disabled ones too,
-// filtered as typed; "确定(F5)" writes the supplier's name into the search's supplier box.
+// The small partner picker of the advanced search: all suppliers, the disabled ones too, or the
+// customers not disabled, filtered as typed; "确定(F5)" writes the name into the search's partner
+// box; for customers "修改(F9)" edits the current one.
 class TF_Cgth_Zdth_Search_GhsSele : public KeyedDialog {
     Q_OBJECT
 public:
@@ -69,10 +78,11 @@ public:
     void FormActivate();
     void filter();
     bool btnOKClick();
+    void btnModiClick();
 
     QLineEdit* tkey;
     DataGrid* gridGhs;
-    QPushButton *btnOK, *btnExit;
+    QPushButton *btnOK, *btnExit, *btnModi = nullptr;
     QSqlQueryModel Q_Ghsxx;
 
 protected:

@@ -2,10 +2,12 @@
 
 #include "core/ui/windowregistry.h"
 #include "sales/spxs.h"
+#include "sales/xsdjcx.h"
 #include "sales/xsth.h"
 
 void registerSalesWindows()
 {
     registerWindow(QStringLiteral("TF_Spxs"), [](QWidget* parent) { return new TF_Spxs(parent); });
     registerWindow(QStringLiteral("TF_Xsth"), [](QWidget* parent) { return new TF_Xsth(parent); });
+    registerWindow(QStringLiteral("TF_Xsdjcx"), [](QWidget* parent) { return new TF_Xsdjcx(parent); });
 }

@@ -1,4 +1,5 @@
 #include "sales/xsth.h"
+#include "sales/xsdjcx.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -245,13 +246,13 @@ void TF_Xsth::btnZdthClick()
     if (tpartner->text().trimmed().isEmpty())
         return tell(QStringLiteral("请选择客户！"));
     zdthDjh.clear();
-    // The sales query in the mode "xsth" fills this window through takeWholeSale.
+    // The sales query fills this window through takeWholeSale and closes.
     std::unique_ptr<QDialog> query(createWindow(QStringLiteral("TF_Xsdjcx"), this));
-    if (!query)
+    auto* salesQuery = qobject_cast<TF_Xsdjcx*>(query.get());
+    if (!salesQuery)
         return;
-    modeFlag = QStringLiteral("xsth");
-    runModal(*query);
-    modeFlag.clear();
+    salesQuery->returnWindow = this;
+    runModal(*salesQuery);
 }
 
 bool TF_Xsth::takeWholeSale(const QString& saleDjh)

@@ -31,6 +31,7 @@
 #include "purchase/purchaserules.h"
 #include "sales/salesrules.h"
 #include "sales/spxs.h"
+#include "sales/xsdjcx.h"
 #include "sales/xsth.h"
 #include "sales/xsthrules.h"
 #include "stock/kcdb.h"
@@ -113,6 +114,18 @@ OpenQuery purchaseQuery()
     return {std::move(w), tab};
 }
 
+// The sales query window, activated.
+OpenQuery salesQuery()
+{
+    auto w = std::make_unique<TF_Xsdjcx>();
+    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w->FormActivate();
+    DocQueryTab* tab = w->query;
+    return {std::move(w), tab};
+}
+
+const QStringList kSalesViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表"), QStringLiteral("日销售统计图")};
+
 const QStringList kThreeViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
 
 // What differs per kind.
@@ -177,7 +190,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(spxsKind(), shown);
              return saveSpxs(shown, h, false);
          },
-         updateSaleAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }, false, true, {}, {}, "增加商品(商品销售)", "ls_sl"},
+         updateSaleAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }, true, true, salesQuery, kSalesViews, "增加商品(商品销售)", "ls_sl"},
         {"XT", xsthKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_xsthsp"),
@@ -190,7 +203,7 @@ const std::vector<KindRow>& kindRows()
              h.yfje = docEntryTotal(xsthKind(), shown);
              return saveXsth(shown, h, false);
          },
-         updateXsthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, false, true, {}, {}, "增加商品(销售退货)", "th_sl"},
+         updateXsthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, true, true, salesQuery, kSalesViews, "增加商品(销售退货)", "th_sl"},
         {"DB", transferKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_dbsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"db_sl", sl}, {"db_zsl", sl}, {"db_dj", 4},

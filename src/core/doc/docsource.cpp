@@ -5,7 +5,12 @@
 
 void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const QString& returnNumber)
 {
-    execSql(QStringLiteral("update %1 set %2=1, %3=? where %4=?").arg(s.table, s.flag, s.link, s.number), {returnNumber, sourceNumber});
+    // Only while unmarked: of two workstations returning the same document, the second saves nothing.
+    if (execSql(QStringLiteral("update %1 set %2=1, %3=? where %4=? and coalesce(%2,0)=0").arg(s.table, s.flag, s.link, s.number),
+                {returnNumber, sourceNumber})
+            == 0
+        && getSqlVariant(QStringLiteral("select 1 from %1 where %2=?").arg(s.table, s.number), {sourceNumber}).isValid())
+        throw DbError(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
 }
 
 namespace {

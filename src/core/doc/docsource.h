@@ -17,7 +17,9 @@ struct ReturnSource {
     QString link;    // the return's number: j_dhdid, ls_fdmc
 };
 
-// Marks the source `sourceNumber` returned whole by `returnNumber`; an unknown number marks nothing.
+// Marks the source `sourceNumber` returned whole by `returnNumber`, only while it is not marked:
+// a marked one throws DbError ("该单据已经进行过整单退货，不能重复退货！"), so the save goes back
+// whole. An unknown number marks nothing.
 void markReturnSource(const ReturnSource& source, const QString& sourceNumber, const QString& returnNumber);
 
 // Both amounts of a pending document become the negated sum of all its lines.

@@ -3,6 +3,7 @@
 #include "core/doc/approval.h"
 #include "core/db/datamodule.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/unpostsales.h"
 #include "core/sysvars.h"
 
 
@@ -52,7 +53,9 @@ const DocKind& spxsKind()
                         [](const QString& n, const QString& flag) {
                             docMarkSourceLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("ls_dhbz"), n, flag,
                                                [](const QString&) { return QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?"); });
-                        }},
+                        },
+                    .reversalRefusal = saleOutboundRefusal,
+                    .reverse = reverseSale},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
                                       "售单”面板中，进行修改及审核操作！"),
@@ -104,7 +107,11 @@ const DocKind& xsthKind()
                         [](const QString& n, const QString& flag) {
                             docMarkSourceLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), n, flag,
                                                [](const QString&) { return QStringLiteral("update jxc_xsthtzsp set t_sele=? where gl_djh=? and id2=?"); });
-                        }},
+                        },
+                    .reversalRefusal = saleOutboundRefusal,
+                    // Taking the returned goods out again needs them in their batches.
+                    .reversalNotice = [](const QString& n) { return batchNotice(xsthKind(), n); },
+                    .reverse = reverseSale},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
                                       "退货单”面板中，进行修改及审核操作！"),

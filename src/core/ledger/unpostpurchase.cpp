@@ -1,6 +1,5 @@
 #include "core/ledger/unpostpurchase.h"
 
-#include <QMap>
 #include <QSqlQuery>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/ledger/unpostmoney.h"
 
 namespace {
 
@@ -87,53 +87,10 @@ void reverseStock(const QString& djh, const DocHeader& h)
     GoodsListRecalc().recalcAll(keys, h.date);
 }
 
-// The cash journal: the document's own rows and the rows of the payments made against it, which
-// may sit on other accounts. Each account touched is recomputed from its earliest removed row.
-void reverseCash(const QString& djh, const DocHeader& h)
-{
-    const QString ownRows = QStringLiteral("gl_djh=?");
-    // A payment against the document carries its voucher number and the note the payment dialog
-    // writes; a row that merely mentions the number elsewhere in its note is not one.
-    const QString paymentRows = QStringLiteral("(xj_note like ? and gl_djh in (select gl_djh from jxc_ysyfk_dj where gl_djh2=?))");
-    const QString where = ownRows + QStringLiteral(" or ") + paymentRows;
-    const QVariantList params{djh, QStringLiteral("单据【") + djh + QStringLiteral("】付款%"), djh};
-
-    QMap<QString, QString> accounts;  // account -> earliest date removed
-    QSqlQuery& q = openSelect(QStringLiteral("select xj_kmmc, min(xj_rq) from jxc_xjyh where ") + where
-                                  + QStringLiteral(" group by xj_kmmc"),
-                              params);
-    while (q.next())
-        accounts.insert(sqlStr(q.value(0).toString()), sqlStr(q.value(1).toString()));
-    q.finish();
-    execSql(QStringLiteral("delete from jxc_xjyh where ") + where, params);
-    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
-        QString from = it.value();
-        if (from.isEmpty() || (!h.date.isEmpty() && h.date < from))
-            from = h.date;
-        reCalcXjyh(it.key(), from);
-    }
-}
-
-void reversePayables(const QString& djh, const DocHeader& h)
-{
-    QString from = getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
-    if (from.isEmpty() || h.date < from)
-        from = h.date;
-    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
-    reCalcYsyfk(h.ghsSn, QStringLiteral("ghs"), from);
-}
-
 void reverse(const QString& djh, const DocHeader& h)
 {
     reverseStock(djh, h);
-    if (isReceipt(djh))
-        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=?"), {djh});
-    reverseCash(djh, h);
-    reversePayables(djh, h);
-    execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {djh, djh});
-    execSql(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {djh});
-    // Later invoice balances counted the removed row.
-    reCalcFp(h.ghsSn, QStringLiteral("ghs"), h.date);
+    reverseDocumentMoney(djh, h.ghsSn, QStringLiteral("ghs"), h.date);
     postMonthRows(h.ckSn, h.date);
 }
 

@@ -1,0 +1,130 @@
+#include "core/ledger/unpostsales.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/db/preparedsql.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/hyjf.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/tkc.h"
+#include "core/rights.h"
+#include "core/ledger/unpostmoney.h"
+
+namespace {
+
+thread_local double t_shortfall = 0;
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+struct SaleHeader {
+    QString date, ckSn, khSn, hySn;
+    bool till = false;
+};
+
+SaleHeader readHeader(const QString& djh, bool sale)
+{
+    const QString sql = sale ? QStringLiteral("select ls_xsrq, ck_sn, kh_sn, hy_sn, coalesce(ls_dhbz,0) from jxc_lsxsd where gl_djh=?")
+                             : QStringLiteral("select th_xsrq, ck_sn, kh_sn, hy_sn, case when coalesce(th_qk,0)=0 then 0 else 1 end "
+                                              "from jxc_xsthd where gl_djh=?");
+    QSqlQuery& q = openSelect(sql, {djh});
+    SaleHeader h;
+    if (q.next()) {
+        h.date = sqlStr(q.value(0).toString()).left(10);
+        h.ckSn = sqlStr(q.value(1).toString());
+        h.khSn = sqlStr(q.value(2).toString());
+        h.hySn = sqlStr(q.value(3).toString()).trimmed();
+        h.till = q.value(4).toInt() == 1;
+    }
+    q.finish();
+    return h;
+}
+
+// The stock the posting moved, moved back: book stock and sold quantity by the ledger quantity,
+// physical stock, goods total and batch by what left the warehouse.
+void reverseStock(const QString& djh, const SaleHeader& h, bool sale)
+{
+    struct Row {
+        QString gSn;
+        double sl, shipped, cbj;
+        BatchKey batch;
+    };
+    // A sale's line not shipped (ls_cksl 0) never left the warehouse; a return's goods all came back.
+    const QString sql = sale ? QStringLiteral("select a.g_sn, a.gl_sl, a.gl_cbj, case when c.ls_cksl=0 then 0 else 1 end, a.t_yxq, a.t_ph, "
+                                              "a.t_mjph, a.t_scrq from jxc_goodslist a, jxc_lsxssp c where a.g_sn<>'00000000' and "
+                                              "a.gl_djh=? and a.gl_flag='xs' and c.id=a.id2 order by a.id")
+                             : QStringLiteral("select g_sn, gl_sl, gl_cbj, 1, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist where "
+                                              "g_sn<>'00000000' and gl_djh=? and gl_flag='xt' order by id");
+    std::vector<Row> rows;
+    QSqlQuery& q = openSelect(sql, {djh});
+    while (q.next()) {
+        const QString gSn = q.value(0).toString();
+        const double sl = num(q.value(1));
+        rows.push_back({gSn, sl, q.value(3).toInt() != 0 ? sl : 0.0, num(q.value(2)),
+                        {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
+    }
+    q.finish();
+
+    std::vector<LedgerKey> keys;
+    for (const Row& r : rows)
+        keys.push_back({r.gSn, h.ckSn});
+    DocStock stock;
+    stock.load(keys);
+    DocGoods goods;
+    BatchStock batches;
+    for (const Row& r : rows) {
+        stock.sell(r.gSn, h.ckSn, -r.sl, -r.shipped, r.cbj);
+        goods.addStock(r.gSn, r.shipped);
+        goods.countSale(r.gSn, -1);
+        if (r.shipped != 0)
+            batches.add(r.batch, r.shipped);
+    }
+    stock.write();
+    goods.write();
+    batches.run();
+
+    execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
+    // All rows share the document's date and warehouse: one pass per goods from that date.
+    GoodsListRecalc().recalcAll(keys, h.date);
+}
+
+}  // namespace
+
+void reverseSale(const QString& djh)
+{
+    const bool sale = djh.startsWith(spxsKind().prefix);
+    t_shortfall = 0;
+    writeLog((sale ? QStringLiteral("取消审核商品销售单") : QStringLiteral("取消审核顾客退货单")) + djh);
+    const SaleHeader h = readHeader(djh, sale);
+    reverseStock(djh, h, sale);
+    if (h.till) {
+        // The member's points and stored value are read from the ticket, so it goes afterwards.
+        if (!h.hySn.isEmpty())
+            t_shortfall = updateHyJf(djh, h.hySn, sale ? QStringLiteral("unXS") : QStringLiteral("unXT")).shortfall;
+        execSql(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {djh});
+        execSql(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {djh});
+        // Back in the back office it is an ordinary document.
+        execSql(sale ? QStringLiteral("update jxc_lsxsd set ls_dhbz=0 where gl_djh=?")
+                     : QStringLiteral("update jxc_xsthd set th_qk=0 where gl_djh=?"),
+                {djh});
+    }
+    reverseDocumentMoney(djh, h.khSn, QStringLiteral("kh"), h.date);
+    postMonthRows(h.ckSn, h.date);
+}
+
+double takeMemberShortfall()
+{
+    const double s = t_shortfall;
+    t_shortfall = 0;
+    return s;
+}
+
+QString saleOutboundRefusal(const QString& djh)
+{
+    if (getSqlVariant(QStringLiteral("select gl_djh from jxc_cksp where gl_djh2=? limit 1"), {djh}).isValid())
+        return QStringLiteral("该单据已有出库信息，不能取消审核！请在商品出库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
+    return QStringLiteral("ok");
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <QSqlQueryModel>
+#include <functional>
+
+#include "core/doc/querywindow.h"
+#include "sales/xsdjcxrules.h"
+
+class DataGrid;
+class QChartView;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TF_Xsth;
+
+// "销售退货查询": approved sales and customer returns with their ledger rows, as documents, totals
+// per goods, ledger detail and a daily chart; the one place where an approved sale or return is
+// un-approved and where a whole sale becomes a customer return. A configuration of the kit's
+// query window plus the handlers of its own buttons.
+class TF_Xsdjcx : public DocQueryWindow {
+    Q_OBJECT
+public:
+    explicit TF_Xsdjcx(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    XsView view() const;
+    void setView(XsView v);
+    // The filter menu's choice ("", "xs", "xt", "qk"); kept while the program runs.
+    void setKindFilter(const QString& kind);
+    QString kindFilter() const;
+
+    void btn_UnChkClick();
+    void btn_ZdthClick();
+    void btn_FukuanClick();
+    void btn_ChaZhaoClick();
+    // The chart of the period, of all goods or of the goods chosen in its chooser.
+    void drawChart();
+    void showGoodsChooser();
+    void chooseGoods();
+
+    // The number of the current row of the visible view; empty when its grid is empty.
+    QString currentDjh() const;
+
+    // Set by the customer return window that opened this one: the whole return fills it and this
+    // window closes.
+    TF_Xsth* returnWindow = nullptr;
+
+    QPushButton *btn_UnChk, *btn_Zdth, *btn_Fukuan, *btnKdd;
+    QComboBox* comContent;
+    QRadioButton *rbBar, *rbLine;
+    QLineEdit* tTjtKey;
+    QPushButton *btnGoods, *btnGoodsOK, *btnGoodsExit;
+    QFrame* panelGoods;
+    DataGrid* gridGoods;
+    QSqlQueryModel Q_GoodsCX;
+    QChartView* chartView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    static QueryWindowSetup describe(TF_Xsdjcx* self);
+    XsFilter filter(const QueryPeriod& p) const;
+    bool advancedQuery();
+    void applyVisibility();
+    void buildChartPanel();
+    void filterGoods();
+
+    QString m_ckSn, m_aName, m_classSn;  // from the last confirmed advanced search
+    QString m_chartGoods;                // the goods of the chart; empty for all
+};

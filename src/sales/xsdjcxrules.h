@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "core/db/pagedquerymodel.h"
+#include "core/doc/docoutcome.h"
+
+// The rules of the sales and return query (TF_Xsdjcx): its views over approved sales ("XS") and
+// customer returns ("XT") and their ledger rows, the daily chart, and un-approving either kind,
+// which takes back everything its posting wrote. The window only calls these.
+
+// The four views of the query window.
+enum class XsView { Documents, Totals, Detail, Chart };
+
+// Why the operator cannot un-approve the document here, in this order: the view, an outbound
+// document, the kind's right. Empty when he may.
+QString xsUnCheckRefusal(XsView view, const QString& djh);
+
+// Un-approves the sale or return through the approval frame after the refusals above, the
+// stocktake barrier and, for a return, the batch test (a question to `askStock` when negative
+// stock is allowed, csKc); then the confirmation goes to `confirm`. One transaction; a refusal,
+// a no or a failure writes nothing. Done carries a message when a till member's stored value
+// could not all be taken back.
+DocOutcome unCheckXsDocument(XsView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
+                             const std::function<bool(const QString&)>& askStock);
+
+struct XsFilter {
+    QString kind;            // "" all, "xs", "xt", "qk" documents with money still owed
+    QString date1, date2;    // yyyy-MM-dd
+    QString keyword;         // as typed; trimmed and matched literally here
+    QString ckSn, aName;     // from a confirmed advanced search; empty for all
+    QString classSn;         // goods class code prefix; empty for all
+};
+
+// Approved sales and returns, one row per document, sales before returns on a day. Columns:
+// gl_djh, rq, kh_name, ck_name, yfje, sfje, wfje, yhje, hkje, gtype, ls_yf, ls_bzf, ls_yffs,
+// checker, chkrq, u_name, a_name, gl_djh2, dnote, ls_th, dsort, kh_sn, ck_sn, u_sn, kh_jm, ht_sn.
+PagedSelect xsDocumentsQuery(const XsFilter& f);
+// Totals per goods. Columns: g_sn, g_name, dw_name, sl, je, taxje, zje, g_kc, gg_name,
+// color_name, g_sccs, gc_name, g_bz.
+PagedSelect xsTotalsQuery(const XsFilter& f);
+// Ledger rows of the sales and returns; with `gSn` only those of that goods. Columns: gl_kdrq,
+// gl_djh, g_sn, g_name, dw_name, gg_name, gl_cbj, gl_lsj, gl_dj, gl_dzl, gl_sl, gl_zcb, gl_je,
+// gl_tax, gl_taxdj, gl_taxje, gl_zje, lr, lrl, ck_name, ghs_name, t_ph, t_scrq, t_yxq, t_mjph,
+// gl_djh2, u_name, gl_checker, gl_chkrq, color_name, gc_name, id.
+PagedSelect xsDetailQuery(const XsFilter& f, const QString& gSn = {});
+// The ledger rows of one document, with the same columns.
+PagedSelect xsDocumentLinesQuery(const QString& djh);
+
+// The daily chart: per day (ls_xsrq, yyyy-MM-dd, ascending) xssl, xsje, xslr. All goods: the
+// customer ledger rows of sales and returns in the period whose document, customer code,
+// mnemonic or name contains the key; the kind and the advanced criteria do not apply. One goods
+// (`gSn`): its sale lines of any status in the period, profit against its purchase price per
+// base unit; no returns.
+QString xsChartSql(const QString& date1, const QString& date2, const QString& keyword, const QString& gSn, QVariantList* params);
