@@ -32,6 +32,8 @@
 #include "sales/spxs.h"
 #include "sales/xsth.h"
 #include "sales/xsthrules.h"
+#include "stock/bsby.h"
+#include "stock/bsbyrules.h"
 #include "stock/kcdb.h"
 #include "stock/kcdbrules.h"
 #include "stock/kcpd.h"
@@ -220,6 +222,20 @@ const std::vector<KindRow>& kindRows()
          },
          recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true, queryTabOf<TF_Kcpd>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "盘点商品添加", "pd_sl"},
+        {"BS", lossKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_bssp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"bs_sl", sl}, {"bs_dj", 4}, {"bs_zje", sl * 4},
+                                                                  {"bs_note", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             BsbyHeader h;
+             h.ckSn = kMain;
+             h.uSn = kHandler;
+             h.date = date;
+             return saveBsby(lossKind(), shown, h);
+         },
+         nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, true, true, queryTabOf<TF_Bsby>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报损)", "bs_sl"},
     };
     return rows;
 }

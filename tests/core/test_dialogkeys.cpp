@@ -27,6 +27,9 @@
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_sele.h"
+#include "stock/bsby.h"
+#include "stock/bsby_add.h"
+#include "stock/bsby_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
@@ -61,6 +64,7 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Kcpd_Add>("KcpdAdd"),     row<TF_Cgjh_Sele>("CgjhSele"),   row<TF_Cgth_Sele>("CgthSele"),
         row<TF_Spxs_Sele>("SpxsSele"),   row<TF_Xsth_Sele>("XsthSele"),   row<TF_Kcdb_Sele>("KcdbSele"),
         row<TF_Kcpd_Sele>("KcpdSele"),
+        row<TF_Bsby>("Bsby"),           row<TF_Bsby_Add>("BsbyAdd"),     row<TF_Bsby_Sele>("BsbySele"),
     };
     return rows;
 }
@@ -122,6 +126,7 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Xsth", [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, true, false, false, true, false, false, false},
         {"Kcdb", [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, false, false, false, false, false, false, true},
         {"Kcpd", [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, false, false, false, false, false, false, false},
+        {"Bsby", [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, false, false, false, false, false, false, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);
