@@ -62,6 +62,7 @@ protected:
             return int(QDialog::Accepted);
         };
         w.btnAddClick();
+        shot(w, QStringLiteral("bsby_entry_") + w.number().left(2));
         const QString number = w.number();
         EXPECT_TRUE(w.btnOKClick());
         return number;
@@ -94,7 +95,6 @@ TEST_F(BsbyWindowTest, LossAndOverflowEnteredApprovedAndUnapproved)
     EXPECT_TRUE(overflowDate);
     const QString overflow = enter(w, 3);
     EXPECT_EQ(tableRows({"select by_sl,by_dj,t_ph from jxc_bysp"}), QStringList{"1:3.0000|2.0000|P1"});
-    shot(w, QStringLiteral("bsby_entry"));
 
     // Both pending; each approved as its own kind.
     w.cxTab->setCurrentIndex(1);

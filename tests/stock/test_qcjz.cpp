@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include "tests/support/shots.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -218,6 +219,7 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     EXPECT_EQ(w.Q_Goods.rowCount(), 0);  // stocked now: no longer offered
     ASSERT_EQ(w.Q_Stock.rowCount(), 1);
     EXPECT_FALSE(w.Q_Stock.marked(0));
+    shot(w, QStringLiteral("qcjz_added"));
     EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {kGoods, kMain}), 12, 1e-9);
     // The add dialog's expiry follows the production date by the shelf life.
     EXPECT_EQ(w.addDialog->tyxq->date(), openingExpiry(QDate::currentDate(), 24));
@@ -233,6 +235,16 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     w.loadStock();
     EXPECT_TRUE(w.Q_Stock.marked(0));
     EXPECT_TRUE(w.Q_Stock.data(w.Q_Stock.index(0, 0), Qt::ForegroundRole).isValid());
+    w.comCkxx->setCurrentIndex(w.comCkxx->count() - 1);  // another warehouse: the goods is offered there, in red nowhere
+    EXPECT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_EQ(w.Q_Stock.rowCount(), 0);
+    w.comCkxx->setCurrentIndex(0);
+    shot(w, QStringLiteral("qcjz_business"));
+    if (qEnvironmentVariableIsSet("PHARVEL_SHOTS")) {
+        w.addDialog->openForChange(kGoods, kMain, QStringLiteral("主仓库"), 20, QStringLiteral("B1"), {}, QStringLiteral("bad"),
+                                   QStringLiteral("0000-00"));
+        shot(*w.addDialog, QStringLiteral("qcjz_dialog"));
+    }
     const int before = opened;
     w.btnModiClick();
     EXPECT_EQ(opened, before);
