@@ -178,7 +178,10 @@ void setCompanyVariables(Report& report)
 
 void setFrxPara(Report& report, const QString& djh, const QString& kind)
 {
-    if (const DocKind* k = kindPrinting(kind)) {
+    // Losses and overflows print their own variables (operator, note) though they are described kinds.
+    if (kind == QLatin1String("spbs") || kind == QLatin1String("spby")) {
+        setLossOrOverflow(report, djh, kind == QLatin1String("spbs"));
+    } else if (const DocKind* k = kindPrinting(kind)) {
         if (k->partner != DocPartner::None)
             setPartnerDocument(report, *k, djh);
         else if (!k->head.warehouse2.isEmpty())
@@ -187,8 +190,6 @@ void setFrxPara(Report& report, const QString& djh, const QString& kind)
             setStockDocument(report, *k, djh);
     } else if (kind == QLatin1String("spcf") || kind == QLatin1String("spkb")) {
         setSplitOrBundle(report, djh, kind == QLatin1String("spcf"));
-    } else if (kind == QLatin1String("spbs") || kind == QLatin1String("spby")) {
-        setLossOrOverflow(report, djh, kind == QLatin1String("spbs"));
     }
 }
 

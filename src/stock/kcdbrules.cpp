@@ -13,6 +13,9 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/excel.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -46,6 +49,10 @@ QString transferSaveRefusal(int lineCount, const TransferHeader& h)
 QString saveTransfer(const QString& shown, const TransferHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
+        const QString empty = getSqlValue(QStringLiteral("select g_sn from jxc_dbsp where gl_djh=? and coalesce(db_zsl,0)=0 order by id limit 1"),
+                                          {djh});
+        if (!empty.isEmpty())
+            throw DbError(QStringLiteral("库存调拨单中的商品（编号：") + empty + QStringLiteral("）没有数量，不能保存！"));
         insertRow(transferKind().header,
                   {{"gl_djh", djh}, {"ck_out", h.ckOut}, {"ck_in", h.ckIn}, {"db_dbrq", h.date}, {"u_sn", h.uSn},
                    {"db_note", fitText(filterStr2(h.note.trimmed()), kDocNoteWidth)},
@@ -249,11 +256,14 @@ QString confirmTransferBasket(const QString& shown, const QString& date, bool pe
     return number;
 }
 
-void quickAddTransfer(const QString& gSn, const QString& ckSn)
+namespace {
+
+// A line as the quick add makes it: one base unit at the goods' own prices, the first-expiring
+// batch with stock in the warehouse, or none.
+TransferLine quickLine(const QString& gSn, const QString& ckSn, double sl)
 {
     TransferLine l;
     l.gSn = gSn;
-    l.sl = 1;
     QSqlQuery& g = openSelect(QStringLiteral("select g_pjjj, g_sj, dw_name from jxc_goods where g_sn=?"), {gSn});
     if (g.next()) {
         l.dj = g.value(0).toDouble();
@@ -271,8 +281,13 @@ void quickAddTransfer(const QString& gSn, const QString& ckSn)
         l.scrq = b.value(3).toString();
     }
     b.finish();
-    addTransferBasketRow(l);
+    l.sl = sl;
+    return l;
 }
+
+}  // namespace
+
+void quickAddTransfer(const QString& gSn, const QString& ckSn) { addTransferBasketRow(quickLine(gSn, ckSn, 1)); }
 
 StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const QString& classSn, bool byClass)
 {
@@ -294,4 +309,88 @@ StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const
     }
     q.orderBy = byClass ? QStringLiteral("a.g_sn desc") : QStringLiteral("b.id");
     return q;
+}
+
+// ---------------------------------------------------------------- import
+
+TransferImportCounts stageTransferSheet(const ExcelSheet& sheet)
+{
+    TransferImportCounts c;
+    runInTransaction([&] {
+        clearTempSpxf();
+        PreparedSql goods(QStringLiteral("select g_name, dw_name, gg_name from jxc_goods where g_sn=?"));
+        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name) values (?,?,?,?,?)"));
+        for (const QVariantList& row : sheet.rows) {
+            ++c.total;
+            const auto cell = [&](int i) { return row.size() > i ? ExcelSheet::cellText(row.at(i)).trimmed() : QString(); };
+            const QString g = cell(0), name = cell(1), unit = cell(2), spec = cell(3), q = cell(5);
+            // A row without its goods is nothing to import: it fails.
+            if (g.isEmpty() || name.isEmpty()) {
+                ++c.failed;
+                continue;
+            }
+            int status = 0;
+            QString note = QStringLiteral("可顺利导入");
+            const auto verdict = [&](const char* text, int level) {
+                note = QString::fromUtf8(text);
+                status = qMax(status, level);
+            };
+            QSqlQuery& found = goods.run({g});
+            const bool exists = found.next();
+            const QString gName = exists ? found.value(0).toString() : QString();
+            if (exists) {
+                if (unit != found.value(1).toString())
+                    verdict("单位不一致", 1);
+                if (spec != found.value(2).toString())
+                    verdict("规格型号位不一致", 1);
+            }
+            found.finish();
+            if (name != gName)
+                verdict("商品名称和编号不一致", 1);
+            if (!exists)
+                verdict("商品不存在", 2);
+            bool isNumber = false;
+            const double sl = q.toDouble(&isNumber);
+            if (q.isEmpty())
+                verdict("数量不能为空", 2);
+            else if (!isNumber)
+                verdict("数量必须是数字", 2);
+            else if (!(sl > 0))
+                verdict("数量不能为零或负数", 2);
+            if (status == 2)
+                ++c.failed;
+            stage.exec({g, isNumber ? QVariant(sl) : QVariant(QMetaType(QMetaType::Double)), status, note, s(adminName)});
+        }
+    });
+    return c;
+}
+
+QString importTransferRows(const QString& shown, const QString& date, const QString& ckSn)
+{
+    return docAddLines(transferKind(), shown, date, [&](const QString& djh) {
+        std::vector<TransferLine> lines;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ts_sl from jxc_tempspxf where a_name=? and ts_dzl<2 order by id"),
+                                  {s(adminName)});
+        std::vector<std::pair<QString, double>> rows;
+        while (q.next())
+            rows.emplace_back(q.value(0).toString(), q.value(1).toDouble());
+        q.finish();
+        for (const auto& [g, sl] : rows)
+            lines.push_back(quickLine(g, ckSn, sl));
+        PreparedSql insert(QStringLiteral("insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name,db_dj,db_zje,db_sj,t_yxq,t_ph,t_scrq,db_zsl,"
+                                          "dw_name,g_sptm,t_mjph) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        for (const TransferLine& l : lines)
+            insert.exec({djh, l.sl, l.gSn, s(adminName), l.dj, lineAmount(l), l.sj, s(l.yxq), s(l.ph), s(l.scrq), l.sl * l.factor,
+                         s(l.dwName), s(getSptm(l.gSn, l.dwName)), s(l.mjph)});
+        clearTempSpxf();
+    });
+}
+
+QString importSheetName(const QStringList& sheets, const QString& filePath)
+{
+    const QString base = QFileInfo(filePath).completeBaseName();
+    for (const QString& name : sheets)
+        if (name.compare(base, Qt::CaseInsensitive) == 0)
+            return name;
+    return sheets.value(0);
 }

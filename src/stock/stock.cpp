@@ -1,13 +1,17 @@
 #include "stock/stock.h"
 
 #include "core/ui/windowregistry.h"
+#include "stock/bsby.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
+#include "stock/qcjz.h"
 
 void registerStockWindows()
 {
     registerWindow(QStringLiteral("TF_Kcdb"), [](QWidget* parent) { return new TF_Kcdb(parent); });
     registerWindow(QStringLiteral("TF_Kcpd"), [](QWidget* parent) { return new TF_Kcpd(parent); });
+    registerWindow(QStringLiteral("TF_Bsby"), [](QWidget* parent) { return new TF_Bsby(parent); });
+    registerWindow(QStringLiteral("TF_Qcjz"), [](QWidget* parent) { return new TF_Qcjz(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
 }

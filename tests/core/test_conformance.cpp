@@ -34,6 +34,8 @@
 #include "sales/xsdjcx.h"
 #include "sales/xsth.h"
 #include "sales/xsthrules.h"
+#include "stock/bsby.h"
+#include "stock/bsbyrules.h"
 #include "stock/kcdb.h"
 #include "stock/kcdbrules.h"
 #include "stock/kcpd.h"
@@ -249,6 +251,21 @@ const std::vector<KindRow>& kindRows()
          },
          updateCgjsTotals, [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, queryTabOf<TF_Cgjs>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(药品拒收)", "js_sl"},
+
+        {"BS", lossKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_bssp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"bs_sl", sl}, {"bs_dj", 4}, {"bs_zje", sl * 4},
+                                                                  {"bs_note", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             BsbyHeader h;
+             h.ckSn = kMain;
+             h.uSn = kHandler;
+             h.date = date;
+             return saveBsby(lossKind(), shown, h);
+         },
+         nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, true, true, queryTabOf<TF_Bsby>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报损)", "bs_sl"},
     };
     return rows;
 }

@@ -33,6 +33,10 @@
 #include "purchase/jhys.h"
 #include "purchase/jhys_add.h"
 #include "purchase/jhys_sele.h"
+
+#include "stock/bsby.h"
+#include "stock/bsby_add.h"
+#include "stock/bsby_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
@@ -69,6 +73,8 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Kcpd_Sele>("KcpdSele"),
         row<TF_Jhys>("Jhys"),           row<TF_Jhys_Add>("JhysAdd"),    row<TF_Jhys_Sele>("JhysSele"),
         row<TF_Cgjs>("Cgjs"),           row<TF_Cgjs_Add>("CgjsAdd"),    row<TF_Cgjs_Sele>("CgjsSele"),
+
+        row<TF_Bsby>("Bsby"),           row<TF_Bsby_Add>("BsbyAdd"),     row<TF_Bsby_Sele>("BsbySele"),
     };
     return rows;
 }
@@ -133,6 +139,8 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Kcpd", [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, false, false, false, false, false, false, false},
         {"Jhys", [] { return std::unique_ptr<DocWindow>(new TF_Jhys); }, true, false, false, false, false, false, false, false, false, false},
         {"Cgjs", [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, false, false, false, true, false, false},
+
+        {"Bsby", [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, false, false, false, false, false, false, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);

@@ -56,7 +56,13 @@ protected:
     QString entry(const DocKind& kind, const std::function<QString(const QString& shown)>& save)
     {
         const QString shown = docOpeningNumber(kind);
-        insertRow(kind.lines, {{kind.lineColumn(), shown}, {"g_sn", "10000001"}, {kind.lineTotal, 10}, {"a_name", adminName}});
+        QVariantMap line{{kind.lineColumn(), shown}, {"g_sn", "10000001"}, {kind.lineTotal, 10}, {"a_name", adminName}};
+        // A transfer line is saved only with its quantity in base units.
+        if (kind.prefix == transferKind().prefix) {
+            line.insert(QStringLiteral("db_sl"), 1);
+            line.insert(QStringLiteral("db_zsl"), 1);
+        }
+        insertRow(kind.lines, line);
         return save(shown);
     }
     DocEntryHeader header() const

@@ -129,7 +129,7 @@ void registerDocKind(const DocKind& kind)
 
 QList<const DocKind*> docKinds()
 {
-    QList<const DocKind*> all{&cgjhKind(), &cgthKind(), &spxsKind(), &xsthKind(), &transferKind(), &stocktakeKind()};
+    QList<const DocKind*> all{&cgjhKind(), &cgthKind(), &spxsKind(), &xsthKind(), &transferKind(), &stocktakeKind(), &lossKind(), &overflowKind()};
     for (const DocKind* k : registeredKinds())
         if (!kindByPrefixIn(all, k->prefix))
             all.append(k);

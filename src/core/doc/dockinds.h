@@ -2,7 +2,7 @@
 #include "core/doc/dockind.h"
 
 // The document kinds whose postings live in core, each described once beside its posting:
-// purchase receipts and returns, sales and customer returns, warehouse transfers and stocktakes.
+// purchase receipts and returns, sales and customer returns, warehouse transfers, stocktakes, losses and overflows.
 
 const DocKind& cgjhKind();
 const DocKind& cgthKind();
@@ -10,3 +10,6 @@ const DocKind& spxsKind();
 const DocKind& xsthKind();
 const DocKind& transferKind();
 const DocKind& stocktakeKind();
+// Loss (BS) and overflow (BY): one window, two kinds.
+const DocKind& lossKind();
+const DocKind& overflowKind();

@@ -237,6 +237,14 @@ void DocWindow::buildHead(QWidget* tab, QGridLayout* head)
         head->addWidget(caption(setup.secondWarehouse, tab), 0, 2);
         head->addWidget(comCk2, 0, 3);
     }
+    if (!setup.kinds.isEmpty()) {
+        comKind = makeCombo(tab, "comKind");
+        for (const DocKind* k : setup.kinds)
+            comKind->addItem(k->docWord.chopped(1));
+        head->addWidget(caption(setup.kindCaption, tab), 1, 2);
+        head->addWidget(comKind, 1, 3);
+        connect(comKind, &QComboBox::activated, this, [this](int i) { guard([this, i] { switchKind(i); }); });
+    }
     if (setup.handler) {
         comUser = makeCombo(tab, "comUser");
         btnUser = dotsButton("btnUser", tab);
@@ -486,15 +494,42 @@ DocQueryTab* DocWindow::buildQueryTab(const QueryTabSetup& setup)
     return queryTab;
 }
 
+const DocKind& DocWindow::kindOf(const QString& number) const
+{
+    for (const DocKind* k : m_entry.kinds)
+        if (number.startsWith(k->prefix))
+            return *k;
+    return m_kind;
+}
+
+void DocWindow::switchKind(int index)
+{
+    if (index < 0 || index >= m_entry.kinds.size())
+        return;
+    m_kind = *m_entry.kinds.at(index);
+    if (comKind && comKind->currentIndex() != index) {
+        const QSignalBlocker quiet(comKind);
+        comKind->setCurrentIndex(index);
+    }
+    {
+        const QSignalBlocker quiet(dateDoc);
+        dateDoc->setDate(QDate::currentDate());
+    }
+    m_shownDate = dateDoc->date();
+    lsn->setText(docOpeningNumber(m_kind));
+    kindSwitched();
+    showEntryLines();
+}
+
 DocOutcome DocWindow::unapproveOne(const QString& n)
 {
-    return answering([&](const ApprovalRequest& r) { return unapproveDocument(m_kind, n, r); }, {},
+    return answering([&](const ApprovalRequest& r) { return unapproveDocument(kindOf(n), n, r); }, {},
                      [this](const QString& question) { return ask(question); });
 }
 
 DocOutcome DocWindow::approveAsking(const QString& n, const DocApproval* confirmed)
 {
-    return answering([&](const ApprovalRequest& r) { return approveDocument(m_kind, n, r); }, {.confirmed = confirmed},
+    return answering([&](const ApprovalRequest& r) { return approveDocument(kindOf(n), n, r); }, {.confirmed = confirmed},
                      [this](const QString& question) { return ask(question); });
 }
 
@@ -699,6 +734,9 @@ void DocWindow::setEntryButtons(bool hasLines)
     btnPrin->setVisible(hasLines);
     if (m_entry.lockWarehouse)
         comCk->setEnabled(!hasLines);
+    // The lines belong to the kind's tables: the kind stays while there are any.
+    if (comKind)
+        comKind->setEnabled(!hasLines);
 }
 
 void DocWindow::showDefaultPartner()
@@ -972,7 +1010,7 @@ void DocWindow::checkPendingClick()
 bool DocWindow::approvePending(const QString& n)
 {
     // A first look, so the dialog does not open in vain; the approval tests it again under its lock.
-    if (!passes(approvalBarrier(m_kind, n)))
+    if (!passes(approvalBarrier(kindOf(n), n)))
         return false;
     // The approval dialog is made for each approval and freed afterwards.
     const std::unique_ptr<TF_DocCheck> dialog = newCheckDialog();
@@ -1008,6 +1046,22 @@ void DocWindow::checkAllClick()
 
 ApproveAllOutcome DocWindow::approveAll(const QStringList& numbers)
 {
+    // A window of several kinds approves each document as its own kind.
+    if (!m_entry.kinds.isEmpty()) {
+        ApproveAllOutcome all;
+        for (const DocKind* k : m_entry.kinds) {
+            QStringList own;
+            for (const QString& n : numbers)
+                if (&kindOf(n) == k)
+                    own << n;
+            if (own.isEmpty())
+                continue;
+            const ApproveAllOutcome part = approveAllDocuments(*k, own, [this](const QString& question) { return ask(question); });
+            all.approved += part.approved;
+            all.messages += part.messages;
+        }
+        return all;
+    }
     return approveAllDocuments(m_kind, numbers, [this](const QString& question) { return ask(question); });
 }
 

@@ -92,6 +92,10 @@ struct EntryTabSetup {
     QString paidNote;                        // said after the paid amount: "余款记入应付帐款"
     bool paidFollowsPayable = false;         // the paid amount always follows the payable
     QList<QWidget*> footWidgets;             // the kind's own fields under the grid, at the right
+    // A window of several kinds (the first is the one it opens with): the head's combo chooses the
+    // kind of the entry; the pending and query tabs find a document's kind by its number.
+    QList<const DocKind*> kinds;
+    QString kindCaption = QStringLiteral("单据类型：");
 };
 
 struct StockNotice;
@@ -106,6 +110,11 @@ public:
     DocWindow(const DocKind& kind, QWidget* parent = nullptr);
 
     const DocKind& kind() const { return m_kind; }
+    // The kind of a stored document: by its prefix among the window's kinds, else the window's.
+    const DocKind& kindOf(const QString& number) const;
+    // The entry becomes one of the kind at `index` of `setup.kinds`: a new number of its own, its
+    // lines shown; lines staged under the old number stay there.
+    void switchKind(int index);
 
     // How the window shows the dialogs it opens; tests replace it.
     std::function<int(QDialog&)> runModal;
@@ -179,6 +188,7 @@ public:
     QLineEdit *tpartner = nullptr, *tdjh2 = nullptr, *tnote = nullptr, *ttm = nullptr, *tfpno = nullptr;
     QToolButton *btnSelePartner = nullptr, *btnUser = nullptr, *btnNote = nullptr;
     QComboBox *comCk = nullptr, *comCk2 = nullptr, *comUser = nullptr, *comJsfs = nullptr, *comYhzh = nullptr;
+    QComboBox* comKind = nullptr;  // only in a window of several kinds
     QLabel* lsn = nullptr;
     QDateEdit* dateDoc = nullptr;
     CurrencyEdit *tyfje = nullptr, *tsfje = nullptr, *tyf = nullptr, *tbzf = nullptr, *tfpje = nullptr;
@@ -206,6 +216,8 @@ protected:
     void scannedLineAdded(const QString& number, bool openEditor);
     // After a partner was chosen on the entry tab.
     virtual void partnerChosen() {}
+    // After the entry's kind changed (switchKind): the kind's captions.
+    virtual void kindSwitched() {}
     // Modify, delete and print show only while the entry has lines.
     virtual void setEntryButtons(bool hasLines);
     // The approval dialog of one pending document; none where the kind approves after a question.

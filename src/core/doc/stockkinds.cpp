@@ -87,3 +87,56 @@ const DocKind& stocktakeKind()
     };
     return kind;
 }
+
+namespace {
+
+// The loss and the overflow share one window and differ only in their tables, words and sign.
+DocKind lossOrOverflowKind(bool loss)
+{
+    const QString p = loss ? QStringLiteral("bs") : QStringLiteral("by");
+    const QString word = loss ? QStringLiteral("报损") : QStringLiteral("报溢");
+    const StockPostingKind& (*posting)() = loss ? &lossPosting : &overflowPosting;
+    return DocKind{
+        .prefix = loss ? QStringLiteral("BS") : QStringLiteral("BY"),
+        .docWord = QStringLiteral("商品") + word + QStringLiteral("单"),
+        .header = loss ? QStringLiteral("jxc_bsd") : QStringLiteral("jxc_byd"),
+        .lines = loss ? QStringLiteral("jxc_bssp") : QStringLiteral("jxc_bysp"),
+        .number = QStringLiteral("gl_djh"),
+        .status = p + QStringLiteral("_status"),
+        .checker = p + QStringLiteral("_checker"),
+        .checkDate = p + QStringLiteral("_chkrq"),
+        .lineTotal = p + QStringLiteral("_zje"),
+        .basket = QStringLiteral("jxc_tempspxf"),
+        .head = {.date = loss ? QStringLiteral("bs_bsrq") : QStringLiteral("by_byrq"), .note = p + QStringLiteral("_note")},
+        .staff = StaffRole::Stock,
+        .rightGroup = QStringLiteral("kcgl"),
+        .rightDigit = 3,
+        .pendingDigit = 10,
+        .unapproveDigit = 10,
+        .entryTag = QStringLiteral("bsby"),
+        .callTag = QStringLiteral("bsby"),
+        .print = {.base = QStringLiteral("bsby"), .costless = QStringLiteral("bsby2"),
+                  .variables = loss ? QStringLiteral("spbs") : QStringLiteral("spby")},
+        .posting = {.notice = [posting](const QString& n) { return stockPostingNotice(posting(), n); },
+                    .post = [posting](const QString& n, const DocApproval*) { postStockDoc(posting(), n); },
+                    .reversalNotice = [posting](const QString& n) { return stockReversalNotice(posting(), n); },
+                    .reverse = [posting](const QString& n) { reverseStockPosting(posting(), n); }},
+        .approvedHint = QStringLiteral("保存后如果有问题可以取消审核！"),
+        .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，可以在“待审核报损\r\n\r\n"
+                                      "报溢单”面板中，进行修改及审核操作！"),
+    };
+}
+
+}  // namespace
+
+const DocKind& lossKind()
+{
+    static const DocKind kind = lossOrOverflowKind(true);
+    return kind;
+}
+
+const DocKind& overflowKind()
+{
+    static const DocKind kind = lossOrOverflowKind(false);
+    return kind;
+}

@@ -99,6 +99,7 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
         return 0;
 
     // The row before the date of each, or the goods' own average cost (0 without one).
+    QSet<QString> firstRows;
     {
         QVariantList params = values.params();
         params << fromDate;
@@ -112,8 +113,10 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
             LedgerBalance& b = balances[keyOf(q.value(0).toString(), q.value(1).toString())];
             if (!q.value(2).isNull())
                 b = {num(q.value(3)), num(q.value(4)), num(q.value(5))};
-            else
+            else {
                 b = {0, num(q.value(6)), 0};
+                firstRows.insert(keyOf(q.value(0).toString(), q.value(1).toString()));
+            }
         }
         q.finish();
     }
@@ -147,6 +150,10 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
 
     for (const Row& r : rows) {
         LedgerBalance& balance = balances[r.key];
+        // A warehouse opened with its own cost keeps it: the goods' average is that of every
+        // warehouse and of the last opening entered.
+        if (firstRows.remove(r.key) && r.move.flag == QLatin1String("qc"))
+            balance.cost = r.pjjj;
         const double sqsl = balance.quantity, sqje = balance.value;
         applyLedgerMove(balance, r.move);
         if (sameAmount(sqsl, r.sqsl) && sameAmount(sqje, r.sqje) && sameAmount(balance.cost, r.pjjj)

@@ -126,7 +126,7 @@ void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, co
             if (k.movesAverage && r.sl > 0)
                 stock.receive(r.gSn, r.ckSn, r.sl, r.je, r.dj);
             else
-                stock.moveQuantity(r.gSn, r.ckSn, r.sl, k.movesAverage, r.dj);
+                stock.moveQuantity(r.gSn, r.ckSn, r.sl, k.movesAverage || k.createsMissing, r.dj);
         }
     } else {
         // Last in, first out: each step undoes the average the step after it was computed from.
@@ -234,6 +234,44 @@ const StockPostingKind& stocktakePosting()
     return kind;
 }
 
+namespace {
+
+StockPostingKind lossOrOverflow(const DocKind& doc, bool loss)
+{
+    const QString p = loss ? QStringLiteral("bs") : QStringLiteral("by");
+    StockPostingKind k;
+    k.doc = &doc;
+    k.flag = p;
+    k.legs = {{QStringLiteral("ck_sn"), loss ? -1 : 1, loss ? QStringLiteral("商品报损") : QStringLiteral("商品报溢")}};
+    k.sl = k.zsl = p + QStringLiteral("_sl");
+    k.dj = p + QStringLiteral("_dj");
+    k.zje = p + QStringLiteral("_zje");
+    k.ledger.price = QStringLiteral("b.") + k.dj;
+    k.ledger.lineAmount = QStringLiteral("coalesce(b.%1,0)").arg(k.zje);
+    k.movesAverage = false;
+    k.createsMissing = true;
+    k.movesGoodsTotal = true;
+    k.valueWord = loss ? QStringLiteral("报损单") : QStringLiteral("报溢单");
+    const QString word = loss ? QStringLiteral("商品报损单") : QStringLiteral("商品报溢单");
+    k.approvedLog = QStringLiteral("增加已审核") + word + QStringLiteral("%1，共%2种商品");
+    k.reversedLog = QStringLiteral("取消审核") + word;
+    return k;
+}
+
+}  // namespace
+
+const StockPostingKind& lossPosting()
+{
+    static const StockPostingKind kind = lossOrOverflow(lossKind(), true);
+    return kind;
+}
+
+const StockPostingKind& overflowPosting()
+{
+    static const StockPostingKind kind = lossOrOverflow(overflowKind(), false);
+    return kind;
+}
+
 QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
 {
     const QString gSn = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
@@ -243,6 +281,15 @@ QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
     if (!gSn.isEmpty())
         return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + gSn
                + QStringLiteral("）已不存在，不能审核！");
+    // A line without its quantity in base units would be approved and move nothing.
+    if (!k.zsl.isEmpty() && k.zsl != k.sl) {
+        const QString empty = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and coalesce(b.%2,0)=0 order by b.id limit 1")
+                                              .arg(k.doc->lines, k.zsl),
+                                          {djh});
+        if (!empty.isEmpty())
+            return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + empty
+                   + QStringLiteral("）没有数量，不能审核！");
+    }
     QStringList missing;
     for (const StockPostingKind::Leg& leg : k.legs) {
         const QString ck = headerValue(k, leg.warehouse, djh);

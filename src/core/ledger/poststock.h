@@ -49,6 +49,9 @@ struct StockPostingKind {
     // Goods coming in take part in the warehouse's moving average and a missing stock row is
     // created; false: the cost stays and a missing stock row stays missing.
     bool movesAverage = true;
+    // With the cost untouched (movesAverage false) a missing stock row is still created, at the
+    // row's price, without moving any average.
+    bool createsMissing = false;
     // The goods total g_kc follows the rows (it does not when goods only change warehouse).
     bool movesGoodsTotal = false;
     // Non-empty: the rows' amounts together are booked as one approved expense (below zero) or
@@ -62,6 +65,11 @@ const StockPostingKind& transferPosting();
 // The stocktake's row: one row per line of counted minus book quantity at the line's cost in the
 // sheet's warehouse, the goods total moved, the cost untouched, the value as expense or income.
 const StockPostingKind& stocktakePosting();
+
+// The loss and the overflow: one row per line in the document's warehouse at the line price, out
+// of stock (loss) or into it (overflow), the goods total moved, the value as expense or income.
+const StockPostingKind& lossPosting();
+const StockPostingKind& overflowPosting();
 
 struct StockNotice;
 

@@ -1,0 +1,260 @@
+#include <QDate>
+#include <QSqlQuery>
+
+#include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/poststock.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "stock/bsbyrules.h"
+#include "stock/qcjz.h"
+#include "stock/qcjz_add.h"
+#include "stock/qcjzrules.h"
+#include "core/formats.h"
+#include "platform/grid.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
+#include "tests/support/shots.h"
+#include "tests/support/tablerows.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+const QString kMain = QStringLiteral("100001");
+const QString kBranch = QStringLiteral("100003");
+const QString kGoods = QStringLiteral("10000001");
+
+class QcjzTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        jeDigits = 2;
+        insertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", kBranch}, {"ck_name", "分仓库"}, {"ck_jm", "FCK"}, {"ck_asn", "100001,"},
+                                               {"ck_default", 0}, {"ck_pos", 0}});
+        insertRow(QStringLiteral("jxc_goods"), {{"g_sn", kGoods}, {"g_name", "阿莫西林"}, {"g_jm", "AMXL"}, {"dw_name", "盒"},
+                                                {"g_jj", 1}, {"g_pjjj", 1}, {"g_kc", 0}, {"g_jy", 0}, {"gc_sn", "1000"}, {"g_bzq", 24},
+                                                {"g_bz", "常用"}});
+        initKcjs(month());
+    }
+
+    static QString month() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+    OpeningEntry entry(const QString& ck, double sl, double cbj, const QString& ph = QStringLiteral("P-1"))
+    {
+        return {kGoods, ck, ck == kMain ? QStringLiteral("主仓库") : QStringLiteral("分仓库"), sl, cbj, ph, QStringLiteral("M1"),
+                QDate(2025, 3, 15), QDate(2027, 3, 1)};
+    }
+
+    double number(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    double month(const char* column, const QString& ck = kMain)
+    {
+        return number(QStringLiteral("select %1 from jxc_kcjs where js_rq=? and ck_sn=?").arg(QLatin1String(column)), {month(), ck});
+    }
+    QString refusal(const std::function<void()>& work)
+    {
+        try {
+            work();
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+TEST_F(QcjzTest, AddingChangingAndDeletingAnOpeningEntry)
+{
+    addOpening(entry(kMain, 100, 2.5));
+    EXPECT_EQ(tableRows({"select kc_sl,kc_zsl,kc_cbj,kc_xssl from jxc_kcsp where g_sn='10000001'",
+                         "select t_sl,t_ph,t_mjph,t_scrq,t_yxq from jxc_tkc where g_sn='10000001'",
+                         "select g_kc,g_jj,g_scjj,g_pjjj from jxc_goods where g_sn='10000001'",
+                         "select gl_flag,gl_djh,ghs_name,gl_sl,gl_kc,gl_dj,gl_pjjj,gl_kczje,gl_je,t_ph,gl_note from jxc_goodslist"}),
+              (QStringList{"1:100.0000|100.0000|2.5000|0.0000", "2:100.0000|P－1|M1|2025-03-15|2027-03",
+                           "3:100.0000|2.5000|2.5000|2.5000", "4:qc||期初建账|100.0000|100.0000|2.5000|2.5000|250.0000|250.0000|P－1|常用"}));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gl_kdrq from jxc_goodslist")), today());
+    EXPECT_NEAR(month("js_sl"), 100, 1e-9);
+    EXPECT_NEAR(month("js_zje"), 250, 1e-9);
+
+    // A second batch row of the goods is emptied by a change; the first takes the new batch.
+    insertRow(QStringLiteral("jxc_tkc"), {{"g_sn", kGoods}, {"ck_sn", kMain}, {"t_ph", "OLD"}, {"t_yxq", "2026-01"}, {"t_sl", 5}});
+    changeOpening(entry(kMain, 80, 3, {}));
+    EXPECT_EQ(tableRows({"select kc_sl,kc_zsl,kc_cbj from jxc_kcsp where g_sn='10000001'",
+                         "select t_sl,t_ph,t_yxq from jxc_tkc where g_sn='10000001' order by id",
+                         "select g_kc,g_jj,g_pjjj from jxc_goods where g_sn='10000001'",
+                         "select gl_sl,gl_kc,gl_dj,gl_pjjj,gl_kczje,t_ph,t_yxq from jxc_goodslist"}),
+              (QStringList{"1:80.0000|80.0000|3.0000", "2:80.0000||0000-00", "2:0.0000|OLD|2026-01", "3:80.0000|3.0000|3.0000",
+                           "4:80.0000|80.0000|3.0000|3.0000|240.0000||0000-00"}));
+    EXPECT_NEAR(month("js_sl"), 80, 1e-9);
+    EXPECT_NEAR(month("js_zje"), 240, 1e-9);
+
+    deleteOpening(kGoods, kMain);
+    EXPECT_EQ(tableRows({"select count(*) from jxc_kcsp where g_sn='10000001'", "select count(*) from jxc_tkc",
+                         "select count(*) from jxc_goodslist", "select g_kc from jxc_goods where g_sn='10000001'"}),
+              (QStringList{"1:0.0000", "2:0.0000", "3:0.0000", "4:0.0000"}));
+    EXPECT_NEAR(month("js_sl"), 0, 1e-9);
+    // The purchase figures of the month go down too, though the entry never raised them.
+    EXPECT_NEAR(month("js_cgsl"), -80, 1e-9);
+    EXPECT_NEAR(month("js_cgje"), -240, 1e-9);
+    // Deleted, it can be entered again.
+    addOpening(entry(kMain, 1, 1));
+}
+
+TEST_F(QcjzTest, RefusalsOfAddingTwiceAndOfChangingAfterBusiness)
+{
+    addOpening(entry(kMain, 10, 2));
+    EXPECT_EQ(refusal([&] { addOpening(entry(kMain, 5, 2)); }), QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));
+    EXPECT_EQ(refusal([&] { addOpening(entry(kBranch, 5, 3)); }), QString());
+    EXPECT_FALSE(openingHadBusiness(kGoods, kMain));
+
+    // A loss in the main warehouse is business there, not in the branch.
+    insertRow(QStringLiteral("jxc_bssp"), {{"gl_djh", "BS25021010001"}, {"g_sn", kGoods}, {"bs_sl", 1}, {"bs_dj", 2}, {"bs_zje", 2},
+                                           {"a_name", "admin"}, {"t_ph", "P－1"}, {"t_yxq", "2027-03"}});
+    insertRow(QStringLiteral("jxc_bsd"), {{"gl_djh", "BS25021010001"}, {"ck_sn", kMain}, {"bs_bsrq", today()}, {"bs_status", 0},
+                                          {"u_sn", "1001"}, {"a_name", "admin"}, {"bs_note", ""}});
+    ASSERT_EQ(approveStockDoc(lossPosting(), QStringLiteral("BS25021010001")).result, DocResult::Done);
+    EXPECT_TRUE(openingHadBusiness(kGoods, kMain));
+    EXPECT_EQ(refusal([&] { changeOpening(entry(kMain, 50, 2)); }), QStringLiteral("该商品发生过业务，不能修改建账信息！"));
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {kGoods, kMain}), 9, 1e-9);
+    EXPECT_EQ(refusal([&] { changeOpening(entry(kBranch, 6, 3)); }), QString());
+
+    // The stock list marks business per warehouse.
+    const auto marked = [&](const QString& ck) {
+        const PagedSelect q = openingStockQuery(ck);
+        QSqlQuery& r = openSelect(q.select + q.where, q.params);
+        const bool row = r.next();
+        const QString ggsn = row ? r.value(14).toString() : QStringLiteral("none");
+        r.finish();
+        return ggsn;
+    };
+    EXPECT_EQ(marked(kMain), kGoods);
+    EXPECT_EQ(marked(kBranch), QString());
+}
+
+// Each warehouse's opening row keeps its own cost when a later document recomputes the ledger,
+// though the goods' average is the cost of the last opening entered.
+TEST_F(QcjzTest, TwoWarehousesOpenedAtDifferentCostsKeepThemAfterALaterDocument)
+{
+    addOpening(entry(kMain, 10, 2));
+    addOpening(entry(kBranch, 10, 3));
+    insertRow(QStringLiteral("jxc_bssp"), {{"gl_djh", "BS25021010001"}, {"g_sn", kGoods}, {"bs_sl", 4}, {"bs_dj", 2}, {"bs_zje", 8},
+                                           {"a_name", "admin"}, {"t_ph", "P－1"}, {"t_yxq", "2027-03"}});
+    insertRow(QStringLiteral("jxc_bsd"), {{"gl_djh", "BS25021010001"}, {"ck_sn", kMain}, {"bs_bsrq", today()}, {"bs_status", 0},
+                                          {"u_sn", "1001"}, {"a_name", "admin"}, {"bs_note", ""}});
+    ASSERT_EQ(approveStockDoc(lossPosting(), QStringLiteral("BS25021010001")).result, DocResult::Done);
+
+    EXPECT_EQ(tableRows({"select ck_sn,gl_flag,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist order by id"}),
+              (QStringList{"1:100001.0000|qc|10.0000|2.0000|20.0000", "1:100003.0000|qc|10.0000|3.0000|30.0000",
+                           "1:100001.0000|bs|6.0000|2.0000|12.0000"}));
+}
+
+// Two workstations enter the same goods into one warehouse at once: the one that waited for the
+// other's entry sees it and is refused.
+TEST_F(QcjzTest, TwoWorkstationsAddingOneGoodsOnlyOneEntryLands)
+{
+    {
+        OtherWorkstation other(
+            *this,
+            [](QSqlDatabase& db) {
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) "
+                                             "values ('10000001','100001',7,7,2,0)"));
+            },
+            kPostingLockKey, 400);
+        ASSERT_EQ(other.waitHeld(), QString());
+        EXPECT_EQ(refusal([&] { addOpening(entry(kMain, 5, 2)); }), QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));
+        other.join();
+    }
+    EXPECT_EQ(tableRows({"select count(*), sum(kc_sl) from jxc_kcsp where g_sn='10000001'", "select count(*) from jxc_goodslist"}),
+              (QStringList{"1:1.0000|7.0000", "2:0.0000"}));
+}
+
+TEST_F(QcjzTest, DialogDatesFromStoredTexts)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* scrq;
+        const char* yxq;
+        QDate production, expiry;
+    };
+    const Case cases[] = {
+        {"2025-03-15", "2027-03", QDate(2025, 3, 15), QDate(2027, 3, 1)},
+        {"2025-13-45", "0000-00", today, today},  // an invalid stored date shows today
+        {"", "", today, today},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scrq);
+        EXPECT_EQ(openingProductionDate(QLatin1String(c.scrq)), c.production);
+        EXPECT_EQ(openingExpiryDate(QLatin1String(c.yxq)), c.expiry);
+    }
+    EXPECT_EQ(openingExpiry(QDate(2025, 3, 15), 24), QDate(2027, 3, 1));
+}
+
+// The window's road: a goods added from the upper list turns red there, is changed and deleted
+// from the lower one, which shows it green once it has had business and then refuses a change.
+TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
+{
+    TF_Qcjz w;
+    double typedSl = 12, typedCbj = 2.5;
+    int opened = 0;
+    w.runModal = [&](QDialog& d) {
+        ++opened;
+        auto* add = qobject_cast<TF_Qcjz_Add*>(&d);
+        if (!add)
+            return int(QDialog::Rejected);
+        add->tsl->setValue(typedSl);
+        add->tcbj->setValue(typedCbj);
+        add->tph->setText(QStringLiteral("B1"));
+        add->btnOKClick();
+        return d.result();
+    };
+    ASSERT_TRUE(w.FormActivate());
+    EXPECT_EQ(w.comCkxx->currentText(), QStringLiteral("主仓库"));
+    ASSERT_EQ(w.Q_Goods.rowCount(), 1);
+    w.btnAddClick();
+    EXPECT_EQ(w.Q_Goods.rowCount(), 0);  // stocked now: no longer offered
+    ASSERT_EQ(w.Q_Stock.rowCount(), 1);
+    EXPECT_FALSE(w.Q_Stock.marked(0));
+    shot(w, QStringLiteral("qcjz_added"));
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {kGoods, kMain}), 12, 1e-9);
+    // The add dialog's expiry follows the production date by the shelf life.
+    EXPECT_EQ(w.addDialog->tyxq->date(), openingExpiry(QDate::currentDate(), 24));
+
+    typedSl = 20;
+    typedCbj = 3;
+    w.btnModiClick();
+    EXPECT_EQ(tableRows({"select kc_sl,kc_cbj from jxc_kcsp where g_sn='10000001'"}), QStringList{"1:20.0000|3.0000"});
+
+    // Business in the warehouse: green, and no change dialog opens.
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl) values ('xs','XS2502100001',?,?,?,1)"),
+            {today(), kGoods, kMain});
+    w.loadStock();
+    EXPECT_TRUE(w.Q_Stock.marked(0));
+    EXPECT_TRUE(w.Q_Stock.data(w.Q_Stock.index(0, 0), Qt::ForegroundRole).isValid());
+    w.comCkxx->setCurrentIndex(w.comCkxx->count() - 1);  // another warehouse: the goods is offered there, in red nowhere
+    EXPECT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_EQ(w.Q_Stock.rowCount(), 0);
+    w.comCkxx->setCurrentIndex(0);
+    shot(w, QStringLiteral("qcjz_business"));
+    if (qEnvironmentVariableIsSet("PHARVEL_SHOTS")) {
+        w.addDialog->openForChange(kGoods, kMain, QStringLiteral("主仓库"), 20, QStringLiteral("B1"), {}, QStringLiteral("bad"),
+                                   QStringLiteral("0000-00"));
+        shot(*w.addDialog, QStringLiteral("qcjz_dialog"));
+    }
+    const int before = opened;
+    w.btnModiClick();
+    EXPECT_EQ(opened, before);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("该商品发生过业务，不能修改建账信息！"));
+
+    prompt->answers = {Prompt::Answer::Yes};
+    w.deleteClick();
+    EXPECT_EQ(w.Q_Stock.rowCount(), 0);
+    EXPECT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_kcsp where g_sn=?"), {kGoods}), 0);
+}
+
+}  // namespace
