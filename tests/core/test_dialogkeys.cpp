@@ -12,6 +12,9 @@
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
+#include "purchase/cgplan.h"
+#include "purchase/cgplan_add.h"
+#include "purchase/cgplan_sele.h"
 #include "purchase/cgth.h"
 #include "purchase/cgth_add.h"
 #include "purchase/cgth_check.h"
@@ -61,6 +64,8 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Kcpd_Add>("KcpdAdd"),     row<TF_Cgjh_Sele>("CgjhSele"),   row<TF_Cgth_Sele>("CgthSele"),
         row<TF_Spxs_Sele>("SpxsSele"),   row<TF_Xsth_Sele>("XsthSele"),   row<TF_Kcdb_Sele>("KcdbSele"),
         row<TF_Kcpd_Sele>("KcpdSele"),
+        row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
+        row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
     };
     return rows;
 }

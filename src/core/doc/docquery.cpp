@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ui/combos.h"
 #include "core/ui/period.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
@@ -103,6 +105,19 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
     if (!setup.viewsFirst) {
         top->addSpacing(12);
         addViews();
+    }
+    if (setup.warehouseBox) {
+        comCk3 = new QComboBox(this);
+        comCk3->setObjectName(QStringLiteral("comCk3"));
+        top->addWidget(new QLabel(QStringLiteral("收货仓库："), this));
+        top->addWidget(comCk3);
+    }
+    if (setup.partnerBox) {
+        comPartner3 = new QComboBox(this);
+        comPartner3->setObjectName(QStringLiteral("comPartner3"));
+        comPartner3->setMinimumWidth(140);
+        top->addWidget(new QLabel(QStringLiteral("供货商："), this));
+        top->addWidget(comPartner3);
     }
     lkey = new QLabel(this);
     tkey = makeEdit(this, "tkey3", 50, isSwallowedKey);
@@ -317,6 +332,14 @@ QueryPeriod DocQueryTab::period() const
     p.to = day(tdate2->date()) + QStringLiteral(" 23:59:59");
     p.key = tkey->isVisibleTo(this) ? tkey->text().trimmed() : QString();
     p.filter = m_filter;
+    if (comCk3) {
+        const QString ck = getComboSn(comCk3, comCk3->currentIndex());
+        p.warehouse = ck == QLatin1String("-1") ? QString() : ck;
+    }
+    if (comPartner3) {
+        const QString sn = getComboSn(comPartner3, comPartner3->currentIndex());
+        p.partner = sn == QLatin1String("-1") ? QString() : sn;
+    }
     return p;
 }
 
@@ -325,6 +348,16 @@ void DocQueryTab::tabShown()
     if (m_setup.resetPeriodOnShow)
         resetPeriod();
     tkey->clear();
+    // Refilled each time, so a warehouse or supplier added meanwhile is offered.
+    if (comCk3) {
+        fillOperatorWarehouses(comCk3, QStringLiteral("所有仓库"));
+        comCk3->setCurrentIndex(comCk3->count() > 0 ? 0 : -1);
+    }
+    if (comPartner3) {
+        fillComboSn(comPartner3, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("id"),
+                    QStringLiteral("全部供货商"));
+        comPartner3->setCurrentIndex(0);
+    }
     setView(0);
 }
 
