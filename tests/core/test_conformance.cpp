@@ -23,8 +23,11 @@
 #include "core/para.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "core/doc/sourcelines.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgjs.h"
+
+#include "purchase/cgplan.h"
 #include "purchase/cgth.h"
 #include "purchase/cgthrules.h"
 #include "purchase/jthcx.h"
@@ -266,6 +269,25 @@ const std::vector<KindRow>& kindRows()
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, true, true, queryTabOf<TF_Bsby>,
          {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报损)", "bs_sl"},
+
+        {"CP", cgplanKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_cgplansp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"cp_sl", sl}, {"cp_zsl", sl}, {"cp_dj", 5},
+                                                                  {"cp_je", sl * 5}, {"cp_zje", sl * 5}, {"g_zhxs", 1}, {"cp_dzl", 1},
+                                                                  {"cp_tax", 0}, {"cp_taxdj", 5}, {"cp_taxje", 0}}));
+         },
+         [](const QString& shown, const QString& date) { return savePlan(planFamily(), shown, entryHeader(date), false); },
+         [](const QString& n) { recomputePlan(planFamily(), n); }, [] { return std::unique_ptr<DocWindow>(new TF_Cgplan); }, true, false,
+         queryTabOf<TF_Cgplan>, {QStringLiteral("单据表")}, "增加商品(采购计划)", "cp_sl"},
+        {"CD", cgdKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_cgsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"cg_sl", sl}, {"cg_zsl", sl}, {"cg_dj", 5},
+                                                                  {"cg_je", sl * 5}, {"cg_zje", sl * 5}, {"g_zhxs", 1}, {"cg_dzl", 1},
+                                                                  {"cg_tax", 0}, {"cg_taxdj", 5}, {"cg_taxje", 0}}));
+         },
+         [](const QString& shown, const QString& date) { return savePlan(orderFamily(), shown, entryHeader(date), false); },
+         [](const QString& n) { recomputePlan(orderFamily(), n); }, [] { return std::unique_ptr<DocWindow>(new TF_Cgd); }, true, false,
+         queryTabOf<TF_Cgd>, {QStringLiteral("单据表")}, "增加商品(采购订单)", "cg_sl"},
     };
     return rows;
 }

@@ -12,6 +12,9 @@
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
+#include "purchase/cgplan.h"
+#include "purchase/cgplan_add.h"
+#include "purchase/cgplan_sele.h"
 #include "purchase/cgth.h"
 #include "purchase/cgth_add.h"
 #include "purchase/cgth_check.h"
@@ -75,6 +78,9 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Cgjs>("Cgjs"),           row<TF_Cgjs_Add>("CgjsAdd"),    row<TF_Cgjs_Sele>("CgjsSele"),
 
         row<TF_Bsby>("Bsby"),           row<TF_Bsby_Add>("BsbyAdd"),     row<TF_Bsby_Sele>("BsbySele"),
+
+        row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
+        row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
     };
     return rows;
 }

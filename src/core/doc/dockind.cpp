@@ -1,6 +1,7 @@
 #include "core/doc/dockind.h"
 
 #include "core/doc/dockinds.h"
+#include "core/doc/sourcelines.h"
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -129,7 +130,8 @@ void registerDocKind(const DocKind& kind)
 
 QList<const DocKind*> docKinds()
 {
-    QList<const DocKind*> all{&cgjhKind(), &cgthKind(), &spxsKind(), &xsthKind(), &transferKind(), &stocktakeKind(), &lossKind(), &overflowKind()};
+    QList<const DocKind*> all{&cgjhKind(), &cgthKind(), &spxsKind(), &xsthKind(), &transferKind(), &stocktakeKind(), &lossKind(), &overflowKind(),
+                              &cgplanKind(), &cgdKind()};
     for (const DocKind* k : registeredKinds())
         if (!kindByPrefixIn(all, k->prefix))
             all.append(k);
@@ -246,7 +248,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
             if (approve)
                 approve(djh);
             else
-                writeLog(QStringLiteral("增加未审核") + kind.docWord + djh + QStringLiteral("，共") + QString::number(lines)
+                writeLog(QStringLiteral("增加未审核") + (kind.logWord.isEmpty() ? kind.docWord : kind.logWord) + djh + QStringLiteral("，共") + QString::number(lines)
                          + QStringLiteral("种商品"));
         });
     };

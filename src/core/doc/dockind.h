@@ -103,6 +103,8 @@ struct DocKind {
     DocPosting posting;
     QString approvedHint;  // second part of the save question with direct approval
     QString pendingHint;   // the save question without it
+    QString logWord;       // the pending document's log row names it so; `docWord` when empty
+    bool numberFollowsDate = true;  // false: re-dating keeps the number (plans)
 
     QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
     QString pendingTag() const { return entryTag + QStringLiteral("sh"); }

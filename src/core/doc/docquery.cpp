@@ -106,6 +106,19 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
         top->addSpacing(12);
         addViews();
     }
+    if (setup.warehouseBox) {
+        comCk3 = new QComboBox(this);
+        comCk3->setObjectName(QStringLiteral("comCk3"));
+        top->addWidget(new QLabel(QStringLiteral("收货仓库："), this));
+        top->addWidget(comCk3);
+    }
+    if (setup.partnerBox) {
+        comPartner3 = new QComboBox(this);
+        comPartner3->setObjectName(QStringLiteral("comPartner3"));
+        comPartner3->setMinimumWidth(140);
+        top->addWidget(new QLabel(QStringLiteral("供货商："), this));
+        top->addWidget(comPartner3);
+    }
     lkey = new QLabel(this);
     tkey = makeEdit(this, "tkey3", 50, isSwallowedKey);
     tkey->setToolTip(setup.keyToolTip);
@@ -118,11 +131,6 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
     tkey->setVisible(keyed);
     if (!keyed)
         top->addStretch(1);
-    if (setup.partnerBox) {
-        comPartner = makeCombo(this, "comPartner3");
-        top->addWidget(new QLabel(QStringLiteral("供货商名称："), this));
-        top->addWidget(comPartner);
-    }
     btnSearch = makeButton(this, "btnSearch3", QStringLiteral("查询(F2)"));
     top->addWidget(btnSearch);
     if (!setup.filters.isEmpty()) {
@@ -324,9 +332,13 @@ QueryPeriod DocQueryTab::period() const
     p.to = day(tdate2->date()) + QStringLiteral(" 23:59:59");
     p.key = tkey->isVisibleTo(this) ? tkey->text().trimmed() : QString();
     p.filter = m_filter;
-    if (comPartner) {
-        const QString sn = getComboSn(comPartner, comPartner->currentIndex());
-        p.partner = sn == kComboAllSn ? QString() : sn;
+    if (comCk3) {
+        const QString ck = getComboSn(comCk3, comCk3->currentIndex());
+        p.warehouse = ck == QLatin1String("-1") ? QString() : ck;
+    }
+    if (comPartner3) {
+        const QString sn = getComboSn(comPartner3, comPartner3->currentIndex());
+        p.partner = sn == QLatin1String("-1") ? QString() : sn;
     }
     return p;
 }
@@ -336,10 +348,15 @@ void DocQueryTab::tabShown()
     if (m_setup.resetPeriodOnShow)
         resetPeriod();
     tkey->clear();
-    if (comPartner) {
-        fillComboSnAll(comPartner, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("id"),
-                       QStringLiteral("where ghs_forbid=0"), QStringLiteral("全部供货商"));
-        comPartner->setCurrentIndex(0);
+    // Refilled each time, so a warehouse or supplier added meanwhile is offered.
+    if (comCk3) {
+        fillOperatorWarehouses(comCk3, QStringLiteral("所有仓库"));
+        comCk3->setCurrentIndex(comCk3->count() > 0 ? 0 : -1);
+    }
+    if (comPartner3) {
+        fillComboSn(comPartner3, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("id"),
+                    QStringLiteral("全部供货商"));
+        comPartner3->setCurrentIndex(0);
     }
     setView(0);
 }

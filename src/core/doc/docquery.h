@@ -14,6 +14,7 @@
 #include "platform/report/listreport.h"
 
 class DataGrid;
+class QComboBox;
 class QDateEdit;
 class QComboBox;
 class QLabel;
@@ -38,7 +39,8 @@ struct QueryPeriod {
     QString to;    // yyyy-MM-dd 23:59:59, so the whole last day counts
     QString key;   // trimmed, as typed; empty without a key box
     QString filter;  // the value of the filter menu's choice; empty for all
-    QString partner;  // the supplier box's code; empty for all
+    QString warehouse;  // the warehouse box's code; empty for all
+    QString partner;    // the supplier box's code; empty for all
 };
 
 // A cell of the row being drawn, by column.
@@ -116,8 +118,11 @@ struct QueryTabSetup {
                                   {QueryButton::Unapprove}, {QueryButton::Stretch}, {QueryButton::Exit}};
     bool printNeedsCbj = true;          // "打印" only with the cost right (rightCbj)
     int unapproveDigit = 0;             // the right (in the kind's group) that enables "取消审核"
-    bool partnerBox = false;            // a supplier box ("全部供货商" or one supplier) before "查询(F2)"
     QString unapproveOnlyFirst = QStringLiteral("取消审核操作只能在“单据表”进行。");
+    // A warehouse combo (the operator's warehouses, "所有仓库" first where all are open) and a
+    // supplier combo ("全部供货商" first) after the period.
+    bool warehouseBox = false;
+    bool partnerBox = false;
 };
 
 // A view's printed list: landscape, widths in millimetres.
@@ -185,9 +190,9 @@ public:
     QList<QRadioButton*> rbViews;
     QLabel* lkey;
     QLineEdit* tkey;
-    QComboBox* comPartner = nullptr;  // with `partnerBox`
     QPushButton *btnSearch, *btnView, *btnAdvanced, *btnPrint, *btnExport, *btnUnChk, *btnExit;
     QPushButton* btnFilter = nullptr;
+    QComboBox *comCk3 = nullptr, *comPartner3 = nullptr;
     const QueryTabSetup& setup() const { return m_setup; }
 
 private:

@@ -981,6 +981,14 @@ bool DocWindow::choosePartner()
     return true;
 }
 
+void DocWindow::showPartner(const QString& sn, const QString& name)
+{
+    if (!tpartner)
+        return;
+    tpartner->setText(name);
+    (m_entry.partnerIsCustomer ? curKhSn : curGhsSn) = sn;
+}
+
 HandOff DocWindow::entryHandOff() const
 {
     HandOff h;
@@ -1015,7 +1023,7 @@ bool DocWindow::approvePending(const QString& n)
     // The approval dialog is made for each approval and freed afterwards.
     const std::unique_ptr<TF_DocCheck> dialog = newCheckDialog();
     if (!dialog) {
-        if (!ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
+        if (!ask(pendingTab->setup().approveQuestion))
             return false;
         if (showOutcome(approveAsking(n)))
             approvedOne(n);

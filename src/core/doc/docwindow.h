@@ -155,6 +155,8 @@ public:
     // The partner lookup panel: shows it filtered by the text, and takes its current row.
     void showPartnerLookup(const QString& text);
     bool choosePartner();
+    // Another window chose the partner (an import): its name in the box, its code for the entry.
+    void showPartner(const QString& sn, const QString& name);
 
     // ---- Pending tab ----
     // The document actions of the pending tab, on its selected document.

@@ -39,7 +39,8 @@ QList<DatePrefix> modiDatePrefixes()
     };
     QList<DatePrefix> prefixes;
     for (const DocKind* k : docKinds())
-        prefixes.append({k->prefix, k->lines, k->lineColumn()});
+        if (k->numberFollowsDate)
+            prefixes.append({k->prefix, k->lines, k->lineColumn()});
     for (const DatePrefix& p : undescribed)
         if (!kindByPrefix(p.prefix))
             prefixes.append(p);

@@ -50,6 +50,8 @@ struct PendingTabSetup {
     int dateColumn = 1;                          // where the list keeps the document date
     QString redateCaption = QStringLiteral("修改");
     QString searchCaption = QStringLiteral("请输入单据相关信息进行查询：");
+    // Asked before approving the selected document where the kind has no approval dialog.
+    QString approveQuestion = QStringLiteral("您确定要审核当前选中的单据吗！");
     QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     PendingMenuCaptions menu;
     // The list columns csKddy shows (freight, packing, who pays) and the one csYsdh shows (the

@@ -206,17 +206,111 @@ SourceTake intoReceipt(const SourceKind& source, const QString& p, const QString
 
 }  // namespace
 
+namespace {
+
+// Plans and orders refuse un-approval while any of their lines is taken further down the chain.
+QString takenRefusal(const QString& lines, const QStringList& marks, const QString& number)
+{
+    QStringList taken;
+    for (const QString& m : marks)
+        taken << m + QStringLiteral("=1");
+    if (getSqlVariant(QStringLiteral("select 1 from %1 where gl_djh=? and (%2) limit 1").arg(lines, taken.join(QStringLiteral(" or "))),
+                      {number})
+            .isNull())
+        return {};
+    return QStringLiteral("该订单已经有进货信息，不能取消审核！");
+}
+
+// Plans and orders are one family: the same header and lines under their own column prefix
+// (`p`), tables, number prefix and rights. They post nothing; approving opens their lines to the
+// documents that follow, with no stocktake barrier and no log row.
+DocKind planFamilyKind(const QString& prefix, const QString& docWord, const QString& header, const QString& lines, const QString& p,
+                       int rightDigit, const QString& tag)
+{
+    const auto c = [&p](const char* column) { return p + QLatin1Char('_') + QLatin1String(column); };
+    return DocKind{
+        .prefix = prefix,
+        .docWord = docWord,
+        .header = header,
+        .lines = lines,
+        .number = QStringLiteral("gl_djh"),
+        .status = c("status"),
+        .checker = c("checker"),
+        .checkDate = c("chkrq"),
+        .lineTotal = c("zje"),
+        .basket = QStringLiteral("jxc_tempspxf2"),
+        .head = {.date = c("rq"),
+                 .partner = QStringLiteral("ghs_sn"),
+                 .payable = c("yfje"),
+                 .paid = c("sfje"),
+                 .settlement = c("jsfs"),
+                 .account = c("kmmc"),
+                 .note = c("note")},
+        .partner = DocPartner::Supplier,
+        .staff = StaffRole::Purchasing,
+        .rightGroup = QStringLiteral("cggl"),
+        .rightDigit = rightDigit,
+        .pendingDigit = rightDigit + 1,
+        .unapproveDigit = rightDigit + 1,
+        .entryTag = tag,
+        .callTag = tag,
+        .print = {.base = tag, .variables = tag},
+        .posting = {.barrier = [](const QString&) { return QString(); },
+                    .reversalBarrier = [](const QString&) { return QString(); },
+                    // The window asks its own question after looking at the refusal.
+                    .confirmReversal = false,
+                    // Nothing was booked: the status switch and the released marks are all of it.
+                    .reverse = [](const QString&) {}},
+        .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
+        .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+                                      "购单”面板中，进行修改及审核操作！"),
+        .logWord = QStringLiteral("采购订单"),
+    };
+}
+
+}  // namespace
+
+const DocKind& cgplanKind()
+{
+    static const DocKind kind = [] {
+        DocKind k = planFamilyKind(QStringLiteral("CP"), QStringLiteral("采购计划单"), QStringLiteral("jxc_cgplan"), QStringLiteral("jxc_cgplansp"),
+                                   QStringLiteral("cp"), 8, QStringLiteral("cgplan"));
+        // A plan keeps its number whatever its date.
+        k.numberFollowsDate = false;
+        // Links for the documents that follow; a line already taken stays taken.
+        k.posting.post = [](const QString& n, const DocApproval*) {
+            execSql(QStringLiteral("update jxc_cgplansp set id2=id,id3=id,cp_sele=case when cp_sele=1 then 1 else 0 end,"
+                                   "cp_sele2=case when cp_sele2=1 then 1 else 0 end where gl_djh=?"),
+                    {n});
+        };
+        // A line taken into an approved order or straight into an approved receipt keeps the plan approved.
+        k.posting.reversalRefusal = [](const QString& n) {
+            return takenRefusal(QStringLiteral("jxc_cgplansp"), {QStringLiteral("cp_sele"), QStringLiteral("cp_sele2")}, n);
+        };
+        return k;
+    }();
+    return kind;
+}
+
 const DocKind& cgdKind()
 {
-    static const DocKind kind{
-        .prefix = QStringLiteral("CD"),
-        .docWord = QStringLiteral("采购订单"),
-        .header = QStringLiteral("jxc_cgd"),
-        .lines = QStringLiteral("jxc_cgsp"),
-        .number = QStringLiteral("gl_djh"),
-        .status = QStringLiteral("cg_status"),
-        .lineTotal = QStringLiteral("cg_zje"),
-    };
+    static const DocKind kind = [] {
+        DocKind k = planFamilyKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"), QStringLiteral("jxc_cgsp"),
+                                   QStringLiteral("cg"), 10, QStringLiteral("cgd"));
+        // The plan lines it imported are taken in the approval, each only while still open.
+        k.posting.sourceLines = [](const QString& n, const QString& flag) {
+            if (flag == QLatin1String("1"))
+                takeSourceLines(dm()->ADOConn(), {&planIntoOrder()}, n);
+            else
+                releaseSourceLines(dm()->ADOConn(), {&planIntoOrder()}, n);
+        };
+        // Receipts find an order line by its own id.
+        k.posting.post = [](const QString& n, const DocApproval*) {
+            execSql(QStringLiteral("update jxc_cgsp set id3=id,cg_sele=case when cg_sele=1 then 1 else 0 end where gl_djh=?"), {n});
+        };
+        k.posting.reversalRefusal = [](const QString& n) { return takenRefusal(QStringLiteral("jxc_cgsp"), {QStringLiteral("cg_sele")}, n); };
+        return k;
+    }();
     return kind;
 }
 
@@ -241,13 +335,15 @@ const SourceTake& planIntoOrder()
         t.source = &planSource();
         t.taken = QStringLiteral("cp_sele");
         t.target = &cgdKind();
-        // The order line keeps the plan line's key (id3), by which the plan line is taken, and its id2.
+        // The order line keeps the plan line's key in its id2, by which the plan line is taken;
+        // its own id3 is set when the order is approved, for the receipts that follow.
+        t.linkKey = QStringLiteral("id2");
         t.copy = {from("cg_dj", QStringLiteral("cp_dj")),       from("cg_sl", QStringLiteral("cp_sl")),
                   from("cg_je", QStringLiteral("cp_je")),       from("cg_tax", QStringLiteral("cp_tax")),
                   from("cg_taxdj", QStringLiteral("cp_taxdj")), from("cg_taxje", QStringLiteral("cp_taxje")),
                   from("cg_zje", QStringLiteral("cp_zje")),     from("cg_rksl", QStringLiteral("cp_rksl")),
                   from("cg_jssl", QStringLiteral("0")),         from("cg_zsl", QStringLiteral("cp_zsl")),
-                  from("cg_dzl", QStringLiteral("cp_dzl")),     from("id2", QStringLiteral("id2")),
+                  from("cg_dzl", QStringLiteral("cp_dzl")),     from("id3", QStringLiteral("0")),
                   from("cg_sele", QStringLiteral("0")),         from("dw_name", QStringLiteral("dw_name")),
                   from("g_sptm", QStringLiteral("g_sptm")),     from("g_sn", QStringLiteral("g_sn")),
                   from("g_zhxs", QStringLiteral("g_zhxs")),     from("t_ph", QStringLiteral("t_ph")),

@@ -91,5 +91,6 @@ const SourceKind& orderSource();
 const SourceTake& planIntoOrder();
 const SourceTake& planIntoReceipt();
 const SourceTake& orderIntoReceipt();
-// The purchase order as a receiving kind (lines jxc_cgsp under gl_djh, prefix "CD").
+// The purchase plan and order: one family (purchasekinds.cpp); the order also receives plan lines.
+const DocKind& cgplanKind();
 const DocKind& cgdKind();
