@@ -423,8 +423,12 @@ TEST_P(ConformanceTest, PickerTakesGoodsByKeyboard)
     const KindRow& row = GetParam();
     // The customer bought both goods here before: the return's picker offers what was sold.
     insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", "XS0"}, {"kh_sn", kMain}, {"ck_sn", kMain}, {"ls_status", 1}});
-    for (const char* g : {"10000001", "10000002"})
+    // And the supplier delivered both here: the purchase return's picker offers what was received.
+    insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", "CJ0"}, {"ghs_sn", kMain}, {"ck_sn", kMain}, {"j_status", 1}});
+    for (const char* g : {"10000001", "10000002"}) {
         insertRow(QStringLiteral("jxc_lsxssp"), lineOf({{"gl_djh", "XS0"}, {"g_sn", g}, {"ls_sl", 1}, {"ls_zsl", 1}}));
+        insertRow(QStringLiteral("jxc_jhsp"), lineOf({{"j_sn", "CJ0"}, {"g_sn", g}, {"jh_sl", 1}, {"jh_zsl", 1}}));
+    }
     std::unique_ptr<DocWindow> w = row.window();
     QStringList edited;
     bool ran = false;
@@ -449,10 +453,13 @@ TEST_P(ConformanceTest, PickerTakesGoodsByKeyboard)
         EXPECT_EQ(p->focusWidget(), view);
         EXPECT_EQ(edited, QStringList());
 
+        // The second row, whichever goods the kind lists there.
         view->setCurrentIndex(view->model()->index(1, view->currentIndex().column()));
+        const QString second = p->currentGoods();
+        EXPECT_FALSE(second.isEmpty());
         QTest::keyClick(view, Qt::Key_Return);
         QTest::keyClick(view, Qt::Key_F8);
-        EXPECT_EQ(edited, (QStringList{QStringLiteral("10000002"), QStringLiteral("10000002")}));
+        EXPECT_EQ(edited, (QStringList{second, second}));
         QTest::keyClick(view, Qt::Key_Tab);
         EXPECT_NE(p->focusWidget(), view);
 

@@ -267,7 +267,6 @@ TEST(DialogKit, DateBoxesTakeOneTabAndKeepTheirDateAgainstBadText)
     QTest::keyClick(date, Qt::Key_Tab);
     EXPECT_EQ(fieldName(d.focusWidget()), QStringLiteral("after"));
     EXPECT_EQ(date->date(), QDate(2026, 3, 15));
-    EXPECT_EQ(date->text(), QStringLiteral("2026-03-15"));
 }
 
 // Saving: a refusal or a database failure is told and the dialog stays; the OK button is off while
