@@ -68,6 +68,8 @@ QPushButton, QToolButton {{ background-color: {button}; color: {text}; border: 1
 QPushButton:hover, QToolButton:hover {{ border-color: {accent}; }}
 QPushButton:pressed, QToolButton:pressed, QToolButton:checked {{ background-color: {accent}; color: {on_accent}; }}
 QPushButton:disabled, QToolButton:disabled {{ color: {disabled}; border-style: dashed; border-color: {disabled}; }}
+QPushButton:focus, QToolButton:focus {{ border: 2px solid {text}; }}
+QToolButton:checked:focus {{ border-color: {on_accent}; }}
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTextEdit, QPlainTextEdit {{ background-color: {input}; color: {text}; border: 1px solid {border}; border-radius: 2px; padding: 2px; selection-background-color: {accent}; selection-color: {on_accent}; }}
 QLineEdit:focus, QComboBox:focus, QTextEdit:focus {{ border-color: {accent}; }}
 QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled {{ color: {disabled}; }}

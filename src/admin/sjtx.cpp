@@ -1,5 +1,7 @@
 #include "admin/sjtx.h"
 
+#include "platform/datebox.h"
+
 #include <QAction>
 #include <algorithm>
 #include <QCheckBox>
@@ -176,6 +178,7 @@ QWidget* TF_Sjtx::buildEventsPage()
     for (QDateEdit* d : {tdate21, tdate22}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        keepDateWhole(d);
         d->setDate(QDate::currentDate());
     }
     auto* periodButton = makePeriodButton(cxTab2, tdate21, tdate22, [this] { searchEvents(); });

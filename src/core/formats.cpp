@@ -235,7 +235,14 @@ QString formatFloat(const QString& format, double value)
 }
 
 QString formatJe(double value) { return formatFloat(jeDisplayFormat(jeDigits), value); }
-QString formatJeFooter(double value) { return formatFloat(jeFooterFormat(jeDigits), value); }
+QString formatJeFooter(double value)
+{
+    // A total of nothing reads 0.00, not a bare .00 that looks like a lost figure.
+    const QString format = jeFooterFormat(jeDigits);
+    if (format.isEmpty())
+        return formatFloat(format, value);
+    return formatFloat(format + QLatin1Char(';') + (jeDigits == 0 ? QStringLiteral("0") : QStringLiteral("0.") + zeros(jeDigits)), value);
+}
 QString formatSl(double value) { return formatFloat(slDisplayFormat(slDigits), value); }
 
 // ---- CurrencyEdit ----

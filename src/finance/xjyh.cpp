@@ -111,7 +111,8 @@ LedgerRegisterSetup cashRegister(bool approved)
     s.captions = kListCaptions;
     if (approved)
         s.captions[4] = QStringLiteral("累计余额");
-    s.moneyColumns = {3, 4};
+    s.moneyColumns = {3};
+    s.balanceColumns = {4};
     s.numberColumn = 1;
     s.gridName = approved ? "cxGrid2" : "cxGrid1";
     return s;

@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -29,6 +32,11 @@
 #include "platform/prompt.h"
 
 namespace {
+
+// Room a dialog has on a 1366x768 screen beside its frame and the task bar, and what its form may
+// take of the height above the button row.
+constexpr int kFitWidth = 1300;
+constexpr int kFitFormHeight = 600;
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
@@ -439,10 +447,23 @@ SheetDialog::SheetDialog(const SheetKind& k, QWidget* parent) : KeyedDialog(pare
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
+    // The form scrolls where it is taller than a 1366x768 screen leaves room for; the buttons stay.
+    auto* content = new QWidget(this);
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(title);
+    inner->addLayout(head);
+    inner->addLayout(groups);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    const QSize whole = content->sizeHint();
+    scroll->setMinimumSize(std::min(whole.width() + scroll->verticalScrollBar()->sizeHint().width() + 4, kFitWidth),
+                           std::min(whole.height() + 4, kFitFormHeight));
     auto* body = new QVBoxLayout;
-    body->addWidget(title);
-    body->addLayout(head);
-    body->addLayout(groups);
+    body->addWidget(scroll);
     layOutOkCancel(body, btnOK, btnCancel);
     setEnterMovesFocus(true);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -40,7 +40,10 @@ TF_Ghsgl_Jyfw::TF_Ghsgl_Jyfw(QWidget* parent) : KeyedDialog(parent)
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { chkAllClick(on); });
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    setOkCancelButtons(nullptr, btnExit);
+    setOkCancelButtons(btnOk, btnExit);
+    // Space ticks a row; Enter on the list confirms the ticks as F5 does.
+    confirmOnEnter(grid, btnOk);
+    grid->setTabKeyNavigation(false);
 }
 
 void TF_Ghsgl_Jyfw::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #include "masterdata/ghsgl_sele.h"
 
+#include "platform/datebox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -112,6 +114,7 @@ TF_Ghsgl_Sele::TF_Ghsgl_Sele(QWidget* parent) : KeyedDialog(parent)
         d->setObjectName(QString::fromLatin1(l.date));
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        keepDateWhole(d);
         dates.insert(QString::fromLatin1(l.date), d);
         addField(form, row, 0, QString::fromUtf8(l.numberLabel), e);
         addField(form, row++, 1, QString::fromUtf8(l.dateLabel), d);

@@ -1,5 +1,7 @@
 #include "masterdata/goodsrecord.h"
 
+#include "platform/datebox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +66,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name)
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
+    keepDateWhole(d);
     return d;
 }
 
@@ -213,6 +217,9 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
         }
     };
     put(QStringLiteral("所属类别："), withButton(tClass, btnClass, "btnClass", t));
+    // The class is chosen, never typed: its "…" takes the focus and a key in the field opens it.
+    btnClass->setFocusPolicy(Qt::StrongFocus);
+    tClass->installEventFilter(this);
     put(QStringLiteral("商品编号："), tSn);
     put(QStringLiteral("商品名称："), tName);
     put(QStringLiteral("商品简称："), tJc);
@@ -495,6 +502,8 @@ bool GoodsRecordForm::checkBeforeSave(const GoodsInput& in, bool codeLast, const
 {
     if (const QString refusal = goodsInputRefusal(in, codeLast); !refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);
+        if (in.className.trimmed().isEmpty())
+            tClass->setFocus(Qt::OtherFocusReason);
         return false;
     }
     const QString other = barcodeUsedBy(in.sptm, ownSn);
@@ -555,6 +564,23 @@ GoodsInput GoodsRecordForm::input() const
     in.dwpz = chkDwpz->isChecked();
     in.dzjgm = chkDzjgm->isChecked();
     return in;
+}
+
+bool GoodsRecordForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tClass && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const int key = k->key();
+        // Moving on, leaving, the dialog's function keys and bare modifiers keep their meaning.
+        const bool passes = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+                            || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+                            || k->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
+        if (!passes) {
+            showClassPanel();
+            return true;
+        }
+    }
+    return KeyedDialog::eventFilter(watched, event);
 }
 
 void GoodsRecordForm::showClassPanel()

@@ -136,6 +136,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     virtual void FormActivate() = 0;
     void done(int result) override;
+    // A key typed into the class field opens the class chooser.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The class the goods belongs to; `proposeCode` lets the add dialog give the next code.
     virtual void classChosen(int cid, const QString& sn, const QString& name);

@@ -1,4 +1,5 @@
 #include "platform/dialogkit.h"
+#include "platform/datebox.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -227,6 +228,7 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* objectName, const QDate& da
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     fitCalendarPopup(d);
+    keepDateWhole(d);
     d->setDate(date.isValid() ? date : QDate::currentDate());
     return d;
 }
@@ -409,7 +411,42 @@ private:
     QPointer<QAbstractButton> m_button;
 };
 
+// Tab leaves a date box at once instead of walking its year, month and day.
+class DateTabsOnce : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || k->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        auto* date = static_cast<QWidget*>(watched);
+        const bool forward = k->key() == Qt::Key_Tab && !k->modifiers().testFlag(Qt::ShiftModifier);
+        for (QWidget* w = date;;) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == date)
+                break;
+            if (!date->isAncestorOf(w) && w->window() == date->window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+                && w->isVisible() && !w->focusProxy()) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+};
+
 }  // namespace
+
+void keepDateWhole(QDateEdit* date)
+{
+    date->installEventFilter(new DateTabsOnce(date));
+    // Text that makes no date gives the date back as it was, not a neighbouring one, and shows it.
+    date->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    QObject::connect(date, &QDateEdit::editingFinished, date, [date] { date->setDate(date->date()); });
+}
 
 QList<QWidget*> layoutOrder(QWidget* root)
 {

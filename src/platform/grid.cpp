@@ -114,6 +114,11 @@ QAbstractItemModel* DataGrid::model() const { return m_view->model(); }
 
 void DataGrid::setSummary(int column, SummaryKind kind, const QString& prefix, Formatter format)
 {
+    // The record count shows once: a count placed under another column takes the default's place.
+    if (kind == SummaryKind::Count) {
+        for (auto it = m_summaries.begin(); it != m_summaries.end();)
+            it = it.key() != column && it->kind == SummaryKind::Count ? m_summaries.erase(it) : std::next(it);
+    }
     m_summaries[column] = Summary{kind, prefix, std::move(format)};
     refreshFooter();
 }

@@ -1,4 +1,5 @@
 #include "platform/prompt.h"
+#include "platform/asknofirst.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -40,7 +41,10 @@ public:
 
     Answer ask(const QString& title, const QString& text, bool withCancel, QWidget* parent) override
     {
-        switch (makeMessageBox(Kind::Question, title, text, withCancel, parent)->exec()) {
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(Kind::Question, title, text, withCancel, parent);
+        if (askingNoFirst())
+            box->setDefaultButton(QMessageBox::No);
+        switch (box->exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         default: return Answer::Cancel;
@@ -156,6 +160,24 @@ void warning(const QString& text, const QString& title, QWidget* parent) { backe
 void error(const QString& text, const QString& title, QWidget* parent) { backend().message(Kind::Error, title, text, parent); }
 bool yesNo(const QString& text, const QString& title, QWidget* parent) { return backend().ask(title, text, false, parent) == Answer::Yes; }
 Answer yesNoCancel(const QString& text, const QString& title, QWidget* parent) { return backend().ask(title, text, true, parent); }
+
+namespace {
+bool g_noFirst = false;
+
+Answer askNoFirst(const QString& title, const QString& text, bool withCancel, QWidget* parent)
+{
+    // Reset however the question ends, a database error in a nested step included.
+    struct Asking {
+        Asking() { g_noFirst = true; }
+        ~Asking() { g_noFirst = false; }
+    } asking;
+    return backend().ask(title, text, withCancel, parent);
+}
+}  // namespace
+
+bool askingNoFirst() { return g_noFirst; }
+bool yesNoNoFirst(const QString& text, const QString& title, QWidget* parent) { return askNoFirst(title, text, false, parent) == Answer::Yes; }
+Answer yesNoCancelNoFirst(const QString& text, const QString& title, QWidget* parent) { return askNoFirst(title, text, true, parent); }
 QString openFile(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) { return backend().openFileName(caption, startPath(dir), filter, parent); }
 QString saveFile(const QString& caption, const QString& dir, const QString& filter, QWidget* parent) { return backend().saveFileName(caption, startPath(dir), filter, parent); }
 QString chooseDirectory(const QString& caption, const QString& dir, QWidget* parent) { return backend().directory(caption, startPath(dir), parent); }

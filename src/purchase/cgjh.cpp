@@ -12,6 +12,8 @@
 #include <QToolButton>
 
 #include "core/ui/combos.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/supplierapproval.h"
 #include "core/doc/partnerside.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -22,6 +24,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
@@ -197,7 +200,13 @@ void TF_Cgjh::barcodeEnter()
 bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool&)
 {
     h.partnerSn = resolvedSupplier();
-    return passes(saveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText())) && confirmSave();
+    if (!passes(saveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText())))
+        return false;
+    // The pre-filled 普通供货商 has not passed first-business approval: buying from it is a choice.
+    const QString question = unapprovedSupplierQuestion(h.partnerSn);
+    if (!question.isEmpty() && !Prompt::yesNo(question, Prompt::kInfoTitle, this))
+        return false;
+    return confirmSave();
 }
 
 void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(number(), h, approveNow); }

@@ -1,5 +1,7 @@
 #include "purchase/cgjh_sele.h"
 
+#include "platform/datebox.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -141,6 +143,8 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
     dateYxq->setObjectName(QStringLiteral("dateYxq"));
     dateYxq->setDisplayFormat(QStringLiteral("yyyy-MM"));
     dateYxq->setCalendarPopup(true);
+    for (QDateEdit* d : {dateScrq, dateYxq})
+        keepDateWhole(d);
     // The minus key is swallowed; a quantity of 0 is refused on OK.
     installKeyFilter(tsl, [](QChar c) { return c == QLatin1Char('-'); });
 

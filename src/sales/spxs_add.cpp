@@ -55,37 +55,23 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : BasketPicker(parent)
     for (const GridColumn& c : kGoodsColumns)
         m_sortFields << c.field;
     m_showSortOrder = true;
-    m_addKey = false;
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
 
     auto* body = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("输入商品编号或名称查询："), this));
-    tkey = makeEdit(this, "tkey", 64, isSwallowedKey);
+    QHBoxLayout* top = makeSearchRow(QStringLiteral("输入商品编号或名称查询："));
+    tkey->setMaxLength(64);
     tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    top->addWidget(tkey, 1);
     chkKh = makeCheckBox(this, "chkKh", QStringLiteral("只显示当前客户的商品信息"));
-    top->addWidget(chkKh);
+    top->insertWidget(top->indexOf(btnAdd), chkKh);
     body->addLayout(top);
     body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
     pages->findChild<QSplitter*>()->setSizes({180, 700});
     for (DataGrid* g : {gridGoods, gridGoods2})
         g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
     markChosenClass();
-    auto* mid = new QHBoxLayout;
-    btnAdd = makeButton(this, "btnAdd", QStringLiteral("加入所选商品"));
-    btnModi = makeButton(this, "btnModi", QStringLiteral("修改(F9)"));
-    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(Del)"));
-    mid->addWidget(btnAdd);
-    mid->addStretch();
-    mid->addWidget(btnModi);
-    mid->addWidget(btnDel);
-    body->addLayout(mid);
+    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
-    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("取消(Esc)"));
-    layOutOkCancel(body, btnOK, btnExit);
-    connectBasketButtons();
+    layOutBasketButtons(body);
     resize(900, 640);
 
     connect(chkKh, &QCheckBox::toggled, this, [this] { guarded([this] { buildLists(); }); });

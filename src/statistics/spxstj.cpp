@@ -42,9 +42,13 @@ using C = GridColumn;
 
 using S = GridColumn::Shown;
 
+// A customer return's ledger row keeps its cost unsigned while quantity, amounts and profit are
+// negated; the lists show it with the return's sign so the cost sums net a sale and its return.
+#define SIGNED_COST "case when a.gl_flag='xt' then -a.gl_zcb else a.gl_zcb end as gl_zcb"
+
 // Ledger rows of the detail lists (first tab).
 const QString kDetailSelect = QStringLiteral(
-    "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.dw_name,a.gl_cbj,a.gl_dj,a.gl_sl,a.gl_zcb,a.gl_je,a.gl_tax,a.gl_taxdj,"
+    "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.dw_name,a.gl_cbj,a.gl_dj,a.gl_sl," SIGNED_COST ",a.gl_je,a.gl_tax,a.gl_taxdj,"
     "a.gl_taxje,a.gl_zje,a.gl_lr,0 as lrl,a.u_name,a.ck_name,a.gg_name,a.color_name,a.id");
 const QList<GridColumn> kDetailColumns = {
     {"gl_djh", "单据号", C::Text, 110},     {"gl_kdrq", "销售日期", C::Text, 80},  {"ghs_name", "客户名称", C::Text, 140},
@@ -60,7 +64,7 @@ const QList<GridColumn> kDetailColumns = {
 
 // Ledger rows of the supplier's and the customer's detail lists.
 const QString kSubSelect = QStringLiteral(
-    "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.gl_cbj,a.gl_dj,a.gl_sl,a.gl_zcb,a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje,"
+    "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.gl_cbj,a.gl_dj,a.gl_sl," SIGNED_COST ",a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje,"
     "a.gl_lr,0 as lrl,a.dw_name,a.gg_name,a.color_name,a.ck_name,a.u_name,a.ghs_name,a.id");
 const QList<GridColumn> kSubColumns = {
     {"gl_djh", "单据号", C::Text, 110},     {"gl_kdrq", "销售日期", C::Text, 80},  {"g_sn", "商品编号", C::Text, 80},

@@ -42,6 +42,7 @@
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "till/posxs_dyxp.h"
 #include "till/posxs_fk.h"
@@ -139,6 +140,7 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
         if (!m_dyxp)
             m_dyxp = new TF_Posxs_Dyxp(this);
         runModal(*m_dyxp);
+        tbh->setFocus();
     });
     item(QStringLiteral("挂账查询(&U)"), false);
     item(QStringLiteral("兑换赠品(&V)"), false);
@@ -566,8 +568,11 @@ void TF_PosMainForm::posFk()
     m_fk->memberBalance = memberBalance;
     m_fk->postedDjh.clear();
     runFk(*m_fk);
-    if (!m_fk->postedDjh.isEmpty())
+    if (!m_fk->postedDjh.isEmpty()) {
         setInitValue({});
+        // The change stays in sight while the cashier hands it over, until the next scan.
+        pos_Status->setText(QStringLiteral("找零：") + m_fk->paidChange);
+    }
 }
 
 void TF_PosMainForm::showBottomAfterChoice()
@@ -871,15 +876,18 @@ bool TF_PosMainForm::FormKeyDown(int k)
         }
         return true;
     }
+    // After each dialog the code box has the focus again, so the next scan lands there.
     if (k == keys.xzhy) {
         posHy();
         tbh->clear();
+        tbh->setFocus();
         return true;
     }
     if (k == keys.fk1 || k == keys.fk) {
         if (hasLines())
             posFk();
         tbh->clear();
+        tbh->setFocus();
         return true;
     }
     if (k == keys.lockit) {
@@ -887,6 +895,7 @@ bool TF_PosMainForm::FormKeyDown(int k)
         if (!m_xtsd)
             m_xtsd = new TF_Xtsd(this);
         runModal(*m_xtsd);
+        tbh->setFocus();
         return true;
     }
     if (k == keys.qx) {
@@ -939,15 +948,15 @@ bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* event)
 bool TF_PosMainForm::FormClose()
 {
     if (hasLines()) {
-        const Prompt::Answer a = Prompt::yesNoCancel(QStringLiteral("所选商品还未保存，是否保存？"), Prompt::kInfoTitle, this);
+        // Both questions answer Enter with 否: a scan's Enter after a stray Esc keeps the till and
+        // the sale; its lines go only once leaving is confirmed.
+        const Prompt::Answer a = Prompt::yesNoCancelNoFirst(QStringLiteral("所选商品还未保存，是否保存？"), Prompt::kInfoTitle, this);
         if (a == Prompt::Answer::Cancel)
             return false;
         if (a == Prompt::Answer::Yes)
             posFk();
-        else
-            execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {gldjh->text(), adminName});
     }
-    if (!Prompt::yesNo(QStringLiteral("是否要退出POS系统？"), Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("是否要退出POS系统？"), Prompt::kInfoTitle, this))
         return false;
     execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {gldjh->text(), adminName});
     memberBalance.clear();

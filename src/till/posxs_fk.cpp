@@ -142,10 +142,14 @@ TF_Posxs_Fk::TF_Posxs_Fk(QWidget* parent) : QDialog(parent)
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 
     runMl = [](TF_Posxs_Ml& ml) { return ml.exec() == QDialog::Accepted; };
-    printXp = [](const QString& number, int copies) {
+    printXp = [](const QString& number, int copies, QString* error) {
         QPrinter printer;
-        printReceipt(number, copies, printer);
+        return printReceipt(number, copies, printer, error);
     };
+    connect(chkXp, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_activating)
+            m_printChoice = on ? 1 : 0;
+    });
 }
 
 void TF_Posxs_Fk::showEvent(QShowEvent* event)
@@ -199,8 +203,12 @@ void TF_Posxs_Fk::FormActivate()
     if (zhje->text() == QLatin1String("0"))
         tczk->setEnabled(false);
 
-    const QString zjdy = getSqlValue(QStringLiteral("select pp_zjdy from jxc_posprint order by id limit 1"));
-    chkXp->setChecked(zjdy.isEmpty() || isTrue(zjdy));
+    if (m_printChoice < 0) {
+        const QString zjdy = getSqlValue(QStringLiteral("select pp_zjdy from jxc_posprint order by id limit 1"));
+        chkXp->setChecked(zjdy.isEmpty() || isTrue(zjdy));
+    } else {
+        chkXp->setChecked(m_printChoice == 1);
+    }
     txp->setEnabled(true);
     txp->setValue(1);
     m_activating = false;
@@ -313,9 +321,15 @@ bool TF_Posxs_Fk::btnSaveClick()
         return false;
     }
     postedDjh = r.djh;
+    paidChange = money(change);
     accept();
-    if (chkXp->isEnabled() && chkXp->isChecked())
-        printXp(postedDjh, txp->value());
+    // The sale is booked whatever the printer does; a failed receipt is told, never silent.
+    if (chkXp->isEnabled() && chkXp->isChecked()) {
+        QString error;
+        if (!printXp(postedDjh, txp->value(), &error))
+            Prompt::info(error.isEmpty() ? QStringLiteral("小票打印失败") : QStringLiteral("小票打印失败：") + error, Prompt::kSystemTitle,
+                         parentWidget());
+    }
     return true;
 }
 
@@ -327,7 +341,8 @@ void TF_Posxs_Fk::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F6: chooseTender(kTenderCash); return;
     case Qt::Key_F3: btnMl->click(); return;
     case Qt::Key_F4:
-        chkXp->setChecked(true);
+        // Turns the receipt on or off; the choice holds for the next sales.
+        chkXp->setChecked(!chkXp->isChecked());
         txp->setFocus();
         return;
     case Qt::Key_F5: btnSave->click(); return;
@@ -336,7 +351,7 @@ void TF_Posxs_Fk::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F9: chooseTender(kTenderVoucher); return;
     case Qt::Key_F10: chooseTender(kTenderSplit); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return;  // a stray Enter must not pay
+    case Qt::Key_Enter: btnSave->click(); return;  // as F5
     default: QDialog::keyPressEvent(event);
     }
 }

@@ -38,9 +38,13 @@ public:
     // Number the sale was booked under, after a confirmed payment.
     QString postedDjh;
 
-    // How the rounding-off dialog and the receipt run; tests replace them.
+    // The change of the last confirmed payment, as shown.
+    QString paidChange;
+
+    // How the rounding-off dialog and the receipt run; tests replace them. The receipt's print
+    // answers false with the reason when it failed.
     std::function<bool(TF_Posxs_Ml&)> runMl;
-    std::function<void(const QString& djh, int copies)> printXp;
+    std::function<bool(const QString& djh, int copies, QString* error)> printXp;
 
     QLabel* yfje;
     QRadioButton *rXj, *rCzk, *rYhk, *rDjq, *rLhjz;
@@ -64,6 +68,8 @@ private:
     void showSingle();
 
     bool m_activating = false;
+    // 打印小票 as the cashier last set it, kept while the till runs; unset: the print settings'.
+    int m_printChoice = -1;
     int m_tender = kTenderCash;
     TF_Posxs_Ml* m_ml = nullptr;
 };

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "apps/pharvel/functions.h"
 #include "apps/pharvel/mainform.h"
@@ -12,6 +14,7 @@
 #include "core/ui/login.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -22,7 +25,7 @@ protected:
     {
         AdminDbTest::SetUp();
         // Plain dialogs stand in for windows that other parts of the program provide.
-        for (const char* cls : {"TF_Spxxgl", "TF_Kccx", "TF_Mryt", "TF_Sjtx"})
+        for (const char* cls : {"TF_Spxxgl", "TF_Kccx", "TF_Mryt", "TF_Sjtx", "TF_PwdModi"})
             registerWindow(QLatin1String(cls), [](QWidget* parent) { return new QDialog(parent); });
         form = std::make_unique<TF_MainForm>();
         form->runModal = [this](QDialog& w) { shown << w.windowTitle(); ++shownCount[&w]; };
@@ -134,6 +137,40 @@ TEST_F(MainFormTest, StartUpRemindersComeOnceForDatedRemindersAndEveryTimeForWee
     shown.clear();
     form->Timer1Timer();
     EXPECT_EQ(shown.size(), 2);
+}
+
+// By keyboard: each panel button names its Alt key and takes the focus on to its panel's first
+// function; the password change is on the top bar; Enter at the exit question keeps the program.
+TEST_F(MainFormTest, PanelKeysThePasswordAndAnExitThatEnterDoesNotConfirm)
+{
+    form->show();
+    QSet<QString> keys;
+    for (int panel = 1; panel <= 8; ++panel) {
+        auto* b = form->findChild<QToolButton*>(QStringLiteral("menu%1_btn").arg(panel));
+        ASSERT_NE(b, nullptr) << panel;
+        const QString key = b->shortcut().toString();
+        EXPECT_TRUE(key.startsWith(QStringLiteral("Alt+"))) << panel;
+        EXPECT_TRUE(b->text().contains(QStringLiteral("(&") + key.mid(4) + QLatin1Char(')'))) << panel;
+        keys << key;
+    }
+    EXPECT_EQ(keys.size(), 8);
+    form->findChild<QToolButton*>(QStringLiteral("menu3_btn"))->click();
+    EXPECT_EQ(form->visiblePanel(), 3);
+    ASSERT_NE(form->focusWidget(), nullptr);
+    const MenuFunction* focused = findFunction(form->focusWidget()->objectName());
+    ASSERT_NE(focused, nullptr) << form->focusWidget()->objectName().toStdString();
+    EXPECT_EQ(focused->panel, 3);
+
+    QAbstractButton* password = form->button(QStringLiteral("btn_Xgmm"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->text(), QStringLiteral("修改密码"));
+    password->click();
+    EXPECT_NE(form->windowInstance(QStringLiteral("TF_PwdModi")), nullptr);
+    EXPECT_EQ(shown.size(), 1);
+
+    const PressEnter enter;
+    EXPECT_FALSE(form->confirmClose());
+    EXPECT_EQ(enter.noFirst(), QStringList{QStringLiteral("是否要退出系统？")});
 }
 
 TEST_F(MainFormTest, ExitBacksUpOnlyWhenConfiguredAndTheTimerFollowsTheSettings)

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -24,6 +26,9 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "core/doc/sourcelines.h"
+
+#include "platform/dialogkit.h"
+#include "platform/grid.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgjs.h"
 
@@ -478,6 +483,85 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
     EXPECT_EQ(prompt->texts(), QStringList());
     EXPECT_EQ(headers(k), saved);
     EXPECT_FALSE(status(k, entry).isValid());
+}
+
+// The kind's picker by keyboard: Enter in the search moves into a list of several or takes the
+// only match, Enter and F8 on a row take it through the line editor, Tab leaves the list, and
+// none of it closes the picker. The sale and return pickers lay out their parts alike.
+TEST_P(ConformanceTest, PickerTakesGoodsByKeyboard)
+{
+    const KindRow& row = GetParam();
+    // The customer bought both goods here before: the return's picker offers what was sold.
+    insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", "XS0"}, {"kh_sn", kMain}, {"ck_sn", kMain}, {"ls_status", 1}});
+    // And the supplier delivered both here: the purchase return's picker offers what was received.
+    insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", "CJ0"}, {"ghs_sn", kMain}, {"ck_sn", kMain}, {"j_status", 1}});
+    for (const char* g : {"10000001", "10000002"}) {
+        insertRow(QStringLiteral("jxc_lsxssp"), lineOf({{"gl_djh", "XS0"}, {"g_sn", g}, {"ls_sl", 1}, {"ls_zsl", 1}}));
+        insertRow(QStringLiteral("jxc_jhsp"), lineOf({{"j_sn", "CJ0"}, {"g_sn", g}, {"jh_sl", 1}, {"jh_zsl", 1}}));
+    }
+    std::unique_ptr<DocWindow> w = row.window();
+    QStringList edited;
+    bool ran = false;
+    w->runModal = [&](QDialog& d) {
+        if (auto* editor = qobject_cast<LineEditor*>(&d)) {
+            edited << editor->handOff.curGoodsSn;
+            return int(QDialog::Rejected);
+        }
+        auto* p = qobject_cast<BasketPicker*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        ran = true;
+        p->show();
+        QSignalSpy closed(p, &QDialog::finished);
+        EXPECT_EQ(p->btnAdd->text(), QStringLiteral("加入所选商品(F8)"));
+        const auto shownView = [p] { return p->pages->currentIndex() == 0 ? p->gridGoods->view() : p->gridGoods2->view(); };
+
+        p->tkey->setText(QStringLiteral("药品"));
+        QTableView* view = shownView();
+        EXPECT_EQ(view->model()->rowCount(), 2);
+        QTest::keyClick(p->tkey, Qt::Key_Return);
+        EXPECT_EQ(p->focusWidget(), view);
+        EXPECT_EQ(edited, QStringList());
+
+        // The second row, whichever goods the kind lists there.
+        view->setCurrentIndex(view->model()->index(1, view->currentIndex().column()));
+        const QString second = p->currentGoods();
+        EXPECT_FALSE(second.isEmpty());
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_F8);
+        EXPECT_EQ(edited, (QStringList{second, second}));
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_NE(p->focusWidget(), view);
+
+        // A scanned code: the one goods goes to the editor, the search keeps the focus.
+        edited.clear();
+        p->tkey->setFocus();
+        p->tkey->setText(QStringLiteral("10000001"));
+        QTest::keyClick(p->tkey, Qt::Key_Enter);
+        EXPECT_EQ(edited, QStringList{QStringLiteral("10000001")});
+        EXPECT_EQ(p->focusWidget(), p->tkey);
+        // Nothing found: Enter does nothing at all.
+        p->tkey->setText(QStringLiteral("无此商品"));
+        QTest::keyClick(p->tkey, Qt::Key_Return);
+        EXPECT_EQ(edited.size(), 1);
+        EXPECT_EQ(closed.count(), 0);
+        EXPECT_EQ(prompt->texts(), QStringList());
+
+        if (QByteArray(row.name) != "CJ") {
+            const QList<QWidget*> order = layoutOrder(p);
+            const QList<QWidget*> parts{p->tkey, p->btnAdd, p->gridGoods->view(), p->gridBasket->view(), p->btnModi, p->btnDel, p->btnOK, p->btnExit};
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                EXPECT_LT(order.indexOf(parts.at(i - 1)), order.indexOf(parts.at(i))) << i;
+        }
+        p->hide();
+        return int(QDialog::Rejected);
+    };
+    w->FormActivate();
+    curGhsSn = curKhSn = kMain;
+    if (w->tpartner)
+        w->tpartner->setText(QStringLiteral("主供货商"));
+    w->btnAddClick();
+    EXPECT_TRUE(ran) << qPrintable(prompt->texts().join('|'));
 }
 
 // The window's "商品添加(F2)" opens the kind's picker on the kit's base, and its modify opens the

@@ -102,6 +102,20 @@ TEST_F(FormatsTest, ValuesShowInTheirFormat)
     }
 }
 
+TEST_F(FormatsTest, AmountFootersShowZeroWithItsLeadingDigit)
+{
+    struct Case {
+        int digits;
+        double value;
+        QString shown;
+    };
+    const Case cases[] = {{2, 0, "0.00"}, {2, -0.004, "0.00"}, {2, 0.5, ".50"}, {2, -12.5, "-12.50"}, {0, 0, "0"}, {6, 0, "0.000000"}};
+    for (const Case& c : cases) {
+        jeDigits = c.digits;
+        EXPECT_EQ(formatJeFooter(c.value), c.shown) << c.digits << " " << c.value;
+    }
+}
+
 TEST_F(FormatsTest, EditTakesDecimalsLengthAndFormatWhenFormatted)
 {
     CurrencyEdit edit;

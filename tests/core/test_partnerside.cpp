@@ -1,9 +1,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
+#include <QTest>
 
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/partnerlookup.h"
 #include "core/doc/partnerside.h"
+#include "platform/grid.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -105,6 +109,33 @@ TEST_F(PartnerDialogSelectTest, HeaderChangeReadsTheKindsColumnsAndConstantsForT
         EXPECT_EQ(sqlText(r.value(6)), c.fpno);
         EXPECT_DOUBLE_EQ(r.value(7).toDouble(), c.fpje);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PartnerLookupKeysTest : public AdminDbTest {};
+
+// Enter on a row of the lookup takes it as F5 does; Tab leaves the list.
+TEST_F(PartnerLookupKeysTest, EnterOnARowChoosesIt)
+{
+    PartnerLookupSpec spec;
+    spec.table = QStringLiteral("jxc_khxx");
+    spec.where = QStringLiteral("1=1");
+    spec.columns = QStringLiteral("kh_sn, kh_name");
+    spec.searchUpper = {QStringLiteral("kh_name")};
+    spec.grid = {{"kh_sn", "编号", GridColumn::Text, 60}, {"kh_name", "客户名称", GridColumn::Text, 120}};
+    spec.searchCaption = QStringLiteral("查找客户(F2)：");
+    QWidget tab;
+    PartnerLookupPanel panel(spec, QStringLiteral("panelKh"), &tab);
+    QStringList chosen;
+    panel.onChoose = [&] { chosen << panel.text(panel.currentRow(), 0); };
+    panel.showUnder(&tab, &tab, {});
+    ASSERT_GT(panel.rowCount(), 0);
+    QTest::keyClick(panel.grid->view(), Qt::Key_Return);
+    EXPECT_EQ(chosen, QStringList{panel.text(0, 0)});
+    EXPECT_FALSE(panel.grid->view()->tabKeyNavigation());
 }
 
 }  // namespace

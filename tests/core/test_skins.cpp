@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 #include <QStyleOptionButton>
 #include <QtMath>
 
@@ -90,6 +92,43 @@ TEST(Skins, DisabledButtonsAndCheckBoxesShowInEverySkin)
         const QRgb ground = empty.pixel(empty.width() - 1, empty.height() / 2);
         EXPECT_GE(strongest(empty, box, ground), 3.0);
         EXPECT_NE(empty.copy(box), ticked.copy(box));
+    }
+    TF_Skin::ChangeSkin(QString());
+}
+
+// In every skin a main-window tile or top button with the keyboard focus is framed apart from
+// one without, checked (the panel shown) or not.
+TEST(Skins, FocusedTilesShowTheirFocus)
+{
+    for (const QString& name : TF_Skin::skinNames()) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(TF_Skin::ChangeSkin(name));
+        for (bool checked : {false, true}) {
+            QWidget panel;
+            auto* row = new QHBoxLayout(&panel);
+            auto* tile = new QToolButton(&panel);
+            auto* other = new QToolButton(&panel);
+            for (QToolButton* b : {tile, other}) {
+                b->setText(QStringLiteral("采购进货"));
+                b->setCheckable(true);
+                b->setChecked(checked);
+                b->setFocusPolicy(Qt::StrongFocus);
+                row->addWidget(b);
+            }
+            panel.show();
+            panel.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+            tile->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(tile->hasFocus());
+            const QImage focused = shot(tile, name + QStringLiteral("-focus"));
+            const QImage plain = shot(other, name + QStringLiteral("-nofocus"));
+            ASSERT_EQ(focused.size(), plain.size());
+            // The frame's pixels (just inside the edge) stand out from the face beside them.
+            const QRgb face = plain.pixel(plain.width() / 2, 4);
+            EXPECT_NE(focused.copy(0, 0, focused.width(), 3), plain.copy(0, 0, plain.width(), 3)) << checked;
+            EXPECT_GE(strongest(focused, QRect(0, 0, focused.width(), 3), face), 3.0) << checked;
+        }
     }
     TF_Skin::ChangeSkin(QString());
 }

@@ -206,6 +206,9 @@ TEST_F(FinanceWindowTest, LongListsReadPagesAndSumInSql)
     ASSERT_EQ(w.Q_Dhxssp.rowCount(), n);
     EXPECT_LT(w.Q_Dhxssp.loadedRowCount(), n);
     EXPECT_DOUBLE_EQ(w.grid2->summaryValue(3), total);
+    // The running balance beside it has no sum, in the pending list either.
+    EXPECT_EQ(w.grid2->footerText(4), QString());
+    EXPECT_EQ(w.grid1->footerText(4), QString());
 }
 
 TEST_F(FinanceWindowTest, ApproveOnSaveOutsideThePeriodShown)

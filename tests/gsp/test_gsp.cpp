@@ -500,3 +500,23 @@ TEST_F(GspTest, TheMainWindowOpensBothListsOrRefuses)
 }
 
 }  // namespace
+
+namespace {
+
+// Both first-business sheets fit a 1366x768 screen: the form scrolls, the buttons stay in sight.
+TEST_F(GspTest, TheSheetsFitASmallScreen)
+{
+    TF_Spxxsp_Sele goods;
+    TF_Ghssp_Sele supplier;
+    for (SheetDialog* d : {static_cast<SheetDialog*>(&goods), static_cast<SheetDialog*>(&supplier)}) {
+        d->show();
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        EXPECT_LE(d->frameGeometry().width(), 1366);
+        EXPECT_LE(d->frameGeometry().height(), 728);  // 768 less a task bar
+        EXPECT_TRUE(d->btnOK->isVisible());
+        EXPECT_GE(d->btnOK->mapTo(d, QPoint(0, d->btnOK->height())).y(), 0);
+        EXPECT_LE(d->btnOK->mapTo(d, QPoint(0, d->btnOK->height())).y(), d->height());
+    }
+}
+
+}  // namespace

@@ -505,3 +505,35 @@ TEST_F(GoodsWindowTest, FiftyThousandGoodsOpenAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// 所属类别 by keyboard: its "…" takes the focus, a key in the field opens the class chooser (Tab
+// still moves on), and the refusal of a goods without class puts the focus back on the field.
+TEST_F(GoodsWindowTest, TheClassIsChosenByKeyboardAndItsRefusalReturnsThere)
+{
+    TF_Spxxgl_Add dialog;
+    ASSERT_TRUE(dialog.openForm());
+    dialog.show();
+    EXPECT_TRUE(dialog.btnClass->focusPolicy() & Qt::TabFocus);
+
+    dialog.tClass->setFocus();
+    QTest::keyClick(dialog.tClass, Qt::Key_Tab);
+    EXPECT_FALSE(dialog.pnlClass->isVisible());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_A}) {
+        dialog.pnlClass->hide();
+        QTest::keyClick(dialog.tClass, key);
+        EXPECT_TRUE(dialog.pnlClass->isVisible()) << key;
+        EXPECT_EQ(dialog.focusWidget(), dialog.classTree) << key;
+    }
+    dialog.pnlClass->hide();
+
+    dialog.tClass->clear();
+    dialog.tName->setText(QStringLiteral("板蓝根颗粒"));
+    dialog.tName->setFocus();
+    EXPECT_FALSE(dialog.btnOKClick());
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("类别名称必须填写！"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.tClass);
+}
+
+}  // namespace

@@ -1,11 +1,14 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "masterdata/ckgl_search.h"
+#include "masterdata/ghsgl_jyfw.h"
 #include "masterdata/ghsgl_search.h"
 #include "masterdata/user_search.h"
 #include "masterdata/user_sele.h"
@@ -61,4 +64,20 @@ TEST_F(PartnerKeysTest, RefusedSaveByKeyKeepsTheDialogOpen)
     EXPECT_EQ(press(&dlg, Qt::Key_F5), -1);
     EXPECT_FALSE(prompt->texts().isEmpty());
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_user"), {}).toInt(), before);
+}
+
+// The business-scope picker has a grid and no other field: F5 and Enter on the list take the ticks.
+TEST_F(PartnerKeysTest, ScopePickerConfirmsWithF5AndEnter)
+{
+    TF_Ghsgl_Jyfw picker;
+    picker.FormActivate();
+    EXPECT_EQ(picker.btnOk->text(), QStringLiteral("确定(F5)"));
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_Return}) {
+        picker.setTicked(QStringLiteral("1002"), true);
+        picker.setResult(-1);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(key == Qt::Key_F5 ? static_cast<QWidget*>(&picker) : picker.grid, &event);
+        EXPECT_EQ(picker.result(), int(QDialog::Accepted)) << key;
+        EXPECT_EQ(picker.codes(), QStringLiteral("1002")) << key;
+    }
 }

@@ -236,6 +236,39 @@ TEST(DialogKit, TabFollowsTheLayoutAndTheFirstFieldHasTheFocus)
     EXPECT_EQ(d.focusWidget(), topLeft);
 }
 
+// A date box is one Tab stop, both ways, and text that makes no date leaves the date alone.
+TEST(DialogKit, DateBoxesTakeOneTabAndKeepTheirDateAgainstBadText)
+{
+    KeyedDialog d;
+    auto* grid = new QGridLayout;
+    QLineEdit* before = makeEdit(&d, "before", 0);
+    QDateEdit* date = makeDateEdit(&d, "date", QDate(2026, 3, 15));
+    QLineEdit* after = makeEdit(&d, "after", 0);
+    addField(grid, 0, 0, QStringLiteral("甲："), before);
+    addField(grid, 1, 0, QStringLiteral("日期："), date);
+    addField(grid, 2, 0, QStringLiteral("乙："), after);
+    d.layOutOkCancel(grid, nullptr, nullptr);
+    d.show();
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(fieldName(d.focusWidget()), QStringLiteral("date"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(fieldName(d.focusWidget()), QStringLiteral("after"));
+    QTest::keyClick(after, Qt::Key_Backtab);
+    ASSERT_EQ(fieldName(d.focusWidget()), QStringLiteral("date"));
+    QTest::keyClick(date, Qt::Key_Backtab);
+    EXPECT_EQ(fieldName(d.focusWidget()), QStringLiteral("before"));
+
+    // A year half typed and left: the date stays, rather than jumping to the nearest one.
+    date->setFocus();
+    date->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(date, QStringLiteral("2"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(fieldName(d.focusWidget()), QStringLiteral("after"));
+    EXPECT_EQ(date->date(), QDate(2026, 3, 15));
+}
+
 // Saving: a refusal or a database failure is told and the dialog stays; the OK button is off while
 // the save runs, so F5 pressed meanwhile (say while a prompt waits) does not save twice.
 TEST(DialogKit, AcceptSavedTellsRefusalsAndGuardsAgainstASecondSave)

@@ -80,6 +80,18 @@ TEST_F(GridTest, FooterCountsRowsAndSumsChosenColumnsAsTheyChange)
     EXPECT_EQ(grid.footerText(3), QStringLiteral("合计：  0"));
 }
 
+TEST_F(GridTest, TheRecordCountShowsOnce)
+{
+    grid.setSummary(3, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    EXPECT_EQ(grid.footerText(0), QString());
+    EXPECT_EQ(grid.footerText(3), QStringLiteral("记录数：2"));
+    // A sum keeps its place beside the count.
+    grid.setSummary(1, DataGrid::SummaryKind::Sum);
+    grid.setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
+    EXPECT_EQ(grid.footerText(3), QString());
+    EXPECT_EQ(grid.footerText(1), QStringLiteral("5"));
+}
+
 TEST_F(GridTest, QueryModelsAreCountedToTheirEnd)
 {
     QSqlQueryModel query;

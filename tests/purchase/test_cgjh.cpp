@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include "core/comm.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/supplierapproval.h"
 #include "core/formats.h"
 #include "masterdata/goodsrules.h"
 #include "purchase/cgjh_add.h"
@@ -111,6 +114,40 @@ TEST_F(CgjhEntryTest, ScannedLinesSaveAsAPendingReceiptAndTheEntryStartsAgain)
     EXPECT_NE(w.number(), first);
     EXPECT_EQ(w.lineCount(), 0);
     EXPECT_TRUE(w.tnote->text().isEmpty());
+}
+
+// The pre-filled 普通供货商 has not passed first-business approval: saving asks first, naming it,
+// and so does approving the pending receipt.
+TEST_F(CgjhEntryTest, ASupplierWithoutFirstBusinessApprovalIsAskedAboutOnSavingAndApproving)
+{
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=0 where ghs_sn='100001'"));
+    const QString question = QStringLiteral("供货商“普通供货商”还没有通过首营企业审批，是否继续？");
+    TF_Cgjh& w = open();
+    const QString first = w.number();
+    scan(QStringLiteral("6901001"));
+    prompt->clear();
+    prompt->answers = {Answer::No};
+    EXPECT_FALSE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts(), QStringList{question});
+    EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 0);
+
+    prompt->clear();
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts().value(0), question);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 1);
+
+    const DocOutcome asked = approveDocument(cgjhKind(), first);
+    EXPECT_EQ(asked.result, DocResult::Question);
+    EXPECT_EQ(asked.message, question);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+    ApprovalRequest yes;
+    yes.answered << question;
+    EXPECT_EQ(approveDocument(cgjhKind(), first, yes).result, DocResult::Done);
+    // An approved supplier is not asked about.
+    EXPECT_EQ(unapprovedSupplierQuestion(QStringLiteral("100001")), question);
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=1 where ghs_sn='100001'"));
+    EXPECT_EQ(unapprovedSupplierQuestion(QStringLiteral("100001")), QString());
 }
 
 // Barcodes with punctuation are stored through the text sanitiser; scanning the printed code

@@ -100,6 +100,32 @@ TEST_F(SpxstjTest, SaleAndPartialReturnNetInGoodsClassAndCustomerLists)
     EXPECT_EQ(w.Q_Sptj7.rowCount(), 3);
 }
 
+TEST_F(SpxstjTest, ASaleAndItsWholeReturnNetToZeroCostInTheFooters)
+{
+    // All of XS2's G3 comes back at the cost it went out with.
+    const double unitCost = ledger("gl_zcb", "gl_djh='XS2' and g_sn='G3'") / 4;
+    ASSERT_GT(unitCost, 0);
+    customerReturn(QStringLiteral("XT2"), today, {{"G3", 4, 6, unitCost}}, QStringLiteral("100001"));
+    TF_Spxstj& w = open();
+    const int cost = w.Q_Sptj1.record().indexOf(QStringLiteral("gl_zcb"));
+    // All rows: the sales' cost less the returns' cost, the ledger's rows as they stand.
+    EXPECT_NEAR(w.cxGrid1->summaryValue(cost), ledger("gl_zcb", "gl_flag='xs'") - ledger("gl_zcb", "gl_flag='xt'"), 1e-9);
+    EXPECT_NEAR(ledger("gl_zcb", "gl_djh='XT2'"), 4 * unitCost, 1e-9);  // stored unsigned
+    // G3 alone: sold 4, all returned.
+    w.bar1->tName->setText(QStringLiteral("G3"));
+    w.btnSearch1Click();
+    ASSERT_EQ(w.Q_Sptj1.rowCount(), 2);
+    EXPECT_EQ(w.cxGrid1->footerText(cost), QStringLiteral("0.00"));
+    EXPECT_NEAR(w.cxGrid1->summaryValue(w.Q_Sptj1.record().indexOf(QStringLiteral("gl_lr"))), 0, 1e-9);
+
+    // The customer's own detail list nets the same way.
+    w.showTab(2);
+    w.cxGrid31->view()->setCurrentIndex(w.Q_Sptj4.index(w.Q_Sptj4.rowOf("ghs_sn", "100001"), 0));
+    w.showCustomerView(TF_Spxstj::CustomerDetail);
+    const int subCost = w.Q_Sptj7.record().indexOf(QStringLiteral("gl_zcb"));
+    EXPECT_NEAR(w.cxGrid32->summaryValue(subCost), ledger("gl_zcb", "gl_djh='XS2' and g_sn='G4'"), 1e-9);  // G3 went back
+}
+
 TEST_F(SpxstjTest, SupplierTabCountsPurchasesUnderLedgerSupplierAndSalesUnderGoodsSupplier)
 {
     TF_Spxstj& w = open();

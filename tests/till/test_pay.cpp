@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -54,7 +55,10 @@ protected:
         TF_Posxs_Fk* seen = nullptr;
         s.runFk = [&](TF_Posxs_Fk& fk) {
             seen = &fk;
-            fk.printXp = [this](const QString& djh, int copies) { printed << djh + QLatin1Char('x') + QString::number(copies); };
+            fk.printXp = [this](const QString& djh, int copies, QString*) {
+                printed << djh + QLatin1Char('x') + QString::number(copies);
+                return true;
+            };
             fk.FormActivate();
             fill(fk);
         };
@@ -407,6 +411,53 @@ TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {fk->postedDjh}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {djh}), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("till2"));
+}
+
+}  // namespace
+
+namespace {
+
+// Enter pays as F5 does and the change stays on the sale screen; a receipt that fails to print
+// is told while the sale stays booked; 打印小票 keeps the cashier's last choice for the next sale.
+TEST_F(TillPayTest, EnterPaysAFailedReceiptIsToldAndThePrintChoiceHolds)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString djh = s.gldjh->text();
+    TF_Posxs_Fk* seen = nullptr;
+    s.runFk = [&](TF_Posxs_Fk& fk) {
+        seen = &fk;
+        fk.printXp = [](const QString&, int, QString* error) {
+            *error = QStringLiteral("打印机未连接");
+            return false;
+        };
+        fk.FormActivate();
+        EXPECT_TRUE(fk.chkXp->isChecked());
+        fk.tfkje->setText(QStringLiteral("10"));
+        QTest::keyClick(fk.tfkje, Qt::Key_Return);
+    };
+    s.posFk();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->postedDjh, djh);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {djh}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxsd where gl_djh=?"), {djh}), 1);
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("小票打印失败：打印机未连接")});
+    EXPECT_EQ(s.pos_Status->text(), QStringLiteral("找零：1.20"));
+
+    // The cashier turns the receipt off (F4); the next sale starts without it.
+    s.setFilterGoods(QStringLiteral("6901002"));
+    s.runFk = [&](TF_Posxs_Fk& fk) {
+        fk.FormActivate();
+        QTest::keyClick(&fk, Qt::Key_F4);
+        EXPECT_FALSE(fk.chkXp->isChecked());
+        fk.reject();
+    };
+    s.posFk();
+    s.runFk = [&](TF_Posxs_Fk& fk) {
+        fk.FormActivate();
+        EXPECT_FALSE(fk.chkXp->isChecked());
+    };
+    s.posFk();
 }
 
 }  // namespace

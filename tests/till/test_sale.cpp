@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QTableView>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QSqlQueryModel>
@@ -8,6 +11,8 @@
 
 #include "core/comm.h"
 #include "core/ui/login.h"
+#include "platform/grid.h"
+#include "tests/support/promptenter.h"
 #include "tests/till/tillfixture.h"
 #include "till/poskey.h"
 #include "till/posxs_selehy.h"
@@ -378,6 +383,53 @@ TEST_F(TillTest, TheTillsLoginLogsTheStartAndACancelledLoginEndsTheProgram)
     EXPECT_EQ(count(logged), 1);
     // The till's login writes no row of its own and upgrades nothing.
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// After each dialog of the sale screen the code box has the focus, so the next scan lands there.
+TEST_F(TillTest, EveryDialogGivesTheFocusBackToTheCodeBox)
+{
+    TF_PosMainForm& s = screen();
+    s.runSeleHy = [](TF_Posxs_SeleHy&) { return false; };
+    s.runFk = [](TF_Posxs_Fk&) {};
+    s.show();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    QAction* reprint = nullptr;
+    for (QAction* a : s.PopupMenu_Set->actions())
+        if (a->text() == QStringLiteral("补打小票(&T)"))
+            reprint = a;
+    ASSERT_NE(reprint, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs{
+        {"member", [&] { s.FormKeyDown(s.keys.xzhy); }},
+        {"payment", [&] { s.FormKeyDown(s.keys.fk); }},
+        {"lock", [&] { s.FormKeyDown(s.keys.lockit); }},
+        {"reprint", [&] { reprint->trigger(); }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        s.cxGrid2->view()->setFocus();
+        ASSERT_NE(s.focusWidget(), s.tbh);
+        open();
+        EXPECT_EQ(s.focusWidget(), s.tbh) << name;
+    }
+}
+
+// A stray Esc and a scanner's Enter: both questions answer 否, the till and the sale stay.
+TEST_F(TillTest, EscThenEnterLeavesTheTillOpenWithItsSale)
+{
+    TF_PosMainForm& s = screen();
+    s.runFk = [](TF_Posxs_Fk&) { ADD_FAILURE() << "paid"; };
+    s.show();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    const PressEnter enter;
+    EXPECT_TRUE(s.FormKeyDown(kVkEsc));
+    EXPECT_EQ(enter.noFirst(), (QStringList{QStringLiteral("所选商品还未保存，是否保存？"), QStringLiteral("是否要退出POS系统？")}));
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(lines(djh).size(), 1u);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"), {QStringLiteral("退出POS系统")}).toInt(), 0);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ const QList<MenuFunction>& menuFunctions()
         {0, QStringLiteral("btn_Kcgl"), QStringLiteral("会员管理"), QStringLiteral("qtcz"), 10, QStringLiteral("TF_Hygl"), QStringLiteral(""), false, 0, 3},
         {0, QStringLiteral("btn_Xsfx"), QStringLiteral("商品查询"), QStringLiteral("tjgl"), 12, QStringLiteral("TF_Spcx"), QStringLiteral(""), false, 0, 4},
         {0, QStringLiteral("btn_Rjbz"), QStringLiteral("软件帮助"), QStringLiteral(""), 0, QStringLiteral("TF_Rjbz"), QStringLiteral(""), false, 0, 5},
+        {0, QStringLiteral("btn_Xgmm"), QStringLiteral("修改密码"), QStringLiteral(""), 0, QStringLiteral("TF_PwdModi"), QStringLiteral(""), false, 0, 6},
         {-1, QStringLiteral("pos_Lsz"), QStringLiteral("POS销售流水账"), QStringLiteral("tjgl"), 14, QStringLiteral("TF_Posxs_Lsz"), QStringLiteral(""), false, 0, 0},
         {-1, QStringLiteral("pos_Tj"), QStringLiteral("POS商品销售统计"), QStringLiteral("tjgl"), 15, QStringLiteral("TF_Posxs_Tj"), QStringLiteral(""), false, 1, 0},
         {-1, QStringLiteral("pos_Ph"), QStringLiteral("POS销售排行"), QStringLiteral("tjgl"), 16, QStringLiteral("TF_Posxs_Ph"), QStringLiteral(""), false, 2, 0},

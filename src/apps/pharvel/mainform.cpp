@@ -30,6 +30,7 @@
 #include "core/ui/skin.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
 
@@ -142,7 +143,7 @@ QWidget* TF_MainForm::buildTopBar()
     };
     const Top tops[] = {{"btn_Bqjl", QStringLiteral("便签记录")}, {"btn_Hbgl", QStringLiteral("更换操作员")}, {"btn_Djcx", QStringLiteral("单据查询")},
                         {"btn_Kcgl", QStringLiteral("会员管理")}, {"btn_Xsfx", QStringLiteral("商品查询")}, {"btn_Rjbz", QStringLiteral("软件帮助")},
-                        {"btn_Tcxt", QStringLiteral("退出系统")}};
+                        {"btn_Xgmm", QStringLiteral("修改密码")},  {"btn_Tcxt", QStringLiteral("退出系统")}};
     for (const Top& t : tops) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QLatin1String(t.name));
@@ -177,10 +178,12 @@ QWidget* TF_MainForm::buildLeftColumn()
     layout->setContentsMargins(8, 12, 8, 12);
     layout->setSpacing(8);
     auto* group = new QButtonGroup(column);
+    int place = 0;
     for (int panel : kPanelOrder) {
         auto* b = new QToolButton(column);
         b->setObjectName(QStringLiteral("menu%1_btn").arg(panel));
-        b->setText(panelTitle(panel));
+        // Alt and the panel's place from the top shows it; the caption names the key.
+        b->setText(panelTitle(panel) + QStringLiteral("(&%1)").arg(++place));
         b->setIcon(functionIcon(panelTitle(panel), panelColour(panel)));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -189,7 +192,10 @@ QWidget* TF_MainForm::buildLeftColumn()
         group->addButton(b);
         layout->addWidget(b);
         m_panelButtons.insert(panel, b);
-        connect(b, &QToolButton::clicked, this, [this, panel] { showPanel(panel); });
+        connect(b, &QToolButton::clicked, this, [this, panel] {
+            showPanel(panel);
+            focusFirstTile();
+        });
     }
     layout->addStretch();
     return column;
@@ -271,6 +277,20 @@ void TF_MainForm::showPanel(int panel)
         it.value()->setVisible(it.key() == panel);
     if (QToolButton* b = m_panelButtons.value(panel))
         b->setChecked(true);
+}
+
+void TF_MainForm::focusFirstTile()
+{
+    const int panel = visiblePanel();
+    for (const MenuFunction& f : menuFunctions()) {
+        if (f.panel != panel)
+            continue;
+        QAbstractButton* b = button(f.button);
+        if (b && b->isEnabled() && !b->isHidden() && (b->focusPolicy() & Qt::TabFocus)) {
+            b->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 int TF_MainForm::visiblePanel() const
@@ -378,7 +398,8 @@ void TF_MainForm::btn_HbglClick()
 
 bool TF_MainForm::confirmClose()
 {
-    if (!Prompt::yesNo(QStringLiteral("是否要退出系统？"), Prompt::kInfoTitle, this))
+    // Enter says 否: a Space or Enter that reached the exit by mistake ends nothing.
+    if (!Prompt::yesNoNoFirst(QStringLiteral("是否要退出系统？"), Prompt::kInfoTitle, this))
         return false;
     if (m_loggedIn) {
         try {

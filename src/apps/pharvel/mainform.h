@@ -36,6 +36,8 @@ public:
     // Shows panel 1..8 (the panel variable), adapting panels 2 and 8 to the parameters.
     void showPanel(int panel);
     int visiblePanel() const;
+    // The keyboard goes on to the first function of the panel shown.
+    void focusFirstTile();
     // The start-up tip of the day and reminders, once.
     void Timer1Timer();
     void btn_HbglClick();

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,6 +82,48 @@ bool BasketPicker::addCurrentGoods()
     const bool added = lineEditor()->edit(h);
     openBasket();
     return added;
+}
+
+void BasketPicker::searchEntered()
+{
+    DataGrid* grid = shownGoodsGrid();
+    QAbstractItemModel* model = grid->model();
+    const int rows = model ? model->rowCount() : 0;
+    if (rows == 0)
+        return;
+    QTableView* view = grid->view();
+    if (!view->currentIndex().isValid() || rows == 1) {
+        int column = 0;
+        while (column + 1 < model->columnCount() && view->isColumnHidden(column))
+            ++column;
+        view->setCurrentIndex(model->index(0, column));
+    }
+    if (rows > 1) {
+        view->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // A scanned code finds one goods: it goes in, and the box is ready for the next scan.
+    guarded([this] { addCurrentGoods(); });
+    tkey->setFocus(Qt::OtherFocusReason);
+    tkey->selectAll();
+}
+
+bool BasketPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !held;
+        if (enter && watched == tkey) {
+            searchEntered();
+            return true;
+        }
+        if (enter && ((gridGoods && watched == gridGoods->view()) || (gridGoods2 && watched == gridGoods2->view()))) {
+            guarded([this] { addCurrentGoods(); });
+            return true;
+        }
+    }
+    return HandOffDialog::eventFilter(watched, event);
 }
 
 bool BasketPicker::goodsDoubleClick()
@@ -203,6 +246,9 @@ QTabWidget* BasketPicker::makeGoodsPages(const QList<GridColumn>& columns, const
         g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
         setupGridColumns(g, cols);
+        // Tab leaves the list; the arrows move within it.
+        g->view()->setTabKeyNavigation(false);
+        g->view()->installEventFilter(this);
         connect(g->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { goodsDoubleClick(); }); });
         g->view()->horizontalHeader()->setSectionsClickable(true);
         connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { guarded([this, c] { sortBy(c); }); });
@@ -256,6 +302,7 @@ DataGrid* BasketPicker::makeBasketGrid(const QList<GridColumn>& columns)
     gridBasket->setModel(&Q_Tempspxf);
     gridBasket->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridBasket->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridBasket->view()->setTabKeyNavigation(false);
     setupGridColumns(gridBasket, columns);
     connect(gridBasket->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { editBasketRow(); }); });
     return gridBasket;
@@ -286,8 +333,8 @@ void BasketPicker::layOutBasketButtons(QLayout* body)
 
 void BasketPicker::connectBasketButtons()
 {
-    if (m_addKey)
-        bindKey(Qt::Key_F8, btnAdd);
+    bindKey(Qt::Key_F8, btnAdd);
+    tkey->installEventFilter(this);
     bindKey(Qt::Key_F9, btnModi);
     bindKey(Qt::Key_Delete, btnDel);
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { addCurrentGoods(); }); });

@@ -44,8 +44,12 @@ public:
 
     // A click on a column header of a goods list: sorted by it, descending on a second click.
     void sortBy(int column);
-    // "加入所选商品" (F8): the goods into the basket through the line editor.
+    // "加入所选商品(F8)", or Enter on a row of the goods list: the goods into the basket through
+    // the line editor.
     bool addCurrentGoods();
+    // Enter in the search box: the only goods found goes into the basket, several move the focus
+    // into the list; the picker never closes on it.
+    void searchEntered();
     // "修改(F9)", "删除(Del)", "删除全部(&Z)" of the basket.
     void editBasketRow();
     void deleteBasketRow();
@@ -65,6 +69,9 @@ public:
 
 public Q_SLOTS:
     void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     // How the goods lists read: all rows at once, or a page at a time for kinds that list every
@@ -87,8 +94,9 @@ protected:
     // Under `body` the row "修改(F9)" "删除(Del)" … "确定(F5)" "取消(Esc)", wired by
     // `connectBasketButtons`.
     void layOutBasketButtons(QLayout* body);
-    // F8 (with `m_addKey`), F9 and Del on their buttons, the buttons' clicks, and typing in the
-    // search rebuilding the lists; for a picker that lays out its buttons itself.
+    // F8, F9 and Del on their buttons, the buttons' clicks, Enter in the search and on the goods
+    // lists, and typing in the search rebuilding the lists; for a picker that lays out its buttons
+    // itself.
     void connectBasketButtons();
 
     // How every picker opens: search emptied, classes refilled, first page, basket emptied, lists
@@ -142,8 +150,6 @@ protected:
     bool m_sortDesc = false;
     // The header of the sorted list shows the order.
     bool m_showSortOrder = false;
-    // F8 presses "加入所选商品", its caption saying so.
-    bool m_addKey = true;
     // Asked when the picker closes with a basket.
     QString m_unsavedQuestion = QStringLiteral("当前单据还未保存，是否保存？");
 

@@ -10,6 +10,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 
@@ -63,6 +64,9 @@ PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& setup, const QSt
     connect(ok, &QPushButton::clicked, this, choose);
     connect(grid->view(), &QTableView::doubleClicked, this, choose);
     connect(exit, &QPushButton::clicked, this, &QWidget::hide);
+    // Enter on a row takes it as F5 does; Tab leaves the list.
+    confirmOnEnter(grid->view(), ok);
+    grid->view()->setTabKeyNavigation(false);
 }
 
 void PartnerLookupPanel::filter(const QString& text)

@@ -1,4 +1,7 @@
 #include "core/doc/dockinds.h"
+#include "core/doc/supplierapproval.h"
+
+#include <QSqlQuery>
 
 #include "core/doc/approval.h"
 #include "core/doc/sourcelines.h"
@@ -6,6 +9,8 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/postcgjh.h"
 #include "core/ledger/postcgth.h"
+#include "core/ledger/tkc.h"
+#include "core/comm.h"
 #include "core/sysvars.h"
 #include "core/ledger/unpostpurchase.h"
 
@@ -20,6 +25,16 @@ QString goodsInRefusal(const QString& djh)
 }
 
 }  // namespace
+
+QString unapprovedSupplierQuestion(const QString& ghsSn)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select ghs_name, ghs_chk from jxc_ghsxx where ghs_sn=?"), {ghsSn});
+    QString question;
+    if (q.next() && q.value(1).toInt() == 0)
+        question = QStringLiteral("供货商“") + sqlText(q.value(0)) + QStringLiteral("”还没有通过首营企业审批，是否继续？");
+    q.finish();
+    return question;
+}
 
 const DocKind& cgjhKind()
 {
@@ -57,7 +72,12 @@ const DocKind& cgjhKind()
         .entryTag = QStringLiteral("cgjh"),
         .callTag = QStringLiteral("jh"),
         .print = {.base = QStringLiteral("cgjh"), .costless = QStringLiteral("cgjh2"), .variables = QStringLiteral("cgjh")},
-        .posting = {.mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, checker, date, c); },
+        .posting = {.notice =
+                        [](const QString& n) {
+                            const QString ghs = getSqlValue(QStringLiteral("select ghs_sn from jxc_jhd where j_sn=?"), {n});
+                            return StockNotice{unapprovedSupplierQuestion(ghs), true};
+                        },
+                    .mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = postApprovedCgjh,
                     // Lines copied from an order or a plan keep its number and line key; the approval
                     // takes those lines, only while they are still open.

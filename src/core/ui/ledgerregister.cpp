@@ -83,6 +83,8 @@ LedgerRegister::LedgerRegister(QWidget* parent, PagedQueryModel* model, const Le
         grid->setSummary(c, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
         setJeColumn(v, c);
     }
+    for (int c : setup.balanceColumns)
+        setJeColumn(v, c);
     // The count and every footer sum in one aggregate over the list's conditions.
     model->setSummedColumns(setup.moneyColumns);
 }

@@ -53,6 +53,8 @@ struct LedgerRegisterSetup {
     QStringList captions;
     // Money columns: shown as amounts and summed in the footer under the record count.
     QList<int> moneyColumns;
+    // Running balances: shown as amounts, never summed (a sum of balances means nothing).
+    QList<int> balanceColumns;
     // The document number of a row, for opening its document; -1 for none.
     int numberColumn = -1;
     const char* gridName = "cxGrid1";
