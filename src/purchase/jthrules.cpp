@@ -93,7 +93,7 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
                                "order by id"),
                 {p.number, adminName, djh});
     });
-    zdthDjh = djh;
+    p.source = djh;
     return p;
 }
 

@@ -139,11 +139,7 @@ QString addScannedLine(const QString& shown, const QString& date, const ScannedG
 
 double entryPayable(const QString& jSn) { return docEntryTotal(cgjhKind(), jSn); }
 
-int entryLineCount(const QString& jSn) { return docEntryLineCount(cgjhKind(), jSn); }
-
 void deleteLine(qint64 id) { docDeleteEntryLine(cgjhKind(), id); }
-
-QString renumberEntry(const QString& jSn, const QString& newDate) { return docRenumberEntry(cgjhKind(), jSn, newDate); }
 
 void discardEntry(const QString& jSn) { docDiscardEntry(cgjhKind(), jSn); }
 
@@ -273,7 +269,6 @@ bool deletePendingLine(qint64 id, const QString& jSn)
     return docDeletePendingLine(cgjhKind(), id, jSn, [](const QString& n) { updatePendingAmounts(n); });
 }
 
-void deletePendingReceipt(const QString& jSn) { docDeletePending(cgjhKind(), jSn); }
 
 QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& c)
 {

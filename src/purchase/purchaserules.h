@@ -54,13 +54,7 @@ QString addScannedLine(const QString& shown, const QString& date, const ScannedG
 // What the entry's lines come to: the goods lines the operator typed under the number.
 double entryPayable(const QString& jSn);
 
-// The operator's lines under the number.
-int entryLineCount(const QString& jSn);
-
 void deleteLine(qint64 id);
-
-// Moves the operator's lines to the next number of the new date and returns that number.
-QString renumberEntry(const QString& jSn, const QString& newDate);
 
 // Deletes the operator's unsaved lines of the number (closing without saving).
 void discardEntry(const QString& jSn);
@@ -108,9 +102,6 @@ void updatePendingAmounts(const QString& jSn);
 
 // Deletes a line of a pending receipt; the receipt goes with its last line (returns true then).
 bool deletePendingLine(qint64 id, const QString& jSn);
-
-// Deletes a pending receipt with its lines.
-void deletePendingReceipt(const QString& jSn);
 
 // What the header-change dialog may change; the partner is the supplier.
 using HeaderChange = DocHeaderChange;

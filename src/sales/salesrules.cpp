@@ -181,10 +181,6 @@ QString addSaleScannedLine(const QString& shown, const QString& date, const Sale
 double saleReceivable(const QString& djh) { return docEntryTotal(spxsKind(), djh); }
 int saleLineCount(const QString& djh) { return docEntryLineCount(spxsKind(), djh); }
 
-void deleteSaleLine(qint64 id) { docDeleteEntryLine(spxsKind(), id); }
-
-QString renumberSaleEntry(const QString& djh, const QString& newDate) { return docRenumberEntry(spxsKind(), djh, newDate); }
-void discardSaleEntry(const QString& djh) { docDiscardEntry(spxsKind(), djh); }
 
 QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
                         const QString& warehouseText)
@@ -233,7 +229,6 @@ StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn)
     return {checkTkcsl(djh, ckSn, QStringLiteral("XS")), isTrue(csKc)};
 }
 
-QString saleSaveQuestion() { return docSaveQuestion(spxsKind()); }
 
 QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
 {

@@ -51,9 +51,6 @@ QString addSaleScannedLine(const QString& shown, const QString& date, const Sale
 // The receivable of the entry: its goods lines, without the difference line.
 double saleReceivable(const QString& djh);
 int saleLineCount(const QString& djh);
-void deleteSaleLine(qint64 id);
-QString renumberSaleEntry(const QString& djh, const QString& newDate);
-void discardSaleEntry(const QString& djh);
 
 // A sale header as the entry tab fills it; the partner is the customer.
 using SpxsHeader = DocEntryHeader;
@@ -66,8 +63,6 @@ QString saleSaveRefusal(int lineCount, const QString& customerText, const QStrin
 StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn);
 // The batch test of an approval (checkTkcsl).
 StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn);
-
-QString saleSaveQuestion();
 
 // Saves the entry in one transaction under a number no other workstation has, writes the
 // header, balances a received amount that differs from the receivable when settled at the

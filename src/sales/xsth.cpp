@@ -152,13 +152,13 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
 void TF_Xsth::fillEntryCombos()
 {
     fillWarehouseCombo();
-    fillCustomerHandlerCombo(comUser);
+    fillCustomerHandlerCombo(comUser, partnerSn());
 }
 
 void TF_Xsth::FormActivate()
 {
     // A whole-sale return keeps the head the sales query filled.
-    const bool keepHead = !zdthDjh.isEmpty();
+    const bool keepHead = !m_wholeSource.isEmpty();
     if (!beginActivate(keepHead))
         return;
     if (!keepHead) {
@@ -209,9 +209,9 @@ bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveXsth(number(), h, approveNow, zdthDjh);
+    saveXsth(number(), h, approveNow, m_wholeSource);
     // The sale is marked; the next entry is an ordinary return again.
-    zdthDjh.clear();
+    m_wholeSource.clear();
 }
 
 bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
@@ -221,7 +221,7 @@ bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
     if (flag == QLatin1String("2"))
         setFrxPara(report, djh, kind().print.variables);
     else
-        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
+        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), partnerSn());
     openPrinData(report, djh, kind().prefix);
     return true;
 }
@@ -229,7 +229,7 @@ bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
 void TF_Xsth::partnerChosen()
 {
     if (csXsyh == QLatin1String("1"))
-        fillCustomerHandlerCombo(comUser);
+        fillCustomerHandlerCombo(comUser, partnerSn());
 }
 
 void TF_Xsth::modifyCustomerClick() { modifyLookupCustomer(panelPartner, m_khModi, this, runModal); }
@@ -244,14 +244,12 @@ void TF_Xsth::btnZdthClick()
         return tell(QStringLiteral("请先保存本次的退货单据！"));
     if (tpartner->text().trimmed().isEmpty())
         return tell(QStringLiteral("请选择客户！"));
-    zdthDjh.clear();
-    // The sales query in the mode "xsth" fills this window through takeWholeSale.
+    m_wholeSource.clear();
+    // The sales query opened from here fills this window through takeWholeSale.
     std::unique_ptr<QDialog> query(createWindow(QStringLiteral("TF_Xsdjcx"), this));
     if (!query)
         return;
-    modeFlag = QStringLiteral("xsth");
     runModal(*query);
-    modeFlag.clear();
 }
 
 bool TF_Xsth::takeWholeSale(const QString& saleDjh)
@@ -265,7 +263,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     if (!w.found)
         return false;
     lsn->setText(w.number);
-    curKhSn = w.khSn;
+    setPartnerSn(w.khSn);
     tpartner->setText(w.khName);
     comCk->setCurrentIndex(comCk->findText(w.ckName));
     comUser->setCurrentIndex(comUser->findText(w.uName));
@@ -276,7 +274,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     tfpje->setValue(w.fpje);
     btnSelePartner->hide();
     showEntryLines();
-    zdthDjh = saleDjh;
+    m_wholeSource = saleDjh;
     return true;
 }
 
@@ -297,7 +295,7 @@ void TF_Xsth::reject()
     DocWindow::reject();
     // Cancel keeps the window and with it the sale being returned.
     if (result() == QDialog::Rejected)
-        zdthDjh.clear();
+        m_wholeSource.clear();
 }
 
 // ---------------------------------------------------------------- pending tab

@@ -151,7 +151,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     p.menu.redate.clear();
     p.menu.exportExcel.clear();
 
-    p.startTag = QStringLiteral("yyfx");
 
     QueryTabSetup q;
     q.advanced = true;

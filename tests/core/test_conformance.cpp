@@ -423,7 +423,7 @@ TEST_P(ConformanceTest, PickerAndLineEditorOpenThroughTheKit)
         if (auto* picker = qobject_cast<BasketPicker*>(&d))
             opened << QStringLiteral("picker ") + picker->windowTitle();
         else if (auto* editor = qobject_cast<LineEditor*>(&d)) {
-            opened << QStringLiteral("editor ") + editor->handOff.curGoodsSn;
+            opened << QStringLiteral("editor ") + editor->handOff.goodsSn;
             auto* quantity = editor->findChild<CurrencyEdit*>(QStringLiteral("tsl"));
             auto* ok = editor->findChild<QPushButton*>(QStringLiteral("btnOK"));
             if (!ok)
@@ -439,7 +439,7 @@ TEST_P(ConformanceTest, PickerAndLineEditorOpenThroughTheKit)
         return int(QDialog::Rejected);
     };
     w->FormActivate();
-    curGhsSn = curKhSn = kMain;
+    w->setPartnerSn(kMain);
     if (w->tpartner)
         w->tpartner->setText(QStringLiteral("主供货商"));
     w->btnAddClick();

@@ -1,5 +1,6 @@
 #include "tests/support/tablerows.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -9,17 +10,23 @@ QStringList tableRows(std::initializer_list<const char*> selects, RowNumbers num
 {
     QStringList out;
     int place = 0;
+    static const QRegularExpression fromTable(QStringLiteral("\\bfrom\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     for (const char* sql : selects) {
         ++place;
-        QSqlQuery& q = openSelect(QString::fromUtf8(sql));
+        const QString text = QString::fromUtf8(sql);
+        const QRegularExpressionMatch m = fromTable.match(text);
+        // A differing row names its table and each field, so a failure reads without the select.
+        const QString label = QString::number(place) + QLatin1Char(' ') + (m.hasMatch() ? m.captured(1) : QString()) + QLatin1Char(':');
+        QSqlQuery& q = openSelect(text);
         while (q.next()) {
             QStringList row;
-            for (int i = 0; i < q.record().count(); ++i) {
+            const QSqlRecord fields = q.record();
+            for (int i = 0; i < fields.count(); ++i) {
                 bool isNumber = false;
                 const double v = numbers == RowNumbers::Rounded ? q.value(i).toString().toDouble(&isNumber) : 0;
-                row << (isNumber ? QString::number(v, 'f', 4) : sqlText(q.value(i)));
+                row << fields.fieldName(i) + QLatin1Char('=') + (isNumber ? QString::number(v, 'f', 4) : sqlText(q.value(i)));
             }
-            out << QString::number(place) + QLatin1Char(':') + row.join(QLatin1Char('|'));
+            out << label + row.join(QLatin1Char('|'));
         }
         q.finish();
     }
