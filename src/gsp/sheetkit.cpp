@@ -27,12 +27,12 @@
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "core/values.h"
 
 namespace {
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
-QString today() { return QDate::currentDate().toString(kDate); }
 
 QString notNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 

@@ -13,7 +13,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "purchase/cgth_sele.h"
-#include "purchase/purchaserules.h"
+#include "purchase/cgthrules.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "purchase/cgthrules.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/doc/approval.h"
+#include "core/doc/saleheader.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -15,13 +16,13 @@
 #include "core/ledger/tkc.h"
 #include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 QString currentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
 
@@ -240,31 +241,24 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     // Settled at the amount received with the difference spread over the lines, the header is owed what was received.
     const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
     auto writeHeader = [&](const QString& djh) {
-        insertRow(spxsKind().header, {{"gl_djh", djh},
-                                                {"kh_sn", s(h.partnerSn)},
-                                                {"ck_sn", s(h.ckSn)},
-                                                {"ls_xsrq", s(h.date)},
-                                                {"ls_yfje", storedReceivable},
-                                                {"ls_sfje", received},
-                                                {"u_sn", s(h.uSn)},
-                                                {"ls_note", fitText(h.note.trimmed(), kDocNoteWidth)},
-                                                {"a_name", s(adminName)},
-                                                {"gl_djh2", typed("gl_djh2", h.djh2)},
-                                                {"ls_yhje", 0},
-                                                {"ls_hkje", 0},
-                                                {"ls_th", 0},
-                                                {"ls_qk", 0},
-                                                {"ls_fpno", typed("ls_fpno", h.fpno)},
-                                                {"ls_fpje", roundStored(h.fpje)},
-                                                {"ls_yf", roundStored(h.yf)},
-                                                {"ls_bzf", roundStored(h.bzf)},
-                                                {"ls_yffs", yffsText(h.yf, h.bzf, h.wePay)},
-                                                {"ls_status", 0},
-                                                {"ls_checker", QStringLiteral("")},
-                                                {"ls_chkrq", QStringLiteral("")},
-                                                {"ls_jsfs", h.jsfs},
-                                                {"ls_kmmc", s(h.kmmc)},
-                                                {"ls_dhbz", 0}});
+        SaleHeaderRow row;
+        row.djh = djh;
+        row.khSn = h.partnerSn;
+        row.ckSn = h.ckSn;
+        row.uSn = h.uSn;
+        row.date = h.date;
+        row.note = fitText(h.note.trimmed(), kDocNoteWidth);
+        row.yfje = storedReceivable;
+        row.sfje = received;
+        row.jsfs = h.jsfs;
+        row.kmmc = h.kmmc;
+        row.fpno = typed("ls_fpno", h.fpno);
+        row.fpje = roundStored(h.fpje);
+        row.yf = roundStored(h.yf);
+        row.bzf = roundStored(h.bzf);
+        row.djh2 = typed("gl_djh2", h.djh2);
+        row.yffs = yffsText(h.yf, h.bzf, h.wePay);
+        writeSaleHeader(row);
         if (h.jsfs == 0 && !sameAmount(received, receivable))
             setXsYhsp(djh, received, receivable);
     };

@@ -27,6 +27,7 @@
 #include "sales/xsth_check.h"
 #include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
+#include "core/values.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ const QList<GridColumn> kPendingLineColumns = {
 // The received amount always follows the lines; what is not paid back stays receivable.
 const QString kPaidFollows = QStringLiteral("0");
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
