@@ -269,13 +269,10 @@ bool TF_Cgth_Sele::btnOKClick()
 {
     const LineValues v = values();
     const QString goods = handOff.goodsSn;
-    const QString refusal = returnLineRefusal(goods, handOff.ckSn, v, m_batchStock,
-                                              [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
-    if (!refusal.isNull()) {
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+    if (!settleRule([&](const QStringList& agreed) { return returnLineCheck(goods, handOff.ckSn, v, m_batchStock, agreed); },
+                    [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+                    [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); }))
         return false;
-    }
     writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReturnLine(id, goods, v); },
                      .basket = [&](qint64 id) { id ? writeBasketRow(id, goods, v) : appendBasketRow(goods, v); }});
     accept();

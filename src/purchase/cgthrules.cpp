@@ -126,22 +126,21 @@ double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& 
                              {gSn, ckSn, s(ph), s(yxq)}));
 }
 
-QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock,
-                          const std::function<bool(const QString& question)>& ask)
+RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed)
 {
     if (v.calc.q <= 0)
-        return QStringLiteral("数量不能为0或负数！");
+        return RuleCheck::refused(QStringLiteral("数量不能为0或负数！"));
     const double inBase = v.calc.q * goodsUnitFactor(gSn, v.unit);
     if (inBase > batchStock + 1e-9) {
         if (!isTrue(csKc))
-            return QStringLiteral("库存数量小于退货数量，不能退货！");
-        if (!ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
-            return QStringLiteral("");
+            return RuleCheck::refused(QStringLiteral("库存数量小于退货数量，不能退货！"));
+        if (const QString q = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"); !agreed.contains(q))
+            return RuleCheck::ask(q);
     }
     if (!getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
                                "limit 1"), {gSn, ckSn, filterStr(v.ph.trimmed()), s(v.yxq), filterStr(v.mjph.trimmed()), s(v.scrq)}).isValid())
-        return QStringLiteral("批号不存在或批号与有效期、生产日期不匹配！");
-    return {};
+        return RuleCheck::refused(QStringLiteral("批号不存在或批号与有效期、生产日期不匹配！"));
+    return RuleCheck::pass();
 }
 
 void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed)

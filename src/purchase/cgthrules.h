@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/doc/dockind.h"
+#include "core/doc/rulecheck.h"
 #include "core/ledger/postcgth.h"
 #include "core/ledger/tkc.h"
 #include "purchase/purchaserules.h"
@@ -58,12 +59,10 @@ QString redatePendingCgth(const QString& oldNumber, const QString& shownNumber, 
 // The stock of the batch in the warehouse, 0 when there is none.
 double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
 
-// Why a return line cannot be written, checked in the order the operator meets them: the
-// quantity, the batch stock in base units (refused with csKc off; with it on `ask` is asked the
-// question and a No refuses with an empty text), and the batch, which must exist with all four
-// batch values. Empty when it can be written.
-QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock,
-                          const std::function<bool(const QString& question)>& ask);
+// Whether a return line can be written, checked in the order the operator meets them: the
+// quantity, the batch stock in base units (refused with csKc off, else asked), and the batch,
+// which must exist with all four batch values. Given the questions agreed to so far (rulecheck.h).
+RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed);
 
 // Writes the values into a return line (entry or pending return).
 void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v);

@@ -147,11 +147,11 @@ bool TF_Spxs_Add::quickAdd(const QString& goods)
 {
     bool added = false;
     try {
-        const QString refusal = quickAddSaleBasket(goods, handOff.ckSn, handOff.partnerSn,
-                                                   [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); }, &added,
-                                                   buyerName ? *buyerName : QString(), buyerCardNo ? *buyerCardNo : QString());
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+        const QString buyer = buyerName ? *buyerName : QString(), cardNo = buyerCardNo ? *buyerCardNo : QString();
+        added = settleRule(
+            [&](const QStringList& agreed) { return quickAddSaleBasket(goods, handOff.ckSn, handOff.partnerSn, agreed, buyer, cardNo); },
+            [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+            [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }

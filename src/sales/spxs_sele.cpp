@@ -430,19 +430,16 @@ bool TF_Spxs_Sele::btnOKClick()
 {
     SaleLineValues v = values();
     const double stock = m_stock;
-    bool go = false;
-    QString refusal;
     try {
-        const AskFn ask = [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); };
         const qint64 id = newRow() ? 0 : handOff.rowId;
-        if (toBasket()) {
-            refusal = checkSaleBasketRow(handOff.goodsSn, handOff.ckSn, id, stock, v, ask, &go);
-        } else {
-            const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
-            refusal = checkSaleLine(handOff.goodsSn, handOff.ckSn, djh, id, stock, v, ask, &go);
-        }
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+        const QString djh = toBasket() ? QString() : getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
+        const bool go = settleRule(
+            [&](const QStringList& agreed) {
+                return toBasket() ? checkSaleBasketRow(handOff.goodsSn, handOff.ckSn, id, stock, v, agreed)
+                                  : checkSaleLine(handOff.goodsSn, handOff.ckSn, djh, id, stock, v, agreed);
+            },
+            [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+            [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
         if (!go)
             return false;
         writeWhereAsked({.line = [&](qint64 lineId, const QString&) {
