@@ -253,7 +253,9 @@ TEST_F(JthcxTest, PaysTheSelectedReceiptThroughThePaymentDialog)
         s.tJe->setValue(25);
         s.btnSaveClick();
     };
+    csBarunique = QStringLiteral("1");  // the payment column and button are shown
     TF_Jthcx& q = query();
+    EXPECT_FALSE(q.btn_Fukuan->isHidden());
     EXPECT_TRUE(q.btn_Fukuan->isEnabled());
 
     q.setView(JthView::Totals);
