@@ -108,11 +108,11 @@ protected:
     // Each warehouse's kept stock totals, and the same summed from its stock rows.
     QStringList warehouseTotals()
     {
-        return tableRows({"select ck_sn, round(ck_kcsl, 4) as sl, round(ck_kczje, 4) as zje from jxc_ckxx order by ck_sn"});
+        return tableRows({"select ck_sn, round(ck_kcsl, 4), round(ck_kczje, 4) from jxc_ckxx order by ck_sn"});
     }
     QStringList scannedTotals()
     {
-        return tableRows({"select c.ck_sn, round(coalesce(sum(k.kc_sl),0), 4) as sl, round(coalesce(sum(k.kc_sl*k.kc_cbj),0), 4) as zje from jxc_ckxx c "
+        return tableRows({"select c.ck_sn, round(coalesce(sum(k.kc_sl),0), 4), round(coalesce(sum(k.kc_sl*k.kc_cbj),0), 4) from jxc_ckxx c "
                           "left join jxc_kcsp k on k.ck_sn=c.ck_sn group by c.ck_sn order by c.ck_sn"});
     }
 
