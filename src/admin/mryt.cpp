@@ -14,13 +14,9 @@
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "core/values.h"
 
 namespace {
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // The first row of a tip query as (id, text); id 0 when there is none.
 std::pair<int, QString> firstTip(const QString& sql, const QVariantList& params = {})

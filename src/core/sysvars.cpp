@@ -67,8 +67,7 @@ int backSj = 0;
 QString backAuto, backExit;
 QString jfJfgz, jfMfje, jfDjjf, jfJsrjf, jfJsrjl, jfDbjf, jfDbrq1, jfDbrq2, jfYelj, jfHysk, jfQchy, jfXgxf, jfIck, jfIcktype, jfSrjflx, jfSrjfbs, jfSrjfts;
 QString smsSign, smsUser, smsPwd, smsCznote, smsXfnote;
-QString callFlag, modeFlag, djFlag, curGhsSn, curKhSn, curGoodsSn;
-QString dlgResult, loginMode, zdthDjh, fkResult, dateSaveFlag, curCkName;
+QString dlgResult, loginMode, curCkName;
 
 namespace {
 
@@ -255,7 +254,7 @@ void clearSysVars()
         b.variable->clear();
     jeDigits = slDigits = backSj = 0;
     rightCbj = rightModiDate = rightSj = false;
-    for (QString* s : {&frxSpxs, &frxXsth, &frxKcdbd, &frxCgjh, &frxCgth, &backAuto, &backExit, &callFlag, &modeFlag, &djFlag,
-                       &curGhsSn, &curKhSn, &curGoodsSn, &dlgResult, &loginMode, &zdthDjh, &fkResult, &dateSaveFlag, &curCkName})
+    for (QString* s : {&frxSpxs, &frxXsth, &frxKcdbd, &frxCgjh, &frxCgth, &backAuto, &backExit, &dlgResult, &loginMode,
+                       &curCkName})
         s->clear();
 }

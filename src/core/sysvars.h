@@ -84,8 +84,7 @@ extern QString jfJfgz, jfMfje, jfDjjf, jfJsrjf, jfJsrjl, jfDbjf, jfDbrq1, jfDbrq
 extern QString smsSign, smsUser, smsPwd, smsCznote, smsXfnote;
 
 // Hand-off texts between a window and the dialog it opens.
-extern QString callFlag, modeFlag, djFlag, curGhsSn, curKhSn, curGoodsSn;
-extern QString dlgResult, loginMode, zdthDjh, fkResult, dateSaveFlag, curCkName;
+extern QString dlgResult, loginMode, curCkName;
 
 // Fills company texts, parameters, derived values, backup settings and points rules, then the
 // text-message settings. The operator must be set first: the rights go into the derived values.

@@ -30,6 +30,7 @@
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "core/values.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ constexpr int kFitFormHeight = 600;
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
-QString today() { return QDate::currentDate().toString(kDate); }
 
 QString notNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 

@@ -220,33 +220,7 @@ AccountView::AccountView(AccountKind kind, const Texts& texts, QWidget* parent) 
     resize(980, 660);
 }
 
-QString AccountView::shownCode() const
-{
-    switch (m_kind) {
-    case AccountKind::Supplier:
-        return curGhsSn;
-    case AccountKind::Customer:
-        return curKhSn;
-    case AccountKind::Salesman:
-        break;
-    }
-    return curGoodsSn;
-}
-
-void AccountView::setShownCode(const QString& code)
-{
-    switch (m_kind) {
-    case AccountKind::Supplier:
-        curGhsSn = code;
-        break;
-    case AccountKind::Customer:
-        curKhSn = code;
-        break;
-    case AccountKind::Salesman:
-        curGoodsSn = code;
-        break;
-    }
-}
+void AccountView::setShownCode(const QString& code) { m_shownCode = code; }
 
 void AccountView::guarded(const std::function<void()>& step)
 {
@@ -461,6 +435,7 @@ void AccountView::btnLogAddClick()
     if (shownCode().isEmpty())
         return;
     PartnerLogDialog* d = PartnerLogDialog::create(m_kind, 0, this);
+    d->partnerCode = shownCode();
     runModal(*d);
     delete d;
     guarded([this] { openLog(); });
@@ -472,6 +447,7 @@ void AccountView::btnLogModiClick()
     if (id == 0)
         return;
     PartnerLogDialog* d = PartnerLogDialog::create(m_kind, id, this);
+    d->partnerCode = shownCode();
     runModal(*d);
     delete d;
     guarded([this] { openLog(); });

@@ -53,8 +53,9 @@ public:
     std::function<void(const Report&)> runReport;
 
     AccountKind kind() const { return m_kind; }
-    // The partner shown (curGhsSn, curKhSn or curGoodsSn).
-    QString shownCode() const;
+    // The code of the supplier, customer or salesman shown.
+    QString shownCode() const { return m_shownCode; }
+    void setShownCode(const QString& code);
 
     void FormActivate();
     // The key box: the picker shown and filtered.
@@ -84,10 +85,10 @@ protected:
     void openPartners();
     void openLog();
     void applyVisibility();
-    void setShownCode(const QString& code);
     qint64 currentLogId() const;
 
     AccountKind m_kind;
+    QString m_shownCode;
     Texts m_texts;
 };
 

@@ -36,7 +36,6 @@ void TF_Ghsgl_Jm::setRecord(const QString& name, const QString& jm)
 
 void TF_Ghsgl_Jm::btnSaveClick()
 {
-    curGoodsSn = QStringLiteral("1");
     accept();
 }
 
@@ -44,11 +43,8 @@ bool askJm(QWidget* parent, TF_Ghsgl_Jm*& dialog, const QString& name, const QSt
 {
     if (!dialog)
         dialog = new TF_Ghsgl_Jm(parent);
-    curGoodsSn.clear();
     dialog->setRecord(name, jm);
-    dialog->exec();
-    const bool confirmed = !curGoodsSn.isEmpty();
-    curGoodsSn.clear();
+    const bool confirmed = dialog->exec() == QDialog::Accepted;
     if (confirmed && typed)
         *typed = dialog->tJm->text();
     return confirmed;

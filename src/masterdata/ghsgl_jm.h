@@ -7,8 +7,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Mnemonic code change "修改简码" (ghsgl_jm) of a supplier or a customer. "保存(F5)" sets curGoodsSn to "1", which the opener
-// takes as the confirmation, and closes.
+// Mnemonic code change "修改简码" (ghsgl_jm) of a supplier or a customer. "保存(F5)" closes the dialog accepted, which the
+// opener takes as the confirmation.
 class TF_Ghsgl_Jm : public KeyedDialog {
     Q_OBJECT
 public:

@@ -102,6 +102,5 @@ void TF_Ghsgl_Jyfw::btnOkClick()
     }
     m_codes = codes.join(QLatin1Char(','));
     m_names = names.join(QLatin1Char(','));
-    callFlag = QStringLiteral("OK");
     accept();
 }

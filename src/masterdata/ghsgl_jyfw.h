@@ -8,7 +8,7 @@ class QCheckBox;
 class QPushButton;
 class QTableView;
 
-// Business scope "经营范围" (ghsgl_jyfw): ticks GSP drug categories. "确定" sets callFlag to "OK" and leaves the ticked codes
+// Business scope "经营范围" (ghsgl_jyfw): ticks GSP drug categories. "确定" closes accepted and leaves the ticked codes
 // and names, comma-joined, for the opener.
 class TF_Ghsgl_Jyfw : public KeyedDialog {
     Q_OBJECT

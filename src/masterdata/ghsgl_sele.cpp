@@ -215,11 +215,8 @@ void TF_Ghsgl_Sele::btnJyfwClick()
 {
     if (!m_jyfw)
         m_jyfw = new TF_Ghsgl_Jyfw(this);
-    callFlag = QStringLiteral("ghsgl");
-    m_jyfw->exec();
-    if (callFlag == QLatin1String("OK"))
+    if (m_jyfw->exec() == QDialog::Accepted)
         takeScope(m_jyfw->codes(), m_jyfw->names());
-    callFlag.clear();
 }
 
 void TF_Ghsgl_Sele::takeScope(const QString& codes, const QString& names)

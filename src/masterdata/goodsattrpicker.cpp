@@ -169,11 +169,6 @@ bool GoodsAttrPicker::selectName(const QString& name)
     return false;
 }
 
-bool GoodsAttrPicker::callerWantsAnswer() const
-{
-    return callFlag == QLatin1String("spxxgl_add") || callFlag == QLatin1String("spxxgl_modi");
-}
-
 void GoodsAttrPicker::addClick()
 {
     GoodsAttrAddDialog* dialog = addDialog();

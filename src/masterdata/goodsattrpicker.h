@@ -38,8 +38,8 @@ protected:
 };
 
 // The picker of an attribute list: the rows, "增加", "删除", "确定" (returns the current row to
-// the goods dialog that opened it) and "退出". Which goods dialog opened it is told by callFlag:
-// "spxxgl_add" or "spxxgl_modi"; any other opener gets nothing back.
+// the goods dialog that opened it) and "退出". Only a picker a goods dialog made for itself
+// (answersOpener) hands rows back; any other opener gets nothing back.
 class GoodsAttrPicker : public KeyedDialog {
     Q_OBJECT
 public:
@@ -58,6 +58,8 @@ public:
     bool selectName(const QString& name);
 
     GoodsAttr attr() const { return m_attr; }
+    // Set by the goods dialog that owns the picker: "确定" offers it the current row.
+    bool answersOpener = false;
 
     DataGrid* grid = nullptr;
     QSqlQueryModel model;
@@ -86,7 +88,7 @@ protected:
     // Reads the rows again under the picker's filter (none here).
     virtual void reload();
     void showError(const QString& text);
-    bool callerWantsAnswer() const;
+    bool callerWantsAnswer() const { return answersOpener; }
 
     GoodsAttr m_attr;
     QStringList m_captions;

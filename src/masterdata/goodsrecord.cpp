@@ -375,7 +375,7 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
     connect(classTree, &QTreeWidget::itemDoubleClicked, this, [this] { classOKClick(); });
     // The class chooser confirms with Enter, though Enter moves on in the rest of the dialog.
     confirmOnEnter(classTree, btnClassOK);
-    connect(classTree, &GoodsClassTree::nodeActivated, this, [](int node) { curGoodsSn = QString::number(node); });
+    connect(classTree, &GoodsClassTree::nodeActivated, this, [this](int node) { m_classNode = QString::number(node); });
     connect(tSn, &QLineEdit::textEdited, this, &GoodsRecordForm::barcodeRule);
     connect(comTclb, &QComboBox::activated, this, &GoodsRecordForm::tclbChanged);
     connect(chkCl, &QCheckBox::toggled, this, &GoodsRecordForm::splitChanged);
@@ -441,7 +441,6 @@ void GoodsRecordForm::showError(const QString& text)
 
 void GoodsRecordForm::prepareView()
 {
-    callFlag = m_tag;
     pages->setCurrentIndex(0);
     pages->setTabVisible(1, isTrue(csFzdw));
     pnlClass->hide();
@@ -619,7 +618,7 @@ void GoodsRecordForm::classChosen(int cid, const QString& sn, const QString& nam
 
 void GoodsRecordForm::barcodeRule()
 {
-    const QString barcode = barcodeFromCode(tSn->text(), curGoodsSn);
+    const QString barcode = barcodeFromCode(tSn->text(), m_classNode);
     if (!barcode.isEmpty())
         tSptm->setText(barcode);
 }
@@ -670,6 +669,7 @@ GoodsAttrPicker* GoodsRecordForm::picker(GoodsAttr attr)
     case GoodsAttr::Location: p = new TF_HJxx(this); break;
     case GoodsAttr::GspCategory: p = new TF_Gspcs(this); break;
     }
+    p->answersOpener = true;
     connect(p, &GoodsAttrPicker::offer, this, [this, attr](const QString& name) { onOffer(attr, name); });
     m_pickers.insert(int(attr), p);
     return p;
@@ -677,7 +677,6 @@ GoodsAttrPicker* GoodsRecordForm::picker(GoodsAttr attr)
 
 void GoodsRecordForm::openPicker(GoodsAttr attr)
 {
-    callFlag = m_tag;
     runModal(*picker(attr));
 }
 
@@ -695,9 +694,6 @@ QComboBox* GoodsRecordForm::comboOf(GoodsAttr attr) const
 
 void GoodsRecordForm::onOffer(GoodsAttr attr, const QString& name)
 {
-    // Only the dialog that opened the picker takes its answer.
-    if (callFlag != m_tag)
-        return;
     QComboBox* box = comboOf(attr);
     const QString keep = box->currentText();
     try {
@@ -774,13 +770,10 @@ TF_Spxxgl_Tm* GoodsRecordForm::tmDialog()
 void GoodsRecordForm::dwAddClick()
 {
     const GoodsExtraMode mode = stored() ? GoodsExtraMode::StoredAdd : GoodsExtraMode::StageAdd;
-    modeFlag = stored() ? QStringLiteral("spxxgl_add2") : QStringLiteral("spxxgl_add");
     const GoodsPrices prices{tJj->value(), tSj->value(), tSj1->value(), tSj2->value(),
                              tSj3->value(), tSj4->value(), tSj5->value(), tLsj->value()};
     dwDialog()->prepare(mode, extraContext(gridDw), prices);
     runModal(*dwDialog());
-    modeFlag.clear();
-    callFlag = m_tag;
     openExtras();
 }
 
@@ -789,11 +782,8 @@ void GoodsRecordForm::dwModiClick()
     const GoodsExtraContext ctx = extraContext(gridDw);
     if (ctx.rowId == 0)
         return;
-    modeFlag = stored() ? QStringLiteral("spxxgl_modi2") : QStringLiteral("spxxgl_modi");
     dwDialog()->prepare(stored() ? GoodsExtraMode::StoredModify : GoodsExtraMode::StageModify, ctx, {});
     runModal(*dwDialog());
-    modeFlag.clear();
-    callFlag = m_tag;
     openExtras();
 }
 
@@ -821,10 +811,8 @@ bool GoodsRecordForm::deleteExtraRow(const DataGrid* grid, const QString& questi
 
 void GoodsRecordForm::tmAddClick()
 {
-    modeFlag = stored() ? QStringLiteral("spxxgl_add2") : QStringLiteral("spxxgl_add");
     tmDialog()->prepare(stored() ? GoodsExtraMode::StoredAdd : GoodsExtraMode::StageAdd, extraContext(gridTm));
     runModal(*tmDialog());
-    modeFlag.clear();
     openExtras();
 }
 
@@ -833,10 +821,8 @@ void GoodsRecordForm::tmModiClick()
     const GoodsExtraContext ctx = extraContext(gridTm);
     if (ctx.rowId == 0)
         return;
-    modeFlag = stored() ? QStringLiteral("spxxgl_modi2") : QStringLiteral("spxxgl_modi");
     tmDialog()->prepare(stored() ? GoodsExtraMode::StoredModify : GoodsExtraMode::StageModify, ctx);
     runModal(*tmDialog());
-    modeFlag.clear();
     openExtras();
 }
 

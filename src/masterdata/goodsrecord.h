@@ -154,6 +154,7 @@ protected:
     void prepareView();
 
     QString m_tag;
+    QString m_classNode;  // the class tree's node last activated, for the barcode rule
     int m_gcCid = 0;
     QString m_gcSn;
 

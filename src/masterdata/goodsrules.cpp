@@ -501,13 +501,13 @@ void clearGoodsStaging()
 
 // ---- Extra units and barcodes ----
 
-GoodsExtraMode goodsExtraMode(const QString& modeFlag)
+GoodsExtraMode goodsExtraMode(const QString& tag)
 {
-    if (modeFlag == QLatin1String("spxxgl_modi"))
+    if (tag == QLatin1String("spxxgl_modi"))
         return GoodsExtraMode::StageModify;
-    if (modeFlag == QLatin1String("spxxgl_add2"))
+    if (tag == QLatin1String("spxxgl_add2"))
         return GoodsExtraMode::StoredAdd;
-    if (modeFlag == QLatin1String("spxxgl_modi2"))
+    if (tag == QLatin1String("spxxgl_modi2"))
         return GoodsExtraMode::StoredModify;
     return GoodsExtraMode::StageAdd;
 }

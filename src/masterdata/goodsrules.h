@@ -131,7 +131,7 @@ void clearGoodsStaging();
 // Where the unit and barcode dialogs write: the operator's staging rows of the add dialog, or
 // the stored rows of the goods being modified.
 enum class GoodsExtraMode { StageAdd, StageModify, StoredAdd, StoredModify };
-GoodsExtraMode goodsExtraMode(const QString& modeFlag);  // "spxxgl_add", "spxxgl_modi", "..._add2", "..._modi2"
+GoodsExtraMode goodsExtraMode(const QString& tag);  // "spxxgl_add", "spxxgl_modi", "..._add2", "..._modi2"
 
 struct GoodsExtraContext {
     QString goodsSn;     // the goods being modified (stored modes)

@@ -50,14 +50,10 @@ GoodsAttrAddDialog* TF_Gspcs::addDialog()
 
 void TF_Gspcs::prepareAdd(GoodsAttrAddDialog*)
 {
-    modeFlag = QStringLiteral("add");
     sele()->setAdd();
 }
 
-void TF_Gspcs::finishAdd()
-{
-    modeFlag.clear();
-}
+void TF_Gspcs::finishAdd() {}
 
 void TF_Gspcs::reload()
 {
@@ -89,10 +85,8 @@ void TF_Gspcs::modifyClick()
     const qint64 id = currentId();
     if (id == 0)
         return;
-    modeFlag = QStringLiteral("modi");
     sele()->setModify(id, currentName());
     const int result = runModal(*sele());
-    modeFlag.clear();
     if (result != QDialog::Accepted)
         return;
     const int row = currentRow();

@@ -89,9 +89,7 @@ TF_Khgl_Search* TF_Khgl::searchDialog()
 
 void TF_Khgl::btnAddClick()
 {
-    callFlag = QStringLiteral("khgl_add");
     const bool saved = addDialog()->exec() == QDialog::Accepted;
-    callFlag.clear();
     if (saved)
         reloadAt(QStringLiteral("kh_sn"), m_add->savedSn());
 }
@@ -102,9 +100,7 @@ void TF_Khgl::btnModiClick()
     if (sn.isEmpty())
         return;
     modiDialog()->setCustomer(sn);
-    callFlag = QStringLiteral("khgl_modi");
     m_modi->exec();
-    callFlag.clear();
     // Types renamed from the dialog show here too, saved or not.
     reloadAt(QStringLiteral("kh_sn"), sn);
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // The staff dialog opened from another subsystem's window (the staff picker of documents) learns
-// whether to add or modify from the properties modeFlag ("add", "modi") and uSn set before it is
+// whether to add or modify from the properties staffMode ("add", "modi") and uSn set before it is
 // shown; this applies them just before the dialog's own activation runs.
 class StaffModeFilter : public QObject {
 public:
@@ -27,7 +27,7 @@ public:
     {
         if (event->type() == QEvent::Show) {
             auto* d = static_cast<TF_User_Sele*>(watched);
-            if (d->property("modeFlag").toString() == QLatin1String("modi"))
+            if (d->property("staffMode").toString() == QLatin1String("modi"))
                 d->setModi(d->property("uSn").toString());
             else
                 d->setAdd();

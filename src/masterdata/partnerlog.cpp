@@ -103,9 +103,8 @@ void PartnerLogDialog::FormActivate()
 
 bool PartnerLogDialog::btnOKClick()
 {
-    const QString code = m_kind == AccountKind::Supplier ? curGhsSn : m_kind == AccountKind::Customer ? curKhSn : curGoodsSn;
     const QString staff = comUser ? getComboSn(comUser, comUser->currentIndex()) : QString();
     return acceptSaved([&] {
-        return savePartnerLog(m_kind, m_id, code, dRq->date().toString(QStringLiteral("yyyy-MM-dd")), tNote->toPlainText(), staff);
+        return savePartnerLog(m_kind, m_id, partnerCode, dRq->date().toString(QStringLiteral("yyyy-MM-dd")), tNote->toPlainText(), staff);
     });
 }

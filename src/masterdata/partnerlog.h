@@ -15,6 +15,7 @@ public:
     // The add (id 0) or modify dialog of the kind.
     static PartnerLogDialog* create(AccountKind kind, qint64 id, QWidget* parent);
 
+    QString partnerCode;           // the partner shown by the opener
     QComboBox* comUser = nullptr;  // none for salesmen
     QDateEdit* dRq;
     QTextEdit* tNote;

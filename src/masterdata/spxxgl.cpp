@@ -453,9 +453,7 @@ void TF_Spxxgl::addClick()
         return;
     }
     const qint64 id = currentId();
-    djFlag = QStringLiteral("spxxgl");
     runModal(*addDialog());
-    djFlag.clear();
     TreeGoodsClass->reload();  // classes may have been edited in the dialog's chooser
     reloadKeeping(id);
 }
@@ -465,13 +463,9 @@ void TF_Spxxgl::modifyClick()
     if (!hasCurrent())
         return;
     const qint64 id = currentId();
-    djFlag = QStringLiteral("spxxgl");
-    modeFlag = currentText(QStringLiteral("g_sn"));
     TF_Spxxgl_Modi* dialog = modiDialog();
     dialog->setGoods(id);
     runModal(*dialog);
-    djFlag.clear();
-    modeFlag.clear();
     TreeGoodsClass->reload();
     reloadKeeping(id);
     TreeGoodsClass->selectSecondNode(true);

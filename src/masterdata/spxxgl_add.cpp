@@ -18,7 +18,7 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent)
 
 bool TF_Spxxgl_Add::openForm()
 {
-    curGoodsSn.clear();
+    m_classNode.clear();
     prepareView();
     classTree->reload();
     if (classTree->topLevelItemCount() == 0) {

@@ -112,7 +112,6 @@ void TF_Spxxgl_Dw::prepare(GoodsExtraMode mode, const GoodsExtraContext& context
     m_mode = mode;
     m_ctx = context;
     m_prices = goodsPrices;
-    callFlag = QStringLiteral("spxxgl_dw");
     const bool lsj = isTrue(csLsj);
     tLsj->setVisible(lsj);
     m_lsjRow->setVisible(lsj);
@@ -167,7 +166,6 @@ void TF_Spxxgl_Dw::newUnitChosen()
     comDw->setCurrentIndex(-1);
     if (!m_dwgl)
         m_dwgl = new TF_Dwgl(this);
-    callFlag = QStringLiteral("spxxgl_dw");
     runModal(*m_dwgl);
 }
 

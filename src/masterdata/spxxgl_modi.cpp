@@ -102,7 +102,7 @@ bool TF_Spxxgl_Modi::openForm()
         loadPicture(QFile::exists(picture) ? picture : QString());
         // Documents, stock and the ledger name the goods by its code.
         tSn->setEnabled(!goodsInUse(m_sn));
-        curGoodsSn = QString::number(m_gcCid);
+        m_classNode = QString::number(m_gcCid);
         openExtras();
     } catch (const DbError& e) {
         showError(e.message());
@@ -132,6 +132,6 @@ bool TF_Spxxgl_Modi::btnOKClick()
 
 void TF_Spxxgl_Modi::done(int result)
 {
-    curGoodsSn.clear();
+    m_classNode.clear();
     GoodsRecordForm::done(result);
 }

@@ -352,9 +352,7 @@ void ZonePanel::btnAddClick()
 {
     if (!m_zone)
         m_zone = new TF_Zone(window());
-    callFlag = m_tag;
     m_zone->exec();
-    callFlag.clear();
     refresh();
 }
 

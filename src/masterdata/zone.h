@@ -62,7 +62,7 @@ private:
 class ZonePanel : public QFrame {
     Q_OBJECT
 public:
-    // `tag` is the opener's callFlag while TF_Zone is open.
+    // `tag` names the opening dialog ("ghsgl", "khgl").
     ZonePanel(QLineEdit* regionBox, const QString& tag, QWidget* parent);
 
     void showPanel();

@@ -153,7 +153,7 @@ void TF_Cgjh::setEntryButtons(bool hasLines)
         tdjh2->clear();
 }
 
-QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tpartner->text(), curGhsSn); }
+QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tpartner->text(), partnerSn()); }
 
 void TF_Cgjh::FormActivate()
 {
@@ -218,7 +218,7 @@ bool TF_Cgjh::setPrinPara(const QString& jSn, const QString& flag)
     if (flag == QLatin1String("2")) {
         setFrxPara(report, jSn, kind().print.variables);
     } else {
-        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), curGhsSn);
+        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), partnerSn());
     }
     openPrinData(report, jSn, kind().prefix);
     return true;
@@ -262,7 +262,7 @@ void TF_Cgjh::applyImport(const SourceTaken& h)
     tsfje->setValue(h.sfje);
     tnote->setText(h.note);
     tpartner->setText(h.partnerName);
-    curGhsSn = h.partnerSn;
+    setPartnerSn(h.partnerSn);
     comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
     tdjh2->setText(h.source);
     tfpno->clear();

@@ -153,9 +153,9 @@ void TF_Cgjh_Add::buildLists()
 {
     const bool list = pages->currentIndex() == 1;
     const QString classSn = shownClass();  // null: every class
-    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
+    const PickerQuery full = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.partnerSn, classSn,
                                               tkey->text(), m_sortField, m_sortDesc, 0);
-    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn, classSn,
+    const PickerQuery shown = pickerGoodsQuery(chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.partnerSn, classSn,
                                                tkey->text(), m_sortField, m_sortDesc, kListLimit);
     m_mode = shown.mode;
     QSqlQueryModel& model = list ? Q_Goods2 : Q_Goods;

@@ -7,7 +7,7 @@ class TF_Cgjh_Sele;
 
 // The goods picker of purchase receipts: goods are picked into the operator's basket
 // (jxc_tempspxf2), each through the line editor, and "确定(F5)" copies the basket into the
-// receipt's lines. The opener's hand-off tells the receipt (`djFlag`: the entry or a pending one)
+// receipt's lines. The opener's hand-off tells the receipt (`tab`: the entry or a pending one)
 // with its number, supplier, warehouse and date.
 class TF_Cgjh_Add : public BasketPicker {
     Q_OBJECT

@@ -231,7 +231,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
 
 void TF_Cgjh_Sele::FormActivate()
 {
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
 
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,color_name,g_sccs,g_bz,g_scjj,g_bzq,dw_name,%1 "
@@ -261,20 +261,20 @@ void TF_Cgjh_Sele::FormActivate()
     QVariantList params{goods};
     if (isTrue(csEmploy)) {
         history += QStringLiteral(" and b.ghs_sn=?");
-        params << handOff.curGhsSn;
+        params << handOff.partnerSn;
     }
     openQuery(Q_JhLs, history + QStringLiteral(" order by a.id desc limit 10"), params);
     applyGridColumns(gridJhLs, &Q_JhLs, kHistoryColumns);
     openQuery(Q_Zjbj,
               QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.curGhsSn});
+              {goods, handOff.partnerSn});
     applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
     const bool quotes = gridBj->recordCount() > 0;
     pages->setTabVisible(pages->indexOf(m_quotePage), quotes);
     pages->setCurrentIndex(0);
 
-    const LineTarget target = handOff.modeFlag;
+    const LineTarget target = handOff.target;
     if (target != LineTarget::NewBasketRow) {
         const LineRow row = readEditedRow(kLineColumns);
         if (row.found) {
@@ -415,13 +415,13 @@ bool TF_Cgjh_Sele::btnOKClick()
 {
     const LineValues v = values();
     try {
-        const QString refusal = lineRefusal(handOff.curGoodsSn, v);
+        const QString refusal = lineRefusal(handOff.goodsSn, v);
         if (!refusal.isEmpty()) {
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return false;
         }
-        writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReceiptLine(id, handOff.curGoodsSn, v); },
-                         .basket = [&](qint64 id) { id ? writeBasketRow(id, handOff.curGoodsSn, v) : appendBasketRow(handOff.curGoodsSn, v); }});
+        writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReceiptLine(id, handOff.goodsSn, v); },
+                         .basket = [&](qint64 id) { id ? writeBasketRow(id, handOff.goodsSn, v) : appendBasketRow(handOff.goodsSn, v); }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

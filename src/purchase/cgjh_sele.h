@@ -15,7 +15,7 @@ class QTabWidget;
 // The line editor of purchase receipts: unit, price, quantity, discount, tax, total, batch,
 // sterilisation batch, production date and expiry of one line, beside the goods' details, its
 // last purchases and the supplier's quotes. The opener's hand-off tells where the line lives
-// (`modeFlag`: a line of the entry or of a pending receipt, a new or an existing basket row), the
+// (`target`: a line of the entry or of a pending receipt, a new or an existing basket row), the
 // goods, the row, and the receipt's supplier and warehouse.
 class TF_Cgjh_Sele : public LineEditor {
     Q_OBJECT

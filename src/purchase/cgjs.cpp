@@ -335,7 +335,7 @@ bool TF_Cgjs::setPrinPara(const QString& number, const QString& flag)
         return false;
     setCompanyVariables(report);
     const QString f = QStringLiteral("yyyy-MM-dd");
-    QString ghsSn = entryHandOff().curGhsSn;
+    QString ghsSn = entryHandOff().partnerSn;
     if (flag == QLatin1String("2")) {
         QSqlQuery& h = openSelect(QStringLiteral("select ghs_sn,js_rq,js_note,js_cgr,js_zlr,js_cgyj,js_zlyj,js_cgrq,js_zlrq,js_ysrq "
                                                  "from jxc_jsd where gl_djh=?"),

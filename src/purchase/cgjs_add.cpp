@@ -81,10 +81,10 @@ void TF_Cgjs_Add::FormActivate()
 void TF_Cgjs_Add::buildLists()
 {
     const bool bySupplier = chkGhs->isChecked();
-    const PickerQuery all = cgjsPickerGoodsQuery(bySupplier, handOff.curGhsSn, QString(), tkey->text(), m_sortField, m_sortDesc);
+    const PickerQuery all = cgjsPickerGoodsQuery(bySupplier, handOff.partnerSn, QString(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_Goods, all.sql, all.params);
     applyGridColumns(gridGoods, &Q_Goods, kGoodsColumns);
-    const PickerQuery byClass = cgjsPickerGoodsQuery(bySupplier, handOff.curGhsSn, selectedClass(), tkey->text(), m_sortField, m_sortDesc);
+    const PickerQuery byClass = cgjsPickerGoodsQuery(bySupplier, handOff.partnerSn, selectedClass(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_Goods2, byClass.sql, byClass.params);
     applyGridColumns(gridGoods2, &Q_Goods2, kGoodsColumns);
 }

@@ -164,7 +164,7 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
 
 void TF_Cgjs_Sele::FormActivate()
 {
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_kc,g_sccs,g_bz,g_scjj,g_bzq from jxc_goods where g_sn=?"),
                               {goods});
@@ -180,7 +180,7 @@ void TF_Cgjs_Sele::FormActivate()
     const QString supplierCondition = isTrue(csEmploy) ? QStringLiteral(" and b.ghs_sn=?") : QString();
     QVariantList params{goods};
     if (isTrue(csEmploy))
-        params << handOff.curGhsSn;
+        params << handOff.partnerSn;
     openQuery(Q_Ls,
               QStringLiteral("select b.js_rq,a.gl_djh,a.js_dj,a.js_sl,a.js_zje,a.t_ph,a.t_yxq,a.dw_name,a.t_mjph,a.t_scrq from jxc_jssp a,jxc_jsd b "
                              "where a.gl_djh=b.gl_djh and b.js_status=1 and a.g_sn=?")
@@ -191,7 +191,7 @@ void TF_Cgjs_Sele::FormActivate()
     openQuery(Q_Bj,
               QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.curGhsSn});
+              {goods, handOff.partnerSn});
     applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
     pages->setTabVisible(pages->indexOf(m_quotePage), Q_Bj.rowCount() > 0);
     pages->setCurrentIndex(0);
@@ -199,7 +199,7 @@ void TF_Cgjs_Sele::FormActivate()
     const double lastQuantity = m_calc.q > 0 ? m_calc.q : 1;
     m_calc = {};
     m_calc.p = unitValue(purchasePriceColumn(), 0);
-    if (handOff.modeFlag == LineTarget::NewBasketRow) {
+    if (handOff.target == LineTarget::NewBasketRow) {
         comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
         m_calc.q = lastQuantity;
         tph->clear();
@@ -291,7 +291,7 @@ CgjsLineValues TF_Cgjs_Sele::values() const
 bool TF_Cgjs_Sele::btnOKClick()
 {
     const CgjsLineValues v = values();
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     const QString refusal = cgjsLineRefusal(goods, v);
     if (!refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);

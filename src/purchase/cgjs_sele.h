@@ -16,7 +16,7 @@ class QTabWidget;
 // discount and total follow each other as in every purchase line editor; batch, sterilisation
 // batch, production date, expiry month and the rejection reason are the note's own. The history
 // of the goods' approved rejection lines and the supplier's quotes can be taken over. The
-// opener's hand-off tells where the line lives (`modeFlag`), the goods, the row and the supplier.
+// opener's hand-off tells where the line lives (`target`), the goods, the row and the supplier.
 class TF_Cgjs_Sele : public LineEditor {
     Q_OBJECT
 public:

@@ -243,7 +243,7 @@ void TF_Cgplan::barcodeEnter()
 
 bool TF_Cgplan::saveChecks(DocEntryHeader& h, bool&)
 {
-    h.partnerSn = resolveSupplier(tpartner->text(), entryHandOff().curGhsSn);
+    h.partnerSn = resolveSupplier(tpartner->text(), entryHandOff().partnerSn);
     return passes(saveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText())) && confirmSave();
 }
 
@@ -302,7 +302,7 @@ bool TF_Cgplan::setPrinPara(const QString& n, const QString& flag)
         report.setVariable(QStringLiteral("ghsAddress"), v(8));
         q.finish();
     } else {
-        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), entryHandOff().curGhsSn);
+        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), entryHandOff().partnerSn);
     }
     // Every line of the number, whoever typed it.
     QSqlQuery lines(dm()->ADOConn());

@@ -112,7 +112,7 @@ void PlanPicker::FormActivate()
 void PlanPicker::buildLists()
 {
     const bool byClass = pages->currentIndex() == 1;
-    const PlanPickerQuery q = planPickerQuery(m_family, chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.curGhsSn,
+    const PlanPickerQuery q = planPickerQuery(m_family, chkCk->isChecked(), chkGhs->isChecked(), handOff.ckSn, handOff.partnerSn,
                                               shownClass(), tkey->text(), m_sortField, m_sortDesc);
     m_mode = q.mode;
     PagedQueryModel& m = byClass ? P_Goods2 : P_Goods;

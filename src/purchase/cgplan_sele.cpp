@@ -164,7 +164,7 @@ PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent
 
 void PurchaseLineEditor::FormActivate()
 {
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,color_name,g_sccs,g_bz,g_scjj,dw_name,%1 from jxc_goods where g_sn=?")
                                   .arg(purchasePriceColumn()),
@@ -187,12 +187,12 @@ void PurchaseLineEditor::FormActivate()
     gkc->setText(getKcsl(handOff.ckSn, goods));
 
     QVariantList params;
-    openQuery(Q_JhLs, planHistorySql(m_family, goods, handOff.curGhsSn, &params), params);
+    openQuery(Q_JhLs, planHistorySql(m_family, goods, handOff.partnerSn, &params), params);
     applyGridColumns(gridJhLs, &Q_JhLs, kHistoryColumns);
     openQuery(Q_Zjbj,
               QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.curGhsSn});
+              {goods, handOff.partnerSn});
     applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
     pages->setTabVisible(pages->indexOf(m_quotePage), gridBj->recordCount() > 0);
     pages->setCurrentIndex(0);
@@ -297,8 +297,8 @@ bool PurchaseLineEditor::btnOKClick()
         return false;
     }
     try {
-        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writePlanLine(m_family, id, handOff.curGoodsSn, v, pending); },
-                         .basket = [&](qint64 id) { writePlanBasketRow(id, handOff.curGoodsSn, v); }});
+        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writePlanLine(m_family, id, handOff.goodsSn, v, pending); },
+                         .basket = [&](qint64 id) { writePlanBasketRow(id, handOff.goodsSn, v); }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

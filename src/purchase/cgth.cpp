@@ -146,7 +146,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
 void TF_Cgth::FormActivate()
 {
     // A whole receipt handed over by the purchase query keeps the header it filled.
-    const bool handedOver = !zdthDjh.isEmpty();
+    const bool handedOver = !m_wholeSource.isEmpty();
     if (!beginActivate(handedOver))
         return;
     if (!handedOver) {
@@ -181,7 +181,7 @@ void TF_Cgth::setEntryButtons(bool hasLines)
 void TF_Cgth::done(int result)
 {
     // A whole receipt not saved by now is not returned.
-    zdthDjh.clear();
+    m_wholeSource.clear();
     DocWindow::done(result);
 }
 
@@ -208,9 +208,8 @@ void TF_Cgth::btnZdthClick()
     TF_Jthcx* query = kept(m_query);
     query->zdth = {};
     query->returnWindowNumber = number();
-    modeFlag = QStringLiteral("cgth");
     runModal(*query);
-    modeFlag.clear();
+    query->returnWindowNumber.clear();
     if (query->zdth.found)
         applyZdth(query->zdth);
 }
@@ -219,7 +218,8 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
 {
     lsn->setText(p.number);
     tpartner->setText(p.ghsName);
-    curGhsSn = p.ghsSn;
+    setPartnerSn(p.ghsSn);
+    m_wholeSource = p.source;
     fillWarehouseCombo();
     comCk->setCurrentIndex(comCk->findText(p.ckName));
     fillHandlerCombo();
@@ -234,6 +234,14 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
     showEntryLines();
 }
 
+bool TF_Cgth::takeWholeReturn(const QString& receipt)
+{
+    const ZdthPrepared p = prepareZdth(receipt);
+    if (p.found)
+        applyZdth(p);
+    return p.found;
+}
+
 bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 {
     return passes(cgthSaveRefusal(lineCount(), tpartner->text(), comUser->currentText(), comCk->currentText()))
@@ -242,8 +250,8 @@ bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveCgth(number(), h, approveNow, zdthDjh);
-    zdthDjh.clear();
+    saveCgth(number(), h, approveNow, m_wholeSource);
+    m_wholeSource.clear();
 }
 
 bool TF_Cgth::setPrinPara(const QString& djh, const QString& flag)
@@ -253,7 +261,7 @@ bool TF_Cgth::setPrinPara(const QString& djh, const QString& flag)
     if (flag == QLatin1String("2"))
         setFrxPara(report, djh, kind().print.variables);
     else
-        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), curGhsSn);
+        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), partnerSn());
     openPrinData(report, djh, kind().prefix);
     return true;
 }

@@ -16,8 +16,8 @@ struct ZdthPrepared;
 // still change and they are approved one by one or all together.
 //
 // A whole approved receipt becomes a return through the purchase query ("整单退货"): the query
-// fills this window's header and lines and sets zdthDjh; the activation keeps what it filled and
-// the save marks the receipt with the number saved.
+// fills this window's header and lines and names the receipt; the activation keeps what it filled
+// and the save marks the receipt with the number saved.
 //
 // The window is the document window kit configured for returns; the rules are in cgthrules.h.
 class TF_Cgth : public DocWindow {
@@ -33,6 +33,11 @@ public:
     // What the purchase query prepared from a whole receipt: the header as the receipt had it,
     // supplier and warehouse locked by its lines.
     void applyZdth(const ZdthPrepared& p);
+    // Prepares the whole return of an approved receipt under a new number and shows it; false
+    // when the receipt is missing. Refusals (zdthRefusal) are the opener's to tell first.
+    bool takeWholeReturn(const QString& receipt);
+    // The receipt the entry returns whole; empty for an ordinary return.
+    QString wholeReturnSource() const { return m_wholeSource; }
     bool setPrinPara(const QString& djh, const QString& flag) override;
 
     // The return's own buttons.
@@ -56,4 +61,5 @@ private:
     TF_Cgth_Add* m_picker = nullptr;
     TF_Cgth_Sele* m_editor = nullptr;
     TF_Jthcx* m_query = nullptr;
+    QString m_wholeSource;
 };

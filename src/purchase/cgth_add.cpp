@@ -13,7 +13,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "purchase/cgth_sele.h"
-#include "purchase/purchaserules.h"
+#include "purchase/cgthrules.h"
 
 namespace {
 
@@ -75,11 +75,11 @@ void TF_Cgth_Add::FormActivate()
 
 void TF_Cgth_Add::buildLists()
 {
-    const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, QString(), tkey->text(), m_sortField, m_sortDesc);
+    const PickerQuery all = returnPickerGoodsQuery(handOff.ckSn, handOff.partnerSn, QString(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_Goods, all.sql, all.params);
     applyGridColumns(gridGoods, &Q_Goods, kGoodsColumns);
     const PickerQuery byClass =
-        returnPickerGoodsQuery(handOff.ckSn, handOff.curGhsSn, selectedClass(), tkey->text(), m_sortField, m_sortDesc);
+        returnPickerGoodsQuery(handOff.ckSn, handOff.partnerSn, selectedClass(), tkey->text(), m_sortField, m_sortDesc);
     openQuery(Q_Goods2, byClass.sql, byClass.params);
     applyGridColumns(gridGoods2, &Q_Goods2, kGoodsColumns);
 }

@@ -6,7 +6,7 @@ class TF_Cgth_Sele;
 // "增加商品(采购退货)": the goods picker of purchase returns. It lists the goods of the return's
 // warehouse that may go back to the supplier, gathers the chosen ones with their batch in the
 // operator's basket through the return line editor, and "确定(F5)" copies the basket into the
-// return's lines. The opener's hand-off tells the return (`djFlag`: the entry or a pending one)
+// return's lines. The opener's hand-off tells the return (`tab`: the entry or a pending one)
 // with its number, supplier, warehouse and date.
 class TF_Cgth_Add : public BasketPicker {
     Q_OBJECT

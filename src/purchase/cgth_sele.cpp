@@ -23,6 +23,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "purchase/cgthrules.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void TF_Cgth_Sele::showBatchStock(double stock)
 
 void TF_Cgth_Sele::FormActivate()
 {
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_kc,g_bz,g_sccs from jxc_goods where g_sn=?"),
                               {goods});
@@ -178,13 +179,13 @@ void TF_Cgth_Sele::FormActivate()
     openQuery(Q_Zjbj,
               QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.curGhsSn});
+              {goods, handOff.partnerSn});
     applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
     pages->setTabVisible(pages->indexOf(m_quotePage), Q_Zjbj.rowCount() > 0);
     pages->setCurrentIndex(0);
     tsl->setFocus();
 
-    if (handOff.modeFlag == LineTarget::NewBasketRow) {
+    if (handOff.target == LineTarget::NewBasketRow) {
         comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
         m_calc.t = csTax.toDouble();
         chooseBatch(0);
@@ -202,7 +203,7 @@ void TF_Cgth_Sele::FormActivate()
         lyxq->setText(m_yxq);
         lscrq->setText(m_scrq);
         if (row.found)
-            showBatchStock(returnBatchStock(handOff.curGoodsSn, handOff.ckSn, tph->text(), m_yxq));
+            showBatchStock(returnBatchStock(handOff.goodsSn, handOff.ckSn, tph->text(), m_yxq));
     }
     m_calc.taxChanged();
     showFigures();
@@ -267,14 +268,11 @@ LineValues TF_Cgth_Sele::values() const
 bool TF_Cgth_Sele::btnOKClick()
 {
     const LineValues v = values();
-    const QString goods = handOff.curGoodsSn;
-    const QString refusal = returnLineRefusal(goods, handOff.ckSn, v, m_batchStock,
-                                              [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
-    if (!refusal.isNull()) {
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+    const QString goods = handOff.goodsSn;
+    if (!settleRule([&](const QStringList& agreed) { return returnLineCheck(goods, handOff.ckSn, v, m_batchStock, agreed); },
+                    [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+                    [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); }))
         return false;
-    }
     writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReturnLine(id, goods, v); },
                      .basket = [&](qint64 id) { id ? writeBasketRow(id, goods, v) : appendBasketRow(goods, v); }});
     accept();

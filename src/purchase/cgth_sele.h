@@ -14,7 +14,7 @@ class QTabWidget;
 // "商品信息(采购退货)": the line editor of purchase returns, the twin of the receipt's line editor.
 // The operator picks one of the goods' stock batches in the warehouse and types price, quantity,
 // unit and tax; the quantity is checked against that batch. The opener's hand-off tells where the
-// line lives (`modeFlag`: a line of the entry or of a pending return, a new or an existing basket
+// line lives (`target`: a line of the entry or of a pending return, a new or an existing basket
 // row), the goods, the row, the supplier and the warehouse.
 class TF_Cgth_Sele : public LineEditor {
     Q_OBJECT

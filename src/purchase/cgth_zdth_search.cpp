@@ -148,7 +148,7 @@ void TF_Cgth_Zdth_Search::FormActivate()
     tghs->setFocus();
     panelClass->hide();
     dlgResult.clear();
-    curGoodsSn.clear();
+    classSn.clear();
 }
 
 void TF_Cgth_Zdth_Search::btnSearchClick()
@@ -172,7 +172,7 @@ void TF_Cgth_Zdth_Search::chooseClass()
     const QTreeWidgetItem* item = treeClass->currentItem();
     if (item) {
         tsplb->setText(item->text(0));
-        curGoodsSn = item->data(0, Qt::UserRole).toString();
+        classSn = item->data(0, Qt::UserRole).toString();
     }
     panelClass->hide();
 }
@@ -195,7 +195,7 @@ TF_Cgth_Zdth_Search::Conditions TF_Cgth_Zdth_Search::conditions() const
     const QString ck = comCk->currentIndex() >= 0 ? getComboSn(comCk, comCk->currentIndex()) : QString();
     c.ckSn = ck == QLatin1String("-1") ? QString() : ck;
     c.operatorName = comAdmin->currentText() == kAllOperators ? QString() : comAdmin->currentText();
-    c.classSn = curGoodsSn;
+    c.classSn = classSn;
     return c;
 }
 

@@ -30,7 +30,7 @@ public:
 
     // Hand-off: "1" once "查询(F5)" confirmed; the class code picked in the class panel.
     QString dlgResult;
-    QString curGoodsSn;
+    QString classSn;
 
     // What the query window takes: the supplier text is a keyword, an empty warehouse or
     // operator means all.

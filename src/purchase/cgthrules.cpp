@@ -1,13 +1,19 @@
 #include "purchase/cgthrules.h"
 
+#include <QSqlQuery>
+
 #include "core/doc/approval.h"
 #include "core/comm.h"
+#include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/ui/goodschoice.h"
 #include "core/doc/docsource.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 #include "purchase/purchaserules.h"
 
 namespace {
@@ -110,4 +116,151 @@ void deletePendingCgth(const QString& djh) { docDeleteReturn(cgthKind(), receipt
 QString redatePendingCgth(const QString& oldNumber, const QString& shownNumber, const QString& date)
 {
     return docRedateReturn(cgthKind(), receipt(), oldNumber, shownNumber, date, QStringLiteral("th_thrq"));
+}
+
+// ---- Lines, picker and basket ----
+
+double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
+{
+    return num(getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? order by id limit 1"),
+                             {gSn, ckSn, s(ph), s(yxq)}));
+}
+
+RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed)
+{
+    if (v.calc.q <= 0)
+        return RuleCheck::refused(QStringLiteral("数量不能为0或负数！"));
+    const double inBase = v.calc.q * goodsUnitFactor(gSn, v.unit);
+    if (inBase > batchStock + 1e-9) {
+        if (!isTrue(csKc))
+            return RuleCheck::refused(QStringLiteral("库存数量小于退货数量，不能退货！"));
+        if (const QString q = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"); !agreed.contains(q))
+            return RuleCheck::ask(q);
+    }
+    if (!getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
+                               "limit 1"), {gSn, ckSn, filterStr(v.ph.trimmed()), s(v.yxq), filterStr(v.mjph.trimmed()), s(v.scrq)}).isValid())
+        return RuleCheck::refused(QStringLiteral("批号不存在或批号与有效期、生产日期不匹配！"));
+    return RuleCheck::pass();
+}
+
+void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed)
+{
+    const LineValues v = fittedLine(typed);
+    const LineCalc& c = v.calc;
+    const double f = goodsUnitFactor(gSn, v.unit);
+    runInTransaction([&] {
+        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {id});
+        if (getSqlVariant(QStringLiteral("select 1 from jxc_thd where gl_djh=?"), {djh}).isValid())
+            docEnsurePending(cgthKind(), djh);
+        execSql(QStringLiteral("update jxc_thsp set th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,"
+                               "th_taxdj=?,th_taxje=?,th_zsl=?,dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=? where id=?"),
+                {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                 s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
+                 roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f, id});
+    });
+}
+
+PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,
+                                   const QString& orderBy, bool descending)
+{
+    PickerQuery pq;
+    const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,d.kc_sl,a.g_kc,a.g_sccs,a.g_jm,a.g_sptm,a.color_name,a.id");
+    if (isTrue(csCt)) {
+        pq.sql = QStringLiteral("select ") + cols
+                 + QStringLiteral(" from jxc_goods a,(select distinct x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn and "
+                                  "y.ck_sn=? and y.ghs_sn=?) b,jxc_kcsp d where a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and "
+                                  "a.g_sn<>'00000000' and d.ck_sn=?");
+        pq.params << ckSn << s(ghsSn) << ckSn;
+    } else {
+        pq.sql = QStringLiteral("select distinct ") + cols
+                 + QStringLiteral(" from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and ")
+                 + firstBusinessPassedSql(QStringLiteral("a.")) + QStringLiteral(" and d.ck_sn=?");
+        pq.params << ckSn;
+    }
+    if (!classSn.isNull()) {
+        pq.sql += QStringLiteral(" and a.gc_sn=?");
+        pq.params << classSn;
+    }
+    if (!isTrue(csKc))
+        pq.sql += QStringLiteral(" and d.kc_sl>0");
+    if (const QString key = search.trimmed(); !key.isEmpty())
+        pq.sql += QStringLiteral(" and ") + containsAnyCondition(pickerSearchColumns(), key, pq.params);
+    static const QStringList sortable = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
+                                         QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
+                                         QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
+    if (sortable.contains(orderBy))
+        pq.sql += QStringLiteral(" order by ") + (orderBy == QLatin1String("kc_sl") ? QStringLiteral("d.") : QStringLiteral("a."))
+                  + orderBy + (descending ? QStringLiteral(" desc") : QString());
+    else
+        pq.sql += QStringLiteral(" order by a.id desc");
+    return pq;
+}
+
+bool isGoodsOnReturn(const QString& gSn, const QString& djh)
+{
+    return getSqlVariant(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)}).isValid()
+           || getSqlVariant(QStringLiteral("select g_sn from jxc_thsp where g_sn=? and gl_djh=? limit 1"), {gSn, djh}).isValid();
+}
+
+void quickAddReturnBasket(const QString& gSn, const QString& ckSn)
+{
+    QSqlQuery& g = openSelect(QStringLiteral("select %1, dw_name, g_sptm from jxc_goods where g_sn=?").arg(purchasePriceColumn()), {gSn});
+    if (!g.next()) {
+        g.finish();
+        return;
+    }
+    const double price = roundStored(num(g.value(0)));
+    const QString unit = sqlText(g.value(1)), barcode = sqlText(g.value(2));
+    g.finish();
+    QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_mjph, t_scrq from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
+                                             "order by t_yxq, id limit 1"),
+                              {gSn, ckSn});
+    const bool found = q.next();
+    QVariantMap row{{"g_sn", gSn}, {"ts_sl", 1}, {"ts_dzl", 1}, {"a_name", s(adminName)}, {"ts_tax", 0}, {"ts_taxje", 0}, {"ts_zsl", 1},
+                    {"dw_name", s(unit)}, {"g_sptm", s(barcode)}, {"ts_note", QStringLiteral("")}, {"ts_zhdj", 1}};
+    if (found) {
+        row.insert(QStringLiteral("t_ph"), sqlText(q.value(0)));
+        row.insert(QStringLiteral("t_yxq"), sqlText(q.value(1)));
+        row.insert(QStringLiteral("t_mjph"), sqlText(q.value(2)));
+        row.insert(QStringLiteral("t_scrq"), sqlText(q.value(3)));
+        for (const char* c : {"ts_dj", "ts_zje", "ts_je", "ts_taxdj"})
+            row.insert(QLatin1String(c), price);
+    }
+    q.finish();
+    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+}
+
+namespace {
+
+int insertReturnBasketLines(const QString& djh)
+{
+    const int copied = execSql(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,th_je,th_tax,"
+                                              "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) "
+                                              "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,"
+                                              "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,'',0 from jxc_tempspxf2 where a_name=? "
+                                              "order by id"),
+                               {djh, s(adminName)});
+    clearTempSpxf();
+    return copied;
+}
+
+}  // namespace
+
+int copyReturnBasket(const QString& djh)
+{
+    int copied = 0;
+    runInTransaction([&] {
+        docEnsurePending(cgthKind(), djh);
+        copied = insertReturnBasketLines(djh);
+    });
+    return copied;
+}
+
+QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied)
+{
+    int n = 0;
+    const QString number = docAddLines(cgthKind(), shown, date, [&](const QString& djh) { n = insertReturnBasketLines(djh); });
+    if (copied)
+        *copied = n;
+    return number;
 }

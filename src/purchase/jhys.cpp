@@ -309,7 +309,7 @@ bool TF_Jhys::setPrinPara(const QString& number, const QString& flag)
     } else {
         date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
         ckName = comCk->currentText();
-        ghsSn = entryHandOff().curGhsSn;
+        ghsSn = entryHandOff().partnerSn;
     }
     report.setVariable(QStringLiteral("jhDate"), date);
     report.setVariable(QStringLiteral("ckName"), ckName);

@@ -129,7 +129,7 @@ void TF_Jhys_Add::search()
     const QString f = QStringLiteral("yyyy-MM-dd");
     QVariantList params;
     const QString sql =
-        jhysReceiptListSql(handOff.curGhsSn, handOff.ckSn, date1->date().toString(f), date2->date().toString(f), tkey->text(), &params);
+        jhysReceiptListSql(handOff.partnerSn, handOff.ckSn, date1->date().toString(f), date2->date().toString(f), tkey->text(), &params);
     openQuery(Q_Jhd, sql, params);
     applyGridColumns(gridDj, &Q_Jhd, kReceiptColumns);
     gridDj->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
@@ -168,7 +168,7 @@ void TF_Jhys_Add::btnOKClick()
 {
     const QStringList receipts = Q_Jhd.rowCount() > 0 ? selectedReceipts() : QStringList();
     if (!receipts.isEmpty()) {
-        if (handOff.djFlag == DocTab::Entry)
+        if (handOff.tab == DocTab::Entry)
             handOff.djh = copyReceiptsToEntry(handOff.djh, handOff.date, receipts, comYsr->currentText());
         else
             copyReceiptsToPending(handOff.djh, receipts, comYsr->currentText());

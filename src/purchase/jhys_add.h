@@ -13,7 +13,7 @@ class QPushButton;
 // "选择进货单": the receipt chooser of the acceptance record. It lists the approved receipts of the
 // record's supplier and warehouse in a period (those accepted before marked), several of which
 // may be chosen at once, and "选中单据" copies all their lines into the record named by the
-// hand-off (`djFlag`: the entry, or a pending record) with the chosen inspector; lines taken
+// hand-off (`tab`: the entry, or a pending record) with the chosen inspector; lines taken
 // from the same receipts before are replaced. For the entry it hands back where the lines went.
 class TF_Jhys_Add : public HandOffDialog {
     Q_OBJECT

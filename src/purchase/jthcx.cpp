@@ -16,6 +16,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/windowregistry.h"
+#include "finance/yfkgl.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -234,12 +235,11 @@ JthFilter TF_Jthcx::filter(const QueryPeriod& p) const
 
 void TF_Jthcx::FormActivate()
 {
-    zdthDjh.clear();
     DocQueryWindow::FormActivate();
     guard([this] {
         // The whole return fills the purchase return window, the payment the payment dialog.
         btn_Zdth->setEnabled(checkRight(QStringLiteral("cggl"), 7) && isWindowAvailable(QStringLiteral("TF_Cgth")));
-        btn_Fukuan->setEnabled(isWindowAvailable(QStringLiteral("TF_Yfkgl_Fk")));
+        btn_Fukuan->setEnabled(true);
     });
     applyVisibility();
 }
@@ -331,18 +331,16 @@ void TF_Jthcx::btn_ZdthClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return;
         }
-        const bool fromReturnWindow = modeFlag == QLatin1String("cgth");
-        const ZdthPrepared p = prepareZdth(djh, fromReturnWindow ? returnWindowNumber : QString());
-        if (!p.found)
-            return;
-        zdth = p;
-        if (fromReturnWindow) {
+        if (!returnWindowNumber.isEmpty()) {
+            zdth = prepareZdth(djh, returnWindowNumber);
+            if (!zdth.found)
+                return;
             accept();
         } else if (QDialog* w = createWindow(QStringLiteral("TF_Cgth"), this)) {
             // The return window shows what was prepared; its activation keeps it.
-            if (auto* r = qobject_cast<TF_Cgth*>(w))
-                r->applyZdth(p);
-            runModal(*w);
+            auto* r = qobject_cast<TF_Cgth*>(w);
+            if (r && r->takeWholeReturn(djh))
+                runModal(*w);
             delete w;
         }
         openGhsxx();
@@ -360,13 +358,9 @@ void TF_Jthcx::btn_FukuanClick()
     const QString djh = query->currentDocument();
     if (djh.isEmpty())
         return;
-    curGoodsSn = djh;
-    fkResult.clear();
-    if (QDialog* w = createWindow(QStringLiteral("TF_Yfkgl_Fk"), this)) {
-        runModal(*w);
-        delete w;
-    }
-    if (!fkResult.isEmpty())
+    std::optional<double> paid;
+    guard([&] { paid = settleDocument(djh, this); });
+    if (paid)
         btnSearch2Click();
 }
 

@@ -39,8 +39,8 @@ public:
     // Sets the kind filter ("", "cj", "ct", "qk") and queries, as the filter menu does.
     void setKindFilter(const QString& kind);
 
-    // Set by the purchase return window before it opens this one with modeFlag "cgth": its own
-    // number, which the whole return keeps.
+    // Set by the purchase return window that opens this one: its own number, which the whole
+    // return keeps; empty when the query was opened on its own.
     QString returnWindowNumber;
     // What the last whole return prepared, for the return window to show.
     ZdthPrepared zdth;

@@ -20,10 +20,9 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "purchase/purchaserules.h"
+#include "core/values.h"
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 // The query lists receipts and returns only: any other number is read as a receipt.
 const DocKind& kindOf(const QString& djh) { return djh.startsWith(cgthKind().prefix) ? cgthKind() : cgjhKind(); }
@@ -93,7 +92,7 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
                                "order by id"),
                 {p.number, adminName, djh});
     });
-    zdthDjh = djh;
+    p.source = djh;
     return p;
 }
 

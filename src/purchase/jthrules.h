@@ -35,12 +35,13 @@ struct ZdthPrepared {
     QString ghsSn, ghsName, ckName, uName;
     double yfje = 0, sfje = 0, fpje = 0;
     QString note, fpno;
+    QString source;          // the receipt returned whole, marked by the return's saving
 };
 
 // Copies every line of the receipt (the difference line too) into jxc_thsp under the return
 // number with discount rate 1 and the operator's name, in one transaction. The number is a new
 // "CT" number unless `returnWindowNumber` is given (the open return window keeps its own).
-// Sets zdthDjh to the receipt. Throws DbError; nothing is written then.
+// Throws DbError; nothing is written then.
 ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber = {});
 
 // ---- The query's three views ----

@@ -13,17 +13,18 @@
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
 
-// What a picker's search box looks through.
+}  // namespace
+
 const QStringList& pickerSearchColumns()
 {
     static const QStringList columns{QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),    QStringLiteral("a.g_sn"),
@@ -31,8 +32,7 @@ const QStringList& pickerSearchColumns()
     return columns;
 }
 
-// The typed batch texts as the line columns hold them, cut the same on both engines.
-LineValues fitted(const LineValues& typed)
+LineValues fittedLine(const LineValues& typed)
 {
     LineValues v = typed;
     v.ph = fitText(QStringLiteral("jxc_jhsp"), QStringLiteral("t_ph"), filterStr(typed.ph.trimmed()));
@@ -40,9 +40,7 @@ LineValues fitted(const LineValues& typed)
     return v;
 }
 
-double factorOf(const QString& gSn, const QString& unit) { return isTrue(csFzdw) ? getZhxs(gSn, unit) : 1.0; }
-
-}  // namespace
+double goodsUnitFactor(const QString& gSn, const QString& unit) { return isTrue(csFzdw) ? getZhxs(gSn, unit) : 1.0; }
 
 QString purchasePriceColumn()
 {
@@ -139,11 +137,7 @@ QString addScannedLine(const QString& shown, const QString& date, const ScannedG
 
 double entryPayable(const QString& jSn) { return docEntryTotal(cgjhKind(), jSn); }
 
-int entryLineCount(const QString& jSn) { return docEntryLineCount(cgjhKind(), jSn); }
-
 void deleteLine(qint64 id) { docDeleteEntryLine(cgjhKind(), id); }
-
-QString renumberEntry(const QString& jSn, const QString& newDate) { return docRenumberEntry(cgjhKind(), jSn, newDate); }
 
 void discardEntry(const QString& jSn) { docDiscardEntry(cgjhKind(), jSn); }
 
@@ -273,7 +267,6 @@ bool deletePendingLine(qint64 id, const QString& jSn)
     return docDeletePendingLine(cgjhKind(), id, jSn, [](const QString& n) { updatePendingAmounts(n); });
 }
 
-void deletePendingReceipt(const QString& jSn) { docDeletePending(cgjhKind(), jSn); }
 
 QString changeHeader(const QString& oldNumber, const QString& shownNumber, const HeaderChange& c)
 {
@@ -322,9 +315,9 @@ QString lineRefusal(const QString& gSn, const LineValues& v)
 
 void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed)
 {
-    const LineValues v = fitted(typed);
+    const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
-    const double f = factorOf(gSn, v.unit);
+    const double f = goodsUnitFactor(gSn, v.unit);
     runInTransaction([&] {
         const QString jSn = getSqlValue(QStringLiteral("select j_sn from jxc_jhsp where id=?"), {id});
         if (hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {jSn}))
@@ -339,9 +332,9 @@ void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed)
 
 void appendBasketRow(const QString& gSn, const LineValues& typed)
 {
-    const LineValues v = fitted(typed);
+    const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
-    const double f = factorOf(gSn, v.unit);
+    const double f = goodsUnitFactor(gSn, v.unit);
     insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
                                                 {"ts_dj", roundStored(c.p)},
                                                 {"ts_sl", roundStored(c.q)},
@@ -365,9 +358,9 @@ void appendBasketRow(const QString& gSn, const LineValues& typed)
 
 void writeBasketRow(qint64 id, const QString& gSn, const LineValues& typed)
 {
-    const LineValues v = fitted(typed);
+    const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
-    const double f = factorOf(gSn, v.unit);
+    const double f = goodsUnitFactor(gSn, v.unit);
     execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?,ts_sl=?,ts_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,ts_je=?,ts_tax=?,"
                            "ts_taxdj=?,ts_taxje=?,ts_zsl=?,dw_name=?,g_sptm=?,ts_dzl=?,ts_zhdj=? where id=?"),
             {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
@@ -504,155 +497,6 @@ QString copyBasketToEntry(const QString& shown, const QString& date, int* copied
 {
     int n = 0;
     const QString number = docAddLines(cgjhKind(), shown, date, [&](const QString& jSn) { n = insertBasketLines(jSn); });
-    if (copied)
-        *copied = n;
-    return number;
-}
-
-// ---- Purchase returns ----
-
-double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
-{
-    return num(getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? order by id limit 1"),
-                             {gSn, ckSn, s(ph), s(yxq)}));
-}
-
-QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock,
-                          const std::function<bool(const QString& question)>& ask)
-{
-    if (v.calc.q <= 0)
-        return QStringLiteral("数量不能为0或负数！");
-    const double inBase = v.calc.q * factorOf(gSn, v.unit);
-    if (inBase > batchStock + 1e-9) {
-        if (!isTrue(csKc))
-            return QStringLiteral("库存数量小于退货数量，不能退货！");
-        if (!ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
-            return QStringLiteral("");
-    }
-    if (!hasRow(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
-                               "limit 1"),
-                {gSn, ckSn, filterStr(v.ph.trimmed()), s(v.yxq), filterStr(v.mjph.trimmed()), s(v.scrq)}))
-        return QStringLiteral("批号不存在或批号与有效期、生产日期不匹配！");
-    return {};
-}
-
-void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed)
-{
-    const LineValues v = fitted(typed);
-    const LineCalc& c = v.calc;
-    const double f = factorOf(gSn, v.unit);
-    runInTransaction([&] {
-        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {id});
-        if (hasRow(QStringLiteral("select 1 from jxc_thd where gl_djh=?"), {djh}))
-            docEnsurePending(cgthKind(), djh);
-        execSql(QStringLiteral("update jxc_thsp set th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,"
-                               "th_taxdj=?,th_taxje=?,th_zsl=?,dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=? where id=?"),
-                {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
-                 s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
-                 roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f, id});
-    });
-}
-
-PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,
-                                   const QString& orderBy, bool descending)
-{
-    PickerQuery pq;
-    const QString cols = QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,d.kc_sl,a.g_kc,a.g_sccs,a.g_jm,a.g_sptm,a.color_name,a.id");
-    if (isTrue(csCt)) {
-        pq.sql = QStringLiteral("select ") + cols
-                 + QStringLiteral(" from jxc_goods a,(select distinct x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn and "
-                                  "y.ck_sn=? and y.ghs_sn=?) b,jxc_kcsp d where a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and "
-                                  "a.g_sn<>'00000000' and d.ck_sn=?");
-        pq.params << ckSn << s(ghsSn) << ckSn;
-    } else {
-        pq.sql = QStringLiteral("select distinct ") + cols
-                 + QStringLiteral(" from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and ")
-                 + firstBusinessPassedSql(QStringLiteral("a.")) + QStringLiteral(" and d.ck_sn=?");
-        pq.params << ckSn;
-    }
-    if (!classSn.isNull()) {
-        pq.sql += QStringLiteral(" and a.gc_sn=?");
-        pq.params << classSn;
-    }
-    if (!isTrue(csKc))
-        pq.sql += QStringLiteral(" and d.kc_sl>0");
-    if (const QString key = search.trimmed(); !key.isEmpty())
-        pq.sql += QStringLiteral(" and ") + containsAnyCondition(pickerSearchColumns(), key, pq.params);
-    static const QStringList sortable = {QStringLiteral("g_sn"),  QStringLiteral("g_name"), QStringLiteral("dw_name"),
-                                         QStringLiteral("gg_name"), QStringLiteral("g_jj"),  QStringLiteral("kc_sl"),
-                                         QStringLiteral("g_kc"),  QStringLiteral("g_sccs")};
-    if (sortable.contains(orderBy))
-        pq.sql += QStringLiteral(" order by ") + (orderBy == QLatin1String("kc_sl") ? QStringLiteral("d.") : QStringLiteral("a."))
-                  + orderBy + (descending ? QStringLiteral(" desc") : QString());
-    else
-        pq.sql += QStringLiteral(" order by a.id desc");
-    return pq;
-}
-
-bool isGoodsOnReturn(const QString& gSn, const QString& djh)
-{
-    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)})
-           || hasRow(QStringLiteral("select g_sn from jxc_thsp where g_sn=? and gl_djh=? limit 1"), {gSn, djh});
-}
-
-void quickAddReturnBasket(const QString& gSn, const QString& ckSn)
-{
-    QSqlQuery& g = openSelect(QStringLiteral("select %1, dw_name, g_sptm from jxc_goods where g_sn=?").arg(purchasePriceColumn()), {gSn});
-    if (!g.next()) {
-        g.finish();
-        return;
-    }
-    const double price = roundStored(num(g.value(0)));
-    const QString unit = sqlText(g.value(1)), barcode = sqlText(g.value(2));
-    g.finish();
-    QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_mjph, t_scrq from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
-                                             "order by t_yxq, id limit 1"),
-                              {gSn, ckSn});
-    const bool found = q.next();
-    QVariantMap row{{"g_sn", gSn}, {"ts_sl", 1}, {"ts_dzl", 1}, {"a_name", s(adminName)}, {"ts_tax", 0}, {"ts_taxje", 0}, {"ts_zsl", 1},
-                    {"dw_name", s(unit)}, {"g_sptm", s(barcode)}, {"ts_note", QStringLiteral("")}, {"ts_zhdj", 1}};
-    if (found) {
-        row.insert(QStringLiteral("t_ph"), sqlText(q.value(0)));
-        row.insert(QStringLiteral("t_yxq"), sqlText(q.value(1)));
-        row.insert(QStringLiteral("t_mjph"), sqlText(q.value(2)));
-        row.insert(QStringLiteral("t_scrq"), sqlText(q.value(3)));
-        for (const char* c : {"ts_dj", "ts_zje", "ts_je", "ts_taxdj"})
-            row.insert(QLatin1String(c), price);
-    }
-    q.finish();
-    insertRow(QStringLiteral("jxc_tempspxf2"), row);
-}
-
-namespace {
-
-int insertReturnBasketLines(const QString& djh)
-{
-    const int copied = execSql(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,th_je,th_tax,"
-                                              "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) "
-                                              "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,"
-                                              "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,'',0 from jxc_tempspxf2 where a_name=? "
-                                              "order by id"),
-                               {djh, s(adminName)});
-    clearTempSpxf();
-    return copied;
-}
-
-}  // namespace
-
-int copyReturnBasket(const QString& djh)
-{
-    int copied = 0;
-    runInTransaction([&] {
-        docEnsurePending(cgthKind(), djh);
-        copied = insertReturnBasketLines(djh);
-    });
-    return copied;
-}
-
-QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied)
-{
-    int n = 0;
-    const QString number = docAddLines(cgthKind(), shown, date, [&](const QString& djh) { n = insertReturnBasketLines(djh); });
     if (copied)
         *copied = n;
     return number;

@@ -54,13 +54,7 @@ QString addScannedLine(const QString& shown, const QString& date, const ScannedG
 // What the entry's lines come to: the goods lines the operator typed under the number.
 double entryPayable(const QString& jSn);
 
-// The operator's lines under the number.
-int entryLineCount(const QString& jSn);
-
 void deleteLine(qint64 id);
-
-// Moves the operator's lines to the next number of the new date and returns that number.
-QString renumberEntry(const QString& jSn, const QString& newDate);
 
 // Deletes the operator's unsaved lines of the number (closing without saving).
 void discardEntry(const QString& jSn);
@@ -108,9 +102,6 @@ void updatePendingAmounts(const QString& jSn);
 
 // Deletes a line of a pending receipt; the receipt goes with its last line (returns true then).
 bool deletePendingLine(qint64 id, const QString& jSn);
-
-// Deletes a pending receipt with its lines.
-void deletePendingReceipt(const QString& jSn);
 
 // What the header-change dialog may change; the partner is the supplier.
 using HeaderChange = DocHeaderChange;
@@ -183,44 +174,14 @@ int copyBasket(const QString& jSn, bool pendingReceipt);
 // scanned line goes (kit rule). Returns the number the lines went to.
 QString copyBasketToEntry(const QString& shown, const QString& date, int* copied);
 
-// ---- Purchase returns ----
-// A return (header jxc_thd, lines jxc_thsp by gl_djh, prefix "CT") gathers its lines from the
-// stock batches of its warehouse through the return picker and line editor; its approval posts
-// it (postcgth.h) and marks the return-notice lines it came from.
+// ---- Shared with the return rules (cgthrules.h) ----
 
-
-// The stock of the batch in the warehouse, 0 when there is none.
-double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
-
-// Why a return line cannot be written, checked in the order the operator meets them: the
-// quantity, the batch stock in base units (refused with csKc off; with it on `ask` is asked the
-// question and a No refuses with an empty text), and the batch, which must exist with all four
-// batch values. Empty when it can be written.
-QString returnLineRefusal(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock,
-                          const std::function<bool(const QString& question)>& ask);
-
-// Writes the values into a return line (entry or pending return).
-void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v);
-
-// The goods a return may take from the warehouse: with csCt on those the supplier delivered into
-// it on any receipt, else every goods with a stock row there past first-business approval; with
-// csKc off only those in stock there. Of one class when `classSn` is not null; containing
-// `search` in name, mnemonic, code, barcode, pack size or approval number. Ordered by `orderBy`
-// (a column of the list: g_sn, g_name, ..., kc_sl) or newest goods first.
-PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search = {},
-                                   const QString& orderBy = {}, bool descending = false);
-
-// The goods is in the operator's basket or already on the return.
-bool isGoodsOnReturn(const QString& gSn, const QString& djh);
-
-// A quick add: the batch with the earliest expiry that holds stock, quantity 1 at the purchase
-// price of csCgdj, no tax. Without such a batch the price and batch stay empty.
-void quickAddReturnBasket(const QString& gSn, const QString& ckSn);
-
-// Copies the operator's basket into a pending return, which must still be pending, or into the
-// entry under the shown number or the next free one of the date (returned).
-int copyReturnBasket(const QString& djh);
-QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied);
+// What a picker's search box looks through.
+const QStringList& pickerSearchColumns();
+// The typed batch texts as the line columns hold them, cut the same on both engines.
+LineValues fittedLine(const LineValues& typed);
+// Base units in one `unit` of the goods; 1 while extra units are off (csFzdw).
+double goodsUnitFactor(const QString& gSn, const QString& unit);
 
 // ---- Plan and order import ----
 // Plans and orders are sources of the kit's source-line picker (core/doc/sourcelines.h): their

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/doc/approval.h"
+#include "core/doc/saleheader.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -15,13 +16,13 @@
 #include "core/ledger/tkc.h"
 #include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 QString currentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
 
@@ -181,10 +182,6 @@ QString addSaleScannedLine(const QString& shown, const QString& date, const Sale
 double saleReceivable(const QString& djh) { return docEntryTotal(spxsKind(), djh); }
 int saleLineCount(const QString& djh) { return docEntryLineCount(spxsKind(), djh); }
 
-void deleteSaleLine(qint64 id) { docDeleteEntryLine(spxsKind(), id); }
-
-QString renumberSaleEntry(const QString& djh, const QString& newDate) { return docRenumberEntry(spxsKind(), djh, newDate); }
-void discardSaleEntry(const QString& djh) { docDiscardEntry(spxsKind(), djh); }
 
 QString saleSaveRefusal(int lineCount, const QString& customerText, const QString& khSn, const QString& userText,
                         const QString& warehouseText)
@@ -233,7 +230,6 @@ StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn)
     return {checkTkcsl(djh, ckSn, QStringLiteral("XS")), isTrue(csKc)};
 }
 
-QString saleSaveQuestion() { return docSaveQuestion(spxsKind()); }
 
 QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
 {
@@ -245,31 +241,24 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     // Settled at the amount received with the difference spread over the lines, the header is owed what was received.
     const double storedReceivable = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
     auto writeHeader = [&](const QString& djh) {
-        insertRow(spxsKind().header, {{"gl_djh", djh},
-                                                {"kh_sn", s(h.partnerSn)},
-                                                {"ck_sn", s(h.ckSn)},
-                                                {"ls_xsrq", s(h.date)},
-                                                {"ls_yfje", storedReceivable},
-                                                {"ls_sfje", received},
-                                                {"u_sn", s(h.uSn)},
-                                                {"ls_note", fitText(h.note.trimmed(), kDocNoteWidth)},
-                                                {"a_name", s(adminName)},
-                                                {"gl_djh2", typed("gl_djh2", h.djh2)},
-                                                {"ls_yhje", 0},
-                                                {"ls_hkje", 0},
-                                                {"ls_th", 0},
-                                                {"ls_qk", 0},
-                                                {"ls_fpno", typed("ls_fpno", h.fpno)},
-                                                {"ls_fpje", roundStored(h.fpje)},
-                                                {"ls_yf", roundStored(h.yf)},
-                                                {"ls_bzf", roundStored(h.bzf)},
-                                                {"ls_yffs", yffsText(h.yf, h.bzf, h.wePay)},
-                                                {"ls_status", 0},
-                                                {"ls_checker", QStringLiteral("")},
-                                                {"ls_chkrq", QStringLiteral("")},
-                                                {"ls_jsfs", h.jsfs},
-                                                {"ls_kmmc", s(h.kmmc)},
-                                                {"ls_dhbz", 0}});
+        SaleHeaderRow row;
+        row.djh = djh;
+        row.khSn = h.partnerSn;
+        row.ckSn = h.ckSn;
+        row.uSn = h.uSn;
+        row.date = h.date;
+        row.note = fitText(h.note.trimmed(), kDocNoteWidth);
+        row.yfje = storedReceivable;
+        row.sfje = received;
+        row.jsfs = h.jsfs;
+        row.kmmc = h.kmmc;
+        row.fpno = typed("ls_fpno", h.fpno);
+        row.fpje = roundStored(h.fpje);
+        row.yf = roundStored(h.yf);
+        row.bzf = roundStored(h.bzf);
+        row.djh2 = typed("gl_djh2", h.djh2);
+        row.yffs = yffsText(h.yf, h.bzf, h.wePay);
+        writeSaleHeader(row);
         if (h.jsfs == 0 && !sameAmount(received, receivable))
             setXsYhsp(djh, received, receivable);
     };
@@ -376,23 +365,24 @@ double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph
 namespace {
 
 // The editor's checks; `taken` gives what other lines or basket rows already take of the batch.
-QString checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLineValues& v, const AskFn& ask, bool* go,
-                  const std::function<double(const SaleLineValues&)>& taken)
+RuleCheck checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLineValues& out, const QStringList& agreed,
+                    const std::function<double(const SaleLineValues&)>& taken)
 {
-    *go = false;
+    // Worked on a copy: asked again after an answer, the rule starts from the values typed.
+    SaleLineValues v = out;
     if (v.dzl <= 0)
-        return QStringLiteral("打折率错误，重新输入！");
+        return RuleCheck::refused(QStringLiteral("打折率错误，重新输入！"));
     if (std::abs(v.sl) < 5e-7)
-        return QStringLiteral("数量不能为0，重新输入！");
+        return RuleCheck::refused(QStringLiteral("数量不能为0，重新输入！"));
     const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
     v.factor = factor;
     const double base = v.sl * factor;
     bool negativeAccepted = false;
     if (base > stock + 5e-7) {
         if (!isTrue(csKc))
-            return QStringLiteral("库存数量小于销售数量，不能出库！");
-        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-            return {};
+            return RuleCheck::refused(QStringLiteral("库存数量小于销售数量，不能出库！"));
+        if (const QString q = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"); !agreed.contains(q))
+            return RuleCheck::ask(q);
         negativeAccepted = true;
     }
     const QString ph = filterStr(v.ph.trimmed());
@@ -402,15 +392,15 @@ QString checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLin
                                          "limit 1"),
                           {gSn, ckSn, ph, s(v.yxq), s(v.mjph), s(v.scrq)})
                 .isValid())
-        return QStringLiteral("批号不存在或批号与有效期不匹配！");
+        return RuleCheck::refused(QStringLiteral("批号不存在或批号与有效期不匹配！"));
     if (!negativeAccepted) {
         // The edited line is excluded by its id, with or without a batch number, so it never
         // counts twice against its own batch.
         if (base + taken(v) > stock + 5e-7) {
             if (!isTrue(csKc))
-                return QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。");
-            if (!ask(QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？")))
-                return {};
+                return RuleCheck::refused(QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。"));
+            if (const QString q = QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"); !agreed.contains(q))
+                return RuleCheck::ask(q);
         }
     }
     double jj = 0, xzsl = 0;
@@ -425,13 +415,13 @@ QString checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLin
         q.finish();
     }
     if (xzsl > 0 && base > xzsl + 5e-7)
-        return QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
-    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
-        return {};
-    if (v.dzl * v.price <= jj + 5e-7 && !ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
-        return {};
-    if (v.dzl * v.price <= getCbj(gSn, ckSn) * factor + 5e-7 && !ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
-        return {};
+        return RuleCheck::refused(QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！"));
+    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !agreed.contains(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return RuleCheck::ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?"));
+    if (v.dzl * v.price <= jj + 5e-7 && !agreed.contains(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return RuleCheck::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"));
+    if (v.dzl * v.price <= getCbj(gSn, ckSn) * factor + 5e-7 && !agreed.contains(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
+        return RuleCheck::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?"));
     if (v.total > 0 && std::abs(v.price) < 5e-7) {
         v.dzl = 1;
         v.tax = 0;
@@ -439,32 +429,32 @@ QString checkLine(const QString& gSn, const QString& ckSn, double stock, SaleLin
         v.taxdj = v.price;
     }
     if (isTrue(csBarcode) && prescription) {
-        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
-            return {};
+        if (const QString q = QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?"); !agreed.contains(q))
+            return RuleCheck::ask(q);
         v.cfsm = QStringLiteral("已出具处方，可以销售。");
     }
     v.xm = filterStr(v.xm.trimmed());
     v.cardno = filterStr(v.cardno.trimmed());
-    *go = true;
-    return {};
+    out = v;
+    return RuleCheck::pass();
 }
 
 }  // namespace
 
-QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
-                      const AskFn& ask, bool* go)
+RuleCheck checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                        const QStringList& agreed)
 {
-    return checkLine(gSn, ckSn, stock, v, ask, go, [&](const SaleLineValues& x) {
+    return checkLine(gSn, ckSn, stock, v, agreed, [&](const SaleLineValues& x) {
         return num(getSqlVariant(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where g_sn=? and gl_djh=? and t_ph=? "
                                                 "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
                                  {gSn, djh, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), lineId}));
     });
 }
 
-QString checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v, const AskFn& ask,
-                           bool* go)
+RuleCheck checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v,
+                             const QStringList& agreed)
 {
-    return checkLine(gSn, ckSn, stock, v, ask, go, [&](const SaleLineValues& x) {
+    return checkLine(gSn, ckSn, stock, v, agreed, [&](const SaleLineValues& x) {
         return num(getSqlVariant(QStringLiteral("select sum(ts_zsl) from jxc_tempspxf2 where g_sn=? and coalesce(t_ph,'')=? "
                                                 "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
                                  {gSn, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), rowId}));
@@ -579,15 +569,14 @@ QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool custom
     return sql + QStringLiteral(" order by a.g_xspl desc, a.g_sn");
 }
 
-QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const AskFn& ask, bool* added,
-                           const QString& buyer, const QString& cardNo)
+RuleCheck quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const QStringList& agreed,
+                             const QString& buyer, const QString& cardNo)
 {
-    *added = false;
     if (getKcsl(ckSn, gSn).toDouble() < 1 - 5e-7) {
         if (!isTrue(csKc))
-            return QStringLiteral("库存数量小于销售数量，不能销售！");
-        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-            return {};
+            return RuleCheck::refused(QStringLiteral("库存数量小于销售数量，不能销售！"));
+        if (!agreed.contains(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+            return RuleCheck::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
     }
     SaleLineValues v;
     double xzsl = 0;
@@ -617,12 +606,12 @@ QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QStrin
         q.finish();
     }
     if (xzsl > 0 && xzsl < 1 - 5e-7)
-        return QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
-    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
-        return {};
+        return RuleCheck::refused(QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！"));
+    if (v.yxq != QLatin1String("0000-00") && v.yxq < currentMonth() && !agreed.contains(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
+        return RuleCheck::ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?"));
     if (isTrue(csBarcode) && prescription) {
-        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
-            return {};
+        if (!agreed.contains(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
+            return RuleCheck::ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?"));
         v.cfsm = QStringLiteral("已出具处方，可以销售。");
     }
     if (csXsdj == QLatin1String("1"))
@@ -632,8 +621,7 @@ QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QStrin
     v.cardno = cardNo;
     deriveFromPrice(v);
     writeSaleBasketRow(0, gSn, ckSn, v);
-    *added = true;
-    return {};
+    return RuleCheck::pass();
 }
 
 QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/doc/rulecheck.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/postspxs.h"
@@ -51,9 +52,6 @@ QString addSaleScannedLine(const QString& shown, const QString& date, const Sale
 // The receivable of the entry: its goods lines, without the difference line.
 double saleReceivable(const QString& djh);
 int saleLineCount(const QString& djh);
-void deleteSaleLine(qint64 id);
-QString renumberSaleEntry(const QString& djh, const QString& newDate);
-void discardSaleEntry(const QString& djh);
 
 // A sale header as the entry tab fills it; the partner is the customer.
 using SpxsHeader = DocEntryHeader;
@@ -66,8 +64,6 @@ QString saleSaveRefusal(int lineCount, const QString& customerText, const QStrin
 StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn);
 // The batch test of an approval (checkTkcsl).
 StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn);
-
-QString saleSaveQuestion();
 
 // Saves the entry in one transaction under a number no other workstation has, writes the
 // header, balances a received amount that differs from the receivable when settled at the
@@ -120,16 +116,16 @@ void deriveFromTotal(SaleLineValues& v);
 // Stock of one batch of the goods in the warehouse; 0 when there is none.
 double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
 
-// The checks of the editor's OK in order, asking through `ask`: a refusal text, or "" with
-// `*go` false after a No; with `*go` true the values (adjusted where a zero price takes the
-// total, and with the prescription note) may be written. `djh` and `lineId` name the line being
-// edited, which never counts against its own batch.
-QString checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
-                      const AskFn& ask, bool* go);
+// The checks of the editor's OK in order, given the questions agreed to so far (rulecheck.h):
+// a refusal, the next question, or a pass with the values adjusted (a zero price takes the total,
+// the prescription note) and ready to be written; `v` changes only on a pass. `djh` and `lineId`
+// name the line being edited, which never counts against its own batch.
+RuleCheck checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
+                        const QStringList& agreed);
 // The same for a row of the picker's basket (`rowId` 0 for a new one): the same batch counts over
 // every operator's basket rows.
-QString checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v, const AskFn& ask,
-                           bool* go);
+RuleCheck checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v,
+                             const QStringList& agreed);
 
 // Writes the edited line: an entry line of the operator, or (`pending`) a line of a pending
 // sale together with the sale's amounts, refused when the sale was approved meanwhile.
@@ -149,10 +145,10 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
                            const QString& classSn = {}, const QString& orderBy = {}, bool descending = false);
 
-// One-click add: one of the goods' base unit from its batch expiring first, asking through
-// `ask`; a refusal text, or "" with `*added` telling whether the row went in.
-QString quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const AskFn& ask, bool* added,
-                           const QString& buyer = {}, const QString& cardNo = {});
+// One-click add: one of the goods' base unit from its batch expiring first, given the questions
+// agreed to so far; the row goes in when it passes.
+RuleCheck quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QString& khSn, const QStringList& agreed,
+                             const QString& buyer = {}, const QString& cardNo = {});
 
 // Moves the operator's basket into a sale and empties it: into the entry shown (moving to a
 // free number when the shown one is not the operator's alone; returns the number), or into the

@@ -8,10 +8,10 @@
 #include "core/sysvars.h"
 #include "masterdata/khgl_modi.h"
 
-void fillCustomerHandlerCombo(QComboBox* box)
+void fillCustomerHandlerCombo(QComboBox* box, const QString& customerSn)
 {
     if (csXsyh == QLatin1String("1")) {
-        setYwyCombo(box, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
+        setYwyCombo(box, customerSn, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
         return;
     }
     const QString remembered = box->currentText();

@@ -11,7 +11,7 @@ class TF_Khgl_Modi;
 
 // The handler combo of a customer document: the customer's salesmen first with csXsyh "1", else
 // every staff member in order, keeping the name shown.
-void fillCustomerHandlerCombo(QComboBox* box);
+void fillCustomerHandlerCombo(QComboBox* box, const QString& customerSn);
 
 // "修改(F9)" of a customer lookup: the customer under the cursor in TF_Khgl_Modi (made once into
 // `dialog`), then the list again.

@@ -186,7 +186,7 @@ void TF_Spxs::FormActivate()
     lsn->setText(docOpeningNumber(kind()));
     showEntryLines();
     updateBottomJe();
-    fillCustomerHandlerCombo(comUser);
+    fillCustomerHandlerCombo(comUser, partnerSn());
     endActivate(QStringLiteral("xs"));
     applyVisibility();
     ttm->setFocus();
@@ -218,7 +218,7 @@ void TF_Spxs::barcodeEnter()
     const QString code = ttm->text().trimmed();
     if (code.isEmpty())
         return;
-    const ScanOutcome o = scanSaleBarcode(code, warehouseSn(), curKhSn, [this](const QString& q) { return ask(q); });
+    const ScanOutcome o = scanSaleBarcode(code, warehouseSn(), partnerSn(), [this](const QString& q) { return ask(q); });
     if (!o.goods) {
         passes(o.refusal);
         return;
@@ -239,12 +239,7 @@ TF_Spxs_Sele* TF_Spxs::editor()
 
 bool TF_Spxs::editLine(const HandOff& h)
 {
-    modeFlag = h.modeFlag == LineTarget::PendingLine ? QStringLiteral("spxs_modish") : QStringLiteral("spxs");
-    curGoodsSn = h.curGoodsSn;
-    const bool written = editOn(*editor(), h);
-    modeFlag.clear();
-    curGoodsSn.clear();
-    return written;
+    return editOn(*editor(), h);
 }
 
 QString TF_Spxs::addGoods(const HandOff& h) { return openOn(picker(), h); }
@@ -279,8 +274,8 @@ bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
     if (flag == QLatin1String("2")) {
         setFrxPara(report, djh, kind().print.variables);
     } else {
-        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
-        const double khqk = getYsyfkLastJe(curKhSn, QStringLiteral("kh"));
+        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), partnerSn());
+        const double khqk = getYsyfkLastJe(partnerSn(), QStringLiteral("kh"));
         report.setVariable(QStringLiteral("khqk"), fixed2(khqk));
         report.setVariable(QStringLiteral("ljqkje"), fixed2(khqk + tyfje->value() - tsfje->value()));
     }
@@ -293,7 +288,7 @@ void TF_Spxs::btnExportEntryClick() { exportGrid(gridLines, QStringLiteral("å•†å
 void TF_Spxs::partnerChosen()
 {
     if (csXsyh == QLatin1String("1"))
-        fillCustomerHandlerCombo(comUser);
+        fillCustomerHandlerCombo(comUser, partnerSn());
 }
 
 void TF_Spxs::addCustomerClick()

@@ -103,7 +103,7 @@ void TF_Spxs_Add::buildLists()
     const bool byClass = pages->currentIndex() == 1;
     QVariantList params;
     const QString sql =
-        salePickerGoodsSql(handOff.ckSn, handOff.curKhSn, chkKh->isChecked(), tkey->text(), &params, shownClass(), m_sortField, m_sortDesc);
+        salePickerGoodsSql(handOff.ckSn, handOff.partnerSn, chkKh->isChecked(), tkey->text(), &params, shownClass(), m_sortField, m_sortDesc);
     QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
     DataGrid* grid = byClass ? gridGoods2 : gridGoods;
     openQuery(model, sql, params);
@@ -133,11 +133,11 @@ bool TF_Spxs_Add::quickAdd(const QString& goods)
 {
     bool added = false;
     try {
-        const QString refusal = quickAddSaleBasket(goods, handOff.ckSn, handOff.curKhSn,
-                                                   [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); }, &added,
-                                                   buyerName ? *buyerName : QString(), buyerCardNo ? *buyerCardNo : QString());
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+        const QString buyer = buyerName ? *buyerName : QString(), cardNo = buyerCardNo ? *buyerCardNo : QString();
+        added = settleRule(
+            [&](const QStringList& agreed) { return quickAddSaleBasket(goods, handOff.ckSn, handOff.partnerSn, agreed, buyer, cardNo); },
+            [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+            [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }

@@ -172,7 +172,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : LineEditor(parent)
     });
 }
 
-QString TF_Spxs_Sele::priceColumn() const { return salePriceColumn(handOff.curKhSn); }
+QString TF_Spxs_Sele::priceColumn() const { return salePriceColumn(handOff.partnerSn); }
 
 SaleLineValues TF_Spxs_Sele::values() const
 {
@@ -210,7 +210,7 @@ void TF_Spxs_Sele::showValues(const SaleLineValues& v)
 
 void TF_Spxs_Sele::FormActivate()
 {
-    const QString g = handOff.curGoodsSn;
+    const QString g = handOff.goodsSn;
     for (CurrencyEdit* e : {tgsj, ttaxdj, tzje, tlsj})
         setJeEdit(e);
     setSlEdit(tsl);
@@ -238,7 +238,7 @@ void TF_Spxs_Sele::FormActivate()
         w->setVisible(isTrue(csBarcode) && prescription);
 
     SaleLineValues v;
-    const bool newRow = handOff.modeFlag == LineTarget::NewBasketRow;
+    const bool newRow = handOff.target == LineTarget::NewBasketRow;
     if (newRow) {
         QSqlQuery& q = openSelect(QStringLiteral("select %1, g_lsj, dw_name from jxc_goods where g_sn=?").arg(priceColumn()), {g});
         if (q.next()) {
@@ -253,7 +253,7 @@ void TF_Spxs_Sele::FormActivate()
             v.cardno = *buyerCardNo;
         }
         if (csXsdj == QLatin1String("1"))
-            v.price = getKhsj(handOff.curKhSn, g).toDouble();
+            v.price = getKhsj(handOff.partnerSn, g).toDouble();
     } else {
         const LineRow row = readEditedRow(kLineColumns);
         if (row.found) {
@@ -294,7 +294,7 @@ void TF_Spxs_Sele::FormActivate()
     const QString history = QStringLiteral("select b.ls_xsrq,a.gl_djh,a.ls_dj,a.ls_sl,a.ls_zje,c.g_lsj from jxc_lsxssp a,jxc_lsxsd b,"
                                            "jxc_goods c where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and a.g_sn=?");
     if (isTrue(csActivate))
-        openQuery(Q_Ls, history + QStringLiteral(" and b.kh_sn=? order by a.id desc limit 10"), {g, handOff.curKhSn});
+        openQuery(Q_Ls, history + QStringLiteral(" and b.kh_sn=? order by a.id desc limit 10"), {g, handOff.partnerSn});
     else
         openQuery(Q_Ls, history + QStringLiteral(" order by a.id desc limit 10"), {g});
     applyGridColumns(gridLs, &Q_Ls, kHistoryColumns);
@@ -302,7 +302,7 @@ void TF_Spxs_Sele::FormActivate()
     openQuery(Q_Bj,
               QStringLiteral("select b.kb_bjrq,b.kb_bj,a.g_jj,a.g_sj,c.u_name,b.kb_note,a.g_lsj from jxc_goods a,jxc_khbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.kh_sn=? order by b.id limit 10"),
-              {g, handOff.curKhSn});
+              {g, handOff.partnerSn});
     applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
     applyGridRights(gridBj, kQuoteColumns, {.salePrice = rightSj});
     pages->setTabVisible(pages->indexOf(gridBj), Q_Bj.rowCount() > 0);
@@ -369,7 +369,7 @@ void TF_Spxs_Sele::btnPriceClick()
     if (!m_price)
         m_price = new TF_Price(this);
     handOff.dlgParam = QStringLiteral("spxs");
-    m_price->setCaller(handOff.curGoodsSn, lgname->text(), tgsj);
+    m_price->setCaller(handOff.goodsSn, lgname->text(), tgsj);
     runModal(*m_price);
     handOff.dlgParam.clear();
     priceChanged();
@@ -430,25 +430,22 @@ bool TF_Spxs_Sele::btnOKClick()
 {
     SaleLineValues v = values();
     const double stock = m_stock;
-    bool go = false;
-    QString refusal;
     try {
-        const AskFn ask = [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); };
         const qint64 id = newRow() ? 0 : handOff.rowId;
-        if (toBasket()) {
-            refusal = checkSaleBasketRow(handOff.curGoodsSn, handOff.ckSn, id, stock, v, ask, &go);
-        } else {
-            const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
-            refusal = checkSaleLine(handOff.curGoodsSn, handOff.ckSn, djh, id, stock, v, ask, &go);
-        }
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+        const QString djh = toBasket() ? QString() : getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
+        const bool go = settleRule(
+            [&](const QStringList& agreed) {
+                return toBasket() ? checkSaleBasketRow(handOff.goodsSn, handOff.ckSn, id, stock, v, agreed)
+                                  : checkSaleLine(handOff.goodsSn, handOff.ckSn, djh, id, stock, v, agreed);
+            },
+            [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+            [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
         if (!go)
             return false;
         writeWhereAsked({.line = [&](qint64 lineId, const QString&) {
-                             writeSaleLine(lineId, handOff.curGoodsSn, handOff.ckSn, v, handOff.modeFlag == LineTarget::PendingLine);
+                             writeSaleLine(lineId, handOff.goodsSn, handOff.ckSn, v, handOff.target == LineTarget::PendingLine);
                          },
-                         .basket = [&](qint64 rowId) { writeSaleBasketRow(rowId, handOff.curGoodsSn, handOff.ckSn, v); }});
+                         .basket = [&](qint64 rowId) { writeSaleBasketRow(rowId, handOff.goodsSn, handOff.ckSn, v); }});
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

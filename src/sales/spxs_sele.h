@@ -15,7 +15,7 @@ class TF_Price;
 
 // "商品信息(商品销售)": one sale line's unit, price, discount, tax, quantity, batch and
 // prescription buyer, beside the customer's earlier purchases of the goods and the batches in
-// stock. The opener's hand-off says where the line lives (`modeFlag`: a line of the entry or of a
+// stock. The opener's hand-off says where the line lives (`target`: a line of the entry or of a
 // pending sale), the goods, the row, and the sale's customer and warehouse.
 class TF_Spxs_Sele : public LineEditor {
     Q_OBJECT

@@ -28,6 +28,7 @@
 #include "sales/xsth_check.h"
 #include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
+#include "core/values.h"
 
 namespace {
 
@@ -69,7 +70,6 @@ const QList<GridColumn> kPendingLineColumns = {
 // The received amount always follows the lines; what is not paid back stays receivable.
 const QString kPaidFollows = QStringLiteral("0");
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -153,13 +153,13 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
 void TF_Xsth::fillEntryCombos()
 {
     fillWarehouseCombo();
-    fillCustomerHandlerCombo(comUser);
+    fillCustomerHandlerCombo(comUser, partnerSn());
 }
 
 void TF_Xsth::FormActivate()
 {
     // A whole-sale return keeps the head the sales query filled.
-    const bool keepHead = !zdthDjh.isEmpty();
+    const bool keepHead = !m_wholeSource.isEmpty();
     if (!beginActivate(keepHead))
         return;
     if (!keepHead) {
@@ -210,9 +210,9 @@ bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveXsth(number(), h, approveNow, zdthDjh);
+    saveXsth(number(), h, approveNow, m_wholeSource);
     // The sale is marked; the next entry is an ordinary return again.
-    zdthDjh.clear();
+    m_wholeSource.clear();
 }
 
 bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
@@ -222,7 +222,7 @@ bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
     if (flag == QLatin1String("2"))
         setFrxPara(report, djh, kind().print.variables);
     else
-        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), curKhSn);
+        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), partnerSn());
     openPrinData(report, djh, kind().prefix);
     return true;
 }
@@ -230,7 +230,7 @@ bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
 void TF_Xsth::partnerChosen()
 {
     if (csXsyh == QLatin1String("1"))
-        fillCustomerHandlerCombo(comUser);
+        fillCustomerHandlerCombo(comUser, partnerSn());
 }
 
 void TF_Xsth::modifyCustomerClick() { modifyLookupCustomer(panelPartner, m_khModi, this, runModal); }
@@ -245,7 +245,7 @@ void TF_Xsth::btnZdthClick()
         return tell(QStringLiteral("请先保存本次的退货单据！"));
     if (tpartner->text().trimmed().isEmpty())
         return tell(QStringLiteral("请选择客户！"));
-    zdthDjh.clear();
+    m_wholeSource.clear();
     // The sales query fills this window through takeWholeSale and closes.
     std::unique_ptr<QDialog> query(createWindow(QStringLiteral("TF_Xsdjcx"), this));
     auto* salesQuery = qobject_cast<TF_Xsdjcx*>(query.get());
@@ -266,7 +266,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     if (!w.found)
         return false;
     lsn->setText(w.number);
-    curKhSn = w.khSn;
+    setPartnerSn(w.khSn);
     tpartner->setText(w.khName);
     comCk->setCurrentIndex(comCk->findText(w.ckName));
     comUser->setCurrentIndex(comUser->findText(w.uName));
@@ -277,7 +277,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     tfpje->setValue(w.fpje);
     btnSelePartner->hide();
     showEntryLines();
-    zdthDjh = saleDjh;
+    m_wholeSource = saleDjh;
     return true;
 }
 
@@ -298,7 +298,7 @@ void TF_Xsth::reject()
     DocWindow::reject();
     // Cancel keeps the window and with it the sale being returned.
     if (result() == QDialog::Rejected)
-        zdthDjh.clear();
+        m_wholeSource.clear();
 }
 
 // ---------------------------------------------------------------- pending tab

@@ -14,7 +14,7 @@ class TF_Xsth_Sele;
 // date may still change and they are approved one by one or all together.
 //
 // A return of a whole sale arrives filled (takeWholeSale): its header stays through activations
-// while zdthDjh names the sale, and saving marks the sale by the number saved.
+// while it names the sale, and saving marks the sale by the number saved.
 //
 // The window is the document window kit configured for returns; the rules are in xsthrules.h.
 class TF_Xsth : public DocWindow {
@@ -32,10 +32,12 @@ public:
     void btnZdthClick();
 
     // What the sales query calls for a whole-sale return: the sale's header into the entry, its
-    // lines copied under the entry's number, customer and warehouse locked, zdthDjh set to the
-    // sale. False, changing nothing, when the sale cannot be returned whole (wholeXsthRefusal),
+    // lines copied under the entry's number, customer and warehouse locked, the sale
+    // named. False, changing nothing, when the sale cannot be returned whole (wholeXsthRefusal),
     // is missing, or the entry already has lines.
     bool takeWholeSale(const QString& saleDjh);
+    // The sale the entry returns whole; empty for an ordinary return.
+    QString wholeReturnSource() const { return m_wholeSource; }
 
     // The return's own buttons.
     QPushButton *btnZdth, *btnImport;
@@ -61,4 +63,5 @@ private:
     TF_Xsth_Sele* m_editor = nullptr;
     TF_Xsth_Add* m_picker = nullptr;
     TF_Khgl_Modi* m_khModi = nullptr;
+    QString m_wholeSource;
 };

@@ -89,7 +89,7 @@ void TF_Xsth_Add::buildLists()
     const bool byClass = pages->currentIndex() == 1;
     QVariantList params;
     const QString sql =
-        xsthPickerGoodsSql(handOff.ckSn, handOff.curKhSn, shownClass(), tkey->text(), &params, m_sortField, m_sortDesc);
+        xsthPickerGoodsSql(handOff.ckSn, handOff.partnerSn, shownClass(), tkey->text(), &params, m_sortField, m_sortDesc);
     QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
     openQuery(model, sql, params);
     applyGridColumns(byClass ? gridGoods2 : gridGoods, &model,
@@ -111,7 +111,7 @@ LineEditor* TF_Xsth_Add::lineEditor() { return editor(); }
 
 bool TF_Xsth_Add::quickAdd(const QString& goods)
 {
-    const QString refusal = quickAddXsthBasket(goods, handOff.ckSn, handOff.curKhSn);
+    const QString refusal = quickAddXsthBasket(goods, handOff.ckSn, handOff.partnerSn);
     if (!refusal.isEmpty()) {
         Prompt::info(refusal, Prompt::kSystemTitle, this);
         return false;

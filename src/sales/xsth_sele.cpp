@@ -188,7 +188,7 @@ void TF_Xsth_Sele::showFigures(QWidget* typing)
 
 void TF_Xsth_Sele::FormActivate()
 {
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
     QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sccs,color_name,g_kc,g_bz from jxc_goods where g_sn=?"),
                               {goods});
@@ -206,27 +206,27 @@ void TF_Xsth_Sele::FormActivate()
     QVariantList hp{goods};
     if (isTrue(csActivate)) {
         history += QStringLiteral(" and b.kh_sn=?");
-        hp << handOff.curKhSn;
+        hp << handOff.partnerSn;
     }
     openQuery(Q_Ls, history + QStringLiteral(" order by a.id desc limit 10"), hp);
     applyGridColumns(gridLs, &Q_Ls, kHistoryColumns);
     openQuery(Q_Bj,
               QStringLiteral("select b.kb_bjrq,b.kb_bj,a.g_jj,a.g_sj,c.u_name,b.kb_note from jxc_goods a,jxc_khbj b,jxc_user c "
                              "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.kh_sn=? order by b.id limit 10"),
-              {goods, handOff.curKhSn});
+              {goods, handOff.partnerSn});
     applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
     pages->setTabVisible(pages->indexOf(m_quotePage), Q_Bj.rowCount() > 0);
     QVariantList bp;
-    openQuery(Q_Pc, xsthBatchesSql(goods, handOff.ckSn, handOff.curKhSn, &bp), bp);
+    openQuery(Q_Pc, xsthBatchesSql(goods, handOff.ckSn, handOff.partnerSn, &bp), bp);
     applyGridColumns(gridPc, &Q_Pc, kBatchColumns);
     pages->setCurrentWidget(m_batchPage);
 
     m_v = {};
-    if (handOff.modeFlag == LineTarget::NewBasketRow) {
+    if (handOff.target == LineTarget::NewBasketRow) {
         m_v.tax = csTax.toDouble();
         chooseBatch(Q_Pc.rowCount() > 0 ? 0 : -1);
         if (csXsdj == QLatin1String("1")) {
-            m_v.price = getKhsj(handOff.curKhSn, goods).toDouble();
+            m_v.price = getKhsj(handOff.partnerSn, goods).toDouble();
             m_v.priceChanged();
         }
     } else {
@@ -270,7 +270,7 @@ void TF_Xsth_Sele::loadRow()
     m_v.unit = row.unit;
     selectUnit(m_v.unit);
     ldw->setText(m_v.unit);
-    showBatchStock(getTkcsl(handOff.curGoodsSn, handOff.ckSn, m_v.ph, m_v.yxq));
+    showBatchStock(getTkcsl(handOff.goodsSn, handOff.ckSn, m_v.ph, m_v.yxq));
 }
 
 void TF_Xsth_Sele::chooseBatch(int row)
@@ -301,7 +301,7 @@ void TF_Xsth_Sele::chooseUnit(int index)
         m_v.unit = comDw->currentText();
         ldw->setText(m_v.unit);
     }
-    const XsthUnitPrice p = xsthUnitPrice(handOff.curGoodsSn, handOff.curKhSn, m_v.unit, comDw->currentIndex());
+    const XsthUnitPrice p = xsthUnitPrice(handOff.goodsSn, handOff.partnerSn, m_v.unit, comDw->currentIndex());
     m_v.price = p.price;
     m_v.retail = p.retail;
     m_v.priceChanged();
@@ -335,7 +335,7 @@ void TF_Xsth_Sele::btnPriceClick()
     if (!m_price)
         m_price = new TF_Price(this);
     handOff.dlgParam = QStringLiteral("xsth");
-    m_price->setCaller(handOff.curGoodsSn, lgname->text(), tdj);
+    m_price->setCaller(handOff.goodsSn, lgname->text(), tdj);
     runModal(*m_price);
     handOff.dlgParam.clear();
     typePrice(tdj->value());
@@ -351,7 +351,7 @@ XsthLineValues TF_Xsth_Sele::values() const
 bool TF_Xsth_Sele::btnOKClick()
 {
     const XsthLineValues v = values();
-    const QString goods = handOff.curGoodsSn;
+    const QString goods = handOff.goodsSn;
     const QString refusal =
         xsthLineRefusal(goods, handOff.ckSn, v, [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
     if (!refusal.isNull()) {

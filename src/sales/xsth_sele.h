@@ -17,7 +17,7 @@ class TF_Price;
 // "商品信息(销售退货)": one line of a customer return: price, quantity, tax, unit and the batch
 // it goes back into, always one of the batch stock of the return's warehouse that the goods was
 // sold under. Beside it the customer's earlier sales of the goods and the customer's quotes. The
-// opener's hand-off says where the line lives (`modeFlag`), the goods, the row, and the return's
+// opener's hand-off says where the line lives (`target`), the goods, the row, and the return's
 // customer and warehouse.
 class TF_Xsth_Sele : public LineEditor {
     Q_OBJECT

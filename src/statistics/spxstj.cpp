@@ -936,7 +936,6 @@ void TF_Spxstj::btn_FxClick()
     // The discount pseudo-goods has nothing to analyse.
     if (gSn.isEmpty() || gSn == QLatin1String("00000000"))
         return;
-    curGoodsSn = gSn;
     if (!dlgFx)
         dlgFx = new TF_Spxstj_Fx(this);
     dlgFx->setGoods(gSn, gName);

@@ -236,8 +236,6 @@ void TF_Spxstj_Fx::showEvent(QShowEvent* event)
 
 void TF_Spxstj_Fx::FormActivate()
 {
-    if (m_gSn.isEmpty())
-        m_gSn = curGoodsSn;
     guard([this] {
         initFxValue(m_gSn, QDate::currentDate());
         openQuery(Q_Tjfx,

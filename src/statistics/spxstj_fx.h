@@ -29,6 +29,7 @@ public:
 
     // The goods the next opening analyses, and the name its label shows.
     void setGoods(const QString& gSn, const QString& gName);
+    QString goodsSn() const { return m_gSn; }
 
     void FormActivate();
     void FormClose();

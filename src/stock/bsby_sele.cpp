@@ -121,7 +121,7 @@ void TF_Bsby_Sele::FormActivate()
 {
     const DocKind& k = bsbyKindOf(handOff.djh);
     setWindowTitle(QStringLiteral("商品信息(") + bsbyWord(k) + QStringLiteral(")"));
-    const QString gSn = handOff.curGoodsSn, ckSn = handOff.ckSn;
+    const QString gSn = handOff.goodsSn, ckSn = handOff.ckSn;
     tnote->clear();
     QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=?"),
                               {gSn});
@@ -163,7 +163,7 @@ void TF_Bsby_Sele::chooseBatch(int row)
 
 BsbyLine TF_Bsby_Sele::line() const
 {
-    return {handOff.curGoodsSn, tsl->value(), tnote->text(), tph->text(), tmjph->text(), tscrq->text(), tyxq->text()};
+    return {handOff.goodsSn, tsl->value(), tnote->text(), tph->text(), tmjph->text(), tscrq->text(), tyxq->text()};
 }
 
 bool TF_Bsby_Sele::btnOkClick()

@@ -22,6 +22,7 @@
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
+#include "core/values.h"
 
 namespace {
 
@@ -95,7 +96,6 @@ const QList<GridColumn> kLineColumns = {
     {"db_note", "备注", K::Text, 150},
 };
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 
 }  // namespace
@@ -151,7 +151,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     p.menu.redate.clear();
     p.menu.exportExcel.clear();
 
-    p.startTag = QStringLiteral("yyfx");
 
     QueryTabSetup q;
     q.advanced = true;

@@ -5,7 +5,7 @@ class TF_Kcdb_Sele;
 
 // "增加商品(库存调拨)": the goods held in the source warehouse, collected with quantity, price
 // and batch in the operator's basket, and on "确定(F5)" copied into the transfer's lines. The
-// opener's hand-off tells the transfer (`djFlag`: the entry or a pending one) with its number,
+// opener's hand-off tells the transfer (`tab`: the entry or a pending one) with its number,
 // source warehouse and date; the entry's lines may go to a free number, read back from
 // `handOff.djh`.
 class TF_Kcdb_Add : public BasketPicker {

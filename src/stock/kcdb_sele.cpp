@@ -137,7 +137,7 @@ void TF_Kcdb_Sele::setBatch(const QString& ph, const QString& mjph, const QStrin
 
 void TF_Kcdb_Sele::FormActivate()
 {
-    const QString gSn = handOff.curGoodsSn, ckSn = handOff.ckSn;
+    const QString gSn = handOff.goodsSn, ckSn = handOff.ckSn;
     setDwCombo(comDw, gSn);
     const bool units = isTrue(csFzdw);
     comDw->setVisible(units);
@@ -226,7 +226,7 @@ void TF_Kcdb_Sele::unitChanged()
 TransferLine TF_Kcdb_Sele::line() const
 {
     TransferLine l;
-    l.gSn = handOff.curGoodsSn;
+    l.gSn = handOff.goodsSn;
     l.sl = tsl->value();
     l.dwName = comDw->currentText().isEmpty() ? lblDw->text() : comDw->currentText();
     l.factor = unitFactor(l.dwName);

@@ -24,6 +24,7 @@
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
+#include "core/values.h"
 
 namespace {
 
@@ -85,7 +86,6 @@ const QList<GridColumn> kQueryLineColumns = {
     {"pd_checker", "审核人", K::Text, 70},  {"pd_chkrq", "审核日期", K::Text, 80},
 };
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 
 QLineEdit* totalBox(const char* name)

@@ -6,7 +6,7 @@ class TF_Kcpd_Sele;
 // "盘点商品添加": the batches in stock of the sheet's warehouse, each taken with its counted
 // quantity through the count editor into the operator's basket; "确定(F5)" copies the basket into
 // the sheet, leaving out goods the sheet holds already. The opener's hand-off tells the sheet
-// (`djFlag`: the entry or a pending one) with its number, warehouse and date.
+// (`tab`: the entry or a pending one) with its number, warehouse and date.
 class TF_Kcpd_Add : public BasketPicker {
     Q_OBJECT
 public:

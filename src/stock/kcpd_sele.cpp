@@ -76,7 +76,7 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : LineEditor(parent)
 
 void TF_Kcpd_Sele::FormActivate()
 {
-    const QString gSn = handOff.curGoodsSn, ckSn = handOff.ckSn;
+    const QString gSn = handOff.goodsSn, ckSn = handOff.ckSn;
     QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=?"),
                               {gSn});
     const bool found = g.next();
@@ -130,7 +130,7 @@ bool TF_Kcpd_Sele::btnOkClick()
                              if (id)
                                  updateStocktakeBasketRow(id, n);
                              else
-                                 addStocktakeBasketRow({handOff.curGoodsSn, tph->text(), tyxq->text(), m_scrq, tmjph->text(), m_book, n},
+                                 addStocktakeBasketRow({handOff.goodsSn, tph->text(), tyxq->text(), m_scrq, tmjph->text(), m_book, n},
                                                        handOff.ckSn);
                          }});
     } catch (const DbError& e) {

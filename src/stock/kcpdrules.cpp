@@ -14,12 +14,12 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
+#include "core/values.h"
 
 namespace {
 
 QString s(const QString& text) { return sqlStr(text); }
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 QString postingMessage(const DocOutcome& o, const QString& number, const QString& what)
 {

@@ -7,6 +7,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/saleheader.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/postspxs.h"
 #include "till/possale.h"
@@ -113,13 +114,24 @@ PosPostResult postPosSale(const PosPayment& p)
                                            "join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=?"),
                             {djh})
                     .toDouble();
-            execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,"
-                                   "pos_rjid,ls_xsrq,ls_yfje,ls_sfje,ls_note,ls_yhje,ls_th,ls_qk,ls_lr,hy_sn,ls_jsfs,ls_kmmc,"
-                                   "ls_status,ls_checker,ls_chkrq,ls_dhbz,ls_hkje,ls_fpno,ls_fpje,ls_yf,ls_bzf) "
-                                   "select gl_djh,kh_sn,ck_sn,u_sn,a_name,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,?,"
-                                   "cast(? as numeric),pos_sfje,pos_note,cast(? as numeric),0,0,cast(? as numeric),?,0,'现金',1,?,?,1,0,"
-                                   "'',0,0,0 from jxc_posxsd where gl_djh=?"),
-                    {today, p.due, p.ml, profit, hySn, adminName, today, djh});
+            // The back office's copy, approved at once.
+            SaleHeaderRow sale;
+            sale.djh = djh;
+            sale.khSn = khSn;
+            sale.ckSn = p.ckSn;
+            sale.uSn = uSn;
+            sale.date = today;
+            sale.note = note;
+            sale.yfje = p.due;
+            sale.sfje = net;
+            sale.yhje = p.ml;
+            sale.kmmc = QStringLiteral("现金");
+            sale.status = 1;
+            sale.checker = adminName;
+            sale.chkrq = today;
+            sale.dhbz = 1;
+            sale.tenders = SaleTenders{p.zffs, xj, czk, yhk, djq, QString(), hySn, profit};
+            writeSaleHeader(sale);
             if (std::abs(p.ml) > 5e-7)
                 setXsYhsp(djh, net, p.due);
             postSpxs(djh);

@@ -9,12 +9,12 @@
 #include "core/db/dcomm.h"
 #include "core/ui/password.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 
 namespace {
 
 constexpr double kEps = 5e-7;
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 const QString kGoodsColumns = QStringLiteral(
     "g.g_sn,g.g_name,%1,%2,g.gg_name,g.color_name,g.g_sccs,g.g_sj,g.g_lsj,t.t_sl,t.t_ph,t.t_scrq,t.t_yxq,t.t_mjph");

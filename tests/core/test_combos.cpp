@@ -16,7 +16,6 @@ protected:
         DbTest::SetUp();
         createAllTables();
         csFzdw = QStringLiteral("0");
-        curKhSn.clear();
     }
 
     // Shown text and code of every item, "text=code".
@@ -104,15 +103,13 @@ TEST_F(CombosTest, StaffOfTheCustomerComeFirst)
                                            {QStringLiteral("kh_name"), QStringLiteral("甲")},
                                            {QStringLiteral("kh_usn"), QStringLiteral("100003,")}});
 
-    curKhSn = QStringLiteral("100002");
-    setYwyCombo(&box, QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("所有业务员"));
+    setYwyCombo(&box, QStringLiteral("100002"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("所有业务员"));
     // Codes order as text, so the built-in 1001 follows the six-digit codes.
     EXPECT_EQ(items(box), (QStringList{QStringLiteral("王五=100003"), QStringLiteral("李四=100002"),
                                        QStringLiteral("默认员工=1001"), QStringLiteral("所有业务员=-1")}));
     EXPECT_EQ(box.currentIndex(), 0);
 
-    curKhSn = QStringLiteral("999999");
-    setYwyCombo(&box, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
+    setYwyCombo(&box, QStringLiteral("999999"), QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
     EXPECT_EQ(texts(box), (QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("默认员工")}));
 }
 

@@ -504,7 +504,7 @@ TEST_P(ConformanceTest, PickerTakesGoodsByKeyboard)
     bool ran = false;
     w->runModal = [&](QDialog& d) {
         if (auto* editor = qobject_cast<LineEditor*>(&d)) {
-            edited << editor->handOff.curGoodsSn;
+            edited << editor->handOff.goodsSn;
             return int(QDialog::Rejected);
         }
         auto* p = qobject_cast<BasketPicker*>(&d);
@@ -557,7 +557,7 @@ TEST_P(ConformanceTest, PickerTakesGoodsByKeyboard)
         return int(QDialog::Rejected);
     };
     w->FormActivate();
-    curGhsSn = curKhSn = kMain;
+    w->setPartnerSn(kMain);
     if (w->tpartner)
         w->tpartner->setText(QStringLiteral("主供货商"));
     w->btnAddClick();
@@ -576,7 +576,7 @@ TEST_P(ConformanceTest, PickerAndLineEditorOpenThroughTheKit)
         if (auto* picker = qobject_cast<BasketPicker*>(&d))
             opened << QStringLiteral("picker ") + picker->windowTitle();
         else if (auto* editor = qobject_cast<LineEditor*>(&d)) {
-            opened << QStringLiteral("editor ") + editor->handOff.curGoodsSn;
+            opened << QStringLiteral("editor ") + editor->handOff.goodsSn;
             auto* quantity = editor->findChild<CurrencyEdit*>(QStringLiteral("tsl"));
             auto* ok = editor->findChild<QPushButton*>(QStringLiteral("btnOK"));
             if (!ok)
@@ -592,7 +592,7 @@ TEST_P(ConformanceTest, PickerAndLineEditorOpenThroughTheKit)
         return int(QDialog::Rejected);
     };
     w->FormActivate();
-    curGhsSn = curKhSn = kMain;
+    w->setPartnerSn(kMain);
     if (w->tpartner)
         w->tpartner->setText(QStringLiteral("主供货商"));
     w->btnAddClick();

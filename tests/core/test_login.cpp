@@ -173,8 +173,8 @@ TEST_F(LoginTest, CancelEndsTheProgramAtStartUpButKeepsTheOperatorWhenChanging)
     }
     adminName = QStringLiteral("admin");
     adminSn = roleSn = QStringLiteral("100001");
-    modeFlag = QStringLiteral("hb");
     TF_Login login;
+    login.changingOperator = true;
     login.FormActivate();
     login.comAdmin->setCurrentIndex(1);
     login.tpwd->setText(QStringLiteral("nope"));

@@ -64,14 +64,14 @@ TEST_F(ModiDateTest, DialogSavesOnlyWithF5AndTheFirstDayAgainDrawsAFreshSerial)
     d.dateCg->setDate(QDate(2025, 1, 1));
     EXPECT_EQ(d.number(), QStringLiteral("CD25010110002"));
 
-    // Esc: the flag stays empty whatever was picked.
+    // Esc: not saved whatever was picked.
     d.show();
     QTest::keyClick(&d, Qt::Key_Escape);
-    EXPECT_TRUE(d.dateSaveFlag.isEmpty());
+    EXPECT_FALSE(d.saved());
     d.show();
     d.dateCg->setDate(QDate(2025, 3, 5));
     QTest::keyClick(&d, Qt::Key_F5);
-    EXPECT_EQ(d.dateSaveFlag, QStringLiteral("1"));
+    EXPECT_TRUE(d.saved());
 
     EXPECT_EQ(redateDocument(QStringLiteral("CD25010110001"), d.number(), d.date()), QStringLiteral("CD25030510001"));
     EXPECT_EQ(count(QStringLiteral("jxc_cgd"), QStringLiteral("gl_djh='CD25030510001' and cg_rq='2025-03-05'")), 1);

@@ -110,7 +110,7 @@ TEST_F(AccountsTest, SupplierViewShowsThePickedPartnerAndKeepsItsLog)
     std::vector<Report> viewed;
     w.runReport = [&](const Report& r) { viewed.push_back(r); };
     w.FormActivate();
-    EXPECT_EQ(curGhsSn, QStringLiteral("100001"));  // starts on the first supplier
+    EXPECT_EQ(w.shownCode(), QStringLiteral("100001"));  // starts on the first supplier
     EXPECT_EQ(w.amountValues.at(0)->text(), QStringLiteral("0"));
     EXPECT_EQ(w.Q_Docs.rowCount(), 0);
 
@@ -120,7 +120,7 @@ TEST_F(AccountsTest, SupplierViewShowsThePickedPartnerAndKeepsItsLog)
     ASSERT_EQ(w.Q_Partners.rowCount(), 1);
     w.btnPickOkClick();
     EXPECT_TRUE(w.picker->isHidden());
-    EXPECT_EQ(curGhsSn, QStringLiteral("100002"));
+    EXPECT_EQ(w.shownCode(), QStringLiteral("100002"));
     EXPECT_EQ(w.infoValues.at(0)->text(), QStringLiteral("康达医药"));
     EXPECT_EQ(w.amountValues.at(0)->text(), QStringLiteral("300"));
     EXPECT_EQ(w.amountValues.at(2)->text(), QStringLiteral("0.00"));  // no ledger row
@@ -161,10 +161,10 @@ TEST_F(AccountsTest, SupplierViewShowsThePickedPartnerAndKeepsItsLog)
 
 TEST_F(AccountsTest, SalesmanDiaryRefusesAnEmptyEntry)
 {
-    curGoodsSn = QStringLiteral("1001");
-    EXPECT_EQ(savePartnerLog(AccountKind::Salesman, 0, curGoodsSn, QStringLiteral("2026-02-01"), QStringLiteral("   "), {}),
+    const QString salesman = QStringLiteral("1001");
+    EXPECT_EQ(savePartnerLog(AccountKind::Salesman, 0, salesman, QStringLiteral("2026-02-01"), QStringLiteral("   "), {}),
               QStringLiteral("日志内容必须填写！"));
-    EXPECT_EQ(savePartnerLog(AccountKind::Salesman, 0, curGoodsSn, QStringLiteral("2026-02-01"), QStringLiteral("拜访客户"), {}), QString());
+    EXPECT_EQ(savePartnerLog(AccountKind::Salesman, 0, salesman, QStringLiteral("2026-02-01"), QStringLiteral("拜访客户"), {}), QString());
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_ywyrz")).toLongLong();
     TF_Ywyrz_Modi d(id);
     d.FormActivate();
@@ -185,18 +185,18 @@ TEST_F(AccountsTest, EscHidesThePickerBeforeItClosesTheView)
     int rejected = 0;
     QObject::connect(&w, &QDialog::rejected, [&] { ++rejected; });
     w.FormActivate();
-    curKhSn.clear();
+    w.setShownCode({});
     w.keyChanged();
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_TRUE(w.picker->isHidden());
-    EXPECT_EQ(curKhSn, QStringLiteral("100001"));
+    EXPECT_EQ(w.shownCode(), QStringLiteral("100001"));
     w.keyChanged();
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.picker->isHidden());
     EXPECT_EQ(rejected, 0);
-    curKhSn.clear();
+    w.setShownCode({});
     QTest::keyClick(&w, Qt::Key_F5);  // no picker: F5 does nothing
-    EXPECT_TRUE(curKhSn.isEmpty());
+    EXPECT_TRUE(w.shownCode().isEmpty());
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_EQ(rejected, 1);
 }

@@ -489,11 +489,10 @@ TEST_F(GoodsRulesTest, PickerAnswersOnlyTheGoodsDialogThatOpenedIt)
     ASSERT_EQ(picker.rowCount(), 10);
     ASSERT_TRUE(picker.selectName(QStringLiteral("瓶")));
 
-    callFlag = QStringLiteral("spxxgl_dw");  // opened from the extra unit dialog
-    picker.okClick();
+    picker.okClick();  // opened from the extra unit dialog
     EXPECT_EQ(offers.count(), 0);
 
-    callFlag = QStringLiteral("spxxgl_modi");
+    picker.answersOpener = true;  // made by a goods dialog for itself
     picker.okClick();
     ASSERT_EQ(offers.count(), 1);
     EXPECT_EQ(offers.at(0).at(0).toString(), QStringLiteral("瓶"));

@@ -359,8 +359,8 @@ TEST_F(CgjhEditorTest, ABatchKnownWithAnotherExpiryIsRefusedAndAnEmptyBatchHasNo
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_jhsp")).toLongLong();
 
     TF_Cgjh_Sele editor;
-    editor.handOff.modeFlag = LineTarget::EntryLine;
-    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.target = LineTarget::EntryLine;
+    editor.handOff.goodsSn = QStringLiteral("10000001");
     editor.handOff.rowId = id;
     editor.handOff.ckSn = QStringLiteral("100001");
     editor.FormActivate();
@@ -399,9 +399,9 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
     execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,t_ph,t_yxq,t_scrq,t_mjph,dw_name,a_name) "
                            "values ('CJ1','10000001',6,4,24,'B9','2026-01','2024-06-15','M1','盒','admin')"));
     TF_Cgjh_Sele editor;
-    editor.handOff.modeFlag = LineTarget::NewBasketRow;
-    editor.handOff.curGoodsSn = QStringLiteral("10000001");
-    editor.handOff.curGhsSn = QStringLiteral("100001");
+    editor.handOff.target = LineTarget::NewBasketRow;
+    editor.handOff.goodsSn = QStringLiteral("10000001");
+    editor.handOff.partnerSn = QStringLiteral("100001");
     editor.FormActivate();
     EXPECT_NEAR(editor.calc().p, 5.5, 1e-9);
     editor.historyRowDoubleClick(0);
@@ -419,9 +419,9 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
 TEST_F(CgjhEditorTest, TabGoesDownTheFieldsFromTheQuantity)
 {
     TF_Cgjh_Sele editor;
-    editor.handOff.modeFlag = LineTarget::NewBasketRow;
-    editor.handOff.curGoodsSn = QStringLiteral("10000001");
-    editor.handOff.curGhsSn = QStringLiteral("100001");
+    editor.handOff.target = LineTarget::NewBasketRow;
+    editor.handOff.goodsSn = QStringLiteral("10000001");
+    editor.handOff.partnerSn = QStringLiteral("100001");
     editor.show();
     const QStringList chain = tabChain(&editor);
     const QStringList fields{QStringLiteral("tsl"), QStringLiteral("comDw"), QStringLiteral("tdj"), QStringLiteral("tdzl"),
@@ -453,9 +453,9 @@ TEST_F(CgjhPickerTest, PickedGoodsGoThroughTheBasketOnceEach)
     };
     TF_Cgjh_Add picker;
     picker.runModal = answer;
-    picker.handOff.djFlag = DocTab::Entry;
+    picker.handOff.tab = DocTab::Entry;
     picker.handOff.djh = w.number();
-    picker.handOff.curGhsSn = QStringLiteral("100001");
+    picker.handOff.partnerSn = QStringLiteral("100001");
     picker.handOff.ckSn = QStringLiteral("100001");
     picker.handOff.date = today;
     picker.FormActivate();

@@ -41,10 +41,10 @@ protected:
     HandOff entryHandOff(const QString& djh)
     {
         HandOff h;
-        h.djFlag = DocTab::Entry;
+        h.tab = DocTab::Entry;
         h.djh = djh;
         h.date = today;
-        h.ckSn = h.curGhsSn = QStringLiteral("100001");
+        h.ckSn = h.partnerSn = QStringLiteral("100001");
         return h;
     }
     int rows(const QString& table, const QString& where = QStringLiteral("1=1")) { return count(table, where); }
@@ -55,8 +55,8 @@ TEST_F(CgthTest, LineEditorChecksQuantityBatchStockInBaseUnitsAndTheBatch)
     csFzdw = QStringLiteral("1");
     TF_Cgth_Sele e;
     e.handOff = entryHandOff(QStringLiteral("CT1"));
-    e.handOff.curGoodsSn = QStringLiteral("10000001");
-    e.handOff.modeFlag = LineTarget::NewBasketRow;
+    e.handOff.goodsSn = QStringLiteral("10000001");
+    e.handOff.target = LineTarget::NewBasketRow;
     e.FormActivate();
     // The newest batch with stock is taken: quantity 1, its stock shown.
     EXPECT_EQ(e.tph->text(), QStringLiteral("P1"));
@@ -138,8 +138,8 @@ TEST_F(CgthTest, PickerAndEditorGatherAReturnWhoseApprovalPostsAndMarksItsNotice
     // The editor on the line of the entry rewrites it in place.
     TF_Cgth_Sele e;
     e.handOff = entryHandOff(djh);
-    e.handOff.curGoodsSn = QStringLiteral("10000001");
-    e.handOff.modeFlag = LineTarget::EntryLine;
+    e.handOff.goodsSn = QStringLiteral("10000001");
+    e.handOff.target = LineTarget::EntryLine;
     e.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_thsp where gl_djh=?"), {djh}).toLongLong();
     e.FormActivate();
     EXPECT_NEAR(e.calc().q, 4, 1e-9);

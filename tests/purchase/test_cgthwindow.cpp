@@ -53,7 +53,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        zdthDjh.clear();
         PurchaseTest::TearDown();
     }
 
@@ -252,7 +251,7 @@ TEST_F(CgthWindowTest, ApproveAllAndDeletingALastPendingLineFromThePendingTab)
     w->pendingTab->select(saved[0]);
     dialogs = [](QDialog& d) {
         auto* e = dynamic_cast<TF_Cgth_Sele*>(&d);
-        if (!e || e->handOff.modeFlag != LineTarget::PendingLine)
+        if (!e || e->handOff.target != LineTarget::PendingLine)
             return int(QDialog::Rejected);
         e->FormActivate();
         e->typeQuantity(3);
@@ -305,7 +304,7 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     const QString djh = w->number();
     dialogs = [](QDialog& d) { return returnWhole(d, QStringLiteral("CJ1")); };
     w->btnZdthClick();
-    EXPECT_EQ(zdthDjh, QStringLiteral("CJ1"));
+    EXPECT_EQ(w->wholeReturnSource(), QStringLiteral("CJ1"));
     ASSERT_EQ(w->lineCount(), 1);
     EXPECT_EQ(w->number(), djh);
     EXPECT_NEAR(w->tyfje->value(), 60, 1e-9);
@@ -324,7 +323,7 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     w->reject();
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {djh}), 0);
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
-    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_TRUE(w->wholeReturnSource().isEmpty());
 
     // Again; an activation in between keeps what the query filled.
     w->FormActivate();
@@ -340,7 +339,7 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     ASSERT_TRUE(w->btnOKClick());
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("1/") + handed);
     EXPECT_NEAR(number(QStringLiteral("select th_sfje from jxc_thd where gl_djh=?"), {handed}), -50, 1e-9);
-    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_TRUE(w->wholeReturnSource().isEmpty());
     EXPECT_NE(w->number(), handed);
 
     // Re-dated on the pending tab: the mark moves with the number.

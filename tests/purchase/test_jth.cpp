@@ -265,7 +265,7 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
     const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"));
     ASSERT_TRUE(p.found);
     EXPECT_TRUE(p.number.startsWith(QStringLiteral("CT")));
-    EXPECT_EQ(zdthDjh, QStringLiteral("CJ1"));
+    EXPECT_EQ(p.source, QStringLiteral("CJ1"));
     EXPECT_EQ(p.ghsSn, QStringLiteral("100001"));
     EXPECT_EQ(p.ckName, QStringLiteral("主仓库"));
     EXPECT_EQ(p.uName, QStringLiteral("默认员工"));

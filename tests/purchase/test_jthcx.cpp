@@ -10,6 +10,8 @@
 
 #include "core/formats.h"
 #include "core/rights.h"
+#include "finance/financeui.h"
+#include "finance/yfkgl.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/jthcx.h"
 #include "purchase/purchaserules.h"
@@ -237,6 +239,37 @@ TEST_F(JthcxTest, TheDocumentsColourWhatIsOwedAndReturnedAndTheFilterMenuNarrows
     EXPECT_EQ(choose(QStringLiteral("退货单(&Y)")), 0);
     q.FormActivate();
     EXPECT_EQ(q.Q_Jhd.rowCount(), 1);
+}
+
+// "付款" pays the selected receipt through the payment dialog, only from the document view.
+TEST_F(JthcxTest, PaysTheSelectedReceiptThroughThePaymentDialog)
+{
+    execSql(QStringLiteral("update jxc_jhd set j_sfje=60 where j_sn='CJ0'"));
+    const auto keep = runFinanceDialog;
+    QStringList shownFor;
+    runFinanceDialog = [&](QDialog& d) {
+        auto& s = static_cast<TF_Yfkgl_Fk&>(d);
+        shownFor << s.lDjh->text();
+        s.tJe->setValue(25);
+        s.btnSaveClick();
+    };
+    csBarunique = QStringLiteral("1");  // the payment column and button are shown
+    TF_Jthcx& q = query();
+    EXPECT_FALSE(q.btn_Fukuan->isHidden());
+    EXPECT_TRUE(q.btn_Fukuan->isEnabled());
+
+    q.setView(JthView::Totals);
+    prompt->clear();
+    q.btn_FukuanClick();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("付款只能在“单据表”进行！")});
+    EXPECT_TRUE(shownFor.isEmpty());
+
+    q.setView(JthView::Documents);
+    ASSERT_TRUE(selectDocument(QStringLiteral("CJ0")));
+    q.btn_FukuanClick();
+    runFinanceDialog = keep;
+    EXPECT_EQ(shownFor, QStringList{QStringLiteral("CJ0")});
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select j_hkje from jxc_jhd where j_sn='CJ0'")).toDouble(), 25);
 }
 
 }  // namespace

@@ -188,7 +188,6 @@ TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheRece
     w.pendingTab->gridShsp->view()->selectRow(0);
     w.btnModiSpClick();
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {n}), 40, 1e-9);
-    EXPECT_EQ(djFlag, QStringLiteral("cgjh"));
 
     prompt->answers = {Answer::Yes};
     w.btnDelSpClick();

@@ -332,13 +332,14 @@ TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwi
     QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {djh}).toLongLong();
     auto check = [&](SaleLineValues v, double stock) {
-        bool go = false;
         asked.clear();
-        refusal = checkSaleLine(QStringLiteral("10000001"), QStringLiteral("100001"), djh, id, stock, v, [&](const QString& q) {
-            asked << q;
-            return answer;
-        }, &go);
-        return go;
+        refusal.clear();
+        return settleRule([&](const QStringList& agreed) { return checkSaleLine(QStringLiteral("10000001"), QStringLiteral("100001"), djh, id, stock, v, agreed); },
+                          [&](const QString& q) {
+                              asked << q;
+                              return answer;
+                          },
+                          [&](const QString& t) { refusal = t; });
     };
     SaleLineValues v;
     v.unit = QStringLiteral("盒");
@@ -410,10 +411,10 @@ TEST_F(SalesRulesTest, PickerListsSearchesLiterallyAndTransfersTheBasket)
     EXPECT_EQ(listed(QStringLiteral("0000002")), QStringList{QStringLiteral("10000002")});
     EXPECT_EQ(listed({}, true), QStringList()) << "a customer without approved sales has no goods of his own";
 
-    bool added = false;
-    EXPECT_EQ(quickAddSaleBasket(QStringLiteral("10000001"), QStringLiteral("100001"), kh, [](const QString&) { return true; }, &added),
-              QString());
-    ASSERT_TRUE(added);
+    QString told;
+    ASSERT_TRUE(settleRule([&](const QStringList& agreed) { return quickAddSaleBasket(QStringLiteral("10000001"), QStringLiteral("100001"), kh, agreed); },
+                           [](const QString&) { return true; }, [&](const QString& t) { told = t; }))
+        << told.toStdString();
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph from jxc_tempspxf2")), QStringLiteral("B1"));
 
     // Another operator already stored a line under the number the window shows.

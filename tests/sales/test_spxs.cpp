@@ -208,6 +208,52 @@ TEST_F(SpxsWindowTest, SecondOperatorsNumberAndClosingAreTheSameForEveryKind)
     }
 }
 
+// Each document window holds its own partner: two sale windows open at once, one on another
+// customer, each saves its sale for the customer it shows and hands that one to its picker.
+TEST_F(SpxsWindowTest, TwoWindowsOpenAtOnceBookEachItsOwnCustomer)
+{
+    execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kt_sn,kh_lwje,kh_forbid,kh_default) "
+                           "values ('100002','批发客户','PFKH','','','','1002',0,0,0)"));
+    const QString retail = getDefaultKhSn();
+    ASSERT_NE(retail, QStringLiteral("100002"));
+    QStringList pickedFor;
+    auto make = [&] {
+        auto w = std::make_unique<TF_Spxs>();
+        w->runModal = [&](QDialog& d) {
+            if (auto* p = qobject_cast<TF_Spxs_Add*>(&d))
+                pickedFor << p->handOff.partnerSn;
+            return int(QDialog::Rejected);
+        };
+        w->FormActivate();
+        return w;
+    };
+    std::unique_ptr<TF_Spxs> wholesale = make(), walkIn = make();
+    // The walk-in sale is dated yesterday, so the two entries have numbers of their own.
+    walkIn->dateDoc->setDate(QDate::currentDate().addDays(-1));
+    walkIn->dateChange();
+    wholesale->showPartnerLookup(QStringLiteral("PFKH"));
+    ASSERT_TRUE(wholesale->choosePartner());
+    EXPECT_EQ(wholesale->partnerSn(), QStringLiteral("100002"));
+    EXPECT_EQ(walkIn->partnerSn(), retail);
+
+    walkIn->btnAddClick();
+    wholesale->btnAddClick();
+    EXPECT_EQ(pickedFor, (QStringList{retail, QStringLiteral("100002")}));
+
+    for (TF_Spxs* w : {walkIn.get(), wholesale.get()}) {
+        w->ttm->setText(QStringLiteral("6901001"));
+        w->barcodeEnter();
+        ASSERT_EQ(w->lineCount(), 1);
+    }
+    const QString walkInNumber = walkIn->number(), wholesaleNumber = wholesale->number();
+    ASSERT_NE(walkInNumber, wholesaleNumber);
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(walkIn->btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(wholesale->btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {walkInNumber}), retail);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), {wholesaleNumber}), QStringLiteral("100002"));
+}
+
 // A pending line change rewrites the amounts: with the settlement difference kept on its own
 // line (csXsjgts "1") the received amount stays 10 below the new receivable.
 TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
@@ -261,7 +307,7 @@ TEST_F(SpxsWindowTest, PickerListsByClassAndSortsByTheClickedColumn)
     execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('10000002','100001',5,5,8,0)"));
     TF_Spxs_Add picker;
     picker.handOff.ckSn = QStringLiteral("100001");
-    picker.handOff.curKhSn = getDefaultKhSn();
+    picker.handOff.partnerSn = getDefaultKhSn();
     picker.FormActivate();
     auto listed = [](DataGrid* g) {
         QStringList goods;
@@ -293,17 +339,17 @@ TEST_F(SpxsWindowTest, QuoteTabShowsTheCustomersQuotesAndTakesTheQuotedPrice)
     TF_Spxs& w = open();
     scan(QStringLiteral("6901001"));
     TF_Spxs_Sele editor(&w);
-    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.goodsSn = QStringLiteral("10000001");
     editor.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_lsxssp")).toLongLong();
     editor.handOff.ckSn = QStringLiteral("100001");
-    editor.handOff.curKhSn = getDefaultKhSn();
+    editor.handOff.partnerSn = getDefaultKhSn();
     editor.FormActivate();
     const int tab = editor.pages->indexOf(editor.gridBj);
     EXPECT_FALSE(editor.pages->isTabVisible(tab));
 
     const QString user = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
     execSql(QStringLiteral("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn,kb_note) values ('10000001',8.5,?,'2026-01-05',?,'老客户')"),
-            {editor.handOff.curKhSn, user});
+            {editor.handOff.partnerSn, user});
     // Another customer's quote is not shown.
     execSql(QStringLiteral("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn) values ('10000001',7,'999999','2026-01-06',?)"), {user});
     editor.FormActivate();
@@ -322,7 +368,7 @@ TEST_F(SpxsWindowTest, PriceChoiceFillsTheEditorAndEscLeavesIt)
     TF_Spxs& w = open();
     scan(QStringLiteral("6901001"));
     TF_Spxs_Sele editor(&w);
-    editor.handOff.curGoodsSn = QStringLiteral("10000001");
+    editor.handOff.goodsSn = QStringLiteral("10000001");
     editor.handOff.rowId = getSqlValue(QStringLiteral("select id from jxc_lsxssp")).toLongLong();
     editor.handOff.ckSn = QStringLiteral("100001");
     editor.FormActivate();

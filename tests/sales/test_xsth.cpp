@@ -157,7 +157,7 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
     EXPECT_FALSE(w.btnImport->isEnabled());
     w.showPartnerLookup(QStringLiteral("PFKH"));
     ASSERT_TRUE(w.choosePartner());
-    EXPECT_EQ(curKhSn, QStringLiteral("100002"));
+    EXPECT_EQ(w.partnerSn(), QStringLiteral("100002"));
     EXPECT_EQ(w.tpartner->text(), QStringLiteral("批发客户"));
 
     answerWith(3, 0);
@@ -299,12 +299,12 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_FALSE(w.takeWholeSale(QStringLiteral("XT2501011001")));
     ASSERT_TRUE(w.takeWholeSale(sale));
     const QString shown = w.number();
-    EXPECT_EQ(zdthDjh, sale);
+    EXPECT_EQ(w.wholeReturnSource(), sale);
 
     w.FormActivate();  // shown by the query
     EXPECT_EQ(w.number(), shown);
     EXPECT_EQ(w.tpartner->text(), QStringLiteral("批发客户"));
-    EXPECT_EQ(curKhSn, QStringLiteral("100002"));
+    EXPECT_EQ(w.partnerSn(), QStringLiteral("100002"));
     EXPECT_EQ(w.comUser->currentText(), uName);
     EXPECT_EQ(w.tnote->text(), QStringLiteral("整箱退回"));
     EXPECT_DOUBLE_EQ(w.tyfje->value(), 18);
@@ -322,7 +322,7 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     const QString saved = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
     EXPECT_NE(saved, shown);
     EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + saved);
-    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_TRUE(w.wholeReturnSource().isEmpty());
     EXPECT_TRUE(w.tpartner->isEnabled()) << "the next entry is an ordinary return";
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -18);
     EXPECT_FALSE(w.takeWholeSale(sale)) << "a sale is returned whole once";
@@ -345,10 +345,10 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     ASSERT_TRUE(w.takeWholeSale(sale));
     prompt->answers = {Answer::Cancel};
     w.reject();
-    EXPECT_EQ(zdthDjh, sale) << "Cancel keeps the window and the sale it returns";
+    EXPECT_EQ(w.wholeReturnSource(), sale) << "Cancel keeps the window and the sale it returns";
     prompt->answers = {Answer::No};
     w.reject();
-    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_TRUE(w.wholeReturnSource().isEmpty());
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where a_name='admin'")), 0);
     EXPECT_EQ(saleMark(sale), QStringLiteral("0/"));
 
@@ -357,7 +357,7 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     ASSERT_TRUE(w.takeWholeSale(sale));
     prompt->answers = {Answer::Yes, Answer::Yes};
     w.reject();
-    EXPECT_TRUE(zdthDjh.isEmpty());
+    EXPECT_TRUE(w.wholeReturnSource().isEmpty());
     const QString closedWith = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
     ASSERT_FALSE(closedWith.isEmpty());
     EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + closedWith);

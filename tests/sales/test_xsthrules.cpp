@@ -321,11 +321,11 @@ TEST_F(XsthRulesTest, PickerAndEditorPutTheChosenBatchIntoTheEntry)
     csXt = QStringLiteral("1");
     const QString djh = docOpeningNumber(xsthKind());
     TF_Xsth_Add picker;
-    picker.handOff.djFlag = DocTab::Entry;
+    picker.handOff.tab = DocTab::Entry;
     picker.handOff.djh = djh;
     picker.handOff.date = today;
     picker.handOff.ckSn = QStringLiteral("100001");
-    picker.handOff.curKhSn = QStringLiteral("100002");
+    picker.handOff.partnerSn = QStringLiteral("100002");
     double shownPrice = 0;
     QString shownBatch;
     picker.runModal = [&](QDialog& d) {

@@ -432,7 +432,7 @@ TEST_F(SpxstjTest, SingleGoodsAnalysisAndReprintOnlyFromTheirRows)
     w.cxGrid2->view()->setCurrentIndex(w.Q_Sptj2.index(w.Q_Sptj2.rowOf("g_sn", "G3"), 0));
     w.btn_FxClick();
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(curGoodsSn, QStringLiteral("G3"));
+    EXPECT_EQ(w.dlgFx->goodsSn(), QStringLiteral("G3"));
     EXPECT_EQ(w.dlgFx->spmc->text(), QStringLiteral("商品名称：板蓝根"));
 
     // The reprint: nothing on the per-goods list; the sale's template with its lines on the detail.

@@ -402,10 +402,9 @@ TEST_F(StockWindowsTest, TransferApprovedFromPendingAndReversedFromTheQueryTab)
 
     // Opened from the business analysis the window starts on its pending tab, the reversed
     // transfer there again.
-    callFlag = QStringLiteral("yyfx");
+    w.startOnPendingTab();
     w.FormActivate();
     EXPECT_EQ(w.cxTab->currentIndex(), 1);
-    EXPECT_TRUE(callFlag.isEmpty());
     EXPECT_EQ(w.pendingTab->currentNumber(), number);
     w.FormActivate();
     EXPECT_EQ(w.cxTab->currentIndex(), 0);

@@ -161,6 +161,30 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
     EXPECT_EQ(h.value(4).toString(), QStringLiteral("现金"));
     EXPECT_EQ(h.value(5).toString(), QStringLiteral("200001"));
     h.finish();
+    // The back office's copy carries the tenders, approved by the cashier at once; no source
+    // number and no freight.
+    QSqlQuery& c = openSelect(QStringLiteral("select pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,ls_checker,ls_chkrq,ls_dhbz,"
+                                             "ls_jsfs,ls_th,ls_hkje,ls_fpno,ls_note,gl_djh2 is null and ls_yffs is null "
+                                             "from jxc_lsxsd where gl_djh=?"),
+                              {djh});
+    ASSERT_TRUE(c.next());
+    const QDate day = QDate::currentDate();
+    EXPECT_EQ(c.value(0).toInt(), 5);
+    EXPECT_NEAR(c.value(1).toDouble(), 10, 1e-9);
+    EXPECT_NEAR(c.value(2).toDouble(), 15, 1e-9);
+    EXPECT_NEAR(c.value(3).toDouble(), 10, 1e-9);
+    EXPECT_NEAR(c.value(4).toDouble(), 0, 1e-9);
+    EXPECT_EQ(c.value(5).toString(), QString());
+    EXPECT_EQ(c.value(6).toString(), adminName);
+    EXPECT_EQ(c.value(7).toString(), day.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(c.value(8).toInt(), 1);
+    EXPECT_EQ(c.value(9).toInt(), 0);
+    EXPECT_EQ(c.value(10).toInt(), 0);
+    EXPECT_NEAR(c.value(11).toDouble(), 0, 1e-9);
+    EXPECT_EQ(c.value(12).toString(), QString());
+    EXPECT_EQ(c.value(13).toString(), QStringLiteral("抹零金额0.42元"));
+    EXPECT_TRUE(c.value(14).toBool());
+    c.finish();
     // The rounding-off is balanced on the lines: the lines add up to what was received.
     EXPECT_NEAR(getSqlValue(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {djh}).toDouble(), 30, 1e-6);
     // Stock and ledger: the two pieces left batch A1, the ledger rows are marked as till rows.

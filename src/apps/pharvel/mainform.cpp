@@ -223,7 +223,7 @@ bool TF_MainForm::FormShow()
 
     if (!m_login)
         m_login = new TF_Login(this);
-    modeFlag.clear();
+    m_login->changingOperator = false;
     runLogin(*m_login);
     if (m_login->endsProgram())
         return false;
@@ -242,7 +242,6 @@ void TF_MainForm::FormActivate()
         loadSysPara();
         RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + softWeb + QString(8, QLatin1Char(' ')) + kSlogan);
         curCkName.clear();
-        zdthDjh.clear();
         initKcjs(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
         const QString jc = getSqlValue(QStringLiteral("select c_jc from jxc_company order by id"));
         setWindowTitle(softBrand + kProductTitle + QStringLiteral(" [") + jc + QStringLiteral("] ") + softVersion);
@@ -382,11 +381,11 @@ void TF_MainForm::Timer1Timer()
 
 void TF_MainForm::btn_HbglClick()
 {
-    modeFlag = QStringLiteral("hb");
     if (!m_login)
         m_login = new TF_Login(this);
+    m_login->changingOperator = true;
     runLogin(*m_login);
-    modeFlag.clear();
+    m_login->changingOperator = false;
     RzStatusPane_Admin->setText(QStringLiteral("操作员：") + adminName);
     RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ztName);
     try {

@@ -9,10 +9,9 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/values.h"
 
 namespace {
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString quoted(const DocKind& kind, const QString& number) { return kind.docWord + QStringLiteral("“") + number + QStringLiteral("”"); }
 

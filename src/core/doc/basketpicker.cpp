@@ -75,8 +75,8 @@ bool BasketPicker::addCurrentGoods()
         }))
         return false;
     HandOff h = handOff;
-    h.curGoodsSn = goods;
-    h.modeFlag = LineTarget::NewBasketRow;
+    h.goodsSn = goods;
+    h.target = LineTarget::NewBasketRow;
     h.rowId = 0;
     describeNewLine(h);
     const bool added = lineEditor()->edit(h);
@@ -143,8 +143,8 @@ void BasketPicker::editBasketRow()
     if (row < 0)
         return;
     HandOff h = handOff;
-    h.curGoodsSn = sqlText(Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketGoodsColumn), Qt::EditRole));
-    h.modeFlag = LineTarget::BasketRow;
+    h.goodsSn = sqlText(Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketGoodsColumn), Qt::EditRole));
+    h.target = LineTarget::BasketRow;
     h.rowId = Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketIdColumn), Qt::EditRole).toLongLong();
     lineEditor()->edit(h);
     openBasket();
@@ -171,7 +171,7 @@ void BasketPicker::deleteAllBasket()
 bool BasketPicker::btnOKClick()
 {
     try {
-        if (handOff.djFlag == DocTab::Pending)
+        if (handOff.tab == DocTab::Pending)
             copiedLines = copyToPending(handOff.djh);
         else if (basketCount() > 0)
             handOff.djh = copyToEntry(handOff.djh, handOff.date, &copiedLines);

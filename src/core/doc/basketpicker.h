@@ -20,7 +20,7 @@ class QTreeWidgetItem;
 // What the goods pickers of document windows share: goods are chosen from a list of all offered
 // goods ("商品清单") or of one class ("商品列表"), each into the operator's basket
 // (jxc_tempspxf2) through the kind's line editor, and "确定(F5)" copies the basket into the
-// document named by the opener's hand-off (`djFlag`: the entry or a pending document) while
+// document named by the opener's hand-off (`tab`: the entry or a pending document) while
 // closing with a basket asks whether to keep it; for the entry the lines may go to a free number,
 // handed back in `handOff.djh`. Each kind lists its own goods, lays out its basket and says where
 // the basket goes; the options below are what some kinds ask of the lists and the closing.

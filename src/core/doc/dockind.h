@@ -97,8 +97,8 @@ struct DocKind {
     int unapproveDigit = 0;
     // Further line tables whose numbers this kind's numbers pass over (the till's sale lines).
     QStringList sharedNumbers;
-    QString entryTag;      // djFlag of the entry tab: "cgjh"; the pending tab adds "sh"
-    QString callTag;       // callFlag for the staff and remark choosers: "jh"
+    QString entryTag;      // names the entry tab: "cgjh"; the pending tab adds "sh"
+    QString callTag;       // tells the staff and remark choosers the kind: "jh"
     DocPrint print;
     DocPosting posting;
     QString approvedHint;  // second part of the save question with direct approval
@@ -188,21 +188,19 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
 
 // ---- Hand-off to pickers, line editors and choosers ----
 
-// The tab of a document window that opened the dialog (djFlag: "cgjh" or "cgjhsh").
+// The tab of a document window that opened the dialog ("cgjh" or "cgjhsh").
 enum class DocTab { Entry, Pending };
 
-// Where a line editor writes (modeFlag): a line of the entry, a line of a pending document, a new
+// Where a line editor writes: a line of the entry, a line of a pending document, a new
 // row of the picker's basket, or a row already in it.
 enum class LineTarget { EntryLine, PendingLine, NewBasketRow, BasketRow };
 
 // What a document window hands to the dialog it opens, set before and read by the dialog only.
 struct HandOff {
-    DocTab djFlag = DocTab::Entry;
-    LineTarget modeFlag = LineTarget::EntryLine;
-    QString curGoodsSn;  // the goods of the line
-    QString curKhSn;     // the document's customer
-    QString curGhsSn;    // the document's supplier
-    QString callFlag;    // the opener's tag for the staff and remark choosers: "jh"
+    DocTab tab = DocTab::Entry;                   // the tab that opened the dialog
+    LineTarget target = LineTarget::EntryLine;    // where the line lives
+    QString goodsSn;     // the goods of the line
+    QString partnerSn;   // the document's supplier or customer
     QString dlgParam;    // the opener's tag for an auxiliary dialog: "xs" before adding a customer
     QString ckSn;        // the document's warehouse
     QString djh;         // the document's number; a picker of the entry hands back where its lines went

@@ -117,20 +117,9 @@ bool DocWindow::holdsRight(int digit, const QString& function)
 
 bool DocWindow::confirmSave() { return ask(docSaveQuestion(m_kind)); }
 
-void DocWindow::runForTab(QDialog& dialog, DocTab tab)
-{
-    djFlag = tab == DocTab::Pending ? m_kind.pendingTag() : m_kind.entryTag;
-    runModal(dialog);
-    djFlag = m_kind.entryTag;
-}
+void DocWindow::runForTab(QDialog& dialog, DocTab) { runModal(dialog); }
 
-bool DocWindow::editOn(LineEditor& editor, const HandOff& h)
-{
-    djFlag = h.djFlag == DocTab::Pending ? m_kind.pendingTag() : m_kind.entryTag;
-    const bool written = editor.edit(h);
-    djFlag = m_kind.entryTag;
-    return written;
-}
+bool DocWindow::editOn(LineEditor& editor, const HandOff& h) { return editor.edit(h); }
 
 bool askStockNotice(const StockNotice& notice, QWidget* parent)
 {
@@ -617,7 +606,6 @@ bool DocWindow::beginActivate(bool keepHeader)
         keepState = QStringLiteral("0");
         return false;
     }
-    djFlag = m_kind.entryTag;
     if (tdjh2)
         tdjh2->clear();
     for (QWidget* w : m_djh2Widgets)
@@ -672,13 +660,11 @@ void DocWindow::endActivate(const QString& jsfsTag)
         queryTab->btnUnChk->setEnabled(checkRight(m_kind.rightGroup, queryTab->setup().unapproveDigit));
         queryTab->btnPrint->setEnabled(!queryTab->setup().printNeedsCbj || rightCbj);
     }
-    const QString startTag = pendingTab->setup().startTag;
-    if (pending && !startTag.isEmpty() && callFlag == startTag)
+    if (pending && m_startOnPending)
         cxTab->setCurrentIndex(1);  // showing the tab lists the pending documents
     else if (pending)
         pendingTab->search();
-    if (!startTag.isEmpty())
-        callFlag.clear();
+    m_startOnPending = false;
     keepState = QStringLiteral("0");
 }
 
@@ -744,10 +730,10 @@ void DocWindow::showDefaultPartner()
     if (!tpartner)
         return;
     if (m_entry.partnerIsCustomer) {
-        curKhSn = getDefaultKhSn();
+        m_partnerSn = getDefaultKhSn();
         tpartner->setText(getDefaultKhName());
     } else {
-        curGhsSn = getDefaultGhsSn();
+        m_partnerSn = getDefaultGhsSn();
         tpartner->setText(getDefaultGhsName());
     }
 }
@@ -801,7 +787,7 @@ void DocWindow::btnModiClick()
     if (row < 0)
         return;
     HandOff h = entryHandOff();
-    h.curGoodsSn = sqlText(cell(Q_Lines, row, 0));
+    h.goodsSn = sqlText(cell(Q_Lines, row, 0));
     h.rowId = currentEntryLineId();
     editLine(h);
     openGridViewData(number());
@@ -837,7 +823,7 @@ bool DocWindow::btnOKClick()
 {
     try {
         DocEntryHeader h;
-        h.partnerSn = m_entry.partnerIsCustomer ? curKhSn : curGhsSn;
+        h.partnerSn = m_partnerSn;
         bool approveNow = isTrue(csShdj);
         if (!saveChecks(h, approveNow))
             return false;
@@ -946,21 +932,17 @@ void DocWindow::btnUserClick()
 {
     if (!m_user)
         m_user = new TF_User2(this);
-    callFlag = m_kind.callTag;
     // The list is refilled first, so a staff member added meanwhile is offered.
     if (runModal(*m_user) == QDialog::Accepted)
-        refillStaffCombo(comUser, m_kind.staff, m_user->picked());
-    callFlag.clear();
+        refillStaffCombo(comUser, m_kind.staff, m_user->picked(), m_partnerSn);
 }
 
 void DocWindow::btnNoteClick()
 {
     if (!m_djbz)
         m_djbz = new TF_Djbz(this);
-    callFlag = m_kind.callTag;
     if (runModal(*m_djbz) == QDialog::Accepted)
         tnote->setText(m_djbz->picked());
-    callFlag.clear();
 }
 
 void DocWindow::showPartnerLookup(const QString& text)
@@ -975,7 +957,7 @@ bool DocWindow::choosePartner()
     if (row < 0)
         return false;
     tpartner->setText(panelPartner->text(row, 0));
-    (m_entry.partnerIsCustomer ? curKhSn : curGhsSn) = panelPartner->text(row, m_entry.lookupSnColumn);
+    m_partnerSn = panelPartner->text(row, m_entry.lookupSnColumn);
     panelPartner->hide();
     partnerChosen();
     return true;
@@ -986,16 +968,15 @@ void DocWindow::showPartner(const QString& sn, const QString& name)
     if (!tpartner)
         return;
     tpartner->setText(name);
-    (m_entry.partnerIsCustomer ? curKhSn : curGhsSn) = sn;
+    m_partnerSn = sn;
 }
 
 HandOff DocWindow::entryHandOff() const
 {
     HandOff h;
-    h.djFlag = DocTab::Entry;
-    h.modeFlag = LineTarget::EntryLine;
-    (m_entry.partnerIsCustomer ? h.curKhSn : h.curGhsSn) = m_entry.partnerIsCustomer ? curKhSn : curGhsSn;
-    h.callFlag = m_kind.callTag;
+    h.tab = DocTab::Entry;
+    h.target = LineTarget::EntryLine;
+    h.partnerSn = m_partnerSn;
     h.ckSn = warehouseSn();
     h.djh = number();
     h.date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -1115,12 +1096,9 @@ QString DocWindow::redateByDate(const QString& n)
     if (!m_plainDateDialog)
         m_plainDateDialog = new TF_ModiDate(this);
     TF_ModiDate* d = m_plainDateDialog;
-    d->dateSaveFlag.clear();
     d->setDocument(n, pendingTab->field(pendingTab->setup().dateColumn));
     runModal(*d);
-    const bool save = d->dateSaveFlag == QLatin1String("1");
-    d->dateSaveFlag.clear();
-    if (!save)
+    if (!d->saved())
         return n;
     try {
         return pendingTab->setup().redate(n, d->number(), d->date());
@@ -1158,7 +1136,7 @@ void DocWindow::btnModiSpClick()
     if (pendingTab->currentNumber().isEmpty() || row < 0)
         return;
     HandOff h = pendingTab->handOff();
-    h.curGoodsSn = pendingTab->lineGoods(row);
+    h.goodsSn = pendingTab->lineGoods(row);
     h.rowId = pendingTab->currentLineId();
     editLine(h);
     pendingTab->refreshAfterLineChange();

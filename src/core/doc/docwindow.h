@@ -158,6 +158,12 @@ public:
     // Another window chose the partner (an import): its name in the box, its code for the entry.
     void showPartner(const QString& sn, const QString& name);
 
+    // The code of the entry's supplier or customer: each window holds its own.
+    QString partnerSn() const { return m_partnerSn; }
+    void setPartnerSn(const QString& sn) { m_partnerSn = sn; }
+    // The next activation shows the pending tab (when the operator may see it) in place of the entry.
+    void startOnPendingTab() { m_startOnPending = true; }
+
     // ---- Pending tab ----
     // The document actions of the pending tab, on its selected document.
     // "单据审核(&W)": the stocktake barrier, then the approval dialog.
@@ -264,16 +270,15 @@ protected:
     template <class D>
     QString openOn(D* picker, const HandOff& h)
     {
-        picker->openFor(h, [this, tab = h.djFlag](QDialog& d) {
+        picker->openFor(h, [this, tab = h.tab](QDialog& d) {
             runForTab(d, tab);
             return 0;
         });
         return picker->handOff.djh;
     }
-    // Opens a line editor on the line the hand-off names, djFlag naming the tab while it is open;
-    // true when the line was written.
+    // Opens a line editor on the line the hand-off names; true when the line was written.
     bool editOn(LineEditor& editor, const HandOff& h);
-    // Shows a dialog opened for a tab, djFlag naming that tab while it is open.
+    // Shows a dialog opened for a tab.
     void runForTab(QDialog& dialog, DocTab tab);
 
     // The query tab's hooks: the advanced search (true when confirmed; the query runs again),
@@ -364,6 +369,8 @@ private:
 
     DocKind m_kind;
     EntryTabSetup m_entry;
+    QString m_partnerSn;
+    bool m_startOnPending = false;
     TF_ModiDateHeader* m_dateDialog = nullptr;
     class TF_ModiDate* m_plainDateDialog = nullptr;
     TF_Djbz* m_djbz = nullptr;

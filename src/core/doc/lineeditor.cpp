@@ -27,14 +27,14 @@ bool LineEditor::edit(const HandOff& h)
 
 bool LineEditor::toBasket() const
 {
-    return handOff.modeFlag == LineTarget::NewBasketRow || handOff.modeFlag == LineTarget::BasketRow;
+    return handOff.target == LineTarget::NewBasketRow || handOff.target == LineTarget::BasketRow;
 }
 
-QString LineEditor::pendingNumber() const { return handOff.modeFlag == LineTarget::PendingLine ? handOff.djh : QString(); }
+QString LineEditor::pendingNumber() const { return handOff.target == LineTarget::PendingLine ? handOff.djh : QString(); }
 
 LineRow LineEditor::readEditedRow(const LineColumns& c) const
 {
-    const bool basket = handOff.modeFlag == LineTarget::BasketRow;
+    const bool basket = handOff.target == LineTarget::BasketRow;
     const QString p = basket ? c.basketPrefix : c.linePrefix;
     // Document lines and basket rows keep the same figures under their own prefixes.
     QStringList fields;
@@ -99,9 +99,9 @@ LineRow LineEditor::readEditedRow(const LineColumns& c) const
 QVariantList LineEditor::unitValues(const QString& columns, int index) const
 {
     QSqlQuery& q = index <= 0 || !comDw
-                       ? openSelect(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(columns), {handOff.curGoodsSn})
+                       ? openSelect(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(columns), {handOff.goodsSn})
                        : openSelect(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(columns),
-                                    {handOff.curGoodsSn, comDw->itemText(index)});
+                                    {handOff.goodsSn, comDw->itemText(index)});
     QVariantList values;
     if (q.next())
         for (int i = 0; i < q.record().count(); ++i)
@@ -116,7 +116,7 @@ double LineEditor::unitValue(const QString& column, int index) const
     return v.isEmpty() || v.first().isNull() ? 0.0 : v.first().toDouble();
 }
 
-double LineEditor::unitFactor(const QString& unit) const { return isTrue(csFzdw) ? getZhxs(handOff.curGoodsSn, unit) : 1.0; }
+double LineEditor::unitFactor(const QString& unit) const { return isTrue(csFzdw) ? getZhxs(handOff.goodsSn, unit) : 1.0; }
 
 void LineEditor::selectUnit(const QString& unit)
 {
@@ -126,7 +126,7 @@ void LineEditor::selectUnit(const QString& unit)
 
 void LineEditor::writeWhereAsked(const LineWrites& writes)
 {
-    switch (handOff.modeFlag) {
+    switch (handOff.target) {
     case LineTarget::EntryLine:
     case LineTarget::PendingLine:
         writes.line(handOff.rowId, pendingNumber());

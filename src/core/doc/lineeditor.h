@@ -57,7 +57,7 @@ struct LineWrites {
 };
 
 // What the line editors of every document kind share. An editor is opened one way, `edit`, on
-// the hand-off that names where the line lives (`modeFlag`: a line of the entry or of a pending
+// the hand-off that names where the line lives (`target`: a line of the entry or of a pending
 // document, a new or an existing basket row), its goods and row and the document; it fills itself
 // from the row, the operator types the line's figures, and OK writes them where the opener said.
 class LineEditor : public HandOffDialog {
@@ -73,7 +73,7 @@ public:
 
     // The line is a basket row (new or not), a new one, a line of a pending document.
     bool toBasket() const;
-    bool newRow() const { return handOff.modeFlag == LineTarget::NewBasketRow; }
+    bool newRow() const { return handOff.target == LineTarget::NewBasketRow; }
     QString pendingNumber() const;
 
     // The unit chooser; null where the kind shows none.
@@ -90,7 +90,7 @@ public:
     void typeTotal(double z, bool discounts);
 
 protected:
-    // The row being edited, from the document's lines or the basket by `modeFlag`; numbers that
+    // The row being edited, from the document's lines or the basket by `target`; numbers that
     // are null read as 0, a null discount as 1.
     LineRow readEditedRow(const LineColumns& columns) const;
     // Values of the goods for the unit at `index` of `comDw` (0 or none: the goods' own unit from

@@ -134,6 +134,7 @@ TF_ModiDate::TF_ModiDate(QWidget* parent) : KeyedDialog(parent)
 void TF_ModiDate::setDocument(const QString& number, const QString& date)
 {
     const QSignalBlocker block(dateCg);
+    m_saved = false;
     gldjh->setText(number);
     dateCg->setDate(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")));
 }
@@ -142,7 +143,7 @@ void TF_ModiDate::dateCgChange() { gldjh->setText(modiDateNumber(gldjh->text(), 
 
 void TF_ModiDate::btnSaveClick()
 {
-    dateSaveFlag = QStringLiteral("1");
+    m_saved = true;
     accept();
 }
 

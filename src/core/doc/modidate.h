@@ -16,7 +16,7 @@ class QPushButton;
 
 // Re-dating a pending document (modidate): the number carries the date (prefix + yymmdd +
 // serial), so a new date brings a new number. The dialog proposes it; the opener stores both
-// with redateDocument when the dialog hands back dateSaveFlag "1".
+// with redateDocument when the dialog was saved.
 
 // A prefix whose number follows the date, and the table and column its next serial is drawn over.
 struct DatePrefix {
@@ -51,17 +51,20 @@ public:
     void setDocument(const QString& number, const QString& date);
     // The operator picked another date: the number becomes the next of that day.
     void dateCgChange();
-    // "保存(F5)": dateSaveFlag "1", closes.
+    // "保存(F5)": saved, closes.
     void btnSaveClick();
     QString number() const;
     QString date() const;
 
-    // Hand-off to the opener: "1" after 保存(F5); the opener empties it before and after.
-    QString dateSaveFlag;
+    // Whether 保存(F5) closed the dialog since the document was set; what the opener asks after.
+    bool saved() const { return m_saved; }
 
     QLabel* gldjh;
     QDateEdit* dateCg;
     QPushButton *btnSave, *btnExit;
+
+private:
+    bool m_saved = false;
 };
 
 // The header change of a pending document of a kind: its date and with it its number, the

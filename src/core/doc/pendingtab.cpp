@@ -260,10 +260,9 @@ QString DocPendingTab::lineGoods(int row) const { return sqlText(cell(Q_Shsp, ro
 HandOff DocPendingTab::handOff() const
 {
     HandOff h;
-    h.djFlag = DocTab::Pending;
-    h.modeFlag = LineTarget::PendingLine;
-    (m_customer ? h.curKhSn : h.curGhsSn) = field(m_setup.partnerSnColumn);
-    h.callFlag = m_kind.callTag;
+    h.tab = DocTab::Pending;
+    h.target = LineTarget::PendingLine;
+    h.partnerSn = field(m_setup.partnerSnColumn);
     h.ckSn = field(m_setup.warehouseSnColumn);
     h.djh = currentNumber();
     h.date = field(m_setup.dateColumn);

@@ -58,8 +58,6 @@ struct PendingTabSetup {
     // source number, -1 none); the rights show the others by their columns' classes.
     QList<int> freightColumns;
     int sourceNumberColumn = -1;
-    // An opener that sets callFlag to this tag has the window start on the pending tab.
-    QString startTag;
     // The kind's rules for its pending documents where the kit's own do not fit; each empty: the
     // kit's. `recompute` rewrites a document's amounts after a line change (none: nothing to do).
     // `redate` stores a new date through the plain date dialog, in place of the header change.

@@ -160,11 +160,12 @@ void fillOperatorWarehouses(QComboBox* box, const QString& allCaption)
               bound.isEmpty() ? allCaption : QString(), {});
 }
 
-void setYwyCombo(QComboBox* box, const QString& nameField, const QString& codeField, const QString& allCaption)
+void setYwyCombo(QComboBox* box, const QString& customerSn, const QString& nameField, const QString& codeField,
+                 const QString& allCaption)
 {
     box->clear();
     // The customer's staff list is codes each followed by a comma.
-    const QString list = getSqlValue(QStringLiteral("select kh_usn from jxc_khxx where kh_sn=?"), {curKhSn});
+    const QString list = getSqlValue(QStringLiteral("select kh_usn from jxc_khxx where kh_sn=?"), {customerSn});
     QSet<QString> listed;
     for (const QString& sn : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
         listed.insert(sn.trimmed());

@@ -48,9 +48,10 @@ void fillComboSnWhere(QComboBox* box, const QString& table, const QString& nameF
 // first when allCaption is given and every warehouse is open.
 void fillOperatorWarehouses(QComboBox* box, const QString& allCaption = {});
 
-// Staff of jxc_user by code, those the current customer (curKhSn) lists first; then the all item
+// Staff of jxc_user by code, those the customer `customerSn` lists first; then the all item
 // when allCaption is given; the first item selected.
-void setYwyCombo(QComboBox* box, const QString& nameField, const QString& codeField, const QString& allCaption);
+void setYwyCombo(QComboBox* box, const QString& customerSn, const QString& nameField, const QString& codeField,
+                 const QString& allCaption);
 // Settlement modes: "1" 按实付款结算, "2" 余款记入应付帐 ("cg") or 余款记入应收帐 ("xs").
 void setJsfsCombo(QComboBox* box, const QString& side);
 // Units of a goods: its base unit, then its extra units when they are switched on (csFzdw).

@@ -12,7 +12,7 @@ class QTabWidget;
 class TF_Djbz_Add;
 
 // Remark picker (djbz): picks a remark for a document from the common phrases or from the last remarks typed on
-// purchase receipts, and keeps the phrase list. The opener (named by callFlag) reads the picked
+// purchase receipts, and keeps the phrase list. The opener reads the picked
 // text after the dialog closes with Accepted.
 class TF_Djbz : public KeyedDialog {
     Q_OBJECT

@@ -129,12 +129,12 @@ bool TF_Login::btnOKClick()
 
 void TF_Login::btnCancelClick()
 {
-    if (modeFlag == QLatin1String("hb"))
+    if (changingOperator)
         m_done = true;
     reject();
 }
 
 bool TF_Login::endsProgram() const
 {
-    return !m_done && modeFlag != QLatin1String("hb");
+    return !m_done && !changingOperator;
 }

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 // The operator login. At start-up a failed or cancelled login ends the program; when the main
-// window changes the operator (modeFlag "hb") leaving the dialog keeps the previous operator.
+// window changes the operator (changingOperator) leaving the dialog keeps the previous operator.
 // The till shows it with loginMode "PosLogin": no log row and no schema upgrade then.
 class TF_Login : public KeyedDialog {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
     void btnCancelClick();
     // Whether leaving the dialog now must end the program.
     bool endsProgram() const;
+    // Set by the main window while it changes the operator: leaving keeps the one logged in.
+    bool changingOperator = false;
 
     QComboBox* comAdmin;
     QLineEdit* tpwd;

@@ -151,10 +151,10 @@ void TF_User2::openStaffDialog(const QString& mode, const QString& uSn)
     if (!m_userSele)
         return;
     // The staff dialog reads its mode and staff member from these when it is shown.
-    m_userSele->setProperty("modeFlag", mode);
+    m_userSele->setProperty("staffMode", mode);
     m_userSele->setProperty("uSn", uSn);
     runModal(*m_userSele);
-    m_userSele->setProperty("modeFlag", QString());
+    m_userSele->setProperty("staffMode", QString());
     search();
 }
 
@@ -170,12 +170,12 @@ QString staffCondition(StaffRole role)
     return {};
 }
 
-void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name)
+void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name, const QString& customerSn)
 {
     if (role == StaffRole::None)
         return;
     if ((role == StaffRole::Sales || role == StaffRole::SalesReturn) && csXsyh == QLatin1String("1")) {
-        setYwyCombo(box, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
+        setYwyCombo(box, customerSn, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
         return;
     }
     fillComboSnWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),

@@ -11,7 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// Staff picker (user2): picks the staff member who handles a document. The opener (named by callFlag) refills its
+// Staff picker (user2): picks the staff member who handles a document. The opener refills its
 // staff combo with refillStaffCombo and selects the picked name after the dialog closes with Accepted.
 // Operators with the staff right ("qtcz", 4) add and modify staff here through the staff dialog.
 class TF_User2 : public KeyedDialog {
@@ -55,4 +55,4 @@ QString staffCondition(StaffRole role);
 // Refills the opener's staff combo with the staff its document kind offers and selects `name` in
 // it; none selected when the list does not hold it. Sales and their returns with staff by
 // customer (csXsyh) list the customer's staff and keep the first selected.
-void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name);
+void refillStaffCombo(QComboBox* box, StaffRole role, const QString& name, const QString& customerSn = {});
