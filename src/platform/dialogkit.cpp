@@ -443,9 +443,8 @@ public:
 void keepDateWhole(QDateEdit* date)
 {
     date->installEventFilter(new DateTabsOnce(date));
-    // Text that makes no date gives the date back as it was, not a neighbouring one, and shows it.
+    // Text that makes no date gives the date back as it was, not a neighbouring one.
     date->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    QObject::connect(date, &QDateEdit::editingFinished, date, [date] { date->setDate(date->date()); });
 }
 
 QList<QWidget*> layoutOrder(QWidget* root)

@@ -140,7 +140,6 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     p.menu.view.clear();
     p.menu.redate.clear();
     p.menu.exportExcel.clear();
-    p.startTag = QStringLiteral("yyfx");
 
     QueryTabSetup q;
     q.unapproveDigit = 10;

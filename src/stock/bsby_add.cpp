@@ -44,36 +44,24 @@ TF_Bsby_Add::TF_Bsby_Add(QWidget* parent) : BasketPicker(parent)
     m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
     m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
-    m_addKey = false;
     m_basketTable = QStringLiteral("jxc_tempspxf");
 
-    tkey = makeEdit(this, "tkey", 50, isSwallowedKey);
+    auto* body = new QVBoxLayout;
+    body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));
+    body->addLayout(makeSearchRow(QStringLiteral("请输入商品编号或名称查询商品：")));
+    tkey->setMaxLength(50);
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品："), this));
-    search->addWidget(tkey, 1);
 
-    makeGoodsPages(kGoodsColumns, kGoodsColumns, GoodsLists::Paged);
+    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns, GoodsLists::Paged), 3);
     auto* split = pages->findChild<QSplitter*>();
     split->setStretchFactor(1, 3);
     split->setSizes({180, 760});
     for (DataGrid* g : {gridGoods, gridGoods2})
         g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-    btnAdd = makeButton(this, "btnSele", QStringLiteral("加入所选商品"));
 
-    makeBasketGrid(kBasketColumns);
+    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
+    body->addWidget(makeBasketGrid(kBasketColumns), 2);
     gridBasket->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-
-    auto* body = new QVBoxLayout;
-    body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));
-    body->addLayout(search);
-    body->addWidget(pages, 3);
-    auto* addRow = new QHBoxLayout;
-    addRow->addWidget(new QLabel(QStringLiteral("所选商品"), this));
-    addRow->addStretch(1);
-    addRow->addWidget(btnAdd);
-    body->addLayout(addRow);
-    body->addWidget(gridBasket, 2);
     layOutBasketButtons(body);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     addBasketMenu();
