@@ -20,7 +20,7 @@ TEMPLATES = {
     '客户模板': ['客户名称', '联系人', '联系电话', '客户类型', '所属地区', '联系地址', '备注'],
     # The stocktake import reads columns by position: the count, then the goods code.
     '库存盘点模板': ['盘点数量', '商品编号', '商品名称', '单位', '规格型号'],
-    # The transfer import reads columns by position: code, name, unit, specification, a spare
+    # The transfer import reads columns by position: code, name, unit, model (规格型号), a spare
     # column, the quantity.
     '库存调拨单模板': ['商品编号', '商品名称', '单位', '规格型号', '备注', '调拨数量'],
 }

@@ -19,7 +19,7 @@ QString getPyFirst(unsigned char first, unsigned char second);
 // Sanitises user text for SQL literals: quotes, punctuation and ( ) + - / become full-width,
 // ^ and ` are removed.
 QString filterStr(const QString& text);
-// As filterStr, but keeps ( ) + - / as typed (names, specifications, remarks).
+// As filterStr, but keeps ( ) + - / as typed (names, goods models, remarks).
 QString filterStr2(const QString& text);
 
 // Typed text as its column stores it: without NUL (PostgreSQL refuses it) and cut between whole

@@ -29,7 +29,7 @@ bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 struct Replacement {
     char16_t from;
     char16_t to;       // 0: the character is removed
-    bool inFilterStr2; // filterStr2 keeps ( ) + - / for names and specifications
+    bool inFilterStr2; // filterStr2 keeps ( ) + - / for names and goods models
 };
 constexpr std::array<Replacement, 18> kReplacements{{
     {u'\'', u'\u2018', true}, {u'?', u'\uFF1F', true}, {u'.', u'\uFF0E', true},

@@ -48,11 +48,11 @@ QString amountCaption(RegKind k)
 }
 
 // The partners a registration may name: every one not disabled. Suppliers are also found by code.
-PartnerLookupSpec partnerSpec(const RegKindInfo& k)
+PartnerLookupSetup registrationLookup(const RegKindInfo& k)
 {
     const bool supplier = k.type == QLatin1String("ghs");
     const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    PartnerLookupSpec s;
+    PartnerLookupSetup s;
     s.table = k.partnerTable;
     s.where = p + QStringLiteral("forbid=0");
     s.columns = QStringList{p + "sn", p + "name", p + "lxr", p + "tele", p + "address"}.join(QLatin1Char(','));
@@ -220,7 +220,7 @@ TF_Yfkdj::TF_Yfkdj(QWidget* parent, RegKind kind)
     addSearchRow(QStringLiteral("单据号/备注："));
     finishLayout();
 
-    panelPartner = new PartnerLookupPanel(partnerSpec(k), QStringLiteral("panelPartner"), this);
+    panelPartner = new PartnerLookupPanel(registrationLookup(k), QStringLiteral("panelPartner"), this);
     panelPartner->resize(640, 280);
     panelPartner->onChoose = [this] { guarded([this] { choosePartner(); }); };
     connect(tPartner, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -22,10 +22,10 @@ using K = GridColumn::Kind;
 
 using S = GridColumn::Shown;
 
-QList<GridColumn> goodsColumns(const QString& specTitle)
+QList<GridColumn> goodsColumns(const QString& modelTitle)
 {
     return {{"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 160},
-            {"dw_name", "单位", K::Text, 45},       {"gg_name", specTitle, K::Text, 100},
+            {"dw_name", "单位", K::Text, 45},       {"gg_name", modelTitle, K::Text, 100},
             {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},   {"kc_sl", "库存数", K::Quantity, 70},
             {"g_sccs", "生产厂商", K::Text, 150},   {"g_jm", "g_jm", K::Hidden},
             {"g_sptm", "g_sptm", K::Hidden},        {"color_name", "color_name", K::Hidden}};

@@ -323,7 +323,7 @@ TransferImportCounts stageTransferSheet(const ExcelSheet& sheet)
         for (const QVariantList& row : sheet.rows) {
             ++c.total;
             const auto cell = [&](int i) { return row.size() > i ? ExcelSheet::cellText(row.at(i)).trimmed() : QString(); };
-            const QString g = cell(0), name = cell(1), unit = cell(2), spec = cell(3), q = cell(5);
+            const QString g = cell(0), name = cell(1), unit = cell(2), model = cell(3), q = cell(5);
             // A row without its goods is nothing to import: it fails.
             if (g.isEmpty() || name.isEmpty()) {
                 ++c.failed;
@@ -341,7 +341,7 @@ TransferImportCounts stageTransferSheet(const ExcelSheet& sheet)
             if (exists) {
                 if (unit != found.value(1).toString())
                     verdict("单位不一致", 1);
-                if (spec != found.value(2).toString())
+                if (model != found.value(2).toString())
                     verdict("规格型号位不一致", 1);
             }
             found.finish();

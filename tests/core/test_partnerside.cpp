@@ -120,15 +120,15 @@ class PartnerLookupKeysTest : public AdminDbTest {};
 // Enter on a row of the lookup takes it as F5 does; Tab leaves the list.
 TEST_F(PartnerLookupKeysTest, EnterOnARowChoosesIt)
 {
-    PartnerLookupSpec spec;
-    spec.table = QStringLiteral("jxc_khxx");
-    spec.where = QStringLiteral("1=1");
-    spec.columns = QStringLiteral("kh_sn, kh_name");
-    spec.searchUpper = {QStringLiteral("kh_name")};
-    spec.grid = {{"kh_sn", "编号", GridColumn::Text, 60}, {"kh_name", "客户名称", GridColumn::Text, 120}};
-    spec.searchCaption = QStringLiteral("查找客户(F2)：");
+    PartnerLookupSetup lookup;
+    lookup.table = QStringLiteral("jxc_khxx");
+    lookup.where = QStringLiteral("1=1");
+    lookup.columns = QStringLiteral("kh_sn, kh_name");
+    lookup.searchUpper = {QStringLiteral("kh_name")};
+    lookup.grid = {{"kh_sn", "编号", GridColumn::Text, 60}, {"kh_name", "客户名称", GridColumn::Text, 120}};
+    lookup.searchCaption = QStringLiteral("查找客户(F2)：");
     QWidget tab;
-    PartnerLookupPanel panel(spec, QStringLiteral("panelKh"), &tab);
+    PartnerLookupPanel panel(lookup, QStringLiteral("panelKh"), &tab);
     QStringList chosen;
     panel.onChoose = [&] { chosen << panel.text(panel.currentRow(), 0); };
     panel.showUnder(&tab, &tab, {});

@@ -60,7 +60,7 @@ struct EntryTabSetup {
     QString freight, packing, invoiceNo;     // "运费：", "包装费：", "发票号码："
     QString sourceColumn, noteColumn, invoiceColumn;  // j_sn2, j_note, j_fpno of the header
     int partnerLength = 0;                   // the partner box's width, 0 unlimited
-    PartnerLookupSpec lookup;                // the partner lookup under the partner box
+    PartnerLookupSetup lookup;                // the partner lookup under the partner box
     int lookupSnColumn = 0;                  // where the lookup's grid keeps the partner code
     QList<GridColumn> grid;
     QString linesSql;                        // the grid's lines: by number, then the operator's name

@@ -14,8 +14,8 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 
-PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& setup, const QString& name, QWidget* parent)
-    : QFrame(parent), m_spec(setup)
+PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSetup& setup, const QString& name, QWidget* parent)
+    : QFrame(parent), m_setup(setup)
 {
     setObjectName(name);
     setFrameShape(QFrame::Box);
@@ -71,26 +71,26 @@ PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSpec& setup, const QSt
 
 void PartnerLookupPanel::filter(const QString& text)
 {
-    QString where = QStringLiteral(" where ") + m_spec.where;
+    QString where = QStringLiteral(" where ") + m_setup.where;
     QVariantList params;
     const QString key = text.trimmed().toUpper();
-    if (!key.isEmpty() && !m_spec.everyoneTexts.contains(key)) {
+    if (!key.isEmpty() && !m_setup.everyoneTexts.contains(key)) {
         QStringList tests;
         const QString like = likeContains(key);
-        for (const QString& c : m_spec.searchUpper)
+        for (const QString& c : m_setup.searchUpper)
             tests << QStringLiteral("upper(coalesce(") + c + QStringLiteral(",'')) like ? escape '\\'");
-        for (const QString& c : m_spec.searchPlain)
+        for (const QString& c : m_setup.searchPlain)
             tests << QStringLiteral("coalesce(") + c + QStringLiteral(",'') like ? escape '\\'");
         for (int i = 0; i < tests.size(); ++i)
             params << like;
         where += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
     }
-    m_model.setQuery(QStringLiteral("select ") + m_spec.columns + QStringLiteral(" from ") + m_spec.table, where, QStringLiteral("id"),
+    m_model.setQuery(QStringLiteral("select ") + m_setup.columns + QStringLiteral(" from ") + m_setup.table, where, QStringLiteral("id"),
                      params);
-    applyGridColumns(grid, &m_model, m_spec.grid);
-    if (!m_spec.emptyText.isEmpty()) {
+    applyGridColumns(grid, &m_model, m_setup.grid);
+    if (!m_setup.emptyText.isEmpty()) {
         if (!m_empty) {
-            m_empty = new QLabel(m_spec.emptyText, this);
+            m_empty = new QLabel(m_setup.emptyText, this);
             m_empty->setObjectName(QStringLiteral("lblEmpty"));
             m_empty->setWordWrap(true);
             m_empty->setStyleSheet(QStringLiteral("color:#b03030;"));

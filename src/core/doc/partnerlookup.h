@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 
 // Which partners a lookup panel lists and how it filters them (suppliers or customers).
-struct PartnerLookupSpec {
+struct PartnerLookupSetup {
     QString table;               // jxc_ghsxx
     QString where;               // the partners a document may name: "ghs_forbid=0 and ghs_chk<>0"
     QString columns;             // the select list, in the order of `grid`
@@ -34,7 +34,7 @@ struct PartnerLookupSpec {
 class PartnerLookupPanel : public QFrame {
     Q_OBJECT
 public:
-    PartnerLookupPanel(const PartnerLookupSpec& setup, const QString& name, QWidget* parent);
+    PartnerLookupPanel(const PartnerLookupSetup& setup, const QString& name, QWidget* parent);
 
     // Shows the panel below `anchor` within `tab`, filtered by the text.
     void showUnder(QWidget* anchor, QWidget* tab, const QString& text);
@@ -52,7 +52,7 @@ public:
     std::function<void()> onChoose, onAdd, onModify;
 
 private:
-    PartnerLookupSpec m_spec;
+    PartnerLookupSetup m_setup;
     PagedQueryModel m_model;
     QLabel* m_empty = nullptr;
 };

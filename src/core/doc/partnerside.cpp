@@ -24,9 +24,9 @@ const QList<GridColumn> kCustomerFilterColumns = {
     {QStringLiteral("联系电话"), K::Text, 100}, {QStringLiteral("联系地址"), K::Text, 160},
 };
 
-PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
+PartnerLookupSetup supplierLookup(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
 {
-    PartnerLookupSpec p;
+    PartnerLookupSetup p;
     p.table = QStringLiteral("jxc_ghsxx");
     p.where = QStringLiteral("ghs_forbid=0 and ghs_chk<>0");
     p.columns = columns;
@@ -40,9 +40,9 @@ PartnerLookupSpec supplierSpec(const QString& columns, const QList<GridColumn>& 
 }
 
 // Customers with their type's name, searched by name, mnemonic, code, phone, contact or address.
-PartnerLookupSpec customerSpec(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
+PartnerLookupSetup customerLookup(const QString& columns, const QList<GridColumn>& grid, const QString& searchCaption)
 {
-    PartnerLookupSpec p;
+    PartnerLookupSetup p;
     p.table = QStringLiteral("(select a.*, coalesce(b.kt_name,'') as ktname from jxc_khxx a left join jxc_khtype b on a.kt_sn=b.kt_sn) k");
     p.where = QStringLiteral("kh_forbid=0");
     p.columns = columns;
@@ -60,13 +60,13 @@ PartnerSide supplierSide()
 {
     PartnerSide s;
     s.entryCaption = QStringLiteral("供货商：");
-    s.lookup = supplierSpec(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierLookupColumns,
+    s.lookup = supplierLookup(QStringLiteral("ghs_name,ghs_lxr,ghs_tele,ghs_address,gt_name,ghs_sn"), kSupplierLookupColumns,
                             QStringLiteral("查找供货商(F2)："));
     s.lookupSnColumn = 5;
     s.filterCaption = QStringLiteral("供货商名称：");
     s.allCaption = QStringLiteral("查询全部供货商");
     s.linesCaption = QStringLiteral("供货商：");
-    s.filter = supplierSpec(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kSupplierFilterColumns,
+    s.filter = supplierLookup(QStringLiteral("ghs_sn,ghs_name,ghs_lxr,ghs_tele,ghs_address"), kSupplierFilterColumns,
                             QStringLiteral("查找供货商："));
     s.choosable = QStringLiteral("where ghs_forbid=0");
     s.checkCaption = QStringLiteral("供  货  商：");
@@ -82,7 +82,7 @@ PartnerSide customerSide(bool canAdd, bool canModify)
     s.customer = true;
     s.entryCaption = QStringLiteral("客户名称：");
     s.entryLength = 32;
-    s.lookup = customerSpec(QStringLiteral("kh_name,kh_lxr,kh_tele,kh_address,ktname,z_name,kh_sn"), kCustomerLookupColumns,
+    s.lookup = customerLookup(QStringLiteral("kh_name,kh_lxr,kh_tele,kh_address,ktname,z_name,kh_sn"), kCustomerLookupColumns,
                             QStringLiteral("查找客户(F2)："));
     if (canAdd)
         s.lookup.addCaption = QStringLiteral("添加客户(F8)");
@@ -92,7 +92,7 @@ PartnerSide customerSide(bool canAdd, bool canModify)
     s.filterCaption = QStringLiteral("客户名称：");
     s.allCaption = QStringLiteral("查询全部客户");
     s.linesCaption = QStringLiteral("客户名称：");
-    s.filter = customerSpec(QStringLiteral("kh_sn,kh_name,kh_lxr,kh_tele,kh_address"), kCustomerFilterColumns, QStringLiteral("查找客户："));
+    s.filter = customerLookup(QStringLiteral("kh_sn,kh_name,kh_lxr,kh_tele,kh_address"), kCustomerFilterColumns, QStringLiteral("查找客户："));
     s.choosable = QStringLiteral("where kh_forbid=0");
     s.checkCaption = QStringLiteral("客户名称：");
     s.payable = QStringLiteral("应收金额：");

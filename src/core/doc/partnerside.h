@@ -12,12 +12,12 @@ struct PartnerSide {
     // The entry tab's partner box and the lookup under it, which keeps the code in lookupSnColumn.
     QString entryCaption;  // "供货商："
     int entryLength = 0;
-    PartnerLookupSpec lookup;
+    PartnerLookupSetup lookup;
     int lookupSnColumn = 0;
     // The pending tab's partner filter (its caption also heads the header change's partner box),
     // its "all" box and the caption over the lines.
     QString filterCaption, allCaption, linesCaption;  // "供货商名称：", "查询全部供货商", "供货商："
-    PartnerLookupSpec filter;
+    PartnerLookupSetup filter;
     // The partners the header change offers: "where ghs_forbid=0".
     QString choosable;
     // The approval dialog: the partner row's caption, the amounts' captions, the settlement

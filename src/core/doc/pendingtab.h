@@ -39,7 +39,7 @@ struct PendingTabSetup {
     QList<GridColumn> columns, lineColumns;
     int partnerColumn = 2, partnerSnColumn = 0, warehouseSnColumn = 0;  // number 0 and date 1 lead
     int lineIdColumn = 0, lineGoodsColumn = 0;
-    PartnerLookupSpec filter;                    // the partner filter; its grid's second column is the name
+    PartnerLookupSetup filter;                    // the partner filter; its grid's second column is the name
     QString linesSql;                            // every operator's lines of a saved document, by number
     std::function<QString(const QString& partnerText, const QString& keyText, QVariantList* params)> listSql;
     ListReport list;                             // title and columns of the printed list
