@@ -29,8 +29,10 @@ public:
             std::fprintf(stderr, "database: PostgreSQL, schema %s\n", qPrintable(m_schema));
         } else {
             m_dir = std::make_unique<QTemporaryDir>();
+            // PHARVEL_BENCH_KEEP leaves the generated data behind to try statements on it by hand.
+            m_dir->setAutoRemove(!qEnvironmentVariableIsSet("PHARVEL_BENCH_KEEP"));
             module.openMain(m_dir->filePath(QStringLiteral("jxc.db")));
-            std::fprintf(stderr, "database: SQLite\n");
+            std::fprintf(stderr, "database: SQLite %s\n", qPrintable(m_dir->filePath(QStringLiteral("jxc.db"))));
         }
     }
 

@@ -11,6 +11,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/pagedquerymodel.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/documentquery.h"
 #include "core/doc/gridcolumns.h"
 #include "core/ui/htgl.h"
 #include "core/rights.h"
@@ -30,7 +31,7 @@ using C = GridColumn;
 
 using S = GridColumn::Shown;
 
-// Documents: the columns of jthDocumentsSql.
+// Documents: the columns of the documents of purchaseDocumentQuery.
 const QList<GridColumn> kDocColumns = {
     {"djh", "单据号", C::Text, 110},        {"rq", "开单日期", C::Text, 80},       {"ghs_name", "供货商名称", C::Text, 160},
     {"ck_name", "仓库名称", C::Text, 80},   {"yfje", "应付金额", C::Amount, 80, true, S::Cost},
@@ -42,7 +43,7 @@ const QList<GridColumn> kDocColumns = {
     {"dnote", "备注", C::Text, 150},        {"j_th", "j_th", C::Hidden},           {"dsort", "dsort", C::Hidden},
     {"ghs_sn", "ghs_sn", C::Hidden},        {"ck_sn", "ck_sn", C::Hidden}};
 
-// Ledger rows: the columns of jthDetailSql.
+// Ledger rows: its ledger rows.
 const QList<GridColumn> kLineColumns = {
     {"gl_kdrq", "开单日期", C::Text, 80},   {"gl_djh", "单据号", C::Text, 110},    {"g_sn", "商品编号", C::Text, 80},
     {"g_name", "商品名称", C::Text, 140},   {"dw_name", "单位", C::Text, 40},      {"gg_name", "规格型号", C::Text, 90},
@@ -55,7 +56,7 @@ const QList<GridColumn> kLineColumns = {
     {"u_name", "经办人", C::Text, 60},      {"gl_checker", "审核人", C::Text, 60}, {"gl_chkrq", "审核日期", C::Text, 80},
     {"color_name", "批准文号", C::Text, 120}};
 
-// Totals: the columns of jthTotalsSql.
+// Totals: the columns of goodsTotalsQuery.
 const QList<GridColumn> kTotalColumns = {
     {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 150},  {"dw_name", "单位", C::Text, 40},
     {"sl", "数量", C::Quantity, 70, true},  {"je", "金额", C::Amount, 80, true, S::Tax},
@@ -63,25 +64,6 @@ const QList<GridColumn> kTotalColumns = {
     {"g_kc", "库存数量", C::Quantity, 70},  {"gg_name", "规格型号", C::Text, 90},  {"color_name", "批准文号", C::Text, 120},
     {"g_sccs", "生产厂商", C::Text, 150},   {"gc_name", "商品类别", C::Text, 80},  {"g_bz", "备注", C::Text, 120}};
 
-
-QString cell(const QVariantList& row, const QList<GridColumn>& columns, const char* field)
-{
-    return sqlText(row.value(gridColumn(columns, field)));
-}
-
-// The documents draw a whole-returned receipt's type red, money paid blue and money owed red.
-QColor documentColour(int column, const QueryCell& row)
-{
-    static const int gtype = gridColumn(kDocColumns, "gtype"), th = gridColumn(kDocColumns, "j_th"),
-                     hkje = gridColumn(kDocColumns, "hkje"), wfje = gridColumn(kDocColumns, "wfje");
-    if (column == gtype && row(th).toInt() == 1)
-        return Qt::red;
-    if (column == hkje && row(hkje).toDouble() != 0)
-        return Qt::blue;
-    if (column == wfje && row(wfje).toDouble() != 0)
-        return Qt::red;
-    return {};
-}
 
 const QString kTitle = QStringLiteral("进退货查询");
 
@@ -113,73 +95,40 @@ QueryWindowSetup TF_Jthcx::describe(TF_Jthcx* self)
                  {QueryButton::Export},
                  {QueryButton::Exit},
                  {QueryButton::Stretch}};
-    const QString key = QStringLiteral("关键字：");
-
-    QueryViewSetup documents;
-    documents.caption = QStringLiteral("单据表");
-    documents.keyCaption = key;
-    documents.columns = kDocColumns;
-    documents.list = [self](const QueryPeriod& p) { return jthDocumentsQuery(self->filter(p)); };
-    documents.toolTip = QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。");
-    documents.foreground = documentColour;
-    documents.menu = {{QStringLiteral("取消审核(&X)"), QStringLiteral("btnUnChk")},
+    DocumentViewsSetup v;
+    v.query = &purchaseDocumentQuery();
+    v.filter = [self](const QueryPeriod& p) { return self->filter(p); };
+    v.documentColumns = kDocColumns;
+    v.totalColumns = kTotalColumns;
+    v.lineColumns = kLineColumns;
+    v.numberField = "djh";
+    v.partnerField = "ghs_name";
+    v.wholeReturnField = "j_th";
+    v.documentMenu = {{QStringLiteral("取消审核(&X)"), QStringLiteral("btnUnChk")},
                       {QStringLiteral("整单退货(&Y)"), QStringLiteral("btn_Zdth")},
                       {QStringLiteral("单据付款(&Z)"), QStringLiteral("btn_Fukuan")}};
-    documents.detailCaption = QStringLiteral("单据详细信息：");
-    documents.detailInCaption = true;
-    documents.detailColumns = kLineColumns;
-    documents.detail = [](const QueryPeriod&, const QVariantList& row) { return jthDocumentLinesQuery(cell(row, kDocColumns, "djh")); };
-    documents.detailText = [](const QVariantList& row) {
-        return cell(row, kDocColumns, "djh") + QStringLiteral("  ") + cell(row, kDocColumns, "ghs_name");
-    };
-    documents.detailNumberColumn = gridColumn(kLineColumns, "gl_djh");
-    documents.detailMenu = {{QStringLiteral("退货(&Z)"), QStringLiteral("btn_Zdth")}};
-    documents.print = [] {
+    v.documentLinesMenu = {{QStringLiteral("退货(&Z)"), QStringLiteral("btn_Zdth")}};
+    v.documentsPrint = [] {
         const int je = qBound(0, jeDigits, 6);
         return queryListReport(QStringLiteral("进退货单据表"),
                                {{"单据号", "djh", 30},     {"开单日期", "rq", 22},    {"供货商", "ghs_name", 56},
                                 {"类型", "gtype", 18},     {"应付金额", "yfje", 25, je, true}, {"实付金额", "sfje", 25, je, true},
                                 {"经办人", "u_name", 20},  {"操作员", "a_name", 20},  {"备注", "dnote", 60}});
     };
-    documents.exportTitle = kTitle;
-    documents.exportListChoice = QStringLiteral("采购单据表(&Y)");
-    documents.exportDetailChoice = QStringLiteral("单据的详细信息(&Z)");
-
-    QueryViewSetup totals;
-    totals.caption = QStringLiteral("汇总表");
-    totals.keyCaption = key;
-    totals.columns = kTotalColumns;
-    totals.list = [self](const QueryPeriod& p) { return jthTotalsQuery(self->filter(p)); };
-    totals.numberColumn = -1;  // the document of the ledger row under the goods
-    totals.detailCaption = QStringLiteral("单据详细信息：");
-    totals.detailInCaption = true;
-    totals.detailLabelColumn = gridColumn(kTotalColumns, "g_name");
-    totals.detailColumns = kLineColumns;
-    totals.detail = [self](const QueryPeriod& p, const QVariantList& row) {
-        return jthDetailQuery(self->filter(p), cell(row, kTotalColumns, "g_sn"));
-    };
-    totals.detailNumberColumn = gridColumn(kLineColumns, "gl_djh");
-    totals.print = [] {
+    v.totalsPrint = [] {
         const int je = qBound(0, jeDigits, 6);
         return queryListReport(QStringLiteral("进退货汇总表"),
                                {{"商品编号", "g_sn", 22},   {"商品名称", "g_name", 55},    {"单位", "dw_name", 12},
                                 {"数量", "sl", 20, 3, true}, {"总金额", "zje", 26, je, true}, {"库存数量", "g_kc", 20, 3},
                                 {"规格型号", "gg_name", 35}, {"批准文号", "color_name", 45}});
     };
-    totals.exportTitle = kTitle;
-    totals.exportListChoice = QStringLiteral("汇总表(&Y)");
-    totals.exportDetailChoice = QStringLiteral("商品采购明细表(&Z)");
-
-    QueryViewSetup lines;
-    lines.caption = QStringLiteral("明细表");
-    lines.keyCaption = key;
-    lines.columns = kLineColumns;
-    lines.list = [self](const QueryPeriod& p) { return jthDetailQuery(self->filter(p)); };
-    lines.numberColumn = gridColumn(kLineColumns, "gl_djh");
-    lines.printTemplate = QStringLiteral("jthmxb");
-    lines.exportTitle = kTitle;
-
-    q.views = {documents, totals, lines};
+    v.linesTemplate = QStringLiteral("jthmxb");
+    v.exportTitle = kTitle;
+    v.documentsExportChoice = QStringLiteral("采购单据表(&Y)");
+    v.totalsExportDetailChoice = QStringLiteral("商品采购明细表(&Z)");
+    v.totalsDetailCaption = QStringLiteral("单据详细信息：");
+    v.totalsDetailInCaption = true;
+    q.views = documentViews(v);
     return w;
 }
 
@@ -227,7 +176,7 @@ void TF_Jthcx::setView(JthView v)
     guard([&] { query->setView(static_cast<int>(v)); });
 }
 
-JthFilter TF_Jthcx::filter(const QueryPeriod& p) const
+DocumentFilter TF_Jthcx::filter(const QueryPeriod& p) const
 {
     // The ledger dates are days: the last day is compared as one.
     return {p.filter, p.from, p.to.left(10), p.key, m_ckSn, m_aName, m_classSn};

@@ -59,7 +59,7 @@ public:
 
 private:
     static QueryWindowSetup describe(TF_Jthcx* self);
-    JthFilter filter(const QueryPeriod& p) const;
+    DocumentFilter filter(const QueryPeriod& p) const;
     bool advancedQuery();
     void applyVisibility();
 

@@ -96,168 +96,48 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
     return p;
 }
 
-namespace {
-
-QString likeKeyword(const JthFilter& f) { return QLatin1Char('%') + filterStr(f.keyword.trimmed()) + QLatin1Char('%'); }
-
-// The kind rule of the ledger views: "qk" is no ledger kind, so those views come out empty.
-QString ledgerKind(const JthFilter& f, QVariantList* params)
+const DocumentQuery& purchaseDocumentQuery()
 {
-    if (f.kind.isEmpty())
-        return QStringLiteral("a.gl_flag in ('cj','ct')");
-    *params << f.kind;
-    return QStringLiteral("a.gl_flag=?");
+    static const DocumentQuery q = [] {
+        DocumentQuery d;
+        const QString tables = QStringLiteral(" a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
+                                              "left join jxc_ckxx d on a.ck_sn=d.ck_sn");
+        d.branches = {
+            {QStringLiteral("cj"),
+             QStringLiteral("select a.j_sn as djh, a.j_jhrq as rq, b.ghs_name, d.ck_name, a.j_yfje as yfje, a.j_sfje as sfje, "
+                            "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0) as wfje, "
+                            "a.j_hkje as hkje, a.j_yhje as yhje, '采购进货' as gtype, a.j_yf, a.j_bzf, a.j_yffs, "
+                            "a.j_checker as checker, a.j_chkrq as chkrq, c.u_name, a.a_name, a.j_sn2, a.j_note as dnote, "
+                            "coalesce(a.j_th,0) as j_th, '1' as dsort, a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm from jxc_jhd")
+                 + tables,
+             QStringLiteral("a.j_status=1"), QStringLiteral("a.j_jhrq"),
+             QStringLiteral("coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0)"),
+             {QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_name"), QStringLiteral("b.ghs_jm"), QStringLiteral("a.j_sn"),
+              QStringLiteral("a.j_sn2"), QStringLiteral("a.j_note")}},
+            {QStringLiteral("ct"),
+             QStringLiteral("select a.gl_djh as djh, a.th_thrq as rq, b.ghs_name, d.ck_name, a.th_yfje as yfje, a.th_sfje as sfje, "
+                            "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, a.th_hkje as hkje, "
+                            "0 as yhje, '采购退货' as gtype, 0 as j_yf, 0 as j_bzf, '' as j_yffs, a.th_checker as checker, "
+                            "a.th_chkrq as chkrq, c.u_name, a.a_name, '' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, "
+                            "a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm from jxc_thd")
+                 + tables,
+             QStringLiteral("a.th_status=1"), QStringLiteral("a.th_thrq"),
+             QStringLiteral("coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0)"),
+             {QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_name"), QStringLiteral("b.ghs_jm"), QStringLiteral("a.gl_djh"),
+              QStringLiteral("a.th_note")}}};
+        // Numbers are unique across both kinds, so the order settles every tie.
+        d.orderBy = QStringLiteral("rq desc, dsort, djh desc");
+        d.ledgerKinds = QStringLiteral("'cj','ct'");
+        d.partnerJoin = QStringLiteral("left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn");
+        d.partnerName = QStringLiteral("b.ghs_name");
+        d.partnerMnemonic = QStringLiteral("b.ghs_jm");
+        d.lineColumns = QStringLiteral(
+            "a.gl_kdrq, a.gl_djh, a.g_sn, a.g_name, a.dw_name, a.gg_name, a.gl_dj, a.gl_sl, a.gl_je, a.gl_tax, a.gl_taxdj, a.gl_taxje, "
+            "a.gl_zje, a.ck_name, a.ghs_name, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.gl_djh2, a.u_name, a.gl_checker, a.gl_chkrq, "
+            "g.color_name, a.id");
+        d.lineTables = QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
+                                      "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn");
+        return d;
+    }();
+    return q;
 }
-
-QString ledgerFilters(const JthFilter& f, QVariantList* params)
-{
-    QString sql;
-    if (!f.ckSn.isEmpty()) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        *params << f.ckSn;
-    }
-    if (!f.aName.isEmpty()) {
-        sql += QStringLiteral(" and a.a_name=?");
-        *params << f.aName;
-    }
-    if (!f.classSn.isEmpty()) {
-        sql += QStringLiteral(" and g.gc_sn like ?");
-        *params << f.classSn + QLatin1Char('%');
-    }
-    QVariantList bound;
-    const QString b = boundWarehouseCondition(QStringLiteral("d.ck_asn"), bound);
-    if (!b.isEmpty()) {
-        sql += QStringLiteral(" and ") + b;
-        *params << bound;
-    }
-    return sql;
-}
-
-const QString kLineColumns = QStringLiteral(
-    "a.gl_kdrq, a.gl_djh, a.g_sn, a.g_name, a.dw_name, a.gg_name, a.gl_dj, a.gl_sl, a.gl_je, a.gl_tax, a.gl_taxdj, a.gl_taxje, "
-    "a.gl_zje, a.ck_name, a.ghs_name, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.gl_djh2, a.u_name, a.gl_checker, a.gl_chkrq, "
-    "g.color_name, a.id");
-
-}  // namespace
-
-PagedSelect jthDocumentsQuery(const JthFilter& f)
-{
-    PagedSelect out;
-    QVariantList* params = &out.params;
-    QVariantList bound;
-    const QString b = boundWarehouseCondition(QStringLiteral("d.ck_asn"), bound);
-    const QString restrict = b.isEmpty() ? QString() : QStringLiteral(" and ") + b;
-    const QString receipt = QStringLiteral(
-        "select a.j_sn as djh, a.j_jhrq as rq, b.ghs_name, d.ck_name, a.j_yfje as yfje, a.j_sfje as sfje, "
-        "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0) as wfje, a.j_hkje as hkje, "
-        "a.j_yhje as yhje, '采购进货' as gtype, a.j_yf, a.j_bzf, a.j_yffs, a.j_checker as checker, a.j_chkrq as chkrq, c.u_name, "
-        "a.a_name, a.j_sn2, a.j_note as dnote, coalesce(a.j_th,0) as j_th, '1' as dsort, a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm "
-        "from jxc_jhd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
-        "left join jxc_ckxx d on a.ck_sn=d.ck_sn where a.j_status=1") + restrict;
-    const QString returns = QStringLiteral(
-        "select a.gl_djh as djh, a.th_thrq as rq, b.ghs_name, d.ck_name, a.th_yfje as yfje, a.th_sfje as sfje, "
-        "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, a.th_hkje as hkje, 0 as yhje, "
-        "'采购退货' as gtype, 0 as j_yf, 0 as j_bzf, '' as j_yffs, a.th_checker as checker, a.th_chkrq as chkrq, c.u_name, "
-        "a.a_name, '' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm "
-        "from jxc_thd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
-        "left join jxc_ckxx d on a.ck_sn=d.ck_sn where a.th_status=1") + restrict;
-    QString inner;
-    if (f.kind == QLatin1String("cj")) {
-        inner = receipt;
-        *params << bound;
-    } else if (f.kind == QLatin1String("ct")) {
-        inner = returns;
-        *params << bound;
-    } else {
-        inner = receipt + QStringLiteral(" union ") + returns;
-        *params << bound << bound;
-    }
-    out.select = QStringLiteral("select * from (") + inner + QStringLiteral(") derivedtbl");
-    QString& sql = out.where;
-    sql = QStringLiteral(" where rq>=? and rq<=? and (ghs_sn like ? or ghs_name like ? or ghs_jm like ? or djh like ? or j_sn2 like ? "
-                         "or dnote like ?)");
-    const QString k = likeKeyword(f);
-    *params << f.date1 << f.date2 << k << k << k << k << k << k;
-    if (f.kind == QLatin1String("qk"))
-        sql += QStringLiteral(" and wfje>0");
-    if (!f.ckSn.isEmpty()) {
-        sql += QStringLiteral(" and ck_sn=?");
-        *params << f.ckSn;
-    }
-    if (!f.aName.isEmpty()) {
-        sql += QStringLiteral(" and a_name=?");
-        *params << f.aName;
-    }
-    // Numbers are unique across both kinds, so the order settles every tie.
-    out.orderBy = QStringLiteral("rq desc, dsort, djh desc");
-    return out;
-}
-
-PagedSelect jthTotalsQuery(const JthFilter& f)
-{
-    PagedSelect out;
-    QVariantList* params = &out.params;
-    QString sql = QStringLiteral("select g.g_sn, g.g_name, g.dw_name, t.sl, t.je, t.taxje, t.zje, g.g_kc, g.gg_name, g.color_name, "
-                                 "g.g_sccs, c.gc_name, g.g_bz from (select a.g_sn, sum(a.gl_sl) as sl, sum(a.gl_je) as je, "
-                                 "sum(a.gl_taxje) as taxje, sum(a.gl_zje) as zje from jxc_goodslist a "
-                                 "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
-                                 "left join jxc_goods g on a.g_sn=g.g_sn where ");
-    sql += ledgerKind(f, params);
-    const QString k = likeKeyword(f);
-    sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ? or b.ghs_name like ? or b.ghs_jm like ? or "
-                          "a.ghs_sn like ? or a.gl_note like ?)");
-    *params << f.date1 << f.date2 << k << k << k << k << k;
-    sql += ledgerFilters(f, params);
-    out.select = sql + QStringLiteral(" group by a.g_sn) t join jxc_goods g on t.g_sn=g.g_sn left join jxc_goodsclass c on g.gc_sn=c.gc_sn");
-    out.orderBy = QStringLiteral("g.id");
-    return out;
-}
-
-PagedSelect jthDetailQuery(const JthFilter& f, const QString& gSn)
-{
-    PagedSelect out;
-    QVariantList* params = &out.params;
-    out.select = QStringLiteral("select ") + kLineColumns
-                 + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn "
-                                  "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn");
-    QString& sql = out.where;
-    sql = QStringLiteral(" where ") + ledgerKind(f, params);
-    const QString k = likeKeyword(f);
-    if (gSn.isEmpty()) {
-        sql += QStringLiteral(" and a.gl_djh<>'' and (a.gl_djh like ? or a.ghs_name like ? or a.gl_note like ?)");
-        *params << k << k << k;
-    } else {
-        sql += QStringLiteral(" and a.g_sn=? and (a.ghs_sn like ? or b.ghs_name like ? or b.ghs_jm like ? or a.gl_djh like ? or "
-                              "a.gl_note like ?)");
-        *params << gSn << k << k << k << k << k;
-    }
-    sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=?");
-    *params << f.date1 << f.date2;
-    sql += ledgerFilters(f, params);
-    out.orderBy = QStringLiteral("a.id");
-    return out;
-}
-
-PagedSelect jthDocumentLinesQuery(const QString& djh)
-{
-    return {QStringLiteral("select ") + kLineColumns + QStringLiteral(" from jxc_goodslist a left join jxc_goods g on a.g_sn=g.g_sn"),
-            QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {djh}};
-}
-
-namespace {
-
-QString whole(const PagedSelect& s, QVariantList* params)
-{
-    *params << s.params;
-    return s.select + s.where + QStringLiteral(" order by ") + s.orderBy;
-}
-
-}  // namespace
-
-QString jthDocumentsSql(const JthFilter& f, QVariantList* params) { return whole(jthDocumentsQuery(f), params); }
-
-QString jthTotalsSql(const JthFilter& f, QVariantList* params) { return whole(jthTotalsQuery(f), params); }
-
-QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn) { return whole(jthDetailQuery(f, gSn), params); }
-
-QString jthDocumentLinesSql(const QString& djh, QVariantList* params) { return whole(jthDocumentLinesQuery(djh), params); }

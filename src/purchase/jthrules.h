@@ -1,4 +1,5 @@
 #pragma once
+#include "core/doc/documentquery.h"
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -46,30 +47,10 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber =
 
 // ---- The query's three views ----
 
-struct JthFilter {
-    QString kind;            // "" all, "cj", "ct", "qk" documents with money still owed
-    QString date1, date2;    // yyyy-MM-dd
-    QString keyword;         // as typed; trimmed and sanitised here
-    QString ckSn, aName;     // from a confirmed advanced search; empty for all
-    QString classSn;         // goods class code prefix; empty for all
-};
-
-// Approved receipts and returns, one row per document. Columns: djh, rq, ghs_name, ck_name, yfje,
-// sfje, wfje, hkje, yhje, gtype, j_yf, j_bzf, j_yffs, checker, chkrq, u_name, a_name, j_sn2, dnote,
-// j_th, dsort, ghs_sn, ck_sn, u_sn, ghs_jm.
-QString jthDocumentsSql(const JthFilter& f, QVariantList* params);
-// Totals per goods. Columns: g_sn, g_name, dw_name, sl, je, taxje, zje, g_kc, gg_name,
-// color_name, g_sccs, gc_name, g_bz.
-QString jthTotalsSql(const JthFilter& f, QVariantList* params);
-// Ledger rows of the receipts and returns; with `gSn` only those of that goods (the lower grid of
-// the totals). Columns: gl_kdrq, gl_djh, g_sn, g_name, dw_name, gg_name, gl_dj, gl_sl, gl_je,
-// gl_tax, gl_taxdj, gl_taxje, gl_zje, ck_name, ghs_name, t_ph, t_scrq, t_yxq, t_mjph, gl_djh2,
-// u_name, gl_checker, gl_chkrq, color_name, id.
-QString jthDetailSql(const JthFilter& f, QVariantList* params, const QString& gSn = {});
-// The ledger rows of one document, with the same columns.
-QString jthDocumentLinesSql(const QString& djh, QVariantList* params);
-// The same selects in the parts of a paged list.
-PagedSelect jthDocumentsQuery(const JthFilter& f);
-PagedSelect jthTotalsQuery(const JthFilter& f);
-PagedSelect jthDetailQuery(const JthFilter& f, const QString& gSn = {});
-PagedSelect jthDocumentLinesQuery(const QString& djh);
+// The approved receipts and purchase returns as the query lists them (documentquery.h). The
+// documents' columns: djh, rq, ghs_name, ck_name, yfje, sfje, wfje, hkje, yhje, gtype, j_yf, j_bzf,
+// j_yffs, checker, chkrq, u_name, a_name, j_sn2, dnote, j_th, dsort, ghs_sn, ck_sn, u_sn, ghs_jm.
+// The ledger rows': gl_kdrq, gl_djh, g_sn, g_name, dw_name, gg_name, gl_dj, gl_sl, gl_je, gl_tax,
+// gl_taxdj, gl_taxje, gl_zje, ck_name, ghs_name, t_ph, t_scrq, t_yxq, t_mjph, gl_djh2, u_name,
+// gl_checker, gl_chkrq, color_name, id.
+const DocumentQuery& purchaseDocumentQuery();

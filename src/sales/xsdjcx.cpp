@@ -20,6 +20,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/pagedquerymodel.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/documentquery.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -42,7 +43,7 @@ namespace {
 using C = GridColumn;
 using S = GridColumn::Shown;
 
-// Documents: the columns of xsDocumentsQuery.
+// Documents: the columns of the documents of salesDocumentQuery.
 const QList<GridColumn> kDocColumns = {
     {"gl_djh", "单据号", C::Text, 110},     {"rq", "开单日期", C::Text, 80},       {"kh_name", "客户名称", C::Text, 160},
     {"ck_name", "仓库名称", C::Text, 80},   {"yfje", "应收金额", C::Amount, 80, true, S::SalePrice},
@@ -55,7 +56,7 @@ const QList<GridColumn> kDocColumns = {
     {"kh_sn", "kh_sn", C::Hidden},          {"ck_sn", "ck_sn", C::Hidden},         {"u_sn", "u_sn", C::Hidden},
     {"kh_jm", "kh_jm", C::Hidden},          {"ht_sn", "合同编号", C::Text, 80}};
 
-// Ledger rows: the columns of xsDetailQuery.
+// Ledger rows: its ledger rows.
 const QList<GridColumn> kLineColumns = {
     {"gl_kdrq", "开单日期", C::Text, 80},   {"gl_djh", "单据号", C::Text, 110},    {"g_sn", "商品编号", C::Text, 80},
     {"g_name", "商品名称", C::Text, 140},   {"dw_name", "单位", C::Text, 40},      {"gg_name", "规格型号", C::Text, 90},
@@ -72,7 +73,7 @@ const QList<GridColumn> kLineColumns = {
     {"gl_chkrq", "审核日期", C::Text, 80},  {"color_name", "批准文号", C::Text, 120}, {"gc_name", "商品类别", C::Text, 80},
     {"id", "id", C::Hidden}};
 
-// Totals: the columns of xsTotalsQuery.
+// Totals: the columns of goodsTotalsQuery.
 const QList<GridColumn> kTotalColumns = {
     {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 150},  {"dw_name", "单位", C::Text, 40},
     {"sl", "数量", C::Quantity, 70, true},  {"je", "金额", C::Amount, 80, true, S::Tax},
@@ -89,25 +90,6 @@ const QList<GridColumn> kChartColumns = {{"ls_xsrq", "日期", C::Text, 90},
 const QList<GridColumn> kGoodsColumns = {{"g_sn", "商品编号", C::Text, 80},   {"g_name", "商品名称", C::Text, 160},
                                          {"gg_name", "规格型号", C::Text, 90}, {"dw_name", "单位", C::Text, 40},
                                          {"gc_name", "商品类别", C::Text, 80}, {"g_jm", "简码", C::Text, 70}};
-
-QString cell(const QVariantList& row, const QList<GridColumn>& columns, const char* field)
-{
-    return sqlText(row.value(gridColumn(columns, field)));
-}
-
-// A whole-returned sale's type red, money collected blue and money owed red.
-QColor documentColour(int column, const QueryCell& row)
-{
-    static const int gtype = gridColumn(kDocColumns, "gtype"), th = gridColumn(kDocColumns, "ls_th"),
-                     hkje = gridColumn(kDocColumns, "hkje"), wfje = gridColumn(kDocColumns, "wfje");
-    if (column == gtype && row(th).toInt() == 1)
-        return Qt::red;
-    if (column == hkje && row(hkje).toDouble() != 0)
-        return Qt::blue;
-    if (column == wfje && row(wfje).toDouble() != 0)
-        return Qt::red;
-    return {};
-}
 
 const QString kTitle = QStringLiteral("销售退货查询");
 
@@ -148,74 +130,39 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
                  {QueryButton::Export},
                  {QueryButton::Exit},
                  {QueryButton::Stretch}};
-    const QString key = QStringLiteral("关键字：");
-
-    QueryViewSetup documents;
-    documents.caption = QStringLiteral("单据表");
-    documents.keyCaption = key;
-    documents.columns = kDocColumns;
-    documents.list = [self](const QueryPeriod& p) { return xsDocumentsQuery(self->filter(p)); };
-    documents.toolTip = QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。");
-    documents.foreground = documentColour;
-    documents.menu = {{QStringLiteral("取消审核(&W)"), QStringLiteral("btnUnChk")},
+    DocumentViewsSetup v;
+    v.query = &salesDocumentQuery();
+    v.filter = [self](const QueryPeriod& p) { return self->filter(p); };
+    v.documentColumns = kDocColumns;
+    v.totalColumns = kTotalColumns;
+    v.lineColumns = kLineColumns;
+    v.documentMenu = {{QStringLiteral("取消审核(&W)"), QStringLiteral("btnUnChk")},
                       {QStringLiteral("整单退货(&X)"), QStringLiteral("btn_Zdth")},
                       {QStringLiteral("单据收款(&Y)"), QStringLiteral("btn_Fukuan")}};
-    documents.detailCaption = QStringLiteral("单据详细信息：");
-    documents.detailInCaption = true;
-    documents.detailColumns = kLineColumns;
-    documents.detail = [](const QueryPeriod&, const QVariantList& row) { return xsDocumentLinesQuery(cell(row, kDocColumns, "gl_djh")); };
-    documents.detailText = [](const QVariantList& row) {
-        return cell(row, kDocColumns, "gl_djh") + QStringLiteral("  ") + cell(row, kDocColumns, "kh_name");
-    };
-    documents.detailNumberColumn = gridColumn(kLineColumns, "gl_djh");
-    documents.print = [] {
+    v.documentsPrint = [] {
         const int je = qBound(0, jeDigits, 6);
-        ListReport r = queryListReport(QStringLiteral("商品销售单据表"),
-                                       {{"日期", "rq", 22},         {"客户名称", "kh_name", 56}, {"单据号", "gl_djh", 30},
-                                        {"内容摘要", "gtype", 20},  {"应付金额", "yfje", 25, je, true}, {"实付金额", "sfje", 25, je, true},
-                                        {"经办人", "u_name", 20},   {"操作员", "a_name", 20},   {"备注", "dnote", 59}});
-        return r;
+        return queryListReport(QStringLiteral("商品销售单据表"),
+                               {{"日期", "rq", 22},         {"客户名称", "kh_name", 56}, {"单据号", "gl_djh", 30},
+                                {"内容摘要", "gtype", 20},  {"应付金额", "yfje", 25, je, true}, {"实付金额", "sfje", 25, je, true},
+                                {"经办人", "u_name", 20},   {"操作员", "a_name", 20},   {"备注", "dnote", 59}});
     };
-    documents.exportTitle = kTitle;
-    documents.exportListChoice = QStringLiteral("单据表(&Y)");
-    documents.exportDetailChoice = QStringLiteral("单据的详细信息(&Z)");
-
-    QueryViewSetup totals;
-    totals.caption = QStringLiteral("汇总表");
-    totals.keyCaption = key;
-    totals.columns = kTotalColumns;
-    totals.list = [self](const QueryPeriod& p) { return xsTotalsQuery(self->filter(p)); };
-    totals.numberColumn = -1;  // the document of the ledger row under the goods
-    totals.detailCaption = QStringLiteral("商品：");
-    totals.detailLabelColumn = gridColumn(kTotalColumns, "g_name");
-    totals.detailColumns = kLineColumns;
-    totals.detail = [self](const QueryPeriod& p, const QVariantList& row) {
-        return xsDetailQuery(self->filter(p), cell(row, kTotalColumns, "g_sn"));
-    };
-    totals.detailNumberColumn = gridColumn(kLineColumns, "gl_djh");
-    totals.print = [] {
+    v.totalsPrint = [] {
         const int je = qBound(0, jeDigits, 6);
         return queryListReport(QStringLiteral("商品销售总表"),
                                {{"商品编号", "g_sn", 22},   {"商品名称", "g_name", 55},    {"单位", "dw_name", 12},
                                 {"数量", "sl", 20, 3, true}, {"总金额", "zje", 26, je, true}, {"库存数量", "g_kc", 20, 3},
                                 {"规格型号", "gg_name", 35}, {"注册证号", "color_name", 45}});
     };
-    totals.exportTitle = kTitle;
-    totals.exportListChoice = QStringLiteral("汇总表(&Y)");
-    totals.exportDetailChoice = QStringLiteral("单据明细表(&Z)");
-
-    QueryViewSetup lines;
-    lines.caption = QStringLiteral("明细表");
-    lines.keyCaption = key;
-    lines.columns = kLineColumns;
-    lines.list = [self](const QueryPeriod& p) { return xsDetailQuery(self->filter(p)); };
-    lines.numberColumn = gridColumn(kLineColumns, "gl_djh");
-    lines.printTemplate = QStringLiteral("xsthmxb");
-    lines.exportTitle = kTitle;
+    v.linesTemplate = QStringLiteral("xsthmxb");
+    v.exportTitle = kTitle;
+    v.documentsExportChoice = QStringLiteral("单据表(&Y)");
+    v.totalsExportDetailChoice = QStringLiteral("单据明细表(&Z)");
+    v.totalsDetailCaption = QStringLiteral("商品：");
+    q.views = documentViews(v);
 
     QueryViewSetup chart;
     chart.caption = QStringLiteral("日销售统计图");
-    chart.keyCaption = key;
+    chart.keyCaption = QStringLiteral("关键字：");
     chart.columns = kChartColumns;
     chart.list = [self](const QueryPeriod& p) {
         PagedSelect s;
@@ -225,8 +172,9 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
         return s;
     };
     chart.numberColumn = -2;  // no document
+    chart.readWhole = true;
 
-    q.views = {documents, totals, lines, chart};
+    q.views << chart;
     return w;
 }
 
@@ -327,7 +275,7 @@ void TF_Xsdjcx::setView(XsView v)
         guard([this] { drawChart(); });
 }
 
-XsFilter TF_Xsdjcx::filter(const QueryPeriod& p) const
+DocumentFilter TF_Xsdjcx::filter(const QueryPeriod& p) const
 {
     keptKind() = p.filter;
     return {p.filter, p.from, p.to.left(10), p.key, m_ckSn, m_aName, m_classSn};
@@ -492,16 +440,14 @@ void TF_Xsdjcx::drawChart()
     s.axisTitle = comContent->currentText();
     s.legend = false;
     s.marks = true;
-    const char* field = comContent->currentIndex() == 1 ? "xsje" : comContent->currentIndex() == 2 ? "xslr" : "xssl";
-    const QueryPeriod p = query->period();
-    QVariantList params;
-    const QString sql = xsChartSql(p.from, p.to, p.key, m_chartGoods, &params);
+    // The chart draws the rows its list read whole, so the days are grouped once.
+    const PagedQueryModel& rows = query->model(int(XsView::Chart));
+    const int column = rows.record().indexOf(QLatin1String(comContent->currentIndex() == 1   ? "xsje"
+                                                            : comContent->currentIndex() == 2 ? "xslr"
+                                                                                              : "xssl"));
     QList<ChartPoint> points;
-    QSqlQuery& q = openSelect(sql, params);
-    const int column = q.record().indexOf(QLatin1String(field));
-    while (q.next())
-        points.append({q.value(0).toString(), q.value(column).toDouble()});
-    q.finish();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        points.append({sqlText(rows.data(rows.index(r, 0), Qt::EditRole)), rows.data(rows.index(r, column), Qt::EditRole).toDouble()});
     buildChart(chartView->chart(), s, points);
 }
 

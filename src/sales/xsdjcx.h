@@ -61,7 +61,7 @@ protected:
 
 private:
     static QueryWindowSetup describe(TF_Xsdjcx* self);
-    XsFilter filter(const QueryPeriod& p) const;
+    DocumentFilter filter(const QueryPeriod& p) const;
     bool advancedQuery();
     void applyVisibility();
     void buildChartPanel();

@@ -5,6 +5,7 @@
 
 #include "core/db/pagedquerymodel.h"
 #include "core/doc/docoutcome.h"
+#include "core/doc/documentquery.h"
 
 // The rules of the sales and return query (TF_Xsdjcx): its views over approved sales ("XS") and
 // customer returns ("XT") and their ledger rows, the daily chart, and un-approving either kind,
@@ -25,28 +26,15 @@ QString xsUnCheckRefusal(XsView view, const QString& djh);
 DocOutcome unCheckXsDocument(XsView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
                              const std::function<bool(const QString&)>& askStock);
 
-struct XsFilter {
-    QString kind;            // "" all, "xs", "xt", "qk" documents with money still owed
-    QString date1, date2;    // yyyy-MM-dd
-    QString keyword;         // as typed; trimmed and matched literally here
-    QString ckSn, aName;     // from a confirmed advanced search; empty for all
-    QString classSn;         // goods class code prefix; empty for all
-};
 
-// Approved sales and returns, one row per document, sales before returns on a day. Columns:
-// gl_djh, rq, kh_name, ck_name, yfje, sfje, wfje, yhje, hkje, gtype, ls_yf, ls_bzf, ls_yffs,
-// checker, chkrq, u_name, a_name, gl_djh2, dnote, ls_th, dsort, kh_sn, ck_sn, u_sn, kh_jm, ht_sn.
-PagedSelect xsDocumentsQuery(const XsFilter& f);
-// Totals per goods. Columns: g_sn, g_name, dw_name, sl, je, taxje, zje, g_kc, gg_name,
-// color_name, g_sccs, gc_name, g_bz.
-PagedSelect xsTotalsQuery(const XsFilter& f);
-// Ledger rows of the sales and returns; with `gSn` only those of that goods. Columns: gl_kdrq,
-// gl_djh, g_sn, g_name, dw_name, gg_name, gl_cbj, gl_lsj, gl_dj, gl_dzl, gl_sl, gl_zcb, gl_je,
-// gl_tax, gl_taxdj, gl_taxje, gl_zje, lr, lrl, ck_name, ghs_name, t_ph, t_scrq, t_yxq, t_mjph,
-// gl_djh2, u_name, gl_checker, gl_chkrq, color_name, gc_name, id.
-PagedSelect xsDetailQuery(const XsFilter& f, const QString& gSn = {});
-// The ledger rows of one document, with the same columns.
-PagedSelect xsDocumentLinesQuery(const QString& djh);
+// The approved sales and customer returns as the query lists them (documentquery.h). The
+// documents' columns: gl_djh, rq, kh_name, ck_name, yfje, sfje, wfje, yhje, hkje, gtype, ls_yf,
+// ls_bzf, ls_yffs, checker, chkrq, u_name, a_name, gl_djh2, dnote, ls_th, dsort, kh_sn, ck_sn,
+// u_sn, kh_jm, ht_sn. The ledger rows': gl_kdrq, gl_djh, g_sn, g_name, dw_name, gg_name, gl_cbj,
+// gl_lsj, gl_dj, gl_dzl, gl_sl, gl_zcb, gl_je, gl_tax, gl_taxdj, gl_taxje, gl_zje, lr, lrl, ck_name,
+// ghs_name, t_ph, t_scrq, t_yxq, t_mjph, gl_djh2, u_name, gl_checker, gl_chkrq, color_name,
+// gc_name, id.
+const DocumentQuery& salesDocumentQuery();
 
 // The daily chart: per day (ls_xsrq, yyyy-MM-dd, ascending) xssl, xsje, xslr. All goods: the
 // customer ledger rows of sales and returns in the period whose document, customer code,

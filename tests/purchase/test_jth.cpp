@@ -301,12 +301,12 @@ TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)
         q.finish();
         return out;
     };
-    const auto documents = [&](const JthFilter& f) {
+    const auto documents = [&](const DocumentFilter& f) {
         QVariantList p;
-        const QString sql = jthDocumentsSql(f, &p);
+        const QString sql = wholeSql(documentsQuery(purchaseDocumentQuery(), f), &p);
         return column(sql, p, 0);
     };
-    JthFilter f{{}, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), {}, {}, {}, {}};
+    DocumentFilter f{{}, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), {}, {}, {}, {}};
     // Newest first; receipts before returns on one day. CJ9 is unpaid, CJ0 paid in full.
     EXPECT_EQ(documents(f), (QStringList{"CJ9", "CT1", "CJ0"}));
     f.kind = QStringLiteral("ct");
@@ -326,28 +326,28 @@ TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)
     EXPECT_EQ(documents(f), QStringList{});
 
     // The return part types its columns as the receipt part does.
-    f = JthFilter{{}, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), {}, {}, {}, {}};
+    f = DocumentFilter{{}, QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), {}, {}, {}, {}};
     QVariantList p;
-    const QString sql = jthDocumentsSql(f, &p);
+    const QString sql = wholeSql(documentsQuery(purchaseDocumentQuery(), f), &p);
     EXPECT_EQ(column(sql, p, 19), (QStringList{"0", "0", "0"}));
 
     // Totals per goods over both kinds; "qk" is no ledger kind.
     p.clear();
-    const QString totals = jthTotalsSql(f, &p);
+    const QString totals = wholeSql(goodsTotalsQuery(purchaseDocumentQuery(), f), &p);
     EXPECT_EQ(column(totals, p, 0), (QStringList{"10000001", "10000002"}));
     EXPECT_EQ(column(totals, p, 3).first().toDouble(), 14);
     f.kind = QStringLiteral("qk");
     p.clear();
-    EXPECT_TRUE(column(jthTotalsSql(f, &p), p, 0).isEmpty());
+    EXPECT_TRUE(column(wholeSql(goodsTotalsQuery(purchaseDocumentQuery(), f), &p), p, 0).isEmpty());
     p.clear();
-    EXPECT_TRUE(column(jthDetailSql(f, &p), p, 0).isEmpty());
+    EXPECT_TRUE(column(wholeSql(ledgerRowsQuery(purchaseDocumentQuery(), f), &p), p, 0).isEmpty());
     f.kind = QStringLiteral("cj");
     f.classSn = QStringLiteral("99");
     p.clear();
-    EXPECT_TRUE(column(jthDetailSql(f, &p), p, 0).isEmpty());
+    EXPECT_TRUE(column(wholeSql(ledgerRowsQuery(purchaseDocumentQuery(), f), &p), p, 0).isEmpty());
     f.classSn = QStringLiteral("10");
     p.clear();
-    EXPECT_EQ(column(jthDetailSql(f, &p, QStringLiteral("10000001")), p, 1), (QStringList{"CJ0", "CJ9"}));
+    EXPECT_EQ(column(wholeSql(ledgerRowsQuery(purchaseDocumentQuery(), f, QStringLiteral("10000001")), &p), p, 1), (QStringList{"CJ0", "CJ9"}));
 }
 
 }  // namespace

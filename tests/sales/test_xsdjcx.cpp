@@ -1,5 +1,9 @@
+#include <QChart>
+#include <QChartView>
 #include <QDate>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -509,15 +513,15 @@ TEST_F(XsdjcxTest, ViewsAndDailyChart)
         return out;
     };
     const auto whole = [](const PagedSelect& s, QVariantList* p) {
-        *p = s.params;
-        return s.select + s.where + QStringLiteral(" order by ") + s.orderBy;
+        p->clear();
+        return wholeSql(s, p);
     };
-    const auto documents = [&](const XsFilter& f, int c = 0) {
+    const auto documents = [&](const DocumentFilter& f, int c = 0) {
         QVariantList p;
-        const QString sql = whole(xsDocumentsQuery(f), &p);
+        const QString sql = whole(documentsQuery(salesDocumentQuery(), f), &p);
         return column(sql, p, c);
     };
-    XsFilter f{{}, QStringLiteral("2025-06-01"), QStringLiteral("2025-06-30"), {}, {}, {}, {}};
+    DocumentFilter f{{}, QStringLiteral("2025-06-01"), QStringLiteral("2025-06-30"), {}, {}, {}, {}};
     // Newest first; the sale before the return on one day.
     EXPECT_EQ(documents(f), (QStringList{"XS9", "XS2", "XS1", "XT1"}));
     EXPECT_EQ(documents(f, 25), (QStringList{"", "", "HT01", ""}));
@@ -535,12 +539,12 @@ TEST_F(XsdjcxTest, ViewsAndDailyChart)
     EXPECT_EQ(documents(f), QStringList{});
 
     // "qk" is no ledger kind: the ledger views are empty under it.
-    f = XsFilter{QStringLiteral("qk"), QStringLiteral("2025-06-01"), QStringLiteral("2025-06-30"), {}, {}, {}, {}};
+    f = DocumentFilter{QStringLiteral("qk"), QStringLiteral("2025-06-01"), QStringLiteral("2025-06-30"), {}, {}, {}, {}};
     QVariantList p;
-    EXPECT_TRUE(column(whole(xsTotalsQuery(f), &p), p, 0).isEmpty());
+    EXPECT_TRUE(column(whole(goodsTotalsQuery(salesDocumentQuery(), f), &p), p, 0).isEmpty());
     f.kind.clear();
-    EXPECT_EQ(numbers(column(whole(xsTotalsQuery(f), &p), p, 3)), (std::vector<double>{4, 10}));
-    EXPECT_EQ(column(whole(xsDetailQuery(f, QStringLiteral("10000001")), &p), p, 1), (QStringList{"XS9", "XS1", "XT1"}));
+    EXPECT_EQ(numbers(column(whole(goodsTotalsQuery(salesDocumentQuery(), f), &p), p, 3)), (std::vector<double>{4, 10}));
+    EXPECT_EQ(column(whole(ledgerRowsQuery(salesDocumentQuery(), f, QStringLiteral("10000001")), &p), p, 1), (QStringList{"XS9", "XS1", "XT1"}));
 
     // The chart: sums per day over sales and returns; one goods from its sale lines.
     p.clear();
@@ -614,6 +618,15 @@ TEST_F(XsdjcxTest, WindowUnapprovesAndReturnsASaleWhole)
     }
     q.rbLine->setChecked(true);
     shot(q, QStringLiteral("xsdjcx-view-3-line"));
+    // The chart draws the days its list shows, the amount when chosen.
+    q.comContent->setCurrentIndex(1);
+    const PagedQueryModel& days = q.query->model(int(XsView::Chart));
+    auto* line = qobject_cast<QLineSeries*>(q.chartView->chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->count(), days.rowCount());
+    const int xsje = days.record().indexOf(QLatin1String("xsje"));
+    for (int r = 0; r < days.rowCount(); ++r)
+        EXPECT_DOUBLE_EQ(line->at(r).y(), days.data(days.index(r, xsje)).toDouble()) << r;
     EXPECT_EQ(printed, (QStringList{"0", "1", "2"}));
     // Outside the document list the un-approval is refused.
     prompt->clear();

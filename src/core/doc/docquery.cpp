@@ -193,6 +193,7 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
         auto list = std::make_unique<QueryListModel>();
         list->foreground = s.foreground;
         view.model = std::move(list);
+        view.model->setReadWhole(s.readWhole);
         view.grid = makeGrid(panel, view.model.get(), s.columns, "gridQuery");
         view.grid->view()->setToolTip(s.toolTip);
         pv->addWidget(view.grid, 3);

@@ -60,6 +60,9 @@ struct QueryViewSetup {
     std::function<PagedSelect(const QueryPeriod&)> list;
     // Where a row keeps the number of its document; -1: the current row of the grid under it.
     int numberColumn = 0;
+    // A list of a few hundred grouped rows (a chart's days): read whole in one go, so the grouping
+    // runs once rather than for the count, the sums and the page.
+    bool readWhole = false;
     QString toolTip;
     // The text colour of a cell of the list; an invalid colour keeps the grid's.
     std::function<QColor(int column, const QueryCell& row)> foreground;
