@@ -14,13 +14,12 @@
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
 #include "purchase/purchaserules.h"
+#include "core/values.h"
 
 namespace {
 
 // A text as a bound value: a null QString would reach SQL as NULL.
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool hasRow(const QString& sql, const QVariantList& params) { return getSqlVariant(sql, params).isValid(); }
 

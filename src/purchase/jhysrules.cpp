@@ -9,12 +9,11 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
 const QString kUnqualifiedWarehouse = QStringLiteral("100002");
 
 QString fit(const QString& column, const QString& text) { return fitText(QStringLiteral("jxc_jhyssp"), column, s(text).trimmed()); }

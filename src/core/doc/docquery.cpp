@@ -27,6 +27,7 @@
 #include "platform/keyfilter.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
+#include "core/values.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ DataGrid* makeGrid(QWidget* parent, PagedQueryModel* model, const QList<GridColu
     model->setSummedColumns(summedColumns(columns));
     return g;
 }
-
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // A list whose cells may take a colour of the kind's from their row.
 class QueryListModel : public PagedQueryModel {

@@ -9,6 +9,7 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
+#include "core/values.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ const QSet<QString> kSubtracts = {
     QStringLiteral("xs"), QStringLiteral("xt"), QStringLiteral("xh"), QStringLiteral("dh"), QStringLiteral("lt"),
     QStringLiteral("ly"),
 };
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 }  // namespace
 

@@ -10,10 +10,10 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 
 namespace {
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 double whole(double v) { return std::trunc(v); }
 // Point rules are texts of the logged-in state; empty counts as 0.
 double rule(const QString& text) { return text.trimmed().toDouble(); }

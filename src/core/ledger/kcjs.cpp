@@ -5,10 +5,9 @@
 #include <QStringList>
 
 #include "core/db/dcomm.h"
+#include "core/values.h"
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 void refreshAllMonthRows(const QString& month)
 {

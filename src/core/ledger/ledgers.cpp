@@ -9,10 +9,9 @@
 #include "core/db/preparedsql.h"
 #include "core/rounding.h"
 #include "platform/sqldialect.h"
+#include "core/values.h"
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool hasRowId(const QString& rowId) { return !rowId.isEmpty() && rowId != QLatin1String("0"); }
 

@@ -20,14 +20,11 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/yhsp.h"
+#include "core/values.h"
 
 namespace {
 
 const DocShape kReceipt = cgjhKind().shape();
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void refuseMissingGoods(const QString& jSn)
 {

@@ -17,14 +17,11 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/values.h"
 
 namespace {
 
 const DocShape kReturn = cgthKind().shape();
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void refuseMissingGoods(const QString& djh)
 {

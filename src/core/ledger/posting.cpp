@@ -12,10 +12,9 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/sqldialect_runtime.h"
+#include "core/values.h"
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool exists(const QString& table, const QString& key, const QString& value)
 {

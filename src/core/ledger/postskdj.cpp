@@ -9,6 +9,7 @@
 #include "core/db/preparedsql.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ const VoucherKind kCollection = {QStringLiteral("kh"), QStringLiteral("jxc_khxx"
                                  QStringLiteral("客户"), QStringLiteral("收款单"), 1, QStringLiteral("审核收款，客户：")};
 const VoucherKind kPayment = {QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"),
                               QStringLiteral("供货商"), QStringLiteral("付款单"), -1, QStringLiteral("审核付款，供货商：")};
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 [[noreturn]] void refuseMissing(const VoucherKind& k, const QString& djh)
 {

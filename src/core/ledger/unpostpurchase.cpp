@@ -15,10 +15,9 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/unpostmoney.h"
+#include "core/values.h"
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 bool isReceipt(const QString& djh) { return djh.startsWith(cgjhKind().prefix); }
 

@@ -13,12 +13,11 @@
 #include "core/ledger/tkc.h"
 #include "core/rights.h"
 #include "core/ledger/unpostmoney.h"
+#include "core/values.h"
 
 namespace {
 
 thread_local double t_shortfall = 0;
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 struct SaleHeader {
     QString date, ckSn, khSn, hySn;

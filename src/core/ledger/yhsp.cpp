@@ -9,6 +9,7 @@
 #include "core/db/preparedsql.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ struct LineShape {
 
 LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_dj"), QStringLiteral("jh_sl"), QString()}; }
 LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_dj"), QStringLiteral("ls_sl"), QStringLiteral(" and t_zp=''")}; }
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 // Returns true when the document already has its discount line, whose total then becomes x.
 bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
