@@ -91,9 +91,10 @@ PagedSelect documentsQuery(const DocumentQuery& q, const DocumentFilter& f)
         }
         parts << sql;
     }
-    // A compound select ordered by its own names: both engines then merge the branches' date
-    // orders and stop at the page instead of sorting every document of the period.
-    out.select = parts.join(QStringLiteral(" union all "));
+    // Ordered over the branches' own names: SQLite merges their date orders and stops at the page;
+    // the page columns are worked out after the order, not for every document of the period.
+    out.select = QStringLiteral("select t.*") + (q.pageColumns.isEmpty() ? QString() : QStringLiteral(", ") + q.pageColumns)
+                 + QStringLiteral(" from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") t");
     out.orderBy = q.orderBy;
     return out;
 }
