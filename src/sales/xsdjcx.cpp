@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,6 +93,17 @@ const QList<GridColumn> kGoodsColumns = {{"g_sn", "商品编号", C::Text, 80}, 
                                          {"gc_name", "商品类别", C::Text, 80}, {"g_jm", "简码", C::Text, 70}};
 
 const QString kTitle = QStringLiteral("销售退货查询");
+
+// The goods chooser's order: a column of the list (never typed text), the class name from the
+// class table, ties in the goods' own order.
+QString goodsOrder(int column, bool descending)
+{
+    if (column < 0 || column >= kGoodsColumns.size())
+        return QStringLiteral("a.id");
+    const QString& field = kGoodsColumns.at(column).field;
+    return (field == QLatin1String("gc_name") ? QStringLiteral("b.") : QStringLiteral("a.")) + field
+           + (descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", a.id");
+}
 
 // The filter menu's choice, kept while the program runs.
 QString& keptKind()
@@ -239,6 +251,14 @@ void TF_Xsdjcx::buildChartPanel()
     gridGoods->setModel(&Q_GoodsCX);
     gridGoods->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridGoods->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A header click sorts the chooser on the database, a second click on it the other way.
+    gridGoods->view()->horizontalHeader()->setSortIndicatorShown(true);
+    connect(gridGoods->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        m_goodsSortDesc = m_goodsSort == c && !m_goodsSortDesc;
+        m_goodsSort = c;
+        gridGoods->view()->horizontalHeader()->setSortIndicator(c, m_goodsSortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+        guard([this] { filterGoods(); });
+    });
     setupGridColumns(gridGoods, kGoodsColumns);
     gv->addWidget(gridGoods, 1);
     auto* gb = new QHBoxLayout;
@@ -468,7 +488,7 @@ void TF_Xsdjcx::filterGoods()
     openQuery(Q_GoodsCX,
               QStringLiteral("select a.g_sn, a.g_name, a.gg_name, a.dw_name, b.gc_name, a.g_jm from jxc_goods a left join jxc_goodsclass b "
                              "on a.gc_sn=b.gc_sn where coalesce(a.g_jy,0)=0")
-                  + (found.isEmpty() ? QString() : QStringLiteral(" and ") + found) + QStringLiteral(" order by a.id"),
+                  + (found.isEmpty() ? QString() : QStringLiteral(" and ") + found) + QStringLiteral(" order by ") + goodsOrder(m_goodsSort, m_goodsSortDesc),
               params);
     applyGridColumns(gridGoods, &Q_GoodsCX, kGoodsColumns);
 }

@@ -69,4 +69,6 @@ private:
 
     QString m_ckSn, m_aName, m_classSn;  // from the last confirmed advanced search
     QString m_chartGoods;                // the goods of the chart; empty for all
+    int m_goodsSort = -1;                // the chooser's sort column; -1: the goods' own order
+    bool m_goodsSortDesc = false;
 };

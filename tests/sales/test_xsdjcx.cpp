@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
@@ -627,6 +628,17 @@ TEST_F(XsdjcxTest, WindowUnapprovesAndReturnsASaleWhole)
     const int xsje = days.record().indexOf(QLatin1String("xsje"));
     for (int r = 0; r < days.rowCount(); ++r)
         EXPECT_DOUBLE_EQ(line->at(r).y(), days.data(days.index(r, xsje)).toDouble()) << r;
+    // The goods chooser sorts on a header click, the other way on a second one.
+    q.showGoodsChooser();
+    const auto firstGoods = [&] { return q.Q_GoodsCX.data(q.Q_GoodsCX.index(0, 0)).toString(); };
+    const auto lastGoods = [&] { return q.Q_GoodsCX.data(q.Q_GoodsCX.index(q.Q_GoodsCX.rowCount() - 1, 0)).toString(); };
+    ASSERT_GT(q.Q_GoodsCX.rowCount(), 1);
+    emit q.gridGoods->view()->horizontalHeader()->sectionClicked(0);
+    const QString lowest = firstGoods();
+    emit q.gridGoods->view()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(lastGoods(), lowest);
+    EXPECT_GT(firstGoods(), lowest);
+    q.panelGoods->hide();
     EXPECT_EQ(printed, (QStringList{"0", "1", "2"}));
     // Outside the document list the un-approval is refused.
     prompt->clear();
