@@ -21,15 +21,18 @@ const DocumentQuery& salesDocumentQuery()
 {
     static const DocumentQuery q = [] {
         DocumentQuery d;
+        // The contract as a join rather than a lookup per row: PostgreSQL then scans the headers in
+        // parallel.
         const QString tables = QStringLiteral(" a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_user c on a.u_sn=c.u_sn "
-                                              "left join jxc_ckxx d on a.ck_sn=d.ck_sn");
+                                              "left join jxc_ckxx d on a.ck_sn=d.ck_sn left join (select gl_djh, max(ht_sn) as ht_sn "
+                                              "from jxc_htgl group by gl_djh) h on h.gl_djh=a.gl_djh");
         d.branches = {
             {QStringLiteral("xs"),
              QStringLiteral("select a.gl_djh as gl_djh, a.ls_xsrq as rq, b.kh_name, d.ck_name, a.ls_yfje as yfje, a.ls_sfje as sfje, "
                             "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0)-coalesce(a.ls_hkje,0) as wfje, "
                             "a.ls_yhje as yhje, a.ls_hkje as hkje, '商品销售' as gtype, a.ls_yf, a.ls_bzf, a.ls_yffs, "
                             "a.ls_checker as checker, a.ls_chkrq as chkrq, c.u_name, a.a_name, a.gl_djh2, a.ls_note as dnote, "
-                            "coalesce(a.ls_th,0) as ls_th, '1' as dsort, a.kh_sn, a.ck_sn, a.u_sn, b.kh_jm from jxc_lsxsd")
+                            "coalesce(a.ls_th,0) as ls_th, '1' as dsort, a.kh_sn, a.ck_sn, a.u_sn, b.kh_jm, h.ht_sn from jxc_lsxsd")
                  + tables,
              QStringLiteral("a.ls_status=1"), QStringLiteral("a.ls_xsrq"),
              QStringLiteral("coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0)-coalesce(a.ls_hkje,0)"),
@@ -40,13 +43,12 @@ const DocumentQuery& salesDocumentQuery()
                             "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, 0 as yhje, a.th_hkje as hkje, "
                             "'顾客退货' as gtype, 0 as ls_yf, 0 as ls_bzf, '' as ls_yffs, a.th_checker as checker, "
                             "a.th_chkrq as chkrq, c.u_name, a.a_name, '' as gl_djh2, a.th_note as dnote, 0 as ls_th, '2' as dsort, "
-                            "a.kh_sn, a.ck_sn, a.u_sn, b.kh_jm from jxc_xsthd")
+                            "a.kh_sn, a.ck_sn, a.u_sn, b.kh_jm, h.ht_sn from jxc_xsthd")
                  + tables,
              QStringLiteral("a.th_status=1"), QStringLiteral("a.th_xsrq"),
              QStringLiteral("coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0)"),
              {QStringLiteral("a.kh_sn"), QStringLiteral("b.kh_name"), QStringLiteral("b.kh_jm"), QStringLiteral("a.gl_djh"),
               QStringLiteral("a.th_note")}}};
-        d.pageColumns = QStringLiteral("(select max(h.ht_sn) from jxc_htgl h where h.gl_djh=t.gl_djh) as ht_sn");
         // Numbers are unique across both kinds, so the order settles every tie.
         d.orderBy = QStringLiteral("rq desc, dsort, gl_djh desc");
         d.ledgerKinds = QStringLiteral("'xs','xt'");

@@ -91,10 +91,9 @@ PagedSelect documentsQuery(const DocumentQuery& q, const DocumentFilter& f)
         }
         parts << sql;
     }
-    // Ordered over the branches' own names: SQLite merges their date orders and stops at the page;
-    // the page columns are worked out after the order, not for every document of the period.
-    out.select = QStringLiteral("select t.*") + (q.pageColumns.isEmpty() ? QString() : QStringLiteral(", ") + q.pageColumns)
-                 + QStringLiteral(" from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") t");
+    // A compound select ordered by its own names: SQLite then merges the branches' date orders and
+    // stops at the page instead of sorting every document of the period.
+    out.select = parts.join(QStringLiteral(" union all "));
     out.orderBy = q.orderBy;
     return out;
 }

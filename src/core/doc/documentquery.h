@@ -22,9 +22,6 @@ struct DocumentBranch {
 
 struct DocumentQuery {
     QList<DocumentBranch> branches;
-    // Columns after the branches' own, over their rows as t, worked out only for the rows a page
-    // shows: "(select ... where h.gl_djh=t.gl_djh) as ht_sn".
-    QString pageColumns;
     QString orderBy;           // over the branches' names; it settles every tie
     QString ledgerKinds;       // "'xs','xt'"
     QString partnerJoin;       // the ledger's partner, as b: "left join jxc_khxx b on a.ghs_sn=b.kh_sn"
