@@ -84,13 +84,24 @@ void buildChart(QChart* chart, const ChartSetup& setup, const QList<ChartPoint>&
         hi = lo + 1;
 
     if (setup.kind == ChartSetup::Bar) {
-        // One set per point, stacked on its own category, so each bar takes its own colour.
+        // One set per point, stacked on its own category, so each bar takes its own colour. That
+        // draws n bars over every category; past a month's days one set of one colour draws the
+        // year's chart in a moment instead of seconds.
         auto* bars = new QStackedBarSeries;
-        for (int i = 0; i < n; ++i) {
-            auto* set = new QBarSet(points.at(i).label);
-            for (int c = 0; c < n; ++c)
-                *set << (c == i ? points.at(i).value : 0.0);
-            set->setColor(pointColour(i, n));
+        constexpr int kColouredBars = 62;
+        if (n <= kColouredBars) {
+            for (int i = 0; i < n; ++i) {
+                auto* set = new QBarSet(points.at(i).label);
+                for (int c = 0; c < n; ++c)
+                    *set << (c == i ? points.at(i).value : 0.0);
+                set->setColor(pointColour(i, n));
+                bars->append(set);
+            }
+        } else {
+            auto* set = new QBarSet(setup.axisTitle);
+            for (const ChartPoint& p : points)
+                *set << p.value;
+            set->setColor(pointColour(0, n));
             bars->append(set);
         }
         bars->setLabelsVisible(setup.marks);
@@ -144,6 +155,17 @@ QList<ChartPoint> chartShownPoints(const QChart* chart)
             points.append({s->property("pointLabel").toString(), s->value()});
     } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series.first())) {
         const auto sets = bars->barSets();
+        if (sets.size() == 1 && sets.first()->count() > 1) {
+            // The long chart's one set: its labels are the categories.
+            const auto axes = bars->attachedAxes();
+            QStringList labels;
+            for (QAbstractAxis* a : axes)
+                if (auto* c = qobject_cast<QBarCategoryAxis*>(a))
+                    labels = c->categories();
+            for (int i = 0; i < sets.first()->count(); ++i)
+                points.append({labels.value(i), sets.first()->at(i)});
+            return points;
+        }
         for (int i = 0; i < sets.size(); ++i)
             points.append({sets.at(i)->label(), sets.at(i)->at(i)});
     } else if (auto* line = qobject_cast<QLineSeries*>(series.first())) {

@@ -54,4 +54,23 @@ TEST(ChartBuilder, EachPointItsOwnColourAndRebuildsReplace)
     EXPECT_EQ(chartShownPoints(&chart).at(1).label, QStringLiteral("2025-02"));
 }
 
+// A year of days is one set of bars, not one per day over every day, and reads back as drawn.
+TEST(ChartBuilder, LongBarChartIsOneSet)
+{
+    QChart chart;
+    QList<ChartPoint> points;
+    for (int d = 0; d < 365; ++d)
+        points.append({QStringLiteral("day%1").arg(d), double(d % 7)});
+    buildChart(&chart, ChartSetup{}, points);
+    auto* bars = qobject_cast<QStackedBarSeries*>(chart.series().value(0));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->barSets().size(), 1);
+    const QList<ChartPoint> shown = chartShownPoints(&chart);
+    ASSERT_EQ(shown.size(), points.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].label, points[i].label);
+        EXPECT_EQ(shown[i].value, points[i].value);
+    }
+}
+
 }  // namespace
