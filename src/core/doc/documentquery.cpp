@@ -159,12 +159,14 @@ QString dailyTotalsSql(const DocumentQuery& q, const QString& date1, const QStri
     const QString key = keyCondition({QStringLiteral("a.gl_djh"), QStringLiteral("a.ghs_sn"), q.partnerMnemonic, q.partnerName}, keyword,
                                      params);
     const QString restrict = warehouseRestriction(params);
-    return QStringLiteral("select substr(a.gl_kdrq,1,10) as ls_xsrq, sum(a.gl_sl) as xssl, sum(a.gl_zje) as xsje, sum(a.gl_lr) as xslr "
-                          "from jxc_goodslist a")
+    // Summed per stored date first, which the date index yields in order, then per day: grouping a
+    // year of rows straight by day sorts every one of them.
+    return QStringLiteral("select substr(t.gl_kdrq,1,10) as ls_xsrq, sum(t.sl) as xssl, sum(t.je) as xsje, sum(t.lr) as xslr from "
+                          "(select a.gl_kdrq, sum(a.gl_sl) as sl, sum(a.gl_zje) as je, sum(a.gl_lr) as lr from jxc_goodslist a")
            + (key.isEmpty() ? QString() : QLatin1Char(' ') + q.partnerJoin)
            + (restrict.isEmpty() ? QString() : QStringLiteral(" left join jxc_ckxx d on a.ck_sn=d.ck_sn"))
            + QStringLiteral(" where a.gl_flag in (") + q.ledgerKinds + QStringLiteral(") and a.gl_kdrq>=? and a.gl_kdrq<=?") + key
-           + restrict + QStringLiteral(" group by substr(a.gl_kdrq,1,10) order by 1");
+           + restrict + QStringLiteral(" group by a.gl_kdrq) t group by substr(t.gl_kdrq,1,10) order by 1");
 }
 
 QString wholeSql(const PagedSelect& s, QVariantList* params)
