@@ -18,6 +18,7 @@
 #include "core/ui/combos.h"
 #include "platform/grid.h"
 #include "stock/bsby_add.h"
+#include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
 
 namespace {
@@ -143,14 +144,13 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
 
     QueryTabSetup q;
     q.unapproveDigit = 10;
+    q.advanced = true;
     q.filterCaption = QStringLiteral("单据类型");
-    q.filters = {{QStringLiteral("商品报损"), QStringLiteral("BS")},
-                 {QStringLiteral("商品报溢"), QStringLiteral("BY")},
-                 {QStringLiteral("只查询盘点报损商品"), QStringLiteral("BSPD")}};
+    q.filters = {{QStringLiteral("商品报损"), QStringLiteral("BS")}, {QStringLiteral("商品报溢"), QStringLiteral("BY")}};
     QueryViewSetup documents;
     documents.caption = QStringLiteral("单据表");
     documents.columns = kDocumentColumns;
-    documents.list = [this](const QueryPeriod& r) { return bsbyDocumentsQuery(queryKind(), r.from, r.to.left(10), queryCriteria()); };
+    documents.list = [this](const QueryPeriod& r) { return bsbyDocumentsQuery(queryKind(), r.from, r.to.left(10), criteria); };
     documents.detailCaption = QStringLiteral("单据详细信息：");
     documents.detailColumns = kDocumentLineColumns;
     documents.detail = [this](const QueryPeriod&, const QVariantList& row) {
@@ -165,7 +165,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     QueryViewSetup lines;
     lines.caption = QStringLiteral("明细表");
     lines.columns = kLineColumns;
-    lines.list = [this](const QueryPeriod& r) { return bsbyLinesQuery(queryKind(), r.from, r.to.left(10), queryCriteria()); };
+    lines.list = [this](const QueryPeriod& r) { return bsbyLinesQuery(queryKind(), r.from, r.to.left(10), criteria); };
     lines.print = [this] {
         return queryListReport(bsbyWord(queryKind()) + QStringLiteral("明细表"),
                                {{"日期", "rq", 22}, {"单据号", "gl_djh", 32}, {"商品名称", "g_name", 50}, {"数量", "sl", 22, slDigits, true},
@@ -175,13 +175,13 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     QueryViewSetup goods;
     goods.caption = QStringLiteral("汇总表");
     goods.columns = kGoodsTotalColumns;
-    goods.list = [this](const QueryPeriod& r) { return bsbyGoodsTotalsQuery(queryKind(), r.from, r.to.left(10), queryCriteria()); };
+    goods.list = [this](const QueryPeriod& r) { return bsbyGoodsTotalsQuery(queryKind(), r.from, r.to.left(10), criteria); };
     goods.numberColumn = -1;
     goods.detailCaption = QStringLiteral("商品明细：");
     goods.detailLabelColumn = gridColumn(kGoodsTotalColumns, "g_name");
     goods.detailColumns = kLineColumns;
     goods.detail = [this](const QueryPeriod& r, const QVariantList& row) {
-        return bsbyLinesQuery(queryKind(), r.from, r.to.left(10), queryCriteria(),
+        return bsbyLinesQuery(queryKind(), r.from, r.to.left(10), criteria,
                               sqlText(row.value(gridColumn(kGoodsTotalColumns, "g_sn"))));
     };
     goods.print = [this] {
@@ -199,13 +199,17 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     tnote->setMaxLength(100);
 }
 
-const DocKind& TF_Bsby::queryKind() const { return bsbyKind(!queryTab || !queryTab->filter().startsWith(QLatin1String("BY"))); }
+const DocKind& TF_Bsby::queryKind() const { return bsbyKind(!queryTab || queryTab->filter() != QLatin1String("BY")); }
 
-BsbyQueryCriteria TF_Bsby::queryCriteria() const
+bool TF_Bsby::advancedQuery()
 {
-    BsbyQueryCriteria c;
-    c.stocktakeOnly = queryTab && queryTab->filter() == QLatin1String("BSPD");
-    return c;
+    TF_Bsby_Cx* cx = kept(m_cx);
+    cx->FormActivate(queryKind());
+    runModal(*cx);
+    if (!cx->confirmed)
+        return false;
+    criteria = cx->criteria();
+    return true;
 }
 
 void TF_Bsby::FormActivate()

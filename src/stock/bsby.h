@@ -3,6 +3,7 @@
 #include "stock/bsbyrules.h"
 
 class TF_Bsby_Add;
+class TF_Bsby_Cx;
 class TF_Bsby_Sele;
 
 // "商品报损/报溢": losses (BS) and overflows (BY) of one warehouse in one window. The entry's kind
@@ -19,9 +20,10 @@ public:
     BsbyHeader header() const;
 
     enum QueryView { Documents, Lines, GoodsTotals };
-    // The kind the query lists, by the filter menu: "BS" (also the stocktake's losses only) or "BY".
+    // The kind the query lists, by the filter menu: "BS" or "BY".
     const DocKind& queryKind() const;
-    BsbyQueryCriteria queryCriteria() const;
+    // The advanced search's criteria, emptied at each activation and each view chosen.
+    BsbyQueryCriteria criteria;
 
 protected:
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
@@ -29,8 +31,11 @@ protected:
     QString addGoods(const HandOff& h) override;
     bool editLine(const HandOff& h) override;
     void kindSwitched() override;
+    bool advancedQuery() override;
+    void clearQueryCriteria() override { criteria = {}; }
 
 private:
     TF_Bsby_Add* m_picker = nullptr;
     TF_Bsby_Sele* m_editor = nullptr;
+    TF_Bsby_Cx* m_cx = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -21,6 +22,7 @@
 #include "platform/grid.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
+#include "stock/kcdb_import.h"
 #include "stock/kcdb_sele.h"
 #include "core/values.h"
 
@@ -106,6 +108,13 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     setWindowTitle(QStringLiteral("库存调拨"));
     resize(1100, 640);
 
+    btnExcel = makeButton(this, "btnExcel", QStringLiteral("导入、导出"));
+    btnExcel->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* excelMenu = new QMenu(btnExcel);
+    excelMenu->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this, [this] { guard([this] { btnImportClick(); }); });
+    excelMenu->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { guard([this] { btnExportEntryClick(); }); });
+    btnExcel->setMenu(excelMenu);
+
     EntryTabSetup e = entryTabWithoutPartner();
     e.warehouse = QStringLiteral("调出仓库：");
     e.secondWarehouse = QStringLiteral("调入仓库：");
@@ -119,6 +128,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
                                 "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
+    e.afterAdd = {btnExcel};
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
 
@@ -240,6 +250,27 @@ void TF_Kcdb::FormActivate()
 QString TF_Kcdb::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); }
 
 bool TF_Kcdb::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
+
+TF_Kcdb_Import* TF_Kcdb::importer() { return kept(m_import); }
+
+void TF_Kcdb::btnImportClick()
+{
+    // Imported lines take their batch and cost from the source warehouse.
+    const QString ckOut = warehouseSn();
+    if (ckOut.isEmpty()) {
+        tell(QStringLiteral("请选择调出仓库！"));
+        return;
+    }
+    TF_Kcdb_Import* d = importer();
+    d->setTarget(number(), day(dateDoc->date()), ckOut);
+    runModal(*d);
+    const QString moved = d->number();
+    if (!moved.isEmpty() && moved != number())
+        lsn->setText(moved);
+    showEntryLines();
+}
+
+void TF_Kcdb::btnExportEntryClick() { exportGrid(gridLines, QStringLiteral("库存调拨单"), number()); }
 
 TransferHeader TF_Kcdb::header() const
 {

@@ -6,6 +6,7 @@
 
 class TF_Kcdb_Add;
 class TF_Kcdb_Cx;
+class TF_Kcdb_Import;
 class TF_Kcdb_Sele;
 
 // "库存调拨": a transfer of goods, batch by batch, from one warehouse (comCk) to another (comCk2).
@@ -27,6 +28,13 @@ public:
     bool setPrinPara(const QString& djh, const QString& flag) override;
     TransferHeader header() const;
 
+    // "导入、导出": "从Excel导入库存调拨单(&E)" opens the import on the entry (a source warehouse
+    // needed), "导出库存调拨单到Excel(&X)" writes the entry's lines to a workbook.
+    void btnImportClick();
+    void btnExportEntryClick();
+    TF_Kcdb_Import* importer();
+    QPushButton* btnExcel;
+
     // The query tab's views, in the order of its choice.
     enum QueryView { Documents, Lines, GoodsTotals };
 
@@ -46,4 +54,5 @@ private:
     TF_Kcdb_Add* m_picker = nullptr;
     TF_Kcdb_Sele* m_editor = nullptr;
     TF_Kcdb_Cx* m_cx = nullptr;
+    TF_Kcdb_Import* m_import = nullptr;
 };

@@ -15,7 +15,6 @@
 #include "platform/dberror.h"
 #include "platform/excel.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -313,9 +312,9 @@ StockListQuery transferGoodsQuery(const QString& ckSn, const QString& key, const
 
 // ---------------------------------------------------------------- import
 
-TransferImportCounts stageTransferSheet(const ExcelSheet& sheet)
+SheetImportCounts stageTransferSheet(const ExcelSheet& sheet)
 {
-    TransferImportCounts c;
+    SheetImportCounts c;
     runInTransaction([&] {
         clearTempSpxf();
         PreparedSql goods(QStringLiteral("select g_name, dw_name, gg_name from jxc_goods where g_sn=?"));
@@ -384,13 +383,4 @@ QString importTransferRows(const QString& shown, const QString& date, const QStr
                          s(l.dwName), s(getSptm(l.gSn, l.dwName)), s(l.mjph)});
         clearTempSpxf();
     });
-}
-
-QString importSheetName(const QStringList& sheets, const QString& filePath)
-{
-    const QString base = QFileInfo(filePath).completeBaseName();
-    for (const QString& name : sheets)
-        if (name.compare(base, Qt::CaseInsensitive) == 0)
-            return name;
-    return sheets.value(0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
+#include "stock/sheetimport.h"
 #include "stock/kccxrules.h"
 
 // The rules of the warehouse transfer (TF_Kcdb) and its goods picker and line editor; the window
@@ -113,15 +114,8 @@ struct ExcelSheet;
 // with its status in ts_dzl (0 correct, 1 importable with a problem, 2 not importable) and its
 // message; a row without code or name is not staged and counts as failed, as does a row of
 // status 2. A quantity that is not a number is status 2 "数量必须是数字" and reading goes on.
-struct TransferImportCounts {
-    int total = 0;
-    int failed = 0;
-    int imported() const { return total - failed; }
-};
-TransferImportCounts stageTransferSheet(const ExcelSheet& sheet);
+SheetImportCounts stageTransferSheet(const ExcelSheet& sheet);
 // The staged rows of status 0 and 1 into the entry (under the same number test as the picker),
 // each a full line as the quick add makes it from the source warehouse `ckSn`, with the sheet's
 // quantity; then the staging is emptied. Returns the number the lines went to.
 QString importTransferRows(const QString& shown, const QString& date, const QString& ckSn);
-// Which of a workbook's sheets an import reads: the one named like the file, else the first.
-QString importSheetName(const QStringList& sheets, const QString& filePath);

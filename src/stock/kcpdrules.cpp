@@ -264,9 +264,9 @@ QString confirmStocktakeBasket(const QString& shown, const QString& date, bool p
 
 // ---------------------------------------------------------------- import
 
-StocktakeImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ckSn)
+SheetImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ckSn)
 {
-    StocktakeImportCounts c;
+    SheetImportCounts c;
     runInTransaction([&] {
         clearTempSpxf();
         PreparedSql goods(QStringLiteral("select 1 from jxc_goods where g_sn=?"));
@@ -322,12 +322,6 @@ QString importStocktakeRows(const QString& shown, const QString& date)
                 {djh, s(adminName)});
         clearTempSpxf();
     });
-}
-
-QString stocktakeImportSummary(const StocktakeImportCounts& c)
-{
-    return QStringLiteral("导入完毕\r\n\r\n共") + QString::number(c.total) + QStringLiteral("条记录\r\n\r\n成功导入")
-           + QString::number(c.imported()) + QStringLiteral("条\r\n\r\n失败") + QString::number(c.failed) + QStringLiteral("条");
 }
 
 // ---------------------------------------------------------------- query

@@ -6,6 +6,7 @@
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/db/pagedquerymodel.h"
+#include "stock/sheetimport.h"
 #include "stock/kccxrules.h"
 
 struct ExcelSheet;
@@ -104,18 +105,11 @@ QString confirmStocktakeBasket(const QString& shown, const QString& date, bool p
 // ---- Import ----
 
 // Reading a sheet: every row staged with its verdict (ghs_sn '0' importable, '2' not).
-struct StocktakeImportCounts {
-    int total = 0;   // rows of the sheet
-    int failed = 0;  // rows that cannot be imported
-    int imported() const { return total - failed; }
-};
 // Column 1 is the count, column 2 the goods code; the operator's earlier staging rows go first.
-StocktakeImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ckSn);
+SheetImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ckSn);
 // The operator's importable rows into the entry under the same number test as the picker;
 // returns where they went.
 QString importStocktakeRows(const QString& shown, const QString& date);
-// "导入完毕…" with the counts.
-QString stocktakeImportSummary(const StocktakeImportCounts& c);
 
 // ---- Query of approved sheets ----
 

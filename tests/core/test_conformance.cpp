@@ -138,6 +138,24 @@ const QStringList kSalesViews = {QStringLiteral("单据表"), QStringLiteral("�
 
 const QStringList kThreeViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
 
+// The loss window as the operator leaves it after choosing "商品报溢" in its kind combo.
+class OverflowWindow : public TF_Bsby {
+public:
+    void FormActivate() override
+    {
+        TF_Bsby::FormActivate();
+        switchKind(1);
+    }
+};
+
+// The loss window's query with "商品报溢" chosen in its menu.
+OpenQuery overflowQuery()
+{
+    OpenQuery q = queryTabOf<TF_Bsby>();
+    q.tab->setFilter(QStringLiteral("BY"));
+    return q;
+}
+
 // What differs per kind.
 struct KindRow {
     const char* name;
@@ -293,6 +311,20 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) { return savePlan(orderFamily(), shown, entryHeader(date), false); },
          [](const QString& n) { recomputePlan(orderFamily(), n); }, [] { return std::unique_ptr<DocWindow>(new TF_Cgd); }, true, false,
          queryTabOf<TF_Cgd>, {QStringLiteral("单据表")}, "增加商品(采购订单)", "cg_sl"},
+        {"BY", overflowKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_bysp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"by_sl", sl}, {"by_dj", 4}, {"by_zje", sl * 4},
+                                                           {"by_note", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             BsbyHeader h;
+             h.ckSn = kMain;
+             h.uSn = kHandler;
+             h.date = date;
+             return saveBsby(overflowKind(), shown, h);
+         },
+         nullptr, [] { return std::unique_ptr<DocWindow>(new OverflowWindow); }, true, true, overflowQuery,
+         {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报溢)", "by_sl"},
     };
     return rows;
 }

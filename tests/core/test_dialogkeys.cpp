@@ -39,6 +39,7 @@
 
 #include "stock/bsby.h"
 #include "stock/bsby_add.h"
+#include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
@@ -81,6 +82,7 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
         row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
+        row<TF_Bsby_Cx>("BsbyCx"),
     };
     return rows;
 }

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -13,9 +14,11 @@
 #include "core/formats.h"
 #include "core/ledger/kcjs.h"
 #include "core/sysvars.h"
+#include "core/ui/combos.h"
 #include "platform/grid.h"
 #include "stock/bsby.h"
 #include "stock/bsby_add.h"
+#include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
 #include "tests/support/shots.h"
 #include "tests/support/tablerows.h"
@@ -130,6 +133,89 @@ TEST_F(BsbyWindowTest, LossAndOverflowEnteredApprovedAndUnapproved)
     EXPECT_EQ(printed[0].variable(QStringLiteral("title")), QStringLiteral("商品报损单"));
     EXPECT_EQ(printed[0].data.rows.size(), 1);
     pdf(printed[0], QStringLiteral("bsby_print"));
+}
+
+// The query's advanced search: warehouse and handler restrict every view, the stocktake's losses
+// are summed only when asked for, the overflow's search says so; the criteria go with the next
+// view chosen. Opened from the business analysis the window starts on its pending tab, once.
+TEST_F(BsbyWindowTest, AdvancedSearchAndTheStartOnThePendingTab)
+{
+    insertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", "100003"}, {"ck_name", "分仓库"}, {"ck_asn", "100001,"}});
+    insertRow(QStringLiteral("jxc_user"), {{"u_sn", "2001"}, {"u_name", "张三"}, {"u_kc", 1}});
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    struct Doc {
+        const char* number;
+        const char* ck;
+        const char* handler;
+        const char* note;
+        double sl;
+        int status;
+    };
+    for (const Doc& d : {Doc{"BS0001", "100001", "1001", "盘点库存报损", 5, 1}, Doc{"BS0002", "100001", "1001", "破损", 2, 1},
+                         Doc{"BS0003", "100003", "2001", "", 1, 1}, Doc{"BS0004", "100001", "1001", "", 7, 0}}) {
+        insertRow(QStringLiteral("jxc_bsd"), {{"gl_djh", d.number}, {"ck_sn", d.ck}, {"u_sn", d.handler}, {"bs_bsrq", today},
+                                              {"bs_note", QString::fromUtf8(d.note)}, {"bs_status", d.status}, {"a_name", adminName}});
+        insertRow(QStringLiteral("jxc_bssp"), {{"gl_djh", d.number}, {"g_sn", "10000001"}, {"bs_sl", d.sl}, {"bs_dj", 2},
+                                               {"bs_zje", d.sl * 2}, {"a_name", adminName}});
+    }
+
+    TF_Bsby w;
+    std::function<void(TF_Bsby_Cx&)> choose;
+    QStringList captions;
+    w.runModal = [&](QDialog& d) {
+        auto* cx = qobject_cast<TF_Bsby_Cx*>(&d);
+        if (!cx)
+            return int(QDialog::Rejected);
+        captions << cx->windowTitle() + QLatin1Char('|') + cx->lblCk->text() + QLatin1Char('|') + cx->chkPd->text();
+        choose(*cx);
+        shot(*cx, QStringLiteral("bsby_cx"));
+        cx->btnOkClick();
+        return int(QDialog::Accepted);
+    };
+    const auto pick = [](QComboBox* box, const QString& sn) { box->setCurrentIndex(findComboSn(box, sn)); };
+    w.FormActivate();
+    DocQueryTab* q = w.queryTab;
+    w.cxTab->setCurrentWidget(q);
+    const auto documents = [&] {
+        QStringList numbers;
+        const PagedQueryModel& m = q->model(TF_Bsby::Documents);
+        for (int r = 0; r < m.rowCount(); ++r)
+            numbers << sqlText(m.data(m.index(r, 0), Qt::EditRole));
+        return numbers;
+    };
+    const auto summed = [&] { return q->model(TF_Bsby::GoodsTotals).data(q->model(TF_Bsby::GoodsTotals).index(0, 2), Qt::EditRole).toDouble(); };
+    EXPECT_EQ(documents(), (QStringList{"BS0003", "BS0002", "BS0001"}));
+
+    // A warehouse, then a handler, restrict the documents.
+    choose = [&](TF_Bsby_Cx& cx) { pick(cx.comCk, QStringLiteral("100003")); };
+    q->btnAdvancedClick();
+    EXPECT_EQ(documents(), QStringList{"BS0003"});
+    choose = [&](TF_Bsby_Cx& cx) { pick(cx.comUser, QStringLiteral("1001")); };
+    q->btnAdvancedClick();
+    EXPECT_EQ(documents(), (QStringList{"BS0002", "BS0001"}));
+
+    // The summary leaves out the stocktake's losses, or sums only them when asked.
+    q->setView(TF_Bsby::GoodsTotals);
+    EXPECT_NEAR(summed(), 3, 1e-9);
+    choose = [&](TF_Bsby_Cx& cx) { cx.chkPd->setChecked(true); };
+    q->btnAdvancedClick();
+    EXPECT_NEAR(summed(), 5, 1e-9);
+    // A new view forgets the criteria; the box stays ticked for the next search.
+    q->setView(TF_Bsby::Documents);
+    EXPECT_EQ(documents().size(), 3);
+    choose = [&](TF_Bsby_Cx& cx) { EXPECT_TRUE(cx.chkPd->isChecked()); };
+    q->setFilter(QStringLiteral("BY"));
+    q->btnAdvancedClick();
+    EXPECT_EQ(captions.value(0), QStringLiteral("库存报损查询|报损仓库：|只查询盘点报损商品"));
+    EXPECT_EQ(captions.value(3), QStringLiteral("库存报溢查询|报溢仓库：|只查询盘点报溢商品"));
+
+    w.startOnPendingTab();
+    w.FormActivate();
+    EXPECT_EQ(w.cxTab->currentIndex(), 1);
+    EXPECT_EQ(w.pendingTab->numbers(), QStringList{"BS0004"});
+    shot(w, QStringLiteral("bsby_started_on_pending"));
+    w.FormActivate();
+    EXPECT_EQ(w.cxTab->currentIndex(), 0);
 }
 
 }  // namespace

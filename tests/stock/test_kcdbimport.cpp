@@ -1,4 +1,10 @@
+#include <QAction>
+#include <QDate>
+#include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
@@ -8,8 +14,12 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
+#include "platform/report/tableexport.h"
 #include "platform/shellopen.h"
+#include "stock/kcdb.h"
+#include "stock/kcdb_import.h"
 #include "stock/kcdbrules.h"
+#include "tests/support/shots.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -62,7 +72,7 @@ TEST_F(TransferImportTest, SheetRowsGetTheirVerdictsAndCounts)
         {"", "阿莫西林", "盒", "0.25g", "", "5"},
         {"10000001", "阿莫西林", "盒", "0.25g", "", "2"},
     });
-    const TransferImportCounts c = stageTransferSheet(s);
+    const SheetImportCounts c = stageTransferSheet(s);
     EXPECT_EQ(c.total, 10);
     EXPECT_EQ(c.failed, 5);
     EXPECT_EQ(c.imported(), 5);
@@ -127,6 +137,81 @@ TEST_F(TransferImportTest, SheetNamedLikeTheFileElseTheFirst)
     ASSERT_TRUE(book.readSheet(name, &s));
     EXPECT_EQ(s.titles.size(), 6);
     EXPECT_EQ(s.titles.value(5), QStringLiteral("调拨数量"));
+}
+
+// Through the transfer window: "导入、导出" is shown with both entries; the template link; the
+// verdict list with each row's status and message; the importable rows become lines of the entry
+// with the counts told; the entry's lines go out to a workbook.
+TEST_F(TransferImportTest, WindowImportsIntoTheEntryAndExportsIt)
+{
+    TF_Kcdb w;
+    w.FormActivate();
+    ASSERT_TRUE(w.btnExcel->isVisibleTo(&w));
+    QStringList entries;
+    for (const QAction* a : w.btnExcel->menu()->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"从Excel导入库存调拨单(&E)", "导出库存调拨单到Excel(&X)"}));
+
+    QUrl opened;
+    ShellOpen::setHandler([&](const QUrl& u) {
+        opened = u;
+        return true;
+    });
+    w.importer()->templateClick();
+    ShellOpen::setHandler({});
+    EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("模板文件/库存调拨单模板.xls")));
+
+    QTemporaryDir dir;
+    ExportTable t;
+    t.title = QStringLiteral("调拨");
+    for (const QStringList& r : QList<QStringList>{{"商品编号", "商品名称", "单位", "规格型号", "备用", "调拨数量"},
+                                                   {"10000001", "阿莫西林", "盒", "0.25g", "", "3"},
+                                                   {"10000001", "阿莫西林", "瓶", "0.25g", "", "2"},
+                                                   {"99999999", "无此药", "盒", "", "", "1"}}) {
+        QList<ExportCell> row;
+        for (const QString& c : r)
+            row.append(ExportCell{c});
+        t.rows.append(row);
+    }
+    const QString book = dir.filePath(QStringLiteral("调拨.xlsx"));
+    ASSERT_TRUE(TableExport::toXlsx(t, book));
+
+    QStringList verdicts;
+    w.runModal = [&](QDialog& d) {
+        auto* imp = qobject_cast<TF_Kcdb_Import*>(&d);
+        EXPECT_NE(imp, nullptr);
+        if (!imp)
+            return int(QDialog::Rejected);
+        EXPECT_FALSE(imp->btnNext->isEnabled());
+        shot(*imp, QStringLiteral("kcdb_import_1"));
+        EXPECT_TRUE(imp->openFile(book));
+        EXPECT_TRUE(imp->btnNext->isEnabled());
+        imp->btnNextClick();
+        for (int r = 0; r < imp->gridRows->rowCount(); ++r)
+            verdicts << imp->gridRows->item(r, 0)->data(Qt::UserRole).toString() + QLatin1Char('|') + imp->gridRows->item(r, 1)->text()
+                            + QLatin1Char('|') + imp->gridRows->item(r, 6)->text();
+        shot(*imp, QStringLiteral("kcdb_import_2"));
+        imp->btnImportClick();
+        return int(QDialog::Accepted);
+    };
+    w.btnImportClick();
+    EXPECT_EQ(verdicts, (QStringList{"0|10000001|可顺利导入", "1|10000001|单位不一致", "2|99999999|商品不存在"}));
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条"));
+    EXPECT_EQ(w.lineCount(), 2);
+    EXPECT_EQ(tableRows({"select gl_djh, db_sl, db_zsl, t_ph from jxc_dbsp order by id"}),
+              (QStringList{"1:" + w.number() + "|3.0000|3.0000|EARLY", "1:" + w.number() + "|2.0000|2.0000|EARLY"}));
+
+    const QString out = dir.filePath(QStringLiteral("出.xlsx"));
+    prompt->files.push_back(out);
+    w.btnExportEntryClick();
+    ExcelWorkbook written;
+    ASSERT_TRUE(written.open(out)) << qPrintable(written.errorString());
+    ExcelSheet s;
+    ASSERT_TRUE(written.readSheet(written.sheetNames().value(0), &s));
+    QStringList goods;
+    for (const QVariantList& row : s.rows)
+        goods << ExcelSheet::cellText(row.value(0)) + QLatin1Char('|') + ExcelSheet::cellText(row.value(1));
+    EXPECT_TRUE(goods.contains(QStringLiteral("10000001|阿莫西林"))) << qPrintable(goods.join(','));
 }
 
 }  // namespace

@@ -416,7 +416,7 @@ TEST_F(StocktakeTest, ImportVerdictsAndCounts)
     };
     for (const auto& r : rows)
         sheetRows.rows.append({r.count, r.goods});
-    const StocktakeImportCounts c = stageStocktakeSheet(sheetRows, kMain);
+    const SheetImportCounts c = stageStocktakeSheet(sheetRows, kMain);
     EXPECT_EQ(c.total, 7);
     EXPECT_EQ(c.failed, 5);
     QSqlQuery& q = openSelect(QStringLiteral("select ts_note, ghs_sn, ts_zje, ts_dj from jxc_tempspxf where a_name='admin' order by id"));
@@ -426,7 +426,7 @@ TEST_F(StocktakeTest, ImportVerdictsAndCounts)
         EXPECT_EQ(q.value(1).toString(), QLatin1String(r.flag));
     }
     q.finish();
-    EXPECT_EQ(stocktakeImportSummary(c), QStringLiteral("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败5条"));
+    EXPECT_EQ(sheetImportSummary(c), QStringLiteral("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败5条"));
 
     // Another operator holds lines under the shown number: the import moves to a fresh one.
     insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", "PD25030110001"}, {"g_sn", "10000002"}, {"pd_sl", 1}, {"a_name", "李四"}});
