@@ -18,6 +18,7 @@
 #include "gsp/yghmc.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -32,7 +33,10 @@ protected:
     void drive(W& w, std::function<int(QDialog&)> step)
     {
         w.runModal = std::move(step);
-        w.runReport = [this](const Report& r) { printed << r.title; };
+        w.runReport = [this](const Report& r) {
+            printed << r.title;
+            pdf(r, QStringLiteral("print%1").arg(printed.size()));
+        };
     }
     QStringList printed;
 };
@@ -45,11 +49,13 @@ TEST_F(RegisterWindowTest, AnEmployeeIsAddedExaminedPlannedAndTrained)
         auto& e = static_cast<TF_Yghmc_Sele&>(d);
         e.tName->setText(QStringLiteral(" 李药师 "));
         e.cbYs->setChecked(true);
+        shot(e, QStringLiteral("yghmc_sele"));
         return e.btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
     roster.FormActivate();
     roster.btnAddClick();
     ASSERT_EQ(roster.rowCount(), 1);
+    shot(roster, QStringLiteral("yghmc"));
     EXPECT_EQ(roster.currentText(QStringLiteral("u_name")), QStringLiteral("李药师"));
     EXPECT_EQ(roster.currentText(QStringLiteral("isys")), QStringLiteral("是"));
     EXPECT_TRUE(roster.btnPrinClick());
@@ -70,6 +76,7 @@ TEST_F(RegisterWindowTest, AnEmployeeIsAddedExaminedPlannedAndTrained)
         entry.reject();
         stayed = entry.result() == -1 && entry.pickedCount() == 1;
         entry.fields.text(QStringLiteral("u_tjdw"))->setText(QStringLiteral("市医院"));
+        shot(entry, QStringLiteral("ygtjjl_add"));
         prompt->answers = {Prompt::Answer::Yes};
         return entry.btnSaveClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
@@ -78,6 +85,7 @@ TEST_F(RegisterWindowTest, AnEmployeeIsAddedExaminedPlannedAndTrained)
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(prompt->saw(QStringLiteral("体检单位不能为空！")));
     ASSERT_EQ(list.rowCount(), 1);
+    shot(list, QStringLiteral("ygtjjl"));
     EXPECT_TRUE(list.btnPrinClick());
 
     // A plan, then a record picked from it.
@@ -87,6 +95,7 @@ TEST_F(RegisterWindowTest, AnEmployeeIsAddedExaminedPlannedAndTrained)
         auto& entry = static_cast<StaffEntryDialog&>(d);
         entry.btnAddClick();
         entry.fields.text(QStringLiteral("u_pxzt"))->setText(QStringLiteral("GSP规范"));
+        shot(entry, QStringLiteral("ygpxjh_add"));
         return entry.btnSaveClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
     planList.FormActivate();
@@ -106,6 +115,7 @@ TEST_F(RegisterWindowTest, AnEmployeeIsAddedExaminedPlannedAndTrained)
     recordList.btnAddClick();
     ASSERT_EQ(recordList.rowCount(), 1);
     EXPECT_EQ(recordList.currentText(QStringLiteral("u_pxzt")), QStringLiteral("GSP规范"));
+    shot(recordList, QStringLiteral("ygpxjl"));
     EXPECT_TRUE(recordList.btnPrinClick());
     EXPECT_EQ(printed, (QStringList{QStringLiteral("员工信息"), QStringLiteral("员工体检记录"), QStringLiteral("员工培训记录")}));
 }
@@ -127,18 +137,21 @@ TEST_F(RegisterWindowTest, ARecallAndALoadingReviewAreStagedAndStored)
             if (auto* picker = qobject_cast<BatchPicker*>(&d)) {
                 EXPECT_EQ(picker->Q_Goods.rowCount(), 1);
                 EXPECT_TRUE(picker->addCurrentGoods());
+                shot(*picker, picker->objectName());
                 return picker->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
             }
             auto& editor = static_cast<BatchLineEditor&>(d);
             // The newest batch is taken from the other warehouse.
             EXPECT_EQ(editor.tph->text(), QStringLiteral("B7"));
             editor.tsl->setValue(2);
+            shot(editor, editor.objectName());
             return editor.btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         list.FormActivate();
         list.btnAddClick();
         ASSERT_EQ(list.rowCount(), 1);
         EXPECT_EQ(list.currentText(QStringLiteral("t_ph")), QStringLiteral("B7"));
+        shot(list, list.objectName());
         EXPECT_EQ(list.currentText(QStringLiteral("t_sl")).toDouble(), 2.0);
         EXPECT_TRUE(list.btnPrinClick());
     }
@@ -155,6 +168,7 @@ TEST_F(RegisterWindowTest, AnAdrReportIsSavedAndShown)
         static_cast<QLineEdit*>(e.box(QStringLiteral("t_name")))->setText(QStringLiteral("王某"));
         static_cast<QLineEdit*>(e.box(QStringLiteral("t_blfybx")))->setText(QStringLiteral("皮疹"));
         static_cast<QCheckBox*>(e.box(QStringLiteral("t_dzsw")))->setChecked(true);
+        shot(e, QStringLiteral("blfydj_sele"));
         return e.btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
     list.FormActivate();
@@ -162,6 +176,7 @@ TEST_F(RegisterWindowTest, AnAdrReportIsSavedAndShown)
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.currentText(QStringLiteral("t_death")) + list.currentText(QStringLiteral("t_dzsw")), QStringLiteral("否是"));
     EXPECT_EQ(list.currentText(QStringLiteral("t_mz")), QStringLiteral("汉"));
+    shot(list, QStringLiteral("blfydj"));
     EXPECT_TRUE(list.btnPrinClick());
     EXPECT_EQ(printed, QStringList{QStringLiteral("药品不良反应报告")});
 }
