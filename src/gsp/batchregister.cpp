@@ -361,8 +361,14 @@ void BatchPicker::buildLists()
         openQuery(model, sql, params);
         applyGridColumns(grid, &model, kGoodsColumns);
     };
-    open(Q_Goods, gridGoods, {});
-    open(Q_Goods2, gridGoods2, selectedClass());
+    // Only the page in sight is read; a tab change rebuilds the lists.
+    if (shownClass().isNull()) {
+        open(Q_Goods, gridGoods, {});
+        Q_Goods2.clear();
+    } else {
+        open(Q_Goods2, gridGoods2, shownClass());
+        Q_Goods.clear();
+    }
 }
 
 void BatchPicker::openBasket()
