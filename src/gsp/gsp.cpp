@@ -1,11 +1,24 @@
 #include "gsp/gsp.h"
 
 #include "core/ui/windowregistry.h"
+#include "gsp/batchregister.h"
+#include "gsp/blfydj.h"
 #include "gsp/ghssp.h"
 #include "gsp/spxxsp.h"
+#include "gsp/staffregister.h"
+#include "gsp/xsthjl.h"
+#include "gsp/yghmc.h"
 
 void registerGspWindows()
 {
     registerWindow(QStringLiteral("TF_Ghssp"), [](QWidget* parent) { return new TF_Ghssp(parent); });
     registerWindow(QStringLiteral("TF_Spxxsp"), [](QWidget* parent) { return new TF_Spxxsp(parent); });
+    registerWindow(QStringLiteral("TF_XsthJl"), [](QWidget* parent) { return new TF_XsthJl(parent); });
+    registerWindow(QStringLiteral("TF_Blfydj"), [](QWidget* parent) { return new TF_Blfydj(parent); });
+    registerWindow(QStringLiteral("TF_Yghmc"), [](QWidget* parent) { return new TF_Yghmc(parent); });
+    registerWindow(QStringLiteral("TF_Ygtjjl"), makeYgtjjl);
+    registerWindow(QStringLiteral("TF_Ygpxjh"), makeYgpxjh);
+    registerWindow(QStringLiteral("TF_Ygpxjl"), makeYgpxjl);
+    registerWindow(QStringLiteral("TF_Ypzhjl"), makeYpzhjl);
+    registerWindow(QStringLiteral("TF_Zyzdjl"), makeZyzdjl);
 }

@@ -547,6 +547,31 @@ QString copySalesmanToRoster(const QString& sn)
     return refusal;
 }
 
+QString copyEmployeeToSalesmen(const QString& uSn, QString* newSn)
+{
+    QString refusal;
+    const QString code = saveWithNewSn(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), [&](const QString& drawn) {
+        const QString name = getSqlValue(QStringLiteral("select u_name from jxc_yghmc where u_sn=?"), {uSn});
+        if (hasRow(QStringLiteral("select u_sn from jxc_user where u_name=? limit 1"), {name})) {
+            refusal = QStringLiteral("业务员信息中已存在该员工姓名，不能复制！");
+            return;
+        }
+        execSql(QStringLiteral("insert into jxc_user (u_sn,u_name,u_pwd,u_jm,u_sex,u_duty,u_tele,u_address,u_tc,de_sn,fd_sn,u_note,"
+                               "u_cg,u_xs,u_kc) select ?,u_name,'',u_jm,u_sex,u_duty,'','',0,de_sn,fd_sn,'',1,1,1 "
+                               "from jxc_yghmc where u_sn=?"),
+                {drawn, uSn});
+    });
+    if (refusal.isEmpty() && newSn)
+        *newSn = code;
+    return refusal;
+}
+
+QString employeeCopyQuestion(const QString& name)
+{
+    return QStringLiteral("您的操作会将员工：") + name + QStringLiteral(" 的信息复制到业务员信息中，") + QStringLiteral("\r\n\r\n")
+           + QStringLiteral("以后可以在业务员中使用该员工信息。确认吗？");
+}
+
 // ---- Customers ----
 
 QString saveCustomer(const CustomerInput& in, const QString& sn, QString* savedSn)

@@ -100,6 +100,11 @@ QString rosterCopyQuestion(const QString& name);
 // Copies the salesman into the staff roster jxc_yghmc under a new roster code; returns the
 // refusal when the roster took the name meanwhile.
 QString copySalesmanToRoster(const QString& sn);
+// The other way: the roster's employee becomes a salesman of jxc_user under a new code, who may
+// act in purchasing, sales and stock. Refused ("业务员信息中已存在该员工姓名，不能复制！") when a
+// salesman has the name, tested under the code's lock so two workstations cannot both copy.
+QString copyEmployeeToSalesmen(const QString& uSn, QString* newSn = nullptr);
+QString employeeCopyQuestion(const QString& name);
 
 // ---- Customers (jxc_khxx) and customer types (jxc_khtype) ----
 

@@ -44,6 +44,10 @@
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
+#include "gsp/batchregister.h"
+#include "gsp/blfydj.h"
+#include "gsp/staffregister.h"
+#include "gsp/yghmc.h"
 #include "tests/support/testdb.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
@@ -83,6 +87,12 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
         row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
         row<TF_Bsby_Cx>("BsbyCx"),
+
+        row<TF_Yghmc_Sele>("YghmcSele"), row<TF_Blfydj_Sele>("BlfydjSele"),
+        {"YgtjjlAdd", [] { return std::unique_ptr<QDialog>(new StaffEntryDialog(healthCheckRegister())); }},
+        {"YgpxjlModi", [] { return std::unique_ptr<QDialog>(new StaffEditDialog(trainingRecordRegister())); }},
+        {"YpzhjlAdd", [] { return std::unique_ptr<QDialog>(new BatchPicker(recallRegister())); }},
+        {"ZyzdjlSele", [] { return std::unique_ptr<QDialog>(new BatchLineEditor(loadingRegister())); }},
     };
     return rows;
 }

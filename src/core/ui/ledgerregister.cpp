@@ -108,6 +108,8 @@ ListFilter LedgerRegister::filter(const QString& alias) const
     ListFilter f;
     for (const QString& c : m_setup.conditions)
         f.conditions << alias + c;
+    if (m_setup.narrow)
+        m_setup.narrow(f);
     if (dateFrom) {
         f.conditions << alias + m_setup.periodColumn + QStringLiteral(">=?") << alias + m_setup.periodColumn + QStringLiteral("<=?");
         f.params << dateFrom->date().toString(kDateFormat) << dateTo->date().toString(kDateFormat) + m_setup.periodEndSuffix;

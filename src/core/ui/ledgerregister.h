@@ -58,6 +58,9 @@ struct LedgerRegisterSetup {
     // The document number of a row, for opening its document; -1 for none.
     int numberColumn = -1;
     const char* gridName = "cxGrid1";
+    // Conditions known only when the list is read, with their values (the warehouses bound to the
+    // operator logged in then).
+    std::function<void(ListFilter&)> narrow;
 };
 
 class LedgerRegister : public QWidget {
