@@ -366,6 +366,7 @@ TEST_F(NoticeTest, TheReturnRecordListsNegativeRowsOfTheOperatorsWarehouses)
         {"all", QStringLiteral("0"), QStringLiteral("100002"), {}, 2},
         {"by the number", QStringLiteral("0"), QStringLiteral("100002"), ret, 2},
         {"another number", QStringLiteral("0"), QStringLiteral("100002"), QStringLiteral("CT9"), 0},
+        {"a wildcard is a character", QStringLiteral("0"), QStringLiteral("100002"), QStringLiteral("C_"), 0},
         {"bound elsewhere", QStringLiteral("1"), QStringLiteral("100002"), {}, 0},
         {"bound, the head role", QStringLiteral("1"), QStringLiteral("100001"), {}, 2},
     };
