@@ -30,7 +30,6 @@ struct Fixture : BenchSession {
     {
         const QDate first = QDate::currentDate().addDays(-365);
         runInTransaction([&] {
-            execSql(QStringLiteral("insert into jxc_ckxx (ck_sn, ck_name, ck_jm, ck_asn, ck_default, ck_pos) values ('100002', '分仓库', 'FCK', '', 0, 0)"));
             PreparedSql goods(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sptm, g_sj, g_lsj, g_jy, gc_sn) "
                                              "values (?, ?, 'YP', '盒', ?, 10, 12, 0, '1000')"));
             PreparedSql stock(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, ?, 100, 100, 5, 0)"));
