@@ -3,6 +3,8 @@
 #include "core/ui/windowregistry.h"
 #include "gsp/batchregister.h"
 #include "gsp/blfydj.h"
+
+#include "gsp/cgthjl.h"
 #include "gsp/ghssp.h"
 #include "gsp/spxxsp.h"
 #include "gsp/staffregister.h"
@@ -21,4 +23,6 @@ void registerGspWindows()
     registerWindow(QStringLiteral("TF_Ygpxjl"), makeYgpxjl);
     registerWindow(QStringLiteral("TF_Ypzhjl"), makeYpzhjl);
     registerWindow(QStringLiteral("TF_Zyzdjl"), makeZyzdjl);
+
+    registerWindow(QStringLiteral("TF_CgthJl"), [](QWidget* parent) { return new TF_CgthJl(parent); });
 }

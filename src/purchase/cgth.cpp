@@ -25,6 +25,7 @@
 #include "purchase/cgth_add.h"
 #include "purchase/cgth_check.h"
 #include "purchase/cgth_sele.h"
+#include "purchase/importsource.h"
 #include "purchase/jthcx.h"
 #include "purchase/purchaserules.h"
 
@@ -72,9 +73,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     resize(1180, 720);
 
     btnZdth = makeButton(this, "btnZdth", QStringLiteral("整单退货"));
-    // Returns made from approved return notices come in through their own import, not built here.
     btnTzd = makeButton(this, "btnTzd", QStringLiteral("导入退货通知单"));
-    btnTzd->setEnabled(false);
 
     const PartnerSide suppliers = supplierSide();
     EntryTabSetup e = entryTabFor(suppliers);
@@ -139,14 +138,15 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     tfpno->setMaxLength(32);
 
     connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
+    connect(btnTzd, &QPushButton::clicked, this, [this] { guard([this] { btnTzdClick(); }); });
 }
 
 // ---------------------------------------------------------------- activation
 
 void TF_Cgth::FormActivate()
 {
-    // A whole receipt handed over by the purchase query keeps the header it filled.
-    const bool handedOver = !m_wholeSource.isEmpty();
+    // A whole receipt handed over by the purchase query, or a notice imported, keeps the header it filled.
+    const bool handedOver = !m_wholeSource.isEmpty() || !m_noticeSource.isEmpty();
     if (!beginActivate(handedOver))
         return;
     if (!handedOver) {
@@ -182,6 +182,7 @@ void TF_Cgth::done(int result)
 {
     // A whole receipt not saved by now is not returned.
     m_wholeSource.clear();
+    m_noticeSource.clear();
     DocWindow::done(result);
 }
 
@@ -214,12 +215,48 @@ void TF_Cgth::btnZdthClick()
         applyZdth(query->zdth);
 }
 
+void TF_Cgth::btnTzdClick()
+{
+    if (!m_noticeImport)
+        m_noticeImport = new SourcePicker(noticeIntoCgthPicker(), this);
+    m_noticeImport->handOff = entryHandOff();
+    if (runModal(*m_noticeImport) == QDialog::Accepted)
+        applyNoticeImport(m_noticeImport->result);
+    showEntryLines();
+}
+
+void TF_Cgth::applyNoticeImport(const SourceTaken& h)
+{
+    if (h.number.isEmpty())
+        return;
+    // The lines are the notice's now: no receipt is returned whole, the header stays as filled.
+    m_wholeSource.clear();
+    m_noticeSource = h.source;
+    lsn->setText(h.number);
+    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
+    if (const int i = comUser->findText(h.uName); i >= 0)
+        comUser->setCurrentIndex(i);
+    fillOperatorWarehouses(comCk);
+    comCk->setCurrentIndex(comCk->findText(h.ckName));
+    fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    tnote->setText(h.note.left(tnote->maxLength()));
+    tpartner->setText(h.partnerName);
+    setPartnerSn(h.partnerSn);
+    tfpno->clear();
+    tfpje->setValue(0);
+    showEntryLines();
+    // The amounts are those of the lines that came over.
+    updateBottomJe();
+}
+
 void TF_Cgth::applyZdth(const ZdthPrepared& p)
 {
     lsn->setText(p.number);
     tpartner->setText(p.ghsName);
     setPartnerSn(p.ghsSn);
     m_wholeSource = p.source;
+    m_noticeSource.clear();
     fillWarehouseCombo();
     comCk->setCurrentIndex(comCk->findText(p.ckName));
     fillHandlerCombo();
@@ -252,6 +289,7 @@ void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
     saveCgth(number(), h, approveNow, m_wholeSource);
     m_wholeSource.clear();
+    m_noticeSource.clear();
 }
 
 bool TF_Cgth::setPrinPara(const QString& djh, const QString& flag)

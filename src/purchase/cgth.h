@@ -7,6 +7,8 @@
 class TF_Cgth_Add;
 class TF_Cgth_Sele;
 class TF_Jthcx;
+class SourcePicker;
+struct SourceTaken;
 struct ZdthPrepared;
 
 // The purchase return window "采购退货". The entry tab takes one new return: goods leave the
@@ -39,6 +41,12 @@ public:
     // The receipt the entry returns whole; empty for an ordinary return.
     QString wholeReturnSource() const { return m_wholeSource; }
     bool setPrinPara(const QString& djh, const QString& flag) override;
+    // "导入退货通知单": an approved notice's open lines replace the entry's, its header fills the
+    // return's; a whole-receipt return under way is given up.
+    void btnTzdClick();
+    void applyNoticeImport(const SourceTaken& taken);
+    // The notice the entry was imported from; empty otherwise.
+    QString noticeSource() const { return m_noticeSource; }
 
     // The return's own buttons.
     QPushButton *btnZdth, *btnTzd;
@@ -61,5 +69,7 @@ private:
     TF_Cgth_Add* m_picker = nullptr;
     TF_Cgth_Sele* m_editor = nullptr;
     TF_Jthcx* m_query = nullptr;
+    SourcePicker* m_noticeImport = nullptr;
     QString m_wholeSource;
+    QString m_noticeSource;
 };

@@ -7,3 +7,7 @@ const SourcePickerSetup& planIntoOrderPicker();
 const SourcePickerSetup& planIntoReceiptPicker();
 // "导入采购订单": order lines into a receipt.
 const SourcePickerSetup& orderIntoReceiptPicker();
+// "导入退货通知单": an approved purchase return notice's open lines into a purchase return.
+const SourcePickerSetup& noticeIntoCgthPicker();
+// "导入销售退货通知单": an approved customer return notice's open lines into a customer return.
+const SourcePickerSetup& noticeIntoXsthPicker();

@@ -9,6 +9,7 @@
 #include "purchase/gsp003.h"
 #include "purchase/jhys.h"
 #include "purchase/jthcx.h"
+#include "purchase/thtzd.h"
 
 void registerPurchaseWindows()
 {
@@ -25,4 +26,6 @@ void registerPurchaseWindows()
     registerWindow(QStringLiteral("TF_Cgplan"), [](QWidget* parent) { return new TF_Cgplan(parent); });
     registerWindow(QStringLiteral("TF_Cgd"), [](QWidget* parent) { return new TF_Cgd(parent); });
     registerWindow(QStringLiteral("TF_Gsp003"), [](QWidget* parent) { return new TF_Gsp003(parent); });
+    registerNoticeKinds();
+    registerWindow(QStringLiteral("TF_Cgthtzd"), [](QWidget* parent) { return new TF_Thtzd(cgthtzdKind(), parent); });
 }

@@ -23,6 +23,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/report/reportpreview.h"
+#include "purchase/importsource.h"
 #include "sales/salesui.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
@@ -81,8 +82,6 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
 
     btnZdth = makeButton(this, "btnZdth", QStringLiteral("整单退货(F7)"));
     btnImport = makeButton(this, "btnImport", QStringLiteral("导入退货通知单"));
-    // Return notices come later.
-    btnImport->setEnabled(false);
 
     const PartnerSide customers = customerSide(false, checkRight(QStringLiteral("qtcz"), 3));
     EntryTabSetup e = entryTabFor(customers);
@@ -146,6 +145,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     setUpTabs(entry, QStringLiteral("销售退货"), pending, QStringLiteral("待审核退货单"));
     panelPartner->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
     connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
 }
 
 // ---------------------------------------------------------------- activation
@@ -159,7 +159,7 @@ void TF_Xsth::fillEntryCombos()
 void TF_Xsth::FormActivate()
 {
     // A whole-sale return keeps the head the sales query filled.
-    const bool keepHead = !m_wholeSource.isEmpty();
+    const bool keepHead = !m_wholeSource.isEmpty() || !m_noticeSource.isEmpty();
     if (!beginActivate(keepHead))
         return;
     if (!keepHead) {
@@ -171,7 +171,7 @@ void TF_Xsth::FormActivate()
     showEntryLines();
     endActivate(QStringLiteral("xs"));
     applyVisibility();
-    // The whole return is the query's and needs its sales query; notices come later.
+    // The whole return is the query's and needs its sales query.
     btnZdth->setEnabled(isWindowAvailable(QStringLiteral("TF_Xsdjcx")));
 }
 
@@ -213,6 +213,7 @@ void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
     saveXsth(number(), h, approveNow, m_wholeSource);
     // The sale is marked; the next entry is an ordinary return again.
     m_wholeSource.clear();
+    m_noticeSource.clear();
 }
 
 bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
@@ -278,6 +279,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     btnSelePartner->hide();
     showEntryLines();
     m_wholeSource = saleDjh;
+    m_noticeSource.clear();
     return true;
 }
 
@@ -297,8 +299,45 @@ void TF_Xsth::reject()
     setResult(-1);
     DocWindow::reject();
     // Cancel keeps the window and with it the sale being returned.
-    if (result() == QDialog::Rejected)
+    if (result() == QDialog::Rejected) {
         m_wholeSource.clear();
+        m_noticeSource.clear();
+    }
+}
+
+void TF_Xsth::btnImportClick()
+{
+    if (!m_noticeImport)
+        m_noticeImport = new SourcePicker(noticeIntoXsthPicker(), this);
+    m_noticeImport->handOff = entryHandOff();
+    if (runModal(*m_noticeImport) == QDialog::Accepted)
+        applyNoticeImport(m_noticeImport->result);
+    showEntryLines();
+}
+
+void TF_Xsth::applyNoticeImport(const SourceTaken& h)
+{
+    if (h.number.isEmpty())
+        return;
+    // The lines are the notice's now: no sale is returned whole, the header stays as filled.
+    m_wholeSource.clear();
+    m_noticeSource = h.source;
+    lsn->setText(h.number);
+    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
+    if (const int i = comUser->findText(h.uName); i >= 0)
+        comUser->setCurrentIndex(i);
+    fillOperatorWarehouses(comCk);
+    comCk->setCurrentIndex(comCk->findText(h.ckName));
+    fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    tnote->setText(h.note.left(tnote->maxLength()));
+    tpartner->setText(h.partnerName);
+    setPartnerSn(h.partnerSn);
+    tfpno->clear();
+    tfpje->setValue(0);
+    showEntryLines();
+    // The amounts are those of the lines that came over.
+    updateBottomJe();
 }
 
 // ---------------------------------------------------------------- pending tab

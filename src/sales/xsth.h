@@ -1,4 +1,6 @@
 #pragma once
+class SourcePicker;
+struct SourceTaken;
 #include <QSqlQueryModel>
 
 #include "core/doc/docwindow.h"
@@ -39,6 +41,13 @@ public:
     // The sale the entry returns whole; empty for an ordinary return.
     QString wholeReturnSource() const { return m_wholeSource; }
 
+    // "导入退货通知单": an approved notice's open lines replace the entry's, its header fills the
+    // return's; a whole-sale return under way is given up.
+    void btnImportClick();
+    void applyNoticeImport(const SourceTaken& taken);
+    // The notice the entry was imported from; empty otherwise.
+    QString noticeSource() const { return m_noticeSource; }
+
     // The return's own buttons.
     QPushButton *btnZdth, *btnImport;
 
@@ -63,5 +72,7 @@ private:
     TF_Xsth_Sele* m_editor = nullptr;
     TF_Xsth_Add* m_picker = nullptr;
     TF_Khgl_Modi* m_khModi = nullptr;
+    SourcePicker* m_noticeImport = nullptr;
     QString m_wholeSource;
+    QString m_noticeSource;
 };

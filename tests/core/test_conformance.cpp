@@ -31,6 +31,7 @@
 #include "platform/grid.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgjs.h"
+#include "purchase/thtzd.h"
 
 #include "purchase/cgplan.h"
 #include "purchase/cgth.h"
@@ -132,6 +133,38 @@ OpenQuery salesQuery()
     w->FormActivate();
     DocQueryTab* tab = w->query;
     return {std::move(w), tab};
+}
+
+// The return notices of both sides: one window class, set up by the kind.
+std::function<void(const QString&, const QString&, double)> noticeLine(const DocKind& (*kind)())
+{
+    return [kind](const QString& n, const QString& g, double sl) {
+        insertRow(kind().lines, lineOf({{"gl_djh", n}, {"g_sn", g}, {"t_sl", sl}, {"t_zsl", sl}, {"t_dj", 5}, {"t_je", sl * 5},
+                                        {"t_zje", sl * 5}, {"t_dzl", 1}, {"t_tax", 0}, {"t_taxdj", 5}, {"t_taxje", 0}}));
+    };
+}
+
+std::function<QString(const QString&, const QString&)> noticeSave(const DocKind& (*kind)())
+{
+    return [kind](const QString& shown, const QString& date) {
+        NoticeHeader h;
+        h.partnerSn = h.ckSn = kMain;
+        h.date = date;
+        h.tjr = QStringLiteral("甲");
+        return saveNotice(kind(), shown, h, false);
+    };
+}
+
+std::function<OpenQuery()> noticeQuery(const DocKind& (*kind)())
+{
+    return [kind] {
+        auto w = std::make_unique<TF_Thtzd>(kind());
+        w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        w->FormActivate();
+        DocQueryTab* tab = w->queryTab;
+        w->cxTab->setCurrentWidget(tab);
+        return OpenQuery{std::move(w), tab};
+    };
 }
 
 const QStringList kSalesViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表"), QStringLiteral("日销售统计图")};
@@ -325,6 +358,13 @@ const std::vector<KindRow>& kindRows()
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new OverflowWindow); }, true, true, overflowQuery,
          {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报溢)", "by_sl"},
+
+        {"TT", cgthtzdKind, noticeLine(cgthtzdKind), noticeSave(cgthtzdKind), [](const QString& n) { updateNoticeTotals(cgthtzdKind(), n); },
+         [] { return std::unique_ptr<DocWindow>(new TF_Thtzd(cgthtzdKind())); }, true, false, noticeQuery(cgthtzdKind),
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(药品退货)", "t_sl"},
+        {"XZ", xsthtzdKind, noticeLine(xsthtzdKind), noticeSave(xsthtzdKind), [](const QString& n) { updateNoticeTotals(xsthtzdKind(), n); },
+         [] { return std::unique_ptr<DocWindow>(new TF_Thtzd(xsthtzdKind())); }, true, false, noticeQuery(xsthtzdKind),
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(药品退回)", "t_sl"},
     };
     return rows;
 }
@@ -354,6 +394,7 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
     adminName = QStringLiteral("乙");
     adminSn = roleSn = kMain;
     registerDocKind(cgjsKind());
+    registerNoticeKinds();
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);

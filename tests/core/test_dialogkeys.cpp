@@ -33,6 +33,9 @@
 #include "purchase/cgjs.h"
 #include "purchase/cgjs_add.h"
 #include "purchase/cgjs_sele.h"
+#include "purchase/thtzd.h"
+#include "purchase/thtzd_add.h"
+#include "purchase/thtzd_sele.h"
 #include "purchase/jhys.h"
 #include "purchase/jhys_add.h"
 #include "purchase/jhys_sele.h"
@@ -93,6 +96,13 @@ const std::vector<KeyRow>& keyRows()
         {"YgpxjlModi", [] { return std::unique_ptr<QDialog>(new StaffEditDialog(trainingRecordRegister())); }},
         {"YpzhjlAdd", [] { return std::unique_ptr<QDialog>(new BatchPicker(recallRegister())); }},
         {"ZyzdjlSele", [] { return std::unique_ptr<QDialog>(new BatchLineEditor(loadingRegister())); }},
+
+        {"Cgthtzd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd(cgthtzdKind())); }},
+        {"Xsthtzd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd(xsthtzdKind())); }},
+        {"CgthtzdAdd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Add(cgthtzdKind())); }},
+        {"XsthtzdAdd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Add(xsthtzdKind())); }},
+        {"CgthtzdSele", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Sele(cgthtzdKind())); }},
+        {"XsthtzdSele", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Sele(xsthtzdKind())); }},
     };
     return rows;
 }
@@ -159,6 +169,8 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Cgjs", [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, false, false, false, true, false, false},
 
         {"Bsby", [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, false, false, false, false, false, false, false},
+        {"Cgthtzd", [] { return std::unique_ptr<DocWindow>(new TF_Thtzd(cgthtzdKind())); }, true, false, false, false, false, false, false,
+         false, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);

@@ -121,7 +121,7 @@ TEST_F(CgthWindowTest, AReturnEnteredSavedWithNegatedAmountsAndApprovedFromThePe
     EXPECT_TRUE(djh.startsWith(QStringLiteral("CT") + QDate::currentDate().toString(QStringLiteral("yyMMdd")))) << djh.toStdString();
     EXPECT_EQ(w->tpartner->text(), QStringLiteral("普通供货商"));
     EXPECT_TRUE(w->cxTab->isTabVisible(1));
-    EXPECT_FALSE(w->btnTzd->isEnabled());
+    EXPECT_TRUE(w->btnTzd->isEnabled());
 
     // No supplier, no picker.
     w->tpartner->clear();

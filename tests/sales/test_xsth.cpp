@@ -154,7 +154,7 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
 {
     TF_Xsth& w = open();
     EXPECT_FALSE(w.btnZdth->isEnabled()) << "the sales query that starts a whole return is not there";
-    EXPECT_FALSE(w.btnImport->isEnabled());
+    EXPECT_TRUE(w.btnImport->isEnabled());
     w.showPartnerLookup(QStringLiteral("PFKH"));
     ASSERT_TRUE(w.choosePartner());
     EXPECT_EQ(w.partnerSn(), QStringLiteral("100002"));

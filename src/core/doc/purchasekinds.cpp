@@ -139,10 +139,13 @@ const DocKind& cgthKind()
                             return markCgthApproved(dm()->ADOConn(), n, checker, date, c ? &confirmed : nullptr);
                         },
                     .post = [](const QString& n, const DocApproval*) { postCgth(n); },
+                    // Lines imported from a return notice take their notice lines, each only while still open.
                     .sourceLines =
                         [](const QString& n, const QString& flag) {
-                            docMarkSourceLines(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), n, flag,
-                                               [](const QString&) { return QStringLiteral("update jxc_thtzsp set t_sele=? where gl_djh=? and id2=?"); });
+                            if (flag == QLatin1String("1"))
+                                takeSourceLines(dm()->ADOConn(), {&noticeIntoCgth()}, n);
+                            else
+                                releaseSourceLines(dm()->ADOConn(), {&noticeIntoCgth()}, n);
                         },
                     .reversalRefusal = goodsInRefusal,
                     .reverse = reversePurchase},
@@ -383,5 +386,82 @@ const SourceTake& planIntoReceipt()
 const SourceTake& orderIntoReceipt()
 {
     static const SourceTake take = intoReceipt(orderSource(), QStringLiteral("cg"), QStringLiteral("cg_sele"));
+    return take;
+}
+
+// ---- Return notices as sources ----
+
+namespace {
+
+QList<GridColumn> noticeSourceLines()
+{
+    return {{QStringLiteral("a.g_sn"), QStringLiteral("商品编号"), GridColumn::Text, 80},
+            {QStringLiteral("b.g_name"), QStringLiteral("商品名称"), GridColumn::Text, 150},
+            {QStringLiteral("b.dw_name"), QStringLiteral("单位"), GridColumn::Text, 45},
+            {QStringLiteral("b.gg_name"), QStringLiteral("产品规格"), GridColumn::Text, 90},
+            {QStringLiteral("b.g_yjlx"), QStringLiteral("药剂类型"), GridColumn::Text, 70},
+            {QStringLiteral("a.t_sl"), QStringLiteral("数量"), GridColumn::Quantity, 70, true},
+            {QStringLiteral("a.t_dj"), QStringLiteral("单价"), GridColumn::Amount, 70},
+            {QStringLiteral("a.t_zje"), QStringLiteral("总金额"), GridColumn::Amount, 80, true},
+            {QStringLiteral("a.t_thyy"), QStringLiteral("退货原因"), GridColumn::Text, 150},
+            {QStringLiteral("a.t_tcfs"), QStringLiteral("退货提出方式"), GridColumn::Text, 100}};
+}
+
+}  // namespace
+
+SourceKind returnNoticeSource(const QString& prefix, const QString& docWord, const QString& header, const QString& lines, bool customer)
+{
+    SourceKind k;
+    k.prefix = prefix;
+    k.docWord = docWord;
+    k.header = header;
+    k.lines = lines;
+    k.status = QStringLiteral("t_status");
+    // Set to the line's own id when the notice is approved.
+    k.key = QStringLiteral("id2");
+    k.date = QStringLiteral("t_rq");
+    k.amount = QStringLiteral("t_yfje");
+    k.checker = QStringLiteral("t_checker");
+    k.checkDate = QStringLiteral("t_chkrq");
+    // The business department's opinion becomes the return's remark, its head the handler.
+    k.note = QStringLiteral("t_tjyj");
+    k.handlerName = QStringLiteral("t_tjr");
+    k.partnerTable = customer ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx");
+    k.partnerKey = customer ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
+    k.partnerName = customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name");
+    k.partnerMnemonic = customer ? QStringLiteral("kh_jm") : QStringLiteral("ghs_jm");
+    k.amountCaption = QStringLiteral("药品金额");
+    k.lineColumns = noticeSourceLines();
+    return k;
+}
+
+const SourceKind& purchaseNoticeSource()
+{
+    static const SourceKind kind =
+        returnNoticeSource(QStringLiteral("TT"), QStringLiteral("购进药品退货通知单"), QStringLiteral("jxc_thtzd"), QStringLiteral("jxc_thtzsp"), false);
+    return kind;
+}
+
+const SourceTake& noticeIntoCgth()
+{
+    static const SourceTake take = [] {
+        SourceTake t;
+        t.source = &purchaseNoticeSource();
+        t.taken = QStringLiteral("t_sele");
+        t.target = &cgthKind();
+        t.linkKey = QStringLiteral("id2");
+        const QString goods = QStringLiteral("(select g.%1 from jxc_goods g where g.g_sn=jxc_thtzsp.g_sn)");
+        // Amounts follow the line's price and quantity as they stand, whatever an edit left behind.
+        t.copy = {from("th_dj", QStringLiteral("t_dj")),   from("th_sl", QStringLiteral("t_sl")),
+                  from("th_zje", QStringLiteral("t_zje")), from("g_sn", QStringLiteral("g_sn")),
+                  from("t_yxq", QStringLiteral("t_yxq")),  from("t_ph", QStringLiteral("t_ph")),
+                  from("t_scrq", QStringLiteral("t_scrq")), from("t_mjph", QStringLiteral("t_mjph")),
+                  from("th_je", QStringLiteral("t_zje")),  from("th_tax", QStringLiteral("0")),
+                  from("th_taxdj", QStringLiteral("t_dj")), from("th_taxje", QStringLiteral("0")),
+                  from("th_zsl", QStringLiteral("t_sl")),  from("dw_name", goods.arg(QStringLiteral("dw_name"))),
+                  from("g_sptm", goods.arg(QStringLiteral("g_sptm"))), from("th_dzl", QStringLiteral("1")),
+                  from("g_zhxs", QStringLiteral("1"))};
+        return t;
+    }();
     return take;
 }

@@ -1,6 +1,7 @@
 #include "core/doc/dockinds.h"
 
 #include "core/doc/approval.h"
+#include "core/doc/sourcelines.h"
 #include "core/db/datamodule.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/unpostsales.h"
@@ -103,10 +104,13 @@ const DocKind& xsthKind()
                             return markXsthApproved(dm()->ADOConn(), n, checker, date, c ? &confirmed : nullptr);
                         },
                     .post = [](const QString& n, const DocApproval*) { postXsth(n); },
+                    // Lines imported from a return notice take their notice lines, each only while still open.
                     .sourceLines =
                         [](const QString& n, const QString& flag) {
-                            docMarkSourceLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("id2"), n, flag,
-                                               [](const QString&) { return QStringLiteral("update jxc_xsthtzsp set t_sele=? where gl_djh=? and id2=?"); });
+                            if (flag == QLatin1String("1"))
+                                takeSourceLines(dm()->ADOConn(), {&noticeIntoXsth()}, n);
+                            else
+                                releaseSourceLines(dm()->ADOConn(), {&noticeIntoXsth()}, n);
                         },
                     .reversalRefusal = saleOutboundRefusal,
                     // Taking the returned goods out again needs them in their batches.
@@ -117,4 +121,43 @@ const DocKind& xsthKind()
                                       "退货单”面板中，进行修改及审核操作！"),
     };
     return kind;
+}
+
+const SourceKind& customerNoticeSource()
+{
+    static const SourceKind kind = returnNoticeSource(QStringLiteral("XZ"), QStringLiteral("销售退货通知单"), QStringLiteral("jxc_xsthtzd"),
+                                                QStringLiteral("jxc_xsthtzsp"), true);
+    return kind;
+}
+
+const SourceTake& noticeIntoXsth()
+{
+    static const SourceTake take = [] {
+        SourceTake t;
+        t.source = &customerNoticeSource();
+        t.taken = QStringLiteral("t_sele");
+        t.target = &xsthKind();
+        t.linkKey = QStringLiteral("id2");
+        const QString goods = QStringLiteral("(select g.%1 from jxc_goods g where g.g_sn=jxc_xsthtzsp.g_sn)");
+        // The goods come back at the current cost of the warehouse that receives them.
+        const QString cost = QStringLiteral("(select k.kc_cbj from jxc_kcsp k,jxc_xsthtzd h where k.g_sn=jxc_xsthtzsp.g_sn and "
+                                            "k.ck_sn=h.ck_sn and h.gl_djh=jxc_xsthtzsp.gl_djh)");
+        const auto c = [](const char* column, const QString& e) { return SourceCopy{QLatin1String(column), e}; };
+        t.copy = {c("g_sn", QStringLiteral("g_sn")),     c("th_dj", QStringLiteral("t_dj")),
+                  c("th_cbj", cost),                     c("th_zcb", QStringLiteral("t_sl*") + cost),
+                  c("th_sl", QStringLiteral("t_sl")),    c("th_je", QStringLiteral("t_zje")),
+                  c("th_tax", QStringLiteral("0")),      c("th_taxdj", QStringLiteral("t_dj")),
+                  c("th_taxje", QStringLiteral("0")),    c("th_zje", QStringLiteral("t_zje")),
+                  c("th_lsj", goods.arg(QStringLiteral("g_lsj"))), c("th_zsl", QStringLiteral("t_sl")),
+                  c("dw_name", goods.arg(QStringLiteral("dw_name"))), c("g_sptm", goods.arg(QStringLiteral("g_sptm"))),
+                  c("g_zhxs", QStringLiteral("1")),      c("th_dzl", QStringLiteral("1")),
+                  c("th_zhje", QStringLiteral("0")),     c("t_cfsm", QStringLiteral("''")),
+                  c("t_ph", QStringLiteral("t_ph")),     c("t_mjph", QStringLiteral("t_mjph")),
+                  c("t_scrq", QStringLiteral("t_scrq")), c("t_yxq", QStringLiteral("t_yxq"))};
+        // Goods without a stock row in that warehouse have no cost to come back at.
+        t.condition = QStringLiteral("exists (select 1 from jxc_kcsp k,jxc_xsthtzd h where k.g_sn=jxc_xsthtzsp.g_sn and k.ck_sn=h.ck_sn "
+                                     "and h.gl_djh=jxc_xsthtzsp.gl_djh)");
+        return t;
+    }();
+    return take;
 }

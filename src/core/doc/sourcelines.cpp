@@ -74,11 +74,15 @@ QString sourceListSql(const SourceTake& take, const QString& ckSn, const QString
 {
     const SourceKind& k = *take.source;
     params->clear();
-    QString sql = QStringLiteral("select a.%1,b.%2,a.%3,c.ck_name,a.%4,a.%5,a.%6,d.u_name,a.%7,a.%8 "
-                                 "from %9 a,%10 b,jxc_ckxx c,jxc_user d,(select distinct %1 from %11 where %12=0) e "
-                                 "where a.%13=c.ck_sn and a.%14=d.u_sn and a.%15=b.%15 and a.%1=e.%1 and a.%16=1")
-                      .arg(k.number, k.partnerName, k.date, k.amount, k.checker, k.checkDate, k.operatorName, k.note, k.header)
-                      .arg(k.partnerTable, k.lines, take.taken, k.warehouse, k.handler, k.partnerKey, k.status);
+    // A handler named in the header needs no staff row; a coded one is listed with its staff.
+    const bool named = !k.handlerName.isEmpty();
+    QString sql = QStringLiteral("select a.%1,b.%2,a.%3,c.ck_name,a.%4,a.%5,a.%6,%7,a.%8,a.%9 "
+                                 "from %10 a,%11 b,jxc_ckxx c%12,(select distinct %1 from %13 where %14=0) e "
+                                 "where a.%15=c.ck_sn%16 and a.%17=b.%17 and a.%1=e.%1 and a.%18=1")
+                      .arg(k.number, k.partnerName, k.date, k.amount, k.checker, k.checkDate,
+                           named ? QStringLiteral("a.") + k.handlerName : QStringLiteral("d.u_name"), k.operatorName, k.note)
+                      .arg(k.header, k.partnerTable, named ? QString() : QStringLiteral(",jxc_user d"), k.lines, take.taken, k.warehouse,
+                           named ? QString() : QStringLiteral(" and a.%1=d.u_sn").arg(k.handler), k.partnerKey, k.status);
     if (ckSn != QLatin1String("-1")) {
         sql += QStringLiteral(" and a.%1=?").arg(k.warehouse);
         *params << ckSn;
@@ -111,11 +115,14 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
     const DocKind& target = *take.target;
     SourceTaken h;
     h.source = source;
-    QSqlQuery& q = openSelect(QStringLiteral("select a.%1,b.%2,c.ck_name,d.u_name,a.%3,a.%4 from %5 a "
-                                             "left join %6 b on a.%1=b.%1 left join jxc_ckxx c on a.%7=c.ck_sn "
-                                             "left join jxc_user d on a.%8=d.u_sn where a.%9=?")
-                                  .arg(k.partnerKey, k.partnerName, k.note, k.settlement, k.header, k.partnerTable, k.warehouse,
-                                       k.handler, k.number),
+    const bool named = !k.handlerName.isEmpty();
+    QSqlQuery& q = openSelect(QStringLiteral("select a.%1,b.%2,c.ck_name,%3,a.%4,%5 from %6 a "
+                                             "left join %7 b on a.%1=b.%1 left join jxc_ckxx c on a.%8=c.ck_sn%9 where a.%10=?")
+                                  .arg(k.partnerKey, k.partnerName, named ? QStringLiteral("a.") + k.handlerName : QStringLiteral("d.u_name"),
+                                       k.note, k.settlement.isEmpty() ? QStringLiteral("1") : QStringLiteral("a.") + k.settlement, k.header,
+                                       k.partnerTable, k.warehouse,
+                                       named ? QString() : QStringLiteral(" left join jxc_user d on a.%1=d.u_sn").arg(k.handler))
+                                  .arg(k.number),
                               {source});
     if (!q.next()) {
         q.finish();
@@ -135,11 +142,13 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
         columns << c.column;
         values << (c.from == SourceCopy::Expression ? c.expression : QStringLiteral("?"));
     }
-    const QString insertSql = QStringLiteral("insert into %1 (%2) select %3 from %4 where %5=0 and %6=? order by id")
+    const QString insertSql = QStringLiteral("insert into %1 (%2) select %3 from %4 where %5=0 and %6=?%7 order by id")
                                   .arg(target.lines, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), k.lines, take.taken,
-                                       k.number);
+                                       k.number, take.condition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(take.condition));
     auto insert = [&](const QString& number) {
-        execSql(QStringLiteral("delete from %1 where %2=?").arg(target.lines, target.lineColumn()), {number});
+        // Only the entry's own lines are replaced: the number is this operator's alone by now.
+        execSql(QStringLiteral("delete from %1 where %2=? and %3=?").arg(target.lines, target.lineColumn(), take.operatorColumn),
+                {number, adminName});
         QVariantList params{number, adminName};
         for (const SourceCopy& c : take.copy)
             if (c.from != SourceCopy::Expression)
@@ -147,8 +156,9 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
         params << source;
         h.lines = execSql(insertSql, params);
         // The payable is what came over, not the whole source: lines already taken stay behind.
-        const QVariant sum = getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(target.lineTotal, target.lines, target.lineColumn()),
-                                           {number});
+        const QVariant sum = getSqlVariant(
+            QStringLiteral("select sum(%1) from %2 where %3=? and %4=?").arg(target.lineTotal, target.lines, target.lineColumn(), take.operatorColumn),
+            {number, adminName});
         h.yfje = roundStored(sum.isNull() ? 0.0 : sum.toDouble());
         h.sfje = h.yfje;
     };

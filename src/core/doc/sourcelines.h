@@ -25,6 +25,8 @@ struct SourceKind {
     QString date, amount, checker, checkDate, note, settlement;
     QString warehouse = QStringLiteral("ck_sn");
     QString handler = QStringLiteral("u_sn");
+    // A source that names its handler rather than coding it (a notice's signing head): that column.
+    QString handlerName;
     QString operatorName = QStringLiteral("a_name");
     QString partnerTable, partnerKey, partnerName, partnerMnemonic;  // jxc_ghsxx, ghs_sn, ghs_name, ghs_jm
     QString amountCaption;                  // "订单金额"
@@ -52,6 +54,8 @@ struct SourceTake {
     // Always the one who copies, so the lines are his entry.
     QString operatorColumn = QStringLiteral("a_name");
     QList<SourceCopy> copy;         // the other columns
+    // Over the source line's own columns (its table named in full): only such lines are copied.
+    QString condition;
 };
 
 // What a copy hands the receiving window for its header.
@@ -94,3 +98,12 @@ const SourceTake& orderIntoReceipt();
 // The purchase plan and order: one family (purchasekinds.cpp); the order also receives plan lines.
 const DocKind& cgplanKind();
 const DocKind& cgdKind();
+
+// Return notices as sources: the purchase return notice's lines into purchase returns
+// (purchasekinds.cpp), the customer return notice's into customer returns (salekinds.cpp).
+// Both notices alike: the partner's table by `customer`.
+SourceKind returnNoticeSource(const QString& prefix, const QString& docWord, const QString& header, const QString& lines, bool customer);
+const SourceKind& purchaseNoticeSource();
+const SourceTake& noticeIntoCgth();
+const SourceKind& customerNoticeSource();
+const SourceTake& noticeIntoXsth();

@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include "core/db/dcomm.h"
+#include "core/db/pagedquerymodel.h"
+#include "core/formats.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/sourcelines.h"
+#include "core/ledger/posting.h"
+#include "core/doc/sourcepicker.h"
+#include "purchase/cgth.h"
+#include "purchase/cgthrules.h"
+#include "purchase/jthcx.h"
+#include "purchase/thtzd.h"
+#include "purchase/thtzd_add.h"
+#include "purchase/thtzd_sele.h"
+#include "sales/xsth.h"
+#include "tests/support/shots.h"
+#include "purchase/thtzdrules.h"
+#include "gsp/cgthjl.h"
+#include "sales/xsthrules.h"
+#include "tests/purchase/purchasefixture.h"
+
+// Return notices of both sides: entered, approved, imported into returns and taken by them.
+
+namespace {
+
+// One side of the family: the notice kind, the return it feeds and how that return is saved.
+struct Side {
+    const char* name;
+    const DocKind& (*notice)();
+    const SourceTake& (*take)();
+    const DocKind& (*target)();
+    QString (*save)(const QString&, const DocEntryHeader&, bool, const QString&);
+};
+
+const Side kSides[] = {
+    {"supplier", cgthtzdKind, noticeIntoCgth, cgthKind, saveCgth},
+    {"customer", xsthtzdKind, noticeIntoXsth, xsthKind, saveXsth},
+};
+
+// Three goods in stock in the main warehouse (batch B<n>, cost 4), sold to the default customer.
+class NoticeTest : public PurchaseTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        csKc = QStringLiteral("0");
+        csXt = QStringLiteral("0");
+        goods(QStringLiteral("10000003"), QStringLiteral("维生素C片"), QStringLiteral("6901003"), 36, 3);
+        for (const QString g : {QStringLiteral("10000001"), QStringLiteral("10000002"), QStringLiteral("10000003")}) {
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,'100001',50,50,4,0)"), {g});
+            execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) values "
+                                   "(?,'100001',?,'2099-01','2025-01-01','',50,'2025-01-01')"),
+                    {g, QStringLiteral("B") + g.right(1)});
+        }
+        execSql(QStringLiteral("update jxc_goods set g_kc=50"));
+        uSn = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+        registerNoticeKinds();
+    }
+
+    // A notice of the goods, each quantity 2 at 5, signed by 王经理; approved unless `pending`.
+    QString notice(const DocKind& k, const QStringList& goodsSns, bool pending = false)
+    {
+        for (const QString& g : goodsSns) {
+            NoticeLineValues v;
+            v.price = 5;
+            v.quantity = 2;
+            v.ph = QStringLiteral("B") + g.right(1);
+            v.yxq = QStringLiteral("2099-01");
+            v.scrq = QStringLiteral("2025-01-01");
+            v.reason = QStringLiteral("破损");
+            writeNoticeBasketRow(0, g, v);
+        }
+        const QString entry = copyNoticeBasketToEntry(k, docOpeningNumber(k), today, nullptr);
+        NoticeHeader h;
+        h.partnerSn = h.ckSn = QStringLiteral("100001");
+        h.date = today;
+        h.tjr = QStringLiteral("王经理");
+        h.tjyj = QStringLiteral("同意退货");
+        return saveNotice(k, entry, h, !pending);
+    }
+    // A return of the notice's open lines, saved pending; its number.
+    QString returnOf(const Side& side, const QString& source, SourceTaken* taken = nullptr)
+    {
+        const SourceTaken t = copySourceLines(side.take(), source, docOpeningNumber(side.target()), today);
+        if (taken)
+            *taken = t;
+        DocEntryHeader h;
+        h.partnerSn = h.ckSn = QStringLiteral("100001");
+        h.uSn = uSn;
+        h.date = today;
+        h.yfje = h.sfje = t.yfje;
+        h.kmmc = QStringLiteral("现金");
+        return side.save(t.number, h, false, {});
+    }
+    QString marks(const DocKind& k, const QString& number)
+    {
+        QStringList m;
+        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(t_sele,-1) from %1 where gl_djh=? order by id").arg(k.lines), {number});
+        while (q.next())
+            m << q.value(0).toString();
+        q.finish();
+        return m.join(QLatin1Char(','));
+    }
+    QStringList links(const DocKind& target, const QString& number)
+    {
+        QStringList l;
+        QSqlQuery& q = openSelect(QStringLiteral("select gl_djh2,id2,a_name from %1 where gl_djh=? order by id").arg(target.lines), {number});
+        while (q.next())
+            l << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString();
+        q.finish();
+        return l;
+    }
+    QString lineId(const DocKind& k, const QString& number, int row)
+    {
+        QSqlQuery& q = openSelect(QStringLiteral("select id from %1 where gl_djh=? order by id").arg(k.lines), {number});
+        QString id;
+        for (int i = 0; i <= row && q.next(); ++i)
+            id = q.value(0).toString();
+        q.finish();
+        return id;
+    }
+    QString uSn;
+};
+
+}  // namespace
+
+// Two open lines of three come over, each linked to its notice line, under the importing
+// operator; the payable is what came over; a second import replaces only the entry's own lines.
+TEST_F(NoticeTest, AnImportTakesTheOpenLinesWithTheirLinksAndPayable)
+{
+    for (const Side& side : kSides) {
+        SCOPED_TRACE(side.name);
+        const DocKind& k = side.notice();
+        const QString n = notice(k, {QStringLiteral("10000001"), QStringLiteral("10000002"), QStringLiteral("10000003")});
+        EXPECT_EQ(marks(k, n), QStringLiteral("0,0,0"));
+        // Another operator entered the notice; the second line went back already.
+        execSql(QStringLiteral("update %1 set a_name='张三' where gl_djh=?").arg(k.lines), {n});
+        execSql(QStringLiteral("update %1 set t_sele=1 where id=?").arg(k.lines), {lineId(k, n, 1)});
+
+        const SourceTaken t = copySourceLines(side.take(), n, docOpeningNumber(side.target()), today);
+        EXPECT_EQ(t.lines, 2);
+        EXPECT_EQ(links(side.target(), t.number),
+                  (QStringList{n + QLatin1Char('/') + lineId(k, n, 0) + QStringLiteral("/admin"),
+                               n + QLatin1Char('/') + lineId(k, n, 2) + QStringLiteral("/admin")}));
+        EXPECT_DOUBLE_EQ(t.yfje, 20);
+        EXPECT_EQ(t.uName, QStringLiteral("王经理"));
+        EXPECT_EQ(t.note, QStringLiteral("同意退货"));
+
+        // Importing again replaces the entry's lines and leaves a colleague's alone.
+        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,a_name) values (?,'10000001','李四')").arg(side.target().lines), {t.number});
+        const SourceTaken again = copySourceLines(side.take(), n, t.number, today);
+        EXPECT_EQ(count(side.target().lines, QStringLiteral("gl_djh=? and a_name='admin'"), {again.number}), 2);
+        EXPECT_EQ(count(side.target().lines, QStringLiteral("a_name='李四'")), 1);
+        EXPECT_DOUBLE_EQ(again.yfje, 20);
+    }
+}
+
+// A customer return takes only lines whose goods the receiving warehouse stocks, at its cost.
+TEST_F(NoticeTest, ACustomerReturnComesBackAtTheWarehouseCost)
+{
+    const QString n = notice(xsthtzdKind(), {QStringLiteral("10000001"), QStringLiteral("10000002")});
+    execSql(QStringLiteral("delete from jxc_kcsp where g_sn='10000002'"));
+    const SourceTaken t = copySourceLines(noticeIntoXsth(), n, docOpeningNumber(xsthKind()), today);
+    EXPECT_EQ(t.lines, 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_sn || '/' || th_cbj || '/' || th_zcb from jxc_xsthsp where gl_djh=?"), {t.number})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("10000001/4/8"));
+}
+
+// Re-approving keeps a taken line taken; a notice with a taken line is not un-approved, changed
+// or deleted; one un-approved with none taken offers no line to a return meanwhile.
+TEST_F(NoticeTest, TakenLinesHoldTheNoticeAndSurviveReapproval)
+{
+    for (const Side& side : kSides) {
+        SCOPED_TRACE(side.name);
+        const DocKind& k = side.notice();
+        const QString n = notice(k, {QStringLiteral("10000001"), QStringLiteral("10000002")});
+        const QString ret = returnOf(side, n);
+        ASSERT_EQ(approveDocument(side.target(), ret).result, DocResult::Done);
+        EXPECT_EQ(marks(k, n), QStringLiteral("1,1"));
+
+        const DocOutcome refused = unapproveDocument(k, n);
+        EXPECT_EQ(refused.result, DocResult::Refused);
+        EXPECT_NE(refused.message.indexOf(n), -1);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select t_status from %1 where gl_djh=?").arg(k.header), {n}), QStringLiteral("1"));
+
+        // A notice left pending with taken lines (as older data has it) refuses changes, and its
+        // re-approval leaves those lines taken.
+        execSql(QStringLiteral("update %1 set t_status=0 where gl_djh=?").arg(k.header), {n});
+        EXPECT_THROW(deletePendingNotice(k, n), DbError);
+        EXPECT_THROW(deletePendingNoticeLine(k, lineId(k, n, 0).toLongLong(), n), DbError);
+        EXPECT_THROW(redatePendingNotice(k, n, n, QStringLiteral("2024-01-01")), DbError);
+        EXPECT_EQ(count(k.lines, QStringLiteral("gl_djh=?"), {n}), 2);
+        ASSERT_EQ(approveDocument(k, n).result, DocResult::Done);
+        EXPECT_EQ(marks(k, n), QStringLiteral("1,1"));
+
+        // Un-approved with nothing taken: a return imported before cannot take its lines now.
+        const QString open = notice(k, {QStringLiteral("10000003")});
+        const QString waiting = returnOf(side, open);
+        ASSERT_EQ(unapproveDocument(k, open).result, DocResult::Done);
+        EXPECT_EQ(approveDocument(side.target(), waiting).result, DocResult::Refused);
+        EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {waiting}), 0);
+        ASSERT_EQ(approveDocument(k, open).result, DocResult::Done);
+        EXPECT_EQ(marks(k, open), QStringLiteral("0"));
+    }
+}
+
+// Two workstations approve two returns of one notice line: the first takes it, the other is
+// refused naming the notice, the goods and itself, with nothing posted.
+TEST_F(NoticeTest, ASecondReturnOfANoticeLineIsRefused)
+{
+    for (const Side& side : kSides) {
+        SCOPED_TRACE(side.name);
+        const DocKind& k = side.notice();
+        const QString n = notice(k, {QStringLiteral("10000001")});
+        const QString a = returnOf(side, n);
+        const QString b = returnOf(side, n);
+        ASSERT_NE(a, b);
+        QString otherRefusal;
+        {
+            OtherWorkstation other(
+                *this,
+                [&](QSqlDatabase& db) {
+                    try {
+                        takeSourceLines(db, {&side.take()}, b);
+                    } catch (const DbError& e) {
+                        otherRefusal = e.message();
+                        return true;
+                    }
+                    QSqlQuery q(db);
+                    q.prepare(QStringLiteral("update %1 set th_status=1 where gl_djh=? and th_status=0").arg(side.target().header));
+                    q.addBindValue(b);
+                    return q.exec() && q.numRowsAffected() == 1;
+                },
+                kPostingLockKey, 300);
+            ASSERT_EQ(other.waitHeld(), QString());
+            const DocOutcome mine = approveDocument(side.target(), a);
+            other.join();
+            EXPECT_EQ(mine.result, DocResult::Refused);
+            EXPECT_EQ(mine.message, k.docWord + QStringLiteral("“") + n + QStringLiteral("”中的商品“阿莫西林胶囊”（编号：10000001）已被其他单据取用，")
+                                        + side.target().docWord + QStringLiteral("“") + a + QStringLiteral("”不能审核！"));
+        }
+        EXPECT_EQ(otherRefusal, QString());
+        EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {a}), 0);
+        EXPECT_EQ(marks(k, n), QStringLiteral("1"));
+    }
+}
+
+// An edited notice line carries its new price and quantity into every figure a return posts.
+TEST_F(NoticeTest, AnEditedLinePostsPriceTimesQuantity)
+{
+    const Side& side = kSides[0];
+    const QString n = notice(cgthtzdKind(), {QStringLiteral("10000001")}, true);
+    NoticeLineValues v;
+    v.price = 6;
+    v.quantity = 3;
+    writeNoticeLine(cgthtzdKind(), lineId(cgthtzdKind(), n, 0).toLongLong(), v, n);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_je || '/' || t_taxdj || '/' || t_zsl || '/' || t_zje || '/' || t_yxq from jxc_thtzsp"))
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("18/6/3/18/0000-00"));
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select t_yfje from jxc_thtzd where gl_djh=?"), {n}).toDouble(), 18);
+    ASSERT_EQ(approveDocument(cgthtzdKind(), n).result, DocResult::Done);
+    execSql(QStringLiteral("update jxc_thtzsp set t_ph='B1', t_yxq='2099-01', t_scrq='2025-01-01'"));
+    const QString ret = returnOf(side, n);
+    ASSERT_EQ(approveDocument(cgthKind(), ret).result, DocResult::Done);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gl_sl || '/' || gl_je || '/' || gl_zje from jxc_goodslist where gl_djh=?"), {ret})
+                  .replace(QStringLiteral(".000000"), QString()),
+              QStringLiteral("-3/-18/-18"));
+}
+
+// The pickers offer per side: stock of the warehouse or the supplier's deliveries; sales from the
+// warehouse, to the customer with csXt. Quick add without a stocked batch writes zeros.
+TEST_F(NoticeTest, PickersListPerSideAndQuickAddWritesEveryFigure)
+{
+    // 10000001 delivered by the supplier; 10000002 sold to the default customer, unapproved;
+    // 10000003 sold to another customer.
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_status) values ('CJ1','100001','100001',1)"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn) values ('CJ1','10000001')"));
+    execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kt_sn,kh_forbid) values ('100002','批发客户','PF','1002',0)"));
+    execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_status) values ('XS1','100001','100001',0),('XS2','100002','100001',1)"));
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn) values ('XS1','10000002'),('XS2','10000003')"));
+    struct Case {
+        const char* what;
+        const DocKind& (*kind)();
+        bool own;
+        const char* csXt;
+        QStringList goods;
+    };
+    const Case cases[] = {
+        {"warehouse stock", cgthtzdKind, false, "0", {"10000001", "10000002", "10000003"}},
+        {"supplier's deliveries", cgthtzdKind, true, "0", {"10000001"}},
+        {"sold from the warehouse", xsthtzdKind, false, "0", {"10000002", "10000003"}},
+        {"sold to the customer", xsthtzdKind, true, "1", {"10000002"}},
+    };
+    for (const Case& c : cases) {
+        csXt = QLatin1String(c.csXt);
+        const PickerQuery pq = noticePickerGoodsQuery(c.kind(), c.own, QStringLiteral("100001"), QStringLiteral("100001"), QString(), {},
+                                                      QStringLiteral("g_sn"));
+        QSqlQuery& q = openSelect(pq.sql, pq.params);
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        q.finish();
+        EXPECT_EQ(got, c.goods) << c.what;
+    }
+    // Sorting takes list columns only; anything else keeps the default order.
+    EXPECT_NO_THROW(openSelect(noticePickerGoodsQuery(cgthtzdKind(), false, QStringLiteral("100001"), {}, QString(), {},
+                                                      QStringLiteral("1;drop table jxc_goods"))
+                                   .sql,
+                               {QStringLiteral("100001")})
+                        .finish());
+
+    execSql(QStringLiteral("delete from jxc_tkc where g_sn='10000002'"));
+    for (const Side& side : kSides) {
+        execSql(QStringLiteral("delete from jxc_tempspxf"));
+        quickAddNoticeBasket(side.notice(), QStringLiteral("10000002"), QStringLiteral("100001"), QStringLiteral("100001"), today);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select ts_dj || '/' || ts_je || '/' || ts_zje || '/' || ts_taxdj || '/' || t_yxq || '/' || ts_sl "
+                                             "from jxc_tempspxf"))
+                      .replace(QStringLiteral(".000000"), QString()),
+                  QStringLiteral("0/0/0/0/0000-00/1"));
+    }
+}
+
+// The line checks: a quantity not above 0, a batch known with another expiry.
+TEST_F(NoticeTest, LineChecksRefuseQuantityAndAClashingExpiry)
+{
+    struct Case {
+        double quantity;
+        const char* batch;
+        const char* yxq;
+        bool refused;
+    };
+    const Case cases[] = {{0, "", "", true}, {-1, "", "", true}, {1, "B1", "2030-01", true}, {1, "B1", "2099-01", false}, {1, "NEW", "2030-01", false}};
+    for (const Case& c : cases) {
+        NoticeLineValues v;
+        v.quantity = c.quantity;
+        v.ph = QLatin1String(c.batch);
+        v.yxq = QLatin1String(c.yxq);
+        EXPECT_EQ(noticeLineRefusal(QStringLiteral("10000001"), v).isEmpty(), !c.refused) << c.quantity << c.batch << c.yxq;
+    }
+    NoticeLineValues v;
+    EXPECT_EQ(noticeLineRefusal(QStringLiteral("10000001"), v), QStringLiteral("数量不能为0或负数！"));
+}
+
+// The purchase return record lists the ledger rows returns wrote, negative, end day included;
+// an operator bound to warehouses sees only theirs.
+TEST_F(NoticeTest, TheReturnRecordListsNegativeRowsOfTheOperatorsWarehouses)
+{
+    const QString n = notice(cgthtzdKind(), {QStringLiteral("10000001"), QStringLiteral("10000002")});
+    const QString ret = returnOf(kSides[0], n);
+    ASSERT_EQ(approveDocument(cgthKind(), ret).result, DocResult::Done);
+    execSql(QStringLiteral("update jxc_ckxx set ck_asn='' where ck_sn='100001'"));
+    struct Case {
+        const char* what;
+        QString cgyh, role, key;
+        int rows;
+    };
+    const Case cases[] = {
+        {"all", QStringLiteral("0"), QStringLiteral("100002"), {}, 2},
+        {"by the number", QStringLiteral("0"), QStringLiteral("100002"), ret, 2},
+        {"another number", QStringLiteral("0"), QStringLiteral("100002"), QStringLiteral("CT9"), 0},
+        {"a wildcard is a character", QStringLiteral("0"), QStringLiteral("100002"), QStringLiteral("C_"), 0},
+        {"bound elsewhere", QStringLiteral("1"), QStringLiteral("100002"), {}, 0},
+        {"bound, the head role", QStringLiteral("1"), QStringLiteral("100001"), {}, 2},
+    };
+    for (const Case& c : cases) {
+        csCgyh = c.cgyh;
+        roleSn = c.role;
+        QueryPeriod p;
+        p.from = today;
+        p.to = today + QStringLiteral(" 23:59:59");
+        p.key = c.key;
+        PagedQueryModel m;
+        m.setSummedColumns({5, 10});
+        m.setQuery(cgthRecordList(p));
+        EXPECT_EQ(m.rowCount(), c.rows) << c.what;
+        if (c.rows > 0) {
+            EXPECT_DOUBLE_EQ(m.columnSum(5), -4) << c.what;
+            EXPECT_DOUBLE_EQ(m.columnSum(10), -20) << c.what;
+        }
+    }
+}
+
+// The road through the windows, both sides: a notice entered through its picker and editor,
+// saved and approved on its pending tab, imported into a return approved on saving; the purchase
+// return in the register, then un-approved in the purchase query, its notice lines free again.
+TEST_F(NoticeTest, TheRoadThroughTheWindows)
+{
+    for (const Side& side : kSides) {
+        SCOPED_TRACE(side.name);
+        const DocKind& k = side.notice();
+        const QString tag = QString::fromLatin1(side.name);
+        csShdj = QStringLiteral("0");
+        TF_Thtzd w(k);
+        w.runReport = [](const Report&, bool) { return true; };
+        w.runModal = [&](QDialog& d) {
+            shot(d, d.objectName());
+            if (auto* e = dynamic_cast<TF_Thtzd_Sele*>(&d)) {
+                e->FormActivate();
+                e->typeQuantity(3);
+                e->typePrice(4);
+                e->tph->setText(QStringLiteral("B1"));
+                e->dateYxq->setDate(QDate(2099, 1, 1));
+                e->dateScrq->setDate(QDate(2025, 1, 1));
+                return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            }
+            auto* p = dynamic_cast<TF_Thtzd_Add*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->FormActivate();
+            p->gridGoods->view()->selectRow(0);
+            EXPECT_TRUE(p->addCurrentGoods());
+            EXPECT_TRUE(p->btnOKClick());
+            return int(QDialog::Accepted);
+        };
+        w.FormActivate();
+        if (side.notice == xsthtzdKind)
+            execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_status) values ('XS1','100001','100001',1)"
+                                   ",('XS2','100001','100001',1)"));
+        if (side.notice == xsthtzdKind)
+            execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn) values ('XS1','10000001')"));
+        w.btnAddClick();
+        ASSERT_EQ(w.lineCount(), 1);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select t_sl || '/' || t_zje from %1").arg(k.lines)).replace(QStringLiteral(".000000"), QString()),
+                  QStringLiteral("3/12"));
+        w.tcgyj->setText(QStringLiteral("同意"));
+        shot(w, tag + QStringLiteral("_notice_entry"));
+        ASSERT_TRUE(w.btnOKClick());
+        const QString n = getSqlValue(QStringLiteral("select gl_djh from %1").arg(k.header));
+        w.cxTab->setCurrentIndex(1);
+        w.pendingTab->search();
+        w.pendingTab->select(n);
+        shot(w, tag + QStringLiteral("_notice_pending"));
+        w.checkPendingClick();
+        ASSERT_EQ(getSqlValue(QStringLiteral("select t_status from %1").arg(k.header)), QStringLiteral("1"));
+        w.cxTab->setCurrentIndex(2);
+        shot(w, tag + QStringLiteral("_notice_approved"));
+        ASSERT_TRUE(w.setPrinPara(n, QStringLiteral("2")));
+        EXPECT_EQ(w.report.data.rows.size(), 1);
+        pdf(w.report, tag + QStringLiteral("_notice"));
+
+        csShdj = QStringLiteral("1");
+        auto choose = [n](QDialog& d) {
+            auto* i = dynamic_cast<SourcePicker*>(&d);
+            if (!i)
+                return int(QDialog::Rejected);
+            i->FormActivate();
+            i->selectSource(n);
+            shot(*i, i->objectName());
+            return i->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        QString ret;
+        if (side.notice == cgthtzdKind) {
+            TF_Cgth r;
+            r.runModal = choose;
+            r.FormActivate();
+            r.btnTzdClick();
+            ASSERT_EQ(r.lineCount(), 1);
+            EXPECT_DOUBLE_EQ(r.tyfje->value(), 12);
+            EXPECT_EQ(r.comUser->currentText(), getSqlValue(QStringLiteral("select t_tjr from jxc_thtzd")));
+            EXPECT_EQ(r.tnote->text(), QStringLiteral("同意"));
+            shot(r, QStringLiteral("supplier_return_imported"));
+            ASSERT_TRUE(r.btnOKClick());
+            ret = getSqlValue(QStringLiteral("select gl_djh from jxc_thd"));
+        } else {
+            TF_Xsth r;
+            r.runModal = choose;
+            r.FormActivate();
+            r.btnImportClick();
+            ASSERT_EQ(r.lineCount(), 1);
+            EXPECT_DOUBLE_EQ(r.tyfje->value(), 12);
+            shot(r, QStringLiteral("customer_return_imported"));
+            ASSERT_TRUE(r.btnOKClick());
+            ret = getSqlValue(QStringLiteral("select gl_djh from jxc_xsthd"));
+        }
+        ASSERT_EQ(getSqlValue(QStringLiteral("select th_status from %1").arg(side.target().header)), QStringLiteral("1"));
+        EXPECT_EQ(marks(k, n), QStringLiteral("1"));
+        if (side.notice != cgthtzdKind)
+            continue;
+
+        {
+            TF_CgthJl reg;
+            reg.runReport = [](const Report&) {};
+            reg.FormActivate();
+            EXPECT_EQ(reg.query->model(0).rowCount(), 1);
+            shot(reg, QStringLiteral("cgthjl"));
+        }
+        TF_Jthcx q;
+        q.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        q.runReport = [](const Report&) {};
+        q.FormActivate();
+        bool found = false;
+        for (int r = 0; r < q.Q_Jhd.rowCount() && !found; ++r)
+            if (q.Q_Jhd.data(q.Q_Jhd.index(r, 0)).toString() == ret) {
+                q.gridJhd->view()->setCurrentIndex(q.Q_Jhd.index(r, 0));
+                q.setJhspList();
+                found = true;
+            }
+        ASSERT_TRUE(found);
+        prompt->answers = {Prompt::Answer::Yes};
+        q.btn_UnChkClick();
+        EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd")), QStringLiteral("0"));
+        EXPECT_EQ(marks(k, n), QStringLiteral("0"));
+    }
+}
