@@ -2,6 +2,7 @@
 
 #include "core/ui/windowregistry.h"
 #include "stock/bsby.h"
+#include "stock/cfkbrules.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
@@ -9,6 +10,8 @@
 
 void registerStockWindows()
 {
+    registerDocKind(cfKind());
+    registerDocKind(kbKind());
     registerWindow(QStringLiteral("TF_Kcdb"), [](QWidget* parent) { return new TF_Kcdb(parent); });
     registerWindow(QStringLiteral("TF_Kcpd"), [](QWidget* parent) { return new TF_Kcpd(parent); });
     registerWindow(QStringLiteral("TF_Bsby"), [](QWidget* parent) { return new TF_Bsby(parent); });
