@@ -2,6 +2,7 @@
 
 #include "core/ui/windowregistry.h"
 #include "stock/bsby.h"
+#include "stock/cfkb.h"
 #include "stock/cfkbrules.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
@@ -17,4 +18,5 @@ void registerStockWindows()
     registerWindow(QStringLiteral("TF_Bsby"), [](QWidget* parent) { return new TF_Bsby(parent); });
     registerWindow(QStringLiteral("TF_Qcjz"), [](QWidget* parent) { return new TF_Qcjz(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
+    registerWindow(QStringLiteral("TF_Cfkb"), [](QWidget* parent) { return new TF_Cfkb(parent); });
 }
