@@ -29,6 +29,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "stock/cfkb_add.h"
+#include "stock/cfkb_cx.h"
 #include "stock/cfkb_sele.h"
 
 namespace {
@@ -205,6 +206,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
 
     QueryTabSetup q;
     q.unapproveDigit = 11;
+    q.advanced = true;
     q.filterCaption = QStringLiteral("单据类型");
     q.filters = {{QStringLiteral("商品拆分"), QStringLiteral("CF")}, {QStringLiteral("商品捆绑"), QStringLiteral("KB")}};
     QueryViewSetup documents;
@@ -312,7 +314,17 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
 
 const DocKind& TF_Cfkb::queryKind() const { return queryTab && queryTab->filter().startsWith(QLatin1String("KB")) ? kbKind() : cfKind(); }
 
-CfkbQueryCriteria TF_Cfkb::queryCriteria() const { return {}; }
+CfkbQueryCriteria TF_Cfkb::queryCriteria() const { return m_criteria; }
+
+bool TF_Cfkb::advancedQuery()
+{
+    TF_Cfkb_Cx* cx = kept(m_cx);
+    cx->FormActivate(isSplit(queryKind()));
+    runModal(*cx);
+    m_criteria.ckSn = cx->ckSn();
+    m_criteria.uSn = cx->uSn();
+    return true;
+}
 
 void TF_Cfkb::FormActivate()
 {
@@ -592,5 +604,10 @@ void TF_Cfkb::keyPressEvent(QKeyEvent* event)
     }
     if (onEntry && resultShown() && event->key() == Qt::Key_F2)
         return;
+    if (onEntry && resultShown() && event->key() == Qt::Key_Escape) {
+        if (pressable(btnExit3))
+            btnExit3->click();
+        return;
+    }
     DocWindow::keyPressEvent(event);
 }

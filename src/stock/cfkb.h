@@ -5,6 +5,7 @@
 
 class QStackedWidget;
 class TF_Cfkb_Add;
+class TF_Cfkb_Cx;
 class TF_Cfkb_Add2;
 class TF_Cfkb_Sele;
 class TF_Cfkb_Sele2;
@@ -58,6 +59,9 @@ protected:
     void kindSwitched() override;
     void setEntryButtons(bool hasLines) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // "高级查询": the warehouse and handler of the query, applied however the dialog closed.
+    bool advancedQuery() override;
+    void clearQueryCriteria() override { m_criteria = {}; }
 
 private:
     // Forgets the header goods and empties its fields.
@@ -71,6 +75,8 @@ private:
     TF_Cfkb_Add2* m_picker2 = nullptr;
     TF_Cfkb_Sele* m_editor = nullptr;
     TF_Cfkb_Sele2* m_editor2 = nullptr;
+    TF_Cfkb_Cx* m_cx = nullptr;
+    CfkbQueryCriteria m_criteria;
     QString m_goodsSn;
     double m_factor = 0;
     double m_cbj = 0;

@@ -40,6 +40,8 @@
 #include "stock/bsby.h"
 #include "stock/bsby_add.h"
 #include "stock/bsby_sele.h"
+#include "stock/cfkb_add.h"
+#include "stock/cfkb_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
@@ -81,6 +83,8 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
         row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
+        row<TF_Cfkb_Add>("CfkbAdd"),     row<TF_Cfkb_Add2>("CfkbAdd2"),   row<TF_Cfkb_Sele>("CfkbSele"),
+        row<TF_Cfkb_Sele2>("CfkbSele2"),
     };
     return rows;
 }

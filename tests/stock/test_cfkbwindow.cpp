@@ -15,6 +15,7 @@
 #include "platform/grid.h"
 #include "stock/cfkb.h"
 #include "stock/cfkb_add.h"
+#include "stock/cfkb_cx.h"
 #include "stock/cfkb_sele.h"
 #include "tests/support/shots.h"
 #include "tests/support/tablerows.h"
@@ -150,6 +151,17 @@ TEST_F(CfkbWindowTest, SplitAndBundleSavedApprovedAndUnapproved)
     ASSERT_EQ(q->model(0).totalRows(), 1);
     EXPECT_EQ(q->currentDocument(), split);
     shot(w, QStringLiteral("cfkb_query"));
+    // "高级查询" closed with "退出(Esc)" still applies the warehouse chosen in it.
+    w.runModal = [](QDialog& d) {
+        auto* cx = qobject_cast<TF_Cfkb_Cx*>(&d);
+        cx->comCk->setCurrentIndex(cx->comCk->findText(QStringLiteral("不合格品仓库")));
+        return int(QDialog::Rejected);
+    };
+    q->btnAdvancedClick();
+    EXPECT_EQ(q->model(0).totalRows(), 0);
+    w.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    q->btnAdvancedClick();
+    ASSERT_EQ(q->model(0).totalRows(), 1);
     w.btnUnChkClick();
     EXPECT_EQ(getSqlValue(QStringLiteral("select cf_status from jxc_cfd where gl_djh=?"), {split}), QStringLiteral("0"));
     EXPECT_NEAR(kc("10000001"), 56, 1e-9);
