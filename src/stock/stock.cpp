@@ -2,6 +2,8 @@
 
 #include "core/ui/windowregistry.h"
 #include "stock/bsby.h"
+#include "stock/cfkb.h"
+#include "stock/cfkbrules.h"
 #include "stock/kccx.h"
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
@@ -9,9 +11,12 @@
 
 void registerStockWindows()
 {
+    registerDocKind(cfKind());
+    registerDocKind(kbKind());
     registerWindow(QStringLiteral("TF_Kcdb"), [](QWidget* parent) { return new TF_Kcdb(parent); });
     registerWindow(QStringLiteral("TF_Kcpd"), [](QWidget* parent) { return new TF_Kcpd(parent); });
     registerWindow(QStringLiteral("TF_Bsby"), [](QWidget* parent) { return new TF_Bsby(parent); });
     registerWindow(QStringLiteral("TF_Qcjz"), [](QWidget* parent) { return new TF_Qcjz(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
+    registerWindow(QStringLiteral("TF_Cfkb"), [](QWidget* parent) { return new TF_Cfkb(parent); });
 }

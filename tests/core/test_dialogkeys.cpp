@@ -44,6 +44,8 @@
 #include "stock/bsby_add.h"
 #include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
+#include "stock/cfkb_add.h"
+#include "stock/cfkb_sele.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
@@ -103,6 +105,9 @@ const std::vector<KeyRow>& keyRows()
         {"XsthtzdAdd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Add(xsthtzdKind())); }},
         {"CgthtzdSele", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Sele(cgthtzdKind())); }},
         {"XsthtzdSele", [] { return std::unique_ptr<QDialog>(new TF_Thtzd_Sele(xsthtzdKind())); }},
+
+        row<TF_Cfkb_Add>("CfkbAdd"),     row<TF_Cfkb_Add2>("CfkbAdd2"),   row<TF_Cfkb_Sele>("CfkbSele"),
+        row<TF_Cfkb_Sele2>("CfkbSele2"),
     };
     return rows;
 }

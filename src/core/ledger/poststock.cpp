@@ -59,9 +59,9 @@ QString headerValue(const StockPostingKind& k, const QString& column, const QStr
     return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(column, k.doc->header), {djh});
 }
 
-StockPostingKind::LedgerSql ledgerSql(const StockPostingKind& k)
+StockPostingKind::LedgerSql ledgerSql(const StockPostingKind& k, const StockPostingKind::LedgerSql& given)
 {
-    StockPostingKind::LedgerSql l = k.ledger;
+    StockPostingKind::LedgerSql l = given;
     const auto orDefault = [](QString& v, const QString& d) {
         if (v.isEmpty())
             v = d;
@@ -81,10 +81,14 @@ StockPostingKind::LedgerSql ledgerSql(const StockPostingKind& k)
 
 void insertLedgerRows(const StockPostingKind& k, const QString& djh)
 {
-    const StockPostingKind::LedgerSql l = ledgerSql(k);
-    const QString id2Column = k.lineIds ? QStringLiteral(",id2") : QString();
-    const QString id2Value = k.lineIds ? QStringLiteral(",b.id2") : QString();
     for (const StockPostingKind::Leg& leg : k.legs) {
+        const StockPostingKind::LedgerSql l = ledgerSql(k, leg.headerGoods ? k.headerLedger : k.ledger);
+        // A header-goods leg reads its one row from the header itself.
+        const bool ids = k.lineIds && !leg.headerGoods;
+        const QString id2Column = ids ? QStringLiteral(",id2") : QString();
+        const QString id2Value = ids ? QStringLiteral(",b.id2") : QString();
+        const QString rowTable = leg.headerGoods ? k.doc->header : k.doc->lines;
+        const QString warehouse = (leg.lineWarehouse ? QStringLiteral("b.") : QStringLiteral("c.")) + leg.warehouse;
         const QString s = leg.sign < 0 ? QStringLiteral("-") : QString();
         const auto signedSql = [&](const QString& v) { return s + QStringLiteral("(") + v + QStringLiteral(")"); };
         execSql(QStringLiteral(
@@ -99,9 +103,9 @@ void insertLedgerRows(const StockPostingKind& k, const QString& djh)
                          k.doc->head.note, l.taxPrice)
                     .arg(signedSql(l.lineAmount), id2Value)
                     + QStringLiteral("from %1 b join %2 c on c.gl_djh=b.gl_djh join jxc_goods d on d.g_sn=b.g_sn "
-                                     "join jxc_ckxx f on f.ck_sn=c.%3 left join jxc_user e on e.u_sn=c.u_sn "
+                                     "join jxc_ckxx f on f.ck_sn=%3 left join jxc_user e on e.u_sn=c.u_sn "
                                      "where b.gl_djh=? order by b.id")
-                          .arg(k.doc->lines, k.doc->header, leg.warehouse),
+                          .arg(rowTable, k.doc->header, warehouse),
                 {k.flag, leg.party, adminName, today(), djh});
     }
 }
@@ -292,6 +296,21 @@ QString stockPostingRefusal(const StockPostingKind& k, const QString& djh)
     }
     QStringList missing;
     for (const StockPostingKind::Leg& leg : k.legs) {
+        if (leg.headerGoods) {
+            const QString g = headerValue(k, QStringLiteral("g_sn"), djh);
+            if (!getSqlVariant(QStringLiteral("select 1 from jxc_goods where g_sn=?"), {g}).isValid())
+                return k.doc->docWord + QStringLiteral("“") + djh + QStringLiteral("”中的商品（编号：") + g
+                       + QStringLiteral("）已不存在，不能审核！");
+        }
+        if (leg.lineWarehouse) {
+            const QString ck = getSqlValue(QStringLiteral("select b.%1 from %2 b where b.gl_djh=? and not exists "
+                                                          "(select 1 from jxc_ckxx f where f.ck_sn=b.%1) order by b.id limit 1")
+                                               .arg(leg.warehouse, k.doc->lines),
+                                           {djh});
+            if (!ck.isEmpty() && !missing.contains(QStringLiteral("仓库（编号：") + ck + QStringLiteral("）")))
+                missing << QStringLiteral("仓库（编号：") + ck + QStringLiteral("）");
+            continue;
+        }
         const QString ck = headerValue(k, leg.warehouse, djh);
         if (!getSqlVariant(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {ck}).isValid())
             missing << QStringLiteral("仓库（编号：") + ck + QStringLiteral("）");
@@ -332,7 +351,7 @@ void postStockDoc(const StockPostingKind& k, const QString& djh)
     GoodsListRecalc().recalcAll(keysOf(rows), date);
     if (!k.valueWord.isEmpty())
         bookValue(k, djh, date, rows);
-    const int legs = k.legs.isEmpty() ? 1 : int(k.legs.size());
+    const int legs = k.logsEveryRow || k.legs.isEmpty() ? 1 : int(k.legs.size());
     writeLog(k.approvedLog.arg(djh).arg(int(rows.size()) / legs));
 }
 

@@ -22,6 +22,10 @@ struct StockPostingKind {
         QString warehouse;  // header column: ck_in
         int sign = 1;       // +1 into the warehouse, -1 out of it
         QString party;      // ghs_name of the row: "调拨入库"
+        // One row of the header's own goods, quantity, cost and batch (headerLedger), not one per line.
+        bool headerGoods = false;
+        // The warehouse is a column of each line, not of the header.
+        bool lineWarehouse = false;
     };
     QList<Leg> legs;
 
@@ -44,6 +48,10 @@ struct StockPostingKind {
         QString lineAmount;    // gl_je before the leg's sign
     };
     LedgerSql ledger;
+    // The ledger values of a header-goods leg, over the header as b.
+    LedgerSql headerLedger;
+    // The approval's log counts every ledger row, not the rows of one leg.
+    bool logsEveryRow = false;
     // Lines get id2 = their id when approved, and their ledger rows carry it.
     bool lineIds = false;
     // Goods coming in take part in the warehouse's moving average and a missing stock row is
