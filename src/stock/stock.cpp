@@ -6,6 +6,9 @@
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
 #include "stock/qcjz.h"
+#include "stock/spck.h"
+#include "stock/spckrules.h"
+#include "core/doc/dockind.h"
 
 void registerStockWindows()
 {
@@ -14,4 +17,6 @@ void registerStockWindows()
     registerWindow(QStringLiteral("TF_Bsby"), [](QWidget* parent) { return new TF_Bsby(parent); });
     registerWindow(QStringLiteral("TF_Qcjz"), [](QWidget* parent) { return new TF_Qcjz(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
+    registerDocKind(spckKind());
+    registerWindow(QStringLiteral("TF_Spck"), [](QWidget* parent) { return new TF_Spck(parent); });
 }

@@ -43,6 +43,9 @@
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
+#include "stock/spck.h"
+#include "stock/spck_add.h"
+#include "stock/spck_sele.h"
 #include "tests/support/testdb.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
@@ -81,6 +84,7 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
         row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
+        row<TF_Spck>("Spck"),           row<TF_Spck_Add>("SpckAdd"),     row<TF_Spck_Sele>("SpckSele"),
     };
     return rows;
 }
@@ -147,6 +151,7 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Cgjs", [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, false, false, false, true, false, false},
 
         {"Bsby", [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, false, false, false, false, false, false, false},
+        {"Spck", [] { return std::unique_ptr<DocWindow>(new TF_Spck); }, true, false, false, false, false, true, false, true, true, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);
