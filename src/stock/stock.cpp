@@ -8,6 +8,9 @@
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
 #include "stock/qcjz.h"
+#include "stock/spck.h"
+#include "stock/spckrules.h"
+#include "core/doc/dockind.h"
 
 void registerStockWindows()
 {
@@ -19,4 +22,7 @@ void registerStockWindows()
     registerWindow(QStringLiteral("TF_Qcjz"), [](QWidget* parent) { return new TF_Qcjz(parent); });
     registerWindow(QStringLiteral("TF_Kccx"), [](QWidget* parent) { return new TF_Kccx(parent); });
     registerWindow(QStringLiteral("TF_Cfkb"), [](QWidget* parent) { return new TF_Cfkb(parent); });
+
+    registerDocKind(spckKind());
+    registerWindow(QStringLiteral("TF_Spck"), [](QWidget* parent) { return new TF_Spck(parent); });
 }

@@ -53,6 +53,10 @@
 #include "gsp/blfydj.h"
 #include "gsp/staffregister.h"
 #include "gsp/yghmc.h"
+
+#include "stock/spck.h"
+#include "stock/spck_add.h"
+#include "stock/spck_sele.h"
 #include "tests/support/testdb.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
@@ -108,6 +112,8 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Cfkb_Add>("CfkbAdd"),     row<TF_Cfkb_Add2>("CfkbAdd2"),   row<TF_Cfkb_Sele>("CfkbSele"),
         row<TF_Cfkb_Sele2>("CfkbSele2"),
+
+        row<TF_Spck>("Spck"),           row<TF_Spck_Add>("SpckAdd"),     row<TF_Spck_Sele>("SpckSele"),
     };
     return rows;
 }
@@ -176,6 +182,8 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
         {"Bsby", [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, false, false, false, false, false, false, false},
         {"Cgthtzd", [] { return std::unique_ptr<DocWindow>(new TF_Thtzd(cgthtzdKind())); }, true, false, false, false, false, false, false,
          false, false},
+
+        {"Spck", [] { return std::unique_ptr<DocWindow>(new TF_Spck); }, true, false, false, false, false, true, false, true, true, false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);

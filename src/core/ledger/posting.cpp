@@ -232,9 +232,11 @@ void DocStock::unreceive(const QString& gSn, const QString& ckSn, double sl, dou
     r.cbj = roundStored(cost);
 }
 
-void DocStock::sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj)
+void DocStock::sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj, bool create)
 {
     Row& r = row(gSn, ckSn);
+    if (!r.present && !create)
+        return;
     r.changed = true;
     if (!r.present) {
         r.present = true;
@@ -247,6 +249,15 @@ void DocStock::sell(const QString& gSn, const QString& ckSn, double sl, double s
     r.xssl = stored(r.xssl + sl);
     r.sl = stored(r.sl - shipped);
     r.zsl = stored(r.zsl - sl);
+}
+
+void DocStock::ship(const QString& gSn, const QString& ckSn, double sl)
+{
+    Row& r = row(gSn, ckSn);
+    if (!r.present)
+        return;
+    r.changed = true;
+    r.sl = stored(r.sl + sl);
 }
 
 void DocStock::moveQuantity(const QString& gSn, const QString& ckSn, double sl, bool create, double cost)

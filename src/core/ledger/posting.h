@@ -97,8 +97,12 @@ public:
     void unreceive(const QString& gSn, const QString& ckSn, double sl, double je, double dj);
     // Goods leaving for a customer or coming back from one (sales, and customer returns with
     // negative quantities): book stock falls and the sold quantity grows by `sl`, physical stock
-    // falls by `shipped`; the cost stays. A missing row is created with those movements at `cbj`.
-    void sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj);
+    // falls by `shipped`; the cost stays. A missing row is created with those movements at `cbj`
+    // when `create`, else it stays missing.
+    void sell(const QString& gSn, const QString& ckSn, double sl, double shipped, double cbj, bool create = true);
+    // Goods leaving physically for a sale booked before (outbound shipments): physical stock
+    // moves by `sl`, book stock, sold quantity and cost stay; a missing row stays missing.
+    void ship(const QString& gSn, const QString& ckSn, double sl);
     // Physical and book stock move by `sl`, the cost stays; a missing row is created at `cost`
     // when `create`, else it stays missing.
     void moveQuantity(const QString& gSn, const QString& ckSn, double sl, bool create, double cost);

@@ -102,7 +102,7 @@ std::vector<StockRow> stockRows(const QString& sql, const QString& djh, const QS
 
 // The stock steps of every row, then the ledger of every goods from the date in one pass: all
 // rows share the date, so that pass gives what recomputing after every row would.
-void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h)
+void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h, bool physical = true)
 {
     std::vector<LedgerKey> keys;
     for (const StockRow& r : rows)
@@ -112,6 +112,10 @@ void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h)
     DocGoods goods;
     BatchStock batches;
     for (const StockRow& r : rows) {
+        if (!physical) {
+            stock.sell(r.gSn, h.ckSn, r.sl, 0, r.cbj, false);
+            continue;
+        }
         stock.sell(r.gSn, h.ckSn, r.sl, r.shipped, r.cbj);
         goods.addStock(r.gSn, -r.shipped);
         goods.countSale(r.gSn, 1);
@@ -172,7 +176,7 @@ void postSpxs(const QString& djh)
     });
 }
 
-void postXsth(const QString& djh)
+void postXsth(const QString& djh, const XsthPosting& how)
 {
     runInTransaction([&] {
         lockPostings();
@@ -180,8 +184,8 @@ void postXsth(const QString& djh)
         refuseMissingGoods(kReturn, QStringLiteral("jxc_xsthsp"), djh);
 
         postCashJournal(h, QStringLiteral("顾客退货"), h.sfje);
-        postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XT"), QStringLiteral("顾客退货单"), h.yfje, h.sfje);
-        postInvoice(h, QStringLiteral("kh"), QStringLiteral("XT"), QStringLiteral("顾客退货单"), h.yfje, h.sfje);
+        postPartnerLedger(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
+        postInvoice(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
 
         insertReturnLedgerRows(djh);
         // Everything returned comes back physically; the discount line has its ledger row only.
@@ -189,10 +193,13 @@ void postXsth(const QString& djh)
             QStringLiteral("select g_sn, gl_sl, gl_cbj, 1, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist where g_sn<>'00000000' "
                            "and gl_djh=? and gl_flag='xt' order by id"),
             djh, h.ckSn);
-        moveStock(rows, h);
+        moveStock(rows, h, how.physical);
 
-        writeLog(QStringLiteral("增加销售退货单") + djh + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
-        postMonthRows(h.ckSn, h.date);
+        writeLog(how.log.isEmpty() ? QStringLiteral("增加销售退货单") + djh + QStringLiteral("，共") + QString::number(rows.size())
+                                         + QStringLiteral("种商品")
+                                   : how.log.arg(int(rows.size())));
+        if (how.physical)
+            postMonthRows(h.ckSn, h.date);
     });
 }
 

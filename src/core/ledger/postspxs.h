@@ -18,10 +18,21 @@
 // customer, staff member, warehouse or a line's goods) and DbError when a statement fails.
 void postSpxs(const QString& djh);
 
+// How a customer return books. The automatic return that cancels a sale's unshipped rest books
+// its money and book stock only: its goods never left the warehouse.
+struct XsthPosting {
+    QString djlx = QStringLiteral("XT");          // k_djlx and fp_djlx
+    QString djtxt = QStringLiteral("顾客退货单");  // k_djtxt and fp_djtxt
+    // Physical stock, goods total, sales count, batches and month rows move, and a missing stock
+    // row is created; false: book stock and sold quantity only, on existing stock rows.
+    bool physical = true;
+    QString log;  // "…%1…" with the number of goods lines; empty: "增加销售退货单" + number
+};
+
 // Books an approved customer return the same way with the signs turned: everything comes back
 // physically, whatever was shipped for the sale; the receivable and the journal row take the
 // stored (negative) amounts whatever the settlement; no freight.
-void postXsth(const QString& djh);
+void postXsth(const QString& djh, const XsthPosting& how = {});
 
 // What the sale approval dialog lets the approver confirm or correct.
 using SpxsApproval = DocApproval;

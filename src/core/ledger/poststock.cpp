@@ -192,6 +192,54 @@ QString reversalShortage(const StockPostingKind& k, const QString& djh)
     return {};
 }
 
+// A ledgerless kind: the lines move the physical stock alone, `sign` -1 taking them back.
+void moveLinesOnly(const StockPostingKind& k, const QString& djh, int sign)
+{
+    if (k.linesStep)
+        k.linesStep(djh, sign);
+    const StockPostingKind::Leg leg = k.legs.isEmpty() ? StockPostingKind::Leg{k.doc->head.warehouse, -1, {}} : k.legs.first();
+    const QString ck = headerValue(k, leg.warehouse, djh);
+    const QString date = headerValue(k, k.doc->head.date, djh);
+    const QString condition = k.lineCondition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(k.lineCondition);
+    std::vector<LedgerRow> rows;
+    QSqlQuery& q = openSelect(QStringLiteral("select b.g_sn, coalesce(b.%1,0), b.t_yxq, b.t_ph, b.t_mjph, b.t_scrq from %2 b "
+                                             "where b.gl_djh=? and b.g_sn<>'00000000'%3 order by b.id")
+                                  .arg(k.zsl, k.doc->lines, condition),
+                              {djh});
+    while (q.next()) {
+        LedgerRow r;
+        r.gSn = q.value(0).toString();
+        r.ckSn = ck;
+        r.sl = sign * leg.sign * num(q.value(1));
+        r.batch = {r.gSn, ck, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+        rows.push_back(r);
+    }
+    q.finish();
+
+    DocStock stock;
+    stock.load(keysOf(rows));
+    DocGoods goods;
+    BatchStock batches;
+    for (const LedgerRow& r : rows) {
+        stock.ship(r.gSn, ck, r.sl);
+        goods.addStock(r.gSn, r.sl);
+        if (r.sl < 0)
+            batches.sub(r.batch, -r.sl);
+        else
+            batches.add(r.batch, r.sl);
+    }
+    stock.write();
+    goods.write();
+    batches.run();
+    const QString month = date.left(7);
+    initKcjs(month);
+    updateKcjs(ck, month);
+    if (sign > 0)
+        writeLog(k.approvedLog.arg(djh).arg(int(rows.size())));
+    else
+        writeLog(k.reversedLog + djh);
+}
+
 }  // namespace
 
 const StockPostingKind& transferPosting()
@@ -333,6 +381,8 @@ StockNotice stockPostingNotice(const StockPostingKind& k, const QString& djh)
 
 void postStockDoc(const StockPostingKind& k, const QString& djh)
 {
+    if (k.ledgerless)
+        return moveLinesOnly(k, djh, 1);
     if (k.lineIds)
         execSql(QStringLiteral("update %1 set id2=id where gl_djh=?").arg(k.doc->lines), {djh});
     const QString date = headerValue(k, k.doc->head.date, djh);
@@ -359,6 +409,8 @@ StockNotice stockReversalNotice(const StockPostingKind& k, const QString& djh) {
 
 void reverseStockPosting(const StockPostingKind& k, const QString& djh)
 {
+    if (k.ledgerless)
+        return moveLinesOnly(k, djh, -1);
     writeLog(k.reversedLog + djh);
     const QString date = headerValue(k, k.doc->head.date, djh);
     const QString month = date.left(7);

@@ -65,6 +65,15 @@ struct StockPostingKind {
     // Non-empty: the rows' amounts together are booked as one approved expense (below zero) or
     // income (above zero) of jxc_yyfy, with the note this word + number + "成本差额".
     QString valueWord;
+    // No ledger rows (outbound shipments of sales booked before): each line's base quantity (`zsl`)
+    // moves the physical stock, the goods total and the batch of the first leg's warehouse; book
+    // stock and cost stay, a missing stock row stays missing, and the month row is refreshed from
+    // the warehouse's stock. `lineCondition` (SQL over the line b) picks the lines that move.
+    bool ledgerless = false;
+    QString lineCondition;
+    // Run in the posting's transaction before the stock moves, +1 approving and -1 reversing: what
+    // the kind keeps besides stock (the shipped quantity of sale lines). It may refuse by throwing.
+    std::function<void(const QString& djh, int sign)> linesStep;
 };
 
 // The warehouse transfer's row: into ck_in first, then out of ck_out.

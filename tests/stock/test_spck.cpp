@@ -1,0 +1,374 @@
+#include <QCoreApplication>
+#include <QDate>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include "core/comm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "core/doc/approval.h"
+#include "core/ledger/poststock.h"
+#include "core/ledger/postspxs.h"
+#include "core/para.h"
+#include "core/sysvars.h"
+#include "stock/spckrules.h"
+#include <QSqlRecord>
+#include <cmath>
+#include "tests/support/testdb.h"
+
+// Shipping approved sales with outbound documents, and cancelling what a sale will not ship.
+
+namespace {
+
+const QString kMain = QStringLiteral("100001");
+const QString kGoods = QStringLiteral("10000001");   // 20 in stock, sold by the box
+const QString kCarton = QStringLiteral("10000002");  // 72 in stock, sold in cartons of 12
+
+// A sale line: goods, quantity, price, units per base unit, barcode.
+struct SaleLineSpec {
+    QString g;
+    double sl, dj = 10, zhxs = 1;
+    QString sptm = QStringLiteral("6901001");
+};
+
+class SpckTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        csSpck = QStringLiteral("1");
+        csKp = QStringLiteral("0");
+        jeDigits = 2;
+        insertRow(QStringLiteral("jxc_khxx"), {{"kh_sn", "100002"}, {"kh_name", "第二药房"}, {"kh_jm", "DEYF"}, {"kh_lwje", 0}, {"kh_default", 0},
+                                               {"kh_forbid", 0}});
+        for (const auto& [g, sl] : {std::pair{kGoods, 20.0}, std::pair{kCarton, 72.0}}) {
+            insertRow(QStringLiteral("jxc_goods"), {{"g_sn", g}, {"g_name", "药品" + g}, {"g_jm", "YP"}, {"dw_name", "盒"}, {"g_pjjj", 5},
+                                                    {"g_kc", sl}, {"g_jy", 0}, {"gc_sn", "1000"}, {"g_xspl", 0}});
+            insertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", g}, {"ck_sn", kMain}, {"kc_sl", sl}, {"kc_zsl", sl}, {"kc_cbj", 5}, {"kc_xssl", 0}});
+            insertRow(QStringLiteral("jxc_tkc"), {{"g_sn", g}, {"ck_sn", kMain}, {"t_ph", "B1"}, {"t_yxq", "2027-01"}, {"t_scrq", "2025-01-01"},
+                                                  {"t_mjph", ""}, {"t_sl", sl}, {"t_jhrq", "2025-01-01"}});
+        }
+    }
+
+    // An approved sale from the main warehouse; returns its line ids in order.
+    QList<qint64> sale(const QString& djh, const std::vector<SaleLineSpec>& lines, const QString& khSn = QStringLiteral("100001"))
+    {
+        double total = 0;
+        for (const SaleLineSpec& l : lines) {
+            total += l.sl * l.dj;
+            insertRow(QStringLiteral("jxc_lsxssp"),
+                      {{"gl_djh", djh}, {"g_sn", l.g}, {"ls_sl", l.sl}, {"ls_zsl", l.sl * l.zhxs}, {"ls_dj", l.dj}, {"ls_je", l.sl * l.dj},
+                       {"ls_zje", l.sl * l.dj}, {"ls_cbj", 5 * l.zhxs}, {"ls_zcb", l.sl * 5 * l.zhxs}, {"ls_lsj", l.dj}, {"g_zhxs", l.zhxs},
+                       {"ls_dzl", 1}, {"ls_tax", 0}, {"ls_taxdj", l.dj}, {"ls_taxje", 0}, {"ls_cksl", 0}, {"ls_qxsl", 0},
+                       {"dw_name", l.zhxs == 1 ? "盒" : "件"}, {"g_sptm", l.sptm}, {"t_ph", "B1"}, {"t_yxq", "2027-01"},
+                       {"t_scrq", "2025-01-01"}, {"t_mjph", ""}, {"t_zp", ""}, {"a_name", "admin"}});
+        }
+        insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh}, {"kh_sn", khSn}, {"ck_sn", kMain}, {"u_sn", "1001"}, {"ls_xsrq", today()},
+                                                {"ls_yfje", total}, {"ls_sfje", 0}, {"ls_jsfs", 1}, {"ls_kmmc", "现金"}, {"ls_status", 0},
+                                                {"ls_yhje", 0}, {"ls_note", ""}, {"a_name", "admin"}, {"gl_djh2", ""}, {"ls_yf", 0},
+                                                {"ls_bzf", 0}, {"ls_yffs", ""}, {"ls_fpje", 0}, {"ls_fpno", ""}});
+        EXPECT_EQ(approveSpxs(djh), DocResult::Done);
+        QList<qint64> ids;
+        QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_lsxssp where gl_djh=? order by id"), {djh});
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        q.finish();
+        return ids;
+    }
+
+    // A pending outbound document shipping these quantities of sale lines, through the picker's
+    // basket and saving.
+    QString outbound(const std::vector<std::pair<qint64, double>>& lines, const QString& khSn = QStringLiteral("100001"))
+    {
+        for (const auto& [id, q] : lines)
+            writeSpckBasketRow(0, readSaleLine(id), q);
+        const QString number = copySpckBasketToEntry(docOpeningNumber(spckKind()), today(), nullptr);
+        return saveSpck(number, {kMain, khSn, QStringLiteral("1001"), today(), QStringLiteral("")}, false);
+    }
+
+    DocOutcome approve(const QString& djh) { return approveStockDoc(spckPosting(), djh); }
+    DocOutcome unapprove(const QString& djh)
+    {
+        return unapproveStockDoc(spckPosting(), djh, [](const QString&) { return true; });
+    }
+
+    // The rows of a select, fields joined by '|', numbers without float noise.
+    QStringList rows(const char* sql, const QVariantList& params = {})
+    {
+        QStringList out;
+        QSqlQuery& q = openSelect(QString::fromUtf8(sql), params);
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) {
+                bool isNumber = false;
+                const double v = q.value(i).toString().toDouble(&isNumber);
+                row << (isNumber ? QString::number(std::round(v * 10000) / 10000, 'g', 15) : q.value(i).toString());
+            }
+            out << row.join(QLatin1Char('|'));
+        }
+        q.finish();
+        return out;
+    }
+
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    double number(const QString& sql, const QVariantList& p = {}) { return getSqlValue(sql, p).toDouble(); }
+    // kc_sl, kc_zsl, kc_xssl, g_kc and batch B1 of a goods in the main warehouse.
+    QStringList stock(const QString& g)
+    {
+        return rows("select round(k.kc_sl,4), round(k.kc_zsl,4), round(k.kc_xssl,4), round(d.g_kc,4), round(t.t_sl,4) from jxc_kcsp k "
+                          "join jxc_goods d on d.g_sn=k.g_sn join jxc_tkc t on t.g_sn=k.g_sn and t.ck_sn=k.ck_sn and t.t_ph='B1' "
+                    "where k.g_sn=? and k.ck_sn='100001'",
+                    {g});
+    }
+    QStringList saleLines(const QString& djh)
+    {
+        return rows("select round(ls_sl,4), round(ls_cksl,4), round(ls_qxsl,4) from jxc_lsxssp where gl_djh=? order by id", {djh});
+    }
+    int openSales()
+    {
+        const PagedSelect q = openSalesQuery(QStringLiteral("2020-01-01"), today(), {});
+        return getSqlValue(QStringLiteral("select count(*) from (") + q.select + q.where + QStringLiteral(") t"), q.params).toInt();
+    }
+    int count(const QString& table, const QString& where, const QVariantList& p = {})
+    {
+        return getSqlValue(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where, p).toInt();
+    }
+};
+
+// Approving moves the physical stock, the goods total, the batch and the sale line's shipped
+// quantity, in the line's unit and in base units, never the book stock or the ledger; taking the
+// approval back reopens the line.
+TEST_F(SpckTest, ApprovalShipsPhysicalStockOnlyAndUnapprovalReopens)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}, {kCarton, 2, 120, 12, QStringLiteral("6901002")}});
+    // The sale lowered the book stock only.
+    EXPECT_EQ(stock(kGoods), QStringList{"20|10|10|20|20"});
+    EXPECT_EQ(stock(kCarton), QStringList{"72|48|24|72|72"});
+    const int ledgerRows = count(QStringLiteral("jxc_goodslist"), QStringLiteral("1=1"));
+
+    const QString ck = outbound({{ids[0], 6}, {ids[1], 2}});
+    EXPECT_EQ(number(QStringLiteral("select ck_zsl from jxc_ckd where gl_djh=?"), {ck}), 8);
+    EXPECT_EQ(rows("select round(ck_sl,4), round(ck_zsl,4), gl_djh2 from jxc_cksp where gl_djh=? order by id", {ck}),
+              (QStringList{"6|6|XS1", "2|24|XS1"}));
+    // Not yet approved: nothing has left.
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), (QStringList{"10|0|0", "2|0|0"}));
+
+    ASSERT_EQ(approve(ck).result, DocResult::Done);
+    EXPECT_EQ(stock(kGoods), QStringList{"14|10|10|14|14"});
+    EXPECT_EQ(stock(kCarton), QStringList{"48|48|24|48|48"});
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), (QStringList{"10|6|0", "2|2|0"}));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("1=1")), ledgerRows);
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("审核出库单") + ck + QStringLiteral("，共2种商品")}), 1);
+    EXPECT_EQ(openSales(), 1);
+
+    ASSERT_EQ(unapprove(ck).result, DocResult::Done);
+    EXPECT_EQ(stock(kGoods), QStringList{"20|10|10|20|20"});
+    EXPECT_EQ(stock(kCarton), QStringList{"72|48|24|72|72"});
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), (QStringList{"10|0|0", "2|0|0"}));
+    EXPECT_EQ(number(QStringLiteral("select ck_status from jxc_ckd where gl_djh=?"), {ck}), 0);
+}
+
+// A line of 10 shipped 6: a second document of 5 is refused whole and writes nothing, one of 4
+// passes and the sale leaves the open sales. Lines of one document on one sale line count together.
+TEST_F(SpckTest, ApprovalNeverShipsMoreThanTheOpenRest)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}, {kCarton, 1, 120, 12, QStringLiteral("6901002")}});
+    ASSERT_EQ(approve(outbound({{ids[0], 6}, {ids[1], 1}})).result, DocResult::Done);
+    ASSERT_EQ(openSales(), 1);
+
+    const QString five = outbound({{ids[0], 5}});
+    const QStringList before = stock(kGoods);
+    const DocOutcome refused = approve(five);
+    EXPECT_EQ(refused.result, DocResult::Refused);
+    EXPECT_EQ(refused.message, spckOverShipText(QStringLiteral("XS1"), kGoods));
+    EXPECT_EQ(number(QStringLiteral("select ck_status from jxc_ckd where gl_djh=?"), {five}), 0);
+    EXPECT_EQ(stock(kGoods), before);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")).first(), QStringLiteral("10|6|0"));
+
+    // Two lines of 2 and 3 on the rest of 4 ship 5 together.
+    const QString split = outbound({{ids[0], 2}});
+    insertRow(QStringLiteral("jxc_cksp"), {{"gl_djh", split}, {"ck_sl", 3}, {"ck_zsl", 3}, {"g_sn", kGoods}, {"a_name", "admin"},
+                                           {"gl_djh2", "XS1"}, {"id2", ids[0]}, {"t_ph", "B1"}, {"t_yxq", "2027-01"}});
+    EXPECT_EQ(approve(split).result, DocResult::Refused);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")).first(), QStringLiteral("10|6|0"));
+
+    ASSERT_EQ(approve(outbound({{ids[0], 4}})).result, DocResult::Done);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")).first(), QStringLiteral("10|10|0"));
+    EXPECT_EQ(stock(kGoods), QStringList{"10|10|10|10|10"});
+    EXPECT_EQ(openSales(), 0);
+}
+
+// The editor's tests in order: above the open rest, not above 0, above the physical stock in base units.
+TEST_F(SpckTest, EditorRefusesQuantitiesOutsideTheRestAndTheStock)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}, {kCarton, 5, 120, 12, QStringLiteral("6901002")}});
+    ASSERT_EQ(approve(outbound({{ids[0], 4}})).result, DocResult::Done);
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=30 where g_sn=?"), {kCarton});
+    const SaleLine boxes = readSaleLine(ids[0]), cartons = readSaleLine(ids[1]);
+    EXPECT_EQ(boxes.rest(), 6);
+    const struct {
+        const SaleLine& line;
+        double q;
+        QString refusal;
+    } cases[] = {
+        {boxes, 6, {}},
+        {boxes, 7, QStringLiteral("出库数量不能大于销售数量！")},
+        {boxes, 0, QStringLiteral("数量必须大于0！")},
+        {boxes, -1, QStringLiteral("数量必须大于0！")},
+        {cartons, 2, {}},  // 24 of 30
+        {cartons, 3, QStringLiteral("出库数量不能大于库存数量！")},  // 36 of 30
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spckQuantityRefusal(c.line, kMain, c.q), c.refusal) << c.line.gSn.toStdString() << " " << c.q;
+}
+
+// The picker refuses a sale line twice, in the basket or in the document; a scan takes the first
+// open line of the goods of the document's customer, and scanning it again is refused.
+TEST_F(SpckTest, DuplicatesAreRefusedAndScansStayWithinTheCustomer)
+{
+    const QList<qint64> other = sale(QStringLiteral("XS1"), {{kGoods, 3}}, QStringLiteral("100002"));
+    const QList<qint64> mine = sale(QStringLiteral("XS2"), {{kGoods, 4}});
+    const QString shown = docOpeningNumber(spckKind());
+
+    QString number;
+    qint64 line = 0;
+    ASSERT_EQ(scanIntoSpck(shown, today(), kMain, QStringLiteral("100001"), QStringLiteral("6901001"), &number, &line), QString());
+    EXPECT_EQ(rows("select id2, round(ck_sl,4), round(ck_zsl,4), gl_djh2 from jxc_cksp where id=?", {line}),
+              QStringList{QString::number(mine[0]) + "|1|1|XS2"});
+    EXPECT_EQ(scanIntoSpck(number, today(), kMain, QStringLiteral("100001"), QStringLiteral("6901001"), &number),
+              spckDuplicateRefusal(mine[0], number));
+    EXPECT_FALSE(spckDuplicateRefusal(mine[0], number).isEmpty());
+    EXPECT_EQ(scanIntoSpck(number, today(), kMain, QStringLiteral("100001"), QStringLiteral("0000"), &number),
+              QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或出库已完成。请检查！"));
+
+    // The basket: the other customer's line once, then refused.
+    EXPECT_EQ(spckDuplicateRefusal(other[0], number), QString());
+    writeSpckBasketRow(0, readSaleLine(other[0]), 1);
+    EXPECT_FALSE(spckDuplicateRefusal(other[0], number).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("jxc_cksp"), QStringLiteral("gl_djh=?"), {number}), 1);
+}
+
+// "整单出库" stages exactly the open rests of a partly shipped sale, in place of what was staged,
+// and refuses a sale whose open rest exceeds the physical stock.
+TEST_F(SpckTest, WholeSaleStagesTheOpenRests)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}, {kCarton, 2, 120, 12, QStringLiteral("6901002")}});
+    ASSERT_EQ(approve(outbound({{ids[0], 6}})).result, DocResult::Done);
+    QString number;
+    ASSERT_EQ(scanIntoSpck(docOpeningNumber(spckKind()), today(), kMain, {}, QStringLiteral("6901001"), &number), QString());
+    ASSERT_EQ(stageWholeSale(number, today(), QStringLiteral("XS1"), &number), QString());
+    EXPECT_EQ(rows("select id2, round(ck_sl,4), round(ck_zsl,4) from jxc_cksp where gl_djh=? order by id", {number}),
+              (QStringList{QString::number(ids[0]) + "|4|4", QString::number(ids[1]) + "|2|24"}));
+
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=23 where g_sn=?"), {kCarton});
+    QString again;
+    EXPECT_EQ(stageWholeSale(number, today(), QStringLiteral("XS1"), &again),
+              QStringLiteral("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + kCarton + QStringLiteral("’不能整单出库！"));
+}
+
+// Cancelling 10 and 5 with 6 shipped books a two-line return of 4 and 5 at once: the book stock
+// and the receivable come back, the physical stock stays. A second cancel finds nothing and writes
+// nothing; after an un-approval it returns only the reopened quantity.
+TEST_F(SpckTest, CancellingTheRestBooksAReturnOfExactlyIt)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}, {kCarton, 5, 120, 12, QStringLiteral("6901002")}});
+    const QString shipped = outbound({{ids[0], 6}});
+    ASSERT_EQ(approve(shipped).result, DocResult::Done);
+    const double balance = number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"));
+    EXPECT_EQ(stock(kGoods), QStringList{"14|10|10|14|14"});
+
+    QString r;
+    ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &r).result, DocResult::Done);
+    EXPECT_TRUE(r.startsWith(QStringLiteral("XT")));
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), (QStringList{"10|6|4", "5|0|5"}));
+    EXPECT_EQ(rows("select g_sn, round(th_sl,4), round(th_zsl,4), round(th_zje,4) from jxc_xsthsp where gl_djh=? order by id", {r}),
+              (QStringList{kGoods + "|4|4|40", kCarton + "|5|60|600"}));
+    EXPECT_EQ(rows("select round(th_yfje,4), th_status, th_note from jxc_xsthd where gl_djh=?", {r}),
+              QStringList{"-640|1|单据XS1取消出库"});
+    EXPECT_EQ(rows("select k_djlx, k_djtxt, round(k_yfje,4) from jxc_ysyfk where gl_djh=?", {r}), QStringList{"XS|顾客退货|-640"});
+    EXPECT_EQ(rows("select round(xj_je,4) from jxc_xjyh where gl_djh=?", {r}), QStringList{"0"});
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")), balance - 640);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=? and gl_flag='xt'"), {r}), 2);
+    // Book stock and sold quantity back, physical stock, goods total and batch as they were.
+    EXPECT_EQ(stock(kGoods), QStringList{"14|14|6|14|14"});
+    EXPECT_EQ(stock(kCarton), QStringList{"72|72|0|72|72"});
+    EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("销售单XS1通过审核，共2种商品")}), 1);
+    EXPECT_EQ(openSales(), 0);
+
+    // A stale list: nothing is open, nothing is written.
+    const int returns = count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1"));
+    EXPECT_EQ(cancelUnshipped(QStringLiteral("XS1")).result, DocResult::AlreadyDone);
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), returns);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh like 'XT%'")), 1);
+
+    ASSERT_EQ(unapprove(shipped).result, DocResult::Done);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")).first(), QStringLiteral("10|0|4"));
+    EXPECT_EQ(openSales(), 1);
+    QString second;
+    ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &second).result, DocResult::Done);
+    EXPECT_NE(second, r);
+    EXPECT_EQ(rows("select g_sn, round(th_sl,4) from jxc_xsthsp where gl_djh=?", {second}), QStringList{kGoods + "|6"});
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), (QStringList{"10|0|10", "5|0|5"}));
+    EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
+}
+
+// A pending outbound document holding a line of a cancelled sale can no longer be approved.
+TEST_F(SpckTest, CancelledLinesCannotBeShipped)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    const QString pending = outbound({{ids[0], 3}});
+    ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1")).result, DocResult::Done);
+    EXPECT_EQ(approve(pending).result, DocResult::Refused);
+    EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
+}
+
+const char* kDb = "PHARVEL_SPCK_DB";
+const char* kSchema = "PHARVEL_SPCK_SCHEMA";
+const char* kNumber = "PHARVEL_SPCK_NUMBER";
+
+// The other workstation: approves one outbound document on a connection of its own and prints
+// what came of it. Run only as the child process of the test below.
+TEST(SpckWorkstation, DISABLED_ApprovesOneDocument)
+{
+    TF_DataModule module;
+    module.openMain(qEnvironmentVariable(kDb));
+    if (!qEnvironmentVariableIsEmpty(kSchema))
+        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
+    clearSysVars();
+    loadSysPara();
+    adminName = QStringLiteral("乙");
+    adminSn = roleSn = QStringLiteral("100001");
+    const DocOutcome o = approveStockDoc(spckPosting(), qEnvironmentVariable(kNumber));
+    std::printf("result=%d\n", int(o.result));
+}
+
+// Two workstations approving two documents on one sale line at once: it is shipped once.
+TEST_F(SpckTest, TwoWorkstationsApprovingTwoDocumentsShipALineOnce)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    const QString first = outbound({{ids[0], 7}});
+    const QString second = outbound({{ids[0], 6}});
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kDb), isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db")));
+    env.insert(QString::fromLatin1(kSchema), pgSchema);
+    env.insert(QString::fromLatin1(kNumber), second);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SpckWorkstation.DISABLED_ApprovesOneDocument"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted());
+    const DocOutcome mine = approve(first);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << qPrintable(out) << qPrintable(QString::fromUtf8(child.readAllStandardError()));
+
+    const bool otherDone = out.contains(QStringLiteral("result=%1").arg(int(DocResult::Done)));
+    EXPECT_NE(mine.result == DocResult::Done, otherDone) << qPrintable(out);
+    EXPECT_EQ(count(QStringLiteral("jxc_ckd"), QStringLiteral("ck_status=1")), 1);
+    const double shipped = otherDone ? 6 : 7;
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_cksl from jxc_lsxssp where id=?"), {ids[0]}), shipped);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'"), {kGoods}), 20 - shipped);
+}
+
+}  // namespace
