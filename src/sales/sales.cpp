@@ -1,13 +1,17 @@
 #include "sales/sales.h"
 
 #include "core/ui/windowregistry.h"
+#include "sales/spdd.h"
 #include "sales/spxs.h"
 #include "sales/xsdjcx.h"
 #include "sales/xsth.h"
+#include "sales/xsddrules.h"
 
 void registerSalesWindows()
 {
+    registerDocKind(spddKind());
     registerWindow(QStringLiteral("TF_Spxs"), [](QWidget* parent) { return new TF_Spxs(parent); });
     registerWindow(QStringLiteral("TF_Xsth"), [](QWidget* parent) { return new TF_Xsth(parent); });
     registerWindow(QStringLiteral("TF_Xsdjcx"), [](QWidget* parent) { return new TF_Xsdjcx(parent); });
+    registerWindow(QStringLiteral("TF_Spdd"), [](QWidget* parent) { return new TF_Spdd(parent); });
 }

@@ -42,6 +42,8 @@
 #include "sales/xsdjcx.h"
 #include "sales/xsth.h"
 #include "sales/xsthrules.h"
+#include "sales/spdd.h"
+#include "sales/xsddrules.h"
 #include "stock/bsby.h"
 #include "stock/bsbyrules.h"
 #include "stock/kcdb.h"
@@ -293,6 +295,16 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) { return savePlan(orderFamily(), shown, entryHeader(date), false); },
          [](const QString& n) { recomputePlan(orderFamily(), n); }, [] { return std::unique_ptr<DocWindow>(new TF_Cgd); }, true, false,
          queryTabOf<TF_Cgd>, {QStringLiteral("单据表")}, "增加商品(采购订单)", "cg_sl"},
+        {"XD", spddKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_xssp"),
+                       lineOf({{"gl_djh", n}, {"g_sn", g}, {"ls_sl", sl}, {"ls_zsl", sl}, {"ls_dj", 5}, {"ls_je", sl * 5},
+                               {"ls_zje", sl * 5}, {"ls_cbj", 4}, {"ls_zcb", sl * 4}, {"ls_lsj", 6}, {"g_zhxs", 1}, {"ls_dzl", 1},
+                               {"ls_tax", 0}, {"ls_taxdj", 5}, {"ls_taxje", 0}, {"ls_cksl", sl}, {"t_zp", ""}}));
+         },
+         [](const QString& shown, const QString& date) { return saveSpdd(shown, entryHeader(date), false); },
+         updateOrderAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spdd); }, true, false, queryTabOf<TF_Spdd>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "ls_sl"},
     };
     return rows;
 }
@@ -322,6 +334,7 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
     adminName = QStringLiteral("乙");
     adminSn = roleSn = kMain;
     registerDocKind(cgjsKind());
+    registerDocKind(spddKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);
