@@ -48,7 +48,6 @@
 #include "sales/spdd_add.h"
 #include "sales/spdd_sele.h"
 #include "sales/spxs_add2.h"
-#include "sales/spxs_import.h"
 #include "sales/spxs_sele2.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
@@ -88,7 +87,7 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Cgplan>("Cgplan"),       row<TF_Cgd>("Cgd"),             row<TF_Cgplan_Add>("CgplanAdd"),
         row<TF_Cgd_Add>("CgdAdd"),       row<TF_Cgplan_Sele>("CgplanSele"), row<TF_Cgd_Sele>("CgdSele"),
         row<TF_Spdd>("Spdd"),           row<TF_Spdd_Add>("SpddAdd"),     row<TF_Spdd_Sele>("SpddSele"),
-        row<TF_Spxs_Add2>("SpxsAdd2"),   row<TF_Spxs_Sele2>("SpxsSele2"), row<TF_Spxs_Import>("SpxsImport"),
+        row<TF_Spxs_Add2>("SpxsAdd2"),   row<TF_Spxs_Sele2>("SpxsSele2"),
     };
     return rows;
 }
