@@ -23,12 +23,16 @@ TEMPLATES = {
     # The transfer import reads columns by position: code, name, unit, model (规格型号), a spare
     # column, the quantity.
     '库存调拨单模板': ['商品编号', '商品名称', '单位', '规格型号', '备注', '调拨数量'],
+    # The sale import reads columns by position: code, name, unit, model, a spare column, the
+    # unit price, the discount (read, not used) and the quantity.
+    '商品销售单模板': ['商品编号', '商品名称', '单位', '规格型号', '备注', '单价', '折扣', '数量'],
 }
 
 # Titles in red must be filled in.
 REQUIRED = {
     '库存盘点模板': {'盘点数量', '商品编号'},
     '库存调拨单模板': {'商品编号', '商品名称', '调拨数量'},
+    '商品销售单模板': {'商品编号', '商品名称', '单价', '数量'},
 }
 
 

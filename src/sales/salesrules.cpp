@@ -24,6 +24,9 @@ namespace {
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 
+// An order line has no cancelled quantity, and its delivery mark waits for the order's approval.
+bool isSale(const DocKind& kind) { return kind.lines == QLatin1String("jxc_lsxssp"); }
+
 QString currentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
 
 QString yffsText(double yf, double bzf, bool wePay)
@@ -141,41 +144,50 @@ ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QStr
 
 QString addSaleScannedLine(const QString& shown, const QString& date, const SaleScan& g, const QString& buyer, const QString& cardNo)
 {
+    return addSaleScannedLine(spxsKind(), shown, date, g, buyer, cardNo);
+}
+
+QString addSaleScannedLine(const DocKind& kind, const QString& shown, const QString& date, const SaleScan& g, const QString& buyer,
+                           const QString& cardNo)
+{
     const double price = roundStored(g.price);
     // Without a separate outbound step the line ships as it is sold.
     const double shipped = isTrue(csSpck) ? 0 : 1;
-    return docAddLines(spxsKind(), shown, date, [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", djh},
-                                                 {"g_sn", g.gSn},
-                                                 {"ls_dj", price},
-                                                 {"ls_sl", 1},
-                                                 {"ls_zje", price},
-                                                 {"ls_dzl", 1},
-                                                 {"ls_zhje", price},
-                                                 {"a_name", s(adminName)},
-                                                 {"t_ph", s(g.ph)},
-                                                 {"t_mjph", s(g.mjph)},
-                                                 {"t_yxq", s(g.yxq)},
-                                                 {"t_scrq", s(g.scrq)},
-                                                 {"gl_djh2", QStringLiteral("")},
-                                                 {"t_zp", QStringLiteral("")},
-                                                 {"ls_je", price},
-                                                 {"ls_tax", 0},
-                                                 {"ls_taxdj", price},
-                                                 {"ls_taxje", 0},
-                                                 {"ls_lsj", roundStored(g.lsj)},
-                                                 {"ls_cksl", shipped},
-                                                 {"ls_qxsl", 0},
-                                                 {"ls_zsl", g.factor},
-                                                 {"dw_name", s(g.unit)},
-                                                 {"g_sptm", s(g.code)},
-                                                 {"ls_cbj", g.cost},
-                                                 {"ls_zcb", g.cost},
-                                                 {"g_zhxs", g.factor},
-                                                 {"ls_dhbz", 0},
-                                                 {"t_cfsm", s(g.cfsm)},
-                                                 {"ls_xm", s(buyer)},
-                                                 {"ls_cardno", s(cardNo)}});
+    return docAddLines(kind, shown, date, [&](const QString& djh) {
+        QVariantMap row{{"gl_djh", djh},
+                        {"g_sn", g.gSn},
+                        {"ls_dj", price},
+                        {"ls_sl", 1},
+                        {"ls_zje", price},
+                        {"ls_dzl", 1},
+                        {"ls_zhje", price},
+                        {"a_name", s(adminName)},
+                        {"t_ph", s(g.ph)},
+                        {"t_mjph", s(g.mjph)},
+                        {"t_yxq", s(g.yxq)},
+                        {"t_scrq", s(g.scrq)},
+                        {"gl_djh2", QStringLiteral("")},
+                        {"t_zp", QStringLiteral("")},
+                        {"ls_je", price},
+                        {"ls_tax", 0},
+                        {"ls_taxdj", price},
+                        {"ls_taxje", 0},
+                        {"ls_lsj", roundStored(g.lsj)},
+                        {"ls_cksl", shipped},
+                        {"ls_zsl", g.factor},
+                        {"dw_name", s(g.unit)},
+                        {"g_sptm", s(g.code)},
+                        {"ls_cbj", g.cost},
+                        {"ls_zcb", g.cost},
+                        {"g_zhxs", g.factor},
+                        {"t_cfsm", s(g.cfsm)},
+                        {"ls_xm", s(buyer)},
+                        {"ls_cardno", s(cardNo)}};
+        if (isSale(kind)) {
+            row.insert(QStringLiteral("ls_qxsl"), 0);
+            row.insert(QStringLiteral("ls_dhbz"), 0);
+        }
+        insertRow(kind.lines, row);
     });
 }
 
@@ -197,13 +209,15 @@ QString saleSaveRefusal(int lineCount, const QString& customerText, const QStrin
     return {};
 }
 
-StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn)
+StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn) { return saleSaveStockNotice(spxsKind(), djh, ckSn); }
+
+StockNotice saleSaveStockNotice(const DocKind& kind, const QString& djh, const QString& ckSn)
 {
     StockNotice n;
     n.question = isTrue(csKc);
     const QVariant missing = getSqlVariant(
-        QStringLiteral("select b.g_name from jxc_lsxssp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.g_sn<>? "
-                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1"),
+        QStringLiteral("select b.g_name from %1 a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.g_sn<>? "
+                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1").arg(kind.lines),
         {djh, kDifferenceGoods, ckSn});
     if (missing.isValid()) {
         const QString name = sqlText(missing);
@@ -212,10 +226,10 @@ StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn)
         return n;
     }
     const QVariant short_ = getSqlVariant(
-        QStringLiteral("select a.g_sn from (select g_sn, sum(ls_zsl) as sl, t_ph, t_yxq, t_scrq, t_mjph from jxc_lsxssp "
+        QStringLiteral("select a.g_sn from (select g_sn, sum(ls_zsl) as sl, t_ph, t_yxq, t_scrq, t_mjph from %1 "
                        "where gl_djh=? and g_sn<>? group by g_sn, t_ph, t_yxq, t_scrq, t_mjph) a, jxc_tkc b "
                        "where a.g_sn=b.g_sn and a.t_ph=b.t_ph and a.t_scrq=b.t_scrq and a.t_yxq=b.t_yxq and a.t_mjph=b.t_mjph "
-                       "and a.sl>b.t_sl and b.ck_sn=? order by a.g_sn limit 1"),
+                       "and a.sl>b.t_sl and b.ck_sn=? order by a.g_sn limit 1").arg(kind.lines),
         {djh, kDifferenceGoods, ckSn});
     if (short_.isValid()) {
         const QString gSn = sqlText(short_);
@@ -292,14 +306,16 @@ QString salePendingLinesSql()
 
 void ensureSalePending(const QString& djh) { docEnsurePending(spxsKind(), djh); }
 
-void updateSaleAmounts(const QString& djh)
+void updateSaleAmounts(const QString& djh) { recomputeSaleAmounts(spxsKind(), djh); }
+
+void recomputeSaleAmounts(const DocKind& kind, const QString& djh)
 {
     runInTransaction([&] {
-        ensureSalePending(djh);
+        docEnsurePending(kind, djh);
         const double receivable =
-            num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>? and gl_djh=?"), {kDifferenceGoods, djh}));
-        const double received = num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {djh}));
-        execSql(QStringLiteral("update jxc_lsxsd set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0"),
+            num(getSqlVariant(QStringLiteral("select sum(ls_zje) from %1 where g_sn<>? and gl_djh=?").arg(kind.lines), {kDifferenceGoods, djh}));
+        const double received = num(getSqlVariant(QStringLiteral("select sum(ls_zje) from %1 where gl_djh=?").arg(kind.lines), {djh}));
+        execSql(QStringLiteral("update %1 set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0").arg(kind.header),
                 {roundStored(receivable), roundStored(received), djh});
     });
 }
@@ -444,9 +460,15 @@ RuleCheck checkLine(const QString& gSn, const QString& ckSn, double stock, SaleL
 RuleCheck checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
                         const QStringList& agreed)
 {
+    return checkSaleLine(spxsKind(), gSn, ckSn, djh, lineId, stock, v, agreed);
+}
+
+RuleCheck checkSaleLine(const DocKind& kind, const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock,
+                        SaleLineValues& v, const QStringList& agreed)
+{
     return checkLine(gSn, ckSn, stock, v, agreed, [&](const SaleLineValues& x) {
-        return num(getSqlVariant(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where g_sn=? and gl_djh=? and t_ph=? "
-                                                "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?"),
+        return num(getSqlVariant(QStringLiteral("select sum(ls_zsl) from %1 where g_sn=? and gl_djh=? and coalesce(t_ph,'')=? "
+                                                "and coalesce(t_yxq,'')=? and coalesce(t_mjph,'')=? and coalesce(t_scrq,'')=? and id<>?").arg(kind.lines),
                                  {gSn, djh, x.ph, s(x.yxq), s(x.mjph), s(x.scrq), lineId}));
     });
 }
@@ -463,25 +485,30 @@ RuleCheck checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 row
 
 void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending)
 {
+    writeSaleLine(spxsKind(), id, gSn, ckSn, v, pending);
+}
+
+void writeSaleLine(const DocKind& kind, qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending)
+{
     runInTransaction([&] {
         QString djh;
         if (pending) {
-            djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {id});
-            ensureSalePending(djh);
+            djh = getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(kind.lines), {id});
+            docEnsurePending(kind, djh);
         }
         // The factor comes from the unit, whatever the caller computed.
         const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
         const double cbj = roundStored(getCbj(gSn, ckSn) * factor);
         const double dj = roundStored(v.price);
-        execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,"
+        execSql(QStringLiteral("update %1 set ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,"
                                "ls_zje=?,ls_cksl=?,ls_dzl=?,ls_zhje=?,ls_zsl=?,dw_name=?,g_sptm=?,g_zhxs=?,t_cfsm=?,ls_xm=?,ls_cardno=?,"
-                               "t_ph=?,t_mjph=?,t_scrq=?,t_yxq=? where id=?"),
+                               "t_ph=?,t_mjph=?,t_scrq=?,t_yxq=? where id=?").arg(kind.lines),
                 {dj, v.sl, roundStored(dj * v.sl * v.dzl), cbj, roundStored(cbj * v.sl), v.tax, roundStored(v.taxdj),
                  roundStored((v.taxdj - dj) * v.dzl * v.sl), roundStored(v.lsj), roundStored(v.total), isTrue(csSpck) ? 0.0 : v.sl, v.dzl,
                  roundStored(dj * v.dzl), v.sl * factor, s(v.unit), getSptm(gSn, v.unit), factor, s(v.cfsm), s(v.xm), s(v.cardno),
                  s(v.ph), s(v.mjph), s(v.scrq), s(v.yxq), id});
         if (pending)
-            updateSaleAmounts(djh);
+            recomputeSaleAmounts(kind, djh);
     });
 }
 
@@ -537,13 +564,19 @@ namespace {
 QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
                            const QString& classSn, const QString& orderBy, bool descending)
 {
+    return salePickerGoodsSql(spxsKind(), ckSn, khSn, customerOnly, search, params, classSn, orderBy, descending);
+}
+
+QString salePickerGoodsSql(const DocKind& kind, const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search,
+                           QVariantList* params, const QString& classSn, const QString& orderBy, bool descending)
+{
     params->clear();
     QString sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_jj,a.g_sj,b.kc_sl,a.g_sccs,a.g_xspl from jxc_goods a, jxc_kcsp b "
                                  "where a.g_sn=b.g_sn and coalesce(a.g_jy,0)=0 and a.g_sn<>? and b.ck_sn=?");
     *params << kDifferenceGoods << ckSn;
     if (customerOnly) {
-        sql += QStringLiteral(" and exists (select 1 from jxc_lsxssp c, jxc_lsxsd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh "
-                              "and d.ck_sn=b.ck_sn and d.ls_status=1 and d.kh_sn=?)");
+        sql += QStringLiteral(" and exists (select 1 from %1 c, %2 d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh "
+                              "and d.ck_sn=b.ck_sn and d.ls_status=1 and d.kh_sn=?)").arg(kind.lines, kind.header);
         *params << khSn;
     }
     if (!classSn.isNull()) {
@@ -626,27 +659,34 @@ RuleCheck quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QStr
 
 QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied)
 {
+    return transferSaleBasket(spxsKind(), shown, date, pendingDjh, copied);
+}
+
+QString transferSaleBasket(const DocKind& kind, const QString& shown, const QString& date, const QString& pendingDjh, int* copied)
+{
     const QString shipped = isTrue(csSpck) ? QStringLiteral("0") : QStringLiteral("ts_sl");
+    const bool sale = isSale(kind);
     int n = 0;
     auto insert = [&](const QString& djh) {
-        n = execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_yxq,t_ph,t_scrq,ls_lsj,t_zp,"
-                                   "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_qxsl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,g_zhxs,t_cfsm,ls_xm,"
-                                   "ls_cardno,t_mjph,gl_djh2,ls_dhbz) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,t_yxq,t_ph,t_scrq,"
+        n = execSql(QStringLiteral("insert into %1 (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_yxq,t_ph,t_scrq,ls_lsj,t_zp,"
+                                   "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,g_zhxs,t_cfsm,ls_xm,"
+                                   "ls_cardno,t_mjph,gl_djh2%2) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,t_yxq,t_ph,t_scrq,"
                                    "ts_lsj,coalesce(t_zp,''),ts_je,ts_tax,ts_taxdj,ts_taxje,")
+                            .arg(kind.lines, sale ? QStringLiteral(",ls_qxsl,ls_dhbz") : QString())
                         + shipped
-                        + QStringLiteral(",0,ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,t_cfsm,ts_xm,ts_cardno,t_mjph,'',0 "
-                                         "from jxc_tempspxf2 where a_name=? order by id"),
+                        + QStringLiteral(",ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,t_cfsm,ts_xm,ts_cardno,t_mjph,''%1 "
+                                         "from jxc_tempspxf2 where a_name=? order by id").arg(sale ? QStringLiteral(",0,0") : QString()),
                     {djh, s(adminName)});
         execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
     };
     QString number = pendingDjh;
     if (pendingDjh.isEmpty()) {
-        number = docAddLines(spxsKind(), shown, date, insert);
+        number = docAddLines(kind, shown, date, insert);
     } else {
         runInTransaction([&] {
-            ensureSalePending(pendingDjh);
+            docEnsurePending(kind, pendingDjh);
             insert(pendingDjh);
-            updateSaleAmounts(pendingDjh);
+            recomputeSaleAmounts(kind, pendingDjh);
         });
     }
     if (copied)

@@ -14,6 +14,8 @@
 // The rules of sales (header jxc_lsxsd, lines jxc_lsxssp): the entry of a new sale, whose lines
 // are stored at once under the number the window shows and the operator's name, saving it, and
 // the pending sales with their line changes, re-dating and approval. The windows only call these.
+// The sales order (jxc_xsd, jxc_xssp) keeps its lines in the sale's columns: the rules that take
+// a kind serve both, those without one the sale.
 
 
 // A question put to the operator; true when answered Yes.
@@ -48,6 +50,8 @@ ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QStr
 // the shown one is not the operator's alone; returns the number the line went to.
 QString addSaleScannedLine(const QString& shown, const QString& date, const SaleScan& g, const QString& buyer = {},
                            const QString& cardNo = {});
+QString addSaleScannedLine(const DocKind& kind, const QString& shown, const QString& date, const SaleScan& g, const QString& buyer,
+                           const QString& cardNo);
 
 // The receivable of the entry: its goods lines, without the difference line.
 double saleReceivable(const QString& djh);
@@ -62,6 +66,7 @@ QString saleSaveRefusal(int lineCount, const QString& customerText, const QStrin
 
 // The entry's goods without a stock row in the warehouse, then its batches beyond their stock.
 StockNotice saleSaveStockNotice(const QString& djh, const QString& ckSn);
+StockNotice saleSaveStockNotice(const DocKind& kind, const QString& djh, const QString& ckSn);
 // The batch test of an approval (checkTkcsl).
 StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn);
 
@@ -82,6 +87,7 @@ QString salePendingLinesSql();
 void ensureSalePending(const QString& djh);
 // After a line change: receivable = the goods lines, received = all lines, difference included.
 void updateSaleAmounts(const QString& djh);
+void recomputeSaleAmounts(const DocKind& kind, const QString& djh);
 // Deletes a line of a pending sale; the sale goes with its last line (true then).
 bool deleteSalePendingLine(qint64 id, const QString& djh);
 void deletePendingSale(const QString& djh);
@@ -122,6 +128,8 @@ double saleBatchStock(const QString& gSn, const QString& ckSn, const QString& ph
 // name the line being edited, which never counts against its own batch.
 RuleCheck checkSaleLine(const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock, SaleLineValues& v,
                         const QStringList& agreed);
+RuleCheck checkSaleLine(const DocKind& kind, const QString& gSn, const QString& ckSn, const QString& djh, qint64 lineId, double stock,
+                        SaleLineValues& v, const QStringList& agreed);
 // The same for a row of the picker's basket (`rowId` 0 for a new one): the same batch counts over
 // every operator's basket rows.
 RuleCheck checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 rowId, double stock, SaleLineValues& v,
@@ -130,6 +138,7 @@ RuleCheck checkSaleBasketRow(const QString& gSn, const QString& ckSn, qint64 row
 // Writes the edited line: an entry line of the operator, or (`pending`) a line of a pending
 // sale together with the sale's amounts, refused when the sale was approved meanwhile.
 void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending);
+void writeSaleLine(const DocKind& kind, qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending);
 
 // Writes a basket row of the operator: a new one (`rowId` 0) or the one given.
 void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const SaleLineValues& v);
@@ -144,6 +153,9 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 // when asked.
 QString salePickerGoodsSql(const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search, QVariantList* params,
                            const QString& classSn = {}, const QString& orderBy = {}, bool descending = false);
+// The same for the kind's documents: "只显示当前客户的商品信息" of an order looks at approved orders.
+QString salePickerGoodsSql(const DocKind& kind, const QString& ckSn, const QString& khSn, bool customerOnly, const QString& search,
+                           QVariantList* params, const QString& classSn = {}, const QString& orderBy = {}, bool descending = false);
 
 // One-click add: one of the goods' base unit from its batch expiring first, given the questions
 // agreed to so far; the row goes in when it passes.
@@ -154,3 +166,4 @@ RuleCheck quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QStr
 // free number when the shown one is not the operator's alone; returns the number), or into the
 // pending sale `pendingDjh` together with its amounts, refused when it was approved meanwhile.
 QString transferSaleBasket(const QString& shown, const QString& date, const QString& pendingDjh, int* copied = nullptr);
+QString transferSaleBasket(const DocKind& kind, const QString& shown, const QString& date, const QString& pendingDjh, int* copied = nullptr);

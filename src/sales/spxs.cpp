@@ -31,6 +31,13 @@
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "core/doc/pendingtab.h"
+#include "core/doc/sourcelines.h"
+#include "core/doc/sourcepicker.h"
+#include "sales/salelinesrules.h"
+#include "sales/spxs_add2.h"
+#include "sales/spxs_import.h"
+#include "sales/spxs_sele2.h"
 
 namespace {
 
@@ -91,13 +98,13 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
     btnImportDd = makeButton(this, "btnImportDd", QStringLiteral("导入销售订单"));
     btnExcel = makeButton(this, "btnExcel", QStringLiteral("Excel"));
     auto* excelMenu = new QMenu(btnExcel);
-    excelMenu->addAction(QStringLiteral("从Excel导入商品销售单(&E)"))->setEnabled(false);
+    excelMenu->addAction(QStringLiteral("从Excel导入商品销售单(&E)"), this, [this] { guard([this] { btnExcelImportClick(); }); });
     excelMenu->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { guard([this] { btnExportEntryClick(); }); });
     btnExcel->setMenu(excelMenu);
     btnGift2 = makeButton(this, "btnGift2", QStringLiteral("添加赠品"));
-    // Gifts and the imports of orders and Excel lines come later.
-    for (QPushButton* b : {btnGift, btnImportDd, btnGift2})
-        b->setEnabled(false);
+    connect(btnGift, &QPushButton::clicked, this, [this] { guard([this] { btnGiftClick(); }); });
+    connect(btnGift2, &QPushButton::clicked, this, [this] { guard([this] { btnGiftPendingClick(); }); });
+    connect(btnImportDd, &QPushButton::clicked, this, [this] { guard([this] { btnImportDdClick(); }); });
 
     const bool editCustomers = checkRight(QStringLiteral("qtcz"), 3);
     const PartnerSide customers = customerSide(editCustomers, editCustomers);
@@ -239,7 +246,89 @@ TF_Spxs_Sele* TF_Spxs::editor()
 
 bool TF_Spxs::editLine(const HandOff& h)
 {
+    // A gift line has its own editor: quantity and batch, never a price.
+    if (getSqlValue(QStringLiteral("select t_zp from jxc_lsxssp where id=?"), {h.rowId}) == kGiftMark)
+        return editOn(*giftEditor(), h);
     return editOn(*editor(), h);
+}
+
+TF_Spxs_Add2* TF_Spxs::giftPicker() { return kept(m_giftPicker); }
+
+TF_Spxs_Sele2* TF_Spxs::giftEditor() { return kept(m_giftEditor); }
+
+TF_Spxs_Import* TF_Spxs::excelImport() { return kept(m_excel); }
+
+void TF_Spxs::btnGiftClick()
+{
+    if (comCk->count() == 0) {
+        tell(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    const QString moved = openOn(giftPicker(), entryHandOff());
+    if (!moved.isEmpty() && moved != number())
+        lsn->setText(moved);
+    showEntryLines();
+    updateBottomJe();
+    if (comUser)
+        comUser->setFocus();
+}
+
+void TF_Spxs::btnGiftPendingClick()
+{
+    if (pendingTab->currentNumber().isEmpty())
+        return;
+    openOn(giftPicker(), pendingTab->handOff());
+    pendingTab->refreshAfterLineChange();
+}
+
+void TF_Spxs::btnImportDdClick()
+{
+    // The copy follows the outbound parameter of the moment.
+    SourcePicker picker({.objectName = QStringLiteral("TF_Spxs_ImportDD"),
+                         .caption = QStringLiteral("导入销售订单"),
+                         .take = &orderIntoSale(),
+                         .warehouseLabel = QStringLiteral("收货仓库："),
+                         .keyLabel = QStringLiteral("客户/单据号："),
+                         .partnerCaption = QStringLiteral("客户名称"),
+                         .warehouseCaption = QStringLiteral("仓库名称")},
+                        this);
+    picker.handOff = entryHandOff();
+    if (runModal(picker) == QDialog::Accepted)
+        applyOrderImport(picker.result);
+    openGridViewData(number());
+}
+
+void TF_Spxs::applyOrderImport(const SourceTaken& h)
+{
+    if (h.number.isEmpty())
+        return;
+    lsn->setText(h.number);
+    // The order's salesperson is offered even when not among the sales staff.
+    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
+    comUser->setCurrentIndex(comUser->findText(h.uName));
+    comCk->setCurrentIndex(comCk->findText(h.ckName));
+    if (comYhzh)
+        comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    tnote->setText(h.note);
+    showPartner(h.partnerSn, h.partnerName);
+    if (comJsfs)
+        comJsfs->setCurrentIndex(0);
+    if (tdjh2)
+        tdjh2->setText(h.source);
+    showEntryLines();
+    // What the copied lines come to, by the sale's own totals.
+    updateBottomJe();
+}
+
+void TF_Spxs::btnExcelImportClick()
+{
+    TF_Spxs_Import* d = excelImport();
+    d->setTarget(number(), dateDoc->date().toString(QStringLiteral("yyyy-MM-dd")), warehouseSn());
+    runModal(*d);
+    if (!d->number().isEmpty() && d->number() != number())
+        lsn->setText(d->number());
+    showEntryLines();
+    updateBottomJe();
 }
 
 QString TF_Spxs::addGoods(const HandOff& h) { return openOn(picker(), h); }

@@ -7,6 +7,10 @@ class TF_Khgl_Add;
 class TF_Khgl_Modi;
 class TF_Spxs_Add;
 class TF_Spxs_Sele;
+class TF_Spxs_Add2;
+class TF_Spxs_Sele2;
+class TF_Spxs_Import;
+struct SourceTaken;
 
 // The sale window "商品销售". The entry tab takes one new sale to a customer out of one
 // warehouse: its lines are stored at once under the number shown and the operator's name, the
@@ -30,6 +34,17 @@ public:
     void addCustomerClick();
     void modifyCustomerClick();
     void btnExportEntryClick();
+    // "添加赠品" of the entry and of the pending tab: gift goods at price 0.
+    void btnGiftClick();
+    void btnGiftPendingClick();
+    // "导入销售订单": an approved order's open lines replace the entry's.
+    void btnImportDdClick();
+    void applyOrderImport(const SourceTaken& h);
+    // "从Excel导入商品销售单(&E)".
+    void btnExcelImportClick();
+    TF_Spxs_Add2* giftPicker();
+    TF_Spxs_Sele2* giftEditor();
+    TF_Spxs_Import* excelImport();
 
     // The prescription buyer accepted last in the line editor.
     QString buyerName, buyerCardNo;
@@ -53,6 +68,9 @@ private:
     TF_Spxs_Add* picker();
 
     TF_Spxs_Sele* m_editor = nullptr;
+    TF_Spxs_Add2* m_giftPicker = nullptr;
+    TF_Spxs_Sele2* m_giftEditor = nullptr;
+    TF_Spxs_Import* m_excel = nullptr;
     TF_Spxs_Add* m_picker = nullptr;
     TF_Khgl_Add* m_khAdd = nullptr;
     TF_Khgl_Modi* m_khModi = nullptr;

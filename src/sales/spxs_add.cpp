@@ -45,9 +45,11 @@ GridRights pickerRights() { return {.salePrice = rightSj, .tax = isTrue(csHs), .
 
 }  // namespace
 
-TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : BasketPicker(parent)
+TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : TF_Spxs_Add(spxsKind(), parent) {}
+
+TF_Spxs_Add::TF_Spxs_Add(const DocKind& kind, QWidget* parent) : BasketPicker(parent), m_kind(kind)
 {
-    setObjectName(QStringLiteral("TF_Spxs_Add"));
+    setObjectName(QStringLiteral("TF_") + kind.entryTag.left(1).toUpper() + kind.entryTag.mid(1) + QStringLiteral("_Add"));
     setWindowTitle(QStringLiteral("增加商品(商品销售)"));
     m_basketIdColumn = gridColumn(kBasketColumns, "id");
     m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
@@ -79,7 +81,10 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : BasketPicker(parent)
 
 TF_Spxs_Sele* TF_Spxs_Add::editor()
 {
-    keptEditor(m_editor);
+    if (!m_editor) {
+        m_editor = new TF_Spxs_Sele(m_kind, this);
+        m_editor->runModal = [this](QDialog& d) { return runModal(d); };
+    }
     m_editor->buyerName = buyerName;
     m_editor->buyerCardNo = buyerCardNo;
     return m_editor;
@@ -103,7 +108,7 @@ void TF_Spxs_Add::buildLists()
     const bool byClass = pages->currentIndex() == 1;
     QVariantList params;
     const QString sql =
-        salePickerGoodsSql(handOff.ckSn, handOff.partnerSn, chkKh->isChecked(), tkey->text(), &params, shownClass(), m_sortField, m_sortDesc);
+        salePickerGoodsSql(m_kind, handOff.ckSn, handOff.partnerSn, chkKh->isChecked(), tkey->text(), &params, shownClass(), m_sortField, m_sortDesc);
     QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
     DataGrid* grid = byClass ? gridGoods2 : gridGoods;
     openQuery(model, sql, params);
@@ -147,13 +152,13 @@ bool TF_Spxs_Add::quickAdd(const QString& goods)
 int TF_Spxs_Add::copyToPending(const QString& djh)
 {
     int n = 0;
-    transferSaleBasket(QString(), handOff.date, djh, &n);
+    transferSaleBasket(m_kind, QString(), handOff.date, djh, &n);
     return n;
 }
 
 QString TF_Spxs_Add::copyToEntry(const QString& shown, const QString& date, int* copied)
 {
-    return transferSaleBasket(shown, date, QString(), copied);
+    return transferSaleBasket(m_kind, shown, date, QString(), copied);
 }
 
 LineEditor* TF_Spxs_Add::lineEditor() { return editor(); }

@@ -12,6 +12,8 @@ class TF_Spxs_Add : public BasketPicker {
     Q_OBJECT
 public:
     explicit TF_Spxs_Add(QWidget* parent = nullptr);
+    // The same picker for another kind whose lines have the sale's columns (the sales order).
+    TF_Spxs_Add(const DocKind& kind, QWidget* parent);
 
     // The prescription buyer the sale window remembers, handed to the line editor.
     QString* buyerName = nullptr;
@@ -37,5 +39,6 @@ protected:
     QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
 
 private:
+    const DocKind& m_kind;
     TF_Spxs_Sele* m_editor = nullptr;
 };

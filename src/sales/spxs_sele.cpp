@@ -67,9 +67,11 @@ QVariant cell(const QSqlQueryModel& m, const QList<GridColumn>& columns, int row
 
 }  // namespace
 
-TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : LineEditor(parent)
+TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Spxs_Sele(spxsKind(), parent) {}
+
+TF_Spxs_Sele::TF_Spxs_Sele(const DocKind& kind, QWidget* parent) : LineEditor(parent), m_kind(kind)
 {
-    setObjectName(QStringLiteral("TF_Spxs_Sele"));
+    setObjectName(QStringLiteral("TF_") + kind.entryTag.left(1).toUpper() + kind.entryTag.mid(1) + QStringLiteral("_Sele"));
     setWindowTitle(QStringLiteral("商品信息(商品销售)"));
     setEnterMovesFocus(true);
     auto* body = new QVBoxLayout;
@@ -255,7 +257,9 @@ void TF_Spxs_Sele::FormActivate()
         if (csXsdj == QLatin1String("1"))
             v.price = getKhsj(handOff.partnerSn, g).toDouble();
     } else {
-        const LineRow row = readEditedRow(kLineColumns);
+        LineColumns columns = kLineColumns;
+        columns.lineTable = m_kind.lines;
+        const LineRow row = readEditedRow(columns);
         if (row.found) {
             v.price = row.price;
             v.dzl = row.discount;
@@ -291,8 +295,10 @@ void TF_Spxs_Sele::FormActivate()
     ltkc->setText(formatSl(m_stock));
     showValues(v);
 
-    const QString history = QStringLiteral("select b.ls_xsrq,a.gl_djh,a.ls_dj,a.ls_sl,a.ls_zje,c.g_lsj from jxc_lsxssp a,jxc_lsxsd b,"
-                                           "jxc_goods c where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and a.g_sn=?");
+    // The goods' earlier documents of this kind: sales, or orders of any status.
+    const QString history = QStringLiteral("select b.ls_xsrq,a.gl_djh,a.ls_dj,a.ls_sl,a.ls_zje,c.g_lsj from %1 a,%2 b,"
+                                           "jxc_goods c where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and a.g_sn=?")
+                                .arg(m_kind.lines, m_kind.header);
     if (isTrue(csActivate))
         openQuery(Q_Ls, history + QStringLiteral(" and b.kh_sn=? order by a.id desc limit 10"), {g, handOff.partnerSn});
     else
@@ -432,18 +438,19 @@ bool TF_Spxs_Sele::btnOKClick()
     const double stock = m_stock;
     try {
         const qint64 id = newRow() ? 0 : handOff.rowId;
-        const QString djh = toBasket() ? QString() : getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {handOff.rowId});
+        const QString djh =
+            toBasket() ? QString() : getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(m_kind.lines), {handOff.rowId});
         const bool go = settleRule(
             [&](const QStringList& agreed) {
                 return toBasket() ? checkSaleBasketRow(handOff.goodsSn, handOff.ckSn, id, stock, v, agreed)
-                                  : checkSaleLine(handOff.goodsSn, handOff.ckSn, djh, id, stock, v, agreed);
+                                  : checkSaleLine(m_kind, handOff.goodsSn, handOff.ckSn, djh, id, stock, v, agreed);
             },
             [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
             [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
         if (!go)
             return false;
         writeWhereAsked({.line = [&](qint64 lineId, const QString&) {
-                             writeSaleLine(lineId, handOff.goodsSn, handOff.ckSn, v, handOff.target == LineTarget::PendingLine);
+                             writeSaleLine(m_kind, lineId, handOff.goodsSn, handOff.ckSn, v, handOff.target == LineTarget::PendingLine);
                          },
                          .basket = [&](qint64 rowId) { writeSaleBasketRow(rowId, handOff.goodsSn, handOff.ckSn, v); }});
     } catch (const DbError& e) {

@@ -21,6 +21,9 @@ class TF_Spxs_Sele : public LineEditor {
     Q_OBJECT
 public:
     explicit TF_Spxs_Sele(QWidget* parent = nullptr);
+    // The same editor for another kind whose lines have the sale's columns (the sales order).
+    TF_Spxs_Sele(const DocKind& kind, QWidget* parent);
+    const DocKind& kind() const { return m_kind; }
 
     // The prescription buyer the sale window remembers, read and written by the editor.
     QString* buyerName = nullptr;
@@ -55,6 +58,7 @@ public:
     QSqlQueryModel Q_Ls, Q_Tkc, Q_Bj;
 
 private:
+    const DocKind& m_kind;
     void showValues(const SaleLineValues& v);
     QString priceColumn() const;
     QList<QWidget*> m_buyerWidgets;

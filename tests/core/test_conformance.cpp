@@ -43,6 +43,8 @@
 #include "sales/xsdjcx.h"
 #include "sales/xsth.h"
 #include "sales/xsthrules.h"
+#include "sales/spdd.h"
+#include "sales/xsddrules.h"
 #include "stock/bsby.h"
 #include "stock/bsbyrules.h"
 #include "stock/kcdb.h"
@@ -365,6 +367,17 @@ const std::vector<KindRow>& kindRows()
         {"XZ", xsthtzdKind, noticeLine(xsthtzdKind), noticeSave(xsthtzdKind), [](const QString& n) { updateNoticeTotals(xsthtzdKind(), n); },
          [] { return std::unique_ptr<DocWindow>(new TF_Thtzd(xsthtzdKind())); }, true, false, noticeQuery(xsthtzdKind),
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(药品退回)", "t_sl"},
+
+        {"XD", spddKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_xssp"),
+                       lineOf({{"gl_djh", n}, {"g_sn", g}, {"ls_sl", sl}, {"ls_zsl", sl}, {"ls_dj", 5}, {"ls_je", sl * 5},
+                               {"ls_zje", sl * 5}, {"ls_cbj", 4}, {"ls_zcb", sl * 4}, {"ls_lsj", 6}, {"g_zhxs", 1}, {"ls_dzl", 1},
+                               {"ls_tax", 0}, {"ls_taxdj", 5}, {"ls_taxje", 0}, {"ls_cksl", sl}, {"t_zp", ""}}));
+         },
+         [](const QString& shown, const QString& date) { return saveSpdd(shown, entryHeader(date), false); },
+         updateOrderAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spdd); }, true, false, queryTabOf<TF_Spdd>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "ls_sl"},
     };
     return rows;
 }
@@ -395,6 +408,8 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
     adminSn = roleSn = kMain;
     registerDocKind(cgjsKind());
     registerNoticeKinds();
+
+    registerDocKind(spddKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);

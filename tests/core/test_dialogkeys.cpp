@@ -58,6 +58,11 @@
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
 #include "tests/support/testdb.h"
+#include "sales/spdd.h"
+#include "sales/spdd_add.h"
+#include "sales/spdd_sele.h"
+#include "sales/spxs_add2.h"
+#include "sales/spxs_sele2.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
 // leaves. A disabled button's key does nothing, as a click on it would.
@@ -114,6 +119,9 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Cfkb_Sele2>("CfkbSele2"),
 
         row<TF_Spck>("Spck"),           row<TF_Spck_Add>("SpckAdd"),     row<TF_Spck_Sele>("SpckSele"),
+
+        row<TF_Spdd>("Spdd"),           row<TF_Spdd_Add>("SpddAdd"),     row<TF_Spdd_Sele>("SpddSele"),
+        row<TF_Spxs_Add2>("SpxsAdd2"),   row<TF_Spxs_Sele2>("SpxsSele2"),
     };
     return rows;
 }

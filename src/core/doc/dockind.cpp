@@ -221,7 +221,8 @@ void docDiscardEntry(const DocKind& kind, const QString& number)
 QString docSaveQuestion(const DocKind& kind)
 {
     if (isTrue(csShdj))
-        return QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n") + kind.approvedHint;
+        return kind.approvedHint.isEmpty() ? QStringLiteral("单据保存后将直接审核，是否确认保存？")
+                                           : QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n") + kind.approvedHint;
     return kind.pendingHint;
 }
 

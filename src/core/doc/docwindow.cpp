@@ -1004,7 +1004,9 @@ bool DocWindow::approvePending(const QString& n)
     // The approval dialog is made for each approval and freed afterwards.
     const std::unique_ptr<TF_DocCheck> dialog = newCheckDialog();
     if (!dialog) {
-        if (!ask(pendingTab->setup().approveQuestion))
+        // A kind without a question (the sales order) approves at once.
+        const QString question = pendingTab->setup().approveQuestion;
+        if (!question.isEmpty() && !ask(question))
             return false;
         if (showOutcome(approveAsking(n)))
             approvedOne(n);

@@ -2,6 +2,8 @@
 
 #include "core/doc/approval.h"
 #include "core/doc/sourcelines.h"
+
+#include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/unpostsales.h"
@@ -49,11 +51,14 @@ const DocKind& spxsKind()
         .posting = {.notice = [](const QString& n) { return batchNotice(spxsKind(), n); },
                     .mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markSpxsApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = [](const QString& n, const DocApproval*) { postApprovedSpxs(n); },
-                    // Lines taken over from a sales order carry its number and line key.
+                    // Lines taken over from a sales order carry its number and line key; each order
+                    // line is delivered only while still open, so two sales never deliver it twice.
                     .sourceLines =
                         [](const QString& n, const QString& flag) {
-                            docMarkSourceLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("ls_dhbz"), n, flag,
-                                               [](const QString&) { return QStringLiteral("update jxc_xssp set ls_dhbz=? where gl_djh=? and id2=?"); });
+                            if (flag == QLatin1String("1"))
+                                takeSourceLines(dm()->ADOConn(), {&orderIntoSale()}, n);
+                            else
+                                releaseSourceLines(dm()->ADOConn(), {&orderIntoSale()}, n);
                         },
                     .reversalRefusal = saleOutboundRefusal,
                     .reverse = reverseSale},
@@ -160,4 +165,82 @@ const SourceTake& noticeIntoXsth()
         return t;
     }();
     return take;
+}
+
+const SourceKind& salesOrderSource()
+{
+    static const SourceKind kind = [] {
+        SourceKind k;
+        k.prefix = QStringLiteral("XD");
+        k.docWord = QStringLiteral("销售订单");
+        k.header = QStringLiteral("jxc_xsd");
+        k.lines = QStringLiteral("jxc_xssp");
+        k.status = QStringLiteral("ls_status");
+        k.key = QStringLiteral("id2");
+        k.date = QStringLiteral("ls_xsrq");
+        k.amount = QStringLiteral("ls_yfje");
+        k.checker = QStringLiteral("ls_checker");
+        k.checkDate = QStringLiteral("ls_chkrq");
+        k.note = QStringLiteral("ls_note");
+        k.settlement = QStringLiteral("ls_jsfs");
+        k.partnerTable = QStringLiteral("jxc_khxx");
+        k.partnerKey = QStringLiteral("kh_sn");
+        k.partnerName = QStringLiteral("kh_name");
+        k.partnerMnemonic = QStringLiteral("kh_jm");
+        k.amountCaption = QStringLiteral("应收金额");
+        using K = GridColumn::Kind;
+        k.lineColumns = {{QStringLiteral("a.g_sn"), QStringLiteral("商品编号"), K::Text, 80},
+                         {QStringLiteral("b.g_name"), QStringLiteral("商品名称"), K::Text, 150},
+                         {QStringLiteral("b.gg_name"), QStringLiteral("规格型号"), K::Text, 90},
+                         {QStringLiteral("a.dw_name"), QStringLiteral("单位"), K::Text, 45},
+                         {QStringLiteral("a.ls_dzl"), QStringLiteral("打折率"), K::Rate, 50},
+                         {QStringLiteral("a.ls_lsj"), QStringLiteral("零售价"), K::Amount, 65},
+                         {QStringLiteral("a.ls_dj"), QStringLiteral("单价"), K::Amount, 70},
+                         {QStringLiteral("a.ls_sl"), QStringLiteral("数量"), K::Quantity, 70, true},
+                         {QStringLiteral("a.ls_je"), QStringLiteral("金额"), K::Amount, 80, true},
+                         {QStringLiteral("a.ls_tax"), QStringLiteral("税率"), K::Rate, 50},
+                         {QStringLiteral("a.ls_taxdj"), QStringLiteral("含税单价"), K::Amount, 70},
+                         {QStringLiteral("a.ls_taxje"), QStringLiteral("税额"), K::Amount, 70, true},
+                         {QStringLiteral("a.ls_zje"), QStringLiteral("总金额"), K::Amount, 80, true},
+                         {QStringLiteral("a.t_ph"), QStringLiteral("批号"), K::Text, 80},
+                         {QStringLiteral("a.t_scrq"), QStringLiteral("生产日期"), K::Text, 75},
+                         {QStringLiteral("a.t_yxq"), QStringLiteral("有效期至"), K::Text, 65},
+                         {QStringLiteral("a.t_mjph"), QStringLiteral("灭菌批号"), K::Text, 70},
+                         {QStringLiteral("a.t_cfsm"), QStringLiteral("处方说明"), K::Text, 110},
+                         {QStringLiteral("a.ls_xm"), QStringLiteral("姓名"), K::Text, 60},
+                         {QStringLiteral("a.ls_cardno"), QStringLiteral("身份证号"), K::Text, 120},
+                         {QStringLiteral("b.color_name"), QStringLiteral("批准文号"), K::Text, 110}};
+        return k;
+    }();
+    return kind;
+}
+
+namespace {
+
+// An order line into a sale line: the order line's figures, its key in the sale line's ls_dhbz;
+// without a separate outbound step the line ships as it is sold.
+SourceTake orderIntoSaleShipping(bool shipsLater)
+{
+    SourceTake t;
+    t.source = &salesOrderSource();
+    t.taken = QStringLiteral("ls_dhbz");
+    t.target = &spxsKind();
+    t.linkKey = QStringLiteral("ls_dhbz");
+    for (const char* c : {"ls_dj", "ls_sl", "ls_zje", "g_sn", "ls_dzl", "ls_zhje", "t_yxq", "t_ph", "t_scrq", "ls_lsj", "ls_je", "ls_tax",
+                          "ls_taxdj", "ls_taxje", "ls_zsl", "dw_name", "g_sptm", "ls_cbj", "ls_zcb", "g_zhxs", "t_cfsm", "ls_xm",
+                          "ls_cardno", "t_mjph"})
+        t.copy.append({QLatin1String(c), QLatin1String(c)});
+    t.copy.append({QStringLiteral("t_zp"), QStringLiteral("coalesce(t_zp,'')")});
+    t.copy.append({QStringLiteral("ls_cksl"), shipsLater ? QStringLiteral("0") : QStringLiteral("ls_sl")});
+    t.copy.append({QStringLiteral("ls_qxsl"), QStringLiteral("0")});
+    return t;
+}
+
+}  // namespace
+
+const SourceTake& orderIntoSale()
+{
+    static const SourceTake shipsNow = orderIntoSaleShipping(false);
+    static const SourceTake shipsLater = orderIntoSaleShipping(true);
+    return isTrue(csSpck) ? shipsLater : shipsNow;
 }

@@ -107,3 +107,9 @@ const SourceKind& purchaseNoticeSource();
 const SourceTake& noticeIntoCgth();
 const SourceKind& customerNoticeSource();
 const SourceTake& noticeIntoXsth();
+
+// The sales order as a source, and its open lines into sales (salekinds.cpp): the sale line keeps
+// the order number in gl_djh2 and the order line's id2 in its ls_dhbz; the order line's ls_dhbz
+// says delivered. The copy follows the outbound parameter (csSpck) of the moment.
+const SourceKind& salesOrderSource();
+const SourceTake& orderIntoSale();

@@ -134,6 +134,8 @@ const LineSource kSources[] = {
     {"DB", "jxc_dbsp", "db_zsl", "gl_djh", "出库", true},
     {"BH", "jxc_bhgyp", "t_zsl", "gl_djh", "销毁", true},
     {"XH", "jxc_xhsp", "t_sl", "gl_djh", "销毁", true},
+    // A sales order reserves nothing, but its approval looks at the batches it will leave from.
+    {"XD", "jxc_xssp", "ls_zsl", "gl_djh", "销售", false},
 };
 
 }  // namespace
