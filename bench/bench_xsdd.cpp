@@ -69,7 +69,7 @@ void BM_ImportSheet(benchmark::State& state)
     Fixture& f = fixture();
     int imported = 0;
     for (auto _ : state) {
-        const SaleImportCounts c = stageSaleSheet(f.sheet);
+        const SheetImportCounts c = stageSaleSheet(f.sheet);
         const QString djh = importSaleRows(docOpeningNumber(spxsKind()), f.today, QStringLiteral("100001"), &imported);
         state.PauseTiming();
         if (c.total != kSheetRows || c.failed != 0 || imported != kSheetRows)

@@ -155,9 +155,9 @@ void writeGiftLine(qint64 id, const QString& gSn, const QString& ckSn, const Gif
 
 // ---- Sale lines from Excel ----
 
-SaleImportCounts stageSaleSheet(const ExcelSheet& sheet)
+SheetImportCounts stageSaleSheet(const ExcelSheet& sheet)
 {
-    SaleImportCounts c;
+    SheetImportCounts c;
     runInTransaction([&] {
         clearTempSpxf();
         PreparedSql goods(QStringLiteral("select g_name from jxc_goods where g_sn=?"));

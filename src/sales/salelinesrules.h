@@ -1,4 +1,5 @@
 #pragma once
+#include "stock/sheetimport.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -39,17 +40,12 @@ void writeGiftLine(qint64 id, const QString& gSn, const QString& ckSn, const Gif
 // ---- Sale lines from Excel ----
 
 // A workbook's rows as read: all of them, and those not importable.
-struct SaleImportCounts {
-    int total = 0;
-    int failed = 0;
-    int imported() const { return total - failed; }
-};
 
 // Stages every row of the sheet (code, name, price, quantity by position: columns 1, 2, 6, 8)
 // in the operator's jxc_tempspxf in place of what was staged before, with its message and
 // status in ghs_sn ('0' correct, '1' importable with a problem, '2' not importable); the last
 // rule a row breaks gives both.
-SaleImportCounts stageSaleSheet(const ExcelSheet& sheet);
+SheetImportCounts stageSaleSheet(const ExcelSheet& sheet);
 // The staged rows with the goods' name, unit and specification, in sheet order.
 QString saleImportPreviewSql(QVariantList* params);
 // The staged rows of status '0' into the entry as whole lines of the goods' base unit, with

@@ -323,7 +323,7 @@ TEST_F(SalesOrderTest, ExcelRowsAreJudgedAndOnlyCorrectOnesImported)
     ExcelSheet sheet;
     for (const Row& r : rows)
         sheet.rows.append({QString::fromLatin1(r.code), QString::fromUtf8(r.name), QVariant(), QVariant(), QVariant(), r.price, 0.9, r.qty});
-    const SaleImportCounts c = stageSaleSheet(sheet);
+    const SheetImportCounts c = stageSaleSheet(sheet);
     EXPECT_EQ(c.total, 5);
     EXPECT_EQ(c.failed, 4);
     QVariantList params;
