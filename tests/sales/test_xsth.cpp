@@ -153,7 +153,8 @@ protected:
 TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
 {
     TF_Xsth& w = open();
-    EXPECT_FALSE(w.btnZdth->isEnabled()) << "the sales query that starts a whole return is not there";
+    // The whole return starts in the sales query: offered exactly when that window is there.
+    EXPECT_EQ(w.btnZdth->isEnabled(), isWindowAvailable(QStringLiteral("TF_Xsdjcx")));
     EXPECT_TRUE(w.btnImport->isEnabled());
     w.showPartnerLookup(QStringLiteral("PFKH"));
     ASSERT_TRUE(w.choosePartner());
