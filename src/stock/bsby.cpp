@@ -20,6 +20,7 @@
 #include "stock/bsby_add.h"
 #include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
+#include "core/values.h"
 
 namespace {
 
@@ -84,8 +85,6 @@ QString linesOfBoth(const QString& columns, const QString& where)
            + QStringLiteral(") a left join jxc_goods b on b.g_sn=a.g_sn left join jxc_goodsclass c on c.gc_sn=b.gc_sn ") + where
            + QStringLiteral(" order by a.id");
 }
-
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "stock/cfkb_add.h"
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_sele.h"
+#include "core/values.h"
 
 namespace {
 
@@ -96,8 +97,6 @@ QString linesOfBoth(const QString& columns, const QString& where)
            + QStringLiteral(") a left join jxc_goods b on b.g_sn=a.g_sn left join jxc_ckxx c on c.ck_sn=a.ck_sn ") + where
            + QStringLiteral(" order by a.id");
 }
-
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // The first day of the month `months` after `d`, as a shelf life gives the expiry.
 QString expiryAfter(const QDate& d, int months) { return d.addMonths(months).toString(QStringLiteral("yyyy-MM")); }

@@ -20,6 +20,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "core/values.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ LineColumns lineColumns(const DocKind& k)
             .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Batch,
             .extra = {{QStringLiteral("ck_sn"), QStringLiteral("ghs_sn")}}};
 }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 

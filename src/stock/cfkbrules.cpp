@@ -15,6 +15,7 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ QString p(const DocKind& k) { return isSplit(k) ? QStringLiteral("cf") : QString
 // A column of the kind's header or line table: "cf_sl", "kb_sl".
 QString col(const DocKind& k, const char* field) { return p(k) + QStringLiteral("_") + QLatin1String(field); }
 double num(const QString& v) { return v.isEmpty() ? 0.0 : v.toDouble(); }
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 // A typed batch goes into SQL once through filterStr, so it matches the batch purchasing stored.
 QString typedBatch(const QString& text) { return s(fitText(filterStr(text.trimmed()), 32)); }
 

@@ -11,10 +11,10 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 QString thisMonth() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM")); }
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 

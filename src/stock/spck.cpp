@@ -24,6 +24,7 @@
 #include "platform/report/reportpreview.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
+#include "core/values.h"
 
 namespace {
 
@@ -85,8 +86,6 @@ const QList<GridColumn> kSaleLineColumns = {
     {"color_name", "批准文号", K::Text, 110}, {"ls_cksl", "出库数量", K::Quantity, 70, true}, {"ls_sl", "销售数量", K::Quantity, 70, true},
     {"ls_taxdj", "单价", K::Amount, 70, S::SalePrice}, {"ls_zje", "总金额", K::Amount, 80, true, S::SalePrice},
 };
-
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 

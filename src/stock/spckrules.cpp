@@ -11,12 +11,11 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "core/values.h"
 
 namespace {
 
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString pickedTwice() { return QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"); }
 

@@ -18,6 +18,7 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/yhsp.h"
+#include "core/values.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ const DocShape kReturn = xsthKind().shape();
 // Lines imported from Excel carry no unit factor: their prices are per base unit as they stand.
 // The factor is made a decimal, so SQLite does not divide whole numbers as integers.
 const QString kFactor = QStringLiteral("(case when coalesce(b.g_zhxs,0)=0 then 1.0 else b.g_zhxs*1.0 end)");
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void refuseMissingGoods(const DocShape& s, const QString& lines, const QString& djh)
 {

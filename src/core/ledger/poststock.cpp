@@ -19,12 +19,9 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/values.h"
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // One ledger row of the document as the stock steps need it.
 struct LedgerRow {
