@@ -46,7 +46,7 @@ void writeGiftLine(qint64 id, const QString& gSn, const QString& ckSn, const Gif
 // status in ghs_sn ('0' correct, '1' importable with a problem, '2' not importable); the last
 // rule a row breaks gives both.
 SheetImportCounts stageSaleSheet(const ExcelSheet& sheet);
-// The staged rows with the goods' name, unit and specification, in sheet order.
+// The staged rows with the goods' name, unit and model, in sheet order.
 QString saleImportPreviewSql(QVariantList* params);
 // The staged rows of status '0' into the entry as whole lines of the goods' base unit, with
 // cost, barcode and shipped quantity, under the number test of the pickers; empties the staging.

@@ -114,14 +114,14 @@ PagedSelect cfkbBatchQuery(const DocKind& kind, const QString& gSn, const QStrin
 
 // ---- Pending and query tabs ----
 
-// Pending documents of the kind whose header goods' name, pinyin, code or specification holds
+// Pending documents of the kind whose header goods' name, pinyin, code or model holds
 // the key, newest first. Columns: gl_djh, rq, ck_name, g_sn, g_name, cbj, sl, zje, u_name, a_name,
 // dnote, ck_sn.
 QString cfkbPendingListSql(const DocKind& kind, const QString& key, QVariantList* params);
 
 struct CfkbQueryCriteria {
     QString ckSn, uSn;  // empty: all
-    QString goodsKey;   // the header goods' name, pinyin, code or specification
+    QString goodsKey;   // the header goods' name, pinyin, code or model
 };
 // Approved documents of the kind dated from..to. Columns: gl_djh, rq, ck_name, g_sn, g_name, cbj,
 // sl, zje, checker, chkrq, u_name, a_name, dnote, id.
