@@ -90,7 +90,7 @@ void BM_RecallPickerFirstPage(benchmark::State& state)
     BatchPicker* picker = static_cast<BatchRegisterList&>(*fixture()->recalls).pickerWindow();
     for (auto _ : state) {
         picker->FormActivate();
-        if (picker->Q_Goods.rowCount() == 0)
+        if (picker->P_Goods.totalRows() == 0)
             state.SkipWithError("no goods");
     }
 }

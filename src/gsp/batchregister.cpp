@@ -317,7 +317,7 @@ BatchPicker::BatchPicker(const BatchRegister& r, QWidget* parent) : BasketPicker
 
     auto* body = new QVBoxLayout;
     body->addLayout(makeSearchRow(QStringLiteral("请输入商品编号或名称查询商品：")));
-    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns), 3);
+    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns, GoodsLists::Paged), 3);
     body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
     addBasketMenu();
@@ -344,31 +344,12 @@ void BatchPicker::FormActivate()
 
 void BatchPicker::buildLists()
 {
-    // The key narrows the lists in SQL, the sort is the database's.
-    auto open = [&](QSqlQueryModel& model, DataGrid* grid, const QString& classSn) {
-        QVariantList params;
-        QString sql = batchGoodsSql(m_r, classSn, m_sortField, m_sortDesc, &params);
-        const QString key = tkey->text().trimmed();
-        if (!key.isEmpty()) {
-            QVariantList kp;
-            const QString cond = containsAnyCondition({QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_sn"),
-                                                       QStringLiteral("a.gg_name")},
-                                                      key, kp);
-            const int at = sql.lastIndexOf(QStringLiteral(" order by "));
-            sql.insert(at, QStringLiteral(" and ") + cond);
-            params += kp;
-        }
-        openQuery(model, sql, params);
-        applyGridColumns(grid, &model, kGoodsColumns);
-    };
     // Only the page in sight is read; a tab change rebuilds the lists.
-    if (shownClass().isNull()) {
-        open(Q_Goods, gridGoods, {});
-        Q_Goods2.clear();
-    } else {
-        open(Q_Goods2, gridGoods2, shownClass());
-        Q_Goods.clear();
-    }
+    const bool byClass = !shownClass().isNull();
+    PagedQueryModel& m = byClass ? P_Goods2 : P_Goods;
+    m.setQuery(batchGoodsQuery(m_r, byClass ? shownClass() : QString(), tkey->text(), m_sortField, m_sortDesc));
+    applyGridColumns(byClass ? gridGoods2 : gridGoods, &m, kGoodsColumns);
+    (byClass ? P_Goods : P_Goods2).clear();
 }
 
 void BatchPicker::openBasket()

@@ -133,23 +133,28 @@ const BatchRegister& loadingRegister()
     return r;
 }
 
-QString batchGoodsSql(const BatchRegister& r, const QString& classSn, const QString& sortField, bool desc, QVariantList* params)
+PagedSelect batchGoodsQuery(const BatchRegister& r, const QString& classSn, const QString& key, const QString& sortField, bool desc)
 {
-    QString sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sj,d.kc_sl,a.g_sccs,a.g_jm,a.id "
-                                 "from jxc_goods a join jxc_kcsp d on a.g_sn=d.g_sn "
-                                 "where a.g_jy=0 and a.g_sn<>'00000000' and ")
-                  + r.goodsCondition;
+    PagedSelect q;
+    q.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sj,d.kc_sl,a.g_sccs,a.g_jm,a.id "
+                              "from jxc_goods a join jxc_kcsp d on a.g_sn=d.g_sn");
+    q.where = QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000' and ") + r.goodsCondition;
     if (!classSn.isEmpty()) {
-        sql += QStringLiteral(" and a.gc_sn=?");
-        *params << classSn;
+        q.where += QStringLiteral(" and a.gc_sn=?");
+        q.params << classSn;
     }
+    const QString k = key.trimmed();
+    if (!k.isEmpty())
+        q.where += QStringLiteral(" and ")
+                   + containsAnyCondition({QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_sn"), QStringLiteral("a.gg_name")},
+                                          k, q.params);
     // The sort is a column of the list only, never typed text; the stock rows settle ties.
-    QString order = QStringLiteral("a.id,d.id");
+    q.orderBy = QStringLiteral("a.id,d.id");
     if (sortField == QLatin1String("kc_sl"))
-        order = QStringLiteral("d.kc_sl") + (desc ? QStringLiteral(" desc") : QString()) + QStringLiteral(",a.id,d.id");
+        q.orderBy = QStringLiteral("d.kc_sl") + (desc ? QStringLiteral(" desc") : QString()) + QStringLiteral(",a.id,d.id");
     else if (!sortField.isEmpty() && kGoodsSortable.split(QLatin1Char(',')).contains(sortField))
-        order = QStringLiteral("a.") + sortField + (desc ? QStringLiteral(" desc") : QString()) + QStringLiteral(",a.id,d.id");
-    return sql + QStringLiteral(" order by ") + order;
+        q.orderBy = QStringLiteral("a.") + sortField + (desc ? QStringLiteral(" desc") : QString()) + QStringLiteral(",a.id,d.id");
+    return q;
 }
 
 QString batchRowsSql(const BatchRegister& r, QVariantList* params, const QString& gSn)

@@ -56,10 +56,11 @@ struct BatchRegister {
 const BatchRegister& recallRegister();
 const BatchRegister& loadingRegister();
 
-// The goods lists of the picker: one row per goods and warehouse stock row; `classSn` empty for
-// every class; the order by a goods column (or kc_sl, the stock), the goods' id when empty.
+// The goods lists of the picker, paged: one row per goods and warehouse stock row; `classSn` empty
+// for every class; `key` narrows by number, name, short code or model; the order by a goods column
+// (or kc_sl, the stock), the goods' id when empty.
 // Columns: g_sn, g_name, dw_name, gg_name, g_sj, kc_sl, g_sccs.
-QString batchGoodsSql(const BatchRegister& r, const QString& classSn, const QString& sortField, bool desc, QVariantList* params);
+PagedSelect batchGoodsQuery(const BatchRegister& r, const QString& classSn, const QString& key, const QString& sortField, bool desc);
 // The dialog's batches of the goods in every warehouse, newest first: g_sn, g_name, t_sl, t_jhrq,
 // t_ph, t_yxq, t_scrq, t_mjph. A recall lists the batches sold of the goods (only of sales with
 // a header when csXt is on).

@@ -4,6 +4,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/pagedquerymodel.h"
 #include "core/sysvars.h"
 #include "core/ui/masterlist.h"
 #include "gsp/registerrules.h"
@@ -244,12 +245,20 @@ TEST_F(RegisterTest, LoadingPickerListsEachStockRowOfTcmGoodsOnly)
     stock(QStringLiteral("10000001"), QStringLiteral("100001"), 3);
     stock(QStringLiteral("10000001"), QStringLiteral("100002"), 7);
     stock(QStringLiteral("10000002"), QStringLiteral("100001"), 1);
-    QVariantList p;
-    EXPECT_EQ(rows(batchGoodsSql(loadingRegister(), {}, {}, false, &p), p, 0),
+    auto listed = [](const PagedSelect& q, int column) {
+        PagedQueryModel m;
+        m.setQuery(q);
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << sqlText(m.data(m.index(r, column), Qt::EditRole));
+        return out;
+    };
+    EXPECT_EQ(listed(batchGoodsQuery(loadingRegister(), {}, {}, {}, false), 0),
               (QStringList{QStringLiteral("10000001"), QStringLiteral("10000001")}));
-    p.clear();
-    EXPECT_EQ(rows(batchGoodsSql(loadingRegister(), {}, QStringLiteral("kc_sl"), true, &p), p, 5),
+    EXPECT_EQ(listed(batchGoodsQuery(loadingRegister(), {}, {}, QStringLiteral("kc_sl"), true), 5),
               (QStringList{QStringLiteral("7"), QStringLiteral("3")}));
+    EXPECT_EQ(listed(batchGoodsQuery(loadingRegister(), {}, QStringLiteral("dg"), {}, false), 0).size(), 2);
+    EXPECT_TRUE(listed(batchGoodsQuery(loadingRegister(), {}, QStringLiteral("黄芪"), {}, false), 0).isEmpty());
 }
 
 TEST_F(RegisterTest, StagedLinesStoreInOrderWithTheReasonCut)

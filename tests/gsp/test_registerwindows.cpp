@@ -135,7 +135,7 @@ TEST_F(RegisterWindowTest, ARecallAndALoadingReviewAreStagedAndStored)
         SCOPED_TRACE(list.objectName().toStdString());
         drive(list, [&](QDialog& d) {
             if (auto* picker = qobject_cast<BatchPicker*>(&d)) {
-                EXPECT_EQ(picker->Q_Goods.rowCount(), 1);
+                EXPECT_EQ(picker->P_Goods.totalRows(), 1);
                 EXPECT_TRUE(picker->addCurrentGoods());
                 shot(*picker, picker->objectName());
                 return picker->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);

@@ -516,8 +516,9 @@ std::vector<TableDef> defineTables()
         .n("ls_zsl").nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").i("ls_dhbz").nv("t_zp", 16)
         .v("ghs_sn", 8).v("gl_djh2", 16).nv("t_cfsm", 32).nv("ls_xm", 32).v("ls_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
-        // A goods' last price to a customer is looked up by goods among a year of till lines.
-        .index("gl_djh").index("g_sn");
+        // A goods' last price to a customer is looked up by goods among a year of till lines; the
+        // document number beside it answers "sold, under a saved sale" from the index alone.
+        .index("gl_djh").index("g_sn,gl_djh");
 
     table("jxc_xsthtzd")
         .v("gl_djh", 16).v("t_rq", 16).n("t_zsl").n("t_yfje").v("kh_sn", 8).v("ck_sn", 8)
