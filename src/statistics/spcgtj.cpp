@@ -30,6 +30,7 @@
 #include "platform/prompt.h"
 #include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
+#include "statistics/spcgtjrules.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ using C = GridColumn;
 
 using S = GridColumn::Shown;
 
-const QString kDetailSelect = QStringLiteral(
-    "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.g_jm,a.ck_name,a.dw_name,a.gl_dj,a.gl_sl,a.gl_je,a.gl_tax,a.gl_taxdj,"
-    "a.gl_taxje,a.gl_zje,a.gg_name,a.color_name,a.u_name,a.a_name,a.id");
 const QList<GridColumn> kDetailColumns = {
     {"gl_djh", "单号", C::Text, 110},       {"gl_kdrq", "日期", C::Text, 80},      {"ghs_name", "供货商", C::Text, 150},
     {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 140},  {"g_jm", "g_jm", C::Hidden},
@@ -249,62 +247,28 @@ void TF_Spcgtj::classConfirmed(const QString& name)
 void TF_Spcgtj::btnSearch1Click()
 {
     guard([this] {
-        QVariantList p;
-        const int tab = pages->currentIndex();
-        if (tab == Detail || tab == PerGoods) {
-            QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ghs_sn=c.ghs_sn"), QStringLiteral("a.ck_sn=d.ck_sn")};
-            c << warehouseRestriction(QStringLiteral("d"), p);
-            c << QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')");
-            c << periodCondition(QStringLiteral("a.gl_kdrq"), bar->date1(), bar->date2(), p);
-            c << classCondition(QStringLiteral("b.gc_sn"), classSn(), ClassTest::Contains, p);
-            c << containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name")},
-                                   statKey(bar->tName->text()), p);
-            if (!advanced.ghsSn.isEmpty()) {
-                c << QStringLiteral("a.ghs_sn=?");
-                p << advanced.ghsSn;
-            } else {
-                c << containsAnyCondition({QStringLiteral("c.ghs_sn"), QStringLiteral("c.ghs_jm"), QStringLiteral("c.ghs_name")},
-                                       statKey(advanced.ghsText), p);
-            }
-            if (!advanced.uName.isEmpty()) {
-                c << QStringLiteral("a.u_name=?");
-                p << advanced.uName;
-            }
-            if (advanced.kind == QStringLiteral("进货单"))
-                c << QStringLiteral("a.gl_flag='cj'");
-            else if (advanced.kind == QStringLiteral("退货单"))
-                c << QStringLiteral("a.gl_flag='ct'");
-            if (!advanced.ckSn.isEmpty()) {
-                c << QStringLiteral("a.ck_sn=?");
-                p << advanced.ckSn;
-            }
-            const QString from = QStringLiteral(" from jxc_goodslist a, jxc_goods b, jxc_ghsxx c, jxc_ckxx d");
-            const QString where = QStringLiteral(" where ") + joinConditions(c);
-            if (tab == Detail) {
-                Q_GList10.setQuery(kDetailSelect + from, where, QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
-                applyStatColumns(cxGrid1, &Q_GList10, kDetailColumns);
-            } else {
-                Q_GHZ.setQuery(QStringLiteral("select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as ggname,"
-                                              "max(a.color_name) as colorname,sum(a.gl_sl) as sl,sum(a.gl_je) as je,"
-                                              "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,max(a.ghs_name) as ghsname")
-                                   + from,
-                               where + QStringLiteral(" group by a.g_sn"), QStringLiteral("a.g_sn"), p);
-                applyStatColumns(cxGrid2, &Q_GHZ, kGoodsColumns);
-            }
-        } else {
-            // The class sums take neither the goods key nor the advanced filter, and count rows of
-            // suppliers deleted since.
-            QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("b.gc_sn=c.gc_sn"), QStringLiteral("a.ck_sn=d.ck_sn"),
-                          QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')")};
-            c << warehouseRestriction(QStringLiteral("d"), p);
-            c << periodCondition(QStringLiteral("a.gl_kdrq"), bar->date1(), bar->date2(), p);
-            c << classCondition(QStringLiteral("b.gc_sn"), classSn(), ClassTest::Contains, p);
-            Q_GHZ2.setQuery(QStringLiteral("select max(c.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_je) as je,"
-                                           "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje "
-                                           "from jxc_goodslist a, jxc_goods b, jxc_goodsclass c, jxc_ckxx d"),
-                            QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(" group by b.gc_sn"), QStringLiteral("b.gc_sn"), p);
+        const PurchaseStatFilter f{.from = bar->date1(),
+                                   .to = bar->date2(),
+                                   .classSn = classSn(),
+                                   .goodsKey = bar->tName->text(),
+                                   .supplierSn = advanced.ghsSn,
+                                   .supplierKey = advanced.ghsText,
+                                   .handler = advanced.uName,
+                                   .kind = advanced.kind,
+                                   .warehouseSn = advanced.ckSn};
+        switch (pages->currentIndex()) {
+        case Detail:
+            Q_GList10.setQuery(purchaseDetailQuery(f));
+            applyStatColumns(cxGrid1, &Q_GList10, kDetailColumns);
+            break;
+        case PerGoods:
+            Q_GHZ.setQuery(purchaseGoodsQuery(f));
+            applyStatColumns(cxGrid2, &Q_GHZ, kGoodsColumns);
+            break;
+        default:
+            Q_GHZ2.setQuery(purchaseClassQuery(f));
             applyStatColumns(cxGrid3, &Q_GHZ2, kClassColumns);
-            if (tab == Chart)
+            if (pages->currentIndex() == Chart)
                 setChartValue();
         }
     });

@@ -35,6 +35,7 @@
 #include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 #include "statistics/spxstj_fx.h"
+#include "statistics/spxstjrules.h"
 
 namespace {
 
@@ -42,14 +43,6 @@ using C = GridColumn;
 
 using S = GridColumn::Shown;
 
-// A customer return's ledger row keeps its cost unsigned while quantity, amounts and profit are
-// negated; the lists show it with the return's sign so the cost sums net a sale and its return.
-#define SIGNED_COST "case when a.gl_flag='xt' then -a.gl_zcb else a.gl_zcb end as gl_zcb"
-
-// Ledger rows of the detail lists (first tab).
-const QString kDetailSelect = QStringLiteral(
-    "select a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,a.dw_name,a.gl_cbj,a.gl_dj,a.gl_sl," SIGNED_COST ",a.gl_je,a.gl_tax,a.gl_taxdj,"
-    "a.gl_taxje,a.gl_zje,a.gl_lr,0 as lrl,a.u_name,a.ck_name,a.gg_name,a.color_name,a.id");
 const QList<GridColumn> kDetailColumns = {
     {"gl_djh", "单据号", C::Text, 110},     {"gl_kdrq", "销售日期", C::Text, 80},  {"ghs_name", "客户名称", C::Text, 140},
     {"g_sn", "商品编号", C::Text, 80},      {"g_name", "商品名称", C::Text, 140},  {"dw_name", "单位", C::Text, 40},
@@ -63,9 +56,6 @@ const QList<GridColumn> kDetailColumns = {
     {"id", "id", C::Hidden}};
 
 // Ledger rows of the supplier's and the customer's detail lists.
-const QString kSubSelect = QStringLiteral(
-    "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.gl_cbj,a.gl_dj,a.gl_sl," SIGNED_COST ",a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje,"
-    "a.gl_lr,0 as lrl,a.dw_name,a.gg_name,a.color_name,a.ck_name,a.u_name,a.ghs_name,a.id");
 const QList<GridColumn> kSubColumns = {
     {"gl_djh", "单据号", C::Text, 110},     {"gl_kdrq", "销售日期", C::Text, 80},  {"g_sn", "商品编号", C::Text, 80},
     {"g_name", "商品名称", C::Text, 140},   {"gl_cbj", "成本价", C::Amount, 70, S::Cost},
@@ -131,13 +121,6 @@ QWidget* tabPage(QWidget* parent, QLayout* layout)
 }
 
 void setCount(DataGrid* g, const QString& label) { g->setSummary(0, DataGrid::SummaryKind::Count, label); }
-
-QString goodsKeyCondition(const StatFilterBar* bar, QVariantList& params)
-{
-    return containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name"),
-                              QStringLiteral("b.g_jc")},
-                             statKey(bar->tName->text()), params);
-}
 
 }  // namespace
 
@@ -367,9 +350,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     // Grouped lists hold a row per goods, class or partner at most: read whole, once.
     for (StatModel* m : {&Q_Sptj2, &Q_Sptj3, &Q_Sptj4, &Q_Sptj5, &Q_Sptj8})
         m->setReadWhole(true);
-    // The first page comes newest first through the date; the count and sums of the whole period
-    // go goods by goods through the ledger's per-goods index instead.
-    Q_Sptj1.setSummarySelect(kDetailSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a"));
+    Q_Sptj1.setSummarySelect(saleDetailSummarySelect());
 
     menuContext = new QMenu(this);
     menuContext->addAction(QStringLiteral("单品分析(&Y)"), this, [this] { btn_FxClick(); });
@@ -598,67 +579,44 @@ void TF_Spxstj::showCustomerView(CustomerView view)
     setSubList();
 }
 
-QString TF_Spxstj::firstTabWhere(QVariantList& params, bool withClassJoin) const
+SaleStatFilter TF_Spxstj::saleFilter() const
 {
-    QStringList c{QStringLiteral("a.g_sn=b.g_sn")};
-    if (withClassJoin)
-        c << QStringLiteral("b.gc_sn=c.gc_sn");
-    c << QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
-    c << classCondition(QStringLiteral("b.gc_sn"), classSnOf(bar1), ClassTest::Contains, params);
-    c << periodCondition(QStringLiteral("a.gl_kdrq"), bar1->date1(), bar1->date2(), params);
-    c << goodsKeyCondition(bar1, params);
-    const QString ck = bar1->comCk->currentText();
-    if (ck != QStringLiteral("所有仓库")) {
-        // An operator bound to no warehouse has an empty box, which matches no row.
-        c << QStringLiteral("a.ck_name=?");
-        params << ck;
-    }
-    if (!advanced.khSn.isEmpty()) {
-        c << QStringLiteral("a.ghs_sn=?");
-        params << advanced.khSn;
-    }
-    if (!advanced.ckName.isEmpty()) {
-        c << QStringLiteral("a.ck_name=?");
-        params << advanced.ckName;
-    }
-    if (!advanced.uName.isEmpty()) {
-        c << QStringLiteral("a.u_name=?");
-        params << advanced.uName;
-    }
-    if (advanced.kind == QStringLiteral("销售单"))
-        c << QStringLiteral("a.gl_flag='xs'");
-    else if (advanced.kind == QStringLiteral("退货单"))
-        c << QStringLiteral("a.gl_flag='xt'");
-    return QStringLiteral(" where ") + joinConditions(c);
+    return {.from = bar1->date1(),
+            .to = bar1->date2(),
+            .classSn = classSnOf(bar1),
+            .goodsKey = bar1->tName->text(),
+            .warehouse = bar1->comCk->currentText(),
+            .customerSn = advanced.khSn,
+            .warehouseName = advanced.ckName,
+            .handler = advanced.uName,
+            .kind = advanced.kind};
+}
+
+PartnerStatFilter TF_Spxstj::supplierFilter() const
+{
+    return {.from = bar2->date1(), .to = bar2->date2(), .classSn = classSnOf(bar2), .partnerSn = m_ghsSn, .zone = m_ghsZone, .type = m_ghsType};
+}
+
+PartnerStatFilter TF_Spxstj::customerFilter() const
+{
+    return {.from = bar3->date1(), .to = bar3->date2(), .classSn = classSnOf(bar3), .partnerSn = m_khSn, .zone = m_khZone, .type = m_khType};
 }
 
 void TF_Spxstj::btnSearch1Click()
 {
     guard([this] {
-        QVariantList p;
         switch (inner1->currentIndex()) {
         case Detail:
-            Q_Sptj1.setQuery(kDetailSelect + QStringLiteral(" from jxc_goodslist a, jxc_goods b"), firstTabWhere(p, false),
-                             QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
+            Q_Sptj1.setQuery(saleDetailQuery(saleFilter()));
             applyStatColumns(cxGrid1, &Q_Sptj1, kDetailColumns);
             break;
         case PerGoods:
-            // Summed goods by goods first, then each goods' supplier named once.
-            Q_Sptj2.setQuery(QStringLiteral("select t.g_sn,t.gname,s.ghs_name as ghsname,t.sl,t.je,t.taxje,t.zje,t.lr,0 as lrl from "
-                                            "(select b.g_sn,max(b.ghs_sn) as ghs_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,"
-                                            "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr "
-                                            "from jxc_goods b cross join jxc_goodslist a")
-                                 + firstTabWhere(p, false)
-                                 + QStringLiteral(" group by b.g_sn) t left join jxc_ghsxx s on s.ghs_sn=t.ghs_sn"),
-                             QString(), QStringLiteral("t.g_sn"), p);
+            Q_Sptj2.setQuery(saleGoodsQuery(saleFilter()));
             applyStatColumns(cxGrid2, &Q_Sptj2, kGoodsColumns);
             break;
         case PerClass:
         case Chart:
-            Q_Sptj3.setQuery(QStringLiteral("select max(c.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_je) as je,"
-                                            "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,0 as lrl "
-                                            "from jxc_goods b cross join jxc_goodslist a, jxc_goodsclass c"),
-                             firstTabWhere(p, true) + QStringLiteral(" group by b.gc_sn"), QStringLiteral("b.gc_sn"), p);
+            Q_Sptj3.setQuery(saleClassQuery(saleFilter()));
             applyStatColumns(cxGrid3, &Q_Sptj3, kClassColumns);
             if (inner1->currentIndex() == Chart)
                 setChartValue();
@@ -708,43 +666,7 @@ void TF_Spxstj::btnSearch2Click()
             m_ghsSn = panelGhs->currentCode();
         else if (tghs->text() == kAllSuppliers)
             m_ghsSn.clear();
-        const QString classSn = classSnOf(bar2);
-        QVariantList p;
-        auto sideWhere = [&](const QString& flags) {
-            QStringList c{QStringLiteral("x.g_sn=y.g_sn"), QStringLiteral("y.ghs_sn=z.ghs_sn"), QStringLiteral("x.ck_sn=w.ck_sn"), flags};
-            c << classCondition(QStringLiteral("y.gc_sn"), classSn, ClassTest::Contains, p);
-            c << periodCondition(QStringLiteral("x.gl_kdrq"), bar2->date1(), bar2->date2(), p);
-            c << warehouseRestriction(QStringLiteral("w"), p);
-            return QStringLiteral(" where ") + joinConditions(c);
-        };
-        const QString bought = QStringLiteral("(select x.ghs_sn as ghs_sn,sum(x.gl_sl) as jhsl2,sum(x.gl_zje) as jhje2 "
-                                              "from jxc_goods y cross join jxc_goodslist x, jxc_ghsxx z, jxc_ckxx w")
-                               + sideWhere(QStringLiteral("(x.gl_flag='cj' or x.gl_flag='ct')"))
-                               + QStringLiteral(" group by x.ghs_sn)");
-        // Sales go supplier by supplier through the supplier's goods, so their sums come in order.
-        const QString sold = QStringLiteral("(select z.ghs_sn as ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 "
-                                            "from jxc_ghsxx z cross join jxc_goods y cross join jxc_goodslist x, jxc_ckxx w")
-                             + sideWhere(QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')"))
-                             + QStringLiteral(" group by z.ghs_sn)");
-        QStringList c;
-        if (!m_ghsSn.isEmpty()) {
-            c << QStringLiteral("a.ghs_sn=?");
-            p << m_ghsSn;
-        }
-        if (!m_ghsZone.isEmpty()) {
-            c << QStringLiteral("a.z_name=?");
-            p << m_ghsZone;
-        }
-        if (!m_ghsType.isEmpty()) {
-            c << QStringLiteral("a.gt_name=?");
-            p << m_ghsType;
-        }
-        const QString where = c.isEmpty() ? QString() : QStringLiteral(" where ") + joinConditions(c);
-        Q_Sptj5.setQuery(QStringLiteral("select a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
-                                        "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,0 as xswcl,coalesce(c.xslr2,0) as xslr,"
-                                        "0 as lrl,a.ghs_sn from jxc_ghsxx a left join ")
-                             + bought + QStringLiteral(" b on a.ghs_sn=b.ghs_sn left join ") + sold + QStringLiteral(" c on a.ghs_sn=c.ghs_sn"),
-                         where, QStringLiteral("a.ghs_sn"), p);
+        Q_Sptj5.setQuery(supplierSalesQuery(supplierFilter()));
         applyStatColumns(cxGrid21, &Q_Sptj5, kSupplierColumns);
     });
     setDjList();
@@ -760,17 +682,7 @@ void TF_Spxstj::setDjList()
         }
         const int row = statCurrentRow(cxGrid21);
         lblGhs->setText(QStringLiteral("供货商商品销售明细：") + Q_Sptj5.text(row, QStringLiteral("ghs_name")));
-        QVariantList p;
-        QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ck_sn=d.ck_sn"),
-                      QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt' or a.gl_flag='cj' or a.gl_flag='ct')"), QStringLiteral("b.ghs_sn=?")};
-        p << Q_Sptj5.text(row, QStringLiteral("ghs_sn"));
-        c << classCondition(QStringLiteral("b.gc_sn"), classSnOf(bar2), ClassTest::Contains, p);
-        c << warehouseRestriction(QStringLiteral("d"), p);
-        c << periodCondition(QStringLiteral("a.gl_kdrq"), bar2->date1(), bar2->date2(), p);
-        // Through the supplier's goods: a supplier with few rows would otherwise search the whole
-        // period for its first page.
-        Q_Sptj6.setQuery(kSubSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx d"),
-                         QStringLiteral(" where ") + joinConditions(c), QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
+        Q_Sptj6.setQuery(supplierLinesQuery(supplierFilter(), Q_Sptj5.text(row, QStringLiteral("ghs_sn"))));
         applyStatColumns(cxGrid22, &Q_Sptj6, kSubColumns);
     });
 }
@@ -782,29 +694,7 @@ void TF_Spxstj::btnSearch3Click()
             m_khSn = panelKh->currentCode();
         else if (tkh->text() == kAllCustomers)
             m_khSn.clear();
-        QVariantList p;
-        QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ghs_sn=c.kh_sn"), QStringLiteral("a.ck_sn=d.ck_sn"),
-                      QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
-        c << classCondition(QStringLiteral("b.gc_sn"), classSnOf(bar3), ClassTest::Contains, p);
-        c << periodCondition(QStringLiteral("a.gl_kdrq"), bar3->date1(), bar3->date2(), p);
-        c << warehouseRestriction(QStringLiteral("d"), p);
-        if (!m_khSn.isEmpty()) {
-            c << QStringLiteral("a.ghs_sn=?");
-            p << m_khSn;
-        }
-        if (!m_khZone.isEmpty()) {
-            c << QStringLiteral("c.z_name=?");
-            p << m_khZone;
-        }
-        if (!m_khType.isEmpty()) {
-            c << QStringLiteral("c.kt_name=?");
-            p << m_khType;
-        }
-        // Customer by customer through the ledger's per-partner index, so the sums come in order.
-        Q_Sptj4.setQuery(QStringLiteral("select max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                                        "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn "
-                                        "from jxc_khxx c cross join jxc_goodslist a, jxc_goods b, jxc_ckxx d"),
-                         QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(" group by c.kh_sn"), QStringLiteral("c.kh_sn"), p);
+        Q_Sptj4.setQuery(customerSalesQuery(customerFilter()));
         applyStatColumns(cxGrid31, &Q_Sptj4, kCustomerColumns);
     });
     setSubList();
@@ -823,23 +713,12 @@ void TF_Spxstj::setSubList()
         }
         const int row = statCurrentRow(cxGrid31);
         lblKh->setText(QStringLiteral("客户销售商品：") + Q_Sptj4.text(row, QStringLiteral("khname")));
-        QVariantList p;
-        QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ck_sn=d.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')"),
-                      QStringLiteral("a.ghs_sn=?")};
-        p << Q_Sptj4.text(row, QStringLiteral("ghs_sn"));
-        c << classCondition(QStringLiteral("b.gc_sn"), classSnOf(bar3), ClassTest::Contains, p);
-        c << periodCondition(QStringLiteral("a.gl_kdrq"), bar3->date1(), bar3->date2(), p);
-        c << warehouseRestriction(QStringLiteral("d"), p);
+        const QString khSn = Q_Sptj4.text(row, QStringLiteral("ghs_sn"));
         if (khViews->currentIndex() == CustomerDetail) {
-            Q_Sptj7.setQuery(kSubSelect + QStringLiteral(" from jxc_goodslist a, jxc_goods b, jxc_ckxx d"),
-                             QStringLiteral(" where ") + joinConditions(c), QStringLiteral("a.gl_kdrq desc, a.id desc"), p);
+            Q_Sptj7.setQuery(customerLinesQuery(customerFilter(), khSn));
             applyStatColumns(cxGrid32, &Q_Sptj7, kSubColumns);
         } else {
-            c << QStringLiteral("b.ghs_sn=s.ghs_sn");
-            Q_Sptj8.setQuery(QStringLiteral("select a.g_sn,max(a.g_name) as gname,max(s.ghs_name) as ghsname,sum(a.gl_sl) as xssl,"
-                                            "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl "
-                                            "from jxc_goodslist a, jxc_goods b, jxc_ckxx d, jxc_ghsxx s"),
-                             QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(" group by a.g_sn"), QStringLiteral("a.g_sn"), p);
+            Q_Sptj8.setQuery(customerGoodsQuery(customerFilter(), khSn));
             applyStatColumns(cxGrid33, &Q_Sptj8, kCustomerGoodsColumns);
             if (khViews->currentIndex() == CustomerChart)
                 setKhChartValue();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/dialogkit.h"
+#include "statistics/spxstjrules.h"
 #include "statistics/statpattern.h"
 
 class QButtonGroup;
@@ -143,7 +144,9 @@ private:
     void applyVisibility();
     StatFilterBar* activeBar() const;
     QString classSnOf(const StatFilterBar* bar) const;
-    QString firstTabWhere(QVariantList& params, bool withClassJoin) const;
+    SaleStatFilter saleFilter() const;
+    PartnerStatFilter supplierFilter() const;
+    PartnerStatFilter customerFilter() const;
     void showClassPanel();
 
     bool m_opening = false;

@@ -15,12 +15,6 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 
-// The comparison table of one goods: its sales this year, month and day (columns ts_dj, ts_sl,
-// ts_zje) against all goods and against its class, as the operator's rows 1 to 13 of
-// jxc_tempspxf (rows 1 to 4 are working rows). Sales and customer returns count whether approved
-// or not; `today` fixes the periods.
-void initFxValue(const QString& gSn, const QDate& today);
-
 // "单品分析": the table of one goods and its sold quantity by day or month as a line chart.
 class TF_Spxstj_Fx : public QDialog {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "platform/grid.h"
 #include "statistics/spxstj.h"
 #include "statistics/spxstj_fx.h"
+#include "statistics/spxstjrules.h"
 #include "tests/statistics/statsfixture.h"
 
 namespace {
@@ -98,6 +99,50 @@ TEST_F(SpxstjTest, SaleAndPartialReturnNetInGoodsClassAndCustomerLists)
     EXPECT_NEAR(byKey(w.Q_Sptj8, "g_sn", "xssl").value("G1"), 7, 1e-9);
     w.showCustomerView(TF_Spxstj::CustomerDetail);
     EXPECT_EQ(w.Q_Sptj7.rowCount(), 3);
+}
+
+// The lists' selects read without the window: each condition of the first tab narrows the rows
+// it names, and the partner tabs sum per partner.
+TEST_F(SpxstjTest, ListSelectsNarrowByEachConditionWithoutTheWindow)
+{
+    const QDate d = QDate::currentDate();
+    auto rows = [](const PagedSelect& q) {
+        StatModel m;
+        m.setQuery(q);
+        return m.totalRows();
+    };
+    struct Case {
+        const char* name;
+        SaleStatFilter f;
+        int detailRows;
+    };
+    const Case cases[] = {
+        {"whole month", {.from = d, .to = d}, 5},
+        {"returns only", {.from = d, .to = d, .kind = QStringLiteral("退货单")}, 1},
+        {"sales only", {.from = d, .to = d, .kind = QStringLiteral("销售单")}, 4},
+        {"customer", {.from = d, .to = d, .customerSn = QStringLiteral("100001")}, 2},
+        {"goods key", {.from = d, .to = d, .goodsKey = QStringLiteral("阿莫")}, 2},
+        {"class and its children", {.from = d, .to = d, .classSn = QStringLiteral("1000001")}, 4},
+        {"an empty warehouse box matches nothing", {.from = d, .to = d, .warehouse = QString()}, 0},
+        {"another period", {.from = d.addYears(-1), .to = d.addYears(-1).addDays(1)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rows(saleDetailQuery(c.f)), c.detailRows);
+    }
+    EXPECT_EQ(rows(saleGoodsQuery({.from = d, .to = d, .customerSn = QStringLiteral("100001")})), 2);
+
+    StatModel customers;
+    customers.setQuery(customerSalesQuery({.from = d, .to = d}));
+    ASSERT_EQ(customers.rowCount(), 2);
+    EXPECT_NEAR(customers.number(customers.rowOf("ghs_sn", "200002"), "xssl"), 10 + 2 - 3, 1e-9);
+    StatModel goods;
+    goods.setQuery(customerGoodsQuery({.from = d, .to = d}, QStringLiteral("200002")));
+    EXPECT_NEAR(goods.number(goods.rowOf("g_sn", "G1"), "xssl"), 7, 1e-9);
+    StatModel suppliers;
+    suppliers.setQuery(supplierSalesQuery({.from = d, .to = d, .zone = QStringLiteral("东北")}));
+    ASSERT_EQ(suppliers.rowCount(), 1);
+    EXPECT_EQ(suppliers.text(0, "ghs_sn"), QStringLiteral("200002"));
 }
 
 TEST_F(SpxstjTest, ASaleAndItsWholeReturnNetToZeroCostInTheFooters)

@@ -7,6 +7,7 @@
 
 #include "platform/chartbuilder.h"
 #include "statistics/spxstj_fx.h"
+#include "statistics/spxstj_fxrules.h"
 #include "statistics/statpattern.h"
 #include "tests/statistics/statsfixture.h"
 
