@@ -20,6 +20,7 @@
 #include "statistics/spcgtj.h"
 #include "statistics/spxstj.h"
 #include "statistics/spxstj_fx.h"
+#include "statistics/spxstj_fxrules.h"
 #include "sales/xsdjcx.h"
 
 namespace {

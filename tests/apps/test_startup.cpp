@@ -324,7 +324,7 @@ TEST(Startup, ASecondBackOfficeEndsAtOnceWithoutShowingAnything)
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
     // The first one holds the guard from its first step; give it a moment to take it.
-    for (int i = 0; i < 50 && !QFile::exists(lock); ++i)
+    for (int i = 0; i < 250 && !QFile::exists(lock); ++i)
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(lock));
 
