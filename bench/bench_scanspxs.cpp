@@ -66,12 +66,15 @@ void BM_ScanCartonIntoSale(benchmark::State& state)
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     for (auto _ : state) {
         const QString code = QStringLiteral("79") + goodsSn((f.next++ * 7919) % kGoods);
-        const ScanOutcome o = scanSaleBarcode(code, QStringLiteral("100001"), f.khSn, [](const QString&) { return true; });
-        if (!o.goods) {
+        const ScannedSaleGoods found = findSaleGoods(code, QStringLiteral("100001"));
+        SaleScan g;
+        if (found.gSn.isEmpty()
+            || !settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, QStringLiteral("100001"), f.khSn, agreed, &g); },
+                           [](const QString&) { return true; }, [](const QString&) {})) {
             state.SkipWithError("barcode not found");
             return;
         }
-        f.number = addSaleScannedLine(f.number, today, *o.goods);
+        f.number = addSaleScannedLine(f.number, today, g);
     }
     if (saleLineCount(f.number) != f.next)
         state.SkipWithError("lines missing");

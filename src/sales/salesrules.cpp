@@ -49,11 +49,10 @@ QString salePriceColumn(const QString& khSn)
 
 // ---- Entry ----
 
-ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QString& khSn, const AskFn& ask)
+ScannedSaleGoods findSaleGoods(const QString& code, const QString& ckSn)
 {
-    ScanOutcome out;
+    ScannedSaleGoods out;
     const QString tm = code.trimmed();
-    const QString notFound = QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！");
     if (tm.isEmpty())
         return out;
     QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
@@ -67,13 +66,15 @@ ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QStr
     if (!isTrue(csKc))
         sql += QStringLiteral(" and b.kc_sl>0");
     sql += QStringLiteral(" order by a.g_sn");
-    const QString gSn = chooseScannedGoods(sql, params);
-    if (gSn.isEmpty()) {
-        if (!scanChoiceCancelled())
-            out.refusal = notFound;
-        return out;
-    }
+    out.gSn = chooseScannedGoods(sql, params);
+    if (out.gSn.isEmpty() && !scanChoiceCancelled())
+        out.refusal = QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！");
+    return out;
+}
 
+RuleCheck saleScanOf(const QString& gSn, const QString& code, const QString& ckSn, const QString& khSn, const QStringList& agreed, SaleScan* scan)
+{
+    const QString tm = code.trimmed();
     SaleScan g;
     g.gSn = gSn;
     g.code = tm;
@@ -104,8 +105,9 @@ ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QStr
         }
         q.finish();
     }
-    if (g.yxq != QLatin1String("0000-00") && g.yxq < currentMonth() && !ask(QStringLiteral("该批次商品已经过期，确定继续销售吗?")))
-        return out;
+    const QString expired = QStringLiteral("该批次商品已经过期，确定继续销售吗?");
+    if (g.yxq != QLatin1String("0000-00") && g.yxq < currentMonth() && !agreed.contains(expired))
+        return RuleCheck::ask(expired);
     if (csXsdj == QLatin1String("1"))
         g.price = getKhsj(khSn, gSn).toDouble();
     if (isTrue(csFzdw)) {
@@ -121,25 +123,23 @@ ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QStr
         q.finish();
     }
     if (getKcsl(ckSn, gSn).toDouble() < g.factor - 5e-7) {
-        if (!isTrue(csKc)) {
-            out.refusal = QStringLiteral("库存数量小于销售数量，不能出库！");
-            return out;
-        }
-        if (!ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-            return out;
+        if (!isTrue(csKc))
+            return RuleCheck::refused(QStringLiteral("库存数量小于销售数量，不能出库！"));
+        const QString negative = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+        if (!agreed.contains(negative))
+            return RuleCheck::ask(negative);
     }
-    if (xzsl > 0 && xzsl < g.factor - 5e-7) {
-        out.refusal = QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！");
-        return out;
-    }
+    if (xzsl > 0 && xzsl < g.factor - 5e-7)
+        return RuleCheck::refused(QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！"));
     if (isTrue(csBarcode) && prescription) {
-        if (!ask(QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?")))
-            return out;
+        const QString prescribed = QStringLiteral("该药品为处方药，需要开具处方才可以销售，\r\n\r\n确定继续销售吗?");
+        if (!agreed.contains(prescribed))
+            return RuleCheck::ask(prescribed);
         g.cfsm = QStringLiteral("已出具处方，可以销售。");
     }
     g.cost = roundStored(getCbj(gSn, ckSn) * g.factor);
-    out.goods = g;
-    return out;
+    *scan = g;
+    return RuleCheck::pass();
 }
 
 QString addSaleScannedLine(const QString& shown, const QString& date, const SaleScan& g, const QString& buyer, const QString& cardNo)

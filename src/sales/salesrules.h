@@ -18,9 +18,6 @@
 // a kind serve both, those without one the sale.
 
 
-// A question put to the operator; true when answered Yes.
-using AskFn = std::function<bool(const QString& question)>;
-
 // The customer type's sale price column: g_sj for type 1000 (and anything unknown), g_sj1 to
 // g_sj5 for 1001 to 1005; the same on the goods and on their extra units.
 QString salePriceColumn(const QString& khSn);
@@ -36,15 +33,18 @@ struct SaleScan {
     QString cfsm;  // the prescription note when the operator confirmed it
 };
 
-// The outcome of a scan: the line to store, or the refusal to show (empty after a No).
-struct ScanOutcome {
-    std::optional<SaleScan> goods;
-    QString refusal;
+// The goods a barcode stands for in the warehouse (the clerk chooses when several share it); an
+// empty code with the refusal to show, or with none when the choice was cancelled.
+struct ScannedSaleGoods {
+    QString gSn, refusal;
 };
+ScannedSaleGoods findSaleGoods(const QString& code, const QString& ckSn);
 
-// What a barcode stands for in the warehouse, asking the expiry, negative-stock and
-// prescription questions through `ask`; a No stops without a refusal text.
-ScanOutcome scanSaleBarcode(const QString& code, const QString& ckSn, const QString& khSn, const AskFn& ask);
+// The line a scan of that goods makes, in the barcode's unit and from the batch expiring first,
+// into `scan` when it passes; asks about an expired batch, negative stock and a prescription
+// goods, refuses what the stock or the per-sale limit forbids.
+RuleCheck saleScanOf(const QString& gSn, const QString& code, const QString& ckSn, const QString& khSn, const QStringList& agreed,
+                     SaleScan* scan);
 
 // Stores one line of quantity 1 under the shown number, or the next free one of the date when
 // the shown one is not the operator's alone; returns the number the line went to.

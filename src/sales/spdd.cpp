@@ -248,14 +248,14 @@ void TF_Spdd::barcodeEnter()
     const QString code = ttm->text().trimmed();
     if (code.isEmpty())
         return;
-    const ScanOutcome o = scanSaleBarcode(code, warehouseSn(), partnerSn(), [this](const QString& q) { return ask(q); });
-    if (!o.goods) {
-        passes(o.refusal);
+    const ScannedSaleGoods found = findSaleGoods(code, warehouseSn());
+    SaleScan g;
+    if (!passes(found.refusal) || found.gSn.isEmpty()
+        || !settle([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, warehouseSn(), partnerSn(), agreed, &g); }))
         return;
-    }
     const QString date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
-    scannedLineAdded(addSaleScannedLine(kind(), number(), date, *o.goods, buyerName, buyerCardNo),
-                     openEditorAfterScan || !o.goods->cfsm.isEmpty());
+    scannedLineAdded(addSaleScannedLine(kind(), number(), date, g, buyerName, buyerCardNo),
+                     openEditorAfterScan || !g.cfsm.isEmpty());
 }
 
 TF_Spdd_Sele* TF_Spdd::editor()

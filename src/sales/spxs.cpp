@@ -225,14 +225,14 @@ void TF_Spxs::barcodeEnter()
     const QString code = ttm->text().trimmed();
     if (code.isEmpty())
         return;
-    const ScanOutcome o = scanSaleBarcode(code, warehouseSn(), partnerSn(), [this](const QString& q) { return ask(q); });
-    if (!o.goods) {
-        passes(o.refusal);
+    const ScannedSaleGoods found = findSaleGoods(code, warehouseSn());
+    SaleScan g;
+    if (!passes(found.refusal) || found.gSn.isEmpty()
+        || !settle([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, warehouseSn(), partnerSn(), agreed, &g); }))
         return;
-    }
     // A prescription goods opens the editor for its buyer.
     const QString date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
-    scannedLineAdded(addSaleScannedLine(number(), date, *o.goods, buyerName, buyerCardNo), openEditorAfterScan || !o.goods->cfsm.isEmpty());
+    scannedLineAdded(addSaleScannedLine(number(), date, g, buyerName, buyerCardNo), openEditorAfterScan || !g.cfsm.isEmpty());
 }
 
 TF_Spxs_Sele* TF_Spxs::editor()

@@ -61,17 +61,15 @@ TEST_F(GoodsChoiceTest, ScansOfABarcodeOfSeveralGoodsLetTheClerkChoose)
     EXPECT_DOUBLE_EQ(received->factor, 10);
 
     pick = QStringLiteral("10000002");
-    const auto yes = [](const QString&) { return true; };
-    ScanOutcome sold = scanSaleBarcode(QStringLiteral("6900"), QStringLiteral("100001"), {}, yes);
+    ScannedSaleGoods sold = findSaleGoods(QStringLiteral("6900"), QStringLiteral("100001"));
     EXPECT_EQ(offered, all);
-    ASSERT_TRUE(sold.goods);
-    EXPECT_EQ(sold.goods->gSn, QStringLiteral("10000002"));
+    EXPECT_EQ(sold.gSn, QStringLiteral("10000002"));
 
     pick.clear();
     EXPECT_FALSE(findGoodsByBarcode(QStringLiteral("6900")));
     EXPECT_TRUE(scanChoiceCancelled());
-    sold = scanSaleBarcode(QStringLiteral("6900"), QStringLiteral("100001"), {}, yes);
-    EXPECT_FALSE(sold.goods);
+    sold = findSaleGoods(QStringLiteral("6900"), QStringLiteral("100001"));
+    EXPECT_TRUE(sold.gSn.isEmpty());
     EXPECT_EQ(sold.refusal, QString());
 
     // One goods is taken without a question; none is "not found".
@@ -83,7 +81,7 @@ TEST_F(GoodsChoiceTest, ScansOfABarcodeOfSeveralGoodsLetTheClerkChoose)
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_FALSE(findGoodsByBarcode(QStringLiteral("6999")));
     EXPECT_FALSE(scanChoiceCancelled());
-    sold = scanSaleBarcode(QStringLiteral("6999"), QStringLiteral("100001"), {}, yes);
+    sold = findSaleGoods(QStringLiteral("6999"), QStringLiteral("100001"));
     EXPECT_EQ(sold.refusal, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
 }
 

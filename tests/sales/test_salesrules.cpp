@@ -51,14 +51,18 @@ protected:
     // Scans the code into the entry shown as `shown`; returns the number the line went to.
     QString scan(const QString& shown, const QString& code)
     {
-        const ScanOutcome o = scanSaleBarcode(code, QStringLiteral("100001"), kh, [&](const QString& q) {
-            asked << q;
-            return answer;
-        });
-        refusal = o.refusal;
-        if (!o.goods)
+        const ScannedSaleGoods found = findSaleGoods(code, QStringLiteral("100001"));
+        refusal = found.refusal;
+        SaleScan g;
+        if (found.gSn.isEmpty()
+            || !settleRule([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, QStringLiteral("100001"), kh, agreed, &g); },
+                           [&](const QString& q) {
+                               asked << q;
+                               return answer;
+                           },
+                           [&](const QString& t) { refusal = t; }))
             return shown;
-        return addSaleScannedLine(shown, today, *o.goods);
+        return addSaleScannedLine(shown, today, g);
     }
 
     SpxsHeader header(double receivable, double received, int jsfs)

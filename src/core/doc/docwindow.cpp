@@ -107,6 +107,11 @@ bool DocWindow::passes(const QString& refusal)
     return false;
 }
 
+bool DocWindow::settle(const std::function<RuleCheck(const QStringList& agreed)>& rule)
+{
+    return settleRule(rule, [this](const QString& q) { return ask(q); }, [this](const QString& t) { tell(t); });
+}
+
 bool DocWindow::holdsRight(int digit, const QString& function)
 {
     if (checkRight(m_kind.rightGroup, digit))

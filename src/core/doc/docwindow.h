@@ -9,6 +9,7 @@
 
 #include "core/doc/doccheck.h"
 #include "core/doc/dockind.h"
+#include "core/doc/rulecheck.h"
 #include "core/doc/partnerlookup.h"
 #include "core/doc/pendingtab.h"
 #include "core/doc/docquery.h"
@@ -248,6 +249,8 @@ protected:
     bool ask(const QString& question);
     // Tells a refusal; true when there is none.
     bool passes(const QString& refusal);
+    // Runs a rule to its end here: its questions asked, its refusal told; true when it passed.
+    bool settle(const std::function<RuleCheck(const QStringList& agreed)>& rule);
     // Whether the operator holds right `digit` of the kind's group; when not, the usual refusal
     // naming `function` is told. Handlers test it themselves: a disabled button is no guard.
     bool holdsRight(int digit, const QString& function);
