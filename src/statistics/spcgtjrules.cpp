@@ -24,18 +24,12 @@ QString goodsWhere(const PurchaseStatFilter& f, QVariantList& p)
     } else {
         c << containsAnyCondition({QStringLiteral("c.ghs_sn"), QStringLiteral("c.ghs_jm"), QStringLiteral("c.ghs_name")}, statKey(f.supplierKey), p);
     }
-    if (!f.handler.isEmpty()) {
-        c << QStringLiteral("a.u_name=?");
-        p << f.handler;
-    }
+    c << equalsCondition(QStringLiteral("a.u_name"), f.handler, p);
     if (f.kind == QStringLiteral("进货单"))
         c << QStringLiteral("a.gl_flag='cj'");
     else if (f.kind == QStringLiteral("退货单"))
         c << QStringLiteral("a.gl_flag='ct'");
-    if (!f.warehouseSn.isEmpty()) {
-        c << QStringLiteral("a.ck_sn=?");
-        p << f.warehouseSn;
-    }
+    c << equalsCondition(QStringLiteral("a.ck_sn"), f.warehouseSn, p);
     return QStringLiteral(" where ") + joinConditions(c);
 }
 

@@ -23,14 +23,6 @@ const QString kNewestFirst = QStringLiteral("a.gl_kdrq desc, a.id desc");
 
 QString where(const QStringList& conditions) { return QStringLiteral(" where ") + joinConditions(conditions); }
 
-void equals(QStringList& c, QVariantList& params, const char* column, const QString& value)
-{
-    if (value.isEmpty())
-        return;
-    c << QLatin1String(column) + QStringLiteral("=?");
-    params << value;
-}
-
 QString firstTabWhere(const SaleStatFilter& f, QVariantList& params, bool withClassJoin)
 {
     QStringList c{QStringLiteral("a.g_sn=b.g_sn")};
@@ -47,9 +39,9 @@ QString firstTabWhere(const SaleStatFilter& f, QVariantList& params, bool withCl
         c << QStringLiteral("a.ck_name=?");
         params << f.warehouse;
     }
-    equals(c, params, "a.ghs_sn", f.customerSn);
-    equals(c, params, "a.ck_name", f.warehouseName);
-    equals(c, params, "a.u_name", f.handler);
+    c << equalsCondition(QStringLiteral("a.ghs_sn"), f.customerSn, params);
+    c << equalsCondition(QStringLiteral("a.ck_name"), f.warehouseName, params);
+    c << equalsCondition(QStringLiteral("a.u_name"), f.handler, params);
     if (f.kind == QStringLiteral("销售单"))
         c << QStringLiteral("a.gl_flag='xs'");
     else if (f.kind == QStringLiteral("退货单"))
@@ -128,12 +120,11 @@ PagedSelect supplierSalesQuery(const PartnerStatFilter& f)
                               "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,0 as xswcl,coalesce(c.xslr2,0) as xslr,"
                               "0 as lrl,a.ghs_sn from jxc_ghsxx a left join ")
                + bought + QStringLiteral(" b on a.ghs_sn=b.ghs_sn left join ") + sold + QStringLiteral(" c on a.ghs_sn=c.ghs_sn");
-    QStringList c;
-    equals(c, q.params, "a.ghs_sn", f.partnerSn);
-    equals(c, q.params, "a.z_name", f.zone);
-    equals(c, q.params, "a.gt_name", f.type);
-    if (!c.isEmpty())
-        q.where = where(c);
+    const QString narrowed = joinConditions({equalsCondition(QStringLiteral("a.ghs_sn"), f.partnerSn, q.params),
+                                             equalsCondition(QStringLiteral("a.z_name"), f.zone, q.params),
+                                             equalsCondition(QStringLiteral("a.gt_name"), f.type, q.params)});
+    if (!narrowed.isEmpty())
+        q.where = QStringLiteral(" where ") + narrowed;
     q.orderBy = QStringLiteral("a.ghs_sn");
     return q;
 }
@@ -158,9 +149,9 @@ PagedSelect customerSalesQuery(const PartnerStatFilter& f)
     c << classCondition(QStringLiteral("b.gc_sn"), f.classSn, ClassTest::Contains, q.params);
     c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
     c << warehouseRestriction(QStringLiteral("d"), q.params);
-    equals(c, q.params, "a.ghs_sn", f.partnerSn);
-    equals(c, q.params, "c.z_name", f.zone);
-    equals(c, q.params, "c.kt_name", f.type);
+    c << equalsCondition(QStringLiteral("a.ghs_sn"), f.partnerSn, q.params);
+    c << equalsCondition(QStringLiteral("c.z_name"), f.zone, q.params);
+    c << equalsCondition(QStringLiteral("c.kt_name"), f.type, q.params);
     // Customer by customer through the ledger's per-partner index, so the sums come in order.
     q.select = QStringLiteral("select max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
                               "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn "

@@ -70,6 +70,14 @@ QString joinConditions(const QStringList& conditions)
     return kept.join(QStringLiteral(" and "));
 }
 
+QString equalsCondition(const QString& column, const QString& value, QVariantList& params)
+{
+    if (value.isEmpty())
+        return {};
+    params << value;
+    return column + QStringLiteral("=?");
+}
+
 // ---- Lists ----
 
 void StatModel::addRatio(int column, int partColumn, int baseColumn) { m_ratios.insert(column, {partColumn, baseColumn}); }

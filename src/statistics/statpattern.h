@@ -50,6 +50,9 @@ QString classCondition(const QString& column, const QString& classSn, ClassTest 
 // compares with the end date + " 23:59:59" as the windows always did.
 QString periodCondition(const QString& column, const QDate& d1, const QDate& d2, QVariantList& params);
 
+// The column equal to the value; the empty text for an empty value (no condition).
+QString equalsCondition(const QString& column, const QString& value, QVariantList& params);
+
 // Joins conditions with " and ", skipping empty ones.
 QString joinConditions(const QStringList& conditions);
 
