@@ -172,7 +172,10 @@ QString spckOpenRest(const QString& alias)
 
 QString spckIsOpen(const QString& alias)
 {
-    return QStringLiteral("coalesce(%1.ls_sl,0)>coalesce(%1.ls_cksl,0)+coalesce(%1.ls_qxsl,0)").arg(alias);
+    // Word for word the condition of the sale lines' open-line index (tables.cpp), so both engines
+    // find that index wherever a query states it.
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("coalesce(%1ls_sl,0)>coalesce(%1ls_cksl,0)+coalesce(%1ls_qxsl,0)").arg(a);
 }
 
 QString spckOverShipText(const QString& saleDjh, const QString& gSn)
@@ -488,8 +491,8 @@ PagedSelect openSalesQuery(const QString& d1, const QString& d2, const QString& 
     q.select = QStringLiteral("select c.gl_djh, c.ls_xsrq, c.ls_yfje, c.ls_sfje, f.ck_name, g.kh_name, e.u_name, c.a_name, c.ls_checker, "
                               "c.ls_chkrq, c.ls_note, c.ck_sn, c.kh_sn, c.u_sn, c.id from jxc_lsxsd c left join jxc_ckxx f on f.ck_sn=c.ck_sn "
                               "left join jxc_khxx g on g.kh_sn=c.kh_sn left join jxc_user e on e.u_sn=c.u_sn");
-    q.where = QStringLiteral(" where c.ls_status=1 and c.ls_xsrq>=? and c.ls_xsrq<=? and exists (select 1 from jxc_lsxssp a where "
-                             "a.gl_djh=c.gl_djh and ")
+    // Driven from the few open lines through their index, not from every sale of the period.
+    q.where = QStringLiteral(" where c.ls_status=1 and c.ls_xsrq>=? and c.ls_xsrq<=? and c.gl_djh in (select a.gl_djh from jxc_lsxssp a where ")
               + spckIsOpen(QStringLiteral("a")) + QStringLiteral(")");
     q.params << d1 << d2.left(10) + QStringLiteral(" 23:59:59");
     const QString k = containsAnyCondition({QStringLiteral("c.gl_djh"), QStringLiteral("c.ls_note"), QStringLiteral("g.kh_name"),

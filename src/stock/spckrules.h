@@ -19,7 +19,8 @@ const DocKind& spckKind();
 // than its open rest; no ledger row, book stock and cost stay. Un-approving gives it all back.
 const StockPostingKind& spckPosting();
 
-// The open rest of the sale line a (SQL), and the test that a sale line is open.
+// The open rest of the sale line a (SQL), and the test that a sale line is open (no alias: the
+// table's own columns, as the open-line index states it).
 QString spckOpenRest(const QString& alias = QStringLiteral("a"));
 QString spckIsOpen(const QString& alias = QStringLiteral("a"));
 

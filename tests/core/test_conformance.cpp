@@ -51,6 +51,8 @@
 #include "stock/kcdbrules.h"
 #include "stock/kcpd.h"
 #include "stock/kcpdrules.h"
+#include "stock/spck.h"
+#include "stock/spckrules.h"
 #include "tests/support/testdb.h"
 
 // Every document kind goes the same road through the kit and the approval frame: entered with
@@ -167,6 +169,22 @@ std::function<OpenQuery()> noticeQuery(const DocKind& (*kind)())
         w->cxTab->setCurrentWidget(tab);
         return OpenQuery{std::move(w), tab};
     };
+}
+
+// An outbound line ships an open line of an approved sale of the customer from the warehouse: the
+// goods' sale is made when the road first ships it, with room for every line the road enters.
+void outboundLine(const QString& n, const QString& g, double sl)
+{
+    const QString sale = QStringLiteral("XSCK") + g;
+    if (getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd where gl_djh=?"), {sale}).toInt() == 0) {
+        insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", sale}, {"kh_sn", kMain}, {"ck_sn", kMain}, {"u_sn", kHandler},
+                                                {"ls_xsrq", dateText(QDate::currentDate())}, {"ls_status", 1}});
+        insertRow(QStringLiteral("jxc_lsxssp"), lineOf({{"gl_djh", sale}, {"g_sn", g}, {"ls_sl", 50}, {"ls_zsl", 50}, {"ls_cksl", 0},
+                                                        {"ls_qxsl", 0}, {"g_zhxs", 1}, {"dw_name", "盒"}}));
+    }
+    const QVariant id = getSqlVariant(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {sale});
+    insertRow(QStringLiteral("jxc_cksp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"ck_sl", sl}, {"ck_zsl", sl}, {"id2", id}, {"gl_djh2", sale},
+                                                  {"dw_name", "盒"}}));
 }
 
 const QStringList kSalesViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表"), QStringLiteral("日销售统计图")};
@@ -378,6 +396,12 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) { return saveSpdd(shown, entryHeader(date), false); },
          updateOrderAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spdd); }, true, false, queryTabOf<TF_Spdd>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "ls_sl"},
+        {"CK", spckKind, outboundLine,
+         [](const QString& shown, const QString& date) {
+             return saveSpck(shown, {kMain, kMain, kHandler, date, QString()}, false);
+         },
+         updateSpckTotal, [] { return std::unique_ptr<DocWindow>(new TF_Spck); }, true, false, queryTabOf<TF_Spck>, kThreeViews,
+         "增加商品(商品出库)", "ck_sl"},
     };
     return rows;
 }
@@ -410,6 +434,7 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
     registerNoticeKinds();
 
     registerDocKind(spddKind());
+    registerDocKind(spckKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);

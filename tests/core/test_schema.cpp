@@ -652,8 +652,27 @@ TEST_F(SchemaTest, UpgradeAddsThePlainIndexesAnOlderDatabaseLacks)
     const QStringList present = SqlDialect::indexes(dm()->ADOConn());
     for (const Schema::TableDef& def : Schema::allTables())
         for (const Schema::IndexDef& index : def.indexes)
-            if (!SqlDialect::createIndexSql(dm()->engine(), def.name, index.columns, index.carried, index.unique, false).isEmpty())
-                EXPECT_TRUE(present.contains(SqlDialect::indexName(def.name, index.columns))) << qPrintable(def.name);
+            if (!index.createSql(dm()->engine(), def.name, false).isEmpty())
+                EXPECT_TRUE(present.contains(index.name(def.name))) << qPrintable(def.name);
+}
+
+// An index of some rows only holds its condition on both engines, beside the plain index on the
+// same columns, and reaches an older database at the next login.
+TEST_F(SchemaTest, PartialIndexKeepsItsConditionAndItsOwnName)
+{
+    createAllTables();
+    const QString name = QStringLiteral("ix_jxc_lsxssp_gl_djh_open");
+    auto definition = [&] {
+        return getSqlValue(isPostgres() ? QStringLiteral("select indexdef from pg_indexes where schemaname=current_schema() and indexname=?")
+                                        : QStringLiteral("select sql from sqlite_master where type='index' and name=?"),
+                           {name})
+            .toLower();
+    };
+    EXPECT_TRUE(definition().contains(QStringLiteral("where"))) << qPrintable(definition());
+    EXPECT_TRUE(SqlDialect::indexes(dm()->ADOConn()).contains(QStringLiteral("ix_jxc_lsxssp_gl_djh")));
+    execSql(QStringLiteral("drop index ") + name);
+    upgradeDatabase();
+    EXPECT_TRUE(definition().contains(QStringLiteral("ls_cksl"))) << qPrintable(definition());
 }
 
 // The ledger indexes that carry the statistics' summed columns are SQLite's alone, also after an

@@ -1,3 +1,5 @@
+#include <QLabel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -447,12 +449,21 @@ TEST_F(NoticeTest, TheRoadThroughTheWindows)
         pdf(w.report, tag + QStringLiteral("_notice"));
 
         csShdj = QStringLiteral("1");
-        auto choose = [n](QDialog& d) {
+        auto choose = [n, &k, customer = side.notice == xsthtzdKind](QDialog& d) {
             auto* i = dynamic_cast<SourcePicker*>(&d);
             if (!i)
                 return int(QDialog::Rejected);
             i->FormActivate();
             i->selectSource(n);
+            // The notice is listed with its partner first, then its opinions and who signed them.
+            const QAbstractItemModel* list = i->gridDj->view()->model();
+            EXPECT_EQ(list->headerData(0, Qt::Horizontal).toString(), customer ? QStringLiteral("客户名称") : QStringLiteral("供货商名称"));
+            EXPECT_EQ(list->headerData(5, Qt::Horizontal).toString(), QStringLiteral("业务部意见"));
+            EXPECT_EQ(i->Q_Dj.data(i->Q_Dj.index(0, 1)).toString(), n);
+            EXPECT_EQ(i->Q_Dj.data(i->Q_Dj.index(0, 5)).toString(), QStringLiteral("同意"));
+            EXPECT_EQ(i->ldjh->text(),
+                      n + QStringLiteral(" ")
+                          + getSqlValue(QStringLiteral("select c.ck_name from %1 a join jxc_ckxx c on c.ck_sn=a.ck_sn").arg(k.header)));
             shot(*i, i->objectName());
             return i->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };

@@ -266,6 +266,28 @@ TEST_F(SpckTest, WholeSaleStagesTheOpenRests)
               QStringLiteral("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + kCarton + QStringLiteral("’不能整单出库！"));
 }
 
+// The open-sales list reaches the open lines through their own index on both engines (a year of
+// shipped lines would be read otherwise), and the index keeps what the list counts.
+TEST_F(SpckTest, OpenSalesListReadsTheOpenLineIndex)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    sale(QStringLiteral("XS2"), {{kGoods, 3}});
+    ASSERT_EQ(approve(outbound({{ids[0], 10}})).result, DocResult::Done);
+    EXPECT_EQ(openSales(), 1);
+
+    const PagedSelect q = openSalesQuery(QStringLiteral("2020-01-01"), today(), {});
+    QStringList plan;
+    if (dm()->isPostgres())
+        execSql(QStringLiteral("set enable_seqscan to off"));
+    QSqlQuery& e = openSelect((dm()->isPostgres() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + q.select + q.where, q.params);
+    while (e.next())
+        plan << e.value(e.record().count() - 1).toString();
+    e.finish();
+    if (dm()->isPostgres())
+        execSql(QStringLiteral("reset enable_seqscan"));
+    EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QStringLiteral("ix_jxc_lsxssp_gl_djh_open"))) << qPrintable(plan.join(QLatin1Char('\n')));
+}
+
 // Cancelling 10 and 5 with 6 shipped books a two-line return of 4 and 5 at once: the book stock
 // and the receivable come back, the physical stock stays. A second cancel finds nothing and writes
 // nothing; after an un-approval it returns only the reopened quantity.

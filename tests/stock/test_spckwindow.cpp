@@ -201,4 +201,60 @@ TEST_F(SpckWindowTest, SaleShippedByTwoDocumentsOneTakenBackTheRestCancelled)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_xsthd")).toInt(), 1);
 }
 
+// The picker's double click follows csTmzdsc: the line editor without it; with it the whole open
+// rest goes into the basket at once, refused when the physical stock cannot ship it. The pending
+// list prints the shipped base quantities.
+TEST_F(SpckWindowTest, DoubleClickByParameterAndThePendingListPrint)
+{
+    TF_Spck w;
+    w.FormActivate();
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=5 where g_sn='10000002'"));
+    int edited = 0;
+    w.runModal = [&](QDialog& d) {
+        auto* picker = qobject_cast<TF_Spck_Add*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->runModal = [&](QDialog& e) {
+            edited += qobject_cast<TF_Spck_Sele*>(&e) != nullptr;
+            return int(QDialog::Rejected);
+        };
+        EXPECT_EQ(picker->Q_Goods.rowCount(), 2);
+        picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(0, 1));
+        csTmzdsc = QStringLiteral("0");
+        picker->goodsDoubleClick();
+        EXPECT_EQ(edited, 1);
+        EXPECT_EQ(picker->basketCount(), 0);
+
+        csTmzdsc = QStringLiteral("1");
+        EXPECT_TRUE(picker->goodsDoubleClick());
+        EXPECT_EQ(rows("select g_sn, ts_sl from jxc_tempspxf2 where a_name=?", {adminName}), QStringList{"10000001|10"});
+        picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(1, 1));
+        prompt->clear();
+        EXPECT_FALSE(picker->goodsDoubleClick());
+        EXPECT_TRUE(prompt->saw(QStringLiteral("出库数量不能大于库存数量，请使用\r\n\r\n“加入所选商品”按钮，调整出库数量！")));
+        EXPECT_EQ(picker->basketCount(), 1);
+        EXPECT_EQ(edited, 1);
+        picker->btnOKClick();
+        return int(QDialog::Accepted);
+    };
+    w.btnAddClick();
+    csTmzdsc = QStringLiteral("0");
+    ASSERT_EQ(w.lineCount(), 1);
+    ASSERT_TRUE(w.btnOKClick());
+
+    w.cxTab->setCurrentIndex(1);
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->Q_Shdj.rowCount(), 1);
+    QList<Report> printed;
+    w.runReport = [&](const Report& r, bool) {
+        printed << r;
+        return false;
+    };
+    w.pendingTab->printList();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].title, QStringLiteral("待审核出库单"));
+    ASSERT_EQ(printed[0].data.rows.size(), 1);
+    EXPECT_DOUBLE_EQ(printed[0].data.value(0, QStringLiteral("ck_zsl")).toDouble(), 10);
+}
+
 }  // namespace

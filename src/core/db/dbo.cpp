@@ -221,7 +221,7 @@ void createTable(const QString& table)
         dropTable(def->name);
         execSql(SqlDialect::createTableSql(engine, def->name, def->columns, def->fillFactor));
         for (const Schema::IndexDef& index : def->indexes) {
-            const QString sql = SqlDialect::createIndexSql(engine, def->name, index.columns, index.carried, index.unique, false);
+            const QString sql = index.createSql(engine, def->name, false);
             if (!sql.isEmpty())
                 execSql(sql);
         }

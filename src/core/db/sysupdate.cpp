@@ -48,9 +48,9 @@ void addMissingIndexes()
         if (!present.contains(def.name.toLower()))
             continue;
         for (const Schema::IndexDef& index : def.indexes) {
-            if (index.unique || indexes.contains(SqlDialect::indexName(def.name, index.columns)))
+            if (index.unique || indexes.contains(index.name(def.name)))
                 continue;
-            const QString sql = SqlDialect::createIndexSql(dm()->engine(), def.name, index.columns, index.carried, false, true);
+            const QString sql = index.createSql(dm()->engine(), def.name, true);
             if (!sql.isEmpty())
                 execSql(sql);
         }

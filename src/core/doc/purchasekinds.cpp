@@ -432,6 +432,26 @@ SourceKind returnNoticeSource(const QString& prefix, const QString& docWord, con
     k.partnerMnemonic = customer ? QStringLiteral("kh_jm") : QStringLiteral("ghs_jm");
     k.amountCaption = QStringLiteral("药品金额");
     k.lineColumns = noticeSourceLines();
+    // The notice is listed with its three opinions and their signatures; a customer's with sums.
+    using K = GridColumn::Kind;
+    k.listColumns = {{QStringLiteral("b.") + k.partnerName, customer ? QStringLiteral("客户名称") : QStringLiteral("供货商名称"), K::Text, 150},
+                     {QStringLiteral("a.gl_djh"), QStringLiteral("单据号"), K::Text, 110},
+                     {QStringLiteral("a.t_rq"), QStringLiteral("开单日期"), K::Text, 85},
+                     {QStringLiteral("a.t_zsl"), QStringLiteral("总数量"), K::Quantity, 70, customer},
+                     {QStringLiteral("a.t_yfje"), QStringLiteral("药品金额"), K::Amount, 85, customer},
+                     {QStringLiteral("a.t_tjyj"), QStringLiteral("业务部意见"), K::Text, 150},
+                     {QStringLiteral("a.t_tjr"), QStringLiteral("业务部负责人"), K::Text, 80},
+                     {QStringLiteral("a.t_zlyj"), QStringLiteral("质量部意见"), K::Text, 150},
+                     {QStringLiteral("a.t_zlr"), QStringLiteral("质量部负责人"), K::Text, 80},
+                     {QStringLiteral("a.t_jlyj"), QStringLiteral("主管领导意见"), K::Text, 150},
+                     {QStringLiteral("a.t_jlr"), QStringLiteral("领导签字"), K::Text, 70},
+                     {QStringLiteral("c.ck_name"), QStringLiteral("仓库名称"), K::Text, 90},
+                     {QStringLiteral("a.t_checker"), QStringLiteral("审核人"), K::Text, 70},
+                     {QStringLiteral("a.t_chkrq"), QStringLiteral("审核时间"), K::Text, 85},
+                     {QStringLiteral("a.a_name"), QStringLiteral("操作员"), K::Text, 70}};
+    k.listNumberColumn = 1;
+    k.listWarehouseColumn = 11;
+    k.countRows = true;
     return k;
 }
 

@@ -76,13 +76,20 @@ QString sourceListSql(const SourceTake& take, const QString& ckSn, const QString
     params->clear();
     // A handler named in the header needs no staff row; a coded one is listed with its staff.
     const bool named = !k.handlerName.isEmpty();
-    QString sql = QStringLiteral("select a.%1,b.%2,a.%3,c.ck_name,a.%4,a.%5,a.%6,%7,a.%8,a.%9 "
-                                 "from %10 a,%11 b,jxc_ckxx c%12,(select distinct %1 from %13 where %14=0) e "
-                                 "where a.%15=c.ck_sn%16 and a.%17=b.%17 and a.%1=e.%1 and a.%18=1")
-                      .arg(k.number, k.partnerName, k.date, k.amount, k.checker, k.checkDate,
-                           named ? QStringLiteral("a.") + k.handlerName : QStringLiteral("d.u_name"), k.operatorName, k.note)
-                      .arg(k.header, k.partnerTable, named ? QString() : QStringLiteral(",jxc_user d"), k.lines, take.taken, k.warehouse,
-                           named ? QString() : QStringLiteral(" and a.%1=d.u_sn").arg(k.handler), k.partnerKey, k.status);
+    QString fields = QStringLiteral("a.%1,b.%2,a.%3,c.ck_name,a.%4,a.%5,a.%6,%7,a.%8,a.%9")
+                         .arg(k.number, k.partnerName, k.date, k.amount, k.checker, k.checkDate,
+                              named ? QStringLiteral("a.") + k.handlerName : QStringLiteral("d.u_name"), k.operatorName, k.note);
+    if (!k.listColumns.isEmpty()) {
+        QStringList own;
+        for (const GridColumn& c : k.listColumns)
+            own << c.field;
+        fields = own.join(QLatin1Char(','));
+    }
+    QString sql = QStringLiteral("select %1 from %2 a,%3 b,jxc_ckxx c%4,(select distinct %5 from %6 where %7=0) e "
+                                 "where a.%8=c.ck_sn%9 and a.%10=b.%10 and a.%5=e.%5 and a.%11=1")
+                      .arg(fields, k.header, k.partnerTable, named ? QString() : QStringLiteral(",jxc_user d"), k.number, k.lines, take.taken,
+                           k.warehouse, named ? QString() : QStringLiteral(" and a.%1=d.u_sn").arg(k.handler))
+                      .arg(k.partnerKey, k.status);
     if (ckSn != QLatin1String("-1")) {
         sql += QStringLiteral(" and a.%1=?").arg(k.warehouse);
         *params << ckSn;

@@ -32,6 +32,12 @@ struct SourceKind {
     QString amountCaption;                  // "订单金额"
     // The lines grid: each column's field is its select expression over the line (a) and its goods (b).
     QList<GridColumn> lineColumns;
+    // The source list where it shows more than the generic one (number, partner, date, warehouse,
+    // amount, checker, handler, operator, note): each field a select expression over the header (a),
+    // the partner (b) and the warehouse (c); which of them holds the number and the warehouse name.
+    QList<GridColumn> listColumns;
+    int listNumberColumn = 0, listWarehouseColumn = 3;
+    bool countRows = false;  // both lists' first column counts their rows ("记录数：")
 };
 
 // A receiving line column and what it takes from the source line: an expression over it, or the
@@ -68,8 +74,9 @@ struct SourceTaken {
     int lines = 0;
 };
 
-// The approved sources with at least one line open for the take, newest first: warehouse code
-// (-1 all), and a key that the number and one of partner name, mnemonic or code must both contain.
+// The approved sources with at least one line open for the take, newest first, in the generic
+// columns or the kind's listColumns: warehouse code (-1 all), and a key that the number and one of
+// partner name, mnemonic or code must both contain.
 QString sourceListSql(const SourceTake& take, const QString& ckSn, const QString& key, QVariantList* params);
 // The open lines of one source, in the columns of SourceKind::lineColumns.
 QString openLinesSql(const SourceTake& take, const QString& source, QVariantList* params);

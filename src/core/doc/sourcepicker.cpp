@@ -22,6 +22,8 @@ namespace {
 // The list of sources, in the columns of sourceListSql.
 QList<GridColumn> sourceColumns(const SourcePickerSetup& setup)
 {
+    if (!setup.take->source->listColumns.isEmpty())
+        return setup.take->source->listColumns;
     return {{QStringLiteral("单据号"), GridColumn::Text, 110},
             {setup.partnerCaption, GridColumn::Text, 160},
             {QStringLiteral("开单日期"), GridColumn::Text, 85},
@@ -83,6 +85,9 @@ SourcePicker::SourcePicker(const SourcePickerSetup& setup, QWidget* parent)
     gridSp->setModel(&Q_Sp);
     gridSp->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setupGridColumns(gridSp, m_setup.take->source->lineColumns);
+    if (m_setup.take->source->countRows)
+        for (DataGrid* g : {gridDj, gridSp})
+            g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
     body->addWidget(gridSp, 2);
     setLayout(body);
 
@@ -139,13 +144,13 @@ QString SourcePicker::selectedSource() const
     if (Q_Dj.rowCount() == 0)
         return {};
     const QModelIndex i = gridDj->view()->currentIndex();
-    return sqlText(Q_Dj.data(Q_Dj.index(i.isValid() ? i.row() : 0, 0), Qt::EditRole));
+    return sqlText(Q_Dj.data(Q_Dj.index(i.isValid() ? i.row() : 0, m_setup.take->source->listNumberColumn), Qt::EditRole));
 }
 
 void SourcePicker::selectSource(const QString& number)
 {
     for (int r = 0; r < Q_Dj.rowCount(); ++r)
-        if (sqlText(Q_Dj.data(Q_Dj.index(r, 0), Qt::EditRole)) == number) {
+        if (sqlText(Q_Dj.data(Q_Dj.index(r, m_setup.take->source->listNumberColumn), Qt::EditRole)) == number) {
             gridDj->view()->selectRow(r);
             gridDj->view()->setCurrentIndex(Q_Dj.index(r, 0));
         }
@@ -162,7 +167,8 @@ void SourcePicker::showLines()
     }
     const QModelIndex i = gridDj->view()->currentIndex();
     const int row = i.isValid() ? i.row() : 0;
-    ldjh->setText(source + QStringLiteral(" ") + sqlText(Q_Dj.data(Q_Dj.index(row, 3), Qt::EditRole)));
+    ldjh->setText(source + QStringLiteral(" ")
+                  + sqlText(Q_Dj.data(Q_Dj.index(row, m_setup.take->source->listWarehouseColumn), Qt::EditRole)));
     QVariantList params;
     openQuery(Q_Sp, openLinesSql(*m_setup.take, source, &params), params);
     applyGridColumns(gridSp, &Q_Sp, m_setup.take->source->lineColumns);

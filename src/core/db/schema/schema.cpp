@@ -128,6 +128,30 @@ TableBuilder& TableBuilder::unique(const char* columns)
     return *this;
 }
 
+TableBuilder& TableBuilder::partial(const char* columns, const char* where, const char* tag)
+{
+    IndexDef index{QString::fromLatin1(columns).split(QLatin1Char(',')), false};
+    index.where = QString::fromLatin1(where);
+    index.tag = QString::fromLatin1(tag);
+    def().indexes.push_back(index);
+    return *this;
+}
+
+QString IndexDef::name(const QString& table) const
+{
+    return SqlDialect::indexName(table, tag.isEmpty() ? columns : columns + QStringList{tag});
+}
+
+QString IndexDef::createSql(SqlEngine engine, const QString& table, bool ifMissing) const
+{
+    if (where.isEmpty())
+        return SqlDialect::createIndexSql(engine, table, columns, carried, unique, ifMissing);
+    // Both engines take a partial index in the same words.
+    return QStringLiteral("create %1index %2%3 on %4 (%5) where %6")
+        .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name(table), table,
+             columns.join(QLatin1Char(',')), where);
+}
+
 TableBuilder& TableBuilder::fillFactor(int percent)
 {
     def().fillFactor = percent;

@@ -17,6 +17,13 @@ struct IndexDef {
     QStringList columns;
     bool unique = false;
     QStringList carried;  // further columns kept in the index so reads need not visit the rows
+    // A partial index: only the rows meeting `where` (over the table's own columns), named with
+    // `tag` after its columns. A query finds it when it states the same condition word for word.
+    QString where, tag;
+
+    QString name(const QString& table) const;
+    // The statement creating it on the engine; empty where the engine does without it.
+    QString createSql(SqlEngine engine, const QString& table, bool ifMissing) const;
 };
 
 // One default row. Text values may carry placeholders that are filled when the row is written:
@@ -66,6 +73,8 @@ public:
     // is answered from the index alone; named after `columns`. SQLite only (see createIndexSql).
     TableBuilder& covering(const char* columns, const char* carried);
     TableBuilder& unique(const char* columns);
+    // An index on `columns` of the rows meeting `where` only, named after `columns` and `tag`.
+    TableBuilder& partial(const char* columns, const char* where, const char* tag);
     TableBuilder& fillFactor(int percent);
 
     // Rows over one column list; `times` writes each row that many times.

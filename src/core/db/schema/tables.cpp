@@ -518,7 +518,9 @@ std::vector<TableDef> defineTables()
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         // A goods' last price to a customer is looked up by goods among a year of till lines; the
         // document number beside it answers "sold, under a saved sale" from the index alone.
-        .index("gl_djh").index("g_sn,gl_djh");
+        .index("gl_djh").index("g_sn,gl_djh")
+        // The few lines still to ship among a year of sales (spckIsOpen states the same condition).
+        .partial("gl_djh", "coalesce(ls_sl,0)>coalesce(ls_cksl,0)+coalesce(ls_qxsl,0)", "open");
 
     table("jxc_xsthtzd")
         .v("gl_djh", 16).v("t_rq", 16).n("t_zsl").n("t_yfje").v("kh_sn", 8).v("ck_sn", 8)
