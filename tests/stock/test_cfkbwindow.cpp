@@ -236,6 +236,11 @@ TEST_F(CfkbWindowTest, EachKindHasItsOwnTabs)
     const QString bundle = w.number();
     ASSERT_TRUE(w.btnOKClick());
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_yxq from jxc_kbd where gl_djh=?"), {bundle}), QStringLiteral("2027-03"));
+    // Saved, the window starts again on the split tab.
+    EXPECT_EQ(w.cxTab->currentIndex(), 0);
+    EXPECT_TRUE(w.cxTab->isTabEnabled(0));
+    EXPECT_TRUE(w.cxTab->widget(0)->isAncestorOf(w.wizard));
+    EXPECT_TRUE(w.number().startsWith(QStringLiteral("CF")));
 
     // The bundle tab's "审核全部" approves the bundle only, though the split tab was shown last.
     w.cxTab->setCurrentWidget(w.pendingTabs()[0]);

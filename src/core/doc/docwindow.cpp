@@ -519,6 +519,9 @@ void DocWindow::switchKind(int index)
     m_kindIndex = index;
     if (m_entry.tabPerKind && !m_entryPages.isEmpty()) {
         placeEntry(index);
+        // A tab left disabled by the old entry's lines would refuse to be shown.
+        for (QWidget* page : m_entryPages)
+            cxTab->setTabEnabled(cxTab->indexOf(page), true);
         if (cxTab->currentWidget() != m_entryPages.at(index)) {
             const QSignalBlocker quiet(cxTab);
             cxTab->setCurrentWidget(m_entryPages.at(index));
