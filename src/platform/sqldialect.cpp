@@ -2,6 +2,7 @@
 #include "platform/sqldialect_runtime.h"
 
 #include <QSqlDatabase>
+#include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -416,6 +417,11 @@ void ensureFillFactor(const QSqlDatabase& db, const QString& table, int fillFact
         throw DbError(q.lastError().text(), alter);
 }
 
+namespace {
+constexpr int kSqliteBatch = 200;  // rows per statement, well under SQLite's bound parameters
+const QString kValuesMark = QStringLiteral("{rows}");
+}  // namespace
+
 RowUpdate::RowUpdate(const QSqlDatabase& db, const QString& table, const QStringList& columns)
     : m_db(db), m_engine(engineOf(db)), m_query(db), m_columns(int(columns.size()))
 {
@@ -431,9 +437,15 @@ RowUpdate::RowUpdate(const QSqlDatabase& db, const QString& table, const QString
         m_sql = QStringLiteral("update %1 as t set %2 from unnest(%3) as v(%4) where t.id=v.id")
                     .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
     } else {
-        for (const QString& c : columns)
-            sets << c + QStringLiteral("=?");
-        m_sql = QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(QStringLiteral(", ")));
+        QStringList names{QStringLiteral("id")};
+        for (const QString& c : columns) {
+            sets << QStringLiteral("%1=v.%1").arg(c);
+            names << c;
+        }
+        // SQLite takes a batch of rows as a values list joined on the id (the list is put in per
+        // batch size): one statement per batch where one per row spent most of a long recomputation.
+        m_sql = QStringLiteral("with v(%1) as (values %2) update %3 set %4 from v where %3.id=v.id")
+                    .arg(names.join(QStringLiteral(", ")), kValuesMark, table, sets.join(QStringLiteral(", ")));
     }
 }
 
@@ -448,12 +460,11 @@ void RowUpdate::run()
 {
     if (m_ids.empty())
         return;
-    if (!m_prepared) {
+    const auto prepare = [&](const QString& sql) {
         countStatements();
-        if (!m_query.prepare(m_sql))
-            throw DbError(m_query.lastError().text().trimmed(), m_sql);
-        m_prepared = true;
-    }
+        if (!m_query.prepare(sql))
+            throw DbError(m_query.lastError().text().trimmed(), sql);
+    };
     auto execute = [&] {
         countStatements();
         if (!m_query.exec()) {
@@ -464,6 +475,10 @@ void RowUpdate::run()
         }
     };
     if (m_engine == SqlEngine::Postgres) {
+        if (!m_prepared) {
+            prepare(m_sql);
+            m_prepared = true;
+        }
         // Array literals: "{1,2,3}"; the shortest text that reads back as the same double.
         QStringList ids;
         std::vector<QStringList> columns(m_columns);
@@ -477,10 +492,27 @@ void RowUpdate::run()
             m_query.bindValue(c + 1, QLatin1Char('{') + columns[c].join(QLatin1Char(',')) + QLatin1Char('}'));
         execute();
     } else {
-        for (size_t r = 0; r < m_ids.size(); ++r) {
-            for (int c = 0; c < m_columns; ++c)
-                m_query.bindValue(c, m_values[r * m_columns + c]);
-            m_query.bindValue(m_columns, m_ids[r]);
+        const size_t total = m_ids.size();
+        for (size_t start = 0; start < total; start += kSqliteBatch) {
+            const int rows = int(std::min<size_t>(kSqliteBatch, total - start));
+            const auto batchSql = [&] {
+                const QString row = QLatin1Char('(') + QStringList(m_columns + 1, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+                return QString(m_sql).replace(kValuesMark, QStringList(rows, row).join(QLatin1Char(',')));
+            };
+            if (rows < kSqliteBatch) {
+                // The last, shorter batch has a statement of its own.
+                prepare(batchSql());
+                m_prepared = false;
+            } else if (!m_prepared) {
+                prepare(batchSql());
+                m_prepared = true;
+            }
+            int p = 0;
+            for (size_t r = start; r < start + size_t(rows); ++r) {
+                m_query.bindValue(p++, m_ids[r]);
+                for (int c = 0; c < m_columns; ++c)
+                    m_query.bindValue(p++, m_values[r * m_columns + c]);
+            }
             execute();
         }
     }

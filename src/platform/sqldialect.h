@@ -111,8 +111,8 @@ private:
 
 // New values for numeric columns of many rows of one table, found by id. PostgreSQL gets all
 // rows of one run in one statement (the values travel as arrays), so rewriting thousands of
-// running balances is one round trip; SQLite, which has no round trips, runs one prepared
-// update per row.
+// running balances is one round trip; SQLite gets them a few hundred rows a statement, as a
+// values list joined on the id.
 class RowUpdate {
 public:
     RowUpdate(const QSqlDatabase& db, const QString& table, const QStringList& columns);

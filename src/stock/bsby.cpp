@@ -21,6 +21,7 @@
 #include "stock/bsby_cx.h"
 #include "stock/bsby_sele.h"
 #include "core/values.h"
+#include "stock/stocktabs.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
 
-    PendingTabSetup p = pendingTabWithoutPartner();
+    PendingTabSetup p = stockPendingTab();
     p.linesPartner = QStringLiteral("单据编号：");
     p.searchCaption = QStringLiteral("请输入单据号或备注信息查询：");
     p.note = QStringLiteral("说明：“待审核”的报损报溢单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
@@ -134,12 +135,6 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     p.list.columns = {{"日期", "rq", 22},     {"仓库名称", "ck_name", 30}, {"单据号", "gl_djh", 32}, {"经办人", "u_name", 20},
                       {"操作员", "a_name", 20}, {"备注", "dnote", 60},      {"单据类型", "djlx", 22}};
     p.exportTitle = QStringLiteral("待审核报损报溢单");
-    p.redateCaption = QStringLiteral("更改日期");
-    p.menu.approve = QStringLiteral("审核单据(&Y)");
-    p.menu.remove = QStringLiteral("删除单据(&Z)");
-    p.menu.view.clear();
-    p.menu.redate.clear();
-    p.menu.exportExcel.clear();
 
     QueryTabSetup q;
     q.unapproveDigit = 10;

@@ -5,9 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -17,6 +15,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "stock/stocktabs.h"
 
 namespace {
 
@@ -83,27 +82,11 @@ TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : LineEditor(parent)
     addField(input, 2, 1, QStringLiteral("生产日期："), tscrq);
     addField(input, 3, 0, QStringLiteral("备注："), tnote, 3);
 
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget(tabs);
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), page));
-    batchGrid = new DataGrid(page);
-    batchGrid->setModel(&Q_Tkc);
-    setupGridColumns(batchGrid, kBatchColumns);
-    batchGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    batchGrid->setSummary(1, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    pl->addWidget(batchGrid);
-    tabs->addTab(page, QStringLiteral("商品批次信息"));
-
-    auto* body = new QVBoxLayout;
-    body->addLayout(info);
-    body->addLayout(input);
-    body->addWidget(tabs, 1);
-    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(body, btnOk, btnExit);
+    const BatchTab batches = layOutBatchTab(this, info, input, &Q_Tkc, kBatchColumns, 1, [this](int row) { chooseBatch(row); });
+    batchGrid = batches.grid;
+    btnOk = batches.ok;
+    btnExit = batches.exit;
     connect(btnOk, &QPushButton::clicked, this, &TF_Bsby_Sele::btnOkClick);
-    connect(batchGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { chooseBatch(i.row()); });
 }
 
 void TF_Bsby_Sele::setBatch(const QString& ph, const QString& mjph, const QString& yxq, const QString& scrq, double stock)

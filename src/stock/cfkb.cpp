@@ -32,6 +32,7 @@
 #include "stock/cfkb_cx.h"
 #include "stock/cfkb_sele.h"
 #include "core/values.h"
+#include "stock/stocktabs.h"
 
 namespace {
 
@@ -160,71 +161,76 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("新增商品(&W)"), QStringLiteral("修改(&X)"), QStringLiteral("删除(&Y)"), QStringLiteral("打印(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
+    e.printButtonItem = QStringLiteral("打印单据(&Y)");
+    e.previewButtonItem = QStringLiteral("预览单据(&Z)");
     e.beforeSave = {btnNext};
     e.footWidgets = {goodsBox};
 
-    PendingTabSetup p = pendingTabWithoutPartner();
-    p.linesPartner = QStringLiteral("单据编号：");
-    p.note = QStringLiteral("说明：“待审核”的商品拆分单和商品捆绑单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
-                            "的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kLineColumns;
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "rq");
-    p.lineIdColumn = gridColumn(kLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
-    p.linesSql = linesOfBoth(QStringLiteral("a.g_sn, b.g_name, a.dj, a.sl, a.zje, b.dw_name, b.gg_name, c.ck_name, a.t_ph, a.t_scrq, "
-                                            "a.t_yxq, a.t_mjph, a.id, a.g_sn"),
-                             QStringLiteral("where a.gl_djh=?"));
-    // Both kinds' pending documents, each searched by its header goods.
-    p.listSql = [](const QString&, const QString& key, QVariantList* params) {
-        params->clear();
-        QStringList parts;
-        for (const DocKind* k : {&cfKind(), &kbKind()}) {
-            QVariantList own;
-            parts << QStringLiteral("select t.gl_djh, t.rq, '%1' as djlx, t.ck_name, t.g_sn, t.g_name, t.cbj, t.sl, t.zje, t.u_name, "
-                                    "t.a_name, t.dnote, t.ck_sn from (%2) t")
-                         .arg(cfkbWord(*k), cfkbPendingListSql(*k, key, &own));
-            *params += own;
-        }
-        return QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") u order by gl_djh desc");
-    };
-    p.remove = [](const QString& n) { docDeletePending(cfkbKindOf(n), n); };
-    p.removeLine = [](qint64 id, const QString& n) { return docDeletePendingLine(cfkbKindOf(n), id, n, {}); };
-    p.redate = redateDocument;
-    p.list.title = QStringLiteral("待审核商品拆分捆绑单据表");
-    p.list.columns = {{"单据号", "gl_djh", 32}, {"日期", "rq", 22},   {"仓库", "ck_name", 28}, {"商品编号", "g_sn", 24},
-                      {"商品名称", "g_name", 50}, {"数量", "sl", 22, slDigits, true}, {"总金额", "zje", 26, jeDigits, true}};
-    p.exportTitle = QStringLiteral("待审核商品拆分捆绑单");
-    p.redateCaption = QStringLiteral("更改日期");
-    p.menu.approve = QStringLiteral("审核单据(&Y)");
-    p.menu.remove = QStringLiteral("删除单据(&Z)");
-    p.menu.view.clear();
-    p.menu.redate.clear();
-    p.menu.exportExcel.clear();
+    e.tabPerKind = true;
 
-    QueryTabSetup q;
-    q.unapproveDigit = 11;
-    q.advanced = true;
-    q.filterCaption = QStringLiteral("单据类型");
-    q.filters = {{QStringLiteral("商品拆分"), QStringLiteral("CF")}, {QStringLiteral("商品捆绑"), QStringLiteral("KB")}};
-    QueryViewSetup documents;
-    documents.caption = QStringLiteral("单据表");
-    documents.columns = kDocumentColumns;
-    documents.list = [this](const QueryPeriod& r) { return cfkbDocumentsQuery(queryKind(), r.from, r.to.left(10), queryCriteria()); };
-    documents.detailCaption = QStringLiteral("单据详细信息：");
-    documents.detailColumns = kLineColumns;
-    documents.detail = [this](const QueryPeriod&, const QVariantList& row) {
-        return cfkbDocumentLinesQuery(queryKind(), sqlText(row.value(gridColumn(kDocumentColumns, "gl_djh"))));
-    };
-    documents.print = [this] {
-        return queryListReport(cfkbWord(queryKind()) + QStringLiteral("单据表"),
-                               {{"单据号", "gl_djh", 32}, {"日期", "rq", 22}, {"仓库", "ck_name", 28}, {"商品编号", "g_sn", 24},
-                                {"商品名称", "g_name", 50}, {"单价", "cbj", 22, jeDigits}, {"数量", "sl", 22, slDigits, true},
-                                {"总金额", "zje", 26, jeDigits, true}});
-    };
-    documents.exportTitle = QStringLiteral("商品拆分捆绑单据表");
-    q.views = {documents};
+    QList<KindTabs> tabs;
+    for (const DocKind* k : e.kinds) {
+        const bool split = isSplit(*k);
+        const QString word = cfkbWord(*k);  // 商品拆分 / 商品捆绑
+        const QString verb = split ? QStringLiteral("拆分") : QStringLiteral("捆绑");
+        PendingTabSetup p = stockPendingTab();
+        p.linesPartner = QStringLiteral("单据编号：");
+        p.note = QStringLiteral("说明：“待审核”的%1单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                                "的单据不允许再修改，“待审核”的允许修改。")
+                     .arg(word);
+        p.columns = kPendingColumns;
+        p.lineColumns = kLineColumns;
+        p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+        p.dateColumn = gridColumn(kPendingColumns, "rq");
+        p.lineIdColumn = gridColumn(kLineColumns, "id");
+        p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
+        p.linesSql = linesOfBoth(QStringLiteral("a.g_sn, b.g_name, a.dj, a.sl, a.zje, b.dw_name, b.gg_name, c.ck_name, a.t_ph, a.t_scrq, "
+                                                "a.t_yxq, a.t_mjph, a.id, a.g_sn"),
+                                 QStringLiteral("where a.gl_djh=?"));
+        // The kind's pending documents, searched by their header goods.
+        p.listSql = [k](const QString&, const QString& key, QVariantList* params) {
+            params->clear();
+            return QStringLiteral("select t.gl_djh, t.rq, '%1' as djlx, t.ck_name, t.g_sn, t.g_name, t.cbj, t.sl, t.zje, t.u_name, "
+                                  "t.a_name, t.dnote, t.ck_sn from (%2) t order by t.gl_djh desc")
+                .arg(cfkbWord(*k), cfkbPendingListSql(*k, key, params));
+        };
+        p.remove = [](const QString& n) { docDeletePending(cfkbKindOf(n), n); };
+        p.removeLine = [](qint64 id, const QString& n) { return docDeletePendingLine(cfkbKindOf(n), id, n, {}); };
+        p.redate = redateDocument;
+        p.list.title = QStringLiteral("待审核%1单据表").arg(word);
+        p.list.columns = {{"单据号", "gl_djh", 32}, {"日期", "rq", 22},   {"仓库", "ck_name", 28}, {"商品编号", "g_sn", 24},
+                          {"商品名称", "g_name", 50}, {"数量", "sl", 22, slDigits, true}, {"总金额", "zje", 26, jeDigits, true}};
+        p.exportTitle = QStringLiteral("待审核%1单").arg(word);
+
+        QueryTabSetup q;
+        q.unapproveDigit = 11;
+        q.advanced = true;
+        q.keyToolTip = QStringLiteral("回车键开始查询");
+        QueryViewSetup documents;
+        documents.caption = QStringLiteral("单据表");
+        documents.keyCaption = QStringLiteral("商品编号：");
+        documents.columns = kDocumentColumns;
+        documents.list = [this, k](const QueryPeriod& r) {
+            CfkbQueryCriteria c = queryCriteria();
+            c.goodsKey = r.key;
+            return cfkbDocumentsQuery(*k, r.from, r.to.left(10), c);
+        };
+        documents.detailCaption = QStringLiteral("单据详细信息：");
+        documents.detailColumns = kLineColumns;
+        documents.detail = [k](const QueryPeriod&, const QVariantList& row) {
+            return cfkbDocumentLinesQuery(*k, sqlText(row.value(gridColumn(kDocumentColumns, "gl_djh"))));
+        };
+        documents.print = [word] {
+            return queryListReport(word + QStringLiteral("单据表"),
+                                   {{"单据号", "gl_djh", 32}, {"日期", "rq", 22}, {"仓库", "ck_name", 28}, {"商品编号", "g_sn", 24},
+                                    {"商品名称", "g_name", 50}, {"单价", "cbj", 22, jeDigits}, {"数量", "sl", 22, slDigits, true},
+                                    {"总金额", "zje", 26, jeDigits, true}});
+        };
+        documents.exportTitle = word + QStringLiteral("单据表");
+        q.views = {documents};
+        tabs << KindTabs{word, QStringLiteral("待审核%1单").arg(verb), verb + QStringLiteral("查询"), buildPendingTab(p, k),
+                         buildQueryTab(q)};
+    }
 
     QWidget* entry = buildEntryTab(e);
     // The save button belongs to the result page.
@@ -283,10 +289,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
     pv->addLayout(pb);
     wizard->addWidget(panel);
 
-    DocPendingTab* pending = buildPendingTab(p);
-    DocQueryTab* query = buildQueryTab(q);
-    setUpTabs(wizard, QStringLiteral("商品拆分/捆绑"), pending, QStringLiteral("待审核拆分捆绑单"), query,
-              QStringLiteral("拆分捆绑查询"));
+    setUpKindTabs(wizard, tabs);
     tnote->setMaxLength(100);
 
     connect(btnGoodsSele, &QToolButton::clicked, this, [this] { guard([this] { btnGoodsSeleClick(); }); });
@@ -298,6 +301,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
     connect(btnPrior, &QPushButton::clicked, this, [this] { btnPriorClick(); });
     connect(btnExit3, &QPushButton::clicked, this, &DocWindow::reject);
     connect(tslHead, &QLineEdit::textEdited, this, [this] { guard([this] { quantityChanged(); }); });
+    connect(tscrq, &QLineEdit::textEdited, this, [this] { productionDateChanged(); });
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
         if (m_initialising || m_goodsSn.isEmpty())
             return;
@@ -311,7 +315,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
     });
 }
 
-const DocKind& TF_Cfkb::queryKind() const { return queryTab && queryTab->filter().startsWith(QLatin1String("KB")) ? kbKind() : cfKind(); }
+const DocKind& TF_Cfkb::queryKind() const { return queryTab && queryTab == queryTabs().value(1) ? kbKind() : cfKind(); }
 
 CfkbQueryCriteria TF_Cfkb::queryCriteria() const { return m_criteria; }
 
@@ -331,16 +335,18 @@ void TF_Cfkb::FormActivate()
         return;
     m_initialising = true;
     wizard->setCurrentIndex(0);
-    switchKind(comKind ? comKind->currentIndex() : 0);
+    switchKind(0);
     fillHandlerCombo();
     fillWarehouseCombo();
     endActivate(QStringLiteral("cg"));
     clearHeaderGoods();
     m_initialising = false;
-    pendingTab->btnPrintList->setEnabled(rightCbj);
+    for (DocPendingTab* t : pendingTabs())
+        t->btnPrintList->setEnabled(rightCbj);
     showColumnsFor({.cost = rightCbj});
     applyGridRights(gridResult, kResultColumns, {.cost = rightCbj});
-    applyGridRights(queryTab->detailGrid(0), kLineColumns, {.cost = rightCbj});
+    for (DocQueryTab* t : queryTabs())
+        applyGridRights(t->detailGrid(0), kLineColumns, {.cost = rightCbj});
     setSlEdit(tslHead);
     for (QLabel* l : {lblCbj, lblZje})
         l->setVisible(rightCbj);
@@ -463,6 +469,16 @@ bool TF_Cfkb::choosePanelRow()
     showTotal();
     closePanel();
     return true;
+}
+
+void TF_Cfkb::productionDateChanged()
+{
+    if (isSplit(kind()))
+        return;
+    // The bundle's expiry follows its production date by the result's shelf life.
+    const QDate d = QDate::fromString(tscrq->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid())
+        tyxq->setText(expiryAfter(d, m_bzq));
 }
 
 void TF_Cfkb::showTotal() { lblZje->setText(formatJe(tslHead->value() * m_cbj)); }
@@ -592,7 +608,7 @@ bool TF_Cfkb::setPrinPara(const QString& djh, const QString& flag)
 
 void TF_Cfkb::keyPressEvent(QKeyEvent* event)
 {
-    const bool onEntry = cxTab->currentWidget() == wizard;
+    const bool onEntry = onEntryTab();
     if (onEntry && panelShown()) {
         // The panel takes F5 and Esc, and no other key acts.
         if (event->key() == Qt::Key_F5)

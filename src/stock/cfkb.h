@@ -13,8 +13,7 @@ class TF_Cfkb_Sele2;
 // "商品拆分捆绑": splits (CF) and bundles (KB) in one window. The entry is a wizard: the first page
 // holds the header goods, chosen from the goods panel, its quantity and batch, and the lines; "下一步(&N)"
 // checks it and shows what each goods' stock becomes; "确定(F5)" there saves it. The entry's kind
-// is chosen in its "单据类型：" combo; the pending tab lists both kinds and acts on each document
-// as its number's kind; the query tab's "单据类型" menu chooses the kind it lists.
+// follows the entry tab chosen: each kind has its own entry, pending and query tab.
 class TF_Cfkb : public DocWindow {
     Q_OBJECT
 public:
@@ -35,6 +34,8 @@ public:
     bool panelShown() const;
     // The header quantity changed: the total, and for a split every staged line.
     void quantityChanged();
+    // The bundle's production date typed: its expiry follows by the result's shelf life.
+    void productionDateChanged();
     // "下一步(&N)": the checks, then the result page; "上一步(&P)" back.
     bool btnNextClick();
     void btnPriorClick();

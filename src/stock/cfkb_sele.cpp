@@ -7,9 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -21,6 +19,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "core/values.h"
+#include "stock/stocktabs.h"
 
 namespace {
 
@@ -89,27 +88,11 @@ CfkbLineEditor::CfkbLineEditor(bool split, QWidget* parent) : LineEditor(parent)
     if (split)
         input->addWidget(new QLabel(QStringLiteral("批号为空时有效期为：0000-00"), this), 4, 0, 1, 4);
 
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget(tabs);
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), page));
-    batchGrid = new DataGrid(page);
-    batchGrid->setModel(&Q_Tkc);
-    setupGridColumns(batchGrid, kBatchColumns);
-    batchGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    batchGrid->setSummary(1, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    pl->addWidget(batchGrid);
-    tabs->addTab(page, QStringLiteral("商品批次信息"));
-
-    auto* body = new QVBoxLayout;
-    body->addLayout(info);
-    body->addLayout(input);
-    body->addWidget(tabs, 1);
-    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(body, btnOk, btnExit);
+    const BatchTab batches = layOutBatchTab(this, info, input, &Q_Tkc, kBatchColumns, 1, [this](int row) { chooseBatch(row); });
+    batchGrid = batches.grid;
+    btnOk = batches.ok;
+    btnExit = batches.exit;
     connect(btnOk, &QPushButton::clicked, this, &CfkbLineEditor::btnOkClick);
-    connect(batchGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { chooseBatch(i.row()); });
     if (comCk)
         connect(comCk, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { warehouseChanged(); }); });
 }

@@ -6,9 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/ui/combos.h"
 #include "core/comm.h"
@@ -20,6 +18,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "stock/stocktabs.h"
 
 namespace {
 
@@ -99,27 +98,11 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : LineEditor(parent)
     addField(input, 2, 1, QStringLiteral("生产日期："), tscrq);
     addField(input, 3, 0, QStringLiteral("当前库存："), gkc1);
 
-    auto* tabs = new QTabWidget(this);
-    auto* page = new QWidget(tabs);
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), page));
-    batchGrid = new DataGrid(page);
-    batchGrid->setModel(&Q_Tkc);
-    setupGridColumns(batchGrid, kBatchColumns);
-    batchGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    batchGrid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    pl->addWidget(batchGrid);
-    tabs->addTab(page, QStringLiteral("商品批次信息"));
-
-    auto* body = new QVBoxLayout;
-    body->addLayout(info);
-    body->addLayout(input);
-    body->addWidget(tabs, 1);
-    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(body, btnOk, btnExit);
+    const BatchTab batches = layOutBatchTab(this, info, input, &Q_Tkc, kBatchColumns, 0, [this](int row) { chooseBatch(row); });
+    batchGrid = batches.grid;
+    btnOk = batches.ok;
+    btnExit = batches.exit;
     connect(btnOk, &QPushButton::clicked, this, &TF_Kcdb_Sele::btnOkClick);
-    connect(batchGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { chooseBatch(i.row()); });
     connect(comDw, &QComboBox::activated, this, &TF_Kcdb_Sele::unitChanged);
 }
 

@@ -47,6 +47,8 @@
 #include "sales/xsddrules.h"
 #include "stock/bsby.h"
 #include "stock/bsbyrules.h"
+#include "stock/cfkb.h"
+#include "stock/cfkbrules.h"
 #include "stock/kcdb.h"
 #include "stock/kcdbrules.h"
 #include "stock/kcpd.h"
@@ -209,6 +211,43 @@ OpenQuery overflowQuery()
     return q;
 }
 
+// The goods a bundle makes, stocked in one batch of the main warehouse; not one the pickers list for it.
+const QString kBundled = QStringLiteral("10000003");
+
+void stockBundleResult()
+{
+    if (getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn=?"), {kBundled}).toInt() > 0)
+        return;
+    insertRow(QStringLiteral("jxc_goods"), {{"g_sn", kBundled}, {"g_name", "成品"}, {"g_jm", "CP"}, {"dw_name", "盒"}, {"g_pjjj", 8},
+                                            {"g_kc", 10}, {"g_jy", 0}, {"gc_sn", "1000"}});
+    insertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", kBundled}, {"ck_sn", kMain}, {"kc_sl", 10}, {"kc_zsl", 10}, {"kc_cbj", 8}, {"kc_xssl", 0}});
+    insertRow(QStringLiteral("jxc_tkc"), with(batch(), {{"g_sn", kBundled}, {"ck_sn", kMain}, {"t_sl", 10}, {"t_jhrq", "2024-07-01"}}));
+}
+
+// The bundle entry with its result chosen from the goods panel, as the operator does first.
+void chooseBundleResult(DocWindow& window)
+{
+    stockBundleResult();
+    auto& w = dynamic_cast<TF_Cfkb&>(window);
+    w.switchKind(1);
+    w.btnGoodsSeleClick();
+    for (int r = 0; r < w.P_Panel.rowCount(); ++r)
+        if (w.P_Panel.index(r, 0).data().toString() == kBundled)
+            w.gridPanel->view()->setCurrentIndex(w.P_Panel.index(r, 0));
+    w.choosePanelRow();
+}
+
+// The bundle query: the window's own tab for bundles.
+OpenQuery bundleQuery()
+{
+    auto w = std::make_unique<TF_Cfkb>();
+    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    w->FormActivate();
+    DocQueryTab* tab = w->queryTabs().value(1);
+    w->cxTab->setCurrentWidget(tab);
+    return {std::move(w), tab};
+}
+
 // What differs per kind.
 struct KindRow {
     const char* name;
@@ -228,6 +267,8 @@ struct KindRow {
     // The caption of its goods picker, and the column of its lines' quantity.
     const char* pickerCaption;
     const char* quantityColumn;
+    // What the window needs before goods can be added (a kind whose lines follow a header goods).
+    std::function<void(DocWindow&)> prepare = nullptr;
 };
 
 void PrintTo(const KindRow& row, std::ostream* os) { *os << row.name; }
@@ -402,6 +443,30 @@ const std::vector<KindRow>& kindRows()
          },
          updateSpckTotal, [] { return std::unique_ptr<DocWindow>(new TF_Spck); }, true, false, queryTabOf<TF_Spck>, kThreeViews,
          "增加商品(商品出库)", "ck_sl"},
+
+
+        {"KB", kbKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_kbsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"kb_sl", sl}, {"kb_dj", 4}, {"kb_zje", sl * 4},
+                                                           {"ck_sn", kMain}}));
+         },
+         [](const QString& shown, const QString& date) {
+             stockBundleResult();
+             CfkbHeader h;
+             h.ckSn = kMain;
+             h.uSn = kHandler;
+             h.uName = QStringLiteral("甲");
+             h.date = date;
+             h.gSn = kBundled;
+             h.sl = 1;
+             h.cbj = 8;
+             h.ph = QStringLiteral("K1");
+             h.scrq = QStringLiteral("2024-06-01");
+             h.yxq = QStringLiteral("2027-06");
+             return saveCfkb(kbKind(), shown, h);
+         },
+         nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Cfkb); }, true, true, bundleQuery, {QStringLiteral("单据表")},
+         "增加商品(捆绑商品)", "kb_sl", chooseBundleResult},
     };
     return rows;
 }
@@ -435,6 +500,8 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
 
     registerDocKind(spddKind());
     registerDocKind(spckKind());
+
+    registerDocKind(kbKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);
@@ -585,6 +652,8 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
     std::unique_ptr<DocWindow> w = row.window();
     w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
     w->FormActivate();
+    if (row.prepare)
+        row.prepare(*w);
     const QString entry = docAddLines(k, w->number(), today, [&](const QString& n) { row.line(n, QStringLiteral("10000001"), 1); });
     ASSERT_EQ(entry, w->number());
     w->openGridViewData(entry);
@@ -670,6 +739,8 @@ TEST_P(ConformanceTest, PickerTakesGoodsByKeyboard)
         return int(QDialog::Rejected);
     };
     w->FormActivate();
+    if (row.prepare)
+        row.prepare(*w);
     w->setPartnerSn(kMain);
     if (w->tpartner)
         w->tpartner->setText(QStringLiteral("主供货商"));
@@ -705,6 +776,8 @@ TEST_P(ConformanceTest, PickerAndLineEditorOpenThroughTheKit)
         return int(QDialog::Rejected);
     };
     w->FormActivate();
+    if (row.prepare)
+        row.prepare(*w);
     w->setPartnerSn(kMain);
     if (w->tpartner)
         w->tpartner->setText(QStringLiteral("主供货商"));

@@ -138,6 +138,33 @@ TEST_F(LedgersTest, RowUpdatesWriteEveryValueExactlyAndOnlyTheirRows)
     EXPECT_EQ(balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"))[n], 7.5);
 }
 
+// A long recomputation's rewrite takes a few statements on either engine, not one per row, and
+// every row still gets its own values across the statements' boundaries.
+TEST_F(LedgersTest, ManyRowUpdatesTakeAFewStatements)
+{
+    const int n = 450;
+    runInTransaction([&] {
+        for (int i = 0; i < n; ++i)
+            payable("ghs", "100002", "2025-03-01", 0, 0);
+    });
+    const qint64 first = getSqlValue(QStringLiteral("select min(id) from jxc_ysyfk")).toLongLong();
+    SqlDialect::RowUpdate update(dm()->ADOConn(), QStringLiteral("jxc_ysyfk"), {QStringLiteral("k_ljje"), QStringLiteral("k_yhje")});
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < n; ++i)
+            update.add(first + i, {i + round * 0.5, double(-i)});
+        const quint64 before = SqlDialect::statementCount();
+        update.run();
+        EXPECT_LE(SqlDialect::statementCount() - before, 6u) << round;
+        const QList<double> written = balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"));
+        const QList<double> second = balances(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_yhje"));
+        ASSERT_EQ(written.size(), n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(written[i], i + round * 0.5) << i;
+            EXPECT_EQ(second[i], -i) << i;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,18 +137,22 @@ TEST_F(CfkbWindowTest, SplitAndBundleSavedApprovedAndUnapproved)
     ASSERT_TRUE(w.btnOKClick());
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph from jxc_kbd where gl_djh=?"), {bundle}), filterStr(QStringLiteral("K-1")));
 
-    // Both pending; each approved as its own kind.
-    w.cxTab->setCurrentIndex(1);
-    EXPECT_EQ(w.pendingTab->numbers(), (QStringList{bundle, split}));
+    // Both pending, each on its kind's own tab and approved as its own kind.
+    ASSERT_EQ(w.pendingTabs().size(), 2);
+    w.cxTab->setCurrentWidget(w.pendingTabs()[0]);
+    EXPECT_EQ(w.pendingTab->numbers(), QStringList{split});
     shot(w, QStringLiteral("cfkb_pending"));
     prompt->fallback = Prompt::Answer::Yes;
     w.checkAllClick();
+    w.cxTab->setCurrentWidget(w.pendingTabs()[1]);
+    EXPECT_EQ(w.pendingTab->numbers(), QStringList{bundle});
+    w.pendingTab->btnCheckAll->click();
     EXPECT_NEAR(kc("10000001"), 54, 1e-9);  // 55 − 2 split + 1 bundled
     EXPECT_NEAR(kc("10000002"), 40, 1e-9);  // 30 + 20 − 10
     EXPECT_EQ(tableRows({"select gl_djh,fy_lx,fy_je from jxc_yyfy"}), QStringList{"1:" + split + "|费用|-2.0000"});
 
     // The query lists splits first; un-approving takes the split back.
-    DocQueryTab* q = w.queryTab;
+    DocQueryTab* q = w.queryTabs()[0];
     w.cxTab->setCurrentWidget(q);
     ASSERT_EQ(q->model(0).totalRows(), 1);
     EXPECT_EQ(q->currentDocument(), split);
@@ -171,13 +177,93 @@ TEST_F(CfkbWindowTest, SplitAndBundleSavedApprovedAndUnapproved)
         printed << r;
         return false;
     };
-    q->setFilter(QStringLiteral("KB"));
+    q = w.queryTabs()[1];
+    w.cxTab->setCurrentWidget(q);
     ASSERT_EQ(q->currentDocument(), bundle);
     q->btnViewClick();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].variable(QStringLiteral("gSn")), QStringLiteral("10000001"));
     EXPECT_EQ(printed[0].data.rows.size(), 1);
     pdf(printed[0], QStringLiteral("cfkb_print"));
+}
+
+// Each kind has its own entry, pending and query tab; a tab's buttons act on its own kind even
+// while another tab was the last one shown.
+TEST_F(CfkbWindowTest, EachKindHasItsOwnTabs)
+{
+    execSql(QStringLiteral("update jxc_goods set g_bzq=24 where g_sn='10000001'"));
+    TF_Cfkb w;
+    w.FormActivate();
+    QStringList captions;
+    for (int i = 0; i < w.cxTab->count(); ++i)
+        captions << w.cxTab->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"商品拆分", "商品捆绑", "待审核拆分单", "待审核捆绑单", "拆分查询", "捆绑查询"}));
+    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("comKind")), nullptr);
+
+    // A split saved on the first tab; its lines keep the other entry tab closed until then.
+    ASSERT_TRUE(choose(w, QStringLiteral("10000001"), QStringLiteral("P2")));
+    pick(w, QStringLiteral("10000002"), 1);
+    EXPECT_FALSE(w.cxTab->isTabEnabled(1));
+    ASSERT_TRUE(w.btnNextClick());
+    const QString split = w.number();
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_TRUE(w.cxTab->isTabEnabled(1));
+
+    // Choosing the bundle tab starts a bundle there, its production date moving the expiry.
+    w.cxTab->setCurrentIndex(1);
+    EXPECT_TRUE(w.number().startsWith(QStringLiteral("KB")));
+    EXPECT_TRUE(w.cxTab->widget(1)->isAncestorOf(w.wizard));
+    EXPECT_TRUE(w.tsp->text().isEmpty());
+    ASSERT_TRUE(choose(w, QStringLiteral("10000001"), QStringLiteral("P1")));
+    w.tscrq->setText(QStringLiteral("2025-03-15"));
+    w.productionDateChanged();
+    EXPECT_EQ(w.tyxq->text(), QStringLiteral("2027-03"));
+    pick(w, QStringLiteral("10000002"), 1, 10);
+
+    // "打印单据(&Y)" of the print button prints the entry.
+    QList<bool> printed;
+    w.runReport = [&](const Report&, bool print) {
+        printed << print;
+        return true;
+    };
+    ASSERT_NE(w.btnPrin->menu(), nullptr);
+    QAction* printItem = w.btnPrin->menu()->actions().value(0);
+    ASSERT_NE(printItem, nullptr);
+    EXPECT_EQ(printItem->text(), QStringLiteral("打印单据(&Y)"));
+    printItem->trigger();
+    EXPECT_EQ(printed, QList<bool>{true});
+    ASSERT_TRUE(w.btnNextClick());
+    const QString bundle = w.number();
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_yxq from jxc_kbd where gl_djh=?"), {bundle}), QStringLiteral("2027-03"));
+    // Saved, the window starts again on the split tab.
+    EXPECT_EQ(w.cxTab->currentIndex(), 0);
+    EXPECT_TRUE(w.cxTab->isTabEnabled(0));
+    EXPECT_TRUE(w.cxTab->widget(0)->isAncestorOf(w.wizard));
+    EXPECT_TRUE(w.number().startsWith(QStringLiteral("CF")));
+
+    // The bundle tab's "审核全部" approves the bundle only, though the split tab was shown last.
+    w.cxTab->setCurrentWidget(w.pendingTabs()[0]);
+    EXPECT_EQ(w.pendingTabs()[0]->numbers(), QStringList{split});
+    w.pendingTabs()[1]->search();
+    EXPECT_EQ(w.pendingTabs()[1]->numbers(), QStringList{bundle});
+    prompt->fallback = Prompt::Answer::Yes;
+    w.pendingTabs()[1]->btnCheckAll->click();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select kb_status from jxc_kbd where gl_djh=?"), {bundle}).toInt(), 1);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cf_status from jxc_cfd where gl_djh=?"), {split}).toInt(), 0);
+
+    // The bundle query lists bundles only, searched by the header goods' number.
+    DocQueryTab* q = w.queryTabs()[1];
+    w.cxTab->setCurrentWidget(q);
+    EXPECT_EQ(q->lkey->text(), QStringLiteral("商品编号："));
+    ASSERT_EQ(q->model(0).totalRows(), 1);
+    EXPECT_EQ(q->currentDocument(), bundle);
+    q->tkey->setText(QStringLiteral("10000002"));
+    q->search();
+    EXPECT_EQ(q->model(0).totalRows(), 0);
+    q->tkey->setText(QStringLiteral("10000001"));
+    q->search();
+    EXPECT_EQ(q->model(0).totalRows(), 1);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ void DocWindow::buildHead(QWidget* tab, QGridLayout* head)
         head->addWidget(caption(setup.secondWarehouse, tab), 0, 2);
         head->addWidget(comCk2, 0, 3);
     }
-    if (!setup.kinds.isEmpty()) {
+    if (!setup.kinds.isEmpty() && !setup.tabPerKind) {
         comKind = makeCombo(tab, "comKind");
         for (const DocKind* k : setup.kinds)
             comKind->addItem(k->docWord.chopped(1));
@@ -377,8 +377,8 @@ QLayout* DocWindow::buildButtonRow(QWidget* tab)
     btnDel = makeButton(tab, "btnDel", QStringLiteral("删除"));
     btnPrin = makeButton(tab, "btnPrin", QStringLiteral("打印"));
     auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { guard([this] { printClick(); }); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { guard([this] { previewClick(); }); });
+    printMenu->addAction(setup.printButtonItem, this, [this] { guard([this] { printClick(); }); });
+    printMenu->addAction(setup.previewButtonItem, this, [this] { guard([this] { previewClick(); }); });
     btnPrin->setMenu(printMenu);
     btnOK = makeButton(tab, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = makeButton(tab, "btnExit", QStringLiteral("退出(Esc)"));
@@ -452,40 +452,60 @@ void DocWindow::setUpEntryMenu(const EntryMenuCaptions& c)
 
 // ---------------------------------------------------------------- pending tab layout
 
-DocPendingTab* DocWindow::buildPendingTab(const PendingTabSetup& setup)
+DocPendingTab* DocWindow::buildPendingTab(const PendingTabSetup& setup, const DocKind* kind)
 {
-    pendingTab = new DocPendingTab(m_kind, setup, m_entry.partnerIsCustomer, this);
-    DocPendingTab* t = pendingTab;
+    auto* t = new DocPendingTab(kind ? *kind : m_kind, setup, m_entry.partnerIsCustomer, this);
+    if (!pendingTab)
+        pendingTab = t;
+    m_pendingTabs << t;
+    const auto on = [this, t](void (DocWindow::*action)()) {
+        return [this, t, action] {
+            actOn(t);
+            (this->*action)();
+        };
+    };
     t->guard = [this](const std::function<void()>& work) { guard(work); };
     t->runReport = [this](const Report& r) { runReport(r, false); };
     t->exportGrid = [this](DataGrid* g, const QString& title) { return exportGrid(g, title); };
-    t->approve = [this] { checkPendingClick(); };
-    t->approveAll = [this] { checkAllClick(); };
-    t->view = [this] { btnViewClick(); };
-    t->remove = [this] { btnDelDjClick(); };
-    t->redate = [this] { btnModiDateClick(); };
-    t->addLine = [this] { btnAddSpClick(); };
-    t->modifyLine = [this] { btnModiSpClick(); };
-    t->removeLine = [this] { btnDelSpClick(); };
+    t->approve = on(&DocWindow::checkPendingClick);
+    t->approveAll = on(&DocWindow::checkAllClick);
+    t->view = on(&DocWindow::btnViewClick);
+    t->remove = on(&DocWindow::btnDelDjClick);
+    t->redate = on(&DocWindow::btnModiDateClick);
+    t->addLine = on(&DocWindow::btnAddSpClick);
+    t->modifyLine = on(&DocWindow::btnModiSpClick);
+    t->removeLine = on(&DocWindow::btnDelSpClick);
     t->exit = [this] { reject(); };
     return t;
 }
 
 DocQueryTab* DocWindow::buildQueryTab(const QueryTabSetup& setup)
 {
-    queryTab = new DocQueryTab(setup, this);
-    queryTab->guard = [this](const std::function<void()>& work) { guard(work); };
-    queryTab->viewDocument = [this](const QString& n) {
+    auto* t = new DocQueryTab(setup, this);
+    if (!queryTab)
+        queryTab = t;
+    m_queryTabs << t;
+    t->guard = [this](const std::function<void()>& work) { guard(work); };
+    t->viewDocument = [this](const QString& n) {
         if (setPrinPara(n, QStringLiteral("2")))
             runReport(report, false);
     };
-    queryTab->advancedQuery = [this] { return advancedQuery(); };
-    queryTab->clearCriteria = [this] { clearQueryCriteria(); };
-    queryTab->unapprove = [this] { btnUnChkClick(); };
-    queryTab->runReport = [this](const Report& r) { runReport(r, false); };
-    queryTab->exportGrid = [this](DataGrid* g, const QString& title) { return exportGrid(g, title); };
-    connect(queryTab->btnExit, &QPushButton::clicked, this, &DocWindow::reject);
-    return queryTab;
+    t->advancedQuery = [this, t] {
+        actOn(t);
+        return advancedQuery();
+    };
+    t->clearCriteria = [this, t] {
+        actOn(t);
+        clearQueryCriteria();
+    };
+    t->unapprove = [this, t] {
+        actOn(t);
+        btnUnChkClick();
+    };
+    t->runReport = [this](const Report& r) { runReport(r, false); };
+    t->exportGrid = [this](DataGrid* g, const QString& title) { return exportGrid(g, title); };
+    connect(t->btnExit, &QPushButton::clicked, this, &DocWindow::reject);
+    return t;
 }
 
 const DocKind& DocWindow::kindOf(const QString& number) const
@@ -501,6 +521,17 @@ void DocWindow::switchKind(int index)
     if (index < 0 || index >= m_entry.kinds.size())
         return;
     m_kind = *m_entry.kinds.at(index);
+    m_kindIndex = index;
+    if (m_entry.tabPerKind && !m_entryPages.isEmpty()) {
+        placeEntry(index);
+        // A tab left disabled by the old entry's lines would refuse to be shown.
+        for (QWidget* page : m_entryPages)
+            cxTab->setTabEnabled(cxTab->indexOf(page), true);
+        if (cxTab->currentWidget() != m_entryPages.at(index)) {
+            const QSignalBlocker quiet(cxTab);
+            cxTab->setCurrentWidget(m_entryPages.at(index));
+        }
+    }
     if (comKind && comKind->currentIndex() != index) {
         const QSignalBlocker quiet(comKind);
         comKind->setCurrentIndex(index);
@@ -574,6 +605,61 @@ void DocWindow::setUpTabs(QWidget* entry, const QString& entryCaption, DocPendin
     });
 }
 
+void DocWindow::setUpKindTabs(QWidget* entry, const QList<KindTabs>& tabs)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    cxTab = new QTabWidget(this);
+    cxTab->setObjectName(QStringLiteral("cxTab"));
+    cxTab1 = entry;
+    for (const KindTabs& k : tabs) {
+        auto* page = new QWidget(cxTab);
+        page->setObjectName(QStringLiteral("entryPage%1").arg(m_entryPages.size()));
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_entryPages << page;
+        cxTab->addTab(page, k.entryCaption);
+    }
+    placeEntry(0);
+    for (const KindTabs& k : tabs)
+        cxTab->addTab(k.pending, k.pendingCaption);
+    for (const KindTabs& k : tabs)
+        if (k.query)
+            cxTab->addTab(k.query, k.queryCaption);
+    outer->addWidget(cxTab);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    connect(cxTab, &QTabWidget::currentChanged, this, [this](int i) {
+        QWidget* page = cxTab->widget(i);
+        if (const int k = m_entryPages.indexOf(page); k >= 0) {
+            // Choosing a kind's entry tab starts an entry of that kind.
+            if (k != m_kindIndex)
+                guard([this, k] { switchKind(k); });
+        } else if (auto* p = qobject_cast<DocPendingTab*>(page)) {
+            actOn(p);
+            guard([p] { p->search(); });
+        } else if (auto* q = qobject_cast<DocQueryTab*>(page)) {
+            actOn(q);
+            guard([q] { q->tabShown(); });
+        }
+    });
+}
+
+void DocWindow::placeEntry(int index)
+{
+    QWidget* page = m_entryPages.value(index);
+    if (page && cxTab1->parentWidget() != page)
+        page->layout()->addWidget(cxTab1);
+}
+
+QWidget* DocWindow::entryPage(int index) const { return m_entry.tabPerKind ? m_entryPages.value(index) : cxTab1; }
+
+bool DocWindow::onEntryTab() const
+{
+    QWidget* page = cxTab ? cxTab->currentWidget() : nullptr;
+    return page && (page == cxTab1 || page->isAncestorOf(cxTab1));
+}
+
 QString DocWindow::barcodePanelCaption(bool shown)
 {
     return shown ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)");
@@ -620,8 +706,9 @@ bool DocWindow::beginActivate(bool keepHeader)
     cxTab->setCurrentIndex(0);
     if (panelPartner)
         panelPartner->hide();
-    if (pendingTab->panelPartner2)
-        pendingTab->panelPartner2->hide();
+    for (DocPendingTab* t : m_pendingTabs)
+        if (t->panelPartner2)
+            t->panelPartner2->hide();
     if (panelYhzh)
         panelYhzh->hide();
     setEntryButtons(false);
@@ -656,19 +743,26 @@ void DocWindow::endActivate(const QString& jsfsTag)
         panelPartner->filter({});
 
     const bool pending = checkRight(m_kind.rightGroup, m_kind.pendingDigit);
-    // A hidden tab is still reached by Ctrl+Tab and the tab bar's arrows; a disabled one is not.
-    cxTab->setTabVisible(1, pending);
-    cxTab->setTabEnabled(1, pending);
-    pendingTab->btnModiDate->setEnabled(rightModiDate);
-    if (queryTab) {
-        clearQueryCriteria();
-        queryTab->btnUnChk->setEnabled(checkRight(m_kind.rightGroup, queryTab->setup().unapproveDigit));
-        queryTab->btnPrint->setEnabled(!queryTab->setup().printNeedsCbj || rightCbj);
+    for (DocPendingTab* t : m_pendingTabs) {
+        // A hidden tab is still reached by Ctrl+Tab and the tab bar's arrows; a disabled one is not.
+        cxTab->setTabVisible(cxTab->indexOf(t), pending);
+        cxTab->setTabEnabled(cxTab->indexOf(t), pending);
+        t->btnModiDate->setEnabled(rightModiDate);
     }
+    for (DocQueryTab* t : m_queryTabs) {
+        actOn(t);
+        clearQueryCriteria();
+        t->btnUnChk->setEnabled(checkRight(m_kind.rightGroup, t->setup().unapproveDigit));
+        t->btnPrint->setEnabled(!t->setup().printNeedsCbj || rightCbj);
+    }
+    if (!m_queryTabs.isEmpty())
+        actOn(m_queryTabs.first());
+    actOn(m_pendingTabs.first());
     if (pending && m_startOnPending)
-        cxTab->setCurrentIndex(1);  // showing the tab lists the pending documents
+        cxTab->setCurrentWidget(pendingTab);  // showing the tab lists the pending documents
     else if (pending)
-        pendingTab->search();
+        for (DocPendingTab* t : m_pendingTabs)
+            t->search();
     m_startOnPending = false;
     keepState = QStringLiteral("0");
 }
@@ -688,7 +782,8 @@ void DocWindow::applyCommonVisibility(bool amounts, bool weSetPay)
     for (QWidget* w : m_invoiceWidgets)
         w->setVisible(isTrue(csKp));
     // Pending list: freight, packing and who pays, the source number.
-    pendingTab->showOptionalColumns(freight, isTrue(csYsdh));
+    for (DocPendingTab* t : m_pendingTabs)
+        t->showOptionalColumns(freight, isTrue(csYsdh));
     // With tax columns hidden the entry grid fills the window.
     gridLines->view()->horizontalHeader()->setStretchLastSection(!isTrue(csHs));
 }
@@ -696,7 +791,8 @@ void DocWindow::applyCommonVisibility(bool amounts, bool weSetPay)
 void DocWindow::showColumnsFor(const GridRights& rights)
 {
     applyGridRights(gridLines, m_entry.grid, rights);
-    pendingTab->showColumnsFor(rights);
+    for (DocPendingTab* t : m_pendingTabs)
+        t->showColumnsFor(rights);
 }
 
 void DocWindow::fillWarehouseCombo()
@@ -728,6 +824,9 @@ void DocWindow::setEntryButtons(bool hasLines)
     // The lines belong to the kind's tables: the kind stays while there are any.
     if (comKind)
         comKind->setEnabled(!hasLines);
+    for (int i = 0; i < m_entryPages.size(); ++i)
+        if (i != m_kindIndex)
+            cxTab->setTabEnabled(cxTab->indexOf(m_entryPages.at(i)), !hasLines);
 }
 
 void DocWindow::showDefaultPartner()
@@ -1234,7 +1333,8 @@ void DocWindow::reject()
     }
     if (panelPartner)
         panelPartner->hide();
-    if (pendingTab && pendingTab->panelPartner2)
-        pendingTab->panelPartner2->hide();
+    for (DocPendingTab* t : m_pendingTabs)
+        if (t->panelPartner2)
+            t->panelPartner2->hide();
     QDialog::reject();
 }

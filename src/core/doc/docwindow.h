@@ -72,6 +72,8 @@ struct EntryTabSetup {
     bool partnerIsCustomer = false;          // hand-offs name the customer, else the supplier
     const QString* typedPaid = nullptr;      // the parameter whose "0" makes the paid amount follow
     QString addCaption = QStringLiteral("商品添加(F2)");
+    // The print button's drop-down.
+    QString printButtonItem = QStringLiteral("打印单据(&W)"), previewButtonItem = QStringLiteral("预览单据(&X)");
     // What adding goods needs: a warehouse of the operator's, and a named partner (this is said
     // without one: "请选择供货商！").
     bool addNeedsWarehouse = false;
@@ -97,6 +99,16 @@ struct EntryTabSetup {
     // kind of the entry; the pending and query tabs find a document's kind by its number.
     QList<const DocKind*> kinds;
     QString kindCaption = QStringLiteral("单据类型：");
+    // With `kinds`: each kind has its own entry, pending and query tab (setUpKindTabs) in place of
+    // the combo. The one entry form moves to the entry tab chosen and takes its kind.
+    bool tabPerKind = false;
+};
+
+// One kind's tabs in a window of several kinds with a tab triple each, in `EntryTabSetup::kinds`'s order.
+struct KindTabs {
+    QString entryCaption, pendingCaption, queryCaption;
+    class DocPendingTab* pending = nullptr;
+    class DocQueryTab* query = nullptr;
 };
 
 struct StockNotice;
@@ -189,8 +201,15 @@ public:
 
     QTabWidget* cxTab = nullptr;
     QWidget* cxTab1 = nullptr;
+    // The pending and query tab acted on: the one shown last (a window of one kind has one each).
     DocPendingTab* pendingTab = nullptr;
     DocQueryTab* queryTab = nullptr;
+    const QList<DocPendingTab*>& pendingTabs() const { return m_pendingTabs; }
+    const QList<DocQueryTab*>& queryTabs() const { return m_queryTabs; }
+    // The entry tab of the kind at `index` of `kinds` in a window with a tab per kind; else the entry tab.
+    QWidget* entryPage(int index = 0) const;
+    // Whether the entry is the tab shown.
+    bool onEntryTab() const;
     Report report;
 
     // entry; a part the kind does not have leaves its widgets null (EntryTabSetup)
@@ -299,13 +318,17 @@ protected:
     // The entry tab from the parts the kind has: head (number, date, note, handler), partner,
     // one or two warehouses, grid, barcode panel, money, freight and invoice, buttons, lookup.
     QWidget* buildEntryTab(const EntryTabSetup& setup);
-    DocPendingTab* buildPendingTab(const PendingTabSetup& setup);
+    // In a window of several kinds with a tab per kind, `kind` binds the tab to its own kind.
+    DocPendingTab* buildPendingTab(const PendingTabSetup& setup, const DocKind* kind = nullptr);
     // The query tab of approved documents, its hooks wired to this window.
     DocQueryTab* buildQueryTab(const QueryTabSetup& setup);
     // Puts the tabs into the window; the pending list is refreshed whenever its tab is shown, the
     // query tab (when given) runs its first view.
     void setUpTabs(QWidget* entry, const QString& entryCaption, DocPendingTab* pending, const QString& pendingCaption,
                    DocQueryTab* query = nullptr, const QString& queryCaption = {});
+    // The tabs of a window with a tab per kind: every kind's entry tab, then their pending tabs,
+    // then their query tabs. Choosing an entry tab moves `entry` there and switches the kind.
+    void setUpKindTabs(QWidget* entry, const QList<KindTabs>& tabs);
     // A pop-up menu on a grid; `prepare` runs before it shows.
     void setUpGridMenu(DataGrid* grid, QMenu* menu, const std::function<void()>& prepare = {});
     // The caption of the barcode panel's menu item for its state.
@@ -370,8 +393,18 @@ private:
     QString redatePending(const QString& number);
     QString redateByDate(const QString& number);
 
+    // Hooks of a pending or query tab act on that tab.
+    void actOn(DocPendingTab* tab) { pendingTab = tab; }
+    void actOn(DocQueryTab* tab) { queryTab = tab; }
+    // Puts the entry form into the entry tab of kind `index` (a window with a tab per kind).
+    void placeEntry(int index);
+
     DocKind m_kind;
+    int m_kindIndex = 0;
     EntryTabSetup m_entry;
+    QList<DocPendingTab*> m_pendingTabs;
+    QList<DocQueryTab*> m_queryTabs;
+    QList<QWidget*> m_entryPages;
     QString m_partnerSn;
     bool m_startOnPending = false;
     TF_ModiDateHeader* m_dateDialog = nullptr;
