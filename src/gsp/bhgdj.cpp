@@ -273,6 +273,10 @@ void TF_Bhgdj::FormActivate()
 {
     if (!beginActivate())
         return;
+    // A fresh number; lines this operator left under it before are dropped, so the entry starts empty.
+    lsn->setText(docOpeningNumber(kind()));
+    docDiscardEntry(kind(), number());
+    showEntryLines();
     showDefaultPartner();
     fillComboSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
     const int own = comCk->findText(getDefaultCkName());

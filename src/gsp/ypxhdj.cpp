@@ -240,6 +240,10 @@ void TF_Ypxhdj::FormActivate()
 {
     if (!beginActivate())
         return;
+    // A fresh number; lines this operator left under it before are dropped, so the entry starts empty.
+    lsn->setText(docOpeningNumber(kind()));
+    docDiscardEntry(kind(), number());
+    showEntryLines();
     fillComboSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
     const int own = comCk->findText(getDefaultCkName());
     comCk->setCurrentIndex(own >= 0 ? own : 0);
