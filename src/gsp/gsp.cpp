@@ -2,6 +2,7 @@
 
 #include "core/ui/windowregistry.h"
 #include "gsp/batchregister.h"
+#include "gsp/bhgdj.h"
 #include "gsp/blfydj.h"
 
 #include "gsp/cgthjl.h"
@@ -10,6 +11,7 @@
 #include "gsp/staffregister.h"
 #include "gsp/xsthjl.h"
 #include "gsp/yghmc.h"
+#include "gsp/ypxhdj.h"
 
 void registerGspWindows()
 {
@@ -25,4 +27,8 @@ void registerGspWindows()
     registerWindow(QStringLiteral("TF_Zyzdjl"), makeZyzdjl);
 
     registerWindow(QStringLiteral("TF_CgthJl"), [](QWidget* parent) { return new TF_CgthJl(parent); });
+    registerDocKind(bhgdjKind());
+    registerDocKind(ypxhdjKind());
+    registerWindow(QStringLiteral("TF_Bhgdj"), [](QWidget* parent) { return new TF_Bhgdj(parent); });
+    registerWindow(QStringLiteral("TF_Ypxhdj"), [](QWidget* parent) { return new TF_Ypxhdj(parent); });
 }

@@ -49,6 +49,9 @@
 #include "stock/bsbyrules.h"
 #include "stock/cfkb.h"
 #include "stock/cfkbrules.h"
+
+#include "gsp/bhgdj.h"
+#include "gsp/ypxhdj.h"
 #include "stock/kcdb.h"
 #include "stock/kcdbrules.h"
 #include "stock/kcpd.h"
@@ -467,6 +470,37 @@ const std::vector<KindRow>& kindRows()
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Cfkb); }, true, true, bundleQuery, {QStringLiteral("单据表")},
          "增加商品(捆绑商品)", "kb_sl", chooseBundleResult},
+
+        {"BH", bhgdjKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_bhgyp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"t_sl", sl}, {"t_zsl", sl}, {"g_zhxs", 1},
+                                                            {"t_dj", 4}, {"t_zje", sl * 4}, {"dw_name", "盒"}}));
+         },
+         [](const QString& shown, const QString& date) {
+             BhgHeader h;
+             h.ghsSn = kMain;
+             h.ghsName = QStringLiteral("主供货商");
+             h.date = date;
+             h.ckOut = kMain;
+             h.tjr = QStringLiteral("甲");
+             return saveBhgdj(shown, h);
+         },
+         updateBhgTotals, [] { return std::unique_ptr<DocWindow>(new TF_Bhgdj); }, true, true, queryTabOf<TF_Bhgdj>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(不合格药品登记)", "t_sl"},
+        {"XH", ypxhdjKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_xhsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"t_sl", sl}, {"t_dj", 4}, {"t_zje", sl * 4},
+                                                           {"ghs_sn", kMain}}));
+         },
+         [](const QString& shown, const QString& date) {
+             XhHeader h;
+             h.date = date;
+             h.ckSn = kMain;
+             h.zxr = QStringLiteral("甲");
+             return saveYpxhdj(shown, h);
+         },
+         updateXhTotals, [] { return std::unique_ptr<DocWindow>(new TF_Ypxhdj); }, true, true, queryTabOf<TF_Ypxhdj>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "t_sl"},
     };
     return rows;
 }
@@ -502,6 +536,9 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
     registerDocKind(spckKind());
 
     registerDocKind(kbKind());
+
+    registerDocKind(bhgdjKind());
+    registerDocKind(ypxhdjKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);

@@ -63,6 +63,12 @@
 #include "sales/spdd_sele.h"
 #include "sales/spxs_add2.h"
 #include "sales/spxs_sele2.h"
+#include "gsp/bhgdj.h"
+#include "gsp/bhgdj_add.h"
+#include "gsp/bhgdj_sele.h"
+#include "gsp/ypxhdj.h"
+#include "gsp/ypxhdj_add.h"
+#include "gsp/ypxhdj_sele.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
 // leaves. A disabled button's key does nothing, as a click on it would.
@@ -122,6 +128,8 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Spdd>("Spdd"),           row<TF_Spdd_Add>("SpddAdd"),     row<TF_Spdd_Sele>("SpddSele"),
         row<TF_Spxs_Add2>("SpxsAdd2"),   row<TF_Spxs_Sele2>("SpxsSele2"),
+        row<TF_Bhgdj>("Bhgdj"),         row<TF_Bhgdj_Add>("BhgdjAdd"),   row<TF_Bhgdj_Sele>("BhgdjSele"),
+        row<TF_Ypxhdj>("Ypxhdj"),       row<TF_Ypxhdj_Add>("YpxhdjAdd"), row<TF_Ypxhdj_Sele>("YpxhdjSele"),
     };
     return rows;
 }
@@ -192,6 +200,10 @@ TEST_F(DocPartsTest, EntryTabBuildsOnlyTheKindsParts)
          false, false},
 
         {"Spck", [] { return std::unique_ptr<DocWindow>(new TF_Spck); }, true, false, false, false, false, true, false, true, true, false},
+        {"Bhgdj", [] { return std::unique_ptr<DocWindow>(new TF_Bhgdj); }, true, false, false, false, false, false, true, false, false,
+         false},
+        {"Ypxhdj", [] { return std::unique_ptr<DocWindow>(new TF_Ypxhdj); }, false, false, false, false, false, false, false, false,
+         false},
     };
     for (const Parts& p : rows) {
         SCOPED_TRACE(p.name);

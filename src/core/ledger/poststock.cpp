@@ -1,5 +1,7 @@
 #include "core/ledger/poststock.h"
 
+#include <QHash>
+
 #include <QDate>
 #include <QMap>
 #include <QSet>
@@ -13,6 +15,7 @@
 #include "core/doc/dockinds.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
+#include "core/ledger/stockrownames.h"
 #include "core/ledger/posting.h"
 #include "core/db/preparedsql.h"
 #include "core/rights.h"
@@ -22,6 +25,10 @@
 #include "core/values.h"
 
 namespace {
+
+// A flag that subtracts (the destruction's "xh") stores its quantities positive; the stock steps
+// read them back with the sign the flag gives them.
+int flagSign(const StockPostingKind& k) { return ledgerEffect(k.flag) == LedgerEffect::Subtract ? -1 : 1; }
 
 // One ledger row of the document as the stock steps need it.
 struct LedgerRow {
@@ -41,8 +48,8 @@ std::vector<LedgerRow> ledgerRows(const StockPostingKind& k, const QString& djh)
         LedgerRow r;
         r.gSn = q.value(0).toString();
         r.ckSn = q.value(1).toString();
-        r.sl = num(q.value(2));
-        r.je = num(q.value(3));
+        r.sl = flagSign(k) * num(q.value(2));
+        r.je = flagSign(k) * num(q.value(3));
         r.dj = num(q.value(4));
         r.batch = {r.gSn, r.ckSn, q.value(5).toString(), q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
         rows.push_back(r);
@@ -88,22 +95,39 @@ void insertLedgerRows(const StockPostingKind& k, const QString& djh)
         const QString warehouse = (leg.lineWarehouse ? QStringLiteral("b.") : QStringLiteral("c.")) + leg.warehouse;
         const QString s = leg.sign < 0 ? QStringLiteral("-") : QString();
         const auto signedSql = [&](const QString& v) { return s + QStringLiteral("(") + v + QStringLiteral(")"); };
+        QString joins;
+        const StockRowNames* names = stockRowNamesOf(k);
+        const QString handlerSql = names ? names->handler : QString();
+        const QString noteSql = names ? names->note : QString();
+        const QString handler = handlerSql.isEmpty() ? QStringLiteral("coalesce(e.u_name,'')") : QStringLiteral("coalesce(%1,'')").arg(handlerSql);
+        if (handlerSql.isEmpty())
+            joins += QStringLiteral("left join jxc_user e on e.u_sn=c.u_sn ");
+        const QString note = noteSql.isEmpty() ? QStringLiteral("c.") + k.doc->head.note : QStringLiteral("coalesce(%1,'')").arg(noteSql);
+        QString partySn = QStringLiteral("''"), partyName = QStringLiteral("?");
+        QVariantList params{k.flag, leg.party, adminName, today(), djh};
+        if (names && names->partyFromPartner) {
+            // A supplier deleted since still leaves its code on the rows.
+            partySn = QStringLiteral("coalesce(c.%1,'')").arg(k.doc->head.partner);
+            partyName = QStringLiteral("coalesce(g.ghs_name,'')");
+            joins += QStringLiteral("left join jxc_ghsxx g on g.ghs_sn=c.%1 ").arg(k.doc->head.partner);
+            params.removeAt(1);
+        }
         execSql(QStringLiteral(
                     "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,"
                     "u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,t_ph,t_yxq,t_scrq,"
                     "t_mjph,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,gl_tax,gl_taxdj,gl_taxje,gl_je,gl_lsj%1) "
                     "select ?,b.gl_djh,c.%2,b.g_sn,d.g_name,d.g_jm,d.dw_name,%3,%4,%5,0,1,"
-                    "coalesce(e.u_name,''),b.a_name,f.ck_sn,f.ck_name,'',?,d.gg_name,d.color_name,%6,'',0,"
+                    "%12,b.a_name,f.ck_sn,f.ck_name,%13,%14,d.gg_name,d.color_name,%6,'',0,"
                     "coalesce(b.t_ph,''),coalesce(b.t_yxq,''),coalesce(b.t_scrq,''),coalesce(b.t_mjph,''),0,%7,0,?,?,0,0,"
-                    "c.%8,0,%9,0,%10,0%11 ")
+                    "%8,0,%9,0,%10,0%11 ")
                     .arg(id2Column, k.doc->head.date, l.price, signedSql(l.quantity), signedSql(l.amount), l.lineQuantity, l.averagePrice,
-                         k.doc->head.note, l.taxPrice)
-                    .arg(signedSql(l.lineAmount), id2Value)
+                         note, l.taxPrice)
+                    .arg(signedSql(l.lineAmount), id2Value, handler, partySn, partyName)
                     + QStringLiteral("from %1 b join %2 c on c.gl_djh=b.gl_djh join jxc_goods d on d.g_sn=b.g_sn "
-                                     "join jxc_ckxx f on f.ck_sn=%3 left join jxc_user e on e.u_sn=c.u_sn "
+                                     "join jxc_ckxx f on f.ck_sn=%3 %4"
                                      "where b.gl_djh=? order by b.id")
-                          .arg(rowTable, k.doc->header, warehouse),
-                {k.flag, leg.party, adminName, today(), djh});
+                          .arg(rowTable, k.doc->header, warehouse, joins),
+                params);
     }
 }
 
@@ -183,7 +207,7 @@ QString reversalShortage(const StockPostingKind& k, const QString& djh)
     if (k.tkcKind.isEmpty())
         return {};
     for (const StockPostingKind::Leg& leg : k.legs)
-        if (leg.sign > 0)
+        if (leg.sign * flagSign(k) > 0)
             if (const QString text = checkTkcsl(djh, headerValue(k, leg.warehouse, djh), k.tkcKind); !text.isEmpty())
                 return text;
     return {};
@@ -237,7 +261,21 @@ void moveLinesOnly(const StockPostingKind& k, const QString& djh, int sign)
         writeLog(k.reversedLog + djh);
 }
 
+QHash<const StockPostingKind*, StockRowNames>& rowNames()
+{
+    static QHash<const StockPostingKind*, StockRowNames> names;
+    return names;
+}
+
 }  // namespace
+
+void setStockRowNames(const StockPostingKind& kind, const StockRowNames& names) { rowNames().insert(&kind, names); }
+
+const StockRowNames* stockRowNamesOf(const StockPostingKind& kind)
+{
+    const auto it = rowNames().constFind(&kind);
+    return it == rowNames().cend() ? nullptr : &it.value();
+}
 
 const StockPostingKind& transferPosting()
 {

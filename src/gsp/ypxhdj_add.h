@@ -1,0 +1,33 @@
+#pragma once
+#include "core/doc/basketpicker.h"
+
+class QComboBox;
+class TF_Ypxhdj_Sele;
+
+// "增加商品(商品销售)" of the destruction register: the goods an approved receipt of the chosen
+// supplier brought, with a stock row in the register's warehouse; each pick keeps the supplier it
+// was picked under.
+class TF_Ypxhdj_Add : public BasketPicker {
+    Q_OBJECT
+public:
+    explicit TF_Ypxhdj_Add(QWidget* parent = nullptr);
+
+    void FormActivate() override;
+    void buildLists() override;
+    TF_Ypxhdj_Sele* editor();
+    QString supplierSn() const;
+
+    QComboBox* comGhs = nullptr;
+
+protected:
+    LineEditor* lineEditor() override;
+    void describeNewLine(HandOff& h) const override;
+    QString editorRefusal(const QString& goods) override;
+    bool quickAdd(const QString& goods) override;
+    void openBasket() override;
+    int copyToPending(const QString& djh) override;
+    QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
+
+private:
+    TF_Ypxhdj_Sele* m_editor = nullptr;
+};
