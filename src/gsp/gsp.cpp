@@ -3,6 +3,7 @@
 #include "core/ui/windowregistry.h"
 #include "gsp/batchregister.h"
 #include "gsp/blfydj.h"
+#include "gsp/bssp.h"
 
 #include "gsp/cgthjl.h"
 #include "gsp/ghssp.h"
@@ -25,4 +26,6 @@ void registerGspWindows()
     registerWindow(QStringLiteral("TF_Zyzdjl"), makeZyzdjl);
 
     registerWindow(QStringLiteral("TF_CgthJl"), [](QWidget* parent) { return new TF_CgthJl(parent); });
+    registerDocKind(bsspKind());
+    registerWindow(QStringLiteral("TF_Bssp"), [](QWidget* parent) { return new TF_Bssp(parent); });
 }

@@ -96,6 +96,9 @@ struct EntryTabSetup {
     // kind of the entry; the pending and query tabs find a document's kind by its number.
     QList<const DocKind*> kinds;
     QString kindCaption = QStringLiteral("单据类型：");
+    // Closing with Yes to the save question when the save stops (a check refuses, the operator
+    // says no): the window closes with the lines left behind, or stays open as on Cancel.
+    bool closeWhenSaveStops = true;
 };
 
 struct StockNotice;
@@ -208,8 +211,8 @@ public:
     QSqlQueryModel Q_Lines;
 
 public Q_SLOTS:
-    // Closing asks to save an entry that has lines: Yes saves (the window closes even when the
-    // save stops at a check), No deletes the operator's lines, Cancel keeps the window.
+    // Closing asks to save an entry that has lines: Yes saves (when the save stops, the window
+    // closes or stays as `closeWhenSaveStops` says), No deletes the operator's lines, Cancel keeps it.
     void reject() override;
 
 protected:
