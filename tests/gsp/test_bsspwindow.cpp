@@ -85,13 +85,27 @@ TEST_F(BsspWindowTest, SheetEnteredApprovedImportedAndReversed)
     EXPECT_EQ(tableRows({"select t_status,t_zsl,t_yfje,t_bsyy,ck_sn,u_sn from jxc_bsspd"}),
               QStringList{"1:0.0000|2.0000|8.0000|过期破损|W1|U1"});
 
+    // The stored sheet prints with its warehouse and handler by name, its lines with the supplier's.
+    ASSERT_TRUE(w.setPrinPara(sheet, QStringLiteral("2")));
+    EXPECT_EQ(w.report.variable(QStringLiteral("ckName")), QStringLiteral("报损仓"));
+    EXPECT_EQ(w.report.variable(QStringLiteral("tjName")), QStringLiteral("经办甲"));
+    EXPECT_EQ(w.report.variable(QStringLiteral("bsyy")), QStringLiteral("过期破损"));
+    EXPECT_EQ(w.report.data.rows.size(), 1);
+    pdf(w.report, QStringLiteral("bssp_sheet"));
+
     w.cxTab->setCurrentIndex(1);
     EXPECT_EQ(w.pendingTab->numbers(), QStringList{sheet});
     shot(w, QStringLiteral("bssp_pending"));
     w.checkAllClick();
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_status from jxc_bsspd where gl_djh=?"), {sheet}), QStringLiteral("1"));
 
-    // The loss window takes it through "导入报损审批单"; the overflow has no such button.
+    // Another approved sheet beside it: both are taken at once.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    insertRow(QStringLiteral("jxc_bsspd"), {{"gl_djh", "BP0"}, {"t_rq", today}, {"ck_sn", "W1"}, {"u_sn", "U1"}, {"t_status", 1}});
+    insertRow(QStringLiteral("jxc_bsspsp"), {{"gl_djh", "BP0"}, {"g_sn", "20000001"}, {"t_sl", 1}, {"t_dj", 4}, {"t_zje", 4},
+                                             {"t_bhgyy", "霉变"}, {"t_ph", "B1"}, {"t_yxq", "2027-01"}, {"a_name", "admin"}});
+
+    // The loss window takes them through "导入报损审批单"; the overflow has no such button.
     TF_Bsby loss;
     loss.FormActivate();
     EXPECT_FALSE(loss.btnImport->isHidden());
@@ -99,9 +113,9 @@ TEST_F(BsspWindowTest, SheetEnteredApprovedImportedAndReversed)
         auto* picker = qobject_cast<SourcePicker*>(&d);
         EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择报损审批单"));
         picker->FormActivate();  // what showing it does
-        EXPECT_EQ(picker->Q_Dj.rowCount(), 1);
+        EXPECT_EQ(picker->Q_Dj.rowCount(), 2);
         EXPECT_EQ(picker->Q_Sp.rowCount(), 1);
-        picker->gridDj->view()->selectRow(0);
+        picker->gridDj->view()->selectAll();
         shot(*picker, QStringLiteral("bssp_import"));
         picker->btnOKClick();
         return int(QDialog::Accepted);
@@ -109,18 +123,21 @@ TEST_F(BsspWindowTest, SheetEnteredApprovedImportedAndReversed)
     loss.btnImportClick();
     EXPECT_EQ(loss.comCk->currentText(), QStringLiteral("报损仓"));
     EXPECT_EQ(loss.comUser->currentText(), QStringLiteral("经办甲"));
-    EXPECT_EQ(tableRows({"select bs_sl,bs_dj,bs_note,t_ph,gl_djh2 from jxc_bssp"}), QStringList{"1:2.0000|4.0000|破损|B1|" + sheet});
-    loss.btnImportClick();  // the same sheet again replaces its lines
-    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_bssp")), QStringLiteral("1"));
+    EXPECT_EQ(tableRows({"select bs_sl,bs_dj,bs_note,t_ph,gl_djh2 from jxc_bssp order by gl_djh2"}),
+              (QStringList{"1:1.0000|4.0000|霉变|B1|BP0", "1:2.0000|4.0000|破损|B1|" + sheet}));
+    loss.btnImportClick();  // the same sheets again replace their lines
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_bssp")), QStringLiteral("2"));
     loss.switchKind(1);
     EXPECT_TRUE(loss.btnImport->isHidden());
 
     // Taken back on the query tab: pending again, the loss keeps its lines.
     w.cxTab->setCurrentIndex(2);
+    w.queryTab->tkey->setText(sheet);
     w.queryTab->search();
+    ASSERT_EQ(w.queryTab->model(0).totalRows(), 1);
     w.btnUnChkClick();
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_status from jxc_bsspd where gl_djh=?"), {sheet}), QStringLiteral("0"));
-    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_bssp")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_bssp")), QStringLiteral("2"));
 }
 
 // Yes to the closing question while the save stops (no handler) keeps the window and its lines.
