@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include "core/db/dcomm.h"
@@ -115,7 +116,10 @@ TEST_F(BsspWindowTest, SheetEnteredApprovedImportedAndReversed)
         picker->FormActivate();  // what showing it does
         EXPECT_EQ(picker->Q_Dj.rowCount(), 2);
         EXPECT_EQ(picker->Q_Sp.rowCount(), 1);
-        picker->gridDj->view()->selectAll();
+        // Both rows, as Ctrl+click selects them.
+        for (int r : {0, 1})
+            picker->gridDj->view()->selectionModel()->select(picker->Q_Dj.index(r, 0),
+                                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         shot(*picker, QStringLiteral("bssp_import"));
         picker->btnOKClick();
         return int(QDialog::Accepted);
