@@ -4,6 +4,7 @@
 #include "gsp/batchregister.h"
 #include "gsp/bhgdj.h"
 #include "gsp/blfydj.h"
+#include "gsp/bssp.h"
 
 #include "gsp/cgthjl.h"
 #include "gsp/ghssp.h"
@@ -31,4 +32,7 @@ void registerGspWindows()
     registerDocKind(ypxhdjKind());
     registerWindow(QStringLiteral("TF_Bhgdj"), [](QWidget* parent) { return new TF_Bhgdj(parent); });
     registerWindow(QStringLiteral("TF_Ypxhdj"), [](QWidget* parent) { return new TF_Ypxhdj(parent); });
+
+    registerDocKind(bsspKind());
+    registerWindow(QStringLiteral("TF_Bssp"), [](QWidget* parent) { return new TF_Bssp(parent); });
 }

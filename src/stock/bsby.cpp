@@ -19,6 +19,7 @@
 #include "platform/grid.h"
 #include "stock/bsby_add.h"
 #include "stock/bsby_cx.h"
+#include "stock/bsby_import.h"
 #include "stock/bsby_sele.h"
 #include "core/values.h"
 #include "stock/stocktabs.h"
@@ -111,6 +112,10 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
+    // Approved drug-loss sheets come into losses only.
+    btnImport = makeButton(this, "btnImport", QStringLiteral("导入报损审批单"));
+    connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
+    e.afterAdd = {btnImport};
 
     PendingTabSetup p = stockPendingTab();
     p.linesPartner = QStringLiteral("单据编号：");
@@ -220,8 +225,24 @@ void TF_Bsby::FormActivate()
     applyGridRights(queryTab->grid(Lines), kLineColumns, {.cost = rightCbj});
 }
 
+void TF_Bsby::btnImportClick()
+{
+    if (!m_import)
+        m_import = new SourcePicker(lossSheetPicker(), this);
+    m_import->handOff = entryHandOff();
+    if (runModal(*m_import) == QDialog::Accepted && !m_import->result.number.isEmpty()) {
+        const SourceTaken& taken = m_import->result;
+        lsn->setText(taken.number);
+        // Chosen by name: a name no longer listed leaves the combo empty and the save asks for it.
+        comCk->setCurrentIndex(comCk->findText(taken.ckName));
+        comUser->setCurrentIndex(comUser->findText(taken.uName));
+    }
+    showEntryLines();
+}
+
 void TF_Bsby::kindSwitched()
 {
+    btnImport->setVisible(isLoss(kind()));
     const QString word = isLoss(kind()) ? QStringLiteral("报损日期：") : QStringLiteral("报溢日期：");
     // The date caption sits just before the date box.
     for (QLabel* l : findChildren<QLabel*>())

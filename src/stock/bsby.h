@@ -5,6 +5,7 @@
 class TF_Bsby_Add;
 class TF_Bsby_Cx;
 class TF_Bsby_Sele;
+class SourcePicker;
 
 // "商品报损/报溢": losses (BS) and overflows (BY) of one warehouse in one window. The entry's kind
 // is chosen in its "单据类型：" combo; the pending tab lists both kinds and acts on each document
@@ -18,6 +19,11 @@ public:
     void barcodeEnter() override {}
     bool setPrinPara(const QString& djh, const QString& flag) override;
     BsbyHeader header() const;
+    // "导入报损审批单": approved drug-loss sheets into the loss being typed.
+    void btnImportClick();
+    SourcePicker* importer() { return m_import; }
+
+    QPushButton* btnImport = nullptr;
 
     enum QueryView { Documents, Lines, GoodsTotals };
     // The kind the query lists, by the filter menu: "BS" or "BY".
@@ -38,4 +44,5 @@ private:
     TF_Bsby_Add* m_picker = nullptr;
     TF_Bsby_Sele* m_editor = nullptr;
     TF_Bsby_Cx* m_cx = nullptr;
+    SourcePicker* m_import = nullptr;
 };

@@ -5,30 +5,12 @@
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/sysvars.h"
+#include "gsp/bssprules.h"
 #include "platform/dberror.h"
 
-PagedSelect lossSheetsQuery(const QString& from, const QString& to, const QString& key)
-{
-    PagedSelect q;
-    q.select = QStringLiteral("select a.gl_djh, a.t_rq, a.t_zsl, a.t_yfje, a.t_bsyy, b.ck_name, c.u_name, a.t_yjyj, a.t_yjr, a.t_zlyj, "
-                              "a.t_zlr, a.t_glyj, a.t_glr, a.t_jlyj, a.t_jlr, a.t_checker, a.t_chkrq, a.a_name from jxc_bsspd a "
-                              "left join jxc_ckxx b on b.ck_sn=a.ck_sn left join jxc_user c on c.u_sn=a.u_sn");
-    q.where = QStringLiteral(" where a.t_status=1 and a.t_rq>=? and a.t_rq<=? and a.gl_djh like ? escape '\\'");
-    q.params << from << to << likeContains(filterStr(key.trimmed()));
-    q.orderBy = QStringLiteral("a.id desc");
-    return q;
-}
+PagedSelect lossSheetsQuery(const QString& from, const QString& to, const QString& key) { return approvedBsspQuery(from, to, key); }
 
-PagedSelect lossSheetLinesQuery(const QString& number)
-{
-    PagedSelect q;
-    q.select = QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, b.g_yjlx, a.t_dj, a.t_sl, a.t_zje, a.t_bhgyy, c.ghs_name, a.id "
-                              "from jxc_bsspsp a left join jxc_goods b on b.g_sn=a.g_sn left join jxc_ghsxx c on c.ghs_sn=a.ghs_sn");
-    q.where = QStringLiteral(" where a.gl_djh=?");
-    q.params << number;
-    q.orderBy = QStringLiteral("a.id");
-    return q;
-}
+PagedSelect lossSheetLinesQuery(const QString& number) { return bsspLinesQuery(number); }
 
 QString importLossSheets(const QString& shown, const QString& date, const QStringList& sheets)
 {

@@ -31,6 +31,7 @@
 #include "platform/grid.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgjs.h"
+#include "gsp/bssp.h"
 #include "purchase/thtzd.h"
 
 #include "purchase/cgplan.h"
@@ -501,6 +502,21 @@ const std::vector<KindRow>& kindRows()
          },
          updateXhTotals, [] { return std::unique_ptr<DocWindow>(new TF_Ypxhdj); }, true, true, queryTabOf<TF_Ypxhdj>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "t_sl"},
+
+        {"BP", bsspKind,
+         [](const QString& n, const QString& g, double sl) {
+             insertRow(QStringLiteral("jxc_bsspsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"t_sl", sl}, {"t_dj", 4}, {"t_zje", sl * 4},
+                                                             {"t_bhgyy", ""}, {"ghs_sn", ""}}));
+         },
+         [](const QString& shown, const QString& date) {
+             BsspHeader h;
+             h.date = date;
+             h.ckSn = kMain;
+             h.uSn = kHandler;
+             return saveBssp(shown, h, false);
+         },
+         updateBsspTotals, [] { return std::unique_ptr<DocWindow>(new TF_Bssp); }, true, false, queryTabOf<TF_Bssp>,
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品报损审批)", "t_sl"},
     };
     return rows;
 }
@@ -539,6 +555,8 @@ TEST(ConformanceStation, DISABLED_ApprovesAgain)
 
     registerDocKind(bhgdjKind());
     registerDocKind(ypxhdjKind());
+
+    registerDocKind(bsspKind());
     const DocKind* kind = kindByPrefix(qEnvironmentVariable(kPrefix));
     ASSERT_NE(kind, nullptr);
     const QString number = qEnvironmentVariable(kNumber);

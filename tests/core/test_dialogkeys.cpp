@@ -31,6 +31,9 @@
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_sele.h"
 #include "purchase/cgjs.h"
+#include "gsp/bssp.h"
+#include "gsp/bssp_add.h"
+#include "gsp/bssp_sele.h"
 #include "purchase/cgjs_add.h"
 #include "purchase/cgjs_sele.h"
 #include "purchase/thtzd.h"
@@ -130,6 +133,8 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Spxs_Add2>("SpxsAdd2"),   row<TF_Spxs_Sele2>("SpxsSele2"),
         row<TF_Bhgdj>("Bhgdj"),         row<TF_Bhgdj_Add>("BhgdjAdd"),   row<TF_Bhgdj_Sele>("BhgdjSele"),
         row<TF_Ypxhdj>("Ypxhdj"),       row<TF_Ypxhdj_Add>("YpxhdjAdd"), row<TF_Ypxhdj_Sele>("YpxhdjSele"),
+
+        row<TF_Bssp>("Bssp"),           row<TF_Bssp_Add>("BsspAdd"),     row<TF_Bssp_Sele>("BsspSele"),
     };
     return rows;
 }

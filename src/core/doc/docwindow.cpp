@@ -1320,8 +1320,9 @@ void DocWindow::reject()
         if (a == Prompt::Answer::Cancel)
             return;
         if (a == Prompt::Answer::Yes) {
-            // The window closes even when the save stops at a check; the lines stay for next time.
-            btnOKClick();
+            // A kind that closes anyway leaves the lines for next time.
+            if (!btnOKClick() && !m_entry.closeWhenSaveStops)
+                return;
         } else {
             try {
                 docDiscardEntry(m_kind, number());

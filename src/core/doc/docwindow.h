@@ -102,6 +102,9 @@ struct EntryTabSetup {
     // With `kinds`: each kind has its own entry, pending and query tab (setUpKindTabs) in place of
     // the combo. The one entry form moves to the entry tab chosen and takes its kind.
     bool tabPerKind = false;
+    // Closing with Yes to the save question when the save stops (a check refuses, the operator
+    // says no): the window closes with the lines left behind, or stays open as on Cancel.
+    bool closeWhenSaveStops = true;
 };
 
 // One kind's tabs in a window of several kinds with a tab triple each, in `EntryTabSetup::kinds`'s order.
@@ -228,8 +231,8 @@ public:
     QSqlQueryModel Q_Lines;
 
 public Q_SLOTS:
-    // Closing asks to save an entry that has lines: Yes saves (the window closes even when the
-    // save stops at a check), No deletes the operator's lines, Cancel keeps the window.
+    // Closing asks to save an entry that has lines: Yes saves (when the save stops, the window
+    // closes or stays as `closeWhenSaveStops` says), No deletes the operator's lines, Cancel keeps it.
     void reject() override;
 
 protected:
