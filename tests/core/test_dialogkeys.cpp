@@ -57,6 +57,10 @@
 #include "stock/spck.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
+#include "stock/kcbj.h"
+#include "stock/kccx_hd.h"
+#include "stock/kccx_jj.h"
+#include "stock/spjjxg.h"
 #include "tests/support/testdb.h"
 #include "sales/spdd.h"
 #include "sales/spdd_add.h"
@@ -122,6 +126,9 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Spdd>("Spdd"),           row<TF_Spdd_Add>("SpddAdd"),     row<TF_Spdd_Sele>("SpddSele"),
         row<TF_Spxs_Add2>("SpxsAdd2"),   row<TF_Spxs_Sele2>("SpxsSele2"),
+
+        row<TF_Kccx_Js>("KccxJs"),       row<TF_Kccx_Tb>("KccxTb"),       row<TF_Kccx_Jj>("KccxJj"),
+        row<TF_Kccx_Dphd>("KccxDphd"),   row<TF_Kcbj_Modi>("KcbjModi"),   row<TF_Spjjxg_Modi>("SpjjxgModi"),
     };
     return rows;
 }
