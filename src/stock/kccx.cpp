@@ -37,6 +37,9 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "stock/kccx_cx.h"
+#include "stock/kccx_hd.h"
+#include "stock/kccx_jj.h"
+#include "stock/kccx_mx.h"
 #include "stock/kccx_pc.h"
 
 namespace {
@@ -323,8 +326,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     });
 
     m_menu = new QMenu(this);
-    QAction* mx = m_menu->addAction(QStringLiteral("查看该商品变动情况(&X)"));
-    mx->setEnabled(false);  // the movement card is not part of this window yet
+    m_menu->addAction(QStringLiteral("查看该商品变动情况(&X)"), this, &TF_Kccx::btnMxClick);
     m_menu->addAction(QStringLiteral("复制商品名称(&Y)"), this, [this] { copyCurrent(QStringLiteral("g_name")); });
     m_menu->addAction(QStringLiteral("复制商品编号(&Z)"), this, [this] { copyCurrent(QStringLiteral("g_sn")); });
     m_menu->addAction(QStringLiteral("导出为Excel(&E)"), this, &TF_Kccx::exportShown);
@@ -332,9 +334,11 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_menu->popup(cxGrid1->view()->viewport()->mapToGlobal(p)); });
 
-    // The tools these buttons open come later.
-    for (QPushButton* b : {btnJj, btnMx, btnHd, btnDphd})
-        b->setEnabled(false);
+    connect(btnMx, &QPushButton::clicked, this, &TF_Kccx::btnMxClick);
+    connect(btnHd, &QPushButton::clicked, this, &TF_Kccx::btnHdClick);
+    connect(btnJj, &QPushButton::clicked, this, &TF_Kccx::btnJjClick);
+    connect(btnDphd, &QPushButton::clicked, this, &TF_Kccx::btnDphdClick);
+    connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Kccx::btnMxClick);
 
     Q_Kccx1.footerSum = [this](int column, double* sum) {
         const QString field = kStockColumns.value(column).field;
@@ -403,6 +407,8 @@ void TF_Kccx::applyVisibility()
     applyGridRights(cxGrid2, kHistoryColumns, rights);
     showGridColumn(cxGrid1, stockColumn("kczsl"), isTrue(csSprk) || isTrue(csSpck));
     btnPrint->setEnabled(rightCbj && rightSj);
+    btnJj->setEnabled(rightCbj);
+    btnHd->setEnabled(roleSn == QLatin1String("100001"));
 }
 
 KccxFilter TF_Kccx::filter() const
@@ -504,6 +510,53 @@ void TF_Kccx::btnPcClick()
     TF_Kccx_Pc dialog(this);
     guard([&] { dialog.open(g, comCk->currentText(), getComboSn(comCk, comCk->currentIndex())); });
     runModal(dialog);
+}
+
+void TF_Kccx::btnMxClick()
+{
+    const QString g = currentGoods();
+    if (g.isEmpty())
+        return;
+    if (!m_card)
+        m_card = new TF_Kccx_Mx(this);
+    const QString name = rowValue(Q_Kccx1, cxGrid1->view()->currentIndex().row(), QStringLiteral("g_name"));
+    m_card->open(g, name);
+    runModal(*m_card);
+}
+
+void TF_Kccx::btnHdClick()
+{
+    if (roleSn != QLatin1String("100001"))
+        return;
+    TF_kccx_Hd dialog(this);
+    dialog.runModal = runModal;
+    runModal(dialog);
+    btnCx1Click();
+}
+
+void TF_Kccx::btnJjClick()
+{
+    const QString g = currentGoods();
+    if (g.isEmpty() || !rightCbj)
+        return;
+    const int row = cxGrid1->view()->currentIndex().row();
+    TF_Kccx_Jj dialog(this);
+    dialog.open(g, rowValue(Q_Kccx1, row, QStringLiteral("g_name")), comCk->currentText(),
+                getComboSn(comCk, comCk->currentIndex()), rowValue(Q_Kccx1, row, QStringLiteral("cbjj")).toDouble());
+    if (runModal(dialog) == QDialog::Accepted)
+        guard([this] { loadOwnStock(); });
+}
+
+void TF_Kccx::btnDphdClick()
+{
+    const int row = cxGrid3->view()->currentIndex().row();
+    const QString id = rowValue(Q_Tkc, row, QStringLiteral("id"));
+    if (id.isEmpty())
+        return;
+    TF_Kccx_Dphd dialog(this);
+    guard([&] { dialog.open(id.toLongLong()); });
+    if (runModal(dialog) == QDialog::Accepted)
+        btnSearch1Click();
 }
 
 void TF_Kccx::btnFindClick()

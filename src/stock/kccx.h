@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class Report;
+class TF_Kccx_Mx;
 
 // A paged list whose footer sums come from an aggregate of the window's own choosing.
 class StockListModel : public PagedQueryModel {
@@ -50,6 +51,14 @@ public:
     void btnSearch3Click();
     void btnPcClick();
     void btnFindClick();
+    // The tools on the current row: its movement card, the stock check (role '100001' only), a
+    // new average cost, and a batch's quantity on the batch tab.
+    void btnMxClick();
+    void btnHdClick();
+    void btnJjClick();
+    void btnDphdClick();
+    // The movement card, once opened.
+    TF_Kccx_Mx* card() const { return m_card; }
     void btnPrintClick();
     void btnPrint2Click();
     // Exports the grid of the shown tab.
@@ -102,4 +111,5 @@ private:
     QString m_orderBy = QStringLiteral("g_sn");
     bool m_descending = false;
     QMenu* m_menu = nullptr;
+    TF_Kccx_Mx* m_card = nullptr;
 };

@@ -302,3 +302,244 @@ StockListQuery kccxGoodsBatchQuery(const QString& gSn, const QString& ckSn)
     q.orderBy = QStringLiteral("a.id desc");
     return q;
 }
+
+namespace {
+
+// One source of the card: its tables and the expressions of its row.
+struct MovementSource {
+    int xh;
+    QString from;  // header h, lines l (or the header alone), joined
+    QString date, number, note, party, in, out, price, amount, warehouse, handler, goods;
+};
+
+QString warehouseName(const QString& alias) { return QStringLiteral("coalesce(%1.ck_name,'')").arg(alias); }
+
+std::vector<MovementSource> movementSources(bool lineUnits)
+{
+    const auto q = [lineUnits](const QString& base, const QString& whole) { return lineUnits ? base : whole; };
+    const QString user = QStringLiteral(" left join jxc_user u on u.u_sn=h.u_sn");
+    const QString ck = QStringLiteral(" left join jxc_ckxx c on c.ck_sn=h.ck_sn");
+    const QString transfer = QStringLiteral("'从(' || coalesce(o.ck_name,'') || ')调拨到(' || coalesce(i.ck_name,'') || ')'");
+    const QString move = QStringLiteral("'从(' || coalesce(o.ck_name,'') || ')转移到(' || coalesce(i.ck_name,'') || ')'");
+    const QString inOut = QStringLiteral(" left join jxc_ckxx o on o.ck_sn=h.ck_out left join jxc_ckxx i on i.ck_sn=h.ck_in");
+    const QString uName = QStringLiteral("coalesce(u.u_name,'')");
+    std::vector<MovementSource> s = {
+        {1, QStringLiteral("jxc_jhd h join jxc_jhsp l on l.j_sn=h.j_sn left join jxc_ghsxx p on p.ghs_sn=h.ghs_sn") + ck + user
+                + QStringLiteral(" where h.j_status=1"),
+         QStringLiteral("h.j_jhrq"), QStringLiteral("h.j_sn"), QStringLiteral("'进货入库'"), QStringLiteral("coalesce(p.ghs_name,'')"),
+         q(QStringLiteral("l.jh_sl"), QStringLiteral("l.jh_zsl")), QStringLiteral("0"), QStringLiteral("l.jh_dj"),
+         QStringLiteral("l.jh_zje"), QStringLiteral("h.ck_sn"), uName, QStringLiteral("l.g_sn")},
+        {2, QStringLiteral("jxc_thd h join jxc_thsp l on l.gl_djh=h.gl_djh left join jxc_ghsxx p on p.ghs_sn=h.ghs_sn") + ck + user
+                + QStringLiteral(" where h.th_status=1"),
+         QStringLiteral("h.th_thrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'退货出库'"), QStringLiteral("coalesce(p.ghs_name,'')"),
+         QStringLiteral("0"), q(QStringLiteral("l.th_sl"), QStringLiteral("l.th_zsl")), QStringLiteral("l.th_dj"),
+         QStringLiteral("l.th_zje"), QStringLiteral("h.ck_sn"), uName, QStringLiteral("l.g_sn")},
+        {3, QStringLiteral("jxc_lsxsd h join jxc_lsxssp l on l.gl_djh=h.gl_djh left join jxc_khxx p on p.kh_sn=h.kh_sn") + ck + user
+                + QStringLiteral(" where h.ls_status=1"),
+         QStringLiteral("h.ls_xsrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'销售出库'"), QStringLiteral("coalesce(p.kh_name,'')"),
+         QStringLiteral("0"), q(QStringLiteral("l.ls_sl"), QStringLiteral("l.ls_zsl")), QStringLiteral("l.ls_dj"),
+         QStringLiteral("l.ls_zje"), QStringLiteral("h.ck_sn"), uName, QStringLiteral("l.g_sn")},
+        {4, QStringLiteral("jxc_xsthd h join jxc_xsthsp l on l.gl_djh=h.gl_djh left join jxc_khxx p on p.kh_sn=h.kh_sn") + ck + user
+                + QStringLiteral(" where h.th_status=1"),
+         QStringLiteral("h.th_xsrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'退货入库'"), QStringLiteral("coalesce(p.kh_name,'')"),
+         q(QStringLiteral("l.th_sl"), QStringLiteral("l.th_zsl")), QStringLiteral("0"), QStringLiteral("l.th_dj"),
+         QStringLiteral("l.th_zje"), QStringLiteral("h.ck_sn"), uName, QStringLiteral("l.g_sn")},
+    };
+    if (lineUnits)
+        return s;
+    const QString dbFrom = QStringLiteral("jxc_kcdbd h join jxc_dbsp l on l.gl_djh=h.gl_djh") + inOut + user
+                           + QStringLiteral(" where h.db_status=1");
+    const QString bhFrom = QStringLiteral("jxc_bhgd h join jxc_bhgyp l on l.gl_djh=h.gl_djh left join jxc_ghsxx p on p.ghs_sn=h.ghs_sn")
+                           + inOut + QStringLiteral(" where h.t_status=1");
+    const QString cfHead = QStringLiteral("jxc_cfd h left join jxc_ckxx c on c.ck_sn=h.ck_sn") + user + QStringLiteral(" where h.cf_status=1");
+    const QString cfLine = QStringLiteral("jxc_cfd h join jxc_cfsp l on l.gl_djh=h.gl_djh left join jxc_ckxx c on c.ck_sn=l.ck_sn") + user
+                           + QStringLiteral(" where h.cf_status=1");
+    const QString kbHead = QStringLiteral("jxc_kbd h left join jxc_ckxx c on c.ck_sn=h.ck_sn") + user + QStringLiteral(" where h.kb_status=1");
+    const QString kbLine = QStringLiteral("jxc_kbd h join jxc_kbsp l on l.gl_djh=h.gl_djh left join jxc_ckxx c on c.ck_sn=l.ck_sn") + user
+                           + QStringLiteral(" where h.kb_status=1");
+    std::vector<MovementSource> more = {
+        {5, dbFrom, QStringLiteral("h.db_dbrq"), QStringLiteral("h.gl_djh"), transfer, QStringLiteral("''"), QStringLiteral("0"),
+         QStringLiteral("l.db_zsl"), QStringLiteral("l.db_dj"), QStringLiteral("l.db_zje"), QStringLiteral("h.ck_out"), uName,
+         QStringLiteral("l.g_sn")},
+        {6, dbFrom, QStringLiteral("h.db_dbrq"), QStringLiteral("h.gl_djh"), transfer, QStringLiteral("''"), QStringLiteral("l.db_zsl"),
+         QStringLiteral("0"), QStringLiteral("l.db_dj"), QStringLiteral("l.db_zje"), QStringLiteral("h.ck_in"), uName,
+         QStringLiteral("l.g_sn")},
+        {7, QStringLiteral("jxc_bsd h join jxc_bssp l on l.gl_djh=h.gl_djh") + ck + user + QStringLiteral(" where h.bs_status=1"),
+         QStringLiteral("h.bs_bsrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'报损:' || coalesce(h.bs_note,'')"), QStringLiteral("''"),
+         QStringLiteral("0"), QStringLiteral("l.bs_sl"), QStringLiteral("l.bs_dj"), QStringLiteral("l.bs_zje"), QStringLiteral("h.ck_sn"),
+         uName, QStringLiteral("l.g_sn")},
+        {8, QStringLiteral("jxc_byd h join jxc_bysp l on l.gl_djh=h.gl_djh") + ck + user + QStringLiteral(" where h.by_status=1"),
+         QStringLiteral("h.by_byrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'报溢:' || coalesce(h.by_note,'')"), QStringLiteral("''"),
+         QStringLiteral("l.by_sl"), QStringLiteral("0"), QStringLiteral("l.by_dj"), QStringLiteral("l.by_zje"), QStringLiteral("h.ck_sn"),
+         uName, QStringLiteral("l.g_sn")},
+        {9, cfHead, QStringLiteral("h.cf_cfrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'拆分减少'"), QStringLiteral("''"),
+         QStringLiteral("0"), QStringLiteral("h.cf_sl"), QStringLiteral("h.cf_cbj"), QStringLiteral("h.cf_sl*h.cf_cbj"),
+         QStringLiteral("h.ck_sn"), uName, QStringLiteral("h.g_sn")},
+        {10, cfLine, QStringLiteral("h.cf_cfrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'拆分增加'"), QStringLiteral("''"),
+         QStringLiteral("l.cf_sl"), QStringLiteral("0"), QStringLiteral("l.cf_dj"), QStringLiteral("l.cf_zje"), QStringLiteral("l.ck_sn"),
+         uName, QStringLiteral("l.g_sn")},
+        {11, kbHead, QStringLiteral("h.kb_kbrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'捆绑增加'"), QStringLiteral("''"),
+         QStringLiteral("h.kb_sl"), QStringLiteral("0"), QStringLiteral("h.kb_cbj"), QStringLiteral("h.kb_sl*h.kb_cbj"),
+         QStringLiteral("h.ck_sn"), uName, QStringLiteral("h.g_sn")},
+        {12, kbLine, QStringLiteral("h.kb_kbrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'捆绑减少'"), QStringLiteral("''"),
+         QStringLiteral("0"), QStringLiteral("l.kb_sl"), QStringLiteral("l.kb_dj"), QStringLiteral("l.kb_zje"), QStringLiteral("l.ck_sn"),
+         uName, QStringLiteral("l.g_sn")},
+        {13, bhFrom, QStringLiteral("h.t_rq"), QStringLiteral("h.gl_djh"), move, QStringLiteral("coalesce(p.ghs_name,'')"),
+         QStringLiteral("0"), QStringLiteral("l.t_sl"), QStringLiteral("l.t_dj"), QStringLiteral("l.t_zje"), QStringLiteral("h.ck_out"),
+         QStringLiteral("coalesce(h.t_tjr,'')"), QStringLiteral("l.g_sn")},
+        {14, bhFrom, QStringLiteral("h.t_rq"), QStringLiteral("h.gl_djh"), move, QStringLiteral("coalesce(p.ghs_name,'')"),
+         QStringLiteral("l.t_sl"), QStringLiteral("0"), QStringLiteral("l.t_dj"), QStringLiteral("l.t_zje"), QStringLiteral("h.ck_in"),
+         QStringLiteral("coalesce(h.t_tjr,'')"), QStringLiteral("l.g_sn")},
+        {15, QStringLiteral("jxc_xhd h join jxc_xhsp l on l.gl_djh=h.gl_djh") + ck + QStringLiteral(" where h.t_status=1"),
+         QStringLiteral("h.t_rq"), QStringLiteral("h.gl_djh"), QStringLiteral("'药品销毁'"), QStringLiteral("''"), QStringLiteral("0"),
+         QStringLiteral("l.t_sl"), QStringLiteral("l.t_dj"), QStringLiteral("l.t_zje"), QStringLiteral("h.ck_sn"),
+         QStringLiteral("coalesce(h.t_zxr,'')"), QStringLiteral("l.g_sn")},
+        // A points exchange has no approval: it counts once recorded.
+        {13, QStringLiteral("jxc_dhd h join jxc_dhzp l on l.gl_djh=h.gl_djh left join jxc_hyxx p on p.hy_sn=h.hy_sn") + ck
+                 + QStringLiteral(" where 1=1"),
+         QStringLiteral("h.dh_dhrq"), QStringLiteral("h.gl_djh"), QStringLiteral("'积分兑换'"), QStringLiteral("coalesce(p.hy_name,'')"),
+         QStringLiteral("0"), QStringLiteral("l.dh_sl"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("h.ck_sn"),
+         QStringLiteral("''"), QStringLiteral("l.g_sn")},
+    };
+    s.insert(s.end(), more.begin(), more.end());
+    return s;
+}
+
+// Each source filtered on its own (goods, dates, warehouse), so each reads the goods' lines by
+// index; UNION ALL keeps two equal lines of one document as two rows.
+StockListQuery movementQuery(bool lineUnits, const QString& gSn, const QString& fromDate, const QString& toDate, const QString& ckSn,
+                             const QString& numberPart = {})
+{
+    StockListQuery out;
+    QStringList selects;
+    const QString to = toDate + QStringLiteral(" 23:59:59");
+    for (const MovementSource& s : movementSources(lineUnits)) {
+        // The row's own warehouse name: the side's, for transfers and moves.
+        QString ckName = s.warehouse == QLatin1String("h.ck_out")  ? warehouseName(QStringLiteral("o"))
+                         : s.warehouse == QLatin1String("h.ck_in") ? warehouseName(QStringLiteral("i"))
+                                                                   : warehouseName(QStringLiteral("c"));
+        const QString id = s.goods.startsWith(QLatin1String("h.")) ? QStringLiteral("h.id") : QStringLiteral("l.id");
+        QString sql = QStringLiteral("select %1 as id, %2 as rq, %3 as djh, %4 as dnote, %5 as ghskh, %6 as rksl, %7 as cksl, "
+                                     "%8 as dj, %9 as zje, ")
+                          .arg(id, s.date, s.number, s.note, s.party, s.in, s.out, s.price, s.amount)
+                      + QStringLiteral("%1 as ck_sn, %2 as ck_name, %3 as u_name, coalesce(h.a_name,'') as a_name, %4 as g_sn, %5 as xh from ")
+                            .arg(s.warehouse, ckName, s.handler, s.goods)
+                            .arg(s.xh)
+                      + s.from + QStringLiteral(" and %1=? and %2>=? and %2<=?").arg(s.goods, s.date);
+        out.params << gSn << fromDate << to;
+        if (!allWarehouses(ckSn)) {
+            sql += QStringLiteral(" and %1=?").arg(s.warehouse);
+            out.params << ckSn;
+        }
+        selects << sql;
+    }
+    out.select = QStringLiteral("select id, rq, djh, dnote, ghskh, rksl, cksl, dj, zje, ck_sn, ck_name, u_name, a_name, g_sn, xh from (")
+                 + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") m");
+    if (!numberPart.isEmpty()) {
+        out.where = QStringLiteral(" where upper(djh) like ? escape '\\'");
+        out.params << likeContains(numberPart.toUpper());
+    }
+    out.orderBy = QStringLiteral("xh, rq, djh, ck_sn, id");
+    return out;
+}
+
+}  // namespace
+
+StockListQuery kccxMovementQuery(const QString& gSn, const QString& fromDate, const QString& toDate, const QString& ckSn,
+                                 const QString& numberPart)
+{
+    return movementQuery(false, gSn, fromDate, toDate, ckSn, numberPart);
+}
+
+StockListQuery kccxMovementStockQuery(const QString& gSn)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.g_sn, a.g_name, b.ck_name, c.kc_sl, a.dw_name, a.gg_name, a.color_name, c.ck_sn from jxc_kcsp c "
+                              "join jxc_goods a on a.g_sn=c.g_sn join jxc_ckxx b on b.ck_sn=c.ck_sn");
+    q.where = QStringLiteral(" where c.g_sn=?");
+    q.params << gSn;
+    if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001")) {
+        q.where += QStringLiteral(" and b.ck_asn like ? escape '\\'");
+        q.params << likeContains(adminSn);
+    }
+    q.orderBy = QStringLiteral("c.ck_sn");
+    return q;
+}
+
+bool kccxCardPreviews(const QString& prefix)
+{
+    static const QSet<QString> kPreviewed = {QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("CJ"),
+                                             QStringLiteral("CT"), QStringLiteral("DB"), QStringLiteral("BS"),
+                                             QStringLiteral("BY"), QStringLiteral("CF"), QStringLiteral("KB")};
+    return kPreviewed.contains(prefix.toUpper());
+}
+
+StockListQuery kcbjAlarmQuery(const QString& ckSn, const QString& key)
+{
+    StockListQuery q;
+    QVariantList params;
+    const QString k = filterStr(key.trimmed()).toUpper();
+    const QString keyTest = k.isEmpty() ? QString()
+                                        : QStringLiteral(" and ")
+                                              + containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"),
+                                                                      QStringLiteral("a.g_jm")},
+                                                                     k, params);
+    if (allWarehouses(ckSn)) {
+        q.select = QStringLiteral("select a.g_sn, a.g_name, a.dw_name, a.gg_name, a.color_name, a.g_zdkc, a.g_kc as kc, a.g_sccs "
+                                  "from jxc_goods a");
+        q.where = QStringLiteral(" where a.g_kc<a.g_zdkc") + keyTest;
+        q.params = params;
+        q.orderBy = QStringLiteral("kc, a.g_sn");
+    } else {
+        q.select = QStringLiteral("select a.g_sn, a.g_name, a.dw_name, a.gg_name, a.color_name, a.g_zdkc, b.kc_sl as kc, a.g_sccs "
+                                  "from jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn");
+        q.where = QStringLiteral(" where b.kc_sl<a.g_zdkc and b.ck_sn=?") + keyTest;
+        q.params = QVariantList{ckSn} + params;
+        q.orderBy = QStringLiteral("kc, a.g_sn");
+    }
+    return q;
+}
+
+StockListQuery kcbjHistoryQuery(const QString& gSn, const QString& fromDate, const QString& toDate, const QString& ckSn)
+{
+    return movementQuery(true, gSn, fromDate, toDate, ckSn);
+}
+
+void setMinimumStock(const QString& gSn, int minimum)
+{
+    execSql(QStringLiteral("update jxc_goods set g_zdkc=? where g_sn=?"), {minimum, gSn});
+}
+
+StockListQuery spjjxgQuery(const QString& ckSn, const QString& key, bool zeroOnly)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.id, a.g_sn, b.g_name, b.gg_name, b.dw_name, c.ck_name, a.kc_cbj, a.kc_sl, a.kc_xssl, a.ck_sn "
+                              "from jxc_kcsp a join jxc_goods b on b.g_sn=a.g_sn join jxc_ckxx c on c.ck_sn=a.ck_sn");
+    q.where = QStringLiteral(" where b.g_jy=0 and b.g_sn<>?");
+    q.params << kPseudoGoods;
+    q.where += keyCondition(key, {QStringLiteral("b.g_sn"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_name")}, q.params);
+    if (!allWarehouses(ckSn)) {
+        q.where += QStringLiteral(" and a.ck_sn=?");
+        q.params << ckSn;
+    }
+    if (zeroOnly)
+        q.where += QStringLiteral(" and a.kc_cbj=0");
+    q.orderBy = QStringLiteral("a.g_sn, a.ck_sn");
+    return q;
+}
+
+StockListQuery spcxGoodsQuery(const QString& classSn, const QString& key)
+{
+    StockListQuery q;
+    q.select = QStringLiteral("select a.g_sn, a.g_name, b.gc_name, a.dw_name, a.gg_name, a.g_bzq, a.g_zdkc, a.g_jy, a.g_tjsp, a.g_jj, "
+                              "a.g_sj, a.g_jm, a.g_sptm, a.g_clxs, a.g_sccs, a.g_bz, a.id from jxc_goods a "
+                              "join jxc_goodsclass b on b.gc_sn=a.gc_sn");
+    q.where = QStringLiteral(" where a.g_sn<>?");
+    q.params << kPseudoGoods;
+    if (!key.trimmed().isEmpty())
+        q.where += keyCondition(key, {QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.g_sn")}, q.params);
+    else
+        q.where += classCondition(QStringLiteral("a.gc_sn"), classSn, q.params);
+    q.orderBy = QStringLiteral("a.id");
+    return q;
+}

@@ -64,3 +64,40 @@ StockListQuery kccxSearchQuery(const QString& ckSn, const QString& ghsSn, const 
 // t_scrq, t_yxq, t_mjph, t_jhrq, t_sl, id.
 StockListQuery kccxGoodsBatchQuery(const QString& gSn, const QString& ckSn);
 
+
+// ---- Movement card, stock alarm ----
+
+// Approved document lines that moved one goods, one row per line and warehouse side. Columns:
+// id, rq, djh, dnote, ghskh, rksl, cksl, dj, zje, ck_sn, ck_name, u_name, a_name, g_sn, xh; ordered
+// by kind (xh), then date and number. Documents whose partner, warehouse or handler row is gone are
+// listed with an empty name. Dates are 'yyyy-MM-dd', the range takes its whole last day; ckSn "-1"
+// for every warehouse.
+// `numberPart` keeps the rows whose number holds it, letters in either case ("单据过滤").
+StockListQuery kccxMovementQuery(const QString& gSn, const QString& fromDate, const QString& toDate, const QString& ckSn,
+                                 const QString& numberPart = {});
+// The stock rows of the goods beside the card: g_sn, g_name, ck_name, kc_sl, dw_name, gg_name,
+// color_name; warehouses bound to the operator only when purchasing is bound to operators.
+StockListQuery kccxMovementStockQuery(const QString& gSn);
+// The prefixes whose documents the card previews.
+bool kccxCardPreviews(const QString& prefix);
+
+// Goods whose stock is below their minimum g_zdkc: over all warehouses ("-1") the goods' g_kc, in
+// one warehouse its kc_sl; lowest stock first. Columns: g_sn, g_name, dw_name, gg_name,
+// color_name, g_zdkc, kc, g_sccs.
+StockListQuery kcbjAlarmQuery(const QString& ckSn, const QString& key);
+// Purchases, purchase returns, sales and sales returns of the goods, in line units. Columns as
+// kccxMovementQuery.
+StockListQuery kcbjHistoryQuery(const QString& gSn, const QString& fromDate, const QString& toDate, const QString& ckSn);
+// Sets the goods' minimum stock.
+void setMinimumStock(const QString& gSn, int minimum);
+
+// The stock rows with their average cost ("商品均价修改"): goods not disabled, the pseudo-goods
+// left out; in one warehouse or all ("-1"), only average 0 with `zeroOnly`. Columns: id, g_sn,
+// g_name, gg_name, dw_name, ck_name, kc_cbj, kc_sl, kc_xssl, ck_sn.
+StockListQuery spjjxgQuery(const QString& ckSn, const QString& key, bool zeroOnly);
+
+// The goods catalogue ("商品查询"): goods with a class, disabled ones too, the pseudo-goods left
+// out, of the class `classSn` and its subclasses (empty: every class) or matching `key` in code,
+// name or mnemonic. Columns: g_sn, g_name, gc_name, dw_name, gg_name, g_bzq, g_zdkc, g_jy,
+// g_tjsp, g_jj, g_sj, g_jm, g_sptm, g_clxs, g_sccs, g_bz.
+StockListQuery spcxGoodsQuery(const QString& classSn, const QString& key);

@@ -8,7 +8,10 @@
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
 #include "stock/qcjz.h"
+#include "stock/kcbj.h"
+#include "stock/spcx.h"
 #include "stock/spck.h"
+#include "stock/spjjxg.h"
 #include "stock/spckrules.h"
 #include "core/doc/dockind.h"
 
@@ -25,4 +28,8 @@ void registerStockWindows()
 
     registerDocKind(spckKind());
     registerWindow(QStringLiteral("TF_Spck"), [](QWidget* parent) { return new TF_Spck(parent); });
+
+    registerWindow(QStringLiteral("TF_Kcbj"), [](QWidget* parent) { return new TF_Kcbj(parent); });
+    registerWindow(QStringLiteral("TF_Spjjxg"), [](QWidget* parent) { return new TF_Spjjxg(parent); });
+    registerWindow(QStringLiteral("TF_Spcx"), [](QWidget* parent) { return new TF_Spcx(parent); });
 }

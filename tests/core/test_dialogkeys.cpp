@@ -60,6 +60,10 @@
 #include "stock/spck.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
+#include "stock/kcbj.h"
+#include "stock/kccx_hd.h"
+#include "stock/kccx_jj.h"
+#include "stock/spjjxg.h"
 #include "tests/support/testdb.h"
 #include "sales/spdd.h"
 #include "sales/spdd_add.h"
@@ -135,6 +139,10 @@ const std::vector<KeyRow>& keyRows()
         row<TF_Ypxhdj>("Ypxhdj"),       row<TF_Ypxhdj_Add>("YpxhdjAdd"), row<TF_Ypxhdj_Sele>("YpxhdjSele"),
 
         row<TF_Bssp>("Bssp"),           row<TF_Bssp_Add>("BsspAdd"),     row<TF_Bssp_Sele>("BsspSele"),
+
+
+        row<TF_Kccx_Js>("KccxJs"),       row<TF_Kccx_Tb>("KccxTb"),       row<TF_Kccx_Jj>("KccxJj"),
+        row<TF_Kccx_Dphd>("KccxDphd"),   row<TF_Kcbj_Modi>("KcbjModi"),   row<TF_Spjjxg_Modi>("SpjjxgModi"),
     };
     return rows;
 }

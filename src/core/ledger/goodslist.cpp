@@ -83,38 +83,73 @@ int GoodsListRecalc::recalc(const QString& gSn, const QString& ckSn, const QStri
 int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString& fromDate, qint64 excludeId)
 {
     using Kind = SqlDialect::ValueRows::Kind;
-    const auto keyOf = [](const QString& g, const QString& ck) { return g + QChar(0x1f) + ck; };
     SqlDialect::ValueRows values(SqlDialect::engineOf(dm()->ADOConn()), {{QStringLiteral("g_sn"), Kind::Text},
                                                                           {QStringLiteral("ck_sn"), Kind::Text}});
-    QHash<QString, LedgerBalance> balances;
+    QSet<QString> seen;
     for (const LedgerKey& k : keys) {
-        const QString key = keyOf(k.first, k.second);
-        if (balances.contains(key))
+        if (seen.contains(k.first + QChar(0x1f) + k.second))
             continue;
-        balances.insert(key, {});
+        seen.insert(k.first + QChar(0x1f) + k.second);
         values.add({sqlStr(k.first), sqlStr(k.second)});
     }
     if (values.isEmpty())
         return 0;
+    QVariantList params = values.params();
+    params << fromDate;
+    const QString table = values.table(QStringLiteral("v"));
+    return rewrite(QStringLiteral("select v.g_sn, v.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from %1 "
+                                  "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
+                                  "x.g_sn=v.g_sn and x.ck_sn=v.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc "
+                                  "limit 1) left join jxc_goods d on d.g_sn=v.g_sn")
+                       .arg(table),
+                   params,
+                   QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
+                                  "g.gl_pjjj, g.gl_kczje from %1 cross join jxc_goodslist g where g.g_sn=v.g_sn and "
+                                  "g.ck_sn=v.ck_sn and g.gl_kdrq>=? order by g.gl_kdrq, g.id")
+                       .arg(table),
+                   params, excludeId);
+}
+
+int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate)
+{
+    // Every stock row of the warehouse (or of all) but the pseudo-goods; their ledger rows in one
+    // ordered read, the rows of goods without a stock row passed over as they come.
+    QVariantList openingParams{fromDate, QStringLiteral("00000000")};
+    QString opening = QStringLiteral("select k.g_sn, k.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from jxc_kcsp k "
+                                     "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
+                                     "x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc "
+                                     "limit 1) left join jxc_goods d on d.g_sn=k.g_sn where k.g_sn<>?");
+    QVariantList rowParams{fromDate};
+    QString rows = QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
+                                  "g.gl_pjjj, g.gl_kczje from jxc_goodslist g where g.gl_kdrq>=?");
+    if (!ckSn.isEmpty() && ckSn != QLatin1String("-1")) {
+        opening += QStringLiteral(" and k.ck_sn=?");
+        openingParams << ckSn;
+        rows += QStringLiteral(" and g.ck_sn=?");
+        rowParams << ckSn;
+    }
+    rows += QStringLiteral(" order by g.gl_kdrq, g.id");
+    return rewrite(opening, openingParams, rows, rowParams, 0);
+}
+
+int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& openingParams, const QString& rowsSql,
+                             const QVariantList& rowsParams, qint64 excludeId)
+{
+    const auto keyOf = [](const QString& g, const QString& ck) { return g + QChar(0x1f) + ck; };
+    QHash<QString, LedgerBalance> balances;
 
     // The row before the date of each, or the goods' own average cost (0 without one).
     QSet<QString> firstRows;
     {
-        QVariantList params = values.params();
-        params << fromDate;
-        QSqlQuery& q = openSelect(QStringLiteral("select v.g_sn, v.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from %1 "
-                                                 "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
-                                                 "x.g_sn=v.g_sn and x.ck_sn=v.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc "
-                                                 "limit 1) left join jxc_goods d on d.g_sn=v.g_sn")
-                                      .arg(values.table(QStringLiteral("v"))),
-                                  params);
+        QSqlQuery& q = openSelect(openingSql, openingParams);
         while (q.next()) {
-            LedgerBalance& b = balances[keyOf(q.value(0).toString(), q.value(1).toString())];
+            const QString key = keyOf(q.value(0).toString(), q.value(1).toString());
+            LedgerBalance& b = balances[key];
             if (!q.value(2).isNull())
                 b = {num(q.value(3)), num(q.value(4)), num(q.value(5))};
             else {
                 b = {0, num(q.value(6)), 0};
-                firstRows.insert(keyOf(q.value(0).toString(), q.value(1).toString()));
+                firstRows.insert(key);
             }
         }
         q.finish();
@@ -128,19 +163,16 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
     };
     std::vector<Row> rows;
     {
-        QVariantList params = values.params();
-        params << fromDate;
-        QSqlQuery& q = openSelect(QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
-                                                 "g.gl_pjjj, g.gl_kczje from %1 cross join jxc_goodslist g where g.g_sn=v.g_sn and "
-                                                 "g.ck_sn=v.ck_sn and g.gl_kdrq>=? order by g.gl_kdrq, g.id")
-                                      .arg(values.table(QStringLiteral("v"))),
-                                  params);
+        QSqlQuery& q = openSelect(rowsSql, rowsParams);
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
             if (id == excludeId)
                 continue;
+            QString key = keyOf(q.value(1).toString(), q.value(2).toString());
+            if (!balances.contains(key))
+                continue;
             rows.push_back({id,
-                            keyOf(q.value(1).toString(), q.value(2).toString()),
+                            std::move(key),
                             {q.value(3).toString(), num(q.value(4)), num(q.value(5)), num(q.value(8))},
                             num(q.value(6)), num(q.value(7)), num(q.value(8)), num(q.value(9)), num(q.value(10))});
         }

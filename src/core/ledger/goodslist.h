@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <utility>
 #include <vector>
@@ -57,8 +58,16 @@ public:
     int recalc(const QString& gSn, const QString& ckSn, const QString& fromDate, qint64 excludeId = 0);
     // The same for the goods, warehouse and date of the row `rowId`; nothing when it is missing.
     int recalcFromRow(qint64 rowId, bool excludeRow);
+    // The same for every goods with a stock row in the warehouse ("-1" or empty: in every
+    // warehouse), the pseudo-goods left out, in one ordered read of the ledger from the date.
+    int recalcStock(const QString& ckSn, const QString& fromDate);
 
 private:
+    // Opening rows (g_sn, ck_sn, id of the row before, its gl_kc, gl_pjjj, gl_kczje, the goods'
+    // g_pjjj) name the keys; ledger rows of other keys are passed over.
+    int rewrite(const QString& openingSql, const QVariantList& openingParams, const QString& rowsSql,
+                const QVariantList& rowsParams, qint64 excludeId);
+
     PreparedSql m_row;
     SqlDialect::RowUpdate m_update;
 };
