@@ -1,5 +1,8 @@
 #include "core/db/sysupdate.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
@@ -47,8 +50,19 @@ void addMissingIndexes()
     for (const Schema::TableDef& def : Schema::allTables()) {
         if (!present.contains(def.name.toLower()))
             continue;
+        QStringList columns;  // read only when an index is missing
         for (const Schema::IndexDef& index : def.indexes) {
             if (index.unique || indexes.contains(index.name(def.name)))
+                continue;
+            // A file stamped newer than its shape may lack a column the index names; it waits.
+            if (columns.isEmpty())
+                columns = SqlDialect::columnsOf(dm()->ADOConn(), def.name);
+            const auto lacks = [&](const QString& column) { return !columns.contains(column, Qt::CaseInsensitive); };
+            bool missing = std::any_of(index.columns.cbegin(), index.columns.cend(), lacks);
+            for (const ColumnDef& c : def.columns)
+                if (!index.where.isEmpty() && index.where.contains(QRegularExpression(QStringLiteral("\\b") + c.name + QStringLiteral("\\b"))))
+                    missing = missing || lacks(c.name);
+            if (missing)
                 continue;
             const QString sql = index.createSql(dm()->engine(), def.name, true);
             if (!sql.isEmpty())
