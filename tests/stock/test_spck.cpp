@@ -279,7 +279,15 @@ TEST_F(SpckTest, OpenSalesListReadsTheOpenLineIndex)
     QStringList plan;
     if (dm()->isPostgres())
         execSql(QStringLiteral("set enable_seqscan to off"));
-    QSqlQuery& e = openSelect((dm()->isPostgres() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + q.select + q.where, q.params);
+    // PostgreSQL prepares no explain, so the test's own values stand in the text there.
+    QString sql = q.select + q.where;
+    QVariantList params = q.params;
+    if (dm()->isPostgres()) {
+        for (const QVariant& v : params)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        params.clear();
+    }
+    QSqlQuery& e = openSelect((dm()->isPostgres() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql, params);
     while (e.next())
         plan << e.value(e.record().count() - 1).toString();
     e.finish();
