@@ -70,7 +70,7 @@ QString confirmBhgBasket(const QString& shown, const QString& date, bool pending
 
 // Goods the picker offers: enabled goods with a stock row in the warehouse (positive stock unless
 // negative stock is allowed), with `classSn` that class only, whose name, mnemonic, code or
-// specification holds the key; most purchased first. Columns: g_sn, g_name, dw_name, gg_name,
+// model holds the key; most purchased first. Columns: g_sn, g_name, dw_name, gg_name,
 // g_pjjj, kc_sl, g_sccs.
 QString bhgGoodsSql(const QString& ckSn, const QString& classSn, const QString& key, QVariantList* params);
 

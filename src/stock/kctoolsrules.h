@@ -22,7 +22,7 @@ struct StockMismatch {
 };
 
 // The check list in goods-code order, then warehouse: rows whose goods code, name, mnemonic,
-// specification, colour or warehouse name holds `key` (taken literally), in the warehouse `ckSn`
+// model, colour or warehouse name holds `key` (taken literally), in the warehouse `ckSn`
 // ("-1" for all).
 std::vector<StockMismatch> stockMismatches(const QString& key = {}, const QString& ckSn = QStringLiteral("-1"));
 

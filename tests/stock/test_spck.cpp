@@ -25,7 +25,7 @@ const QString kGoods = QStringLiteral("10000001");   // 20 in stock, sold by the
 const QString kCarton = QStringLiteral("10000002");  // 72 in stock, sold in cartons of 12
 
 // A sale line: goods, quantity, price, units per base unit, barcode.
-struct SaleLineSpec {
+struct SaleLineGiven {
     QString g;
     double sl, dj = 10, zhxs = 1;
     QString sptm = QStringLiteral("6901001");
@@ -51,10 +51,10 @@ protected:
     }
 
     // An approved sale from the main warehouse; returns its line ids in order.
-    QList<qint64> sale(const QString& djh, const std::vector<SaleLineSpec>& lines, const QString& khSn = QStringLiteral("100001"))
+    QList<qint64> sale(const QString& djh, const std::vector<SaleLineGiven>& lines, const QString& khSn = QStringLiteral("100001"))
     {
         double total = 0;
-        for (const SaleLineSpec& l : lines) {
+        for (const SaleLineGiven& l : lines) {
             total += l.sl * l.dj;
             insertRow(QStringLiteral("jxc_lsxssp"),
                       {{"gl_djh", djh}, {"g_sn", l.g}, {"ls_sl", l.sl}, {"ls_zsl", l.sl * l.zhxs}, {"ls_dj", l.dj}, {"ls_je", l.sl * l.dj},
