@@ -1,5 +1,7 @@
 #include "gsp/cgthjl.h"
 
+#include <QDate>
+
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
@@ -64,7 +66,11 @@ PagedSelect cgthRecordList(const QueryPeriod& r)
                               "a.gl_checker,a.gl_chkrq,a.id from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn "
                               "join jxc_goodsclass c on b.gc_sn=c.gc_sn join jxc_ckxx d on a.ck_sn=d.ck_sn");
     // The ledger keeps the return's date without a time: the end day is compared as it is.
-    q.where = QStringLiteral(" where a.gl_flag='ct' and a.gl_djh<>'' and a.gl_kdrq>=? and a.gl_kdrq<=?");
+    // Over a long period most returns count: the first page is found faster by walking the kind's
+    // numbers than by sorting every return of the period, so the date is then not offered as an index.
+    const bool longPeriod = QDate::fromString(r.from.left(10), Qt::ISODate).daysTo(QDate::fromString(r.to.left(10), Qt::ISODate)) > 92;
+    const QString day = longPeriod ? QStringLiteral("(a.gl_kdrq||'')") : QStringLiteral("a.gl_kdrq");
+    q.where = QStringLiteral(" where a.gl_flag='ct' and a.gl_djh<>'' and %1>=? and %1<=?").arg(day);
     q.params << r.from.left(10) << r.to.left(10);
     if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001")) {
         q.where += QStringLiteral(" and d.ck_asn like ? escape '\\'");

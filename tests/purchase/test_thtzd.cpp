@@ -363,6 +363,7 @@ TEST_F(NoticeTest, TheReturnRecordListsNegativeRowsOfTheOperatorsWarehouses)
         const char* what;
         QString cgyh, role, key;
         int rows;
+        int fromDays = 0, toDays = 0;  // the period around today
     };
     const Case cases[] = {
         {"all", QStringLiteral("0"), QStringLiteral("100002"), {}, 2},
@@ -371,13 +372,17 @@ TEST_F(NoticeTest, TheReturnRecordListsNegativeRowsOfTheOperatorsWarehouses)
         {"a wildcard is a character", QStringLiteral("0"), QStringLiteral("100002"), QStringLiteral("C_"), 0},
         {"bound elsewhere", QStringLiteral("1"), QStringLiteral("100002"), {}, 0},
         {"bound, the head role", QStringLiteral("1"), QStringLiteral("100001"), {}, 2},
+        {"years up to today", QStringLiteral("0"), QStringLiteral("100002"), {}, 2, -3000},
+        {"years ending yesterday", QStringLiteral("0"), QStringLiteral("100002"), {}, 0, -3000, -1},
+        {"years starting tomorrow", QStringLiteral("0"), QStringLiteral("100002"), {}, 0, 1, 3000},
     };
     for (const Case& c : cases) {
         csCgyh = c.cgyh;
         roleSn = c.role;
         QueryPeriod p;
-        p.from = today;
-        p.to = today + QStringLiteral(" 23:59:59");
+        const QDate day = QDate::fromString(today, QStringLiteral("yyyy-MM-dd"));
+        p.from = day.addDays(c.fromDays).toString(QStringLiteral("yyyy-MM-dd"));
+        p.to = day.addDays(c.toDays).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
         p.key = c.key;
         PagedQueryModel m;
         m.setSummedColumns({5, 10});
@@ -388,6 +393,37 @@ TEST_F(NoticeTest, TheReturnRecordListsNegativeRowsOfTheOperatorsWarehouses)
             EXPECT_DOUBLE_EQ(m.columnSum(10), -20) << c.what;
         }
     }
+}
+
+// The detail sorts only by its own columns, each qualified by its table; prices sort only for an operator who sees them; anything else
+// keeps the newest line first.
+TEST_F(NoticeTest, TheDetailSortsByItsOwnColumnsOnly)
+{
+    notice(cgthtzdKind(), {QStringLiteral("10000001"), QStringLiteral("10000003")});
+    struct Case {
+        const char* order;
+        bool cost;
+        QString firstGoods;
+    };
+    const Case cases[] = {
+        {"g_sn", true, QStringLiteral("10000001")},
+        {"g_sn desc", true, QStringLiteral("10000003")},
+        {"g_name desc", true, {}},  // the goods table's name: runs, whatever the collation
+        {"t_sl", true, QStringLiteral("10000003")},  // equal quantities: newest line first
+        {"t_dj desc", false, QStringLiteral("10000003")},  // no cost right: newest first
+        {"g_sn;delete from jxc_goods", true, QStringLiteral("10000003")},
+        {"b.g_name", true, QStringLiteral("10000003")},
+    };
+    for (const Case& c : cases) {
+        const PagedSelect q = noticeDetail(cgthtzdKind(), today, today + QStringLiteral(" 23:59:59"), {}, c.cost, QString::fromUtf8(c.order));
+        EXPECT_FALSE(q.orderBy.contains(QLatin1Char(';'))) << c.order;
+        PagedQueryModel m;
+        m.setQuery(q);
+        ASSERT_EQ(m.rowCount(), 2) << c.order;
+        if (!c.firstGoods.isEmpty())
+            EXPECT_EQ(m.data(m.index(0, m.record().indexOf(QStringLiteral("g_sn")))).toString(), c.firstGoods) << c.order;
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn='10000001'")), QStringLiteral("1"));
 }
 
 // The road through the windows, both sides: a notice entered through its picker and editor,

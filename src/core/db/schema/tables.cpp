@@ -595,6 +595,8 @@ std::vector<TableDef> defineTables()
         .v("gl_fdmc", 64).n("gl_dqkc").nv("t_cfsm", 32).v("gl_xm", 32).v("gl_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
+        // A register of one kind over years pages in number order without sorting the kind.
+        .index("gl_flag,gl_djh")
         // The statistics sum a period per goods and per partner straight from these two.
         .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name")
         .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name")
