@@ -1,15 +1,17 @@
 #include "gsp/ypxhdj_add.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
+#include "core/doc/partnerlookup.h"
+#include "core/doc/partnerside.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "gsp/ypxhdj_sele.h"
@@ -47,14 +49,21 @@ TF_Ypxhdj_Add::TF_Ypxhdj_Add(QWidget* parent) : BasketPicker(parent)
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     m_basketTable = QStringLiteral("jxc_tempspxf2");
 
-    comGhs = new QComboBox(this);
-    comGhs->setObjectName(QStringLiteral("tghs"));
-    comGhs->setMinimumWidth(220);
+    tghs = new QLineEdit(this);
+    tghs->setObjectName(QStringLiteral("tghs"));
+    tghs->setMinimumWidth(220);
+    tghs->setMaxLength(128);
+    tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    btnSeleGhs = new QToolButton(this);
+    btnSeleGhs->setObjectName(QStringLiteral("btnSeleGhs"));
+    btnSeleGhs->setText(QStringLiteral("..."));
+    btnSeleGhs->setFocusPolicy(Qt::NoFocus);
     auto* body = new QVBoxLayout;
     body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));
     auto* ghsRow = new QHBoxLayout;
     ghsRow->addWidget(new QLabel(QStringLiteral("供货商："), this));
-    ghsRow->addWidget(comGhs);
+    ghsRow->addWidget(tghs);
+    ghsRow->addWidget(btnSeleGhs);
     ghsRow->addStretch();
     body->addLayout(ghsRow);
     body->addLayout(makeSearchRow(QStringLiteral("输入商品编号或名称查询：")));
@@ -66,21 +75,47 @@ TF_Ypxhdj_Add::TF_Ypxhdj_Add(QWidget* parent) : BasketPicker(parent)
     body->addWidget(makeBasketGrid(kBasketColumns), 2);
     layOutBasketButtons(body);
     addBasketMenu();
-    connect(comGhs, &QComboBox::activated, this, [this] { buildLists(); });
+    // The supplier is looked up as on the register's own entry tab: typing filters the panel,
+    // choosing lists that supplier's goods.
+    const PartnerSide side = supplierSide();
+    m_ghsSnColumn = side.lookupSnColumn;
+    panelGhs = new PartnerLookupPanel(side.lookup, QStringLiteral("RzPanelGhs"), this);
+    panelGhs->resize(700, 280);
+    panelGhs->hide();
+    panelGhs->onChoose = [this] {
+        const int row = panelGhs->currentRow();
+        if (row >= 0)
+            guarded([this, row] { chooseSupplier(panelGhs->text(row, m_ghsSnColumn), panelGhs->text(row, 0)); });
+    };
+    connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) { showSupplierLookup(t); });
+    connect(panelGhs->search, &QLineEdit::textEdited, this, [this](const QString& t) { guarded([this, t] { panelGhs->filter(t); }); });
+    connect(btnSeleGhs, &QToolButton::clicked, this, [this] { showSupplierLookup(panelGhs->search->text()); });
+}
+
+void TF_Ypxhdj_Add::showSupplierLookup(const QString& text)
+{
+    guarded([this, text] { panelGhs->showUnder(tghs, this, text); });
+}
+
+void TF_Ypxhdj_Add::chooseSupplier(const QString& sn, const QString& name)
+{
+    m_ghsSn = sn;
+    tghs->setText(name);
+    panelGhs->hide();
+    buildLists();
 }
 
 TF_Ypxhdj_Sele* TF_Ypxhdj_Add::editor() { return keptEditor(m_editor); }
 
 LineEditor* TF_Ypxhdj_Add::lineEditor() { return editor(); }
 
-QString TF_Ypxhdj_Add::supplierSn() const { return getComboSn(comGhs, comGhs->currentIndex()); }
+QString TF_Ypxhdj_Add::supplierSn() const { return m_ghsSn; }
 
 void TF_Ypxhdj_Add::FormActivate()
 {
-    fillComboSnAll(comGhs, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("id"),
-                   QStringLiteral("where ghs_forbid=0"), {});
-    const int own = comGhs->findText(getDefaultGhsName());
-    comGhs->setCurrentIndex(own >= 0 ? own : 0);
+    m_ghsSn = getDefaultGhsSn();
+    tghs->setText(getDefaultGhsName());
+    panelGhs->hide();
     startPicking();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/doc/basketpicker.h"
 
-class QComboBox;
+class PartnerLookupPanel;
+class QLineEdit;
+class QToolButton;
 class TF_Ypxhdj_Sele;
 
 // "增加商品(商品销售)" of the destruction register: the goods an approved receipt of the chosen
@@ -16,8 +18,13 @@ public:
     void buildLists() override;
     TF_Ypxhdj_Sele* editor();
     QString supplierSn() const;
+    // The supplier whose goods are listed and whom new picks keep.
+    void chooseSupplier(const QString& sn, const QString& name);
+    void showSupplierLookup(const QString& text);
 
-    QComboBox* comGhs = nullptr;
+    QLineEdit* tghs = nullptr;
+    QToolButton* btnSeleGhs = nullptr;
+    PartnerLookupPanel* panelGhs = nullptr;
 
 protected:
     LineEditor* lineEditor() override;
@@ -30,4 +37,6 @@ protected:
 
 private:
     TF_Ypxhdj_Sele* m_editor = nullptr;
+    QString m_ghsSn;
+    int m_ghsSnColumn = 0;
 };

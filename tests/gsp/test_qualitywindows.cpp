@@ -8,6 +8,7 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/docquery.h"
+#include "core/doc/partnerlookup.h"
 #include "core/formats.h"
 #include "core/ledger/kcjs.h"
 #include "core/sysvars.h"
@@ -156,11 +157,16 @@ TEST_F(QualityWindowTest, DestructionRegisterThroughItsTabs)
     int offered = -1;
     w.runModal = [&](QDialog& d) {
         if (auto* picker = qobject_cast<TF_Ypxhdj_Add*>(&d)) {
-            picker->comGhs->setCurrentIndex(findComboSn(picker->comGhs, kMain));
-            picker->buildLists();
+            picker->buildLists();  // the default supplier brought nothing
             offered = picker->Q_Goods.rowCount();
-            picker->comGhs->setCurrentIndex(findComboSn(picker->comGhs, QStringLiteral("200001")));
-            picker->buildLists();
+            // Typing part of the supplier's name lists it in the panel; choosing it lists its goods.
+            picker->showSupplierLookup(QStringLiteral("华东"));
+            EXPECT_FALSE(picker->panelGhs->isHidden());
+            EXPECT_EQ(picker->panelGhs->rowCount(), 1);
+            picker->panelGhs->onChoose();
+            EXPECT_TRUE(picker->panelGhs->isHidden());
+            EXPECT_EQ(picker->supplierSn(), QStringLiteral("200001"));
+            EXPECT_EQ(picker->tghs->text(), QStringLiteral("华东医药"));
             picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(0, 0));
             picker->runModal = [](QDialog& e) {
                 auto* editor = qobject_cast<TF_Ypxhdj_Sele*>(&e);
