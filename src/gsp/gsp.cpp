@@ -12,6 +12,7 @@
 #include "gsp/staffregister.h"
 #include "gsp/xsthjl.h"
 #include "gsp/yghmc.h"
+#include "gsp/yhjl.h"
 #include "gsp/ypxhdj.h"
 
 void registerGspWindows()
@@ -35,4 +36,6 @@ void registerGspWindows()
 
     registerDocKind(bsspKind());
     registerWindow(QStringLiteral("TF_Bssp"), [](QWidget* parent) { return new TF_Bssp(parent); });
+    for (const MaintenanceMember* m : maintenanceMembers())
+        registerWindow(m->objectName, [m](QWidget* parent) { return makeMaintenanceRegister(*m, parent); });
 }

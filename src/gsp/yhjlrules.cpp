@@ -1,5 +1,7 @@
 #include "gsp/yhjlrules.h"
 
+#include <QSqlQuery>
+
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
@@ -30,6 +32,7 @@ const MaintenanceMember& zyyhjlMember()
         .results = {result("t_yhff", QStringLiteral("养护方法："), QStringLiteral("养护方法不能为空！")),
                     result("t_yhjl", QStringLiteral("养护结论："), QStringLiteral("养护结论不能为空！")),
                     result("t_clcs", QStringLiteral("处理措施：")), result("t_yhsb", QStringLiteral("养护设备或材料："))},
+        .listCaption = QStringLiteral("中药饮片在库养护记录"),
     };
     return m;
 }
@@ -46,6 +49,7 @@ const MaintenanceMember& kcypyhjlMember()
                     result("t_yhsb", QStringLiteral("质量状态："), QStringLiteral("质量状态不能为空！")),
                     result("t_clcs", QStringLiteral("养护措施：")), result("t_yhjl", QStringLiteral("处理结果："))},
         .remarkColumn = QStringLiteral("t_bz"),
+        .listCaption = QStringLiteral("库存药品养护检查记录"),
     };
     return m;
 }
@@ -67,6 +71,10 @@ const MaintenanceMember& clypjcjlMember()
                     result("t_yhsb", QStringLiteral("质量状况："), QStringLiteral("质量状态不能为空！")),
                     result("t_yhff", QStringLiteral("处理方法：")), result("t_yhjl", QStringLiteral("处理结果："))},
         .saveQuestion = QStringLiteral("检查记录保存后如果有问题可以在“检查记录”\r\n\r\n界面中删除或修改，是否确认保存？"),
+        .listCaption = QStringLiteral("陈列库存药品质量检查记录"),
+        .modiCaption = QStringLiteral("库存药品检查记录"),
+        .listQuantityCaption = QStringLiteral("检查数量"),
+        .personCaption = QStringLiteral("检查人"),
     };
     return m;
 }
@@ -82,6 +90,10 @@ const MaintenanceMember& ylqxyhjlMember()
         .results = {result("t_clcs", QStringLiteral("温度："), QStringLiteral("温度不能为空！"), 16),
                     result("t_yhsb", QStringLiteral("湿度："), QStringLiteral("湿度不能为空！"), 16),
                     result("t_yhff", QStringLiteral("外观质量：")), result("t_yhjl", QStringLiteral("测试结果："))},
+        .listCaption = QStringLiteral("医疗器械养护记录"),
+        .modiCaption = QStringLiteral("医疗器械养护"),
+        .listQuantityCaption = QStringLiteral("检查数量"),
+        .printedResults = 3,
     };
     return m;
 }
@@ -112,6 +124,15 @@ PagedSelect maintenanceBatchesQuery(const MaintenanceMember& m, const QString& c
     return q;
 }
 
+QString maintenanceStagedRefusal(const MaintenanceBatch& b)
+{
+    // One batch is its goods, batch number and expiry: another production date is the same batch.
+    if (hasRow(QStringLiteral("select 1 from jxc_tempspxf where a_name=? and g_sn=? and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? limit 1"),
+               {s(adminName), s(b.gSn), s(b.ph), s(b.yxq)}))
+        return QStringLiteral("该商品已加入，不能重复加入！");
+    return {};
+}
+
 QString stageMaintenanceBatch(const MaintenanceBatch& b, qint64 stagingId)
 {
     if (b.quantity < 0)
@@ -120,10 +141,8 @@ QString stageMaintenanceBatch(const MaintenanceBatch& b, qint64 stagingId)
         execSql(QStringLiteral("update jxc_tempspxf set ts_sl=? where id=? and a_name=?"), {b.quantity, stagingId, s(adminName)});
         return {};
     }
-    // One batch is its goods, batch number and expiry: another production date is the same batch.
-    if (hasRow(QStringLiteral("select 1 from jxc_tempspxf where a_name=? and g_sn=? and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? limit 1"),
-               {s(adminName), s(b.gSn), s(b.ph), s(b.yxq)}))
-        return QStringLiteral("该商品已加入，不能重复加入！");
+    if (const QString refusal = maintenanceStagedRefusal(b); !refusal.isEmpty())
+        return refusal;
     insertRow(QStringLiteral("jxc_tempspxf"), {{"g_sn", s(b.gSn)},
                                                {"ts_sl", b.quantity},
                                                {"a_name", s(adminName)},
@@ -134,14 +153,19 @@ QString stageMaintenanceBatch(const MaintenanceBatch& b, qint64 stagingId)
     return {};
 }
 
+QString maintenanceResultsRefusal(const MaintenanceMember& m, const QStringList& results)
+{
+    for (int i = 0; i < m.results.size(); ++i)
+        if (!m.results[i].emptyText.isEmpty() && results.value(i).trimmed().isEmpty())
+            return m.results[i].emptyText;
+    return {};
+}
+
 QString maintenanceSaveRefusal(const MaintenanceMember& m, const MaintenanceEntry& e)
 {
     if (!hasRow(QStringLiteral("select 1 from jxc_tempspxf where a_name=? limit 1"), {s(adminName)}))
         return QStringLiteral("没有要养护的商品，不能保存！");
-    for (int i = 0; i < m.results.size(); ++i)
-        if (!m.results[i].emptyText.isEmpty() && e.results.value(i).trimmed().isEmpty())
-            return m.results[i].emptyText;
-    return {};
+    return maintenanceResultsRefusal(m, e.results);
 }
 
 int saveMaintenanceRecords(const MaintenanceMember& m, const MaintenanceEntry& e)
@@ -171,4 +195,113 @@ int saveMaintenanceRecords(const MaintenanceMember& m, const MaintenanceEntry& e
         execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {s(adminName)});
     });
     return written;
+}
+
+namespace {
+
+QString caption(const MaintenanceResult& r) { return QString(r.caption).remove(QStringLiteral("：")); }
+
+}  // namespace
+
+RegisterQuery maintenanceListQuery(const MaintenanceMember& m, const QString& from, const QString& to, const QString& key)
+{
+    QStringList results;
+    for (const MaintenanceResult& r : m.results)
+        results << QStringLiteral("a.") + r.column;
+    QString person = QStringLiteral("a.t_yhr");
+    if (!m.remarkColumn.isEmpty())
+        person += QStringLiteral(",a.") + m.remarkColumn;
+    RegisterQuery q;
+    q.select = QStringLiteral("select a.t_rq,a.g_sn,b.g_name,b.dw_name,a.t_sl,%1,%2,c.ck_name,b.gg_name,b.g_yjlx,a.t_ph,a.t_mjph,a.t_scrq,"
+                              "a.t_yxq,a.a_name,a.id from %3 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn")
+                   .arg(results.join(QLatin1Char(',')), person, m.table);
+    q.conditions << QStringLiteral("a.t_rq>=?") << QStringLiteral("a.t_rq<=?");
+    q.params << s(from) << s(to) + QStringLiteral(" 23:59:59");
+    const QString cond = containsAnyCondition({QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_sn")},
+                                              filterStr(key.trimmed()), q.params);
+    if (!cond.isEmpty())
+        q.conditions << cond;
+    q.orderBy = QStringLiteral("a.id desc");
+    return q;
+}
+
+QStringList maintenanceListCaptions(const MaintenanceMember& m)
+{
+    QStringList c{QString(m.dateLabel).remove(QStringLiteral("：")), QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                  m.listQuantityCaption};
+    for (const MaintenanceResult& r : m.results)
+        c << caption(r);
+    c << m.personCaption;
+    if (!m.remarkColumn.isEmpty())
+        c << QStringLiteral("备注");
+    c << QStringLiteral("仓库名称") << QStringLiteral("规格型号") << QStringLiteral("药剂类型") << QStringLiteral("生产批号") << QStringLiteral("灭菌批号")
+      << QStringLiteral("生产日期") << QStringLiteral("有效期至") << QStringLiteral("操作员");
+    return c;
+}
+
+QList<QPair<QString, QString>> maintenancePrintColumns(const MaintenanceMember& m)
+{
+    QList<QPair<QString, QString>> c{{QString(m.dateLabel).remove(QStringLiteral("：")), QStringLiteral("t_rq")},
+                                     {QStringLiteral("商品编号"), QStringLiteral("g_sn")},
+                                     {QStringLiteral("商品名称"), QStringLiteral("g_name")},
+                                     {QStringLiteral("单位"), QStringLiteral("dw_name")},
+                                     {QStringLiteral("规格型号"), QStringLiteral("gg_name")},
+                                     {m.listQuantityCaption, QStringLiteral("t_sl")}};
+    for (int i = 0; i < m.printedResults && i < m.results.size(); ++i)
+        c << qMakePair(caption(m.results[i]), m.results[i].column);
+    c << qMakePair(m.personCaption, QStringLiteral("t_yhr"));
+    return c;
+}
+
+MaintenanceRecord storedMaintenanceRecord(const MaintenanceMember& m, int id)
+{
+    QStringList columns{QStringLiteral("a.t_rq"), QStringLiteral("a.ck_sn"), QStringLiteral("a.t_yhr"), QStringLiteral("a.t_sl"),
+                        QStringLiteral("coalesce(c.ck_name,'')")};
+    for (const MaintenanceResult& r : m.results)
+        columns << QStringLiteral("a.") + r.column;
+    if (!m.remarkColumn.isEmpty())
+        columns << QStringLiteral("a.") + m.remarkColumn;
+    QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 a left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.id=?")
+                                  .arg(columns.join(QLatin1Char(',')), m.table),
+                              {id});
+    MaintenanceRecord r;
+    if (q.next()) {
+        r.entry.date = sqlText(q.value(0));
+        r.entry.ckSn = sqlText(q.value(1));
+        r.entry.staff = sqlText(q.value(2));
+        r.quantity = q.value(3).toDouble();
+        r.ckName = sqlText(q.value(4));
+        for (int i = 0; i < m.results.size(); ++i)
+            r.entry.results << sqlText(q.value(5 + i));
+        if (!m.remarkColumn.isEmpty())
+            r.entry.remark = sqlText(q.value(5 + int(m.results.size())));
+    }
+    q.finish();
+    return r;
+}
+
+QString updateMaintenanceRecord(const MaintenanceMember& m, int id, const MaintenanceEntry& e, double quantity)
+{
+    if (const QString refusal = maintenanceResultsRefusal(m, e.results); !refusal.isEmpty())
+        return refusal;
+    if (quantity < 0)
+        return QStringLiteral("数量不能为负数！");
+    QStringList sets{QStringLiteral("t_yhr=?"), QStringLiteral("t_rq=?"), QStringLiteral("t_sl=?")};
+    QVariantList params{fitText(m.table, QStringLiteral("t_yhr"), s(e.staff)), s(e.date), quantity};
+    for (int i = 0; i < m.results.size(); ++i) {
+        sets << m.results[i].column + QStringLiteral("=?");
+        params << fitText(filterStr(e.results.value(i).trimmed()), m.results[i].width);
+    }
+    if (!m.remarkColumn.isEmpty()) {
+        sets << m.remarkColumn + QStringLiteral("=?");
+        params << fitText(filterStr(e.remark.trimmed()), 64);
+    }
+    params << id;
+    execSql(QStringLiteral("update %1 set %2 where id=?").arg(m.table, sets.join(QLatin1Char(','))), params);
+    return {};
+}
+
+void deleteMaintenanceRecord(const MaintenanceMember& m, int id)
+{
+    execSql(QStringLiteral("delete from %1 where id=?").arg(m.table), {id});
 }

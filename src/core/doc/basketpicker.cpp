@@ -171,6 +171,8 @@ void BasketPicker::deleteAllBasket()
 bool BasketPicker::btnOKClick()
 {
     try {
+        if (!basketMayGo())
+            return false;
         if (handOff.tab == DocTab::Pending)
             copiedLines = copyToPending(handOff.djh);
         else if (basketCount() > 0)

@@ -129,6 +129,9 @@ protected:
     virtual QString pickRefusal(const QString& goods) { return {}; }
     // Why it may not go through the line editor, besides; empty when it may.
     virtual QString editorRefusal(const QString& goods) { return {}; }
+    // The kind's checks and questions before "确定(F5)" lets the basket go; false keeps the picker
+    // open with its basket (also when closing answered Yes to keeping it).
+    virtual bool basketMayGo() { return true; }
     // Puts the goods into the basket at once; false when refused (and said so).
     virtual bool quickAdd(const QString& goods) = 0;
     virtual void openBasket() = 0;
