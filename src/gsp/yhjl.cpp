@@ -207,11 +207,13 @@ bool MaintenanceQuantityDialog::btnOkClick()
                        .quantity = tsl->value()};
     QString refusal;
     try {
-        writeWhereAsked({.basket = [&](qint64 id) {
+        // The batches live only in the operator's staging: every target stages.
+        const auto stage = [&](qint64 id) {
             refusal = stageMaintenanceBatch(b, handOff.target == LineTarget::BasketRow ? id : 0);
             if (!refusal.isEmpty())
                 throw DbError(refusal);
-        }});
+        };
+        writeWhereAsked({.line = [&](qint64 id, const QString&) { stage(id); }, .basket = stage});
     } catch (const DbError& e) {
         Prompt::info(e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -56,6 +56,7 @@
 #include "gsp/blfydj.h"
 #include "gsp/staffregister.h"
 #include "gsp/yghmc.h"
+#include "gsp/yhjl.h"
 
 #include "stock/spck.h"
 #include "stock/spck_add.h"
@@ -120,6 +121,9 @@ const std::vector<KeyRow>& keyRows()
         {"YgpxjlModi", [] { return std::unique_ptr<QDialog>(new StaffEditDialog(trainingRecordRegister())); }},
         {"YpzhjlAdd", [] { return std::unique_ptr<QDialog>(new BatchPicker(recallRegister())); }},
         {"ZyzdjlSele", [] { return std::unique_ptr<QDialog>(new BatchLineEditor(loadingRegister())); }},
+        {"KcypyhjlAdd", [] { return std::unique_ptr<QDialog>(new MaintenancePicker(kcypyhjlMember())); }},
+        {"KcypyhjlSele", [] { return std::unique_ptr<QDialog>(new MaintenanceQuantityDialog(kcypyhjlMember())); }},
+        {"YlqxyhjlModi", [] { return std::unique_ptr<QDialog>(new MaintenanceEditDialog(ylqxyhjlMember())); }},
 
         {"Cgthtzd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd(cgthtzdKind())); }},
         {"Xsthtzd", [] { return std::unique_ptr<QDialog>(new TF_Thtzd(xsthtzdKind())); }},
