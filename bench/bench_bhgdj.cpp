@@ -51,7 +51,7 @@ void BM_ApproveUnqualifiedBackDated(benchmark::State& state)
 {
     RegisterFixture& f = fixture();
     postEachFresh(state, f.nextApprove, kRegisters, "no pending register left", [](int t) {
-        return failure(approveStockDoc(bhgdjPosting(), RegisterFixture::number(t), yes), QStringLiteral("not approved"));
+        return failure(answering([&](const ApprovalRequest& r) { return approveStockDoc(bhgdjPosting(), RegisterFixture::number(t), r); }, {}, yes), QStringLiteral("not approved"));
     });
     if (!f.consistent(f.nextApprove - 1))
         state.SkipWithError("ledger and stock disagree after approval");

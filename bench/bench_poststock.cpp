@@ -52,7 +52,7 @@ void BM_ApproveTransferBackDated(benchmark::State& state)
 {
     TransferFixture& f = fixture();
     postEachFresh(state, f.nextApprove, kTransfers, "no pending transfer left", [](int t) {
-        return failure(approveStockDoc(transferPosting(), TransferFixture::number(t), yes), QStringLiteral("not approved"));
+        return failure(answering([&](const ApprovalRequest& r) { return approveStockDoc(transferPosting(), TransferFixture::number(t), r); }, {}, yes), QStringLiteral("not approved"));
     });
     if (!f.consistent(f.nextApprove - 1))
         state.SkipWithError("ledger and stock disagree after approval");

@@ -107,7 +107,7 @@ void BM_ApproveOutbound200(benchmark::State& state)
         state.PauseTiming();
         if (o.result != DocResult::Done)
             state.SkipWithError(qPrintable(o.message));
-        unapproveStockDoc(spckPosting(), f.outbound, [](const QString&) { return true; });
+        answering([&](const ApprovalRequest& r) { return unapproveStockDoc(spckPosting(), f.outbound, r); }, {}, [](const QString&) { return true; });
         state.ResumeTiming();
         ++n;
     }

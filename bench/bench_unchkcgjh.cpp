@@ -30,7 +30,8 @@ void BM_UnCheckBackDated(benchmark::State& state)
     UnCheckFixture& f = fixture();
     postEachFresh(state, f.next, kReceipts, "no approved receipt left", [](int s) {
         const auto yes = [](const QString&) { return true; };
-        const DocOutcome o = unCheckDocument(JthView::Documents, QStringLiteral("CJ%1").arg(s), yes, yes);
+        const QString number = QStringLiteral("CJ%1").arg(s);
+        const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckDocument(JthView::Documents, number, r); }, {}, yes);
         return o.result == DocResult::Done ? QString() : QStringLiteral("not reversed: ") + o.message;
     });
     if (!setAgreesWithStock(f.next - 1))

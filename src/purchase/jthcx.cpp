@@ -253,9 +253,8 @@ void TF_Jthcx::btn_UnChkClick()
     const QString djh = query->currentDocument();
     if (djh.isEmpty())
         return;
-    const DocOutcome o = unCheckDocument(
-        view(), djh, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
-        [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
+    const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckDocument(view(), djh, r); }, {},
+                                   [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
     switch (o.result) {
     case DocResult::Refused: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
     case DocResult::Failed: Prompt::error(o.message, Prompt::kSystemTitle, this); return;

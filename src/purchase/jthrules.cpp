@@ -39,14 +39,11 @@ QString unCheckRefusal(JthView view, const QString& djh)
     return {};
 }
 
-DocOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                           const std::function<bool(const QString&)>& askStock)
+DocOutcome unCheckDocument(JthView view, const QString& djh, const ApprovalRequest& request)
 {
     if (const QString refusal = unCheckRefusal(view, djh); !refusal.isEmpty())
         return {DocResult::Refused, refusal};
-    const DocKind& kind = kindOf(djh);
-    return answering([&](const ApprovalRequest& r) { return unapproveDocument(kind, djh, r); }, {},
-                     [&](const QString& question) { return question == reversalQuestion(djh) ? confirm(question) : askStock(question); });
+    return unapproveDocument(kindOf(djh), djh, request);
 }
 
 QString zdthRefusal(const QString& djh)

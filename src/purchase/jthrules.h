@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/db/pagedquerymodel.h"
+#include "core/doc/approval.h"
 #include "core/doc/docoutcome.h"
 
 // The rules of the purchase and return query (TF_Jthcx): un-approving an approved receipt ("CJ")
@@ -18,10 +19,10 @@ enum class JthView { Documents, Totals, Detail };
 QString unCheckRefusal(JthView view, const QString& djh);
 
 // Un-approves the receipt or return through the approval frame (unapproveDocument): the
-// confirmation goes to `confirm`, the batch question of a receipt whose batches no longer hold its
-// quantities (negative stock allowed, csKc) to `askStock`. A refusal or failure writes nothing.
-DocOutcome unCheckDocument(JthView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                           const std::function<bool(const QString&)>& askStock);
+// confirmation and the batch question of a receipt whose batches no longer hold its quantities
+// (negative stock allowed, csKc) come back as Question outcomes, answered in `request`. A refusal
+// or failure writes nothing.
+DocOutcome unCheckDocument(JthView view, const QString& djh, const ApprovalRequest& request = {});
 
 // ---- Whole-receipt return ----
 

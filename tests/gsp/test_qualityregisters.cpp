@@ -12,6 +12,7 @@
 #include "gsp/bhgdjrules.h"
 #include "gsp/ypxhdjrules.h"
 #include "purchase/jhysrules.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -146,7 +147,7 @@ TEST_F(QualityRegisterTest, UnqualifiedRegisterMovesIntoTheUnqualifiedWarehouseA
                            "3:10000001.0000|100001.0000|P1|95.0000", "3:10000001.0000|100002.0000|P1|15.0000",
                            "3:10000002.0000|100001.0000|P1|30.0000", "3:10000002.0000|100002.0000|P1|20.0000"}));
 
-    const DocOutcome back = unapproveStockDoc(bhgdjPosting(), djh, yes);
+    const DocOutcome back = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(bhgdjPosting(), djh, r); });
     ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(lastLog(), QStringLiteral("取消审核不合格药品登记单") + djh);
@@ -182,7 +183,7 @@ TEST_F(QualityRegisterTest, DestructionLowersStockGoodsTotalBatchAndMonthAndUnap
                            "5:994.0000|4968.0000"}));
     EXPECT_EQ(lastLog(), QStringLiteral("增加已审核药品销毁单") + djh + QStringLiteral("，共3种商品"));
 
-    const DocOutcome back = unapproveStockDoc(ypxhdjPosting(), djh, yes);
+    const DocOutcome back = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(ypxhdjPosting(), djh, r); });
     ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(lastLog(), QStringLiteral("取消审核药品销毁单") + djh);
@@ -200,7 +201,7 @@ TEST_F(QualityRegisterTest, DestructionWithoutStockIsRefusedOrCreatesTheRowAtThe
     EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_goodslist")), 0);
 
     csKc = QStringLiteral("1");
-    ASSERT_EQ(approveStockDoc(ypxhdjPosting(), QStringLiteral("XH25021000001"), yes).result, R::Done);
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return approveStockDoc(ypxhdjPosting(), QStringLiteral("XH25021000001"), r); }).result, R::Done);
     EXPECT_EQ(tableRows({"select kc_sl,kc_zsl,kc_cbj from jxc_kcsp where g_sn<>'00000000'", "select g_kc from jxc_goods where g_sn<>'00000000'"}),
               (QStringList{"1:-2.0000|-2.0000|5.0000", "2:-2.0000"}));
 }
@@ -369,7 +370,7 @@ TEST_F(QualityRegisterTest, AcceptanceDraftBecomesARegisterThatPostsAndReverses)
 
     ASSERT_EQ(approveStockDoc(bhgdjPosting(), djh).result, R::Done);
     EXPECT_EQ(tableRows({"select ck_sn,kc_sl from jxc_kcsp where g_sn<>'00000000' order by ck_sn"}), (QStringList{"1:100001.0000|14.0000", "1:100002.0000|6.0000"}));
-    ASSERT_EQ(unapproveStockDoc(bhgdjPosting(), djh, yes).result, R::Done);
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(bhgdjPosting(), djh, r); }).result, R::Done);
     EXPECT_EQ(snapshot(), before);
 }
 

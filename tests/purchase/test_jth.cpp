@@ -105,7 +105,9 @@ protected:
 
     DocOutcome unCheck(const QString& djh, JthView view = JthView::Documents, bool stockAnswer = true)
     {
-        return unCheckDocument(view, djh, [](const QString&) { return true; }, [&](const QString&) { return stockAnswer; });
+        // The operator confirms the un-approval and answers the batch question with stockAnswer.
+        return answering([&](const ApprovalRequest& r) { return unCheckDocument(view, djh, r); }, {},
+                         [&](const QString& q) { return q == reversalQuestion(djh) || stockAnswer; });
     }
 
     void setRight(int position, QChar value)

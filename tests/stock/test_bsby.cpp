@@ -10,6 +10,7 @@
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "stock/bsbyrules.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -194,7 +195,7 @@ TEST_F(BsbyTest, ApprovingThenUnapprovingRestoresEveryTable)
 
         ASSERT_EQ(approveStockDoc(bsbyPosting(bsbyKind(loss)), djh).result, R::Done);
         ASSERT_NE(snapshot(), before);
-        const DocOutcome back = unapproveStockDoc(bsbyPosting(bsbyKind(loss)), djh, [](const QString&) { return true; });
+        const DocOutcome back = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(bsbyPosting(bsbyKind(loss)), djh, r); });
         ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(value(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),

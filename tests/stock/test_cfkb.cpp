@@ -11,6 +11,7 @@
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "stock/cfkbrules.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -332,7 +333,7 @@ TEST_F(CfkbTest, ApprovingThenUnapprovingRestoresEveryTableAndEveryCost)
         const StockPostingKind& posting = cfkbPosting(cfkbKindOf(djh));
         ASSERT_EQ(approveStockDoc(posting, djh).result, R::Done);
         ASSERT_NE(snapshot(), before);
-        const DocOutcome back = unapproveStockDoc(posting, djh, [](const QString&) { return true; });
+        const DocOutcome back = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(posting, djh, r); });
         ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
@@ -365,7 +366,7 @@ TEST_F(CfkbTest, ASplitApprovedMeanwhileElsewhereIsNotPostedTwice)
     receive(kSource, kMain, 50, 10);
     const QString djh = stage(cfKind(), QStringLiteral("CF25021010001"), header(kSource, kMain, 2, 10), {line(kResult, kBranch, 20, 1)});
     ASSERT_EQ(approveStockDoc(cfPosting(), djh).result, R::Done);
-    ASSERT_EQ(unapproveStockDoc(cfPosting(), djh, [](const QString&) { return true; }).result, R::Done);
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(cfPosting(), djh, r); }).result, R::Done);
     const QStringList pending = snapshot();
     OtherWorkstation other(*this, [djh](QSqlDatabase& db) {
         return QSqlQuery(db).exec(QStringLiteral("update jxc_cfd set cf_status=1, cf_checker='别人' where gl_djh='%1' and cf_status=0").arg(djh));

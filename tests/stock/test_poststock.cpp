@@ -12,6 +12,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -312,23 +313,19 @@ TEST_F(PostStockTest, StatusSwitchesOnlyFromTheStateItWasSeenIn)
     transfer(QStringLiteral("DB25021010001"), kMain, kBranch, {{QStringLiteral("10000001"), 10, 1, 8}});
     csKc = QStringLiteral("1");
     // The short batch is asked about; meanwhile another workstation approves the document.
-    bool asked = false;
-    const DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [&](const QString& text) {
-        asked = true;
-        EXPECT_TRUE(text.endsWith(QStringLiteral("”：出库将会出现负库存，是否继续？")));
-        execSql(QStringLiteral("update jxc_kcdbd set db_status=1 where gl_djh='DB25021010001'"));
-        return true;
-    });
-    EXPECT_TRUE(asked);
+    const DocOutcome question = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"));
+    ASSERT_EQ(question.result, R::Question);
+    EXPECT_TRUE(question.message.endsWith(QStringLiteral("”：出库将会出现负库存，是否继续？")));
+    execSql(QStringLiteral("update jxc_kcdbd set db_status=1 where gl_djh='DB25021010001'"));
+    const DocOutcome out = approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), {.answered = {question.message}});
     EXPECT_EQ(out.result, R::AlreadyDone);
     EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 0);
     EXPECT_NEAR(stockOf(QStringLiteral("10000001"), kMain), 5, 1e-9);
 
     execSql(QStringLiteral("update jxc_kcdbd set db_status=0 where gl_djh='DB25021010001'"));
-    EXPECT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return false; }).result,
-              R::Cancelled);
+    EXPECT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::Question);
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 0);
-    ASSERT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return true; }).result,
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return approveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), r); }).result,
               R::Done);
     EXPECT_EQ(approveStockDoc(transferPosting(), QStringLiteral("DB25021010001")).result, R::AlreadyDone);
     EXPECT_EQ(ledgerCount(QStringLiteral("DB25021010001")), 2);
@@ -359,7 +356,7 @@ TEST_F(PostStockTest, TwoWorkstationsReversingReverseOnce)
         return QSqlQuery(db).exec(QStringLiteral("update jxc_kcdbd set db_status=0 where gl_djh='DB25021010001' and db_status=1"));
     }, kPostingLockKey, 400);
     ASSERT_EQ(other.waitHeld(), QString());
-    const DocOutcome mine = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), [](const QString&) { return true; });
+    const DocOutcome mine = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), r); });
     other.join();
     EXPECT_EQ(mine.result, R::AlreadyDone);
     EXPECT_EQ(snapshot(), approved);
@@ -388,17 +385,14 @@ TEST_F(PostStockTest, ABatchWithoutARowInTheWarehouseHoldsNothing)
         transfer(djh, kMain, kBranch, {c.line});
         const QStringList before = snapshot();
         csKc = QStringLiteral("0");
-        const DocOutcome refused = approveStockDoc(transferPosting(), djh, [](const QString&) { return true; });
+        const DocOutcome refused = agreeing([&](const ApprovalRequest& r) { return approveStockDoc(transferPosting(), djh, r); });
         EXPECT_EQ(refused.result, R::Refused);
         EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“") + c.line.g
                                        + QStringLiteral("”：不能出库！"));
         csKc = QStringLiteral("1");
-        QString asked;
-        EXPECT_EQ(approveStockDoc(transferPosting(), djh, [&](const QString& text) {
-                      asked = text;
-                      return false;
-                  }).result,
-                  R::Cancelled);
+        const DocOutcome question = approveStockDoc(transferPosting(), djh);
+        EXPECT_EQ(question.result, R::Question);
+        const QString asked = question.message;
         EXPECT_TRUE(asked.endsWith(QStringLiteral("“") + c.line.g + QStringLiteral("”：出库将会出现负库存，是否继续？"))) << asked.toStdString();
         EXPECT_EQ(status(djh), 0);
         EXPECT_EQ(snapshot(), before);
@@ -417,25 +411,23 @@ TEST_F(PostStockTest, ReversingAfterTheGoodsLeftTheReceivingWarehouseTestsItsBat
     // Eight of the ten were sold from the receiving warehouse's batch since.
     execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl-8 where g_sn='10000001' and ck_sn=?"), {kBranch});
     const QStringList sold = snapshot();
-    const auto yes = [](const QString&) { return true; };
+    const ApprovalRequest confirmed{.answered = {reversalQuestion(QStringLiteral("DB25021010001"))}};
 
-    const DocOutcome refused = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, yes);
+    const DocOutcome refused = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), confirmed);
     EXPECT_EQ(refused.result, R::Refused);
     EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：不能出库！"));
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
     EXPECT_EQ(snapshot(), sold);
 
     csKc = QStringLiteral("1");
-    QString asked;
-    const auto no = [&](const QString& text) {
-        asked = text;
-        return false;
-    };
-    EXPECT_EQ(unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, no).result, R::Cancelled);
+    const DocOutcome question = unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), confirmed);
+    EXPECT_EQ(question.result, R::Question);
+    const QString asked = question.message;
     EXPECT_TRUE(asked.endsWith(QStringLiteral("“10000001”：出库将会出现负库存，是否继续？"))) << asked.toStdString();
     EXPECT_EQ(status(QStringLiteral("DB25021010001")), 1);
     EXPECT_EQ(snapshot(), sold);
-    ASSERT_EQ(unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), yes, yes).result, R::Done);
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(transferPosting(), QStringLiteral("DB25021010001"), r); }).result,
+              R::Done);
     EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and ck_sn=?"), {kBranch}), -8, 1e-9);
 }
 

@@ -14,6 +14,7 @@
 #include "stock/spckrules.h"
 #include <QSqlRecord>
 #include <cmath>
+#include "tests/support/agreeing.h"
 #include "tests/support/testdb.h"
 
 // Shipping approved sales with outbound documents, and cancelling what a sale will not ship.
@@ -89,7 +90,7 @@ protected:
     DocOutcome approve(const QString& djh) { return approveStockDoc(spckPosting(), djh); }
     DocOutcome unapprove(const QString& djh)
     {
-        return unapproveStockDoc(spckPosting(), djh, [](const QString&) { return true; });
+        return agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(spckPosting(), djh, r); });
     }
 
     // The rows of a select, fields joined by '|', numbers without float noise.

@@ -464,23 +464,20 @@ void reverseStockPosting(const StockPostingKind& k, const QString& djh)
                 {djh, QStringLiteral("%") + djh + QStringLiteral("%")});
 }
 
-DocOutcome approveStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& askStock)
+DocOutcome approveStockDoc(const StockPostingKind& k, const QString& djh, ApprovalRequest request)
 {
-    return answering([&](const ApprovalRequest& r) { return approveDocument(*k.doc, djh, r); }, {.skipBarrier = true}, askStock);
+    request.skipBarrier = true;
+    return approveDocument(*k.doc, djh, request);
 }
 
-DocOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& askStock)
+DocOutcome reverseStockDoc(const StockPostingKind& k, const QString& djh, ApprovalRequest request)
 {
-    return answering([&](const ApprovalRequest& r) { return unapproveDocument(*k.doc, djh, r); },
-                     {.answered = {reversalQuestion(djh)}, .skipBarrier = true}, askStock);
+    request.skipBarrier = true;
+    request.answered << reversalQuestion(djh);
+    return unapproveDocument(*k.doc, djh, request);
 }
 
-DocOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                             const std::function<bool(const QString&)>& askStock)
+DocOutcome unapproveStockDoc(const StockPostingKind& k, const QString& djh, const ApprovalRequest& request)
 {
-    return answering([&](const ApprovalRequest& r) { return unapproveDocument(*k.doc, djh, r); }, {},
-                     [&](const QString& question) {
-                         const auto& answer = question == reversalQuestion(djh) ? confirm : askStock;
-                         return answer && answer(question);
-                     });
+    return unapproveDocument(*k.doc, djh, request);
 }

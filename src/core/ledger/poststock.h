@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/doc/approval.h"
 #include "core/doc/docoutcome.h"
 
 // Stock document posting (poststock): approving a document that moves goods between warehouses or
@@ -114,14 +115,13 @@ StockNotice stockReversalNotice(const StockPostingKind& kind, const QString& djh
 void reverseStockPosting(const StockPostingKind& kind, const QString& djh);
 
 // The same as postings called directly, through the frame without the stocktake barrier: a
-// question goes to `askStock` (no answer: Cancelled). AlreadyDone, changing nothing, when it was
-// approved (reversed) meanwhile.
-DocOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh, const std::function<bool(const QString&)>& askStock = {});
-DocOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh, const std::function<bool(const QString&)>& askStock = {});
+// question comes back as the outcome (Question), answered by passing it in `request.answered`.
+// AlreadyDone, changing nothing, when it was approved (reversed) meanwhile. The direct reversal
+// asks no confirmation.
+DocOutcome approveStockDoc(const StockPostingKind& kind, const QString& djh, ApprovalRequest request = {});
+DocOutcome reverseStockDoc(const StockPostingKind& kind, const QString& djh, ApprovalRequest request = {});
 
 // "取消审核" of the query tab through the frame: the stocktake barrier (checkPdForUnCheck) refuses
-// with its text; a document already pending again changes nothing (AlreadyDone); `confirm` is asked
-// reversalQuestion and `askStock` the batch question.
-DocOutcome unapproveStockDoc(const StockPostingKind& kind, const QString& djh,
-                             const std::function<bool(const QString& question)>& confirm,
-                             const std::function<bool(const QString& question)>& askStock = {});
+// with its text; a document already pending again changes nothing (AlreadyDone); the confirmation
+// (reversalQuestion) and the batch question come back as Question outcomes.
+DocOutcome unapproveStockDoc(const StockPostingKind& kind, const QString& djh, const ApprovalRequest& request = {});
