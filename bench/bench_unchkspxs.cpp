@@ -50,7 +50,7 @@ void BM_UnCheckBackDated(benchmark::State& state)
     UnCheckFixture& f = fixture();
     postEachFresh(state, f.next, kSales, "no approved sale left", [](int s) {
         const auto yes = [](const QString&) { return true; };
-        return failure(unCheckXsDocument(XsView::Documents, QStringLiteral("XSB%1").arg(s), yes, yes), QStringLiteral("not reversed"));
+        return failure(answering([&](const ApprovalRequest& r) { return unCheckXsDocument(XsView::Documents, QStringLiteral("XSB%1").arg(s), r); }, {}, yes), QStringLiteral("not reversed"));
     });
     if (!setAgreesWithStock(f.next - 1, StockColumn::Book))
         state.SkipWithError("ledger and stock disagree");

@@ -365,9 +365,8 @@ void TF_Xsdjcx::btn_UnChkClick()
     const QString djh = query->currentDocument();
     if (view() == XsView::Documents && djh.isEmpty())
         return;
-    const DocOutcome o = unCheckXsDocument(
-        view(), djh, [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
-        [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
+    const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckXsDocument(view(), djh, r); }, {},
+                                   [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
     switch (o.result) {
     case DocResult::Refused:
     case DocResult::Question: Prompt::info(o.message, Prompt::kSystemTitle, this); return;

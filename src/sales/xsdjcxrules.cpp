@@ -81,13 +81,12 @@ QString xsUnCheckRefusal(XsView view, const QString& djh)
     return {};
 }
 
-DocOutcome unCheckXsDocument(XsView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                             const std::function<bool(const QString&)>& askStock)
+DocOutcome unCheckXsDocument(XsView view, const QString& djh, const ApprovalRequest& asked)
 {
     if (const QString refusal = xsUnCheckRefusal(view, djh); !refusal.isEmpty())
         return {DocResult::Refused, refusal};
     const DocKind& kind = kindOf(djh);
-    ApprovalRequest request;
+    ApprovalRequest request = asked;
     try {
         if (const QString pd = checkPdForUnCheck(djh); !pd.isEmpty() && pd != QLatin1String("ok"))
             return {DocResult::Refused, pd};
@@ -97,17 +96,15 @@ DocOutcome unCheckXsDocument(XsView view, const QString& djh, const std::functio
             if (!notice.text.isEmpty()) {
                 if (!notice.question)
                     return {DocResult::Refused, notice.text};
-                if (!askStock(notice.text))
-                    return {DocResult::Cancelled, {}};
-                request.answered << notice.text;
+                if (!request.answered.contains(notice.text))
+                    return {DocResult::Question, notice.text};
             }
         }
     } catch (const DbError& e) {
         return {DocResult::Failed, e.message()};
     }
     takeMemberShortfall();
-    DocOutcome o = answering([&](const ApprovalRequest& r) { return unapproveDocument(kind, djh, r); }, request,
-                             [&](const QString& question) { return question == reversalQuestion(djh) ? confirm(question) : askStock(question); });
+    DocOutcome o = unapproveDocument(kind, djh, request);
     const double shortfall = takeMemberShortfall();
     if (o.result == DocResult::Done && shortfall > 0)
         o.message = QStringLiteral("会员储值余额不足，有") + QString::number(shortfall, 'f', 2) + QStringLiteral("元未能扣回！");

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/db/pagedquerymodel.h"
+#include "core/doc/approval.h"
 #include "core/doc/docoutcome.h"
 #include "core/doc/documentquery.h"
 
@@ -19,12 +20,11 @@ enum class XsView { Documents, Totals, Detail, Chart };
 QString xsUnCheckRefusal(XsView view, const QString& djh);
 
 // Un-approves the sale or return through the approval frame after the refusals above, the
-// stocktake barrier and, for a return, the batch test (a question to `askStock` when negative
-// stock is allowed, csKc); then the confirmation goes to `confirm`. One transaction; a refusal,
-// a no or a failure writes nothing. Done carries a message when a till member's stored value
-// could not all be taken back.
-DocOutcome unCheckXsDocument(XsView view, const QString& djh, const std::function<bool(const QString&)>& confirm,
-                             const std::function<bool(const QString&)>& askStock);
+// stocktake barrier and, for a return, the batch test (a question when negative stock is allowed,
+// csKc); then the confirmation. Questions come back as Question outcomes, answered in `request`.
+// One transaction; a refusal or a failure writes nothing. Done carries a message when a till
+// member's stored value could not all be taken back.
+DocOutcome unCheckXsDocument(XsView view, const QString& djh, const ApprovalRequest& request = {});
 
 
 // The approved sales and customer returns as the query lists them (documentquery.h). The

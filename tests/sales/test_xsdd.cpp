@@ -201,7 +201,7 @@ TEST_F(SalesOrderTest, DeliveryFollowsTheSalesApprovals)
              ASSERT_EQ(approveDocument(spxsKind(), second).result, DocResult::Done);
          },
          "1/1", false},
-        {"a sale un-approved", [&] { ASSERT_EQ(unCheckXsDocument(XsView::Documents, second, confirm, confirm).result, DocResult::Done); },
+        {"a sale un-approved", [&] { ASSERT_EQ(answering([&](const ApprovalRequest& r) { return unCheckXsDocument(XsView::Documents, second, r); }, {}, confirm).result, DocResult::Done); },
          "1/0", true},
     };
     for (const Step& s : steps) {

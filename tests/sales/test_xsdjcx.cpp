@@ -159,18 +159,12 @@ protected:
     DocOutcome unCheck(const QString& djh, XsView view = XsView::Documents, bool stockAnswer = true, QStringList* asked = nullptr,
                        bool confirmAnswer = true)
     {
-        return unCheckXsDocument(
-            view, djh,
-            [asked, confirmAnswer](const QString& q) {
-                if (asked)
-                    *asked << q;
-                return confirmAnswer;
-            },
-            [&](const QString& q) {
-                if (asked)
-                    *asked << q;
-                return stockAnswer;
-            });
+        return answering([&](const ApprovalRequest& r) { return unCheckXsDocument(view, djh, r); }, {},
+                         [&](const QString& q) {
+                             if (asked)
+                                 *asked << q;
+                             return q == reversalQuestion(djh) ? confirmAnswer : stockAnswer;
+                         });
     }
 
     void setRight(int position, QChar value)
