@@ -18,6 +18,7 @@
 #include "core/doc/gridcolumns.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
+#include "core/ui/valuelabels.h"
 #include "gsp/gspui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
@@ -94,22 +95,16 @@ BatchLineEditor::BatchLineEditor(const BatchRegister& r, QWidget* parent) : Line
     auto* body = new QVBoxLayout;
 
     auto* g = new QGridLayout;
-    lgsn = valueLabel(this, "lgsn");
-    lgname = valueLabel(this, "lgname");
-    lggg = valueLabel(this, "lggg");
-    ldw = valueLabel(this, "ldw");
-    lsccs = valueLabel(this, "lsccs");
-    lzczh = valueLabel(this, "lzczh");
-    lkc = valueLabel(this, "lkc");
-    lbz = valueLabel(this, "lbz");
-    addField(g, 0, 0, QStringLiteral("商品编号："), lgsn);
-    addField(g, 0, 1, QStringLiteral("商品名称："), lgname);
-    addField(g, 1, 0, QStringLiteral("规格型号："), lggg);
-    addField(g, 1, 1, QStringLiteral("单        位："), ldw);
-    addField(g, 2, 0, QStringLiteral("生产厂商："), lsccs);
-    addField(g, 2, 1, QStringLiteral("注册证号："), lzczh);
-    addField(g, 3, 0, QStringLiteral("当前库存："), lkc);
-    addField(g, 3, 1, QStringLiteral("备        注："), lbz);
+    addValueLabels(this, g, {
+        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
+        {&lgname, "lgname", QStringLiteral("商品名称：")},
+        {&lggg, "lggg", QStringLiteral("规格型号：")},
+        {&ldw, "ldw", QStringLiteral("单        位：")},
+        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
+        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
+        {&lkc, "lkc", QStringLiteral("当前库存：")},
+        {&lbz, "lbz", QStringLiteral("备        注：")},
+    });
     body->addLayout(g);
 
     auto* in = new QGridLayout;

@@ -17,6 +17,7 @@
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
+#include "core/ui/valuelabels.h"
 #include "gsp/gspui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
@@ -122,22 +123,16 @@ MaintenanceQuantityDialog::MaintenanceQuantityDialog(const MaintenanceMember& m,
     auto* body = new QVBoxLayout;
     auto* goods = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* g = new QGridLayout(goods);
-    lgsn = valueLabel(goods, "lgsn");
-    lgname = valueLabel(goods, "lgname");
-    lggg = valueLabel(goods, "lggg");
-    ldw = valueLabel(goods, "ldw");
-    lsccs = valueLabel(goods, "lsccs");
-    lzczh = valueLabel(goods, "lzczh");
-    lkc = valueLabel(goods, "lkc");
-    lbz = valueLabel(goods, "lbz");
-    addField(g, 0, 0, QStringLiteral("商品编号："), lgsn);
-    addField(g, 0, 1, QStringLiteral("商品名称："), lgname);
-    addField(g, 1, 0, QStringLiteral("规格型号："), lggg);
-    addField(g, 1, 1, QStringLiteral("单        位："), ldw);
-    addField(g, 2, 0, QStringLiteral("生产厂商："), lsccs);
-    addField(g, 2, 1, QStringLiteral("注册证号："), lzczh);
-    addField(g, 3, 0, QStringLiteral("当前库存："), lkc);
-    addField(g, 3, 1, QStringLiteral("备        注："), lbz);
+    addValueLabels(goods, g, {
+        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
+        {&lgname, "lgname", QStringLiteral("商品名称：")},
+        {&lggg, "lggg", QStringLiteral("规格型号：")},
+        {&ldw, "ldw", QStringLiteral("单        位：")},
+        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
+        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
+        {&lkc, "lkc", QStringLiteral("当前库存：")},
+        {&lbz, "lbz", QStringLiteral("备        注：")},
+    });
     body->addWidget(goods);
 
     auto* in = new QGridLayout;

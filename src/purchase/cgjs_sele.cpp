@@ -19,6 +19,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
+#include "core/ui/valuelabels.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 
@@ -88,23 +89,17 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
     body->addWidget(pages, 1);
 
     auto* g = new QGridLayout;
-    lgsn = valueLabel(this, "lgsn");
-    lgname = valueLabel(this, "lgname");
-    lggg = valueLabel(this, "lggg");
-    ldw = valueLabel(this, "ldw");
-    lzczh = valueLabel(this, "lzczh");
-    lkc = valueLabel(this, "lkc");
-    lsccs = valueLabel(this, "lsccs");
-    lbz = valueLabel(this, "lbz");
     lscjj = valueLabel(this, "lscjj");
-    addField(g, 0, 0, QStringLiteral("商品编号："), lgsn);
-    addField(g, 0, 1, QStringLiteral("商品名称："), lgname);
-    addField(g, 1, 0, QStringLiteral("商品规格："), lggg);
-    addField(g, 1, 1, QStringLiteral("单        位："), ldw);
-    addField(g, 2, 0, QStringLiteral("批准文号："), lzczh);
-    addField(g, 2, 1, QStringLiteral("当前库存："), lkc);
-    addField(g, 3, 0, QStringLiteral("生产厂商："), lsccs);
-    addField(g, 3, 1, QStringLiteral("备        注："), lbz);
+    addValueLabels(this, g, {
+        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
+        {&lgname, "lgname", QStringLiteral("商品名称：")},
+        {&lggg, "lggg", QStringLiteral("商品规格：")},
+        {&ldw, "ldw", QStringLiteral("单        位：")},
+        {&lzczh, "lzczh", QStringLiteral("批准文号：")},
+        {&lkc, "lkc", QStringLiteral("当前库存：")},
+        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
+        {&lbz, "lbz", QStringLiteral("备        注：")},
+    });
     m_costWidgets << addField(g, 4, 0, QStringLiteral("上次进价："), lscjj) << lscjj;
     body->addLayout(g);
 

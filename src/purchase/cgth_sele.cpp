@@ -20,6 +20,7 @@
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "core/ui/valuelabels.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -68,22 +69,16 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : LineEditor(parent)
     auto* body = new QVBoxLayout;
     auto* goods = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* g = new QGridLayout(goods);
-    lgsn = valueLabel(goods, "lgsn");
-    lgname = valueLabel(goods, "lgname");
-    lggg = valueLabel(goods, "lggg");
-    ldw = valueLabel(goods, "ldw");
-    lzczh = valueLabel(goods, "lzczh");
-    lkc = valueLabel(goods, "lkc");
-    lbz = valueLabel(goods, "lbz");
-    lsccs = valueLabel(goods, "lsccs");
-    addField(g, 0, 0, QStringLiteral("商品编号："), lgsn);
-    addField(g, 0, 1, QStringLiteral("商品名称："), lgname);
-    addField(g, 1, 0, QStringLiteral("商品规格："), lggg);
-    addField(g, 1, 1, QStringLiteral("单位："), ldw);
-    addField(g, 2, 0, QStringLiteral("注册证号："), lzczh);
-    addField(g, 2, 1, QStringLiteral("当前库存："), lkc);
-    addField(g, 3, 0, QStringLiteral("备注："), lbz);
-    addField(g, 3, 1, QStringLiteral("生产厂商："), lsccs);
+    addValueLabels(goods, g, {
+        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
+        {&lgname, "lgname", QStringLiteral("商品名称：")},
+        {&lggg, "lggg", QStringLiteral("商品规格：")},
+        {&ldw, "ldw", QStringLiteral("单位：")},
+        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
+        {&lkc, "lkc", QStringLiteral("当前库存：")},
+        {&lbz, "lbz", QStringLiteral("备注：")},
+        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
+    });
     body->addWidget(goods);
 
     auto* input = new QGridLayout;
