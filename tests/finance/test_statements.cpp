@@ -177,6 +177,24 @@ TEST_F(StatementTest, RecalculationFromADateKeepsEarlierRowsAndCoversDisabledPar
     EXPECT_DOUBLE_EQ(balance("100001", "2025-03-05"), 0);
 }
 
+// A posting on another workstation while the recalculation runs: the partner it books on is
+// recomputed after it, never half before and half after.
+TEST_F(StatementTest, RecalculationWaitsForAPostingElsewhere)
+{
+    february();
+    execSql("update jxc_ysyfk set k_ljje=0");
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return q.exec("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, u_sn, gl_djh) "
+                      "values ('ghs', '100001', '2025-03-02', 5, 0, 0, 0, 0, 1, '1001', 'YF25030210001')");
+    }, kPostingLockKey);
+    ASSERT_EQ(other.waitHeld(), QString());
+    ASSERT_TRUE(recalcPartnerLedgers(PartnerLedger::Ysyfk, "ghs", {}, "2000-01-01").ok);
+    other.join();
+    EXPECT_DOUBLE_EQ(getSqlValue("select k_ljje from jxc_ysyfk where gl_djh='CJ25030510001'").toDouble(), 115);
+    EXPECT_DOUBLE_EQ(getSqlValue("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'").toDouble(), 115);
+}
+
 TEST_F(StatementTest, PartnerBalancesBeforeADate)
 {
     february();
