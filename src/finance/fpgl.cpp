@@ -68,7 +68,8 @@ void showList(PagedQueryModel& model, DataGrid* grid, const PagedSelect& select,
         grid->view()->setColumnHidden(c, c >= captions.size());
     }
     for (int c : money)
-        setJeColumn(grid->view(), c);
+        if (c != red)
+            setJeColumn(grid->view(), c);
     if (red >= 0)
         markNonZeroRed(grid->view(), red);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));

@@ -38,6 +38,7 @@ const QString kDay = QStringLiteral("yyyy-MM-dd");
 class NonZeroRedDelegate : public QStyledItemDelegate {
 public:
     NonZeroRedDelegate(QAbstractItemDelegate* inner, QObject* parent) : QStyledItemDelegate(parent), m_inner(inner) {}
+    QAbstractItemDelegate* inner() const { return m_inner; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem o(option);
@@ -53,6 +54,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return m_inner ? m_inner->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
+    // Export and the footer read the text the column shows.
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (auto* styled = qobject_cast<QStyledItemDelegate*>(m_inner))
+            return styled->displayText(value, locale);
+        return QStyledItemDelegate::displayText(value, locale);
     }
 
 private:
@@ -77,7 +85,14 @@ DataGrid* statementGrid(QWidget* parent, const char* name, QAbstractItemModel* m
 
 void markNonZeroRed(QTableView* view, int column)
 {
-    view->setItemDelegateForColumn(column, new NonZeroRedDelegate(view->itemDelegateForColumn(column), view));
+    // Every search formats the column again: the amount format stays the one delegate inside.
+    auto* red = dynamic_cast<NonZeroRedDelegate*>(view->itemDelegateForColumn(column));
+    if (red)
+        view->setItemDelegateForColumn(column, red->inner());
+    setJeColumn(view, column);
+    if (!red || red->inner() != view->itemDelegateForColumn(column))
+        red = new NonZeroRedDelegate(view->itemDelegateForColumn(column), view);
+    view->setItemDelegateForColumn(column, red);
 }
 
 PartnerLookupSetup statementLookup(const QString& type)
@@ -350,7 +365,7 @@ void TF_Yfkgl::search()
             grid->view()->setColumnHidden(c, c >= captions.size());
         }
         const QList<int> money = summary ? QList<int>{2, 3, 4, 5} : QList<int>{6, 7, 8, 9};
-        for (int c : money)
+        for (int c : money.mid(0, 3))
             setJeColumn(grid->view(), c);
         markNonZeroRed(grid->view(), money.last());
         grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));

@@ -20,7 +20,7 @@ class QRadioButton;
 class QTableView;
 class QToolButton;
 
-// Closing cells that are not 0 drawn in red, over the column's own amount format.
+// An amount column whose cells that are not 0 are drawn in red (the closing balances).
 void markNonZeroRed(QTableView* view, int column);
 
 // The partner picker of the statements and invoice windows: suppliers by name, mnemonic or

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -84,6 +85,14 @@ TEST_F(StatementWindowTest, AReceiptPaidFromThePayablesDetail)
     ASSERT_GE(row, 0);
     EXPECT_DOUBLE_EQ(w.Q_Ysk.data(w.Q_Ysk.index(row, 9), Qt::EditRole).toDouble(), 500);
     shot(w, "yfkgl_detail");
+    // The red closing column keeps the amount format, on screen and in the export.
+    auto shown = [&w](int column) {
+        auto* d = qobject_cast<QStyledItemDelegate*>(w.gridDetail->view()->itemDelegateForColumn(column));
+        return d ? d->displayText(500.0, QLocale()) : QString();
+    };
+    w.search();
+    EXPECT_EQ(shown(9), shown(7));
+    EXPECT_NE(shown(9), QStringLiteral("500"));
 
     // Paid from the summary: refused; from the detail: the dialog of the receipt.
     w.rbSummary->setChecked(true);
