@@ -1,8 +1,11 @@
 #include "finance/finance.h"
 
 #include "core/ui/windowregistry.h"
+#include "finance/fpgl.h"
+#include "finance/htglform.h"
 #include "finance/xjyh.h"
 #include "finance/yfkdj.h"
+#include "finance/yfkglform.h"
 
 void registerFinanceWindows()
 {
@@ -11,4 +14,9 @@ void registerFinanceWindows()
     registerWindow(QStringLiteral("TF_Yskdj"), [](QWidget* parent) { return new TF_Yskdj(parent); });
     registerWindow(QStringLiteral("TF_Ysksk"), [](QWidget* parent) { return new TF_Ysksk(parent); });
     registerWindow(QStringLiteral("TF_Xjyh"), [](QWidget* parent) { return new TF_Xjyh(parent); });
+    registerWindow(QStringLiteral("TF_Yskgl"), [](QWidget* parent) { return new TF_Yskgl(parent); });
+    registerWindow(QStringLiteral("TF_Yfkgl"), [](QWidget* parent) { return new TF_Yfkgl(parent); });
+    registerWindow(QStringLiteral("TF_Fpcg"), [](QWidget* parent) { return new TF_Fpcg(parent); });
+    registerWindow(QStringLiteral("TF_Fpxs"), [](QWidget* parent) { return new TF_Fpxs(parent); });
+    registerWindow(QStringLiteral("TF_Htgl"), [](QWidget* parent) { return new TF_Htgl(parent); });
 }

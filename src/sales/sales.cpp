@@ -1,8 +1,10 @@
 #include "sales/sales.h"
 
 #include "core/ui/windowregistry.h"
+#include "finance/htglform.h"
 #include "purchase/thtzd.h"
 
+#include "sales/htgl_chakan.h"
 #include "sales/spdd.h"
 #include "sales/spxs.h"
 #include "sales/xsdjcx.h"
@@ -20,4 +22,7 @@ void registerSalesWindows()
     registerWindow(QStringLiteral("TF_Xsthtzd"), [](QWidget* parent) { return new TF_Thtzd(xsthtzdKind(), parent); });
 
     registerWindow(QStringLiteral("TF_Spdd"), [](QWidget* parent) { return new TF_Spdd(parent); });
+    registerWindow(QStringLiteral("TF_Htgl_Chakan"), [](QWidget* parent) { return new TF_Htgl_Chakan(parent); });
+    // The contract list of the finance windows opens the viewer through this.
+    showContractViewer = showHtglChakan;
 }

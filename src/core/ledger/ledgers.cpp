@@ -139,3 +139,38 @@ void reCalcXjyh(const QString& account, const QString& date)
         recalcLedger(xjyh(), {account}, date);
     });
 }
+
+PartnerBalancesSql partnerBalancesBeforeSql(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn)
+{
+    const bool fp = ledger == PartnerLedger::Fp;
+    const QString table = fp ? QStringLiteral("jxc_fpdjb") : QStringLiteral("jxc_ysyfk");
+    const QString partner = fp ? QStringLiteral("fp_ghskh") : QStringLiteral("k_ghskh");
+    const QString day = fp ? QStringLiteral("fp_rq") : QStringLiteral("k_rq");
+    const QString balance = fp ? QStringLiteral("fp_ljje") : QStringLiteral("k_ljje");
+    const QString typeCol = fp ? QStringLiteral("fp_type") : QStringLiteral("k_type");
+    const QString counts = fp ? QStringLiteral(" and fp_check<>0") : QString();
+    const QString countsL = fp ? QStringLiteral(" and l.fp_check<>0") : QString();
+    // Grouped joins rather than a subquery per row: one pass over the rows before the date.
+    PartnerBalancesSql out;
+    out.sql = QStringLiteral("(select r.%2 as partner, r.id as row_id, r.%3 as row_date, r.%4 as balance from %1 r join "
+                             "(select l.%2 as p, max(l.id) as mid from %1 l join "
+                             "(select %2 as p, max(%3) as d from %1 where %5=? and %3<?%6%7 group by %2) m "
+                             "on l.%2=m.p and l.%3=m.d where l.%5=?%8 group by l.%2) t on r.id=t.mid)")
+                  .arg(table, partner, day, balance, typeCol, counts, uSn.isEmpty() ? QString() : QStringLiteral(" and u_sn=?"), countsL);
+    out.params << type << date;
+    if (!uSn.isEmpty())
+        out.params << uSn;
+    out.params << type;
+    return out;
+}
+
+QHash<QString, double> partnerBalancesBefore(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn)
+{
+    const PartnerBalancesSql b = partnerBalancesBeforeSql(ledger, type, date, uSn);
+    QHash<QString, double> out;
+    QSqlQuery& q = openSelect(QStringLiteral("select partner, balance from ") + b.sql + QStringLiteral(" b"), b.params);
+    while (q.next())
+        out.insert(q.value(0).toString(), roundStored(q.value(1).toDouble()));
+    q.finish();
+    return out;
+}

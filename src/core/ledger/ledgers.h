@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 
 // The money ledgers with a running balance on every row: receivables and payables (jxc_ysyfk,
 // per partner and type), the invoice register (jxc_fpdjb, approved rows only) and the cash and
@@ -24,3 +26,17 @@ void reCalcFp(const QString& partner, const QString& type, const QString& date);
 double getXjyhJe(const QString& account);
 // balance after a row = balance before + xj_je over the approved rows, from `date` on.
 void reCalcXjyh(const QString& account, const QString& date);
+
+// Every partner's standing before a date, for statements and account views: per partner of the
+// side, its last row dated before `date` (the latest day, then the greatest id of that day), as a
+// derived table (partner, row_id, row_date, balance) with its values in order. With `uSn` the
+// latest day is the latest on which that handler booked a row of the partner; the row is still
+// the partner's last of that day, whoever booked it. Invoice rows count only when approved.
+enum class PartnerLedger { Ysyfk, Fp };
+struct PartnerBalancesSql {
+    QString sql;
+    QVariantList params;
+};
+PartnerBalancesSql partnerBalancesBeforeSql(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn = {});
+// The same as values: partner code -> balance; a partner without rows before the date is absent.
+QHash<QString, double> partnerBalancesBefore(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn = {});
