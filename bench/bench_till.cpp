@@ -2,7 +2,8 @@
 // ticket lines over the year (open-sale lines, ticket lines and ledger rows alike) and 1,000
 // tickets today. Measured: a scan (barcode and Enter until the line is shown and the total
 // updated, new lines priced at the retail customer's last price) and the posting of a 20-line
-// member ticket paid from stored value and cash.
+// member ticket paid from stored value and cash; holding a 20-line sale and recalling it; posting
+// a 20-line return of a paid ticket; today's detail of the cashier.
 
 #include <QApplication>
 #include <QDate>
@@ -15,7 +16,10 @@
 #include "bench/benchmain.h"
 #include "till/pospay.h"
 #include "till/possale.h"
+#include "till/posheld.h"
 #include "till/posmainform.h"
+#include "till/posreturn.h"
+#include "till/posxs_syymx.h"
 
 namespace {
 
@@ -176,9 +180,123 @@ void BM_PostMemberTicket20(benchmark::State& state)
     tally.report(state, tickets);
 }
 
+// Rings up 20 random goods as the screen's open sale; returns its number.
+QString ringUp20(Fixture& f)
+{
+    PosSale sale{f.screen->gldjh->text(), QStringLiteral("100001"), {}, {}};
+    execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {sale.djh, adminName});
+    for (int i = 0; i < kLinesPerTicket; ++i) {
+        const auto found = findPosGoods(sale, barcode(int(f.rng.bounded(kGoods))));
+        if (!found.empty())
+            addPosLine(sale, found.front());
+    }
+    return sale.djh;
+}
+
+void BM_Hold20(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    StatementTally tally;
+    int holds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString djh = ringUp20(f);
+        state.ResumeTiming();
+        tally.start();
+        const PosHoldResult r = holdPosSale({djh, QStringLiteral("100001"), QStringLiteral("1001"), {}});
+        tally.stop();
+        ++holds;
+        state.PauseTiming();
+        if (!r.refusal.isEmpty())
+            state.SkipWithError(qPrintable(r.refusal));
+        deleteHeldSale(r.djh);
+        f.screen->setInitValue({});
+        state.ResumeTiming();
+    }
+    tally.report(state, holds);
+}
+
+void BM_Recall20(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    StatementTally tally;
+    int recalls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const PosHoldResult held = holdPosSale({ringUp20(f), QStringLiteral("100001"), QStringLiteral("1001"), {}});
+        state.ResumeTiming();
+        tally.start();
+        const PosRecallResult r = recallHeldSale(held.djh);
+        tally.stop();
+        ++recalls;
+        state.PauseTiming();
+        if (!r.refusal.isEmpty() || posLineCount(held.djh) == 0)
+            state.SkipWithError("nothing was recalled");
+        execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {held.djh, adminName});
+        f.screen->setInitValue({});
+        state.ResumeTiming();
+    }
+    tally.report(state, recalls);
+}
+
+void BM_PostReturn20(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    StatementTally tally;
+    int returns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString djh = ringUp20(f);
+        PosPayment p;
+        p.djh = djh;
+        p.ckSn = QStringLiteral("100001");
+        p.uSn = QStringLiteral("1001");
+        p.due = cutDue(posTotal(djh), QStringLiteral("2")).toDouble();
+        p.amount = p.due;
+        const PosPostResult paid = postPosSale(p);
+        const PosReturnSale sale = findReturnSale(paid.djh);
+        QString no = newReturnNumber();
+        copyReturnLines(no, sale);
+        const QString refund = proposedRefund(no);
+        state.ResumeTiming();
+        tally.start();
+        const PosReturnResult r = postPosReturn(no, sale, refund);
+        tally.stop();
+        ++returns;
+        state.PauseTiming();
+        if (!r.refusal.isEmpty())
+            state.SkipWithError(qPrintable(r.refusal));
+        f.screen->setInitValue({});
+        state.ResumeTiming();
+    }
+    tally.report(state, returns);
+}
+
+void BM_CashierDetailToday(benchmark::State& state)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    int rows = 0;
+    for (auto _ : state) {
+        QVariantList params;
+        const QString sql = cashierDetailSql(today + QStringLiteral(" 00:00:00"), today + QStringLiteral(" 23:59:59"), params);
+        QSqlQuery& q = openSelect(sql, params);
+        rows = 0;
+        while (q.next())
+            ++rows;
+        q.finish();
+    }
+    if (rows == 0)
+        state.SkipWithError("the detail is empty");
+    state.counters["goods"] = rows;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScanToLine)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostMemberTicket20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Hold20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Recall20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostReturn20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CashierDetailToday)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

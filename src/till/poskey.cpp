@@ -116,3 +116,22 @@ void TillKeys::load()
     lltp = getKeyValue(QStringLiteral("浏览图片"));
     lockit = getKeyValue(QStringLiteral("锁定屏幕"));
 }
+
+KeyAssignment assignFunctionKey(const QString& function, int vk)
+{
+    QString owner = getSqlValue(QStringLiteral("select gn_name from jxc_gnb where gn_jz=? order by id"), {vk});
+    if (vk == kVkF5)
+        owner = QStringLiteral("付款结账");
+    else if (vk == kVkF1)
+        owner = QStringLiteral("帮助");
+    if (!owner.isEmpty())
+        return {QStringLiteral("该键已设置为 “") + owner + QStringLiteral("” 的快捷键，\n\n请选择其它键！"), {}};
+    const QString name = getKeyName(vk);
+    if (name.isEmpty())
+        return {};
+    runInTransaction([&] {
+        if (execSql(QStringLiteral("update jxc_gnb set gn_jz=? where gn_name=?"), {vk, function}) == 0)
+            execSql(QStringLiteral("insert into jxc_gnb (gn_name,gn_jz) values (?,?)"), {function, vk});
+    });
+    return {{}, name};
+}

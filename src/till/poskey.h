@@ -19,6 +19,15 @@ QString getGnKeyName(const QString& function);
 // The key stored for the function; 0 when it has none.
 int getKeyValue(const QString& function);
 
+// What releasing a key in the key settings did for a function.
+struct KeyAssignment {
+    QString refusal;  // the key is reserved or another function's (or this one's) key: nothing saved
+    QString name;     // the key's name when it was saved; empty when the key has no name (ignored)
+};
+// Stores `vk` as the function's key in jxc_gnb (the row updated, or inserted when missing),
+// refusing F5 (付款结账), F1 (帮助) and a key any function has.
+KeyAssignment assignFunctionKey(const QString& function, int vk);
+
 // The sale screen's key codes, loaded at every new sale.
 struct TillKeys {
     int fk1 = kVkF5;  // pay, fixed

@@ -44,7 +44,15 @@
 #include "platform/keyfilter.h"
 #include "platform/asknofirst.h"
 #include "platform/prompt.h"
+#include "admin/pwdmodi.h"
+#include "till/poskeyform.h"
+#include "till/posheld.h"
+#include "till/posxs_crk.h"
 #include "till/posxs_dyxp.h"
+#include "till/posxs_jg.h"
+#include "till/posxs_login.h"
+#include "till/posxs_syymx.h"
+#include "till/posxs_th.h"
 #include "till/posxs_fk.h"
 #include "till/posxs_selehy.h"
 
@@ -132,21 +140,21 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
         if (ok)
             setFontSize(f.pointSize());
     });
-    item(QStringLiteral("打印当前收银员明细(&P)"), false);
-    item(QStringLiteral("快捷键设置(&Q)"), false);
+    item(QStringLiteral("打印当前收银员明细(&P)"), true, [this] { openCashierDetail(); });
+    item(QStringLiteral("快捷键设置(&Q)"), true, [this] { openKeySettings(); });
     item(QStringLiteral("打印设置(&R)"), false);
-    item(QStringLiteral("修改密码(&S)"), false);
+    item(QStringLiteral("修改密码(&S)"), true, [this] { openPasswordChange(); });
     item(QStringLiteral("补打小票(&T)"), true, [this] {
         if (!m_dyxp)
             m_dyxp = new TF_Posxs_Dyxp(this);
         runModal(*m_dyxp);
         tbh->setFocus();
     });
-    item(QStringLiteral("挂账查询(&U)"), false);
+    item(QStringLiteral("挂账查询(&U)"), true, [this] { posJG(); });
     item(QStringLiteral("兑换赠品(&V)"), false);
-    item(QStringLiteral("入款(&W)"), false);
-    item(QStringLiteral("出款(&X)"), false);
-    item(QStringLiteral("顾客退货(&Y)"), false);
+    item(QStringLiteral("入款(&W)"), true, [this] { N7Click(); });
+    item(QStringLiteral("出款(&X)"), true, [this] { N8Click(); });
+    item(QStringLiteral("顾客退货(&Y)"), true, [this] { N9Click(); });
     item(QStringLiteral("退出(&Z)"), true, [this] { close(); });
     connect(btnSet, &QPushButton::clicked, this,
             [this] { PopupMenu_Set->popup(btnSet->mapToGlobal(QPoint(0, 25))); });
@@ -380,6 +388,11 @@ void TF_PosMainForm::FormActivate()
         return;
     m_started = true;
     loadSysPara();
+    try {
+        delOldGd();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
     initKcjs(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
     for (auto it = legend.begin(); it != legend.end(); ++it)
         it.value()->setText(getGnKeyName(it.key()));
@@ -853,9 +866,12 @@ bool TF_PosMainForm::FormKeyDown(int k)
             delAllRec();
         return true;
     }
-    if (k == keys.gd || k == keys.jg) {
-        // Holding and recalling sales come with their own windows.
-        tbh->clear();
+    if (k == keys.gd) {
+        posGD();
+        return true;
+    }
+    if (k == keys.jg) {
+        posJG();
         return true;
     }
     if (k == keys.xgsl) {
@@ -910,6 +926,132 @@ bool TF_PosMainForm::FormKeyDown(int k)
         return true;
     }
     return false;
+}
+
+void TF_PosMainForm::posGD()
+{
+    tbh->clear();
+    if (!hasLines())
+        return;
+    const PosHoldResult r = holdPosSale({gldjh->text(), getComboSn(comCk, comCk->currentIndex()),
+                                         getComboSn(comUser, comUser->currentIndex()), hy_bh->text()});
+    if (!r.refusal.isEmpty()) {
+        Prompt::info(r.refusal, Prompt::kSystemTitle, this);
+        openGridViewData(gldjh->text());
+        updateBottomHjje();
+        return;
+    }
+    Prompt::info(QStringLiteral("挂单成功！"), Prompt::kSystemTitle, this);
+    // The held number is a ticket number now, so the new sale draws one above it.
+    setInitValue({});
+}
+
+void TF_PosMainForm::posJG()
+{
+    tbh->clear();
+    if (hasLines()) {
+        Prompt::info(QStringLiteral("系统处于销售状态，不能解挂！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    memberBalance.clear();
+    if (!m_jg)
+        m_jg = new TF_Posxs_Jg(this);
+    m_jg->recalled = {};
+    runModal(*m_jg);
+    const TF_Posxs_Jg::Recalled taken = m_jg->recalled;
+    if (!taken.djh.isEmpty()) {
+        setInitValue(taken.djh);
+        clearMember();
+        if (!taken.hySn.isEmpty()) {
+            const PosMember m = heldSaleMember(taken.hySn);
+            hy_bh->setText(m.hyBh);
+            hy_name->setText(m.hyName);
+            hy_jf->setText(m.hyJf);
+            hl_name->setText(m.hlName);
+            hl_zk->setText(m.hlZk);
+            hy_zhye->setText(m.hyZhje);
+            memberBalance = m.hyZhje;
+        }
+    }
+    openGridViewData(gldjh->text());
+    updateBottomHjje();
+    showBottomAfterChoice();
+    tbh->setFocus();
+}
+
+bool TF_PosMainForm::authorise(const QString& caption)
+{
+    if (!m_auth)
+        m_auth = new TF_Posxs_Login(this);
+    m_auth->result = {};
+    m_auth->setWindowTitle(caption);
+    runModal(*m_auth);
+    return !m_auth->result.name.isEmpty();
+}
+
+void TF_PosMainForm::N7Click()
+{
+    if (authorise(QStringLiteral("入款-柜长授权"))) {
+        if (!m_rk)
+            m_rk = new TF_Posxs_Rk(this);
+        m_rk->authoriser = m_auth->result.name;
+        runModal(*m_rk);
+    }
+    m_auth->result = {};
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::N8Click()
+{
+    if (authorise(QStringLiteral("出款-柜长授权"))) {
+        if (!m_ck)
+            m_ck = new TF_Posxs_Ck(this);
+        m_ck->authoriser = m_auth->result.name;
+        runModal(*m_ck);
+    }
+    m_auth->result = {};
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::N9Click()
+{
+    if (authorise(QStringLiteral("退货-柜长授权"))) {
+        if (!m_th)
+            m_th = new TF_Posxs_Th(this);
+        runModal(*m_th);
+    }
+    m_auth->result = {};
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::openKeySettings()
+{
+    if (!m_posKey) {
+        m_posKey = new TF_PosKey(this);
+        m_posKey->refreshLegend = [this] {
+            for (auto it = legend.begin(); it != legend.end(); ++it)
+                it.value()->setText(getGnKeyName(it.key()));
+        };
+    }
+    runModal(*m_posKey);
+    loadKey();
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::openCashierDetail()
+{
+    if (!m_syymx)
+        m_syymx = new TF_Posxs_Syymx(this);
+    runModal(*m_syymx);
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::openPasswordChange()
+{
+    if (!m_pwd)
+        m_pwd = new TF_PwdModi(this);
+    runModal(*m_pwd);
+    tbh->setFocus();
 }
 
 bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* event)

@@ -19,7 +19,14 @@ class QStandardItemModel;
 class QTableView;
 class QToolButton;
 class TF_Login;
+class TF_PosKey;
+class TF_PwdModi;
+class TF_Posxs_Crk;
 class TF_Posxs_Dyxp;
+class TF_Posxs_Jg;
+class TF_Posxs_Login;
+class TF_Posxs_Syymx;
+class TF_Posxs_Th;
 class TF_Posxs_Fk;
 class TF_Posxs_SeleHy;
 class TF_Xtsd;
@@ -74,6 +81,18 @@ public:
     void btnCloseClick();
     void setFontSize(int points);
     void loadKey();
+    // Puts the open sale aside (挂单) and starts a new one.
+    void posGD();
+    // Takes a held sale back (解挂) through the held sales list.
+    void posJG();
+    // The supervisor authorisation with the item's caption; true when someone authorised.
+    bool authorise(const QString& caption);
+    void N7Click();  // 入款
+    void N8Click();  // 出款
+    void N9Click();  // 顾客退货
+    void openKeySettings();
+    void openCashierDetail();
+    void openPasswordChange();
     // The key with its virtual-key number; true when a function took it.
     bool FormKeyDown(int vk);
     // The close questions; true when the program ends.
@@ -139,6 +158,14 @@ private:
     TF_Posxs_Fk* m_fk = nullptr;
     TF_Posxs_Dyxp* m_dyxp = nullptr;
     TF_Xtsd* m_xtsd = nullptr;
+    TF_Posxs_Jg* m_jg = nullptr;
+    TF_Posxs_Login* m_auth = nullptr;
+    TF_Posxs_Crk* m_rk = nullptr;
+    TF_Posxs_Crk* m_ck = nullptr;
+    TF_Posxs_Th* m_th = nullptr;
+    TF_Posxs_Syymx* m_syymx = nullptr;
+    TF_PosKey* m_posKey = nullptr;
+    TF_PwdModi* m_pwd = nullptr;
     bool m_started = false;
     bool m_closing = false;
     QString m_startTime;

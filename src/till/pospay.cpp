@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 
 #include "core/ui/combos.h"
 #include "core/comm.h"
@@ -34,6 +35,21 @@ QString cutDue(const QString& totalText, const QString& decimals)
     if (places <= 0)
         return total.left(point);
     return total.left(point + 1 + places);
+}
+
+QString roundRefundUp(double total, const QString& decimals)
+{
+    // Six places keep the sum the database gives and drop binary noise such as 10.1249999.
+    QString text = QString::number(total, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    const int places = std::max(0, decimals.trimmed().toInt());
+    const QString kept = cutDue(text, QString::number(places));
+    if (kept.toDouble() >= total - 5e-7)
+        return places == 0 ? kept : QString::number(kept.toDouble(), 'f', places);
+    return QString::number(kept.toDouble() + std::pow(10.0, -places), 'f', places);
 }
 
 QString checkRoundingOff(double amount)

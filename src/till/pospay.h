@@ -6,6 +6,9 @@
 // The amount due: the total cut (never rounded) to `decimals` places after the point; "0" cuts
 // to the whole number; a total without a point stays whole.
 QString cutDue(const QString& total, const QString& decimals);
+// A refund: the total rounded up to `decimals` places ("0": a fraction makes the next whole
+// number), so the customer never gets back less than the lines are worth.
+QString roundRefundUp(double total, const QString& decimals);
 
 // Why the operator may not give that rounding-off, or the empty text.
 QString checkRoundingOff(double amount);

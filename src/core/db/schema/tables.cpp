@@ -550,7 +550,8 @@ std::vector<TableDef> defineTables()
         .nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").nv("a_name", 32).n("th_dzl").n("th_zhje")
         .i("id2").v("gl_djh2", 16).nv("t_cfsm", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
-        .index("gl_djh").index("g_sn");
+        // What earlier returns took back of a sale line.
+        .index("gl_djh").index("g_sn").index("gl_djh2,id2");
 
     table("jxc_khbj")
         .v("g_sn", 32).n("kb_bj").v("kh_sn", 8).v("kb_bjrq", 16).v("u_sn", 8).nv("a_name", 32)
@@ -1051,7 +1052,8 @@ std::vector<TableDef> defineTables()
         .n("pos_zlje").n("pos_zjf")
         // What the member bookkeeping booked for the ticket, so a reversal takes back only that.
         .i("pos_hyjz")
-        .unique("gl_djh");
+        // A cashier's day among a year of tickets.
+        .unique("gl_djh").index("pos_xsrq");
 
     table("jxc_posxssp")
         .v("gl_djh", 16).v("g_sn", 32).n("pos_dj").n("pos_sl").n("pos_zje").nv("a_name", 32)
@@ -1115,7 +1117,9 @@ std::vector<TableDef> defineTables()
 
     table("jxc_crk")
         .v("gl_djh", 16).v("crk_rq", 16).v("crk_flag", 1).n("crk_je").nv("crk_note", 200)
-        .nv("a_name", 32).nv("a_name2", 32);
+        .nv("a_name", 32).nv("a_name2", 32)
+        // The till numbers its entries while the back office adds some: a number is stored once.
+        .unique("gl_djh");
 
     table("jxc_sptjb")
         // 32 wide like every goods code (see jxc_tkc).

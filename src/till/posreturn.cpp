@@ -1,0 +1,241 @@
+#include "till/posreturn.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/hyjf.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/postspxs.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
+#include "till/pospay.h"
+
+namespace {
+
+struct Refused {
+    QString text;
+};
+
+const QString kDiscountGoods = QStringLiteral("00000000");
+
+// What earlier posted returns took back of the sale line l.
+const QString kReturnedOfLine = QStringLiteral(
+    "coalesce((select sum(y.th_sl) from jxc_xsthsp y join jxc_xsthd h on h.gl_djh=y.gl_djh "
+    "where y.gl_djh2=l.gl_djh and y.id2=l.id),0)");
+
+QString paymentDecimals() { return csPosfkws.trimmed().isEmpty() ? QStringLiteral("2") : csPosfkws; }
+
+// The sale number box drops ! " # $ % & ' , ? @.
+QString dropSwallowed(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 33 && u <= 39) || u == 44 || u == 63 || u == 64)
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+bool readNumber(const QString& typed, double* value)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char(',')).remove(QChar(0xFFE5));
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+QString newReturnNumber()
+{
+    // Lines typed in other return windows hold their numbers before any header does.
+    const QString header = getNewDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+    const QString lines = getNewDjh(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+    const QString n = std::max(header, lines);
+    dropReturnLines(n);
+    return n;
+}
+
+PosReturnSale findReturnSale(const QString& typed)
+{
+    PosReturnSale sale;
+    const QString djh = dropSwallowed(typed);
+    if (djh.isEmpty())
+        return sale;
+    QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.pos_xsrq,b.hy_bh,a.hy_sn,a.kh_sn,a.ck_sn,a.u_sn from jxc_posxsd a "
+                                             "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.gl_djh=? and coalesce(a.pos_note,'')<>'gd'"),
+                              {djh});
+    if (q.next())
+        sale = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+    q.finish();
+    return sale;
+}
+
+int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
+{
+    int copied = 0;
+    runInTransaction([&] {
+        if (isDjhUsed(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), returnNo))
+            returnNo = newReturnNumber();
+        dropReturnLines(returnNo);
+        // A line returns at most what is left of it; a fully left line keeps the sale's amounts.
+        copied = execSql(
+            QStringLiteral(
+                "insert into jxc_xsthsp (gl_djh,g_sn,a_name,gl_djh2,id2,th_dj,th_sl,th_zhje,th_zje,th_je,th_dzl,th_tax,th_taxdj,"
+                "th_taxje,th_lsj,th_cbj,th_zcb,th_zsl,t_yxq,t_ph,t_scrq,t_mjph,dw_name,g_sptm,g_zhxs) "
+                "select ?,s.g_sn,?,s.gl_djh,s.id,s.ls_dj,s.lft,s.lft,"
+                "case when s.lft=s.ls_sl then s.ls_zje else s.ls_dj*s.ls_dzl*s.lft end,"
+                "case when s.lft=s.ls_sl then s.ls_je else s.ls_dj*s.ls_dzl*s.lft end,"
+                "s.ls_dzl,s.ls_tax,s.ls_taxdj,s.ls_taxje,s.ls_lsj,s.ls_cbj,"
+                "case when s.lft=s.ls_sl then s.ls_zcb else s.ls_cbj*s.lft end,"
+                "case when s.lft=s.ls_sl then s.ls_zsl else s.lft*(case when coalesce(s.g_zhxs,0)=0 then 1 else s.g_zhxs end) end,"
+                "s.t_yxq,s.t_ph,s.t_scrq,s.t_mjph,s.dw_name,s.g_sptm,s.g_zhxs "
+                "from (select l.*,coalesce(l.ls_sl,0)-")
+                + kReturnedOfLine
+                + QStringLiteral(" as lft,") + kReturnedOfLine
+                + QStringLiteral(" as taken from jxc_lsxssp l where l.gl_djh=?) s "
+                                 "where s.lft>0.0000005 or (s.g_sn=? and s.taken=0 and not exists (select 1 from jxc_xsthsp z "
+                                 "join jxc_xsthd zh on zh.gl_djh=z.gl_djh where z.gl_djh2=s.gl_djh and z.id2=s.id)) order by s.id"),
+            {returnNo, adminName, sale.djh, kDiscountGoods});
+    });
+    return copied;
+}
+
+QString changeReturnQuantity(int lineId, const QString& typed)
+{
+    double n = 0;
+    if (!readNumber(typed, &n) || n <= 0)
+        return QStringLiteral("数量必须大于0！");
+    if (std::abs(n - std::round(n)) > 1e-9)
+        return QStringLiteral("退货数量必须为整数！");
+    const double bound = getSqlValue(QStringLiteral("select th_zhje from jxc_xsthsp where id=? and a_name=?"), {lineId, adminName}).toDouble();
+    if (n > bound + 5e-7)
+        return QStringLiteral("退货数量不能大于销售数量！");
+    execSql(QStringLiteral("update jxc_xsthsp set th_sl=?, th_zje=th_dj*th_dzl*?, th_je=th_dj*th_dzl*?, "
+                           "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*? where id=? and a_name=?"),
+            {n, n, n, n, n, lineId, adminName});
+    return {};
+}
+
+void deleteReturnLine(int lineId)
+{
+    execSql(QStringLiteral("delete from jxc_xsthsp where id=? and a_name=?"), {lineId, adminName});
+}
+
+void dropReturnLines(const QString& returnNo)
+{
+    // Posted lines have a header and are never dropped.
+    execSql(QStringLiteral("delete from jxc_xsthsp where gl_djh=? and a_name=? and not exists "
+                           "(select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
+            {returnNo, adminName});
+}
+
+QString proposedRefund(const QString& returnNo)
+{
+    const double total =
+        getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=? and a_name=?"), {returnNo, adminName}).toDouble();
+    return roundRefundUp(total, paymentDecimals());
+}
+
+QString checkRefund(const QString& typed, const QString& proposed, double* refund)
+{
+    double r = 0;
+    if (!readNumber(typed, &r))
+        return QStringLiteral("退货金额必须是数字！");
+    if (r < 0)
+        return QStringLiteral("退货金额不能小于0！");
+    if (r > proposed.toDouble() + 5e-7)
+        return QStringLiteral("退货金额不能大于商品总额！");
+    if (refund)
+        *refund = r;
+    return {};
+}
+
+PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText)
+{
+    PosReturnResult result;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    try {
+        if (!sale.found())
+            throw Refused{QStringLiteral("该销售单不存在！")};
+        DjhTarget target{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"), today,
+                         QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), returnNo};
+        result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+            if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
+                throw Refused{QStringLiteral("列表中没有退货商品！")};
+            // Earlier returns may have been posted since the lines were copied: the bound again,
+            // under the lock every posting takes, so two tills never both return one line.
+            lockPostings();
+            const QString over = getSqlValue(
+                QStringLiteral("select coalesce(g.g_name,x.g_sn) from jxc_xsthsp x left join jxc_goods g on g.g_sn=x.g_sn "
+                               "left join jxc_lsxssp l on l.id=x.id2 and l.gl_djh=x.gl_djh2 where x.gl_djh=? and x.a_name=? and "
+                               "(l.id is null or x.th_sl>coalesce(l.ls_sl,0)-")
+                    + kReturnedOfLine
+                    + QStringLiteral("+0.0000005 or (x.g_sn=? and ") + kReturnedOfLine
+                    + QStringLiteral("<>0) or exists (select 1 from jxc_xsthsp z join jxc_xsthd zh on zh.gl_djh=z.gl_djh "
+                                     "where z.gl_djh2=x.gl_djh2 and z.id2=x.id2 and x.g_sn=?)) order by x.id"),
+                {djh, adminName, kDiscountGoods, kDiscountGoods});
+            if (!over.isEmpty())
+                throw Refused{QStringLiteral("商品“") + over + QStringLiteral("”的退货数量超过了可退数量，请重新输入销售单号！")};
+            const QString proposed = proposedRefund(djh);
+            double refund = 0;
+            const QString refused = checkRefund(refundText, proposed, &refund);
+            if (!refused.isEmpty())
+                throw Refused{refused};
+            const double d = refund - proposed.toDouble();
+            const double lineDiscount =
+                getSqlValue(QStringLiteral("select sum(th_dj*th_sl-th_zje) from jxc_xsthsp where gl_djh=? and a_name=?"), {djh, adminName})
+                    .toDouble();
+            execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_yxq,t_ph,t_mjph,"
+                                   "t_scrq,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs) "
+                                   "select gl_djh,g_sn,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,a_name,t_yxq,t_ph,t_mjph,t_scrq,th_cbj,"
+                                   "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where gl_djh=? and a_name=? order by id"),
+                    {djh, adminName});
+            insertRow(QStringLiteral("jxc_posxsd"),
+                      {{"gl_djh", djh},        {"hy_sn", sale.hySn},   {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
+                       {"u_sn", sale.uSn},     {"pos_xsrq", now},      {"pos_yfje", -refund},  {"pos_sfje", -refund},
+                       {"pos_mlje", d},        {"pos_yhje", d},        {"pos_yhzkje", -lineDiscount + d},
+                       {"a_name", adminName},  {"pos_note", QString()}, {"pos_zffs", 1},       {"pos_xj", -refund},
+                       {"pos_czk", 0},         {"pos_yhk", 0},         {"pos_djq", 0},         {"pos_bcjf", 0},
+                       {"pos_jfye", 0},        {"pos_zjf", 0},         {"pos_hyjz", 0}});
+            insertRow(QStringLiteral("jxc_xsthd"),
+                      {{"gl_djh", djh},         {"hy_sn", sale.hySn},    {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
+                       {"u_sn", sale.uSn},      {"th_xsrq", today},      {"th_yfje", -refund},   {"th_sfje", -refund},
+                       {"th_fpje", -refund},    {"th_note", QString()},  {"a_name", adminName},  {"th_status", 1},
+                       {"th_checker", adminName}, {"th_chkrq", today},   {"th_fpno", QString()}, {"th_jsfs", 1},
+                       {"th_hkje", 0},          {"th_kmmc", QStringLiteral("现金")},             {"th_qk", 1}});
+            if (!sale.hySn.isEmpty())
+                result.shortfall = updateHyJf(djh, sale.hySn, QStringLiteral("XT")).shortfall;
+            postXsth(djh);
+            execSql(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {djh});
+        });
+    } catch (const Refused& r) {
+        result = {{}, r.text, 0};
+    } catch (const DbError& e) {
+        result = {{}, e.message(), 0};
+    }
+    return result;
+}
+
+QString returnLinesSql(const QString& returnNo, const QString& filter, QVariantList& params)
+{
+    params = {returnNo, adminName};
+    QString sql = QStringLiteral(
+        "select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_dj,a.th_zhje,a.th_sl,a.th_zje,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,"
+        "a.t_mjph,a.id from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.a_name=?");
+    const QString cond = containsAnyCondition({QStringLiteral("b.g_jm"), QStringLiteral("b.g_name"), QStringLiteral("a.g_sn"),
+                                               QStringLiteral("b.gg_name")},
+                                              filter.trimmed(), params);
+    if (!cond.isEmpty())
+        sql += QStringLiteral(" and ") + cond;
+    return sql + QStringLiteral(" order by a.id");
+}

@@ -1,0 +1,326 @@
+#include "till/posxs_th.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/db/dcomm.h"
+#include "core/formats.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+
+namespace {
+
+// The sale number box drops ! " # $ % & ' , ? @ as they are typed.
+bool numberSwallows(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 33 && u <= 39) || u == 44 || u == 63 || u == 64;
+}
+
+enum Column { cGsn, cGname, cDw, cGg, cDj, cXssl, cThsl, cZje, cZczh, cPh, cScrq, cYxq, cMjph, cId };
+
+}  // namespace
+
+TF_Posxs_Thje::TF_Posxs_Thje(QWidget* parent) : KeyedDialog(parent)
+{
+    setWindowTitle(QStringLiteral("退货金额"));
+    pos_zje = makeValueLabel(this);
+    tthje = makeEdit(this, "tthje", 8);
+    auto* form = new QGridLayout;
+    addField(form, 0, 0, QStringLiteral("商品总额："), fieldRow(this, {new QLabel(QStringLiteral("￥"), this), pos_zje}));
+    addField(form, 1, 0, QStringLiteral("退货金额："), tthje);
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(form, btnOK, btnExit);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+}
+
+void TF_Posxs_Thje::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Posxs_Thje::FormActivate()
+{
+    result.clear();
+    pos_zje->setText(proposed);
+    tthje->setText(proposed);
+    tthje->setFocus();
+    tthje->selectAll();
+}
+
+bool TF_Posxs_Thje::btnOKClick()
+{
+    return acceptSaved([this] {
+        const QString refusal = checkRefund(tthje->text(), proposed, nullptr);
+        if (refusal.isEmpty())
+            result = tthje->text().trimmed();
+        return refusal;
+    });
+}
+
+TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : KeyedDialog(parent)
+{
+    setWindowTitle(QStringLiteral("退货"));
+    resize(960, 600);
+    auto* body = new QVBoxLayout;
+    auto* head = new QGridLayout;
+    gldjh = makeValueLabel(this);
+    txsdh = makeEdit(this, "txsdh", 16, numberSwallows);
+    pos_xsrq = makeValueLabel(this);
+    hy_bh = makeValueLabel(this);
+    tspbh = makeEdit(this, "tspbh", 32);
+    addField(head, 0, 0, QStringLiteral("退货单号："), gldjh);
+    addField(head, 0, 1, QStringLiteral("销售单号(F6)："), txsdh);
+    addField(head, 1, 0, QStringLiteral("销售日期："), pos_xsrq);
+    addField(head, 1, 1, QStringLiteral("会员编号："), hy_bh);
+    addField(head, 2, 0, QStringLiteral("商品编号/名称/简码(F2)："), tspbh, 3);
+    body->addLayout(head);
+    grid = new DataGrid(this);
+    Q_Posth = new QSqlQueryModel(this);
+    grid->setModel(Q_Posth);
+    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    body->addWidget(grid, 1);
+
+    RzPanel_Sl = new QFrame(this);
+    RzPanel_Sl->setObjectName(QStringLiteral("RzPanel_Sl"));
+    RzPanel_Sl->setFrameShape(QFrame::Box);
+    RzPanel_Sl->setAutoFillBackground(true);
+    auto* pg = new QGridLayout(RzPanel_Sl);
+    slGname = new QLabel(RzPanel_Sl);
+    slYssl = new QLabel(RzPanel_Sl);
+    slXsl = makeEdit(RzPanel_Sl, "xsl", 8);
+    slXsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), slXsl));
+    addField(pg, 0, 0, QStringLiteral("商品名称："), slGname);
+    addField(pg, 1, 0, QStringLiteral("原  数  量："), slYssl);
+    addField(pg, 2, 0, QStringLiteral("新  数  量："), slXsl);
+    slOK = makeButton(RzPanel_Sl, "slOK", QStringLiteral("确定"));
+    slExit = makeButton(RzPanel_Sl, "slExit", QStringLiteral("退出"));
+    auto* pr = new QHBoxLayout;
+    pr->addStretch();
+    pr->addWidget(slOK);
+    pr->addWidget(slExit);
+    pg->addLayout(pr, 3, 0, 1, 2);
+    RzPanel_Sl->hide();
+    connect(slOK, &QPushButton::clicked, this, [this] { confirmQuantity(); });
+    connect(slExit, &QPushButton::clicked, this, [this] { RzPanel_Sl->hide(); grid->view()->setFocus(); });
+    connect(slXsl, &QLineEdit::returnPressed, this, [this] { confirmQuantity(); });
+
+    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(F3)"));
+    btnSl = makeButton(this, "btnSl", QStringLiteral("数量(F4)"));
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr, RzPanel_Sl);
+    row->addWidget(btnDel);
+    row->addWidget(btnSl);
+    row->addWidget(btnOk);
+    row->addWidget(btnExit);
+    setOkCancelButtons(btnOk, btnExit);
+    bindKey(Qt::Key_F2, [this] { tspbh->setFocus(); });
+    bindKey(Qt::Key_F3, btnDel);
+    bindKey(Qt::Key_F4, btnSl);
+    bindKey(Qt::Key_F6, [this] { txsdh->setFocus(); });
+    setEnterMovesFocus(true);
+    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(btnSl, &QPushButton::clicked, this, [this] { btnSlClick(); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(txsdh, &QLineEdit::returnPressed, this, [this] { lookUpSale(); });
+    connect(tspbh, &QLineEdit::textChanged, this, [this] { filter(); });
+    runThje = [](TF_Posxs_Thje& d) { d.exec(); };
+}
+
+void TF_Posxs_Th::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Posxs_Th::FormActivate()
+{
+    sale = {};
+    try {
+        returnNo = newReturnNumber();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+    gldjh->setText(returnNo);
+    txsdh->clear();
+    tspbh->clear();
+    pos_xsrq->clear();
+    hy_bh->clear();
+    RzPanel_Sl->hide();
+    refresh();
+    txsdh->setFocus();
+}
+
+void TF_Posxs_Th::refresh()
+{
+    QVariantList params;
+    const QString sql = returnLinesSql(returnNo, tspbh->text(), params);
+    openQuery(*Q_Posth, sql, params);
+    while (Q_Posth->canFetchMore())
+        Q_Posth->fetchMore();
+    const QStringList captions{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                               QStringLiteral("规格型号"), QStringLiteral("单价"),     QStringLiteral("销售数量"),
+                               QStringLiteral("退货数量"), QStringLiteral("总金额"),   QStringLiteral("注册证号"),
+                               QStringLiteral("生产批号"), QStringLiteral("生产日期"), QStringLiteral("有效期至"),
+                               QStringLiteral("灭菌批号")};
+    for (int c = 0; c < captions.size(); ++c)
+        Q_Posth->setHeaderData(c, Qt::Horizontal, captions.at(c));
+    QTableView* v = grid->view();
+    v->setColumnHidden(cId, true);
+    setJeColumn(v, cDj);
+    setJeColumn(v, cZje);
+    setSlColumn(v, cXssl);
+    setSlColumn(v, cThsl);
+    grid->setSummary(cGsn, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    if (Q_Posth->rowCount() > 0 && !v->currentIndex().isValid())
+        v->setCurrentIndex(Q_Posth->index(0, 0));
+}
+
+bool TF_Posxs_Th::lookUpSale()
+{
+    sale = findReturnSale(txsdh->text());
+    if (!sale.found()) {
+        Prompt::info(QStringLiteral("该销售单不存在！"), Prompt::kSystemTitle, this);
+        txsdh->clear();
+        pos_xsrq->clear();
+        hy_bh->clear();
+        txsdh->setFocus();
+        return false;
+    }
+    hy_bh->setText(sale.hyBh);
+    pos_xsrq->setText(sale.xsrq);
+    try {
+        copyReturnLines(returnNo, sale);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    gldjh->setText(returnNo);
+    refresh();
+    return true;
+}
+
+void TF_Posxs_Th::filter()
+{
+    refresh();
+}
+
+int TF_Posxs_Th::currentLineId() const
+{
+    const QModelIndex cur = grid->view()->currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    return Q_Posth->rowCount() > row ? Q_Posth->data(Q_Posth->index(row, cId)).toInt() : 0;
+}
+
+bool TF_Posxs_Th::btnDelClick()
+{
+    if (Q_Posth->rowCount() == 0)
+        return false;
+    if (!Prompt::yesNo(QStringLiteral("您确定要删除该退货商品吗？"), Prompt::kInfoTitle, this))
+        return false;
+    deleteReturnLine(currentLineId());
+    refresh();
+    return true;
+}
+
+void TF_Posxs_Th::btnSlClick()
+{
+    if (Q_Posth->rowCount() == 0)
+        return;
+    const QModelIndex cur = grid->view()->currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    slGname->setText(Q_Posth->data(Q_Posth->index(row, cGname)).toString());
+    slYssl->setText(sqlText(Q_Posth->data(Q_Posth->index(row, cXssl))));
+    slXsl->setText(sqlText(Q_Posth->data(Q_Posth->index(row, cThsl))));
+    RzPanel_Sl->setProperty("lineId", currentLineId());
+    RzPanel_Sl->show();
+    slXsl->setFocus();
+    slXsl->selectAll();
+}
+
+bool TF_Posxs_Th::confirmQuantity()
+{
+    const QString refusal = changeReturnQuantity(RzPanel_Sl->property("lineId").toInt(), slXsl->text());
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        slXsl->setFocus();
+        return false;
+    }
+    refresh();
+    RzPanel_Sl->hide();
+    grid->view()->setFocus();
+    return true;
+}
+
+bool TF_Posxs_Th::btnOkClick()
+{
+    if (Q_Posth->rowCount() == 0)
+        return false;
+    if (!m_thje)
+        m_thje = new TF_Posxs_Thje(this);
+    m_thje->proposed = proposedRefund(returnNo);
+    m_thje->result.clear();
+    runThje(*m_thje);
+    if (m_thje->result.isEmpty())
+        return false;
+    const PosReturnResult r = postPosReturn(returnNo, sale, m_thje->result);
+    if (!r.refusal.isEmpty()) {
+        Prompt::info(r.refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    lastPosted = r.djh;
+    if (r.shortfall > 5e-7)
+        Prompt::info(QStringLiteral("会员储值余额不足，少扣回储值") + formatJe(r.shortfall) + QStringLiteral("元！"),
+                     Prompt::kSystemTitle, this);
+    FormActivate();
+    return true;
+}
+
+bool TF_Posxs_Th::closeAsked()
+{
+    if (Q_Posth->rowCount() == 0)
+        return true;
+    switch (Prompt::yesNoCancel(QStringLiteral("列表中有退货商品，是否退货？"), Prompt::kInfoTitle, this)) {
+    case Prompt::Answer::Yes:
+        return btnOkClick();
+    case Prompt::Answer::No:
+        dropReturnLines(returnNo);
+        refresh();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TF_Posxs_Th::reject()
+{
+    if (RzPanel_Sl->isVisible()) {
+        RzPanel_Sl->hide();
+        return;
+    }
+    if (closeAsked())
+        KeyedDialog::reject();
+}
+
+void TF_Posxs_Th::closeEvent(QCloseEvent* event)
+{
+    // The close box asks as Esc does; reject() decides.
+    event->ignore();
+    reject();
+}
