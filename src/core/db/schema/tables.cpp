@@ -958,9 +958,10 @@ std::vector<TableDef> defineTables()
         });
 
     table("jxc_hyxf")
-        .v("hy_sn", 8).v("xf_rq", 16).n("xf_je").n("xf_yhje").n("xf_xj").n("xf_czk")
+        .v("hy_sn", 8).v("xf_rq", 32).n("xf_je").n("xf_yhje").n("xf_xj").n("xf_czk")
         .n("xf_xyk").n("xf_djq").nv("xf_note", 200).v("xf_zt", 32).v("xf_fdzt", 32)
-        .v("xf_fd", 32).v("xf_id", 32).nv("a_name", 32);
+        .v("xf_fd", 32).v("xf_id", 32).nv("a_name", 32)
+        .index("hy_sn").index("xf_rq");
 
     table("jxc_czxf")
         .v("hy_sn", 8).n("xf_je").v("hy_rq", 16).nv("a_admin", 32).nv("hy_bz", 64);
@@ -1049,7 +1050,7 @@ std::vector<TableDef> defineTables()
         .n("pos_zlje").n("pos_zjf")
         // What the member bookkeeping booked for the ticket, so a reversal takes back only that.
         .i("pos_hyjz")
-        .unique("gl_djh");
+        .unique("gl_djh").index("pos_xsrq");
 
     table("jxc_posxssp")
         .v("gl_djh", 16).v("g_sn", 32).n("pos_dj").n("pos_sl").n("pos_zje").nv("a_name", 32)
