@@ -296,7 +296,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
         tabs->addTab(page, caption);
     };
     registerPage(QStringLiteral("会员消费情况"), QStringLiteral("hyxs"), &Q_Hyxs, memberPurchasesRegister(), purchases, [this] { searchPurchases(); });
-    purchases->grid->setSummary(9, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
+    purchases->grid->setSummary(9, DataGrid::SummaryKind::Sum, {}, formatSl);
     Q_Hyxs.setSummedColumns({9, 10});
     registerPage(QStringLiteral("会员续费情况"), QStringLiteral("hyxfqk"), &Q_Hyxf, memberTopUpsRegister(), topUps, [this] { searchTopUps(); });
 

@@ -18,7 +18,15 @@
 #include "members/members.h"
 #include "platform/grid.h"
 #include "till/possale.h"
+#include "apps/pharvel/mainform.h"
+#include "core/sysvars.h"
+#include "members/hygl_import.h"
+#include "platform/report/reportpreview.h"
+#include "tests/members/workbook.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
+#include <QStackedWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -59,6 +67,7 @@ protected:
             d.hy_mm->setText("pw");
             d.hy_mm1->setText("pw");
             d.hy_zhje->setValue(balance);
+            shot(d, "hygl_add");
             d.btnSaveClick();
             return d.result();
         };
@@ -100,6 +109,7 @@ TEST_F(MemberWindowsTest, AMemberLivesThroughAddTopUpsCardReplacementAndShowsInE
     answer = [&](QDialog&) {
         t.tje->setValue(50);
         t.tsjje->setValue(55);
+        shot(t, "hyxf");
         t.btnSaveClick();
         return t.result();
     };
@@ -126,6 +136,7 @@ TEST_F(MemberWindowsTest, AMemberLivesThroughAddTopUpsCardReplacementAndShowsInE
     EXPECT_EQ(two.tickedMembers(), QStringList({sn}));
     one.tje->setValue(20);
     one.tsjje->setValue(20);
+    shot(one, "hyxf_pl");
     ASSERT_TRUE(one.btnOkClick().ok());
     EXPECT_TRUE(prompt->saw("共有1个会员卡续费成功！"));
     EXPECT_DOUBLE_EQ(num("select hy_zhje from jxc_hyxx where hy_sn=?", {other}), 20);
@@ -140,6 +151,7 @@ TEST_F(MemberWindowsTest, AMemberLivesThroughAddTopUpsCardReplacementAndShowsInE
         hk.tOldPwd->setText("pw");
         hk.tPwd->setText("new");
         hk.tPwd1->setText("new");
+        shot(hk, "hygl_hk");
         hk.btnOkClick();
         return hk.result();
     };
@@ -159,9 +171,26 @@ TEST_F(MemberWindowsTest, AMemberLivesThroughAddTopUpsCardReplacementAndShowsInE
     ASSERT_EQ(hygl->Q_Hyxs.totalRows(), 1);
     EXPECT_EQ(hygl->Q_Hyxs.data(hygl->Q_Hyxs.index(0, 12)).toString(), "储值卡结账");
     EXPECT_DOUBLE_EQ(hygl->Q_Hyxs.columnSum(10), 18);
+    shot(*hygl, "hygl_purchases");
     hygl->tabs->setCurrentIndex(2);
     EXPECT_EQ(hygl->Q_Hyxf.totalRows(), 3);  // opening, single, batch
     EXPECT_DOUBLE_EQ(hygl->Q_Hyxf.columnSum(4), 175);
+    shot(*hygl, "hygl_topups");
+    hygl->tabs->setCurrentIndex(0);
+    shot(*hygl, "hygl_members");
+    // The printed list carries every member with the footer's figures.
+    Report list;
+    ASSERT_TRUE(loadReportTemplate(list, "hyxx"));
+    list.data = pagedReportData(hygl->Q_Hyxx);
+    EXPECT_EQ(list.data.rows.size(), 2);
+    pdf(list, "hyxx");
+    TF_Hygl_Sf sf;
+    sf.startOn("王会员", 100);
+    sf.chooseTender(Tender::Split);
+    sf.tfkje2->setValue(60);
+    EXPECT_FALSE(sf.btnOkClick());
+    EXPECT_TRUE(prompt->saw(kPaidShortText));
+    shot(sf, "hygl_sf");
 }
 
 TEST_F(MemberWindowsTest, RegistrySearchesAndRefusals)
@@ -188,6 +217,7 @@ TEST_F(MemberWindowsTest, RegistrySearchesAndRefusals)
     };
     hygl->advancedClick();
     EXPECT_EQ(hygl->Q_Hyxx.totalRows(), 1);
+    shot(*hygl, "hygl_advanced_result");
     hygl->clearAllPoints();
     EXPECT_TRUE(prompt->saw("您确定要清除当前1会员的积分吗？"));
     EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_bh='A1'").toDouble(), 0);
@@ -222,6 +252,7 @@ TEST_F(MemberWindowsTest, SettingsWindowSavesRulesAndRefusesTheBuiltInLevel)
     EXPECT_EQ(value("select jf_jfgz from jxc_jfsz").toInt(), 0);
     EXPECT_DOUBLE_EQ(topUpPoints(26), 5);
 
+    shot(w, "hyksz");
     TF_Hyfl_Add add(nullptr, false);
     add.startOn({});
     add.tName->setText("金卡");
@@ -232,6 +263,47 @@ TEST_F(MemberWindowsTest, SettingsWindowSavesRulesAndRefusesTheBuiltInLevel)
     EXPECT_TRUE(add.btnSaveClick());
     w.refresh();
     EXPECT_EQ(w.Q_Hyfl.rowCount(), 2);
+}
+
+TEST_F(MemberWindowsTest, ImportWizardTakesLevelSchemeAndSheet)
+{
+    const QString gold = saveLevel({}, {"金卡", "0.9", 0, 0}).sn;
+    QTemporaryDir dir;
+    const QString path = writeBook(dir.path(), "会员名单", {"会员卡号", "会员姓名", "性别"}, {{"W1", "甲", "女"}, {"W2", "乙", "男"}});
+    TF_Hygl_Import w;
+    w.FormActivate();
+    EXPECT_EQ(w.pages->currentWidget(), w.pageLevel);
+    w.comHyfl->setCurrentIndex(1);
+    shot(w, "hygl_import_1");
+    w.btnLevelNextClick();
+    // Without its own numbers the card column is needed; the sheet's titles map it.
+    w.chkAuto->setChecked(false);
+    ASSERT_TRUE(w.openWorkbook(path));
+    shot(w, "hygl_import_2");
+    w.btnFieldsNextClick();
+    ASSERT_EQ(w.run().candidates().size(), 2);
+    w.btnImportClick();
+    shot(w, "hygl_import_3");
+    EXPECT_EQ(value("select hl_sn from jxc_hyxx where hy_bh='W1'"), gold);
+    EXPECT_EQ(value("select hy_sex from jxc_hyxx where hy_bh='W1'"), "女");
+    EXPECT_TRUE(prompt->texts().last().startsWith("导入完毕"));
+}
+
+TEST_F(MemberWindowsTest, MainWindowOpensTheRegistryFromPanelAndTopBarByItsRight)
+{
+    TF_MainForm form;
+    QStringList shown;
+    form.runModal = [&](QDialog& w) { shown << w.windowTitle(); };
+    for (const char* button : {"btn_Kcgl", "btn_Menu6_Btn8"}) {
+        EXPECT_TRUE(form.button(QLatin1String(button))->isEnabled()) << button;
+        EXPECT_TRUE(form.openFunction(QLatin1String(button))) << button;
+    }
+    EXPECT_EQ(shown, QStringList({"会员管理", "会员管理"}));
+    execSql("insert into jxc_role (r_sn, r_name, qtcz) values ('100002', '营业员', '0')");
+    roleSn = "100002";
+    EXPECT_FALSE(form.openFunction("btn_Kcgl"));
+    EXPECT_TRUE(prompt->texts().last().startsWith("您没有权限进行会员管理！"));
+    roleSn = "100001";
 }
 
 }  // namespace

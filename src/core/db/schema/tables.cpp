@@ -1057,7 +1057,8 @@ std::vector<TableDef> defineTables()
         .n("pos_dzl").n("pos_cbj").n("pos_zcb").n("pos_lsj").n("pos_zsl").nv("dw_name", 64)
         .v("g_sptm", 64).n("g_zhxs").n("pos_zhje").nv("t_cfsm", 32).nv("pos_xm", 32)
         .v("pos_cardno", 32).v("t_scrq", 16).v("t_ph", 64).v("t_mjph", 64).v("t_yxq", 16)
-        .index("gl_djh");
+        // Carrying quantity and amount lets a period's totals be read from the index alone.
+        .covering("gl_djh", "pos_sl,pos_zje");
 
     table("jxc_posthd")
         .v("gl_djh", 16).v("hy_sn", 8).v("pos_xsrq", 32).v("kh_sn", 8).v("ck_sn", 8)
