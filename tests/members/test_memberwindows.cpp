@@ -284,6 +284,7 @@ TEST_F(MemberWindowsTest, ImportWizardTakesLevelSchemeAndSheet)
     ASSERT_EQ(w.run().candidates().size(), 2);
     w.btnImportClick();
     shot(w, "hygl_import_3");
+    ASSERT_FALSE(prompt->texts().isEmpty());
     EXPECT_EQ(value("select hl_sn from jxc_hyxx where hy_bh='W1'"), gold);
     EXPECT_EQ(value("select hy_sex from jxc_hyxx where hy_bh='W1'"), "女");
     EXPECT_TRUE(prompt->texts().last().startsWith("导入完毕"));
@@ -291,6 +292,7 @@ TEST_F(MemberWindowsTest, ImportWizardTakesLevelSchemeAndSheet)
 
 TEST_F(MemberWindowsTest, MainWindowOpensTheRegistryFromPanelAndTopBarByItsRight)
 {
+    registerMemberWindows();
     TF_MainForm form;
     QStringList shown;
     form.runModal = [&](QDialog& w) { shown << w.windowTitle(); };
@@ -302,6 +304,7 @@ TEST_F(MemberWindowsTest, MainWindowOpensTheRegistryFromPanelAndTopBarByItsRight
     execSql("insert into jxc_role (r_sn, r_name, qtcz) values ('100002', '营业员', '0')");
     roleSn = "100002";
     EXPECT_FALSE(form.openFunction("btn_Kcgl"));
+    ASSERT_FALSE(prompt->texts().isEmpty());
     EXPECT_TRUE(prompt->texts().last().startsWith("您没有权限进行会员管理！"));
     roleSn = "100001";
 }
