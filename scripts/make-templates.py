@@ -26,6 +26,8 @@ TEMPLATES = {
     # The sale import reads columns by position: code, name, unit, model, a spare column, the
     # unit price, the discount (read, not used) and the quantity.
     '商品销售单模板': ['商品编号', '商品名称', '单位', '规格型号', '备注', '单价', '折扣', '数量'],
+    '会员信息模板': ['会员卡号', '会员姓名', '会员密码', '性别', '出生日期', '会员积分', '卡内金额', '累计消费',
+               '加入日期', '单位职业', '移动电话', '固定电话', '电子邮件', '证件类型', '证件号码', '联系地址'],
 }
 
 # Titles in red must be filled in.
@@ -33,6 +35,7 @@ REQUIRED = {
     '库存盘点模板': {'盘点数量', '商品编号'},
     '库存调拨单模板': {'商品编号', '商品名称', '调拨数量'},
     '商品销售单模板': {'商品编号', '商品名称', '单价', '数量'},
+    '会员信息模板': {'会员卡号', '会员姓名'},
 }
 
 

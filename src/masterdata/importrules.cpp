@@ -1,11 +1,13 @@
 #include "masterdata/importrules.h"
 
 #include <QDate>
+#include <cmath>
 #include <QFileInfo>
 #include <QMap>
 #include <QSqlQuery>
 
 #include "core/ui/combos.h"
+#include "core/ui/password.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/rounding.h"
@@ -110,6 +112,8 @@ QString ImportRun::tableName() const
         return QStringLiteral("jxc_ghsxx");
     case ImportKind::Customers:
         break;
+    case ImportKind::Members:
+        return QStringLiteral("jxc_hyxx");
     }
     return QStringLiteral("jxc_khxx");
 }
@@ -212,9 +216,10 @@ bool ImportRun::buildCandidates(bool selected)
         mirrorCandidates();
         return false;
     }
-    const QString key = m_kind == ImportKind::Goods ? QStringLiteral("g_name")
+    const QString key = m_kind == ImportKind::Goods       ? QStringLiteral("g_name")
                         : m_kind == ImportKind::Suppliers ? QStringLiteral("ghs_name")
-                                                           : QStringLiteral("kh_name");
+                        : m_kind == ImportKind::Members   ? QStringLiteral("hy_name")
+                                                          : QStringLiteral("kh_name");
     // With codes drawn by class the list shows each sheet row's code as if every row took one.
     qlonglong next = 0;
     int width = 0;
@@ -223,9 +228,19 @@ bool ImportRun::buildCandidates(bool selected)
         next = first.toLongLong();
         width = first.size();
     }
+    // Member cards drawn by the import are forecast one per listed row; each is drawn anew on saving.
+    qlonglong nextCard = 0;
+    if (m_kind == ImportKind::Members && autoSn)
+        nextCard = getNewHyBh(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_bh")).mid(2).toLongLong();
     for (int r = 0; r < m_sheet.rows.size(); ++r) {
         QString text;
-        if (m_kind == ImportKind::Goods) {
+        if (m_kind == ImportKind::Members) {
+            const QString name = cell(r, key).trimmed();
+            if (name.isEmpty())
+                continue;
+            const QString card = autoSn ? QStringLiteral("HY") + QString::number(nextCard++) : cell(r, QStringLiteral("hy_bh")).trimmed();
+            text = QLatin1Char('[') + card + QLatin1Char(']') + name;
+        } else if (m_kind == ImportKind::Goods) {
             const QString code = autoSn ? QStringLiteral("%1").arg(next + r, width, 10, QLatin1Char('0')) : cell(r, QStringLiteral("g_sn"));
             const QString name = cell(r, key).left(64);
             if (code.isEmpty() || name.isEmpty())
@@ -269,6 +284,7 @@ ImportSummary ImportRun::importRows()
             continue;
         }
         QString outcome;
+        bool warned = false;
         try {
             switch (m_kind) {
             case ImportKind::Goods:
@@ -280,13 +296,16 @@ ImportSummary ImportRun::importRows()
             case ImportKind::Customers:
                 outcome = importCustomer(c.sheetRow);
                 break;
+            case ImportKind::Members:
+                outcome = importMember(c.sheetRow, warned);
+                break;
             }
         } catch (const DbError& e) {
             outcome = QStringLiteral("导入失败,") + e.message();
         }
         c.status = outcome;
-        c.image = outcome == kImportedText ? 2 : 3;
-        if (c.image == 2)
+        c.image = warned ? 1 : outcome == kImportedText ? 2 : 3;
+        if (c.image != 3)
             ++s.imported;
     }
     try {
@@ -501,4 +520,112 @@ void ImportRun::mirrorCandidates() const
                                                          {QStringLiteral("id_image"), c.image},
                                                          {QStringLiteral("id_status"), c.status.left(64)}});
     });
+}
+
+QString ImportRun::importRefusal() const
+{
+    if (m_kind == ImportKind::Members && !autoSn && mappedIndex(QStringLiteral("hy_bh")) < 0)
+        return QStringLiteral("没有对应会员卡号的字段，不能进行导入操作！");
+    return {};
+}
+
+QString ImportRun::importMember(int row, bool& warned)
+{
+    const QString table = QStringLiteral("jxc_hyxx");
+    const QString nameCell = cell(row, QStringLiteral("hy_name")).trimmed();
+    if (nameCell.isEmpty())
+        return QStringLiteral("导入失败,会员名称不能为空!");
+    const QString card = fit(table, QStringLiteral("hy_bh"), filterStr2(cell(row, QStringLiteral("hy_bh")).trimmed()));
+    if (!autoSn && card.isEmpty())
+        return QStringLiteral("导入失败,会员卡号不能为空!");
+
+    // The last warning that applies is the one shown.
+    QString warning;
+    if (cell(row, QStringLiteral("hy_sr")).trimmed().isEmpty())
+        warning = QStringLiteral("生日为空，将使用默认日期!");
+    if (cell(row, QStringLiteral("hy_jrrq")).trimmed().isEmpty())
+        warning = QStringLiteral("加入日期为空，将使用默认日期!");
+    const QString sexCell = cell(row, QStringLiteral("hy_sex")).trimmed();
+    if (sexCell.isEmpty())
+        warning = QStringLiteral("性别为空，将使用默认性别!");
+
+    // Figures: a cell that reads as a number counts, anything else leaves 0.
+    auto number = [&](const char* column) -> double {
+        const QVariant raw = rawCell(row, QLatin1String(column));
+        if (raw.typeId() == QMetaType::Double)
+            return raw.toDouble();
+        bool ok = false;
+        const double v = ExcelSheet::cellText(raw).trimmed().toDouble(&ok);
+        return ok ? v : 0;
+    };
+    const double points = number("hy_jf");
+    const double balance = number("hy_zhje");
+    if (points != std::trunc(points))
+        return QStringLiteral("导入失败,会员积分必须为整数!");
+    if (balance < 0)
+        return QStringLiteral("导入失败,卡内金额不能为负数!");
+    const QString password = cell(row, QStringLiteral("hy_mm")).trimmed();
+    if (!password.isEmpty())
+        if (const QString r = passwordRefusal(password); !r.isEmpty())
+            return QStringLiteral("导入失败,") + r;
+
+    const QString name = fit(table, QStringLiteral("hy_name"), filterStr2(nameCell));
+    QVariantMap values{
+        {QStringLiteral("hy_name"), name},
+        {QStringLiteral("hy_jm"), fit(table, QStringLiteral("hy_jm"), getJm(nameCell))},
+        {QStringLiteral("hl_sn"), levelSn},
+        {QStringLiteral("hh_sn"), schemeSn},
+        {QStringLiteral("hy_mm"), password.isEmpty() ? QString() : hashPassword(password)},
+        {QStringLiteral("hy_jf"), points},
+        {QStringLiteral("hy_zhje"), balance},
+        {QStringLiteral("hy_zje"), number("hy_zje")},
+        {QStringLiteral("hy_status"), 1},
+        {QStringLiteral("hy_sj"), 1},
+        {QStringLiteral("hy_qx"), 0},
+        {QStringLiteral("hy_dqrq"), QStringLiteral("2100-12-31")},
+        {QStringLiteral("hy_sex"), sexCell.isEmpty() || sexCell == QStringLiteral("男") ? QStringLiteral("男") : QStringLiteral("女")},
+        {QStringLiteral("hy_fsn"), QString()},
+        {QStringLiteral("hy_qtxx"), QString()},
+        {QStringLiteral("hy_note"), QString()},
+    };
+    const QString birthday = cell(row, QStringLiteral("hy_sr")).trimmed();
+    const QString joined = cell(row, QStringLiteral("hy_jrrq")).trimmed();
+    values.insert(QStringLiteral("hy_sr"), birthday.isEmpty() ? dateIn(-360) : fit(table, QStringLiteral("hy_sr"), birthday));
+    values.insert(QStringLiteral("hy_jrrq"), joined.isEmpty() ? dateIn(0) : fit(table, QStringLiteral("hy_jrrq"), joined));
+    for (const char* c : {"hy_dwzy", "hy_mobile", "hy_tele", "hy_email", "hy_zjlx", "hy_zjhm", "hy_address"})
+        if (mappedIndex(QLatin1String(c)) >= 0)
+            values.insert(QLatin1String(c), fit(table, QLatin1String(c), filterStr2(cell(row, QLatin1String(c)).trimmed())));
+    for (const char* c : {"hy_ye", "hy_cs", "hy_cg", "hy_syje", "hy_xjsyje", "hy_chk"})
+        values.insert(QLatin1String(c), 0);
+
+    QString outcome = kImportedText;
+    // Card and name are tested under the member codes' lock, so no other workstation takes them
+    // between the test and the insert.
+    auto write = [&](const QString& bh) {
+        saveWithNewSn(table, QStringLiteral("hy_sn"), [&](const QString& sn) {
+            if (!autoSn && exists(QStringLiteral("select id from jxc_hyxx where hy_bh=? limit 1"), {bh})) {
+                outcome = QStringLiteral("导入失败,会员卡号不能重复!");
+                return;
+            }
+            if (uniqueName && exists(QStringLiteral("select id from jxc_hyxx where hy_name=? limit 1"), {name})) {
+                outcome = QStringLiteral("导入失败,会员名称已经存在!");
+                return;
+            }
+            QVariantMap r = values;
+            r.insert(QStringLiteral("hy_sn"), sn);
+            r.insert(QStringLiteral("hy_bh"), bh);
+            insertRow(table, r);
+        });
+    };
+    runInTransaction([&] {
+        if (autoSn)
+            saveWithNewHyBh(table, QStringLiteral("hy_bh"), write);
+        else
+            write(card);
+    });
+    if (outcome == kImportedText && !warning.isEmpty()) {
+        warned = true;
+        return warning;
+    }
+    return outcome;
 }

@@ -12,7 +12,7 @@
 // only mirrors for display) cannot change what this one imports. Every row is written in its own
 // transaction: a failed row is rolled back and told in its outcome, and the rows before it stay.
 
-enum class ImportKind { Goods, Suppliers, Customers };
+enum class ImportKind { Goods, Suppliers, Customers, Members };
 
 // One sheet column: its title, the database column it fills (empty when unmapped), the tick.
 struct ImportColumn {
@@ -25,9 +25,9 @@ struct ImportColumn {
 // One sheet row offered for import.
 struct ImportCandidate {
     int sheetRow = 0;
-    QString text;       // "[code]name" for goods, the name for suppliers and customers
+    QString text;       // "[code]name" for goods, "[card]name" for members, the name for suppliers and customers
     bool sele = false;
-    int image = 1;      // 1 waiting, 2 imported, 3 failed
+    int image = 1;      // 1 waiting or imported with a warning, 2 imported, 3 failed
     QString status;     // the outcome
 };
 
@@ -53,7 +53,7 @@ public:
     explicit ImportRun(ImportKind kind);
 
     ImportKind kind() const { return m_kind; }
-    // jxc_goods, jxc_ghsxx or jxc_khxx: the catalogue rows of jxc_import with this table name.
+    // jxc_goods, jxc_ghsxx, jxc_khxx or jxc_hyxx: the catalogue rows of jxc_import with this table name.
     QString tableName() const;
     // The catalogue: (database column, caption) in id order.
     QList<QPair<QString, QString>> catalogue() const;
@@ -72,6 +72,9 @@ public:
     QString classSn;
     bool autoSn = true;
     bool uniqueName = false;
+    // Members: the level and scheme every imported member gets; autoSn draws "HY" card numbers,
+    // uniqueName refuses a name a member has.
+    QString levelSn, schemeSn;
 
     // Reads the sheet again and lists the rows that can be imported, ticked or not; returns how
     // many. False (nothing listed) when the sheet can no longer be read.
@@ -79,6 +82,10 @@ public:
     const QList<ImportCandidate>& candidates() const { return m_candidates; }
     void setAllSelected(bool selected);
     void setSelected(int candidate, bool selected);
+
+    // Why the import cannot start with this map (a member import drawing no card numbers needs a
+    // card column), or the empty text.
+    QString importRefusal() const;
 
     // Imports the ticked candidates, each in one transaction, and writes their outcomes. The
     // caller shows kNoDataText when there are no candidates (this returns an empty summary).
@@ -92,6 +99,7 @@ private:
     QString importGoods(int row);
     QString importSupplier(int row);
     QString importCustomer(int row);
+    QString importMember(int row, bool& warned);
     void mirrorColumns() const;
     void mirrorCandidates() const;
 

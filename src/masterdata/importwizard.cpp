@@ -352,6 +352,10 @@ void ImportWizard::btnImportClick()
         Prompt::info(kNoDataText, Prompt::kSystemTitle, this);
         return;
     }
+    if (const QString refusal = m_run->importRefusal(); !refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ImportSummary summary = m_run->importRows();
     QApplication::restoreOverrideCursor();

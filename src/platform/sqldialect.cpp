@@ -520,4 +520,24 @@ void RowUpdate::run()
     m_values.clear();
 }
 
+// Appended for the schema upgrade of text columns that grew.
+void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnDef& column)
+{
+    if (engineOf(db) != SqlEngine::Postgres || column.type != ColumnType::Varchar || column.width <= 0)
+        return;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select character_maximum_length from information_schema.columns "
+                             "where table_schema = current_schema() and table_name = ? and column_name = ?"));
+    q.addBindValue(table.toLower());
+    q.addBindValue(column.name.toLower());
+    if (!q.exec() || !q.next() || q.value(0).isNull() || q.value(0).toInt() >= column.width)
+        return;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(table).hasMatch() || !plain.match(column.name).hasMatch())
+        return;
+    QSqlQuery alter(db);
+    if (!alter.exec(QStringLiteral("alter table %1 alter column %2 type varchar(%3)").arg(table, column.name).arg(column.width)))
+        throw DbError(alter.lastError().text());
+}
+
 }  // namespace SqlDialect

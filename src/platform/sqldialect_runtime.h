@@ -50,4 +50,8 @@ struct KeptSum {
 QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
                                const std::vector<KeptSum>& sums);
 
+// A text column the schema made wider than an older database holds it: widened in place on
+// PostgreSQL; SQLite keeps any length in any text column. Nothing when it is wide enough already.
+void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnDef& column);
+
 }  // namespace SqlDialect

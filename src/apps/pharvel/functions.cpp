@@ -13,6 +13,7 @@
 #include "purchase/purchase.h"
 #include "sales/sales.h"
 #include "stock/stock.h"
+#include "members/members.h"
 #include "statistics/statistics.h"
 
 const QList<MenuFunction>& menuFunctions()
@@ -226,4 +227,5 @@ void registerAllWindows()
     registerGspWindows();
     registerFinanceWindows();
     registerStatisticsWindows();
+    registerMemberWindows();
 }

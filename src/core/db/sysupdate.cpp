@@ -8,6 +8,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/schema/schema.h"
 #include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ void addMissingIndexes()
 
 void upgradeShapes()
 {
+    // Top-up times are kept whole ("yyyy-MM-dd hh:mm:ss"); older files made the column too narrow.
+    if (const Schema::TableDef* topUps = Schema::table(QStringLiteral("jxc_hyxf")))
+        if (const ColumnDef* when = topUps->column(QStringLiteral("xf_rq")); when && SqlDialect::tableExists(dm()->ADOConn(), topUps->name))
+            SqlDialect::widenTextColumn(dm()->ADOConn(), topUps->name, *when);
     // Ledger tables made before their fill factor was set get it now; cheap when they have it.
     for (const Schema::TableDef& def : Schema::allTables())
         if (!SqlDialect::storageClause(dm()->engine(), def.fillFactor).isEmpty() && SqlDialect::tableExists(dm()->ADOConn(), def.name))

@@ -296,7 +296,8 @@ QString getSptm(const QString& goodsSn, const QString& unit)
 
 QString getHlSn(double points)
 {
-    return getSqlValue(QStringLiteral("select hl_sn from jxc_hyfl where hl_jfxx<=? and hl_jfsx>=?"), {points, points});
+    // Overlapping ranges: the lowest id wins, as in the member dialogs.
+    return getSqlValue(QStringLiteral("select hl_sn from jxc_hyfl where hl_jfxx<=? and hl_jfsx>=? order by id limit 1"), {points, points});
 }
 
 QString getImportFieldId(const QString& fieldName, const QString& tableName)

@@ -961,9 +961,10 @@ std::vector<TableDef> defineTables()
         });
 
     table("jxc_hyxf")
-        .v("hy_sn", 8).v("xf_rq", 16).n("xf_je").n("xf_yhje").n("xf_xj").n("xf_czk")
+        .v("hy_sn", 8).v("xf_rq", 32).n("xf_je").n("xf_yhje").n("xf_xj").n("xf_czk")
         .n("xf_xyk").n("xf_djq").nv("xf_note", 200).v("xf_zt", 32).v("xf_fdzt", 32)
-        .v("xf_fd", 32).v("xf_id", 32).nv("a_name", 32);
+        .v("xf_fd", 32).v("xf_id", 32).nv("a_name", 32)
+        .index("hy_sn").index("xf_rq");
 
     table("jxc_czxf")
         .v("hy_sn", 8).n("xf_je").v("hy_rq", 16).nv("a_admin", 32).nv("hy_bz", 64);
@@ -1060,7 +1061,8 @@ std::vector<TableDef> defineTables()
         .n("pos_dzl").n("pos_cbj").n("pos_zcb").n("pos_lsj").n("pos_zsl").nv("dw_name", 64)
         .v("g_sptm", 64).n("g_zhxs").n("pos_zhje").nv("t_cfsm", 32).nv("pos_xm", 32)
         .v("pos_cardno", 32).v("t_scrq", 16).v("t_ph", 64).v("t_mjph", 64).v("t_yxq", 16)
-        .index("gl_djh");
+        // Carrying quantity and amount lets a period's totals be read from the index alone.
+        .covering("gl_djh", "pos_sl,pos_zje");
 
     table("jxc_posthd")
         .v("gl_djh", 16).v("hy_sn", 8).v("pos_xsrq", 32).v("kh_sn", 8).v("ck_sn", 8)

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the member windows with the main window.
+void registerMemberWindows();
