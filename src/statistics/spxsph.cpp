@@ -242,7 +242,8 @@ TF_Spxsph::TF_Spxsph(QWidget* parent) : QDialog(parent)
 
     cxGrid5 = grid(this, Q_Xsph7, kSlowColumns, QStringLiteral("品种合计："), false);
     boxes[SlowMovers]->addWidget(cxGrid5, 1);
-    for (StatModel* m : {&Q_Xsph3, &Q_Xsph4, &Q_Xsph5})
+    // A row per goods (or per customer of one goods) at most: read whole, summed once.
+    for (StatModel* m : {&Q_Xsph1, &Q_Xsph2, &Q_Xsph3, &Q_Xsph4, &Q_Xsph5, &Q_Xsph7})
         m->setReadWhole(true);
 
     RzPanel_Goods = new PartnerPanel(this, PartnerPanel::Goods,

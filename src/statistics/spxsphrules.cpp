@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kSaleFlags = QStringLiteral("(gl_flag='xs' or gl_flag='xt')");
 
 QString warehouseCondition(const QString& column, const QString& ckSn, QVariantList& params)
 {
@@ -25,36 +24,33 @@ QString goodsKeyCondition(const QString& alias, const QString& key, QVariantList
                                 statKey(key), params);
 }
 
-// Sums per goods of the period's rows of the flags, in the tab's warehouse.
-QString sumsPerGoods(const RankingFilter& f, const QString& flags, const QString& columns, QVariantList& params, bool withKey)
+// The period's ledger rows of each goods, goods by goods: the ledger's per-goods index gives each
+// goods' rows of the flags and dates, so a year sums without sorting the ledger.
+QStringList ledgerOfGoods(const RankingFilter& f, const QString& flags, QVariantList& params)
 {
-    QStringList c{flags};
-    c << periodCondition(QStringLiteral("gl_kdrq"), f.from, f.to, params);
-    if (withKey)
-        c << goodsKeyCondition(QStringLiteral("jxc_goodslist"), f.goodsKey, params);
-    c << warehouseCondition(QStringLiteral("ck_sn"), f.warehouseSn, params);
-    return QStringLiteral("(select g_sn,") + columns + QStringLiteral(" from jxc_goodslist where ") + joinConditions(c)
-           + QStringLiteral(" group by g_sn)");
+    QStringList c{QStringLiteral("l.g_sn=a.g_sn"), QStringLiteral("l.gl_flag in ") + flags};
+    c << periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, params);
+    c << warehouseCondition(QStringLiteral("l.ck_sn"), f.warehouseSn, params);
+    return c;
 }
 
 PagedSelect ranking(const RankingFilter& f, bool byClass)
 {
     PagedSelect q;
-    QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.g_jy=0"), QStringLiteral("a.g_sn<>'00000000'")};
-    const QString sums = sumsPerGoods(f, kSaleFlags,
-                                      QStringLiteral("sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_je) as je,"
-                                                     "sum(gl_taxje) as taxje"),
-                                      q.params, false);
+    QStringList c = ledgerOfGoods(f, QStringLiteral("('xs','xt')"), q.params);
+    c << QStringLiteral("a.g_jy=0") << QStringLiteral("a.g_sn<>'00000000'");
     c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
     if (byClass) {
         c << QStringLiteral("a.gc_sn=c.gc_sn");
         c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Prefix, q.params);
     }
+    const QString sums = QStringLiteral("sum(l.gl_sl) as xssl,sum(l.gl_je) as je,sum(l.gl_taxje) as taxje,sum(l.gl_zje) as xsje");
     q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,")
-               + (byClass ? QStringLiteral("c.gc_name,b.xssl,b.je,b.taxje,b.xsje,a.g_kc,b.xslr,0 as lrl")
-                          : QStringLiteral("a.g_kc,b.xssl,b.je,b.taxje,b.xsje,b.xslr,0 as lrl"))
-               + QStringLiteral(" from jxc_goods a, ") + sums + QStringLiteral(" b")
+               + (byClass ? QStringLiteral("c.gc_name,") + sums + QStringLiteral(",a.g_kc,sum(l.gl_lr) as xslr,0 as lrl")
+                          : QStringLiteral("a.g_kc,") + sums + QStringLiteral(",sum(l.gl_lr) as xslr,0 as lrl"))
+               + QStringLiteral(" from jxc_goods a cross join jxc_goodslist l")
                + (byClass ? QStringLiteral(", jxc_goodsclass c") : QString()) + QStringLiteral(" where ") + joinConditions(c)
+               + QStringLiteral(" group by a.g_sn,a.g_name,a.g_kc") + (byClass ? QStringLiteral(",c.gc_name") : QString())
                + QStringLiteral(") t");
     q.orderBy = QStringLiteral("xssl desc, g_sn");
     return q;
@@ -113,12 +109,19 @@ PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
 PagedSelect slowMoverQuery(const RankingFilter& f)
 {
     PagedSelect q;
-    const QString bought = sumsPerGoods(f, QStringLiteral("(gl_flag='cj' or gl_flag='ct')"), QStringLiteral("sum(gl_sl) as cgsl"), q.params, true);
-    const QString sold = sumsPerGoods(f, kSaleFlags, QStringLiteral("sum(gl_sl) as xssl"), q.params, true);
-    q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,0 as zzbl,b.cgsl+a.g_kc as zzjs,"
-                              "case when b.cgsl+a.g_kc<>0 then c.xssl*1.0/(b.cgsl+a.g_kc) else 0 end as zzpx from jxc_goods a, ")
-               + bought + QStringLiteral(" b, ") + sold
-               + QStringLiteral(" c where a.g_sn=b.g_sn and a.g_sn=c.g_sn and a.g_jy=0 and a.g_sn<>'00000000') t");
+    QStringList c = ledgerOfGoods(f, QStringLiteral("('cj','ct','xs','xt')"), q.params);
+    c << QStringLiteral("a.g_jy=0") << QStringLiteral("a.g_sn<>'00000000'");
+    // The key is sought in the ledger rows' own goods columns.
+    c << goodsKeyCondition(QStringLiteral("l"), f.goodsKey, q.params);
+    const QString bought = QStringLiteral("sum(case when l.gl_flag in ('cj','ct') then l.gl_sl else 0 end)");
+    const QString sold = QStringLiteral("sum(case when l.gl_flag in ('xs','xt') then l.gl_sl else 0 end)");
+    // Listed only with purchase rows and sale rows both in the period.
+    q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,") + bought + QStringLiteral(" as cgsl,") + sold
+               + QStringLiteral(" as xssl,a.g_kc,0 as zzbl,") + bought + QStringLiteral("+a.g_kc as zzjs,case when ") + bought
+               + QStringLiteral("+a.g_kc<>0 then ") + sold + QStringLiteral("*1.0/(") + bought
+               + QStringLiteral("+a.g_kc) else 0 end as zzpx from jxc_goods a cross join jxc_goodslist l where ") + joinConditions(c)
+               + QStringLiteral(" group by a.g_sn,a.g_name,a.g_kc having count(case when l.gl_flag in ('cj','ct') then 1 end)>0 "
+                                "and count(case when l.gl_flag in ('xs','xt') then 1 end)>0) t");
     q.orderBy = QStringLiteral("zzpx, g_sn");
     return q;
 }

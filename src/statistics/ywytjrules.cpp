@@ -36,7 +36,8 @@ QString salesPart(const QDate& from, const QDate& to, const QString& by, const Q
     c << equalsCondition(QStringLiteral("x.u_sn"), uSn, p);
     return QStringLiteral("(select x.") + by
            + QStringLiteral(" as sn,sum(x.ls_yfje) as yfje,sum(x.ls_sfje) as xssfje,"
-                            "sum(x.ls_yfje-x.ls_sfje-x.ls_yhje-x.ls_hkje) as wfje from jxc_lsxsd x, jxc_ckxx w")
+                            "sum(coalesce(x.ls_yfje,0)-coalesce(x.ls_sfje,0)-coalesce(x.ls_yhje,0)-coalesce(x.ls_hkje,0)) as wfje "
+                            "from jxc_lsxsd x, jxc_ckxx w")
            + where(c) + QStringLiteral(" group by x.") + by + QStringLiteral(")");
 }
 
@@ -143,7 +144,7 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f)
                + where(c) + QStringLiteral(" group by a.gl_djh");
     };
     // A sale's amount due is its receivable with its discount.
-    const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), QStringLiteral("b.ls_yfje+b.ls_yhje"),
+    const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), QStringLiteral("b.ls_yfje+coalesce(b.ls_yhje,0)"),
                                QStringLiteral("b.ls_sfje"), QStringLiteral("b.ls_note"), QStringLiteral("销售付款"));
     const QString returns = part(QStringLiteral("jxc_xsthd"), QStringLiteral("xt"), QStringLiteral("b.th_yfje"), QStringLiteral("b.th_sfje"),
                                  QStringLiteral("b.th_note"), QStringLiteral("退货支出"));
@@ -230,20 +231,20 @@ PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QStr
     PagedSelect q;
     const QString sales = salesPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
     const QString returns = returnsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
-    // Goods with a commission kind of their own, on the rows of the staff members of the handler's
-    // name: a name two staff members share counts for both.
-    QStringList k{QStringLiteral("x.g_sn=g.g_sn"), QStringLiteral("x.u_name=u.u_name"), QStringLiteral("x.ck_sn=w.ck_sn"),
-                  QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')"), QStringLiteral("g.g_tclb in (1,2,3)")};
+    // Goods with a commission kind of their own, summed per handler name first, then given to every
+    // staff member of that name: a name two staff members share counts for both.
+    QStringList k{QStringLiteral("x.g_sn=g.g_sn"), QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ('xs','xt')"),
+                  QStringLiteral("g.g_tclb in (1,2,3)")};
     k << periodCondition(QStringLiteral("x.gl_kdrq"), from, to, q.params);
     k << warehouseRestriction(QStringLiteral("w"), q.params);
     const QString kinds = QStringLiteral(
-        "(select u.u_sn as sn,"
+        "(select u.u_sn as sn,n.xstcjea,n.xstcjeb,n.xstcjec,n.xstca,n.xstcb,n.xstcc from jxc_user u, (select x.u_name,"
         "sum(case when g.g_tclb=1 then x.gl_zje else 0 end) as xstcjea,sum(case when g.g_tclb=2 then x.gl_zje else 0 end) as xstcjeb,"
         "sum(case when g.g_tclb=3 then x.gl_zje else 0 end) as xstcjec,sum(case when g.g_tclb=1 then x.gl_sl*g.g_tc else 0 end) as xstca,"
         "sum(case when g.g_tclb=2 then x.gl_zje*g.g_tc*0.01 else 0 end) as xstcb,"
         "sum(case when g.g_tclb=3 then x.gl_lr*g.g_tc*0.01 else 0 end) as xstcc "
-        "from jxc_goodslist x, jxc_goods g, jxc_user u, jxc_ckxx w")
-                          + where(k) + QStringLiteral(" group by u.u_sn)");
+        "from jxc_goodslist x, jxc_goods g, jxc_ckxx w")
+                          + where(k) + QStringLiteral(" group by x.u_name) n where n.u_name=u.u_name)");
     const QString collections = collectionsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
     auto z = [](const QString& e) { return QStringLiteral("coalesce(") + e + QStringLiteral(",0)"); };
     q.select = QStringLiteral("select * from (select a.u_sn,a.u_name,") + z("b.yfje") + QStringLiteral(" as yfje,") + z("c.thje")

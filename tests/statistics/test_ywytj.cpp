@@ -114,6 +114,8 @@ TEST_F(StaffTest, CustomersOfAStaffMemberAddUpToHisRow)
     }
     EXPECT_DOUBLE_EQ(staff[0]["hjje"].toDouble(), 500);
     EXPECT_DOUBLE_EQ(staff[0]["sfje"].toDouble(), 300 - 100 + 120);
+    // Outstanding on the sales only: 400 − 300 and 200 − 0.
+    EXPECT_DOUBLE_EQ(staff[0]["wfje"].toDouble(), 300);
 }
 
 TEST_F(StaffTest, SalesListsFollowKindAndStaff)
