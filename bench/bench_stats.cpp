@@ -2,10 +2,15 @@
 // (one in ten a return) with their sale and return lines and headers, 100,000 purchase rows,
 // 50,000 goods in 500 classes, 200 customers, 20 suppliers and 2 warehouses. Each benchmark runs
 // one tab over the whole year as the window does (first screen of rows and every footer total),
-// or the single-goods table, three times; the median counts.
+// or the single-goods table, three times; the median counts. The same year also carries the
+// purchase documents, transfers and stocktakes, handlers with a commission rate and goods with
+// commission kinds, for the rankings, the movement summary and the staff statistics.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDate>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -17,7 +22,11 @@
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
 #include "platform/grid.h"
+#include "statistics/jxctj.h"
 #include "statistics/spcgtj.h"
+#include "statistics/spxsph.h"
+#include "statistics/ywycgtj.h"
+#include "statistics/ywyxstj.h"
 #include "statistics/spxstj.h"
 #include "statistics/spxstj_fx.h"
 #include "statistics/spxstj_fxrules.h"
@@ -36,6 +45,10 @@ struct Fixture : BenchSession {
     std::unique_ptr<TF_Spxstj> sales;
     std::unique_ptr<TF_Spcgtj> purchases;
     std::unique_ptr<TF_Xsdjcx> salesQuery;
+    std::unique_ptr<TF_Spxsph> rankings;
+    std::unique_ptr<TF_Jxctj> movements;
+    std::unique_ptr<TF_Ywycgtj> staffPurchases;
+    std::unique_ptr<TF_Ywyxstj> staffSales;
 
     Fixture()
     {
@@ -49,10 +62,25 @@ struct Fixture : BenchSession {
         salesQuery = std::make_unique<TF_Xsdjcx>();
         salesQuery->FormActivate();
         salesQuery->query->setPeriod(firstDay, QDate::currentDate());
-        for (StatFilterBar* bar : {sales->bar1, sales->bar2, sales->bar3, purchases->bar}) {
-            bar->tdate1->setDate(firstDay);
-            bar->tdate2->setDate(QDate::currentDate());
-        }
+        rankings = std::make_unique<TF_Spxsph>();
+        rankings->FormActivate();
+        movements = std::make_unique<TF_Jxctj>();
+        movements->FormActivate();
+        staffPurchases = std::make_unique<TF_Ywycgtj>();
+        staffPurchases->FormActivate();
+        staffSales = std::make_unique<TF_Ywyxstj>();
+        staffSales->FormActivate();
+        for (StatFilterBar* bar : {sales->bar1, sales->bar2, sales->bar3, purchases->bar, movements->bar, staffPurchases->bar,
+                                   staffSales->bar1, staffSales->bar2})
+            setYear(bar);
+        for (const TF_Spxsph::TabBar& tb : rankings->tabs)
+            setYear(tb.bar);
+    }
+
+    void setYear(StatFilterBar* bar) const
+    {
+        bar->tdate1->setDate(firstDay);
+        bar->tdate2->setDate(QDate::currentDate());
     }
 
     void generate()
@@ -130,6 +158,39 @@ struct Fixture : BenchSession {
             execSql(QStringLiteral("insert into jxc_xsthd (gl_djh, th_xsrq, kh_sn, ck_sn, th_status, a_name) "
                                    "select gl_djh, max(gl_kdrq), max(ghs_sn), max(ck_sn), 1, 'admin' from jxc_goodslist where gl_flag='xt' "
                                    "group by gl_djh"));
+            // Purchase documents behind the purchase rows.
+            execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_je, jh_zje, a_name) "
+                                   "select gl_djh, g_sn, gl_sl, gl_sl, gl_dj, gl_je, gl_zje, 'admin' from jxc_goodslist where gl_flag='cj'"));
+            execSql(QStringLiteral("insert into jxc_thsp (gl_djh, g_sn, th_sl, th_zsl, th_dj, th_je, th_zje, a_name) "
+                                   "select gl_djh, g_sn, gl_sl, gl_sl, gl_dj, gl_je, gl_zje, 'admin' from jxc_goodslist where gl_flag='ct'"));
+            execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, ghs_sn, ck_sn, u_sn, j_yfje, j_sfje, j_status, a_name) "
+                                   "select gl_djh, max(gl_kdrq), max(ghs_sn), max(ck_sn), '1001', sum(gl_zje), 0, 1, 'admin' "
+                                   "from jxc_goodslist where gl_flag='cj' group by gl_djh"));
+            execSql(QStringLiteral("insert into jxc_thd (gl_djh, th_thrq, ghs_sn, ck_sn, u_sn, th_yfje, th_sfje, th_status, a_name) "
+                                   "select gl_djh, max(gl_kdrq), max(ghs_sn), max(ck_sn), '1001', sum(gl_zje), 0, 1, 'admin' "
+                                   "from jxc_goodslist where gl_flag='ct' group by gl_djh"));
+            // Every purchase row also moved through a transfer and a stocktake: two transfer legs and a
+            // signed difference, so the movement summary meets every kind it sorts.
+            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, gl_dj, gl_sl, "
+                                   "gl_je, gl_zje, gl_kc, gl_kczje, u_name, a_name, ck_sn, ck_name) "
+                                   "select 'db', 'DB' || substr(gl_djh, 3), gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, gl_dj, -1, 0, -gl_dj, "
+                                   "5, 5 * gl_dj, '默认员工', 'admin', ck_sn, ck_name from jxc_goodslist where gl_flag='cj'"));
+            execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, gl_dj, gl_sl, "
+                                   "gl_je, gl_zje, gl_kc, gl_kczje, u_name, a_name, ck_sn, ck_name) "
+                                   "select 'pd', 'PD' || substr(gl_djh, 3), gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name, gl_dj, "
+                                   "case when gl_sl % 2 = 0 then 1 else -1 end, 0, gl_dj, 6, 6 * gl_dj, '默认员工', 'admin', ck_sn, ck_name "
+                                   "from jxc_goodslist where gl_flag='cj'"));
+            // Handlers with a rate, goods with each commission kind, and collections.
+            execSql(QStringLiteral("update jxc_user set u_tc=5 where u_sn='1001'"));
+            execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 19) "
+                                   "insert into jxc_user (u_sn, u_name, u_pwd, u_jm, u_tc) "
+                                   "select cast(2001 + i as varchar(8)), '员工' || cast(i as varchar(8)), '', '', 3 from n"));
+            execSql(QStringLiteral("update jxc_goods set g_tclb = cast(g_sn as integer) % 4, g_tc = 2"));
+            execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh, k_rq, k_sfje, k_yfje, k_djlx, k_type, u_sn, k_ghskh, a_name) "
+                                   "select 'SK' || gl_djh, ls_xsrq, 10, 0, 'SK', 'kh', '1001', kh_sn, 'admin' from jxc_lsxsd "
+                                   "where cast(substr(gl_djh, 3) as integer) % 10 = 0"));
+            execSql(QStringLiteral("update jxc_lsxsd set u_sn='1001', ls_yfje=100, ls_sfje=80, ls_yhje=0, ls_hkje=0"));
+            execSql(QStringLiteral("update jxc_xsthd set u_sn='1001', th_yfje=-20, th_sfje=-20"));
             execSql(QStringLiteral("drop table bench_day"));
         });
         execSql(QStringLiteral("analyze"));
@@ -229,6 +290,78 @@ void BM_SingleGoodsTable(benchmark::State& state)
     }
 }
 
+// ---- Rankings, movement summary, staff statistics ----
+
+void BM_RankBasic(benchmark::State& state)
+{
+    TF_Spxsph& w = *fixture()->rankings;
+    runTab(state, [&] { w.search(TF_Spxsph::Basic); }, [&] { return w.Q_Xsph1.rowCount(); });
+}
+
+void BM_RankClass(benchmark::State& state)
+{
+    TF_Spxsph& w = *fixture()->rankings;
+    runTab(state, [&] { w.search(TF_Spxsph::ByClass); }, [&] { return w.Q_Xsph2.rowCount(); });
+}
+
+void BM_RankOneGoods(benchmark::State& state)
+{
+    TF_Spxsph& w = *fixture()->rankings;
+    w.tabs[TF_Spxsph::OneGoods].bar->tName->setText(QStringLiteral("10000001"));
+    w.cxPage3->setCurrentIndex(2);
+    runTab(state, [&] { w.search(TF_Spxsph::OneGoods); }, [&] { return w.Q_Xsph5.rowCount(); });
+}
+
+void BM_RankGoodsCustomers(benchmark::State& state)
+{
+    TF_Spxsph& w = *fixture()->rankings;
+    runTab(state, [&] { w.search(TF_Spxsph::GoodsCustomer); }, [&] { return w.Q_Xsph6.rowCount(); });
+}
+
+void BM_RankSlowMovers(benchmark::State& state)
+{
+    TF_Spxsph& w = *fixture()->rankings;
+    runTab(state, [&] { w.search(TF_Spxsph::SlowMovers); }, [&] { return w.Q_Xsph7.rowCount(); });
+}
+
+void BM_MovementDetail(benchmark::State& state)
+{
+    TF_Jxctj& w = *fixture()->movements;
+    w.rMxb->setChecked(true);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Jxcmx.rowCount(); });
+}
+
+void BM_MovementSummary(benchmark::State& state)
+{
+    TF_Jxctj& w = *fixture()->movements;
+    w.rHzb->setChecked(true);
+    w.chkBq->setChecked(state.range(0) != 0);
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Jxchz.rowCount(); });
+}
+
+void BM_StaffPurchases(benchmark::State& state)
+{
+    TF_Ywycgtj& w = *fixture()->staffPurchases;
+    w.showTab(TF_Ywycgtj::Tab(state.range(0)));
+    StatModel* models[] = {&w.Q_Ywytj, &w.Q_Ywytj2, &w.Q_GHZ};
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return models[state.range(0)]->rowCount(); });
+}
+
+void BM_StaffSales(benchmark::State& state)
+{
+    TF_Ywyxstj& w = *fixture()->staffSales;
+    w.showTab(TF_Ywyxstj::Detail);
+    w.showInner(TF_Ywyxstj::Inner(state.range(0)));
+    StatModel* models[] = {&w.Q_Xstj, &w.Q_Xstj2, &w.Q_Xstj4};
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return models[state.range(0)]->rowCount(); });
+}
+
+void BM_StaffPerformance(benchmark::State& state)
+{
+    TF_Ywyxstj& w = *fixture()->staffSales;
+    runTab(state, [&] { w.btnSearch2Click(); }, [&] { return w.Q_Xstj5.rowCount(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_SalesDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -242,5 +375,15 @@ BENCHMARK(BM_PurchasePerClass)->Iterations(1)->Repetitions(3)->ReportAggregatesO
 BENCHMARK(BM_SalesQueryDocuments)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesQueryChart)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SingleGoodsTable)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RankBasic)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RankClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RankOneGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RankGoodsCustomers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RankSlowMovers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementSummary)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaffPurchases)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaffSales)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaffPerformance)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

@@ -26,6 +26,7 @@
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "core/ui/staffhandoff.h"
 #include "core/ui/windowregistry.h"
 #include "masterdata/partnerlog.h"
 #include "platform/dberror.h"
@@ -535,6 +536,9 @@ TF_Ywygl::TF_Ywygl(QWidget* parent)
     statementMenu = new QMenu(this);
     auto open = [this](const QString& windowClass) {
         if (QDialog* w = createWindow(windowClass, this)) {
+            // The window opens on the staff member shown here.
+            if (auto* staff = dynamic_cast<StaffHandOff*>(w))
+                guarded([&] { staff->showStaff(getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {shownCode()})); });
             runModal(*w);
             delete w;
         }

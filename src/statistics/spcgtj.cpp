@@ -85,6 +85,21 @@ TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent)
 {
 }
 
+ListReport purchaseGoodsLayout()
+{
+    const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
+    ListReport setup;
+    setup.totalCaption.clear();
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    setup.title = QStringLiteral("商品采购汇总表");
+    setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+    setup.columns = {{"供货商", "ghsname", 40},     {"商品编号", "g_sn", 20}, {"商品名称", "gname", 40},
+                     {"单位", "dwname", 10},        {"规格型号", "ggname", 24}, {"注册证号", "colorname", 30},
+                     {"数量", "sl", 16, sl},        {"总金额", "zje", 22, je}};
+    setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"), QStringLiteral("总金额：[sum(data.zje)]")};
+    return setup;
+}
+
 // ---- 商品采购统计 ----
 
 TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
@@ -339,13 +354,7 @@ void TF_Spcgtj::btn_PrinClick()
             model = &Q_GList10;
             break;
         case PerGoods:
-            setup.title = QStringLiteral("商品采购汇总表");
-            setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
-            setup.columns = {{"供货商", "ghsname", 40},     {"商品编号", "g_sn", 20}, {"商品名称", "gname", 40},
-                             {"单位", "dwname", 10},        {"规格型号", "ggname", 24}, {"注册证号", "colorname", 30},
-                             {"数量", "sl", 16, sl},        {"总金额", "zje", 22, je}};
-            setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"),
-                            QStringLiteral("总金额：[sum(data.zje)]")};
+            setup = purchaseGoodsLayout();
             model = &Q_GHZ;
             break;
         default:

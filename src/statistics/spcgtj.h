@@ -6,6 +6,7 @@
 #include "platform/dialogkit.h"
 #include "statistics/statpattern.h"
 
+struct ListReport;
 class QChartView;
 class QComboBox;
 class QRadioButton;
@@ -22,6 +23,9 @@ public:
     PartnerPanel*& panelGhs = panelPartner;
     QString& ghsSn = partnerSn;  // the supplier picked in the list
 };
+
+// The printed per-goods list "商品采购汇总表", shared with the staff purchase statistics.
+ListReport purchaseGoodsLayout();
 
 // "商品采购统计": purchase receipts and returns of a period from the stock ledger, as detail, per
 // goods, per class and as a chart of the class sums.

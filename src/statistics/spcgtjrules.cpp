@@ -25,6 +25,7 @@ QString goodsWhere(const PurchaseStatFilter& f, QVariantList& p)
         c << containsAnyCondition({QStringLiteral("c.ghs_sn"), QStringLiteral("c.ghs_jm"), QStringLiteral("c.ghs_name")}, statKey(f.supplierKey), p);
     }
     c << equalsCondition(QStringLiteral("a.u_name"), f.handler, p);
+    c << equalsCondition(QStringLiteral("a.u_name"), f.handler2, p);
     if (f.kind == QStringLiteral("进货单"))
         c << QStringLiteral("a.gl_flag='cj'");
     else if (f.kind == QStringLiteral("退货单"))

@@ -51,6 +51,10 @@ QString classCondition(const QString& column, const QString& classSn, ClassTest 
 {
     if (classSn.isEmpty())
         return {};
+    if (test == ClassTest::Equals) {
+        params << classSn;
+        return column + QStringLiteral("=?");
+    }
     params << (test == ClassTest::Contains ? likeContains(classSn) : likePrefix(classSn));
     return column + QStringLiteral(" like ? escape '\\'");
 }
@@ -82,6 +86,12 @@ QString equalsCondition(const QString& column, const QString& value, QVariantLis
 
 void StatModel::addRatio(int column, int partColumn, int baseColumn) { m_ratios.insert(column, {partColumn, baseColumn}); }
 
+void StatModel::addRatio(const QString& column, const QString& part, const QString& base)
+{
+    const QSqlRecord r = record();
+    addRatio(r.indexOf(column), r.indexOf(part), r.indexOf(base));
+}
+
 
 QVariant StatModel::data(const QModelIndex& index, int role) const
 {
@@ -91,15 +101,27 @@ QVariant StatModel::data(const QModelIndex& index, int role) const
         const double base = PagedQueryModel::data(this->index(index.row(), it->base), Qt::EditRole).toDouble();
         return statRate(part, base);
     }
+    auto computed = m_computed.constFind(index.column());
+    if (computed != m_computed.constEnd() && index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return (*computed)(*this, index.row());
     return PagedQueryModel::data(index, role);
 }
 
 void StatModel::addLabel(int column) { m_labels.insert(column); }
 
+void StatModel::addComputed(int column, RowValue value) { m_computed.insert(column, std::move(value)); }
+
 double StatModel::columnSum(int column) const
 {
     if (m_ratios.contains(column) || m_labels.contains(column))
         return 0;
+    auto computed = m_computed.constFind(column);
+    if (computed != m_computed.constEnd()) {
+        double sum = 0;
+        for (int row = 0; row < rowCount(); ++row)
+            sum += (*computed)(*this, row);
+        return sum;
+    }
     return PagedQueryModel::columnSum(column);
 }
 
@@ -162,7 +184,7 @@ int statCurrentRow(DataGrid* grid)
 // ---- Filter bar ----
 
 StatFilterBar::StatFilterBar(QWidget* parent, const QString& dateCaption, const QString& searchCaption, bool withKey,
-                             bool withWarehouse)
+                             bool withWarehouse, bool withClass)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -181,11 +203,16 @@ StatFilterBar::StatFilterBar(QWidget* parent, const QString& dateCaption, const 
         tName->setToolTip(QStringLiteral("回车键开始查询"));
         row->addWidget(tName, 1);
     }
-    row->addWidget(new QLabel(QStringLiteral("商品类别："), this));
+    auto* classLabel = new QLabel(QStringLiteral("商品类别："), this);
+    row->addWidget(classLabel);
     tsplb = makeEdit(this, "tsplb", 50, isSwallowedKey);
     tsplb->setReadOnly(true);
     tsplb->installEventFilter(this);
     row->addWidget(tsplb, 1);
+    classLabel->setVisible(withClass);
+    tsplb->setVisible(withClass);
+    if (!withClass)
+        row->addStretch(1);
     if (withWarehouse) {
         row->addWidget(new QLabel(QStringLiteral("仓库："), this));
         comCk = makeCombo(this, "comCk");
@@ -307,7 +334,9 @@ void ClassPanel::confirm()
 PartnerPanel::PartnerPanel(QWidget* parent, Kind kind, const QList<QPair<QString, QString>>& columns, const QStringList& searched)
     : QWidget(parent), m_kind(kind), m_searched(searched)
 {
-    setObjectName(kind == Customers ? QStringLiteral("RzPanel_Kh") : QStringLiteral("RzPanel_Ghs"));
+    setObjectName(kind == Customers ? QStringLiteral("RzPanel_Kh")
+                  : kind == Suppliers ? QStringLiteral("RzPanel_Ghs")
+                                      : QStringLiteral("RzPanel_Goods"));
     setAutoFillBackground(true);
     auto* box = new QVBoxLayout(this);
     view = new QTableView(this);
@@ -341,6 +370,9 @@ QString PartnerPanel::select() const
     for (const auto& c : m_columns)
         fields << c.first;
     // The field names are the window's own, never input.
+    if (m_kind == Goods)
+        return QStringLiteral("select ") + fields.join(QLatin1Char(','))
+               + QStringLiteral(" from jxc_goods a left join jxc_goodsclass c on c.gc_sn=a.gc_sn where a.g_jy=0 and a.g_sn<>'00000000'");
     return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ")
            + (m_kind == Customers ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx"));
 }
@@ -353,7 +385,11 @@ void PartnerPanel::filter(const QString& text)
 {
     QVariantList params;
     const QString cond = containsAnyCondition(m_searched, statKey(text), params);
-    openQuery(model, select() + (cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond) + QStringLiteral(" order by id"), params);
+    const QString joiner = m_kind == Goods ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    openQuery(model,
+              select() + (cond.isEmpty() ? QString() : joiner + cond)
+                  + (m_kind == Goods ? QStringLiteral(" order by a.g_sn") : QStringLiteral(" order by id")),
+              params);
     for (int i = 0; i < m_columns.size(); ++i)
         model.setHeaderData(i, Qt::Horizontal, m_columns.at(i).second);
     if (model.rowCount() > 0)
@@ -385,6 +421,14 @@ bool PartnerPanel::selectCode(const QString& code)
         }
     }
     return false;
+}
+
+QString PartnerPanel::currentField(const QString& field) const
+{
+    if (model.rowCount() == 0)
+        return {};
+    const QModelIndex i = view->currentIndex();
+    return sqlText(model.data(model.index(i.isValid() ? i.row() : 0, model.record().indexOf(field)), Qt::EditRole));
 }
 
 void PartnerPanel::pick()
@@ -445,7 +489,10 @@ StatSearchDialog::StatSearchDialog(QWidget* parent, const StatSearchSetup& setup
     auto* form = new QGridLayout;
     addField(form, 0, 0, QStringLiteral("仓        库："), comCk);
     addField(form, 1, 0, QStringLiteral("单      据："), comDj);
-    addField(form, 2, 0, QStringLiteral("经 办 人："), comUser);
+    if (setup.staffLabel.isEmpty())
+        comUser->hide();
+    else
+        addField(form, 2, 0, setup.staffLabel, comUser);
     addField(form, 3, 0, setup.partnerLabel, fieldRow(this, {tPartner, btnSearch}));
     panelPartner = new PartnerPanel(this, setup.partnerKind, setup.columns, setup.searched);
     panelPartner->btnOk->setText(QStringLiteral("确定"));

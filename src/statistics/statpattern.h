@@ -41,9 +41,10 @@ QString statDate(const QDate& date);
 // The goods key or a partner text as the queries take it: trimmed, sanitised, upper case.
 QString statKey(const QString& typed);
 
-// The class condition on `column`: containment (the code anywhere in the goods' class code) or
-// prefix (the class and its subclasses only). The empty code gives the empty text.
-enum class ClassTest { Contains, Prefix };
+// The class condition on `column`: containment (the code anywhere in the goods' class code),
+// prefix (the class and its subclasses) or equality (the class itself, no subclasses). The empty
+// code gives the empty text.
+enum class ClassTest { Contains, Prefix, Equals };
 QString classCondition(const QString& column, const QString& classSn, ClassTest test, QVariantList& params);
 
 // The period on a date column: from d1 to d2 inclusive; ledger dates hold no time, so the end
@@ -65,8 +66,14 @@ class StatModel : public PagedQueryModel {
 public:
     using PagedQueryModel::PagedQueryModel;
     void addRatio(int column, int partColumn, int baseColumn);
+    // The same by the select's field names, once the model holds its select.
+    void addRatio(const QString& column, const QString& part, const QString& base);
     // A text column whose footer shows a caption only: it is never summed.
     void addLabel(int column);
+    // A column computed from other cells of its row (the select gives it as a placeholder 0); its
+    // footer sums the computed values, so it suits short lists.
+    using RowValue = std::function<double(const StatModel& model, int row)>;
+    void addComputed(int column, RowValue value);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     double columnSum(int column) const override;
 
@@ -80,6 +87,7 @@ private:
     };
     QHash<int, Ratio> m_ratios;
     QSet<int> m_labels;
+    QHash<int, RowValue> m_computed;
 };
 
 // Every row of the model for a printed layout, with the select's field names.
@@ -99,7 +107,9 @@ int statCurrentRow(DataGrid* grid);
 class StatFilterBar : public QWidget {
     Q_OBJECT
 public:
-    StatFilterBar(QWidget* parent, const QString& dateCaption, const QString& searchCaption, bool withKey, bool withWarehouse);
+    // Without `withClass` the class box stays hidden and always reads "所有类别".
+    StatFilterBar(QWidget* parent, const QString& dateCaption, const QString& searchCaption, bool withKey, bool withWarehouse,
+                  bool withClass = true);
 
     QDateEdit *tdate1, *tdate2;
     QToolButton* btnMenu;
@@ -159,12 +169,13 @@ private:
 
 // ---- Partner search list ----
 
-// A panel over the customers or suppliers: each key release in the partner field filters it
-// (any listed column contains the text); "确定" or a double click picks the current row.
+// A panel over the customers, the suppliers or the goods (not disabled, with their class name):
+// each key release in the field filters it (any listed column contains the text); "确定" or a
+// double click picks the current row.
 class PartnerPanel : public QWidget {
     Q_OBJECT
 public:
-    enum Kind { Customers, Suppliers };
+    enum Kind { Customers, Suppliers, Goods };
     // `columns`: field, caption pairs of the grid; `searched`: the fields the text is sought in.
     PartnerPanel(QWidget* parent, Kind kind, const QList<QPair<QString, QString>>& columns, const QStringList& searched);
 
@@ -178,6 +189,8 @@ public:
     QString currentName() const;
     // Makes the row of that code current; false when it is not listed.
     bool selectCode(const QString& code);
+    // A field of the current row; empty when the list is empty.
+    QString currentField(const QString& field) const;
     // "确定": hides the panel and reports the current row (nothing when the list is empty).
     void pick();
 
@@ -210,6 +223,7 @@ struct StatSearchSetup {
     QStringList searched;
     bool resetKind = false;                   // each opening starts from "所有单据"
     int hiddenColumn = -1;                    // a panel column kept for searching only
+    QString staffLabel = QStringLiteral("经 办 人：");  // empty: the dialog has no staff box
 };
 
 class StatSearchDialog : public KeyedDialog {

@@ -415,3 +415,44 @@ TEST_F(ReportTest, BarcodesEncodeOrRefuseBadData)
 }
 
 }  // namespace
+
+TEST_F(ReportTest, GroupHeaderOpensEachGroupOfSortedRows)
+{
+    Report r = listReport(0);
+    ReportBand group{ReportBandKind::GroupHeader, 7, {}};
+    group.condition = QStringLiteral("staff");
+    group.objects.push_back(textObject(0, 0, 128, 7, QStringLiteral("业务员：[data.staff]")));
+    r.bands.push_back(group);
+    r.data.columns = {QStringLiteral("staff"), QStringLiteral("name"), QStringLiteral("je")};
+    const char* rows[][2] = {{"李四", "甲药"}, {"李四", "乙药"}, {"王五", "丙药"}, {"张三", "丁药"}, {"张三", "戊药"}};
+    for (const auto& row : rows)
+        r.data.rows.append(QVariantList{QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), 1.0});
+
+    // Laid out: a header before rows 0, 2 and 3, each right above its row.
+    ReportRenderer renderer(r);
+    QImage device(100, 100, QImage::Format_RGB32);
+    renderer.layout(&device);
+    QList<int> opened;
+    const auto& placements = renderer.pages().front();
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (placements[i].band->kind != ReportBandKind::GroupHeader)
+            continue;
+        opened << placements[i].row;
+        ASSERT_LT(i + 1, placements.size());
+        EXPECT_EQ(placements[i + 1].band->kind, ReportBandKind::Detail);
+        EXPECT_EQ(placements[i + 1].row, placements[i].row);
+    }
+    EXPECT_EQ(opened, (QList<int>{0, 2, 3}));
+
+    // Printed and kept through the template file.
+    const QString pdf = path(QStringLiteral("groups.pdf"));
+    QString error;
+    ASSERT_TRUE(ReportOutput::toPdf(r, pdf, &error)) << error.toStdString();
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("业务员：")), 3);
+    EXPECT_LT(text.indexOf(QStringLiteral("业务员：王五")), text.indexOf(QStringLiteral("丙药")));
+    Report back;
+    ASSERT_TRUE(back.fromXml(r.toXml(), QStringLiteral("groups"), &error)) << error.toStdString();
+    ASSERT_NE(back.band(ReportBandKind::GroupHeader), nullptr);
+    EXPECT_EQ(back.band(ReportBandKind::GroupHeader)->condition, QStringLiteral("staff"));
+}

@@ -7,6 +7,7 @@
 #include "core/ledger/postcgjh.h"
 #include "core/ledger/postcgth.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"
 #include "tests/support/testdb.h"
@@ -138,6 +139,48 @@ protected:
         if (!pending) {
             ASSERT_EQ(approveXsth(sn), DocResult::Done);
         }
+    }
+
+    // An approved transfer between two warehouses.
+    void transfer(const QString& sn, const QString& date, const QString& out, const QString& in, const std::vector<Line>& lines)
+    {
+        for (const Line& l : lines)
+            insertRow(QStringLiteral("jxc_dbsp"), {{"gl_djh", sn}, {"g_sn", QLatin1String(l.g)}, {"db_sl", l.sl}, {"db_zsl", l.sl},
+                                                   {"db_dj", l.dj}, {"db_sj", l.dj}, {"db_zje", l.sl * l.dj}, {"dw_name", "盒"},
+                                                   {"a_name", "admin"}, {"t_ph", "B1"}, {"t_yxq", "2027-01"}, {"t_scrq", "2025-01-01"},
+                                                   {"t_mjph", ""}});
+        insertRow(QStringLiteral("jxc_kcdbd"), {{"gl_djh", sn}, {"ck_out", out}, {"ck_in", in}, {"db_dbrq", date}, {"db_status", 0},
+                                                {"db_checker", ""}, {"db_chkrq", ""}, {"u_sn", "1001"}, {"db_note", ""},
+                                                {"a_name", "admin"}});
+        const DocOutcome o = approveStockDoc(transferPosting(), sn);
+        ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+    }
+
+    // An approved stocktake of one goods in the main warehouse: `counted` against the book `book`.
+    void stocktake(const QString& sn, const QString& date, const char* g, double counted, double book, double dj)
+    {
+        insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", sn}, {"g_sn", QLatin1String(g)}, {"pd_sl", counted}, {"kc_sl", book},
+                                                 {"kc_zsl", book}, {"pd_dj", dj}, {"pd_zje", (counted - book) * dj}, {"a_name", "admin"},
+                                                 {"t_ph", "B1"}, {"t_yxq", "2027-01"}, {"t_scrq", "2025-01-01"}, {"t_mjph", ""}});
+        insertRow(QStringLiteral("jxc_kcpd"), {{"gl_djh", sn}, {"pd_sl", 0}, {"kc_sl", 0}, {"pd_rq", date}, {"pd_status", 0},
+                                               {"pd_checker", ""}, {"pd_chkrq", ""}, {"ck_sn", "100001"}, {"u_sn", "1001"},
+                                               {"pd_note", ""}, {"a_name", "admin"}});
+        const DocOutcome o = approveStockDoc(stocktakePosting(), sn);
+        ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+    }
+
+    // Every row of a list, each row's fields by name.
+    static QList<QVariantMap> rowsOf(PagedQueryModel& m)
+    {
+        QList<QVariantMap> out;
+        const QSqlRecord r = m.record();
+        for (int row = 0; row < m.rowCount(); ++row) {
+            QVariantMap values;
+            for (int c = 0; c < r.count(); ++c)
+                values.insert(r.fieldName(c), m.data(m.index(row, c), Qt::EditRole));
+            out << values;
+        }
+        return out;
     }
 
     double ledger(const QString& expr, const QString& where, const QVariantList& params = {})

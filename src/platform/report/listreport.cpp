@@ -107,6 +107,16 @@ Report buildListReport(const ListReport& setup)
         pageFooter.objects.push_back(textObject(0, 0, tableWidth, 6, setup.pageFooter, Qt::AlignHCenter));
 
     report.bands = {title, header, detail};
+    if (!setup.groupBy.isEmpty()) {
+        ReportBand group{ReportBandKind::GroupHeader, 7, {}};
+        group.condition = setup.groupBy;
+        ReportObject o = textObject(0, 0, tableWidth, 7, setup.groupCaption + QStringLiteral("[data.") + setup.groupBy + QLatin1Char(']'),
+                                    Qt::AlignLeft, frame);
+        o.hasFont = true;
+        o.font = ReportFont{report.font.family, 0, true};
+        group.objects.push_back(o);
+        report.bands.push_back(group);
+    }
     if (!summary.objects.empty())
         report.bands.push_back(summary);
     report.bands.push_back(pageFooter);

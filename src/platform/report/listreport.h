@@ -47,6 +47,9 @@ struct ListReport {
     QStringList footer;            // texts spread over one line under the table
     QString pageFooter = QStringLiteral("第[PAGE]页 共[PAGES]页");
     bool landscape = false;
+    // Rows sorted by this data column print in groups, each under a header line of the group
+    // caption and the column's value; empty: no groups.
+    QString groupBy, groupCaption;
     bool stretch = true;           // widths are shares of the paper width; false: millimetres
     double fontSize = 9;
 };

@@ -20,6 +20,7 @@ struct BandName {
 constexpr BandName kBandNames[] = {
     {ReportBandKind::Title, "title"},
     {ReportBandKind::PageHeader, "pageheader"},
+    {ReportBandKind::GroupHeader, "groupheader"},
     {ReportBandKind::Detail, "detail"},
     {ReportBandKind::Summary, "summary"},
     {ReportBandKind::PageFooter, "pagefooter"},
@@ -386,8 +387,9 @@ bool Report::fromXml(const QByteArray& xmlText, const QString& source, QString* 
                     rd.fail(QStringLiteral("变量没有名称"));
                 r.setVariable(var, xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
             } else if (name == QLatin1String("band")) {
-                rd.only({"kind", "height"});
+                rd.only({"kind", "height", "condition"});
                 ReportBand band;
+                band.condition = xml.attributes().value(QStringLiteral("condition")).toString();
                 const QString kind = rd.text("kind");
                 bool known = false;
                 for (const BandName& b : kBandNames) {
@@ -487,6 +489,8 @@ QByteArray Report::toXml() const
         w.writeStartElement(QStringLiteral("band"));
         w.writeAttribute(QStringLiteral("kind"), QLatin1String(bn.name));
         w.writeAttribute(QStringLiteral("height"), number(b->height));
+        if (!b->condition.isEmpty())
+            w.writeAttribute(QStringLiteral("condition"), b->condition);
         for (const ReportObject& o : b->objects)
             writeObject(w, o);
         w.writeEndElement();

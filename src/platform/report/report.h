@@ -54,12 +54,15 @@ struct ReportObject {
     bool operator==(const ReportObject&) const = default;
 };
 
-enum class ReportBandKind { Title, PageHeader, Detail, Summary, PageFooter };
+// A group header prints before the first detail row and before every row whose `condition`
+// column holds another value than the row before it (the rows come sorted by it).
+enum class ReportBandKind { Title, PageHeader, Detail, Summary, PageFooter, GroupHeader };
 
 struct ReportBand {
     ReportBandKind kind = ReportBandKind::Detail;
     double height = 10;
     std::vector<ReportObject> objects;
+    QString condition;  // group header: the data column that starts a group
     bool operator==(const ReportBand&) const = default;
 };
 

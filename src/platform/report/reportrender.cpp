@@ -26,6 +26,14 @@ constexpr double kPadY = 0.3;
 // Positions closer than this count as the same row or column when exporting.
 constexpr double kSameLine = 0.6;
 
+// Row `row` opens a group: the first row, or its group column differs from the row before.
+bool startsGroup(const Report& report, const ReportBand& group, int row)
+{
+    if (row == 0)
+        return true;
+    return report.data.value(row, group.condition) != report.data.value(row - 1, group.condition);
+}
+
 bool isNumberType(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -227,6 +235,7 @@ void ReportRenderer::layout(const QPaintDevice* device)
     const ReportBand* title = m_report.band(ReportBandKind::Title);
     const ReportBand* header = m_report.band(ReportBandKind::PageHeader);
     const ReportBand* detail = m_report.band(ReportBandKind::Detail);
+    const ReportBand* group = m_report.band(ReportBandKind::GroupHeader);
     const ReportBand* summary = m_report.band(ReportBandKind::Summary);
     const ReportBand* footer = m_report.band(ReportBandKind::PageFooter);
     const double limit = usable - (footer ? footer->height : 0);
@@ -266,8 +275,11 @@ void ReportRenderer::layout(const QPaintDevice* device)
 
     startPage(true);
     if (detail) {
-        for (int r = 0; r < m_report.data.rows.size(); ++r)
+        for (int r = 0; r < m_report.data.rows.size(); ++r) {
+            if (group && startsGroup(m_report, *group, r))
+                flow(group, r);
             flow(detail, r);
+        }
     }
     if (summary)
         flow(summary, -1);
@@ -455,8 +467,12 @@ ExportTable reportTable(const Report& report)
         if (!b)
             continue;
         if (kind == ReportBandKind::Detail) {
-            for (int r = 0; r < report.data.rows.size(); ++r)
+            const ReportBand* group = report.band(ReportBandKind::GroupHeader);
+            for (int r = 0; r < report.data.rows.size(); ++r) {
+                if (group && startsGroup(report, *group, r))
+                    addBand(*group, r);
                 addBand(*b, r);
+            }
         } else {
             addBand(*b, -1);
         }

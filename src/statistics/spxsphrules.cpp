@@ -1,0 +1,127 @@
+#include "statistics/spxsphrules.h"
+
+#include <QStringList>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "statistics/statpattern.h"
+
+namespace {
+
+
+QString warehouseCondition(const QString& column, const QString& ckSn, QVariantList& params)
+{
+    if (ckSn == QStringLiteral("-1"))
+        return {};
+    params << ckSn;
+    return column + QStringLiteral("=?");
+}
+
+QString goodsKeyCondition(const QString& alias, const QString& key, QVariantList& params)
+{
+    return containsAnyCondition({alias + QStringLiteral(".g_sn"), alias + QStringLiteral(".g_jm"), alias + QStringLiteral(".g_name"),
+                                 alias + QStringLiteral(".gg_name")},
+                                statKey(key), params);
+}
+
+// The period's ledger rows of each goods, goods by goods: the ledger's per-goods index gives each
+// goods' rows of the flags and dates, so a year sums without sorting the ledger.
+QStringList ledgerOfGoods(const RankingFilter& f, const QString& flags, QVariantList& params)
+{
+    QStringList c{QStringLiteral("l.g_sn=a.g_sn"), QStringLiteral("l.gl_flag in ") + flags};
+    c << periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, params);
+    c << warehouseCondition(QStringLiteral("l.ck_sn"), f.warehouseSn, params);
+    return c;
+}
+
+PagedSelect ranking(const RankingFilter& f, bool byClass)
+{
+    PagedSelect q;
+    QStringList c = ledgerOfGoods(f, QStringLiteral("('xs','xt')"), q.params);
+    c << QStringLiteral("a.g_jy=0") << QStringLiteral("a.g_sn<>'00000000'");
+    c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
+    if (byClass) {
+        c << QStringLiteral("a.gc_sn=c.gc_sn");
+        c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Prefix, q.params);
+    }
+    const QString sums = QStringLiteral("sum(l.gl_sl) as xssl,sum(l.gl_je) as je,sum(l.gl_taxje) as taxje,sum(l.gl_zje) as xsje");
+    q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,")
+               + (byClass ? QStringLiteral("c.gc_name,") + sums + QStringLiteral(",a.g_kc,sum(l.gl_lr) as xslr,0 as lrl")
+                          : QStringLiteral("a.g_kc,") + sums + QStringLiteral(",sum(l.gl_lr) as xslr,0 as lrl"))
+               + QStringLiteral(" from jxc_goods a cross join jxc_goodslist l")
+               + (byClass ? QStringLiteral(", jxc_goodsclass c") : QString()) + QStringLiteral(" where ") + joinConditions(c)
+               + QStringLiteral(" group by a.g_sn,a.g_name,a.g_kc") + (byClass ? QStringLiteral(",c.gc_name") : QString())
+               + QStringLiteral(") t");
+    q.orderBy = QStringLiteral("xssl desc, g_sn");
+    return q;
+}
+
+}  // namespace
+
+PagedSelect salesRankingQuery(const RankingFilter& f) { return ranking(f, false); }
+
+PagedSelect classRankingQuery(const RankingFilter& f) { return ranking(f, true); }
+
+PagedSelect goodsByCustomerQuery(const RankingFilter& f, CustomerBreakdown by)
+{
+    PagedSelect q;
+    // Code and name exactly as typed, the specification by part, as the goods edit promises.
+    const QString k = filterStr(f.goodsKey.trimmed()).trimmed();
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    if (by != CustomerBreakdown::Name)
+        c << QStringLiteral("a.ghs_sn=b.kh_sn");
+    c << warehouseRestriction(QStringLiteral("w"), q.params);
+    c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+    c << QStringLiteral("(a.g_sn=? or a.g_name=? or a.gg_name like ? escape '\\')");
+    q.params << k << k << likeContains(k);
+    QString group, columns;
+    if (by == CustomerBreakdown::Name) {
+        group = QStringLiteral("a.ghs_name");
+        columns = QStringLiteral("a.ghs_name as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,"
+                                 "sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl");
+    } else {
+        group = by == CustomerBreakdown::Type ? QStringLiteral("b.kt_name") : QStringLiteral("b.z_name");
+        columns = group + QStringLiteral(" as kt_name,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje");
+    }
+    q.select = QStringLiteral("select * from (select ") + columns + QStringLiteral(" from jxc_goodslist a, jxc_ckxx w")
+               + (by == CustomerBreakdown::Name ? QString() : QStringLiteral(", jxc_khxx b")) + QStringLiteral(" where ")
+               + joinConditions(c) + QStringLiteral(" group by ") + group + QStringLiteral(") t");
+    q.orderBy = QStringLiteral("xssl desc, ") + (by == CustomerBreakdown::Name ? QStringLiteral("khname") : QStringLiteral("kt_name"));
+    return q;
+}
+
+PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
+{
+    PagedSelect q;
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    c << warehouseRestriction(QStringLiteral("w"), q.params);
+    c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+    c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
+    // Grouped by the two codes apart: joined as one text, goods "A1"+customer "2" would meet "A"+"12".
+    q.select = QStringLiteral("select * from (select a.g_sn as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
+                              "sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
+                              "sum(a.gl_lr) as xslr,0 as lrl,a.ghs_sn as khsn from jxc_goodslist a, jxc_ckxx w where ")
+               + joinConditions(c) + QStringLiteral(" group by a.g_sn,a.ghs_sn) t");
+    q.orderBy = QStringLiteral("xssl desc, gsn, khsn");
+    return q;
+}
+
+PagedSelect slowMoverQuery(const RankingFilter& f)
+{
+    PagedSelect q;
+    QStringList c = ledgerOfGoods(f, QStringLiteral("('cj','ct','xs','xt')"), q.params);
+    c << QStringLiteral("a.g_jy=0") << QStringLiteral("a.g_sn<>'00000000'");
+    // The key is sought in the ledger rows' own goods columns.
+    c << goodsKeyCondition(QStringLiteral("l"), f.goodsKey, q.params);
+    const QString bought = QStringLiteral("sum(case when l.gl_flag in ('cj','ct') then l.gl_sl else 0 end)");
+    const QString sold = QStringLiteral("sum(case when l.gl_flag in ('xs','xt') then l.gl_sl else 0 end)");
+    // Listed only with purchase rows and sale rows both in the period.
+    q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,") + bought + QStringLiteral(" as cgsl,") + sold
+               + QStringLiteral(" as xssl,a.g_kc,0 as zzbl,") + bought + QStringLiteral("+a.g_kc as zzjs,case when ") + bought
+               + QStringLiteral("+a.g_kc<>0 then ") + sold + QStringLiteral("*1.0/(") + bought
+               + QStringLiteral("+a.g_kc) else 0 end as zzpx from jxc_goods a cross join jxc_goodslist l where ") + joinConditions(c)
+               + QStringLiteral(" group by a.g_sn,a.g_name,a.g_kc having count(case when l.gl_flag in ('cj','ct') then 1 end)>0 "
+                                "and count(case when l.gl_flag in ('xs','xt') then 1 end)>0) t");
+    q.orderBy = QStringLiteral("zzpx, g_sn");
+    return q;
+}

@@ -1,0 +1,302 @@
+#include "statistics/ywytjrules.h"
+
+#include <QStringList>
+
+#include "core/db/dcomm.h"
+#include "statistics/statpattern.h"
+
+namespace {
+
+QString where(const QStringList& c)
+{
+    const QString joined = joinConditions(c);
+    return joined.isEmpty() ? QString() : QStringLiteral(" where ") + joined;
+}
+
+PurchaseStatFilter purchaseFilter(const StaffPurchaseFilter& f)
+{
+    PurchaseStatFilter p;
+    p.from = f.from;
+    p.to = f.to;
+    p.handler = f.staff;
+    p.handler2 = f.advancedStaff;
+    p.supplierSn = f.supplierSn;
+    p.kind = f.kind;
+    p.warehouseSn = f.warehouseSn;
+    return p;
+}
+
+// Approved sales or returns of the period per handler (`by` = u_sn) or customer (kh_sn), in the
+// operator's warehouses.
+QString salesPart(const QDate& from, const QDate& to, const QString& by, const QString& uSn, QVariantList& p)
+{
+    QStringList c{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.ls_status=1")};
+    c << warehouseRestriction(QStringLiteral("w"), p);
+    c << periodCondition(QStringLiteral("x.ls_xsrq"), from, to, p);
+    c << equalsCondition(QStringLiteral("x.u_sn"), uSn, p);
+    return QStringLiteral("(select x.") + by
+           + QStringLiteral(" as sn,sum(x.ls_yfje) as yfje,sum(x.ls_sfje) as xssfje,"
+                            "sum(coalesce(x.ls_yfje,0)-coalesce(x.ls_sfje,0)-coalesce(x.ls_yhje,0)-coalesce(x.ls_hkje,0)) as wfje "
+                            "from jxc_lsxsd x, jxc_ckxx w")
+           + where(c) + QStringLiteral(" group by x.") + by + QStringLiteral(")");
+}
+
+QString returnsPart(const QDate& from, const QDate& to, const QString& by, const QString& uSn, QVariantList& p)
+{
+    QStringList c{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.th_status=1")};
+    c << warehouseRestriction(QStringLiteral("w"), p);
+    c << periodCondition(QStringLiteral("x.th_xsrq"), from, to, p);
+    c << equalsCondition(QStringLiteral("x.u_sn"), uSn, p);
+    return QStringLiteral("(select x.") + by + QStringLiteral(" as sn,-sum(x.th_yfje) as thje,sum(x.th_sfje) as thsfje from jxc_xsthd x, jxc_ckxx w")
+           + where(c) + QStringLiteral(" group by x.") + by + QStringLiteral(")");
+}
+
+// Later collections ('SK') per handler or customer (`by` = u_sn or k_ghskh); no warehouse.
+QString collectionsPart(const QDate& from, const QDate& to, const QString& by, const QString& uSn, QVariantList& p)
+{
+    QStringList c{QStringLiteral("k_djlx='SK'")};
+    c << periodCondition(QStringLiteral("k_rq"), from, to, p);
+    c << equalsCondition(QStringLiteral("u_sn"), uSn, p);
+    return QStringLiteral("(select ") + by + QStringLiteral(" as sn,sum(k_sfje) as skje from jxc_ysyfk") + where(c)
+           + QStringLiteral(" group by ") + by + QStringLiteral(")");
+}
+
+// A return's cost is kept unsigned in the ledger; shown with the return's sign so sums net out.
+const QString kSaleLineColumns = QStringLiteral(
+    "a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gl_cbj,a.gl_dj,a.gl_sl,"
+    "case when a.gl_flag='xt' then -a.gl_zcb else a.gl_zcb end as gl_zcb,a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje,"
+    "a.gl_lr,0 as lrl,a.gg_name,a.color_name,a.ghs_name,a.u_name,a.ck_name,a.id");
+
+}  // namespace
+
+// ---- Purchases ----
+
+PagedSelect staffPurchaseDocsQuery(const StaffPurchaseFilter& f)
+{
+    PagedSelect q;
+    auto part = [&](const QString& table, const QString& number, const QString& date, const QString& prefix, const QString& zflx) {
+        QStringList c{QStringLiteral("a.ghs_sn=b.ghs_sn"), QStringLiteral("a.u_sn=c.u_sn"), QStringLiteral("a.ck_sn=d.ck_sn"),
+                      QStringLiteral("a.") + prefix + QStringLiteral("_status=1")};
+        c << warehouseRestriction(QStringLiteral("d"), q.params);
+        const QString n = prefix == QStringLiteral("j") ? QStringLiteral("a.j_") : QStringLiteral("a.th_");
+        return QStringLiteral("select a.") + date + QStringLiteral(" as rq,c.u_name,'") + zflx + QStringLiteral("' as zflx,a.") + number
+               + QStringLiteral(" as djh,") + n + QStringLiteral("yfje as yfje,") + n + QStringLiteral("sfje as sfje,d.ck_name,b.ghs_name,a.a_name,")
+               + n + QStringLiteral("note as dnote,a.ghs_sn,a.ck_sn,a.u_sn from ") + table
+               + QStringLiteral(" a, jxc_ghsxx b, jxc_user c, jxc_ckxx d") + where(c);
+    };
+    const QString receipts = part(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j_jhrq"), QStringLiteral("j"),
+                                  QStringLiteral("采购进货"));
+    const QString returns = part(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("th_thrq"), QStringLiteral("th"),
+                                 QStringLiteral("采购退货"));
+    q.select = QStringLiteral("select * from (") + receipts + QStringLiteral(" union all ") + returns + QStringLiteral(") t");
+    QStringList c{periodCondition(QStringLiteral("rq"), f.from, f.to, q.params)};
+    c << equalsCondition(QStringLiteral("u_name"), f.staff, q.params);
+    c << equalsCondition(QStringLiteral("ghs_sn"), f.supplierSn, q.params);
+    c << equalsCondition(QStringLiteral("u_name"), f.advancedStaff, q.params);
+    if (f.kind == QStringLiteral("进货单"))
+        c << QStringLiteral("djh like 'CJ%'");
+    else if (f.kind == QStringLiteral("退货单"))
+        c << QStringLiteral("djh like 'CT%'");
+    c << equalsCondition(QStringLiteral("ck_sn"), f.warehouseSn, q.params);
+    q.where = where(c);
+    q.orderBy = QStringLiteral("rq desc, djh desc");
+    return q;
+}
+
+PagedSelect staffPurchaseDocLinesQuery(const QString& djh)
+{
+    PagedSelect q;
+    const bool receipt = djh.startsWith(QStringLiteral("CJ"));
+    const QString p = receipt ? QStringLiteral("a.jh_") : QStringLiteral("a.th_");
+    q.select = QStringLiteral("select a.g_sn,b.g_name,b.dw_name,") + p + QStringLiteral("dj as dj,") + p + QStringLiteral("sl as sl,") + p
+               + QStringLiteral("je as je,") + p + QStringLiteral("tax as tax,") + p + QStringLiteral("taxdj as taxdj,") + p
+               + QStringLiteral("taxje as taxje,") + p + QStringLiteral("zje as zje,b.gg_name,a.id from ")
+               + (receipt ? QStringLiteral("jxc_jhsp") : QStringLiteral("jxc_thsp")) + QStringLiteral(" a, jxc_goods b");
+    q.where = QStringLiteral(" where a.g_sn=b.g_sn and a.") + (receipt ? QStringLiteral("j_sn") : QStringLiteral("gl_djh")) + QStringLiteral("=?");
+    q.params << djh;
+    q.orderBy = QStringLiteral("a.id");
+    return q;
+}
+
+PagedSelect staffPurchaseLedgerQuery(const StaffPurchaseFilter& f)
+{
+    PagedSelect q = purchaseDetailQuery(purchaseFilter(f));
+    q.orderBy = QStringLiteral("a.gl_kdrq, a.id");
+    return q;
+}
+
+PagedSelect staffPurchaseGoodsQuery(const StaffPurchaseFilter& f) { return purchaseGoodsQuery(purchaseFilter(f)); }
+
+// ---- Sales ----
+
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f)
+{
+    PagedSelect q;
+    auto part = [&](const QString& table, const QString& flag, const QString& yfje, const QString& sfje, const QString& note,
+                    const QString& fktype) {
+        QStringList c{QStringLiteral("a.gl_djh=b.gl_djh"), QStringLiteral("b.ck_sn=c.ck_sn"), QStringLiteral("a.gl_flag='") + flag + "'"};
+        c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+        c << warehouseRestriction(QStringLiteral("c"), q.params);
+        return QStringLiteral("select a.gl_djh as djh,max(a.gl_kdrq) as rq,max(a.u_name) as uname,max(a.ck_name) as ckname,'") + fktype
+               + QStringLiteral("' as fktype,max(") + yfje + QStringLiteral(") as yfje,max(") + sfje
+               + QStringLiteral(") as sfje,sum(a.gl_lr) as lr,0 as lrl,max(a.a_name) as aname,max(a.ghs_name) as khname,max(") + note
+               + QStringLiteral(") as dnote,max(a.ghs_sn) as khsn from jxc_goodslist a, ") + table + QStringLiteral(" b, jxc_ckxx c")
+               + where(c) + QStringLiteral(" group by a.gl_djh");
+    };
+    // A sale's amount due is its receivable with its discount.
+    const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), QStringLiteral("b.ls_yfje+coalesce(b.ls_yhje,0)"),
+                               QStringLiteral("b.ls_sfje"), QStringLiteral("b.ls_note"), QStringLiteral("销售付款"));
+    const QString returns = part(QStringLiteral("jxc_xsthd"), QStringLiteral("xt"), QStringLiteral("b.th_yfje"), QStringLiteral("b.th_sfje"),
+                                 QStringLiteral("b.th_note"), QStringLiteral("退货支出"));
+    q.select = QStringLiteral("select * from (") + sales + QStringLiteral(" union all ") + returns + QStringLiteral(") t");
+    QStringList c{equalsCondition(QStringLiteral("uname"), f.staff, q.params), equalsCondition(QStringLiteral("khsn"), f.customerSn, q.params),
+                  equalsCondition(QStringLiteral("ckname"), f.warehouseName, q.params)};
+    if (f.kind == QStringLiteral("销售单"))
+        c << QStringLiteral("djh like 'XS%'");
+    else if (f.kind == QStringLiteral("退货单"))
+        c << QStringLiteral("djh like 'XT%'");
+    else if (f.kind == QStringLiteral("付款单"))
+        c << QStringLiteral("djh like 'KF%'");  // no document has that prefix: an empty list
+    q.where = where(c);
+    q.orderBy = QStringLiteral("rq desc, djh desc");
+    return q;
+}
+
+PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
+{
+    PagedSelect q;
+    QStringList c{QStringLiteral("x.ck_sn=y.ck_sn"), QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')")};
+    c << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, q.params);
+    c << warehouseRestriction(QStringLiteral("y"), q.params);
+    c << equalsCondition(QStringLiteral("x.u_name"), f.staff, q.params);
+    q.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,b.lr,a.g_kc,a.gg_name,a.color_name,a.g_bz,a.g_sccs "
+                              "from jxc_goods a, (select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr,"
+                              "sum(x.gl_je) as je,sum(x.gl_taxje) as taxje from jxc_goodslist x, jxc_ckxx y")
+               + where(c) + QStringLiteral(" group by x.g_sn) b");
+    q.where = QStringLiteral(" where a.g_sn=b.g_sn");
+    q.orderBy = QStringLiteral("a.g_sn");
+    return q;
+}
+
+PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f)
+{
+    PagedSelect q;
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    c << warehouseRestriction(QStringLiteral("w"), q.params);
+    c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+    c << equalsCondition(QStringLiteral("a.u_name"), f.staff, q.params);
+    c << equalsCondition(QStringLiteral("a.ghs_sn"), f.customerSn, q.params);
+    c << equalsCondition(QStringLiteral("a.ck_name"), f.warehouseName, q.params);
+    // The ledger's flags are lower case.
+    if (f.kind == QStringLiteral("销售单"))
+        c << QStringLiteral("a.gl_flag='xs'");
+    else if (f.kind == QStringLiteral("退货单"))
+        c << QStringLiteral("a.gl_flag='xt'");
+    q.select = QStringLiteral("select ") + kSaleLineColumns + QStringLiteral(" from jxc_goodslist a, jxc_ckxx w");
+    q.where = where(c);
+    q.orderBy = QStringLiteral("a.gl_kdrq desc, a.gl_djh, a.id");
+    return q;
+}
+
+PagedSelect staffSalesDocLinesQuery(const QString& djh)
+{
+    PagedSelect q;
+    const bool sale = djh.startsWith(QStringLiteral("XS"));
+    const QString p = sale ? QStringLiteral("a.ls_") : QStringLiteral("a.th_");
+    QStringList cols;
+    for (const char* c : {"cbj", "dj", "sl", "zcb", "je", "tax", "taxdj", "taxje", "zje"})
+        cols << p + QLatin1String(c) + QStringLiteral(" as ") + QLatin1String(c);
+    q.select = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,") + cols.join(QLatin1Char(',')) + QStringLiteral(",b.gg_name,a.id from ")
+               + (sale ? QStringLiteral("jxc_lsxssp") : QStringLiteral("jxc_xsthsp")) + QStringLiteral(" a, jxc_goods b");
+    q.where = QStringLiteral(" where a.g_sn=b.g_sn and a.gl_djh=?");
+    q.params << djh;
+    q.orderBy = QStringLiteral("a.id");
+    return q;
+}
+
+PagedSelect staffGoodsLinesQuery(const QString& gSn)
+{
+    PagedSelect q;
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')"), QStringLiteral("a.g_sn=?")};
+    q.params << gSn;
+    c << warehouseRestriction(QStringLiteral("w"), q.params);
+    q.select = QStringLiteral("select ") + kSaleLineColumns + QStringLiteral(" from jxc_goodslist a, jxc_ckxx w");
+    q.where = where(c);
+    q.orderBy = QStringLiteral("a.gl_djh, a.id");
+    return q;
+}
+
+PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QString& uSn)
+{
+    PagedSelect q;
+    const QString sales = salesPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
+    const QString returns = returnsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
+    // Goods with a commission kind of their own, summed per handler name first, then given to every
+    // staff member of that name: a name two staff members share counts for both.
+    QStringList k{QStringLiteral("x.g_sn=g.g_sn"), QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ('xs','xt')"),
+                  QStringLiteral("g.g_tclb in (1,2,3)")};
+    k << periodCondition(QStringLiteral("x.gl_kdrq"), from, to, q.params);
+    k << warehouseRestriction(QStringLiteral("w"), q.params);
+    const QString kinds = QStringLiteral(
+        "(select u.u_sn as sn,n.xstcjea,n.xstcjeb,n.xstcjec,n.xstca,n.xstcb,n.xstcc from jxc_user u, (select x.u_name,"
+        "sum(case when g.g_tclb=1 then x.gl_zje else 0 end) as xstcjea,sum(case when g.g_tclb=2 then x.gl_zje else 0 end) as xstcjeb,"
+        "sum(case when g.g_tclb=3 then x.gl_zje else 0 end) as xstcjec,sum(case when g.g_tclb=1 then x.gl_sl*g.g_tc else 0 end) as xstca,"
+        "sum(case when g.g_tclb=2 then x.gl_zje*g.g_tc*0.01 else 0 end) as xstcb,"
+        "sum(case when g.g_tclb=3 then x.gl_lr*g.g_tc*0.01 else 0 end) as xstcc "
+        "from jxc_goodslist x, jxc_goods g, jxc_ckxx w")
+                          + where(k) + QStringLiteral(" group by x.u_name) n where n.u_name=u.u_name)");
+    const QString collections = collectionsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
+    auto z = [](const QString& e) { return QStringLiteral("coalesce(") + e + QStringLiteral(",0)"); };
+    q.select = QStringLiteral("select * from (select a.u_sn,a.u_name,") + z("b.yfje") + QStringLiteral(" as yfje,") + z("c.thje")
+               + QStringLiteral(" as thje,") + z("b.yfje") + "-" + z("c.thje") + QStringLiteral(" as hjje,") + z("b.xssfje") + "+"
+               + z("c.thsfje") + "+" + z("f.skje") + QStringLiteral(" as sfje,") + z("b.wfje") + QStringLiteral(" as wfje,")
+               + z("a.u_tc") + QStringLiteral(" as u_tc,0 as tcje,") + z("b.xssfje") + QStringLiteral(" as xssfje,") + z("c.thsfje")
+               + QStringLiteral(" as thsfje,") + z("f.skje") + QStringLiteral(" as skje,") + z("d.xstcjea") + QStringLiteral(" as xstcjea,")
+               + z("d.xstcjeb") + QStringLiteral(" as xstcjeb,") + z("d.xstcjec") + QStringLiteral(" as xstcjec,") + z("d.xstca")
+               + QStringLiteral(" as xstca,") + z("d.xstcb") + QStringLiteral(" as xstcb,") + z("d.xstcc")
+               + QStringLiteral(" as xstcc from jxc_user a left join ") + sales + QStringLiteral(" b on a.u_sn=b.sn left join ") + returns
+               + QStringLiteral(" c on a.u_sn=c.sn left join ") + kinds + QStringLiteral(" d on a.u_sn=d.sn left join ") + collections
+               + QStringLiteral(" f on a.u_sn=f.sn where a.u_name<>''");
+    if (!uSn.isEmpty() && uSn != QStringLiteral("-1")) {
+        q.select += QStringLiteral(" and a.u_sn=?");
+        q.params << uSn;
+    }
+    q.select += QStringLiteral(") t");
+    q.orderBy = QStringLiteral("u_sn");
+    return q;
+}
+
+PagedSelect staffCustomerQuery(const QDate& from, const QDate& to, const QString& uSn)
+{
+    PagedSelect q;
+    const QString sales = salesPart(from, to, QStringLiteral("kh_sn"), uSn, q.params);
+    const QString returns = returnsPart(from, to, QStringLiteral("kh_sn"), uSn, q.params);
+    const QString collections = collectionsPart(from, to, QStringLiteral("k_ghskh"), uSn, q.params);
+    auto z = [](const QString& e) { return QStringLiteral("coalesce(") + e + QStringLiteral(",0)"); };
+    // In the staff row's terms, so a staff member's customers add up to the staff row.
+    q.select = QStringLiteral("select * from (select k.kh_name,") + z("b.yfje") + "-" + z("c.thje") + QStringLiteral(" as hjje,")
+               + z("b.xssfje") + "+" + z("c.thsfje") + "+" + z("f.skje") + QStringLiteral(" as sfje,") + z("b.wfje")
+               + QStringLiteral(" as wfje,") + z("b.yfje") + QStringLiteral(" as yfje,") + z("c.thje")
+               + QStringLiteral(" as thje,k.kh_sn from jxc_khxx k left join ") + sales + QStringLiteral(" b on k.kh_sn=b.sn left join ")
+               + returns + QStringLiteral(" c on k.kh_sn=c.sn left join ") + collections + QStringLiteral(" f on k.kh_sn=f.sn) t");
+    q.orderBy = QStringLiteral("kh_sn");
+    return q;
+}
+
+double staffCommission(const CommissionTerms& t)
+{
+    return (t.collected - t.ownKindSales) * t.staffRate * 0.01 + t.ownCommission;
+}
+
+void addCommission(StatModel& model)
+{
+    model.addComputed(model.record().indexOf(QStringLiteral("tcje")), [](const StatModel& m, int row) {
+        auto v = [&](const char* field) { return m.number(row, QLatin1String(field)); };
+        CommissionTerms t;
+        t.collected = v("xssfje") + v("thsfje") + v("skje");
+        t.ownKindSales = v("xstcjea") + v("xstcjeb") + v("xstcjec");
+        t.staffRate = v("u_tc");
+        t.ownCommission = v("xstca") + v("xstcb") + v("xstcc");
+        return staffCommission(t);
+    });
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "core/db/pagedquerymodel.h"
+#include "statistics/spcgtjrules.h"
+
+// The lists of the staff statistics: the purchases and the sales a staff member handled, and each
+// staff member's performance with the commission.
+
+// ---- Purchases ----
+
+// The period, the staff member of the window's box (empty for all), and the advanced filter of
+// the search dialog: supplier picked, staff member, kind ("进货单", "退货单"; anything else lists
+// both) and warehouse code. Both staff conditions apply.
+struct StaffPurchaseFilter {
+    QDate from, to;
+    QString staff;
+    QString supplierSn, advancedStaff, kind, warehouseSn;
+};
+
+// Approved receipts and purchase returns, newest first: djh, rq, yfje, sfje, zflx, u_name, ...
+PagedSelect staffPurchaseDocsQuery(const StaffPurchaseFilter& f);
+// The lines of one of them ("CJ" from the receipt's lines, "CT" from the return's), in line order.
+PagedSelect staffPurchaseDocLinesQuery(const QString& djh);
+// The ledger rows of those documents, oldest first.
+PagedSelect staffPurchaseLedgerQuery(const StaffPurchaseFilter& f);
+// Their sums per goods: the purchase statistics' per-goods list under the same conditions.
+PagedSelect staffPurchaseGoodsQuery(const StaffPurchaseFilter& f);
+
+// ---- Sales ----
+
+// The period, the staff member's name (empty for all), and the search dialog's warehouse name,
+// kind ("销售单", "退货单", "付款单"; empty for all) and picked customer.
+struct StaffSalesFilter {
+    QDate from, to;
+    QString staff;
+    QString warehouseName, kind, customerSn;
+};
+
+// Approved sales and customer returns as documents, newest first, with the ledger's profit: djh,
+// rq, uname, ckname, fktype, yfje, sfje, lr, lrl (placeholder), aname, khname, dnote, khsn.
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f);
+// Sums per goods of the staff member's ledger rows (the advanced filter does not apply).
+PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f);
+// The ledger rows, newest first.
+PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f);
+// The lines of one document ("XS" a sale's, "XT" a return's), in line order.
+PagedSelect staffSalesDocLinesQuery(const QString& djh);
+// Every sale and return row of one goods in the operator's warehouses, of any date and staff.
+PagedSelect staffGoodsLinesQuery(const QString& gSn);
+
+// The performance of every staff member with a name, or of one (`uSn`, empty for all), by code.
+// Columns: u_sn, u_name, yfje, thje, hjje, sfje, wfje, u_tc, tcje (placeholder), then the terms
+// xssfje, thsfje, skje, xstcjea, xstcjeb, xstcjec, xstca, xstcb, xstcc.
+PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QString& uSn = {});
+// One staff member's customers, every customer listed: kh_name, hjje, sfje, wfje, yfje, thje.
+// Its rows add up to the staff member's row of the performance list.
+PagedSelect staffCustomerQuery(const QDate& from, const QDate& to, const QString& uSn);
+
+// The commission of a performance row: the staff rate on the money collected less the sales of
+// goods with a commission kind of their own, plus those goods' own commission.
+struct CommissionTerms {
+    double collected = 0;       // received at sale + refunds on returns + later collections
+    double ownKindSales = 0;    // sales amounts of goods of kinds 1 to 3
+    double staffRate = 0;       // percent
+    double ownCommission = 0;   // per unit, percentage of sales, percentage of profit
+};
+double staffCommission(const CommissionTerms& t);
+
+class StatModel;
+// Makes the performance list's tcje the commission of its row; once the model holds its select.
+void addCommission(StatModel& model);

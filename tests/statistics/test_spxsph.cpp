@@ -1,0 +1,138 @@
+#include "statistics/spxsphrules.h"
+#include "statistics/statpattern.h"
+#include "tests/statistics/statsfixture.h"
+
+namespace {
+
+// March 2026; goods bought and sold in it, one bought before it only.
+class RankingTest : public StatsTest {
+protected:
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        goods("G8", "复合AXB片", "1000002", "200001");
+        receipt("CJ0", "2026-02-10", {{"G3", 20, 4}, {"G4", 5, 2}});
+        receipt("CJ1", "2026-03-02", {{"G1", 100, 5}, {"G2", 10, 6}, {"G4", 5, 2}, {"G8", 5, 2}});
+        purchaseReturn("CT1", "2026-03-03", {{"G4", 5, 2}});
+        sale("XS1", "2026-03-04", {{"G1", 10, 8, 5}, {"G3", 4, 6, 4}, {"G4", 5, 3, 2}, {"G8", 1, 3, 2}});
+        sale("XS2", "2026-03-05", {{"G1", 20, 8, 5}}, QStringLiteral("100001"));
+        customerReturn("XT1", "2026-03-06", {{"G1", 3, 8, 5}});
+    }
+
+    RankingFilter march(const QString& key = {}) const
+    {
+        RankingFilter f;
+        f.from = QDate(2026, 3, 1);
+        f.to = QDate(2026, 3, 31);
+        f.goodsKey = key;
+        return f;
+    }
+
+    QList<QVariantMap> read(const PagedSelect& s, const char* ratio = nullptr, const char* part = nullptr, const char* base = nullptr)
+    {
+        model = std::make_unique<StatModel>();
+        model->setQuery(s);
+        if (ratio)
+            model->addRatio(QLatin1String(ratio), QLatin1String(part), QLatin1String(base));
+        return rowsOf(*model);
+    }
+
+    std::unique_ptr<StatModel> model;
+};
+
+TEST_F(RankingTest, ReturnsNetOutOfTheRankingAndItsProfit)
+{
+    const auto rows = read(salesRankingQuery(march()), "lrl", "xslr", "je");
+    ASSERT_EQ(rows.size(), 4);
+    // 30 sold, 3 returned: 27; profit (8 − 5) × 27.
+    EXPECT_EQ(rows[0]["g_sn"].toString(), QStringLiteral("G1"));
+    EXPECT_DOUBLE_EQ(rows[0]["xssl"].toDouble(), 27);
+    EXPECT_DOUBLE_EQ(rows[0]["xslr"].toDouble(), 81);
+    EXPECT_DOUBLE_EQ(rows[0]["lrl"].toDouble(), 37.5);
+    EXPECT_EQ(rows[1]["g_sn"].toString(), QStringLiteral("G4"));
+    EXPECT_EQ(rows[3]["g_sn"].toString(), QStringLiteral("G8"));
+
+    // A typed "_" is no wildcard: 维生素A_B片 only, not 复合AXB片.
+    const auto keyed = read(salesRankingQuery(march(QStringLiteral("a_b"))));
+    ASSERT_EQ(keyed.size(), 1);
+    EXPECT_EQ(keyed[0]["g_sn"].toString(), QStringLiteral("G4"));
+
+    // The second warehouse sold nothing.
+    RankingFilter other = march();
+    other.warehouseSn = QStringLiteral("100002");
+    EXPECT_TRUE(read(salesRankingQuery(other)).isEmpty());
+}
+
+TEST_F(RankingTest, ClassTestsPrefixEqualityAndContainment)
+{
+    struct Case {
+        ClassTest test;
+        QStringList goods;
+    };
+    // 外购类 21000001 holds the code 1000001 inside it; 头孢 1000001001 is a subclass.
+    const Case cases[] = {
+        {ClassTest::Prefix, {"G1", "G2"}},
+        {ClassTest::Equals, {"G1"}},
+        {ClassTest::Contains, {"G1", "G2", "G4"}},
+    };
+    for (const Case& c : cases) {
+        QVariantList p;
+        const QString cond = classCondition(QStringLiteral("gc_sn"), QStringLiteral("1000001"), c.test, p);
+        QStringList got;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_goods where ") + cond + QStringLiteral(" order by g_sn"), p);
+        while (q.next())
+            got << q.value(0).toString();
+        EXPECT_EQ(got, c.goods) << int(c.test);
+    }
+    // The class tab ranks the class and its subclasses; G2 was bought but not sold.
+    RankingFilter f = march();
+    f.classSn = QStringLiteral("1000001");
+    const auto rows = read(classRankingQuery(f));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["gc_name"].toString(), QStringLiteral("抗生素"));
+}
+
+TEST_F(RankingTest, SlowMoversNeedPurchasesAndSalesAndDivideByCurrentStock)
+{
+    const auto rows = read(slowMoverQuery(march()), "zzbl", "xssl", "zzjs");
+    // G2 only bought, G3 only sold in March: left out. G4: bought 5 and returned 5, its stock sold
+    // out, so the divisor is 0 and the ratio 0, lowest first.
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]["g_sn"].toString(), QStringLiteral("G4"));
+    EXPECT_DOUBLE_EQ(rows[0]["zzjs"].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(rows[0]["zzbl"].toDouble(), 0);
+    // G8: 1 × 100 ÷ (5 + 4).
+    EXPECT_EQ(rows[1]["g_sn"].toString(), QStringLiteral("G8"));
+    EXPECT_DOUBLE_EQ(rows[1]["zzbl"].toDouble(), 11.11);
+    // G1: 27 sold × 100 ÷ (100 bought + 73 in stock now).
+    EXPECT_EQ(rows[2]["g_sn"].toString(), QStringLiteral("G1"));
+    EXPECT_DOUBLE_EQ(rows[2]["zzbl"].toDouble(), 15.61);
+}
+
+TEST_F(RankingTest, CustomerBreakdownsAndGoodsCustomerPairs)
+{
+    // Two customers bought G1; 普通客户 has no type or region of its own.
+    const auto byName = read(goodsByCustomerQuery(march(QStringLiteral("阿莫西林")), CustomerBreakdown::Name), "lrl", "xslr", "je");
+    ASSERT_EQ(byName.size(), 2);
+    EXPECT_DOUBLE_EQ(byName[0]["xssl"].toDouble(), 20);
+    EXPECT_DOUBLE_EQ(byName[1]["xssl"].toDouble(), 7);
+    EXPECT_EQ(byName[1]["khname"].toString(), QStringLiteral("华康药店"));
+    const auto byType = read(goodsByCustomerQuery(march(QStringLiteral("G1")), CustomerBreakdown::Type));
+    ASSERT_FALSE(byType.isEmpty());
+    EXPECT_TRUE(std::any_of(byType.begin(), byType.end(), [](const QVariantMap& r) {
+        return r["kt_name"].toString() == QStringLiteral("批发客户") && r["xssl"].toDouble() == 7;
+    }));
+    // Part of a name is not the goods.
+    EXPECT_TRUE(read(goodsByCustomerQuery(march(QStringLiteral("阿莫")), CustomerBreakdown::Name)).isEmpty());
+
+    const auto pairs = read(goodsCustomerRankingQuery(march()));
+    int g1 = 0;
+    for (const QVariantMap& r : pairs)
+        g1 += r["gsn"].toString() == QStringLiteral("G1");
+    EXPECT_EQ(g1, 2);
+    EXPECT_EQ(pairs.size(), 5);
+}
+
+}  // namespace

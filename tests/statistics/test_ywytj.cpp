@@ -1,0 +1,203 @@
+#include "statistics/statpattern.h"
+#include "statistics/ywytjrules.h"
+#include "tests/statistics/statsfixture.h"
+
+namespace {
+
+QDate march1() { return QDate(2026, 3, 1); }
+QDate march31() { return QDate(2026, 3, 31); }
+
+// Staff 默认员工 1001 (rate 5 %) and 李四 1002 (rate 10 %); 王五 1003 did nothing. G5, G6 and G7
+// earn their own commission: 2 per unit, 10 % of the sales, 20 % of the profit.
+class StaffTest : public StatsTest {
+protected:
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        execSql("update jxc_user set u_tc=5 where u_sn='1001'");
+        execSql("insert into jxc_user (u_sn,u_name,u_pwd,u_jm,u_tc) values ('1002','李四','','LS',10),('1003','王五','','WW',3),"
+                "('1004','','','',0)");
+        goods("G5", "按件提成药", "1000002", "200001");
+        goods("G6", "按额提成药", "1000002", "200001");
+        goods("G7", "按利提成药", "1000002", "200001");
+        execSql("update jxc_goods set g_tclb=1, g_tc=2 where g_sn='G5'");
+        execSql("update jxc_goods set g_tclb=2, g_tc=10 where g_sn='G6'");
+        execSql("update jxc_goods set g_tclb=3, g_tc=20 where g_sn='G7'");
+        receipt("CJ1", "2026-03-01", {{"G1", 50, 5}, {"G5", 30, 5}, {"G6", 10, 50}, {"G7", 5, 70}});
+    }
+
+    // A sale handled by `uSn` with `paid` received at the sale.
+    void handledSale(const QString& sn, const QString& uSn, double paid, const std::vector<Line>& lines,
+                     const QString& kh = QStringLiteral("200002"))
+    {
+        sale(sn, "2026-03-10", lines, kh, true);
+        execSql("update jxc_lsxsd set u_sn=?, ls_sfje=? where gl_djh=?", {uSn, paid, sn});
+        ASSERT_EQ(approveSpxs(sn), DocResult::Done);
+    }
+
+    void collection(const QString& uSn, const QString& kh, double amount)
+    {
+        insertRow("jxc_ysyfk", {{"gl_djh", "SK" + uSn}, {"k_rq", "2026-03-20"}, {"k_sfje", amount}, {"k_yfje", 0}, {"k_djlx", "SK"},
+                                {"k_type", "kh"}, {"u_sn", uSn}, {"k_ghskh", kh}, {"a_name", "admin"}});
+    }
+
+    QList<QVariantMap> performance(const QString& uSn = {})
+    {
+        model = std::make_unique<StatModel>();
+        model->setQuery(staffPerformanceQuery(march1(), march31(), uSn));
+        addCommission(*model);
+        return rowsOf(*model);
+    }
+
+    std::unique_ptr<StatModel> model;
+};
+
+TEST_F(StaffTest, CommissionOfTheWorkedExampleAndANegativeStaffPart)
+{
+    // Collected 800 at the sale, refunded 50, collected 150 later: 900. Own-kind goods sold for
+    // 300 + 200 + 100 leave 300 at the staff rate: 15, plus 10 × 2, 200 × 10 %, 30 × 20 %.
+    handledSale("XS1", "1001", 800, {{"G1", 4, 100}, {"G5", 10, 30}, {"G6", 2, 100}, {"G7", 1, 100, 70}});
+    customerReturn("XT1", "2026-03-12", {{"G1", 1, 50}}, QStringLiteral("200002"), true);
+    execSql("update jxc_xsthd set th_sfje=-50 where gl_djh='XT1'");
+    ASSERT_EQ(approveXsth("XT1"), DocResult::Done);
+    collection("1001", "200002", 150);
+    // 李四 sold own-kind goods for 300 and collected 150: his staff part is (150 − 300) × 10 %.
+    handledSale("XS2", "1002", 150, {{"G5", 10, 30}});
+
+    const auto rows = performance();
+    // Every staff member with a name, in code order, the idle one with zeros.
+    QStringList staff;
+    for (const QVariantMap& r : rows)
+        staff << r["u_name"].toString();
+    ASSERT_EQ(staff, (QStringList{"默认员工", "李四", "王五"}));
+    EXPECT_DOUBLE_EQ(rows[0]["yfje"].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(rows[0]["thje"].toDouble(), 50);
+    EXPECT_DOUBLE_EQ(rows[0]["hjje"].toDouble(), 950);
+    EXPECT_DOUBLE_EQ(rows[0]["sfje"].toDouble(), 900);
+    EXPECT_NEAR(rows[0]["tcje"].toDouble(), 61, 1e-9);
+    EXPECT_NEAR(rows[1]["tcje"].toDouble(), -15 + 20, 1e-9);
+    for (const char* f : {"yfje", "sfje", "wfje", "tcje"})
+        EXPECT_DOUBLE_EQ(rows[2][f].toDouble(), 0) << f;
+    // The footer sums the computed commission.
+    EXPECT_NEAR(model->columnSum(model->record().indexOf("tcje")), 66, 1e-9);
+
+    // One staff member chosen.
+    const auto one = performance("1002");
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0]["u_name"].toString(), QStringLiteral("李四"));
+}
+
+TEST_F(StaffTest, CustomersOfAStaffMemberAddUpToHisRow)
+{
+    handledSale("XS1", "1001", 300, {{"G1", 4, 100}});
+    handledSale("XS2", "1001", 0, {{"G1", 2, 100}}, QStringLiteral("100001"));
+    handledSale("XS3", "1002", 50, {{"G1", 1, 100}});
+    customerReturn("XT1", "2026-03-12", {{"G1", 1, 100}}, QStringLiteral("200002"), true);
+    execSql("update jxc_xsthd set th_sfje=-100 where gl_djh='XT1'");
+    ASSERT_EQ(approveXsth("XT1"), DocResult::Done);
+    collection("1001", "100001", 120);
+
+    const auto staff = performance("1001");
+    ASSERT_EQ(staff.size(), 1);
+    StatModel m;
+    m.setQuery(staffCustomerQuery(march1(), march31(), "1001"));
+    const auto customers = rowsOf(m);
+    // Every customer is listed.
+    EXPECT_EQ(customers.size(), getSqlValue("select count(*) from jxc_khxx").toInt());
+    for (const char* f : {"hjje", "sfje", "wfje"}) {
+        double sum = 0;
+        for (const QVariantMap& r : customers)
+            sum += r[f].toDouble();
+        EXPECT_NEAR(sum, staff[0][f].toDouble(), 1e-9) << f;
+    }
+    EXPECT_DOUBLE_EQ(staff[0]["hjje"].toDouble(), 500);
+    EXPECT_DOUBLE_EQ(staff[0]["sfje"].toDouble(), 300 - 100 + 120);
+    // Outstanding on the sales only: 400 − 300 and 200 − 0.
+    EXPECT_DOUBLE_EQ(staff[0]["wfje"].toDouble(), 300);
+}
+
+TEST_F(StaffTest, SalesListsFollowKindAndStaff)
+{
+    handledSale("XS1", "1001", 0, {{"G1", 4, 100}});
+    handledSale("XS2", "1002", 0, {{"G1", 2, 100}});
+    customerReturn("XT1", "2026-03-12", {{"G1", 1, 100}});
+    struct Case {
+        const char* what;
+        QString staff, kind;
+        QStringList docs;
+        int lines;
+    };
+    const Case cases[] = {
+        {"all", "", "", {"XT1", "XS2", "XS1"}, 3},
+        {"销售单", "", "销售单", {"XS2", "XS1"}, 2},
+        {"退货单", "", "退货单", {"XT1"}, 1},
+        {"付款单 lists nothing", "", "付款单", {}, 3},
+        {"李四", "李四", "", {"XS2"}, 1},
+    };
+    for (const Case& c : cases) {
+        StaffSalesFilter f{march1(), march31(), c.staff, {}, c.kind, {}};
+        StatModel docs;
+        docs.setQuery(staffSalesDocsQuery(f));
+        QStringList got;
+        for (const QVariantMap& r : rowsOf(docs))
+            got << r["djh"].toString();
+        EXPECT_EQ(got, c.docs) << c.what;
+        StatModel lines;
+        lines.setQuery(staffSalesLinesQuery(f));
+        EXPECT_EQ(lines.rowCount(), c.lines) << c.what;
+    }
+    // A sale's profit comes from the ledger; the return shows negative.
+    StatModel docs;
+    docs.setQuery(staffSalesDocsQuery({march1(), march31(), {}, {}, "退货单", {}}));
+    EXPECT_DOUBLE_EQ(docs.number(0, "yfje"), -100);
+    EXPECT_DOUBLE_EQ(docs.number(0, "lr"), -(100 - 5));
+}
+
+TEST_F(StaffTest, PurchaseListsApplyBothStaffConditions)
+{
+    purchaseReturn("CT1", "2026-03-05", {{"G1", 10, 50}});
+    receipt("CJ2", "2026-03-06", {{"G3", 4, 5}}, QStringLiteral("200002"), QStringLiteral("100002"));
+    execSql("update jxc_jhd set u_sn='1002' where j_sn='CJ2'");
+    execSql("update jxc_goodslist set u_name='李四' where gl_djh='CJ2'");
+    struct Case {
+        const char* what;
+        StaffPurchaseFilter f;
+        QStringList docs;
+        QStringList goods;
+    };
+    const Case cases[] = {
+        {"all", {march1(), march31()}, {"CJ2", "CT1", "CJ1"}, {"G1", "G3", "G5", "G6", "G7"}},
+        {"默认员工", {march1(), march31(), "默认员工"}, {"CT1", "CJ1"}, {"G1", "G5", "G6", "G7"}},
+        {"both staff conditions", {march1(), march31(), "默认员工", {}, "李四"}, {}, {}},
+        {"退货单", {march1(), march31(), {}, {}, {}, "退货单"}, {"CT1"}, {"G1"}},
+        {"付款单 lists both kinds", {march1(), march31(), {}, {}, {}, "付款单"}, {"CJ2", "CT1", "CJ1"}, {"G1", "G3", "G5", "G6", "G7"}},
+        {"warehouse", {march1(), march31(), {}, {}, {}, {}, "100002"}, {"CJ2"}, {"G3"}},
+    };
+    for (const Case& c : cases) {
+        StatModel docs;
+        docs.setQuery(staffPurchaseDocsQuery(c.f));
+        QStringList got;
+        for (const QVariantMap& r : rowsOf(docs))
+            got << r["djh"].toString();
+        EXPECT_EQ(got, c.docs) << c.what;
+        StatModel goodsSums;
+        goodsSums.setQuery(staffPurchaseGoodsQuery(c.f));
+        QStringList goods;
+        for (const QVariantMap& r : rowsOf(goodsSums))
+            goods << r["g_sn"].toString();
+        EXPECT_EQ(goods, c.goods) << c.what;
+    }
+    // The return of 500 is '采购退货' with its amount negative.
+    StatModel docs;
+    docs.setQuery(staffPurchaseDocsQuery({march1(), march31(), {}, {}, {}, "退货单"}));
+    EXPECT_EQ(docs.text(0, "zflx"), QStringLiteral("采购退货"));
+    EXPECT_DOUBLE_EQ(docs.number(0, "yfje"), -500);
+    StatModel lines;
+    lines.setQuery(staffPurchaseDocLinesQuery("CT1"));
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(lines.number(0, "sl"), 10);
+}
+
+}  // namespace
