@@ -65,7 +65,7 @@ PagedSelect classRankingQuery(const RankingFilter& f) { return ranking(f, true);
 PagedSelect goodsByCustomerQuery(const RankingFilter& f, CustomerBreakdown by)
 {
     PagedSelect q;
-    // Code and name exactly as typed, the specification by part, as the goods edit promises.
+    // Code and name exactly as typed, the model by part, as the goods edit promises.
     const QString k = filterStr(f.goodsKey.trimmed()).trimmed();
     QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
     if (by != CustomerBreakdown::Name)

@@ -23,7 +23,7 @@ PagedSelect salesRankingQuery(const RankingFilter& f);
 // The same for the goods of a class and its subclasses, with gc_name.
 PagedSelect classRankingQuery(const RankingFilter& f);
 
-// One goods (code or name exactly, or part of its specification) by customer type, customer
+// One goods (code or name exactly, or part of its model) by customer type, customer
 // region or customer name; the warehouses are the operator's. Types and regions come from the
 // customer rows, so sales to customers deleted since count under the names only.
 enum class CustomerBreakdown { Type, Region, Name };
