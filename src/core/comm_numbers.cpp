@@ -171,11 +171,13 @@ QStringList extraDjhTables(const QString& prefix)
 QString greatestDjh(const QString& table, const QString& column, const QString& stem)
 {
     const QString c = sqlIdent(column);
+    // A range, not a LIKE: PostgreSQL walks the number's index for a range under any collation,
+    // where a bound LIKE pattern reads the whole table.
     return getSqlValue(QStringLiteral("select max(") + c + QStringLiteral(") from ") + sqlIdent(table)
-                           + QStringLiteral(" where ") + c + QStringLiteral(" like ? and substr(") + c
+                           + QStringLiteral(" where ") + c + QStringLiteral(">=? and ") + c + QStringLiteral("<=? and substr(") + c
                            + QStringLiteral(",1,8)=? and length(") + c + QStringLiteral(")=13 and ")
                            + digitsOnlySql(QStringLiteral("substr(") + c + QStringLiteral(",9,5)")),
-                       {QString(stem + QLatin1Char('%')), stem});
+                       {QString(stem + QStringLiteral("00000")), QString(stem + QStringLiteral("99999")), stem});
 }
 
 QString nextDjh(const QString& stem, const QList<QPair<QString, QString>>& sources)

@@ -15,6 +15,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "core/doc/approval.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -352,11 +353,11 @@ bool TF_Xsth_Sele::btnOKClick()
 {
     const XsthLineValues v = values();
     const QString goods = handOff.goodsSn;
-    const QString refusal =
-        xsthLineRefusal(goods, handOff.ckSn, v, [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
-    if (!refusal.isNull()) {
-        if (!refusal.isEmpty())
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
+    const DocOutcome check = answering([&](const ApprovalRequest& r) { return xsthLineCheck(goods, handOff.ckSn, v, r.answered); }, {},
+                                       [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    if (check.result != DocResult::Done) {
+        if (check.result == DocResult::Refused)
+            Prompt::info(check.message, Prompt::kSystemTitle, this);
         return false;
     }
     writeWhereAsked({.line = [&](qint64 id, const QString&) { writeXsthLine(id, goods, handOff.ckSn, v); },

@@ -253,21 +253,23 @@ QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& k
     return sql;
 }
 
-QString xsthLineRefusal(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const XsthAsk& ask)
+DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered)
 {
+    const auto refused = [](const QString& text) { return DocOutcome{DocResult::Refused, text}; };
     // A negative quantity would take the goods out of stock on approval instead of bringing them back.
     if (v.quantity < 0)
-        return QStringLiteral("退货数量不能小于0！");
-    if (v.quantity == 0 && !ask(QStringLiteral("退货数量必须大于0！")))
-        return QStringLiteral("");
+        return refused(QStringLiteral("退货数量不能小于0！"));
+    const QString zero = QStringLiteral("退货数量必须大于0！");
+    if (v.quantity == 0 && !answered.contains(zero))
+        return {DocResult::Question, zero};
     if (v.yxq.isEmpty())
-        return QStringLiteral("该批号在库存中不存在，请确认批号是否正确！");
+        return refused(QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
     const QString ph = filterStr(v.ph.trimmed());
     if (!ph.isEmpty()
         && !hasRow(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? limit 1"),
                    {gSn, ckSn, ph, s(v.yxq)}))
-        return QStringLiteral("批号不存在或批号与有效期不匹配！");
-    return {};
+        return refused(QStringLiteral("批号不存在或批号与有效期不匹配！"));
+    return {DocResult::Done, {}};
 }
 
 void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v)

@@ -6,6 +6,7 @@
 
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docoutcome.h"
 #include "core/ledger/postspxs.h"
 
 // The rules of customer returns (header jxc_xsthd, lines jxc_xsthsp by gl_djh, prefix "XT"): goods
@@ -14,8 +15,6 @@
 // return made from a whole sale marks that sale (ls_th, ls_fdmc) with its number while it exists.
 // The windows only call these.
 
-
-using XsthAsk = std::function<bool(const QString& question)>;
 
 // ---- Entry ----
 
@@ -105,10 +104,10 @@ XsthUnitPrice xsthUnitPrice(const QString& gSn, const QString& khSn, const QStri
 // Columns: g_sn, g_name, t_sl, t_jhrq, t_ph, t_yxq, t_scrq, t_mjph, g_lsj.
 QString xsthBatchesSql(const QString& gSn, const QString& ckSn, const QString& khSn, QVariantList* params);
 
-// The editor's OK checks in order: a negative quantity is refused, a quantity of 0 is asked
-// ("退货数量必须大于0！"; No gives an empty refusal), then the batch must exist in the batch
-// stock of the warehouse with its expiry. Empty when the line may be written.
-QString xsthLineRefusal(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const XsthAsk& ask);
+// The editor's OK checks in order: a negative quantity is refused, a quantity of 0 is a question
+// ("退货数量必须大于0！") until it is among `answered`, then the batch must exist in the batch
+// stock of the warehouse with its expiry. Done when the line may be written.
+DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QStringList& answered = {});
 
 // Writes the values into a line of the entry or of a pending return (which must still be
 // pending; its amounts are rewritten then), or into the operator's basket (`rowId` 0 appends).

@@ -54,10 +54,13 @@ void insertBalances(const MovementFilter& f, const QString& op, const QString& f
 {
     QVariantList p{op};
     const QString upToTest = strictlyBefore ? QStringLiteral("<?") : QStringLiteral("<=?");
-    QStringList c{QStringLiteral("g_sn<>'00000000'"), QStringLiteral("gl_kdrq") + upToTest};
+    // Which pairs have rows: over a long stretch every pair has, found fastest by walking the
+    // goods-and-warehouse index whole.
+    const QString day = from.isEmpty() ? QStringLiteral("(gl_kdrq||'')") : ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to);
+    QStringList c{QStringLiteral("g_sn<>'00000000'"), day + upToTest};
     p << upTo;
     if (!from.isEmpty()) {
-        c << QStringLiteral("gl_kdrq>=?");
+        c << day + QStringLiteral(">=?");
         p << from;
     }
     c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);

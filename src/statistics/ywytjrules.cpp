@@ -166,7 +166,7 @@ PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
 {
     PagedSelect q;
     QStringList c{QStringLiteral("x.ck_sn=y.ck_sn"), QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')")};
-    c << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, q.params);
+    c << periodCondition(ledgerDateColumn(QStringLiteral("x.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
     c << warehouseRestriction(QStringLiteral("y"), q.params);
     c << equalsCondition(QStringLiteral("x.u_name"), f.staff, q.params);
     q.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,b.lr,a.g_kc,a.gg_name,a.color_name,a.g_bz,a.g_sccs "

@@ -170,6 +170,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     buttons1->addStretch(1);
     inner = new QTabWidget(first);
     cxGrid1 = grid(inner, Q_Xstj, kDocColumns, QStringLiteral("记录数："));
+    Q_Xstj.setCountedWithFirstPage(true);
     Q_Xstj.addRatio(gridColumn(kDocColumns, "lrl"), gridColumn(kDocColumns, "lr"), gridColumn(kDocColumns, "yfje"));
     lblDocLines = new QLabel(first);
     cxGridDocLines = grid(first, Q_Xstj1, kDocLineColumns, QStringLiteral("记录数："));

@@ -415,7 +415,9 @@ void TF_PosMainForm::FormActivate()
 
 PosSale TF_PosMainForm::sale() const
 {
-    return {gldjh->text(), getComboSn(comCk, comCk->currentIndex()), hy_bh->text(), hl_zk->text()};
+    const QString number = gldjh->text();
+    return {number,        getComboSn(comCk, comCk->currentIndex()), hy_bh->text(), hl_zk->text(), getComboSn(comUser, comUser->currentIndex()),
+            m_total, memberBalance};
 }
 
 bool TF_PosMainForm::hasLines() const { return Q_Posxs->rowCount() > 0; }
@@ -443,7 +445,7 @@ void TF_PosMainForm::setInitValue(const QString& number)
         clearMember();
     }
     gldjh->setText(n);
-    hjje->setText(QStringLiteral("0"));
+    showTotal(QStringLiteral("0"));
     RzPanel_Bottom->show();
     bottomPages->setCurrentWidget(RzPanel_Bottom2);
     btnHelp1->show();
@@ -517,9 +519,15 @@ void TF_PosMainForm::openGridViewData(const QString& number)
         v->setCurrentIndex(Q_Posxs->index(Q_Posxs->rowCount() - 1, 0));
 }
 
+void TF_PosMainForm::showTotal(const QString& total)
+{
+    m_total = total;
+    hjje->setText(total);
+}
+
 void TF_PosMainForm::updateBottomHjje()
 {
-    hjje->setText(posTotal(gldjh->text()));
+    showTotal(posTotal(gldjh->text()));
     const bool lines = hasLines();
     pos_Status->setText(lines ? QStringLiteral("销售状态") : QStringLiteral("待销售状态"));
     comCk->setEnabled(!lines);
@@ -530,7 +538,7 @@ void TF_PosMainForm::updateBottomJe()
 {
     const QString total = getSqlValue(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>'00000000' and gl_djh=? and a_name=?"),
                                       {gldjh->text(), adminName});
-    hjje->setText(total.isEmpty() ? QStringLiteral("0") : total);
+    showTotal(total.isEmpty() ? QStringLiteral("0") : total);
 }
 
 void TF_PosMainForm::delCurrRec()
@@ -573,18 +581,12 @@ void TF_PosMainForm::posFk()
         devices.openQx();
     if (!m_fk)
         m_fk = new TF_Posxs_Fk(this);
-    m_fk->djh = s.djh;
-    m_fk->hjje = hjje->text();
-    m_fk->ckSn = s.ckSn;
-    m_fk->uSn = getComboSn(comUser, comUser->currentIndex());
-    m_fk->hyBh = hy_bh->text();
-    m_fk->memberBalance = memberBalance;
-    m_fk->postedDjh.clear();
+    m_fk->setSale(s);
     runFk(*m_fk);
-    if (!m_fk->postedDjh.isEmpty()) {
+    if (!m_fk->paid().djh.isEmpty()) {
         setInitValue({});
         // The change stays in sight while the cashier hands it over, until the next scan.
-        pos_Status->setText(QStringLiteral("找零：") + m_fk->paidChange);
+        pos_Status->setText(QStringLiteral("找零：") + m_fk->paid().change);
     }
 }
 

@@ -156,6 +156,9 @@ private:
     TF_Login* m_login = nullptr;
     TF_Posxs_SeleHy* m_seleHy = nullptr;
     TF_Posxs_Fk* m_fk = nullptr;
+    // What the open sale's lines come to, as shown and as the payment takes it.
+    QString m_total;
+    void showTotal(const QString& total);
     TF_Posxs_Dyxp* m_dyxp = nullptr;
     TF_Xtsd* m_xtsd = nullptr;
     TF_Posxs_Jg* m_jg = nullptr;

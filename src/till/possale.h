@@ -6,12 +6,16 @@
 // pricing them for the member of the sale. The lines are rows of jxc_lsxssp under the sale number
 // and the cashier (adminName).
 
-// The sale as the sale screen holds it.
+// The open sale as the sale screen holds it and the payment takes it; its lines are the rows of
+// jxc_lsxssp under the number and the cashier.
 struct PosSale {
-    QString djh;   // sale number
-    QString ckSn;  // warehouse
-    QString hyBh;  // card number of the member shown; empty without one
-    QString hlZk;  // that member's level rate as text
+    QString djh;            // sale number
+    QString ckSn;           // warehouse
+    QString hyBh;           // card number of the member shown; empty without one
+    QString hlZk;           // that member's level rate as text
+    QString uSn;            // salesperson; "-1" (the all item) counts as none
+    QString total;          // what the lines come to, as the database sums it (posTotal)
+    QString memberBalance;  // the member's stored value; empty without a card that holds one
 };
 
 // A goods with one of its batches, as the lookup found it.

@@ -172,10 +172,10 @@ void TF_Posxs_Fk::showSingle()
 void TF_Posxs_Fk::FormActivate()
 {
     m_activating = true;
-    postedDjh.clear();
+    m_paid = {};
     btnSave->setEnabled(true);
     panels->setCurrentIndex(0);
-    const QString dueText = cutDue(hjje, csPosfkws.isEmpty() ? QStringLiteral("2") : csPosfkws);
+    const QString dueText = cutDue(m_sale.total, csPosfkws.isEmpty() ? QStringLiteral("2") : csPosfkws);
     yfje->setText(dueText);
     yfje2->setText(dueText);
     for (QLineEdit* e : {tmlje, tmlje2, tyhk, tdjq, tczk})
@@ -192,7 +192,7 @@ void TF_Posxs_Fk::FormActivate()
     rCzk->setEnabled(true);
     tczk->setEnabled(true);
 
-    zhje->setText(memberBalance.trimmed().isEmpty() ? QStringLiteral("0") : memberBalance.trimmed());
+    zhje->setText(m_sale.memberBalance.trimmed().isEmpty() ? QStringLiteral("0") : m_sale.memberBalance.trimmed());
     if (due() > balance() + 5e-7 || balance() <= 0) {
         rCzk->setEnabled(false);
     } else {
@@ -300,10 +300,10 @@ bool TF_Posxs_Fk::btnSaveClick()
     QApplication::processEvents();
 
     PosPayment p;
-    p.djh = djh;
-    p.ckSn = ckSn;
-    p.uSn = uSn;
-    p.hyBh = hyBh;
+    p.djh = m_sale.djh;
+    p.ckSn = m_sale.ckSn;
+    p.uSn = m_sale.uSn;
+    p.hyBh = m_sale.hyBh;
     p.due = due();
     p.ml = val(split ? tmlje2 : tmlje);
     p.zffs = split ? kTenderSplit : m_tender;
@@ -320,13 +320,12 @@ bool TF_Posxs_Fk::btnSaveClick()
         btnSave->setEnabled(true);
         return false;
     }
-    postedDjh = r.djh;
-    paidChange = money(change);
+    m_paid = {r.djh, money(change)};
     accept();
     // The sale is booked whatever the printer does; a failed receipt is told, never silent.
     if (chkXp->isEnabled() && chkXp->isChecked()) {
         QString error;
-        if (!printXp(postedDjh, txp->value(), &error))
+        if (!printXp(m_paid.djh, txp->value(), &error))
             Prompt::info(error.isEmpty() ? QStringLiteral("小票打印失败") : QStringLiteral("小票打印失败：") + error, Prompt::kSystemTitle,
                          parentWidget());
     }

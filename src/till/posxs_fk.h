@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "till/pospay.h"
+#include "till/possale.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,8 +21,12 @@ class TF_Posxs_Fk : public QDialog {
 public:
     explicit TF_Posxs_Fk(QWidget* parent = nullptr);
 
-    // What the sale screen hands over before the window shows.
-    QString djh, hjje, ckSn, uSn, hyBh, memberBalance;
+    // The open sale to pay; FormActivate shows it.
+    void setSale(const PosSale& sale)
+    {
+        m_sale = sale;
+        m_paid = {};
+    }
 
     void FormActivate();
     void chooseTender(int zffs);
@@ -35,11 +40,12 @@ public:
 
     int tender() const { return m_tender; }
     double due() const;
-    // Number the sale was booked under, after a confirmed payment.
-    QString postedDjh;
-
-    // The change of the last confirmed payment, as shown.
-    QString paidChange;
+    // The last confirmed payment: the number the sale was booked under (empty until the payment
+    // of the sale shown is confirmed) and the change as shown.
+    struct Paid {
+        QString djh, change;
+    };
+    const Paid& paid() const { return m_paid; }
 
     // How the rounding-off dialog and the receipt run; tests replace them. The receipt's print
     // answers false with the reason when it failed.
@@ -68,6 +74,8 @@ private:
     void showSingle();
 
     bool m_activating = false;
+    PosSale m_sale;
+    Paid m_paid;
     // 打印小票 as the cashier last set it, kept while the till runs; unset: the print settings'.
     int m_printChoice = -1;
     int m_tender = kTenderCash;

@@ -2,6 +2,7 @@
 #include <QSqlQueryModel>
 
 #include "core/db/dcomm.h"
+#include "core/db/pagedquerymodel.h"
 #include "core/db/preparedsql.h"
 #include "core/db/statementcache.h"
 #include "platform/dberror.h"
@@ -256,6 +257,38 @@ TEST_F(DcommTest, AReopenedConnectionPreparesTheHelpersStatementsAgain)
     QSqlQuery& q = openSelect(nameOf, {QStringLiteral("1")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("甲"));
+}
+
+// A grouped list that brings its count and sums along with its first page shows what the list
+// read in two steps shows: rows in order, the count past the first page, the sums, and nothing
+// for an empty selection.
+TEST_F(DcommTest, AGroupedListCountedWithItsFirstPageAgreesWithTheTwoStepRead)
+{
+    for (int i = 0; i < 250; ++i)
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)"),
+                {QString::number(i % 120), QStringLiteral("n"), 1 + i % 7});
+    const PagedSelect grouped{QStringLiteral("select * from (select t_sn, sum(t_je) as je, count(*) as n from jxc_t group by t_sn) t"),
+                              QStringLiteral(" where je>?"), QStringLiteral("je desc, t_sn"), {2}};
+    PagedQueryModel twoStep, counted;
+    counted.setCountedWithFirstPage(true);
+    for (PagedQueryModel* m : {&twoStep, &counted}) {
+        m->setSummedColumns({1, 2});
+        m->setQuery(grouped);
+    }
+    ASSERT_GT(twoStep.rowCount(), PagedQueryModel::kPageSize);
+    EXPECT_EQ(counted.rowCount(), twoStep.rowCount());
+    EXPECT_EQ(counted.columnCount(), 3);
+    EXPECT_EQ(counted.record().fieldName(2), QStringLiteral("n"));
+    for (int c : {1, 2})
+        EXPECT_DOUBLE_EQ(counted.columnSum(c), twoStep.columnSum(c)) << c;
+    for (int r : {0, 57, PagedQueryModel::kPageSize - 1, PagedQueryModel::kPageSize, twoStep.rowCount() - 1})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(counted.index(r, c).data().toString(), twoStep.index(r, c).data().toString()) << r << "," << c;
+
+    counted.setQuery(PagedSelect{grouped.select, grouped.where, grouped.orderBy, {1000}});
+    EXPECT_EQ(counted.rowCount(), 0);
+    EXPECT_EQ(counted.columnCount(), 3);
+    EXPECT_DOUBLE_EQ(counted.columnSum(1), 0);
 }
 
 }  // namespace

@@ -211,6 +211,8 @@ TEST_F(ReportTest, ExpressionsShowVariablesFieldsTotalsAndPageNumbers)
     Report r = listReport(3);
     r.setVariable(QStringLiteral("xxyf"), QStringLiteral("1234.5"));
     r.setVariable(QStringLiteral("djh"), QStringLiteral("CJ26010110001"));
+    r.setVariable(QStringLiteral("date1"), QStringLiteral("'2026-01-01'"));
+    r.setVariable(QStringLiteral("quote"), QStringLiteral("'"));
     r.data.rows[1][1] = QVariant();  // a null amount counts as nothing
     ReportRenderer renderer(r);
     struct Case {
@@ -224,6 +226,8 @@ TEST_F(ReportTest, ExpressionsShowVariablesFieldsTotalsAndPageNumbers)
         {"单号：[djh]", 2, -1, "单号：CJ26010110001"},      // not a number: decimals leave it alone
         {"[xxyf]", -1, -1, "1234.5"},                      // variables as handed over
         {"[xxyf]", 2, -1, "1234.50"},
+        {"日期：[date1]", -1, -1, "日期：2026-01-01"},     // a text handed as a quoted literal
+        {"[quote]", -1, -1, "'"},
         {"[data.name]/[data.je]", -1, 0, "阿莫西林胶囊1/1.5"},
         {"[data.je]", 2, 1, ""},                            // null field
         {"[data.name]", -1, -1, "阿莫西林胶囊3"},           // outside the detail band: last row

@@ -191,23 +191,20 @@ TEST_F(XsthRulesTest, LineChecksRefuseNegativesAskForZeroAndWriteFiguresInBaseUn
     v.ph = QStringLiteral("B1");
     v.yxq = QStringLiteral("2099-01");
     v.quantity = -1;
-    QStringList asked;
-    auto yes = [&](const QString& q) {
-        asked << q;
-        return true;
-    };
-    EXPECT_EQ(xsthLineRefusal(QStringLiteral("10000001"), QStringLiteral("100001"), v, yes), QStringLiteral("退货数量不能小于0！"));
-    EXPECT_TRUE(asked.isEmpty());
+    const QString g = QStringLiteral("10000001"), ck = QStringLiteral("100001");
+    auto check = [&](const QStringList& answered = {}) { return xsthLineCheck(g, ck, v, answered); };
+    EXPECT_EQ(check().result, DocResult::Refused);
+    EXPECT_EQ(check().message, QStringLiteral("退货数量不能小于0！"));
     v.quantity = 0;
-    EXPECT_EQ(xsthLineRefusal(QStringLiteral("10000001"), QStringLiteral("100001"), v, [](const QString&) { return false; }),
-              QStringLiteral(""));
-    EXPECT_TRUE(xsthLineRefusal(QStringLiteral("10000001"), QStringLiteral("100001"), v, yes).isNull());
-    EXPECT_EQ(asked, QStringList{QStringLiteral("退货数量必须大于0！")});
+    const QString zero = QStringLiteral("退货数量必须大于0！");
+    EXPECT_EQ(check().result, DocResult::Question);
+    EXPECT_EQ(check().message, zero);
+    EXPECT_EQ(check({zero}).result, DocResult::Done);
     v.yxq = QStringLiteral("2098-01");
-    EXPECT_EQ(xsthLineRefusal(QStringLiteral("10000001"), QStringLiteral("100001"), v, yes), QStringLiteral("批号不存在或批号与有效期不匹配！"));
+    EXPECT_EQ(check({zero}).message, QStringLiteral("批号不存在或批号与有效期不匹配！"));
     v.yxq.clear();
-    EXPECT_EQ(xsthLineRefusal(QStringLiteral("10000001"), QStringLiteral("100001"), v, yes),
-              QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
+    EXPECT_EQ(check({zero}).result, DocResult::Refused);
+    EXPECT_EQ(check({zero}).message, QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));
 
     v.yxq = QStringLiteral("2099-01");
     v.quantity = 2;

@@ -121,7 +121,7 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
         EXPECT_TRUE(f.btnSaveClick());
     });
     ASSERT_NE(fk, nullptr);
-    EXPECT_EQ(fk->postedDjh, djh);
+    EXPECT_EQ(fk->paid().djh, djh);
     EXPECT_NE(s.gldjh->text(), djh) << "a new sale starts";
     EXPECT_TRUE(s.hy_bh->text().isEmpty());
     EXPECT_EQ(printed, QStringList{djh + QStringLiteral("x1")});
@@ -372,6 +372,32 @@ TEST_F(TillPayTest, ATicketWithoutMemberStoresEmptyTexts)
             << table;
 }
 
+// The payment books the sale value it is handed, whatever the sale screen shows meanwhile; a new
+// sale forgets the last payment.
+TEST_F(TillPayTest, ThePaymentBooksTheSaleItIsHanded)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const PosSale sale = s.sale();
+    EXPECT_EQ(sale.total, QStringLiteral("12.5"));
+    s.hjje->setText(QStringLiteral("999"));
+    TF_Posxs_Fk fk;
+    fk.printXp = [](const QString&, int, QString*) { return true; };
+    fk.setSale(sale);
+    fk.FormActivate();
+    EXPECT_EQ(fk.yfje->text(), QStringLiteral("12.5"));
+    fk.chooseTender(kTenderCash);
+    fk.tfkje->setText(QStringLiteral("20"));
+    ASSERT_TRUE(fk.btnSaveClick());
+    EXPECT_EQ(fk.paid().djh, sale.djh);
+    EXPECT_EQ(fk.paid().change, QStringLiteral("7.50"));
+    const std::vector<int> t = traces(sale.djh);
+    EXPECT_EQ(std::vector<int>(t.begin(), t.begin() + 3), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select pos_yfje from jxc_posxsd where gl_djh=?"), {sale.djh}).toDouble(), 12.5);
+    fk.setSale(s.sale());
+    EXPECT_TRUE(fk.paid().djh.isEmpty());
+}
+
 TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
 {
     TF_PosMainForm& s = screen();
@@ -431,8 +457,8 @@ TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
         EXPECT_TRUE(f.btnSaveClick());
     });
     ASSERT_NE(fk, nullptr);
-    EXPECT_NE(fk->postedDjh, djh);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {fk->postedDjh}), 1);
+    EXPECT_NE(fk->paid().djh, djh);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {fk->paid().djh}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {djh}), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("till2"));
 }
@@ -462,7 +488,7 @@ TEST_F(TillPayTest, EnterPaysAFailedReceiptIsToldAndThePrintChoiceHolds)
     };
     s.posFk();
     ASSERT_NE(seen, nullptr);
-    EXPECT_EQ(seen->postedDjh, djh);
+    EXPECT_EQ(seen->paid().djh, djh);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {djh}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxsd where gl_djh=?"), {djh}), 1);
     EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("小票打印失败：打印机未连接")});

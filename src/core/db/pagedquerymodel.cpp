@@ -51,8 +51,66 @@ void PagedQueryModel::setQuery(const PagedSelect& s, int rowCount)
     open(s.select, s.where, s.orderBy, s.params, std::max(rowCount, 0));
 }
 
+void PagedQueryModel::openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
+{
+    const QString list = QStringLiteral("(") + select + where + QStringLiteral(") p");
+    QSqlQuery q(dm()->ADOConn());
+    q.setForwardOnly(true);
+    // The field names only: no row is built.
+    openQuery(q, QStringLiteral("select * from ") + list + QStringLiteral(" limit 0"), params);
+    QSqlRecord record = q.record();
+    q.finish();
+    const int fields = record.count();
+    QList<int> summed;
+    QString windowed = QStringLiteral("select p.*, count(*) over () as paged_n");
+    for (int c : m_summed)
+        if (c >= 0 && c < fields) {
+            summed << c;
+            // The names are the select's own fields, never input.
+            windowed += QStringLiteral(", sum(p.") + record.fieldName(c) + QStringLiteral(") over () as paged_s") + QString::number(c);
+        }
+    QVariantList firstParams = params;
+    firstParams << kPageSize;
+    openQuery(q, windowed + QStringLiteral(" from ") + list + QStringLiteral(" order by ") + orderBy + QStringLiteral(" limit ?"),
+              firstParams);
+    Page first;
+    QHash<int, double> sums;
+    int count = 0;
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(fields);
+        for (int c = 0; c < fields; ++c)
+            values << q.value(c);
+        if (first.isEmpty()) {
+            count = q.value(fields).toInt();
+            for (int i = 0; i < summed.size(); ++i)
+                sums[summed.at(i)] = q.value(fields + 1 + i).toDouble();
+        }
+        first << values;
+    }
+    q.finish();
+
+    beginResetModel();
+    m_select = select;
+    m_where = where;
+    m_orderBy = orderBy;
+    m_params = params;
+    m_record = record;
+    m_record.clearValues();
+    m_count = count;
+    m_allLoaded = false;
+    m_pages = {{0, first}};
+    m_pageOrder = {0};
+    m_sums = sums;
+    endResetModel();
+}
+
 void PagedQueryModel::open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount)
 {
+    if (m_countedWithFirstPage && !m_whole && knownCount < 0 && m_summarySelect.isEmpty()) {
+        openCounted(select, where, orderBy, params);
+        return;
+    }
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
     QVariantList firstParams = params;

@@ -47,6 +47,10 @@ public:
     // tables joined in the order that suits summing the whole list rather than finding its first
     // page. Empty: the list's select.
     void setSummarySelect(const QString& select) { m_summarySelect = select; }
+    // Lists of grouped rows sorted by their sums: the engine builds the whole grouping before the
+    // first row either way, so the first page brings the count and the footer's sums along as
+    // window columns, one grouping instead of two. Its order must name the select's own fields.
+    void setCountedWithFirstPage(bool counted) { m_countedWithFirstPage = counted; }
 
     // Forgets the select and its rows: an empty list.
     void clear();
@@ -75,9 +79,11 @@ private:
     QString listSql() const;
     void open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount);
     void read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const;
+    void openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
 
     QList<int> m_summed;
     bool m_whole = false;
+    bool m_countedWithFirstPage = false;
     QString summarySelect() const { return m_summarySelect.isEmpty() ? m_select : m_summarySelect; }
 
     QString m_select, m_where, m_orderBy, m_summarySelect;

@@ -165,7 +165,11 @@ QVariant ReportRenderer::expressionValue(const QString& expr, int row, int page,
         *numeric = isNumberType(v);
         return v;
     }
-    return m_report.variable(expr);
+    const QString v = m_report.variable(expr);
+    // Texts are handed over as the templates' literals, in single quotes; they print without them.
+    if (v.size() >= 2 && v.startsWith(u'\'') && v.endsWith(u'\''))
+        return v.mid(1, v.size() - 2);
+    return v;
 }
 
 QString ReportRenderer::evaluate(const ReportObject& object, int row, int page) const

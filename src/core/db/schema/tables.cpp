@@ -595,7 +595,9 @@ std::vector<TableDef> defineTables()
         .nv("gg_name", 64).nv("color_name", 64).n("gl_sysl").i("id2").v("gl_djh2", 16)
         .v("gl_fdmc", 64).n("gl_dqkc").nv("t_cfsm", 32).v("gl_xm", 32).v("gl_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
-        .index("g_sn,ck_sn,gl_kdrq").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
+        // The last row of a goods in a warehouse (its balance) is the end of this index; with the id
+        // in it PostgreSQL reads that row straight off, without sorting the day's rows.
+        .index("g_sn,ck_sn,gl_kdrq,id").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
         // A register of one kind over years pages in number order without sorting the kind.
         .index("gl_flag,gl_djh")
         // The statistics sum a period per goods and per partner straight from these two.
@@ -1061,8 +1063,10 @@ std::vector<TableDef> defineTables()
         .n("pos_dzl").n("pos_cbj").n("pos_zcb").n("pos_lsj").n("pos_zsl").nv("dw_name", 64)
         .v("g_sptm", 64).n("g_zhxs").n("pos_zhje").nv("t_cfsm", 32).nv("pos_xm", 32)
         .v("pos_cardno", 32).v("t_scrq", 16).v("t_ph", 64).v("t_mjph", 64).v("t_yxq", 16)
-        // Carrying quantity and amount lets a period's totals be read from the index alone.
-        .covering("gl_djh", "pos_sl,pos_zje");
+        // The number's own index serves both engines (PostgreSQL builds no carrying index);
+        // carrying quantity and amount lets SQLite read a period's totals from the index alone.
+        .index("gl_djh")
+        .covering("gl_djh,g_sn", "pos_sl,pos_zje");
 
     table("jxc_posthd")
         .v("gl_djh", 16).v("hy_sn", 8).v("pos_xsrq", 32).v("kh_sn", 8).v("ck_sn", 8)
