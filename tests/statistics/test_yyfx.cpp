@@ -11,6 +11,7 @@
 #include "core/doc/docwindow.h"
 #include "platform/chartbuilder.h"
 #include "platform/grid.h"
+#include "statistics/bzqcx.h"
 #include "statistics/djcx.h"
 #include "statistics/kccb.h"
 #include "statistics/yyfx.h"
@@ -488,6 +489,32 @@ TEST_F(AnalysisWindowTest, StockCostHidesCostsWithoutTheCostRight)
         EXPECT_TRUE(v->isColumnHidden(c)) << c;
     EXPECT_FALSE(v->isColumnHidden(8));
     EXPECT_FALSE(w.btnPrin->isEnabled());
+}
+
+TEST_F(AnalysisWindowTest, ExpiryWindowCountsItsDaysAndPrintsThem)
+{
+    const QDate d = QDate::currentDate();
+    auto batch = [](const char* ph, const QString& yxq, double sl) {
+        insertRow(QStringLiteral("jxc_tkc"), {{"g_sn", "G1"}, {"t_jhrq", "2025-01-01"}, {"t_ph", ph}, {"t_mjph", ""}, {"t_scrq", "2024-01-01"},
+                                              {"t_yxq", yxq}, {"t_sl", sl}, {"ck_sn", "100001"}});
+    };
+    batch("P-NOW", d.toString("yyyy-MM"), 3);
+    batch("P-LATER", d.addMonths(6).toString("yyyy-MM"), 4);
+    TF_Bzqcx w;
+    w.runReport = [this](const Report& r) { shown.push_back(r); };
+    w.FormActivate();
+    EXPECT_EQ(w.tts->text(), "60");
+    ASSERT_EQ(w.Q_Spbzq.rowCount(), 1);
+    EXPECT_NEAR(w.cxGrid1->summaryValue(9), 3, 1e-9);  // 库存数量
+    w.tts->setText(QStringLiteral("400"));
+    w.btnSearchClick();
+    EXPECT_EQ(w.Q_Spbzq.rowCount(), 2);
+    ASSERT_TRUE(w.btnPrinClick());
+    EXPECT_EQ(shown.back().variable("title"), QStringLiteral("查询还有400天过期的药品"));
+    w.tKey->setText(QStringLiteral("板蓝根"));
+    w.btnSearchClick();
+    EXPECT_EQ(w.Q_Spbzq.rowCount(), 0);
+    EXPECT_FALSE(w.btnPrinClick());
 }
 
 }  // namespace
