@@ -4,7 +4,9 @@
 // one tab over the whole year as the window does (first screen of rows and every footer total),
 // or the single-goods table, three times; the median counts. The same year also carries the
 // purchase documents, transfers and stocktakes, handlers with a commission rate and goods with
-// commission kinds, for the rankings, the movement summary and the staff statistics.
+// commission kinds, for the rankings, the movement summary and the staff statistics; and for the
+// business analysis, the document query, the stock cost and the expiry query, month-end stock rows,
+// 100,000 batch rows, and 200,000 lines of the operation log.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +33,11 @@
 #include "statistics/spxstj_fx.h"
 #include "statistics/spxstj_fxrules.h"
 #include "sales/xsdjcx.h"
+#include "admin/viewlog.h"
+#include "statistics/bzqcx.h"
+#include "statistics/djcx.h"
+#include "statistics/kccb.h"
+#include "statistics/yyfx.h"
 
 namespace {
 
@@ -49,6 +56,11 @@ struct Fixture : BenchSession {
     std::unique_ptr<TF_Jxctj> movements;
     std::unique_ptr<TF_Ywycgtj> staffPurchases;
     std::unique_ptr<TF_Ywyxstj> staffSales;
+    std::unique_ptr<TF_Yyfx> analysis;
+    std::unique_ptr<TF_Djcx> documents;
+    std::unique_ptr<TF_Kccb> stockCost;
+    std::unique_ptr<TF_Bzqcx> expiry;
+    std::unique_ptr<TF_ViewLog> log;
 
     Fixture()
     {
@@ -75,6 +87,23 @@ struct Fixture : BenchSession {
             setYear(bar);
         for (const TF_Spxsph::TabBar& tb : rankings->tabs)
             setYear(tb.bar);
+        analysis = std::make_unique<TF_Yyfx>();
+        analysis->FormActivate();
+        analysis->tdate11->setDate(firstDay);
+        analysis->tdate21->setDate(firstDay);
+        analysis->tdate22->setDate(QDate::currentDate());
+        analysis->nian1->setValue(firstDay.year());
+        analysis->yue1->setValue(firstDay.month());
+        documents = std::make_unique<TF_Djcx>();
+        stockCost = std::make_unique<TF_Kccb>();
+        stockCost->FormActivate();
+        stockCost->nian1->setValue(firstDay.year());
+        stockCost->yue1->setValue(firstDay.month());
+        expiry = std::make_unique<TF_Bzqcx>();
+        expiry->FormActivate();
+        log = std::make_unique<TF_ViewLog>();
+        log->FormActivate();
+        log->tdate1->setDate(firstDay);
     }
 
     void setYear(StatFilterBar* bar) const
@@ -191,6 +220,25 @@ struct Fixture : BenchSession {
                                    "where cast(substr(gl_djh, 3) as integer) % 10 = 0"));
             execSql(QStringLiteral("update jxc_lsxsd set u_sn='1001', ls_yfje=100, ls_sfje=80, ls_yhje=0, ls_hkje=0"));
             execSql(QStringLiteral("update jxc_xsthd set u_sn='1001', th_yfje=-20, th_sfje=-20"));
+            // Month-end stock of both warehouses for every month of the year.
+            execSql(QStringLiteral("insert into jxc_kcjs (js_rq, js_sl, js_zje, ck_sn, js_xssl, js_xsje, js_cgsl, js_cgje, js_xslr, js_xscb) "
+                                   "select m.yf, 1000, 5000, c.ck_sn, 0, 0, 0, 0, 0, 0 from (select distinct substr(rq, 1, 7) as yf "
+                                   "from bench_day) m, jxc_ckxx c"));
+            // Batches of every goods, two per goods, expiring over the next eight years; some
+            // without expiry and some emptied.
+            execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 99999) "
+                                   "insert into jxc_tkc (g_sn, t_jhrq, t_ph, t_mjph, t_scrq, t_yxq, t_sl, ck_sn) "
+                                   "select cast(10000001 + i % %1 as varchar(16)), '2025-01-01', 'P' || cast(i as varchar(16)), '', "
+                                   "'2024-01-01', case when i % 50 = 0 then '0000-00' else cast(2024 + i % 8 as varchar(4)) || '-' || "
+                                   "substr(cast(101 + i % 12 as varchar(4)), 2, 2) end, case when i % 20 = 0 then 0 else 5 end, "
+                                   "case when i % 2 = 0 then '100001' else '100002' end from n")
+                        .arg(kGoods));
+            // The log: about 550 lines a day over the year.
+            execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 199999) "
+                                   "insert into jxc_log (log_time, a_name, log_note) "
+                                   "select d.rq || ' 12:00:00', case when n.i % 3 = 0 then '张三' else 'admin' end, "
+                                   "'审核单据XS' || cast(n.i as varchar(16)) from n, bench_day d where d.d = n.i * %1 / 200000")
+                        .arg(kDays));
             execSql(QStringLiteral("drop table bench_day"));
         });
         execSql(QStringLiteral("analyze"));
@@ -362,6 +410,51 @@ void BM_StaffPerformance(benchmark::State& state)
     runTab(state, [&] { w.btnSearch2Click(); }, [&] { return w.Q_Xstj5.rowCount(); });
 }
 
+void BM_AnalysisOverview(benchmark::State& state)
+{
+    TF_Yyfx& w = *fixture()->analysis;
+    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.figure(QStringLiteral("xsds")).toInt(); });
+}
+
+void BM_AnalysisDaily(benchmark::State& state)
+{
+    TF_Yyfx& w = *fixture()->analysis;
+    runTab(state, [&] { w.btnSearch2Click(); }, [&] { return w.Q_Yyfx1.rowCount(); });
+}
+
+void BM_AnalysisMonthly(benchmark::State& state)
+{
+    TF_Yyfx& w = *fixture()->analysis;
+    runTab(state, [&] { w.btnSearch3Click(); }, [&] { return w.Q_Yyfx2.rowCount(); });
+}
+
+// The whole list with its count and the first document's lines; or a search by number.
+void BM_DocumentQuery(benchmark::State& state)
+{
+    TF_Djcx& w = *fixture()->documents;
+    w.tname->setText(state.range(0) ? QStringLiteral("XS1234") : QString());
+    runTab(state, [&] { w.btnSearchClick(); }, [&] { return w.Q_Djcx1.rowCount(); });
+}
+
+void BM_StockCost(benchmark::State& state)
+{
+    TF_Kccb& w = *fixture()->stockCost;
+    runTab(state, [&] { w.btnSearchClick(); }, [&] { return w.Q_Kcjs.rowCount(); });
+}
+
+void BM_Expiry(benchmark::State& state)
+{
+    TF_Bzqcx& w = *fixture()->expiry;
+    runTab(state, [&] { w.btnSearchClick(); }, [&] { return w.Q_Spbzq.rowCount(); });
+}
+
+void BM_LogFirstPage(benchmark::State& state)
+{
+    TF_ViewLog& w = *fixture()->log;
+    w.tName->setText(state.range(0) ? QStringLiteral("张三") : QString());
+    runTab(state, [&] { w.btnSearchClick(); }, [&] { return w.Q_Log.rowCount(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_SalesDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -385,5 +478,13 @@ BENCHMARK(BM_MovementSummary)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(3)->Re
 BENCHMARK(BM_StaffPurchases)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffSales)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffPerformance)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_AnalysisOverview)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalysisDaily)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalysisMonthly)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentQuery)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StockCost)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Expiry)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LogFirstPage)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

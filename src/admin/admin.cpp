@@ -10,6 +10,7 @@
 #include "admin/pwdmodi.h"
 #include "admin/role.h"
 #include "admin/sjtx.h"
+#include "admin/viewlog.h"
 #include "admin/xtcs.h"
 #include "admin/xtsd.h"
 #include "admin/xtwh.h"
@@ -29,6 +30,7 @@ void registerAdminWindows()
     registerWindow(QStringLiteral("TF_PwdModi"), [](QWidget* parent) { return new TF_PwdModi(parent); });
     registerWindow(QStringLiteral("TF_Xtcs"), [](QWidget* parent) { return new TF_Xtcs(parent); });
     registerWindow(QStringLiteral("TF_Xtwh"), [](QWidget* parent) { return new TF_Xtwh(parent); });
+    registerWindow(QStringLiteral("TF_ViewLog"), [](QWidget* parent) { return new TF_ViewLog(parent); });
 }
 
 TF_Admin::TF_Admin(QWidget* parent) : MasterList(QStringLiteral("TF_Admin"), QStringLiteral("操作员设置"), parent)

@@ -469,23 +469,13 @@ void TF_Sjtx::searchExpiry()
     if (comCk4->count() == 0)
         return;
     try {
-        bool ok = false;
-        int days = tts->text().trimmed().toInt(&ok);
-        if (!ok)
-            days = 1;
-        const QString limitMonth = QDate::currentDate().addDays(days).toString(QStringLiteral("yyyy-MM"));
-        const QString like = containing(tKey4);
-        const QString ck = comCk4->currentData().toString();
-        QString sql = QStringLiteral(
-            "select t.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, c.ck_name, t.t_sl, t.t_jhrq, t.t_yxq, t.t_ph "
-            "from jxc_tkc t join jxc_goods g on g.g_sn = t.g_sn left join jxc_ckxx c on c.ck_sn = t.ck_sn "
-            "where t.t_sl > 0 and t.t_yxq <= ? and (upper(t.g_sn) like upper(?) or upper(g.g_name) like upper(?) "
-            "or upper(g.g_jm) like upper(?))");
-        QVariantList params{limitMonth, like, like, like};
-        if (ck != kAllSn) {
-            sql += QStringLiteral(" and t.ck_sn = ?");
-            params << ck;
-        }
+        ExpiryFilter f;
+        f.daysText = tts->text();
+        f.goodsKey = tKey4->text();
+        f.warehouseSn = comCk4->currentData().toString();
+        QVariantList params;
+        QString sql = QStringLiteral("select t.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sccs, c.ck_name, t.t_sl, t.t_jhrq, t.t_yxq, t.t_ph")
+                      + expirySource(f, params);
         sql += QStringLiteral(" order by t.id");
         readAll(*Q_Spbzq, sql, params,
                 {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("商品规格"),

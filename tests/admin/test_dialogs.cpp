@@ -484,11 +484,12 @@ TEST_F(AdminDialogTest, ExpiryPageTakesItsDaysFromTheNewestExpiryReminder)
     sjtx.FormActivate();
     EXPECT_EQ(sjtx.tts->text(), QStringLiteral("400"));
     EXPECT_EQ(sjtx.pages->currentWidget(), sjtx.cxTab4);
-    EXPECT_EQ(column(sjtx.Q_Spbzq, 9), (QStringList{QStringLiteral("P-none"), QStringLiteral("P-400"), QStringLiteral("P-expired")}));
-    EXPECT_EQ(column(sjtx.Q_Spbzq, 5), (QStringList{QStringLiteral("主仓库"), QStringLiteral("主仓库"), QStringLiteral("不合格品仓库")}));
-    EXPECT_EQ(sjtx.gridExpiry->footerText(0), QStringLiteral("记录数：3"));
-    EXPECT_EQ(sjtx.gridExpiry->footerText(6), QStringLiteral("8.50"));
-    EXPECT_EQ(sjtx.lGqtx->text(), QStringLiteral("过期提醒：3 条"));
+    // Batches without expiry and emptied ones are left out, as in the expiry query.
+    EXPECT_EQ(column(sjtx.Q_Spbzq, 9), (QStringList{QStringLiteral("P-400"), QStringLiteral("P-expired")}));
+    EXPECT_EQ(column(sjtx.Q_Spbzq, 5), (QStringList{QStringLiteral("主仓库"), QStringLiteral("不合格品仓库")}));
+    EXPECT_EQ(sjtx.gridExpiry->footerText(0), QStringLiteral("记录数：2"));
+    EXPECT_EQ(sjtx.gridExpiry->footerText(6), QStringLiteral("3.50"));
+    EXPECT_EQ(sjtx.lGqtx->text(), QStringLiteral("过期提醒：2 条"));
 
     sjtx.comCk4->setCurrentIndex(2);  // 不合格品仓库
     sjtx.tts->clear();                // empty counts as one day
@@ -496,7 +497,7 @@ TEST_F(AdminDialogTest, ExpiryPageTakesItsDaysFromTheNewestExpiryReminder)
     EXPECT_EQ(column(sjtx.Q_Spbzq, 9), QStringList{QStringLiteral("P-expired")});
     sjtx.comCk4->setCurrentIndex(1);
     sjtx.searchExpiry();
-    EXPECT_EQ(column(sjtx.Q_Spbzq, 9), QStringList{QStringLiteral("P-none")});
+    EXPECT_EQ(column(sjtx.Q_Spbzq, 9), QStringList{});
 }
 
 TEST_F(AdminDialogTest, EachPagePrintsAndExportsWhatItLists)
@@ -504,7 +505,7 @@ TEST_F(AdminDialogTest, EachPagePrintsAndExportsWhatItLists)
     addGoods(QStringLiteral("10000001"), QStringLiteral("阿莫西林胶囊"), QStringLiteral("AMXLJN"), 1.5, 5);
     addGoods(QStringLiteral("10000002"), QStringLiteral("布洛芬缓释胶囊"), QStringLiteral("BLFHSJN"), 2, 5);
     addReminder(2, QStringLiteral("程序启动时"), QStringLiteral("10000001"));
-    addBatch(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("0000-00"), 4, QStringLiteral("P1"));
+    addBatch(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("2020-01"), 4, QStringLiteral("P1"));
     TF_Sjtx sjtx;
     sjtx.FormActivate();
     QTemporaryDir files;
@@ -569,7 +570,7 @@ TEST_F(AdminDialogTest, RemindersOpenOnTheLastPageWithRows)
         if (c.events)
             addReminder(2, QStringLiteral("程序启动时"), QStringLiteral("10000001"));
         if (c.expiry)
-            addBatch(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("0000-00"), 1, QStringLiteral("P1"));
+            addBatch(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("2020-01"), 1, QStringLiteral("P1"));
         TF_Sjtx sjtx;
         sjtx.pages->setCurrentWidget(sjtx.cxTab3);
         sjtx.pages->setCurrentIndex(0);

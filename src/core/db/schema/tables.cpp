@@ -1196,7 +1196,8 @@ std::vector<TableDef> defineTables()
         .b("back_auto").i("back_sj").i("back_days").nv("back_path", 200).b("back_exit");
 
     table("jxc_log")
-        .v("log_time", 32).nv("a_name", 32).nv("log_note", 200);
+        .v("log_time", 32).nv("a_name", 32).nv("log_note", 200)
+        .index("log_time");
 
     table("jxc_djbz")
         .v("dj_sn", 8).nv("dj_name", 32).i("dj_pl");
