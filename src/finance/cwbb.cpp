@@ -22,6 +22,8 @@
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
 
 using namespace fyjsrkit;
 
@@ -281,25 +283,28 @@ void TF_Cwbb::buildBalanceSheet()
     setCaptions(Q_Cwbb5, grid5, {QStringLiteral("科目名称"), QStringLiteral("期末金额")});
 }
 
-void TF_Cwbb::btnPrintClick()
+Report TF_Cwbb::printReport()
 {
     const QString printed = QStringLiteral("打印时间：") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     switch (tabs->currentIndex()) {
     case 0:
-        previewList(this, QStringLiteral("应收应付汇总表"), printed, {"往来单位", "我方应收金额", "我方应付金额", "单位类型"},
-                    {"dwname", "ysje", "yfje", "dwlx"}, {1, 2}, QStringLiteral("合计：[sum(data.ysje)]  [sum(data.yfje)]"), Q_Cwbb1);
-        break;
+        return listReport(QStringLiteral("应收应付汇总表"), printed, {"往来单位", "我方应收金额", "我方应付金额", "单位类型"},
+                          {"dwname", "ysje", "yfje", "dwlx"}, {1, 2}, QStringLiteral("合计：[sum(data.ysje)]  [sum(data.yfje)]"), Q_Cwbb1);
     case 1:
-        previewList(this, QStringLiteral("经营情况表"), QStringLiteral("统计日期：") + quotedDay(tdate21) + QStringLiteral(" 至 ") + quotedDay(tdate22),
-                    {"科目名称", "发生金额", "累计金额"}, {"ts_note", "ts_dj", "ts_zje"}, {1, 2}, {}, Q_Cwbb3);
-        break;
+        return listReport(QStringLiteral("经营情况表"), QStringLiteral("统计日期：") + quotedDay(tdate21) + QStringLiteral(" 至 ") + quotedDay(tdate22),
+                          {"科目名称", "发生金额", "累计金额"}, {"ts_note", "ts_dj", "ts_zje"}, {1, 2}, {}, Q_Cwbb3);
     case 2:
-        previewList(this, QStringLiteral("资产负债表"), QStringLiteral("资产负债日：") + quotedDay(tdate3), {"科目名称", "期末金额"},
-                    {"ts_note", "ts_zje"}, {1}, {}, Q_Cwbb5);
-        break;
+        return listReport(QStringLiteral("资产负债表"), QStringLiteral("资产负债日：") + quotedDay(tdate3), {"科目名称", "期末金额"},
+                          {"ts_note", "ts_zje"}, {1}, {}, Q_Cwbb5);
     default:
-        break;
+        return {};
     }
+}
+
+void TF_Cwbb::btnPrintClick()
+{
+    if (tabs->currentIndex() <= 2)
+        previewReport(printReport(), this);
 }
 
 void TF_Cwbb::btnPrintDocumentsClick()

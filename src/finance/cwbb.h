@@ -8,6 +8,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class Report;
 
 // "财务报表管理": receivables and payables per partner with their documents, the operating
 // statement of a period with the rows behind a line, the balance sheet at a date.
@@ -22,6 +23,8 @@ public:
     void buildStatement();
     void showLineDetail();
     void buildBalanceSheet();
+    // The print of the tab shown; nothing printable on the charts.
+    Report printReport();
     void btnPrintClick();
     void btnPrintDocumentsClick();
     void btnExportClick();

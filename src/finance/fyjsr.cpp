@@ -47,11 +47,8 @@ constexpr int kDjh = 0, kJe = 2, kFlag = 9, kId = 10;
 void printVoucher(const QMap<QString, QString>& values, QWidget* parent)
 {
     Report report;
-    if (!loadReportTemplate(report, QStringLiteral("xjyhpz"), parent))
-        return;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        report.setVariable(it.key(), it.value());
-    previewReport(report, parent);
+    if (voucherReport(report, values, parent))
+        previewReport(report, parent);
 }
 
 QString comboCode(const QComboBox* box)

@@ -64,8 +64,8 @@ QString day(const QDateEdit* date) { return date->date().toString(QStringLiteral
 
 QString quotedDay(const QDateEdit* date) { return QLatin1Char('\'') + day(date) + QLatin1Char('\''); }
 
-void previewList(QWidget* parent, const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,
-                 const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model)
+Report listReport(const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,
+                  const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model)
 {
     ListReport setup;
     setup.title = title;
@@ -79,7 +79,22 @@ void previewList(QWidget* parent, const QString& title, const QString& subtitle,
         setup.footer = {footer};
     Report report = buildListReport(setup);
     report.data = reportData(model);
-    previewReport(report, parent);
+    return report;
+}
+
+bool voucherReport(Report& report, const QMap<QString, QString>& values, QWidget* parent)
+{
+    if (!loadReportTemplate(report, QStringLiteral("xjyhpz"), parent))
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        report.setVariable(it.key(), it.value());
+    return true;
+}
+
+void previewList(QWidget* parent, const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,
+                 const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model)
+{
+    previewReport(listReport(title, subtitle, captions, fields, moneyColumns, footer, model), parent);
 }
 
 }  // namespace fyjsrkit

@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
+#include <QMap>
 #include <QStringList>
 
 class DataGrid;
 class QAbstractItemModel;
+class Report;
 class QDateEdit;
 class QSqlQueryModel;
 class QWidget;
@@ -21,6 +23,12 @@ bool run(QSqlQueryModel& model, const SqlText& sql, QWidget* parent);
 QString day(const QDateEdit* date);
 // "'yyyy-MM-dd'" for the date variables of a printed list.
 QString quotedDay(const QDateEdit* date);
+// A list print: title, subtitle, the columns with their data fields (money columns with two
+// decimals), a footer line and the model's rows.
+Report listReport(const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,
+                  const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model);
+// The payment or collection voucher's layout filled with the values; false when it cannot be loaded.
+bool voucherReport(Report& report, const QMap<QString, QString>& values, QWidget* parent);
 void previewList(QWidget* parent, const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,
                  const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model);
 

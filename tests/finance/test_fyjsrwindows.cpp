@@ -2,6 +2,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -13,7 +14,10 @@
 #include "finance/financeui.h"
 #include "finance/fyjsr.h"
 #include "finance/gdzc.h"
+#include "finance/fyjsrkit.h"
+#include "finance/fyjsrrules.h"
 #include "platform/grid.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -38,6 +42,7 @@ protected:
             e.cbType->setCurrentIndex(e.cbType->findText(type));
             e.tJe->setValue(amount);
             e.cbDept->setCurrentIndex(e.cbDept->findText(dept));
+            shot(e, e.income() ? "fyjsr_add1" : "fyjsr_add");
             e.btnOKClick();
         };
     }
@@ -66,6 +71,17 @@ TEST_F(FyjsrWindowTest, ExpensesApprovedAndReversedThroughTheWindow)
     w.grid1->view()->selectRow(0);
     w.btnModiClick();
     EXPECT_EQ(w.Q_Fysr2.data(w.Q_Fysr2.index(0, 2)).toDouble(), -150);
+    shot(w, "fyjsr_pending");
+
+    // The list's voucher shows the expense as a positive payment.
+    const auto voucher = fyjsrVoucherOf(w.Q_Fysr2.data(w.Q_Fysr2.index(0, 10)).toLongLong());
+    EXPECT_EQ(voucher.value("bTitle"), companyJc + QStringLiteral("付款单"));
+    EXPECT_EQ(voucher.value("fymc"), QStringLiteral("费用"));
+    EXPECT_EQ(QStringList({voucher.value("qian"), voucher.value("bai"), voucher.value("shi"), voucher.value("yuan")}).join(""),
+              QStringLiteral("￥150"));
+    Report printed;
+    ASSERT_TRUE(fyjsrkit::voucherReport(printed, voucher, &w));
+    pdf(printed, "fyjsr_voucher");
 
     w.grid1->view()->selectRow(0);
     ASSERT_TRUE(w.btnCheck->isEnabled());
@@ -76,6 +92,7 @@ TEST_F(FyjsrWindowTest, ExpensesApprovedAndReversedThroughTheWindow)
     w.rbSummary->click();
     ASSERT_EQ(w.Q_DhxsHZ.rowCount(), 1);
     EXPECT_EQ(w.Q_DhxsHZ.data(w.Q_DhxsHZ.index(0, 2)).toDouble(), -150);
+    shot(w, "fyjsr_summary");
     w.rbDetail->click();
     w.grid2->view()->selectRow(0);
     w.btnUnCheckClick();
@@ -114,6 +131,7 @@ TEST_F(FyjsrWindowTest, AssetsAndStatementsThroughTheWindows)
     EXPECT_EQ(g.lTotal->text(), QStringLiteral("固定资产总额：-500元"));
     EXPECT_EQ(g.lOpening->text(), QStringLiteral("期初金额：1000元"));
     EXPECT_EQ(g.Q_Gdzc.rowCount(), 2);
+    shot(g, "gdzc");
     g.showKind(QStringLiteral("资产减少"));
     EXPECT_EQ(g.Q_Gdzc.rowCount(), 1);
     // A second opening is refused by the list before its dialog opens.
@@ -122,11 +140,16 @@ TEST_F(FyjsrWindowTest, AssetsAndStatementsThroughTheWindows)
 
     TF_Cwbb c;
     c.show();
+    shot(c, "cwbb_ysyf");
     c.tabs->setCurrentIndex(1);
     EXPECT_EQ(c.Q_Cwbb3.rowCount(), 7);
+    shot(c, "cwbb_jyqk");
+    pdf(c.printReport(), "cwbb_jyqk");
     c.tabs->setCurrentIndex(2);
     ASSERT_EQ(c.Q_Cwbb5.rowCount(), 10);  // with the two default bank accounts
     EXPECT_EQ(c.Q_Cwbb5.data(c.Q_Cwbb5.index(2, 1)).toDouble(), -500);  // line 102
+    shot(c, "cwbb_zcfz");
+    pdf(c.printReport(), "cwbb_zcfz");
     c.close();
     EXPECT_EQ(getSqlValue("select count(*) from jxc_tempspxf where a_name=?", {adminName}).toInt(), 0);
 }
