@@ -2,7 +2,9 @@
 // approved rows on each of "现金" and "工行帐号", and a supplier with 5,000 payable rows. Approving
 // the payment recomputes the supplier and every journal row of "现金" after it; the transfer
 // recomputes both accounts. Each repetition is taken back out (untimed) so every run sees the same
-// ledger.
+// ledger. The statements run on the same journal with 200,000 money-ledger rows of sales, receipts,
+// purchases and payments over 40 partners and 20,000 expense and income rows over the year: a
+// month's operating statement and the balance sheet at the end of last month.
 
 #include <QDate>
 
@@ -10,12 +12,15 @@
 #include "bench/benchmain.h"
 #include "core/ledger/ledgers.h"
 #include "core/db/preparedsql.h"
+#include "finance/cwbbrules.h"
 #include "finance/financerules.h"
 
 namespace {
 
 constexpr int kJournalRows = 100000;
 constexpr int kPartnerRows = 5000;
+constexpr int kMoneyRows = 200000;
+constexpr int kExpenseRows = 20000;
 
 struct Fixture : BenchSession {
     QDate jan1;
@@ -48,6 +53,29 @@ struct Fixture : BenchSession {
                                                "k_djlx, k_djtxt, gl_djh) values ('ghs', '100001', ?, 500, 0, 0, 0, ?, 1, 'CJ', '采购进货', ?)"));
             for (int i = 0; i < kPartnerRows; ++i)
                 payable.exec({day(jan1.addDays(1 + (i * (days - 1)) / kPartnerRows)), 500.0 * (i + 1), QStringLiteral("CJ%1").arg(i)});
+            // The statements' ledger: twenty customers and twenty suppliers (not the payment's one).
+            PreparedSql money(QStringLiteral("insert into jxc_ysyfk (k_type, k_ghskh, k_rq, k_yfje, k_sfje, k_qcje, k_yhje, k_ljje, k_flag, "
+                                             "k_djlx, k_djtxt, gl_djh, u_sn) values (?, ?, ?, ?, ?, 0, 0, ?, 1, ?, 'x', ?, '1001')"));
+            const char* kinds[] = {"XS", "SK", "CJ", "FK"};
+            double balances[40] = {};
+            for (int i = 0; i < kMoneyRows; ++i) {
+                const int p = i % 40;
+                const bool customer = p < 20;
+                const QString kind = QString::fromLatin1(kinds[(customer ? 0 : 2) + (i / 40) % 2]);
+                const bool paid = kind == QLatin1String("SK") || kind == QLatin1String("FK");
+                balances[p] += paid ? -300 : 500;
+                money.exec({customer ? QStringLiteral("kh") : QStringLiteral("ghs"), QString::number(200001 + p),
+                            day(jan1.addDays(1 + (qint64(i) * (days - 1)) / kMoneyRows)), paid ? 0.0 : 500.0, paid ? 300.0 : 0.0, balances[p], kind,
+                            QStringLiteral("%1%2").arg(kind).arg(i)});
+            }
+            PreparedSql expense(QStringLiteral("insert into jxc_yyfy (gl_djh, fy_rq, fy_lx, fy_je, u_sn, de_sn, fy_chk, fy_flag, fy_sc, a_name, "
+                                               "fy_note, fy_kmmc) values (?, ?, ?, ?, '1001', '1005', '1', ?, ?, 'admin', '', '现金')"));
+            for (int i = 0; i < kExpenseRows; ++i) {
+                const bool income = i % 5 == 0;
+                expense.exec({QStringLiteral("FY%1").arg(i), day(jan1.addDays(1 + (qint64(i) * (days - 1)) / kExpenseRows)),
+                              income ? QStringLiteral("收入") : QStringLiteral("类型%1").arg(i % 12), income ? 80.0 : -60.0,
+                              income ? QStringLiteral("2") : QStringLiteral("1"), income ? QStringLiteral("收入") : QStringLiteral("费用")});
+            }
         });
     }
 
@@ -110,6 +138,32 @@ void BM_ApproveBackDatedTransfer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ApproveBackDatedTransfer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MonthOperatingStatement(benchmark::State& state)
+{
+    fixture();
+    const QDate today = QDate::currentDate();
+    const QString from = Fixture::day(QDate(today.year(), today.month(), 1)), to = Fixture::day(today);
+    for (auto _ : state) {
+        const FinanceOutcome o = buildOperatingStatement(from, to);
+        if (!o.ok)
+            state.SkipWithError(o.message.toStdString().c_str());
+    }
+}
+BENCHMARK(BM_MonthOperatingStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PastBalanceSheet(benchmark::State& state)
+{
+    fixture();
+    const QDate today = QDate::currentDate();
+    const QString date = Fixture::day(QDate(today.year(), today.month(), 1).addDays(-1));
+    for (auto _ : state) {
+        const FinanceOutcome o = buildBalanceSheet(date);
+        if (!o.ok)
+            state.SkipWithError(o.message.toStdString().c_str());
+    }
+}
+BENCHMARK(BM_PastBalanceSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

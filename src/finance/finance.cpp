@@ -1,7 +1,12 @@
 #include "finance/finance.h"
 
 #include "core/ui/windowregistry.h"
+#include "finance/cwbb.h"
+#include "finance/dept.h"
 #include "finance/fpgl.h"
+#include "finance/fyjsr.h"
+#include "finance/fylx.h"
+#include "finance/gdzc.h"
 #include "finance/htglform.h"
 #include "finance/xjyh.h"
 #include "finance/yfkdj.h"
@@ -19,4 +24,9 @@ void registerFinanceWindows()
     registerWindow(QStringLiteral("TF_Fpcg"), [](QWidget* parent) { return new TF_Fpcg(parent); });
     registerWindow(QStringLiteral("TF_Fpxs"), [](QWidget* parent) { return new TF_Fpxs(parent); });
     registerWindow(QStringLiteral("TF_Htgl"), [](QWidget* parent) { return new TF_Htgl(parent); });
+    registerWindow(QStringLiteral("TF_Fyjsr"), [](QWidget* parent) { return new TF_Fyjsr(parent); });
+    registerWindow(QStringLiteral("TF_Gdzc"), [](QWidget* parent) { return new TF_Gdzc(parent); });
+    registerWindow(QStringLiteral("TF_Cwbb"), [](QWidget* parent) { return new TF_Cwbb(parent); });
+    registerWindow(QStringLiteral("TF_Dept"), [](QWidget* parent) { return new TF_Dept(parent); });
+    registerWindow(QStringLiteral("TF_Fylx"), [](QWidget* parent) { return new TF_Fylx(parent); });
 }
