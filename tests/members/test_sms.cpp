@@ -163,7 +163,8 @@ TEST_F(SmsTest, AStoppedBatchResumesWithItsUnsentRecipientsUnderOneBatchRow)
     EXPECT_EQ(sendBatch(batch, "2026-01-01", kBulkSmsPreset).refusal, "请输入短信内容！");
     EXPECT_EQ(sendBatch(batch, "2026-01-01", "a【b】").refusal, kSmsBracketText);
     // A gateway that takes one message and then drops the connection.
-    const QString text = QString("{hyname}的余额{czkje}，{czje}；") + QString(200, QChar(0x597D));
+    // 192 characters typed; each birthday placeholder grows by four when filled.
+    const QString text = QString("{hyname}的余额{czkje}，{czje}；") + QString("{hysr}").repeated(28);
     SmsServer flaky;
     flaky.answerLimit = 1;
     settings(flaky.address());
@@ -178,11 +179,10 @@ TEST_F(SmsTest, AStoppedBatchResumesWithItsUnsentRecipientsUnderOneBatchRow)
     EXPECT_EQ(second.report.sent, 2);
     EXPECT_EQ(count("jxc_sms", "gl_djh=?", {batch}), 1);
     EXPECT_EQ(count("jxc_smshy", "gl_djh=? and coalesce(sms_rq,'')<>''", {batch}), 3);
-    // The filled text with its signature is longer than the 200 typed and is kept whole.
+    // The filled text with its signature outgrows what was typed and is kept whole.
     const QString first1 = sentTexts().first();
-    EXPECT_TRUE(first1.startsWith("张三的余额50，{czje}；")) << first1.toStdString();
-    EXPECT_TRUE(first1.endsWith("好【药店】"));
-    EXPECT_GT(first1.size(), 210);
+    EXPECT_EQ(first1, "张三的余额50，{czje}；" + QString("1990-06-15").repeated(28) + "【药店】");
+    EXPECT_GT(first1.size(), 250);
 }
 
 TEST_F(SmsTest, SentMessagesDeleteWithTheirBatchRowAndResendAsACopy)
