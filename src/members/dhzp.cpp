@@ -59,7 +59,7 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : KeyedDialog(parent)
     comCk = makeCombo(this, "comCk");
     auto* del = makeButton(this, "btnDelete", QStringLiteral("删除(F3)"));
     auto* qty = makeButton(this, "btnQty", QStringLiteral("数量(F4)"));
-    body->addWidget(fieldRow(this, {new QLabel(QStringLiteral("赠品名称(F2)："), this), tName, pick, new QLabel(QStringLiteral("选择仓库："), this),
+    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("赠品名称(F2)："), this), tName, pick, new QLabel(QStringLiteral("选择仓库："), this),
                                     comCk, del, qty}));
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("cxGrid1"));

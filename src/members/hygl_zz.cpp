@@ -90,11 +90,11 @@ TF_Hygl_Zz2::TF_Hygl_Zz2(QWidget* parent) : KeyedDialog(parent)
     body->addWidget(cardGroup(QStringLiteral("转入卡信息"), lblCard2, lblName2, lblBalance2, lblSpent2));
     tCard = makeEdit(this, "tCard", 32, isSwallowedKey);
     auto* search = makeButton(this, "btnSearch", QStringLiteral("查询"));
-    body->addWidget(fieldRow(this, {new QLabel(QStringLiteral("转入会员卡号："), this), tCard, search}));
+    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("转入会员卡号："), this), tCard, search}));
     rbWhole = new QRadioButton(QStringLiteral("全部金额"), this);
     rbPart = new QRadioButton(QStringLiteral("部分金额"), this);
     tAmount = makeEdit(this, "tAmount", 7);
-    body->addWidget(fieldRow(this, {new QLabel(QStringLiteral("转入金额："), this), rbWhole, rbPart, tAmount}));
+    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("转入金额："), this), rbWhole, rbPart, tAmount}));
 
     listPanel = new QWidget(this);
     auto* lp = new QVBoxLayout(listPanel);

@@ -143,7 +143,7 @@ TF_Sms::TF_Sms(QWidget* parent) : KeyedDialog(parent)
     picker = new QWidget(page1);
     auto* pl = new QVBoxLayout(picker);
     tPickKey = makeEdit(picker, "tPickKey", 32, isSwallowedKey);
-    pl->addWidget(fieldRow(picker, {new QLabel(QStringLiteral("查找会员(F2)："), picker), tPickKey,
+    pl->addWidget(fieldRow(picker, {new QWidget(picker), new QLabel(QStringLiteral("查找会员(F2)："), picker), tPickKey,
                                     new QLabel(QStringLiteral("按住[Shift]键可以多选"), picker)}));
     membersFilter.setSourceModel(&Q_Members);
     membersFilter.setFilterKeyColumn(-1);
@@ -177,7 +177,7 @@ TF_Sms::TF_Sms(QWidget* parent) : KeyedDialog(parent)
     date2 = makeDateEdit(page2, "date2");
     tKey = makeEdit(page2, "tKey", 64, isSwallowedKey);
     auto* search = makeButton(page2, "btnSearch", QStringLiteral("查询(F2)"));
-    l2->addWidget(fieldRow(page2, {new QLabel(QStringLiteral("查询日期："), page2), date1, new QLabel(QStringLiteral("至"), page2), date2,
+    l2->addWidget(fieldRow(page2, {new QWidget(page2), new QLabel(QStringLiteral("查询日期："), page2), date1, new QLabel(QStringLiteral("至"), page2), date2,
                                    makePeriodButton(page2, date1, date2, [this] { searchSent(); }),
                                    new QLabel(QStringLiteral("会员姓名/编号/简码/手机/单据号/短信内容："), page2), tKey, search}));
     gridSent = new DataGrid(page2);

@@ -51,7 +51,7 @@ TF_Zpgl_Sele::TF_Zpgl_Sele(QWidget* parent) : KeyedDialog(parent)
         addField(g, i, 0, names.at(i), *labels[i]);
     }
     tPoints = makeEdit(this, "tPoints", 6);
-    g->addWidget(fieldRow(this, {new QLabel(QStringLiteral("该商品赠送一件需"), this), tPoints, new QLabel(QStringLiteral("分"), this)}),
+    g->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("该商品赠送一件需"), this), tPoints, new QLabel(QStringLiteral("分"), this)}),
                  int(names.size()), 1);
     auto* ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
     auto* exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
@@ -101,7 +101,7 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : KeyedDialog(parent)
     tMember = makeEdit(page1, "tMember", 32, isSwallowedKey);
     tGift = makeEdit(page1, "tGift", 32, isSwallowedKey);
     auto* search = makeButton(page1, "btnSearch", QStringLiteral("查询(F2)"));
-    l1->addWidget(fieldRow(page1, {new QLabel(QStringLiteral("查询日期："), page1), date1, new QLabel(QStringLiteral("至"), page1), date2,
+    l1->addWidget(fieldRow(page1, {new QWidget(page1), new QLabel(QStringLiteral("查询日期："), page1), date1, new QLabel(QStringLiteral("至"), page1), date2,
                                    makePeriodButton(page1, date1, date2, [this] { searchLines(); }),
                                    new QLabel(QStringLiteral("会员卡号或姓名："), page1), tMember,
                                    new QLabel(QStringLiteral("赠品名称或编号："), page1), tGift, search}));
@@ -123,7 +123,7 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : KeyedDialog(parent)
     auto* left = new QVBoxLayout;
     tCandidate = makeEdit(page2, "tCandidate", 32, isSwallowedKey);
     left->addWidget(new QLabel(QStringLiteral("当前可用商品"), page2));
-    left->addWidget(fieldRow(page2, {new QLabel(QStringLiteral("编号或名称："), page2), tCandidate}));
+    left->addWidget(fieldRow(page2, {new QWidget(page2), new QLabel(QStringLiteral("编号或名称："), page2), tCandidate}));
     gridCandidates = new DataGrid(page2);
     gridCandidates->setObjectName(QStringLiteral("cxGrid2"));
     gridCandidates->setModel(&Q_Candidates);
@@ -264,8 +264,9 @@ Report TF_Zpgl::linesReport() const
     setup.footer = {QStringLiteral("记录数：[ROWS]")};
     Report report = buildListReport(setup);
     report.data = reportData(Q_Lines);
-    report.setVariable(QStringLiteral("date1"), QStringLiteral("'") + date1->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("'"));
-    report.setVariable(QStringLiteral("date2"), QStringLiteral("'") + date2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("'"));
+    // Our report variables are plain texts: the dates print as they read, without quotes.
+    report.setVariable(QStringLiteral("date1"), date1->date().toString(QStringLiteral("yyyy-MM-dd")));
+    report.setVariable(QStringLiteral("date2"), date2->date().toString(QStringLiteral("yyyy-MM-dd")));
     return report;
 }
 

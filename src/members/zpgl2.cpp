@@ -132,7 +132,7 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : KeyedDialog(parent)
     auto* body = new QVBoxLayout(this);
     tKey = makeEdit(this, "tKey", 32, isSwallowedKey);
     auto* search = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    body->addWidget(fieldRow(this, {new QLabel(QStringLiteral("输入赠品相关信息进行查询赠品："), this), tKey, search}));
+    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("输入赠品相关信息进行查询赠品："), this), tKey, search}));
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("cxGrid1"));
     grid->setModel(&Q_Items);
@@ -146,7 +146,7 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : KeyedDialog(parent)
     date1 = makeDateEdit(this, "date1");
     date2 = makeDateEdit(this, "date2");
     auto* moves = makeButton(this, "btnMoves", QStringLiteral("查询(F3)"));
-    body->addWidget(fieldRow(this, {new QLabel(QStringLiteral("业务日期："), this), date1, new QLabel(QStringLiteral("至"), this), date2,
+    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("业务日期："), this), date1, new QLabel(QStringLiteral("至"), this), date2,
                                     makePeriodButton(this, date1, date2, [this] { searchMovements(); }), moves}));
     gridMoves = new DataGrid(this);
     gridMoves->setObjectName(QStringLiteral("cxGrid2"));

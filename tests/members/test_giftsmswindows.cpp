@@ -88,6 +88,7 @@ TEST_F(GiftSmsWindowsTest, TopUpTransferAndBatchSendThroughTheWindowsAndRecordWh
     // The password prompt, then the transfer to the card typed and taken from the list.
     answer = [&](QDialog& d) {
         if (auto* zz = qobject_cast<TF_Hygl_Zz*>(&d)) {
+            shot(*zz, "hygl_zz");
             zz->tPwd->setText("wrong");
             EXPECT_FALSE(zz->checkPassword());
             zz->tPwd->clear();
@@ -114,6 +115,10 @@ TEST_F(GiftSmsWindowsTest, TopUpTransferAndBatchSendThroughTheWindowsAndRecordWh
 
     TF_Sms sms;
     sms.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    TF_Sms_Cs cs;
+    cs.FormActivate();
+    EXPECT_EQ(cs.tGateway->text(), server.address());
+    shot(cs, "sms_cs");
     sms.FormActivate();
     sms.openPicker();
     ASSERT_EQ(sms.Q_Members.rowCount(), 2);
@@ -163,6 +168,7 @@ TEST_F(GiftSmsWindowsTest, ARedemptionPostsThroughItsWindowAndIsReversedFromTheG
     TF_Zpgl zpgl;
     zpgl.runModal = [&](QDialog& d) {
         if (auto* sele = qobject_cast<TF_Zpgl_Sele*>(&d)) {
+            shot(*sele, "zpgl_sele");
             sele->tPoints->setText("5");
             sele->btnOkClick();
             return sele->result();
@@ -221,6 +227,7 @@ TEST_F(GiftSmsWindowsTest, ReceiptSettingsKeepThePrinterByNameAndTheTillsChoiceF
     d.comPrinter->setCurrentIndex(d.comPrinter->findData("小票机"));
     d.tBlank->clear();
     d.tCopies->clear();
+    shot(d, "posprinset");
     ASSERT_TRUE(d.btnSaveClick());
     const QString id = getSqlValue("select id from jxc_posprint");
     EXPECT_EQ(count("jxc_posprint"), 1);
