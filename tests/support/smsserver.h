@@ -38,8 +38,8 @@ public:
                         s->abort();
                         return;
                     }
-                    s->write("HTTP/1.1 " + status + "\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK");
-                    s->disconnectFromHost();
+                    // Kept alive, as a gateway would: the client sends the next message on it.
+                    s->write("HTTP/1.1 " + status + "\r\nContent-Length: 2\r\n\r\nOK");
                 });
             }
         });
