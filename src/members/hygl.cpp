@@ -20,10 +20,13 @@
 #include "core/formats.h"
 #include "core/ui/combos.h"
 #include "core/ui/windowregistry.h"
+#include "members/dhzp.h"
 #include "members/hygl_add.h"
 #include "members/hygl_import.h"
 #include "members/hyksz.h"
 #include "members/hyxf.h"
+#include "members/hygl_zz.h"
+#include "members/smsui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -225,9 +228,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
     barButton(page1, buttons, "btnTopUp", QStringLiteral("储值续费"), [this] { topUpClick(); });
     barButton(page1, buttons, "btnAdvanced", QStringLiteral("高级查询"), [this] { advancedClick(); });
     barButton(page1, buttons, "btnExport", QStringLiteral("导出会员"), [this] { cxGrid1->exportToExcel(QStringLiteral("会员信息"), this); });
-    // Offered once their windows exist.
-    btnGift = barButton(page1, buttons, "btnGift", QStringLiteral("兑换赠品"), [] {});
-    btnSms = barButton(page1, buttons, "btnSms", QStringLiteral("发送短信"), [] {});
+    btnGift = barButton(page1, buttons, "btnGift", QStringLiteral("兑换赠品"), [this] { giftClick(); });
+    btnSms = barButton(page1, buttons, "btnSms", QStringLiteral("发送短信"), [this] { smsClick(); });
     barButton(page1, buttons, "btnPrint", QStringLiteral("打印"), [this] { printClick(); });
     barButton(page1, buttons, "btnExit", QStringLiteral("退出"), [this] { close(); });
     buttons->addStretch();
@@ -246,7 +248,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
 
     popup = new QMenu(this);
     popup->addAction(QStringLiteral("会员换卡(&S)"), this, [this] { replaceCardClick(); });
-    actTransfer = popup->addAction(QStringLiteral("会员转账(&T)"));
+    actTransfer = popup->addAction(QStringLiteral("会员转账(&T)"), this, [this] { transferClick(); });
     actTransfer->setEnabled(isWindowAvailable(QStringLiteral("TF_Hygl_Zz2")));
     actStatus = popup->addAction(QString(), this, [this] { statusClick(); });
     popup->addAction(QStringLiteral("修改会员密码(&V)"), this, [this] { passwordClick(); });
@@ -343,8 +345,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
     });
     bindKey(Qt::Key_F2, [this] { searchMembers(); });
     bindKey(Qt::Key_F3, [this] { searchPurchases(); });
-    btnGift->setEnabled(isWindowAvailable(QStringLiteral("TF_Dhzp")));
-    btnSms->setEnabled(isWindowAvailable(QStringLiteral("TF_Sms")));
+    btnGift->setEnabled(false);
+    btnSms->setEnabled(false);
 }
 
 TF_Hygl::~TF_Hygl() = default;
@@ -406,6 +408,10 @@ void TF_Hygl::run(const MemberCriteria& criteria)
     for (int i = kMemberListCaptions.size(); i < Q_Hyxx.columnCount(); ++i)
         cxGrid1->view()->setColumnHidden(i, true);
     cxGrid1->refreshFooter();
+    // Both act on the members listed: a redemption for the selected one, messages to some of them.
+    const bool listed = Q_Hyxx.totalRows() > 0;
+    btnGift->setEnabled(listed && isWindowAvailable(QStringLiteral("TF_Dhzp")));
+    btnSms->setEnabled(listed && isWindowAvailable(QStringLiteral("TF_Sms")));
 }
 
 void TF_Hygl::searchMembers()
@@ -528,6 +534,76 @@ TF_Hyksz& TF_Hygl::settingsDialog()
     if (!m_settings)
         m_settings = std::make_unique<TF_Hyksz>(this);
     return *m_settings;
+}
+
+TF_Dhzp& TF_Hygl::giftDialog()
+{
+    if (!m_gift)
+        m_gift = std::make_unique<TF_Dhzp>(this);
+    return *m_gift;
+}
+
+TF_Sms& TF_Hygl::smsDialog()
+{
+    if (!m_sms)
+        m_sms = std::make_unique<TF_Sms>(this);
+    return *m_sms;
+}
+
+TF_Hygl_Zz& TF_Hygl::passwordPrompt()
+{
+    if (!m_password)
+        m_password = std::make_unique<TF_Hygl_Zz>(this);
+    return *m_password;
+}
+
+TF_Hygl_Zz2& TF_Hygl::transferDialog()
+{
+    if (!m_transfer)
+        m_transfer = std::make_unique<TF_Hygl_Zz2>(this);
+    return *m_transfer;
+}
+
+void TF_Hygl::giftClick()
+{
+    guarded([&] {
+        TF_Dhzp& d = giftDialog();
+        d.startOn(currentCard());
+        runModal(d);
+        run(m_criteria);
+    });
+}
+
+void TF_Hygl::smsClick()
+{
+    if (Q_Hyxx.totalRows() == 0)
+        return;
+    guarded([&] { runModal(smsDialog()); });
+}
+
+void TF_Hygl::transferClick()
+{
+    const QString sn = currentSn();
+    if (sn.isEmpty())
+        return;
+    guarded([&] {
+        if (getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?"), {sn}).toDouble() <= 0) {
+            Prompt::info(kTransferEmptyText, Prompt::kSystemTitle, this);
+            return;
+        }
+        TF_Hygl_Zz& prompt = passwordPrompt();
+        if (!prompt.startOn(sn))
+            return;
+        runModal(prompt);
+        if (!prompt.passed())
+            return;
+        TF_Hygl_Zz2& d = transferDialog();
+        if (!d.startOn(sn))
+            return;
+        runModal(d);
+        run(m_criteria);
+        selectMember(sn);
+    });
 }
 
 void TF_Hygl::addClick()

@@ -20,6 +20,10 @@ class TF_Hygl_Modi;
 class TF_Hyxf;
 class TF_Hyxf_pl;
 class TF_Hyksz;
+class TF_Dhzp;
+class TF_Sms;
+class TF_Hygl_Zz;
+class TF_Hygl_Zz2;
 
 // "高级查询": criteria ticked one by one, all cleared at each opening.
 class TF_Hygl_Gjcx : public KeyedDialog {
@@ -93,6 +97,10 @@ public:
     void importClick();
     void advancedClick();
     void printClick();
+    // "兑换赠品" for the selected member, "发送短信", and "会员转账(&T)" behind the card's password.
+    void giftClick();
+    void smsClick();
+    void transferClick();
     void searchPurchases();
     void searchTopUps();
     void searchBirthdays();
@@ -122,6 +130,10 @@ public:
     TF_Hyxf& topUpDialog();
     TF_Hyxf_pl& batchDialog();
     TF_Hyksz& settingsDialog();
+    TF_Dhzp& giftDialog();
+    TF_Sms& smsDialog();
+    TF_Hygl_Zz& passwordPrompt();
+    TF_Hygl_Zz2& transferDialog();
     // How the registry shows a member window; tests answer it without a loop.
     std::function<int(QDialog&)> runModal;
 
@@ -142,4 +154,8 @@ private:
     std::unique_ptr<TF_Hyxf_pl> m_batch;
     std::unique_ptr<TF_Hyksz> m_settings;
     std::unique_ptr<TF_Hygl_Gjcx> m_advanced;
+    std::unique_ptr<TF_Dhzp> m_gift;
+    std::unique_ptr<TF_Sms> m_sms;
+    std::unique_ptr<TF_Hygl_Zz> m_password;
+    std::unique_ptr<TF_Hygl_Zz2> m_transfer;
 };

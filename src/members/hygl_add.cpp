@@ -18,6 +18,7 @@
 #include "core/formats.h"
 #include "core/rights.h"
 #include "core/ui/combos.h"
+#include "members/sms.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 
@@ -205,7 +206,7 @@ bool TF_Hygl_Add::btnSaveClick()
     // The first top-up is paid before anything is written; cancelled, nothing is saved.
     if (f.balance > 0 && !charge(this, f.name.trimmed(), f.balance, p))
         return false;
-    return acceptSaved([&] {
+    const bool saved = acceptSaved([&] {
         const MemberOutcome o = addMember(f, p);
         if (o.ok()) {
             m_saved = o.sn;
@@ -213,6 +214,9 @@ bool TF_Hygl_Add::btnSaveClick()
         }
         return o.message;
     });
+    if (saved && f.balance > 0)
+        tellSmsFailure(sendTopUpMessages({{m_saved, f.mobile.trimmed(), f.balance, 0}}), parentWidget());
+    return saved;
 }
 
 // ---- modify ----

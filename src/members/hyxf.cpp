@@ -19,6 +19,7 @@
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/rounding.h"
+#include "members/sms.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -291,6 +292,8 @@ bool TF_Hyxf::btnSaveClick()
         Prompt::info(m_result.message, Prompt::kSystemTitle, this);
         return false;
     }
+    // Booked and committed: a gateway failure is told and changes nothing.
+    tellSmsFailure(sendTopUpMessages({{m_result.sn, m_result.mobile, m_result.amount, m_result.points}}), this);
     accept();
     return true;
 }
@@ -411,6 +414,10 @@ BatchResult TF_Hyxf_pl::btnOkClick()
         return r;
     }
     Prompt::info(batchSummaryText(int(r.booked.size())), Prompt::kSystemTitle, this);
+    QList<TopUpFigures> figures;
+    for (const TopUpResult& t : r.booked)
+        figures << TopUpFigures{t.sn, t.mobile, t.amount, t.points};
+    tellSmsFailure(sendTopUpMessages(figures), this);
     accept();
     return r;
 }

@@ -1,9 +1,34 @@
 #include "members/members.h"
 
 #include "core/ui/windowregistry.h"
+#include "members/dhzp.h"
 #include "members/hygl.h"
+#include "members/hygl_zz.h"
+#include "members/posprinset.h"
+#include "members/smsui.h"
+#include "members/zpgl.h"
+#include "members/zpgl2.h"
 
 void registerMemberWindows()
 {
     registerWindow(QStringLiteral("TF_Hygl"), [](QWidget* parent) { return new TF_Hygl(parent); });
+    registerWindow(QStringLiteral("TF_Zpgl"), [](QWidget* parent) { return new TF_Zpgl(parent); });
+    registerWindow(QStringLiteral("TF_Dhzp"), [](QWidget* parent) {
+        auto* d = new TF_Dhzp(parent);
+        d->startOn();
+        return d;
+    });
+    registerWindow(QStringLiteral("TF_Sms"), [](QWidget* parent) { return new TF_Sms(parent); });
+    registerWindow(QStringLiteral("TF_Hygl_Zz2"), [](QWidget* parent) { return new TF_Hygl_Zz2(parent); });
+    // The giveaway items' window: registered, though no menu or panel button shows it.
+    registerWindow(QStringLiteral("TF_Zpgl2"), [](QWidget* parent) {
+        auto* d = new TF_Zpgl2(parent);
+        d->FormActivate();
+        return d;
+    });
+    registerWindow(QStringLiteral("TF_PosPrinSet"), [](QWidget* parent) {
+        auto* d = new TF_PosPrinSet(parent);
+        d->startOn(QStringLiteral("hygl"), {});
+        return d;
+    });
 }

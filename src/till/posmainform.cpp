@@ -20,6 +20,7 @@
 #include <QSqlQueryModel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -45,6 +46,8 @@
 #include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "admin/pwdmodi.h"
+#include "members/dhzp.h"
+#include "members/posprinset.h"
 #include "till/poskeyform.h"
 #include "till/posheld.h"
 #include "till/posxs_crk.h"
@@ -142,7 +145,13 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
     });
     item(QStringLiteral("打印当前收银员明细(&P)"), true, [this] { openCashierDetail(); });
     item(QStringLiteral("快捷键设置(&Q)"), true, [this] { openKeySettings(); });
-    item(QStringLiteral("打印设置(&R)"), false);
+    item(QStringLiteral("打印设置(&R)"), true, [this] {
+        if (!m_prinSet)
+            m_prinSet = new TF_PosPrinSet(this);
+        m_prinSet->startOn(QStringLiteral("posxs"), QPrinterInfo::availablePrinterNames());
+        runModal(*m_prinSet);
+        tbh->setFocus();
+    });
     item(QStringLiteral("修改密码(&S)"), true, [this] { openPasswordChange(); });
     item(QStringLiteral("补打小票(&T)"), true, [this] {
         if (!m_dyxp)
@@ -151,7 +160,13 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
         tbh->setFocus();
     });
     item(QStringLiteral("挂账查询(&U)"), true, [this] { posJG(); });
-    item(QStringLiteral("兑换赠品(&V)"), false);
+    item(QStringLiteral("兑换赠品(&V)"), true, [this] {
+        if (!m_dhzp)
+            m_dhzp = new TF_Dhzp(this);
+        m_dhzp->startOn();
+        runModal(*m_dhzp);
+        tbh->setFocus();
+    });
     item(QStringLiteral("入款(&W)"), true, [this] { N7Click(); });
     item(QStringLiteral("出款(&X)"), true, [this] { N8Click(); });
     item(QStringLiteral("顾客退货(&Y)"), true, [this] { N9Click(); });
@@ -582,6 +597,8 @@ void TF_PosMainForm::posFk()
     if (!m_fk)
         m_fk = new TF_Posxs_Fk(this);
     m_fk->setSale(s);
+    // The purchase message finishes after the next sale has started; a failure shows here.
+    m_fk->smsFailed = [this](const QString& text) { RzStatusPane_Soft->setText(text); };
     runFk(*m_fk);
     if (!m_fk->paid().djh.isEmpty()) {
         setInitValue({});

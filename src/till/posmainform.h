@@ -30,6 +30,8 @@ class TF_Posxs_Th;
 class TF_Posxs_Fk;
 class TF_Posxs_SeleHy;
 class TF_Xtsd;
+class TF_Dhzp;
+class TF_PosPrinSet;
 
 // One of the two floating panels that change the current line: quantity (修改数量) or unit price
 // and rate (修改折扣).
@@ -160,6 +162,8 @@ private:
     QString m_total;
     void showTotal(const QString& total);
     TF_Posxs_Dyxp* m_dyxp = nullptr;
+    TF_Dhzp* m_dhzp = nullptr;
+    TF_PosPrinSet* m_prinSet = nullptr;
     TF_Xtsd* m_xtsd = nullptr;
     TF_Posxs_Jg* m_jg = nullptr;
     TF_Posxs_Login* m_auth = nullptr;

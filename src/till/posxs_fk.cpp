@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -18,6 +19,9 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
+#include "members/posprinset.h"
+#include "members/sms.h"
+#include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/prompt.h"
 #include "till/posxp.h"
@@ -144,6 +148,9 @@ TF_Posxs_Fk::TF_Posxs_Fk(QWidget* parent) : QDialog(parent)
     runMl = [](TF_Posxs_Ml& ml) { return ml.exec() == QDialog::Accepted; };
     printXp = [](const QString& number, int copies, QString* error) {
         QPrinter printer;
+        // The receipt printer chosen in the print settings while it is installed, else the default.
+        if (const QString name = receiptPrinterName(QPrinterInfo::availablePrinterNames()); !name.isEmpty())
+            printer.setPrinterName(name);
         return printReceipt(number, copies, printer, error);
     };
     connect(chkXp, &QCheckBox::toggled, this, [this](bool on) {
@@ -322,6 +329,7 @@ bool TF_Posxs_Fk::btnSaveClick()
     }
     m_paid = {r.djh, money(change)};
     accept();
+    sendPurchaseMessage(m_paid.djh);
     // The sale is booked whatever the printer does; a failed receipt is told, never silent.
     if (chkXp->isEnabled() && chkXp->isChecked()) {
         QString error;
@@ -330,6 +338,33 @@ bool TF_Posxs_Fk::btnSaveClick()
                          parentWidget());
     }
     return true;
+}
+
+void TF_Posxs_Fk::sendPurchaseMessage(const QString& ticket)
+{
+    std::optional<SmsLetter> letter;
+    SmsSettings settings;
+    try {
+        letter = purchaseLetter(ticket);
+        settings = currentSmsSettings();
+    } catch (const DbError&) {
+        return;  // the sale stands; the message is a courtesy
+    }
+    if (!letter)
+        return;
+    const auto failed = smsFailed;
+    sendSmsInBackground(gatewayOf(settings), letter->text, letter->mobile, [sent = *letter, failed](const QString& error) {
+        QString problem = error;
+        if (problem.isEmpty()) {
+            try {
+                recordSentSms(sent.sn, sent.mobile, sent.text);
+            } catch (const DbError& e) {
+                problem = e.message();
+            }
+        }
+        if (!problem.isEmpty() && failed)
+            failed(QStringLiteral("会员消费短信发送失败：") + problem);
+    });
 }
 
 void TF_Posxs_Fk::keyPressEvent(QKeyEvent* event)

@@ -51,6 +51,10 @@ public:
     // answers false with the reason when it failed.
     std::function<bool(TF_Posxs_Ml&)> runMl;
     std::function<bool(const QString& djh, int copies, QString* error)> printXp;
+    // The member's purchase message goes out after the posting without holding the till; a
+    // failure is handed here (the sale screen's status pane).
+    std::function<void(const QString& text)> smsFailed;
+    void sendPurchaseMessage(const QString& ticket);
 
     QLabel* yfje;
     QRadioButton *rXj, *rCzk, *rYhk, *rDjq, *rLhjz;

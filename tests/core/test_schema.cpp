@@ -178,7 +178,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
         {"jxc_ysyfk", "gl_djh v16, k_rq v32, k_fkfs v32, k_yfje n, k_sfje n, k_qcje n, k_yhje n, k_ljje n, "
                       "k_flag i, k_type v4, k_djlx v4, k_djtxt v16, gl_djh2 v16, k_note v200, u_sn v8, "
                       "a_name v32, k_ghskh v8"},
-        {"jxc_smshy", "gl_djh v16, hy_sn v8, hy_mobile v16, sms_rq v32, sms_note v250, a_name v32"},
+        {"jxc_smshy", "gl_djh v16, hy_sn v8, hy_mobile v16, sms_rq v32, sms_note v500, a_name v32"},
         {"jxc_jhd", "j_sn v16, ghs_sn v8, ck_sn v8, j_jhrq v16, j_yfje n, j_sfje n, u_sn v8, j_note v200, "
                     "a_name v32, j_sn2 v16, j_yhje n, j_hkje n, j_th i, j_qk b, j_fpno v32, j_fpje n, j_yf n, "
                     "j_bzf n, j_yffs v16, j_dhdid v16, j_status i, j_checker v32, j_chkrq v16, j_jsfs i, "

@@ -90,6 +90,15 @@ void upgradeShapes()
             addMissingColumns(warehouses, {QStringLiteral("ck_kcsl"), QStringLiteral("ck_kczje")});
             rebuildWarehouseStockTotals();
         });
+    // The message gateway's address and the receipt printer's name came later; a filled message
+    // with its signature needs the wider text.
+    for (const auto& [table, column] : {std::pair{QStringLiteral("jxc_smscs"), QStringLiteral("sms_url")},
+                                        std::pair{QStringLiteral("jxc_posprint"), QStringLiteral("pp_printer")}})
+        if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
+            addMissingColumns(table, {column});
+    if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))
+        if (const ColumnDef* text = sent->column(QStringLiteral("sms_note")); text && SqlDialect::tableExists(dm()->ADOConn(), sent->name))
+            SqlDialect::widenTextColumn(dm()->ADOConn(), sent->name, *text);
     const QString version = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs limit 1"));
     // Till tickets record what the member bookkeeping booked for them; older files lack the column.
     const QString tickets = QStringLiteral("jxc_posxsd");

@@ -1027,20 +1027,21 @@ std::vector<TableDef> defineTables()
 
     table("jxc_smscs")
         .v("sms_sign", 32).v("sms_user", 32).v("sms_pwd", 32).nv("sms_cznote", 250)
-        .nv("sms_xfnote", 250);
+        .nv("sms_xfnote", 250).v("sms_url", 128);
 
     table("jxc_sms")
         .v("gl_djh", 16).v("sms_rq", 16).nv("sms_note", 250).nv("a_name", 32);
 
     table("jxc_smshy")
-        .v("gl_djh", 16).v("hy_sn", 8).v("hy_mobile", 16).v("sms_rq", 32).nv("sms_note", 250)
+        // A filled template with its signature outgrows the 200 characters typed.
+        .v("gl_djh", 16).v("hy_sn", 8).v("hy_mobile", 16).v("sms_rq", 32).nv("sms_note", 500)
         .nv("a_name", 32)
         .index("gl_djh");
 
     table("jxc_posprint")
         .b("pp_zjdy").b("pp_dkqx").b("pp_zdqz").i("pp_dyfs").i("pp_dyj").nv("pp_bt1", 64)
         .nv("pp_bt2", 64).nv("pp_jz1", 64).nv("pp_jz2", 64).v("pp_khs", 2).v("pp_fs", 4)
-        .b("pp_xfjf").b("pp_fkfs").b("pp_jedx").b("pp_bzxx")
+        .b("pp_xfjf").b("pp_fkfs").b("pp_jedx").b("pp_bzxx").nv("pp_printer", 128)
         .rows("pp_zjdy,pp_dkqx,pp_zdqz,pp_dyfs,pp_dyj,pp_bt1,pp_bt2,pp_jz1,pp_jz2,pp_khs,pp_fs,pp_xfjf,"
               "pp_fkfs,pp_jedx,pp_bzxx", {
             {0, 0, 0, 0, 0, "{brand}旗舰店", "欢迎惠顾", "欢迎使用{brand}进销存", "管理软件 {brand}是专家", "2",

@@ -1,0 +1,54 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Redeeming points for gifts: goods marked as gifts leave one warehouse like a sale without
+// money, the member's points go down, and "dh" rows join the stock ledger. Lines are typed under
+// the shown number and the operator before the redemption is posted.
+
+inline const QString kGiftPickMemberText = QStringLiteral("请先选择会员！");
+inline const QString kGiftShortText = QStringLiteral("该赠品数量不足，不能兑换！");
+inline const QString kGiftWalkInText = QStringLiteral("普通顾客只能兑换积分为0的商品！");
+inline const QString kGiftWalkInPostText = QStringLiteral("您只能兑换积分为0的商品！");
+inline const QString kGiftNoMemberText = QStringLiteral("请选择会员！");
+inline const QString kGiftUnknownMemberText = QStringLiteral("该会员编号不存在！");
+inline const QString kGiftPointsShortText = QStringLiteral("积分不足，不能兑换！");
+inline const QString kGiftQuantityText = QStringLiteral("数量必须大于0！");
+inline const QString kGiftPointsNegativeText = QStringLiteral("积分不能为负数！");
+
+struct GiftOutcome {
+    QString message;  // refusal; empty when done
+    QString djh;      // the number the lines or the redemption are under now
+    bool ok() const { return message.isEmpty(); }
+};
+
+// The redemption's member as the card box names it: walk-in customers stand as the built-in member.
+struct GiftCustomer {
+    bool walkIn = false;
+    QString card;
+};
+
+// Adds one unit of the gift to the operator's lines under `djh` (a new number when another
+// operator holds it). The summed quantity may not pass the warehouse's stock.
+GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn);
+// Sets a line's quantity (a whole number above 0, within the warehouse's stock).
+GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QString& ckSn);
+void deleteGiftLine(qint64 lineId);
+// Deletes the operator's unposted lines under the number.
+void discardGiftLines(const QString& djh);
+
+// Posts the operator's lines under `djh` in one transaction: header, points (only while the member
+// has them), stock (only while the warehouse has it), ledger rows and their recompute, the month
+// rows. Refuses naming what is missing; nothing is written then.
+GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn);
+
+// Takes one redeemed line back in one transaction: the line first (only the reversal that
+// deleted it goes on), its header's totals (the header with nothing left goes), the member's
+// points, the stock and the line's ledger row.
+GiftOutcome reverseRedeemedLine(qint64 lineId);
+
+// Gift set-up of a goods: points for one unit (a whole number, not negative); `activate` offers
+// it for redemption.
+GiftOutcome setGiftPoints(const QString& gSn, const QString& pointsText, bool activate);
+void revokeGift(const QString& gSn);

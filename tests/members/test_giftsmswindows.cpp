@@ -1,0 +1,250 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+#include "members/dhzp.h"
+#include "members/hygl.h"
+#include "members/hygl_zz.h"
+#include "members/hyxf.h"
+#include "members/members.h"
+#include "members/posprinset.h"
+#include "members/smsui.h"
+#include "members/zpgl.h"
+#include "platform/grid.h"
+#include "till/posxs_fk.h"
+#include "tests/support/shots.h"
+#include "tests/support/smsserver.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+class GiftSmsWindowsTest : public AdminDbTest {
+protected:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        registerMemberWindows();
+        csSms = QStringLiteral("1");
+        ASSERT_EQ(saveSmsSettings({"药店", "acc", "pw", "{hyname}充值{czje}", "{hyname}消费{xfje}积分{bcjf}", server.address()}), QString());
+        member("100010", "A01", "张三", "13900000001", 100, 50);
+        member("100011", "B01", "李四", "13900000002", 0, 0);
+    }
+    static void member(const QString& sn, const QString& card, const QString& name, const QString& mobile, double balance, double points)
+    {
+        insertRow("jxc_hyxx", {{"hy_sn", sn}, {"hy_bh", card}, {"hy_name", name}, {"hy_jm", "HY"}, {"hl_sn", "100001"}, {"hh_sn", "100001"},
+                               {"hy_status", 1}, {"hy_jf", points}, {"hy_zhje", balance}, {"hy_zje", 0}, {"hy_mm", ""},
+                               {"hy_mobile", mobile}, {"hy_sr", "1990-06-15"}});
+    }
+    int count(const QString& table, const QString& where = QStringLiteral("1=1"), const QVariantList& p = {})
+    {
+        return getSqlValue(QStringLiteral("select count(*) from %1 where %2").arg(table, where), p).toInt();
+    }
+    QString lastText() { return getSqlValue("select sms_note from jxc_smshy where id=(select max(id) from jxc_smshy)"); }
+    static void selectRow(DataGrid* grid, const QString& text, int column)
+    {
+        QAbstractItemModel* m = grid->view()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, column)).toString() == text) {
+                grid->view()->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::NoUpdate);
+                grid->view()->selectionModel()->select(m->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+    }
+
+    SmsServer server;
+};
+
+TEST_F(GiftSmsWindowsTest, TopUpTransferAndBatchSendThroughTheWindowsAndRecordWhatWentOut)
+{
+    TF_Hygl hygl;
+    std::function<int(QDialog&)> answer;
+    hygl.runModal = [&](QDialog& d) { return answer ? answer(d) : int(QDialog::Rejected); };
+    hygl.FormActivate();
+    ASSERT_TRUE(hygl.selectMember("100010"));
+
+    TF_Hyxf& t = hygl.topUpDialog();
+    t.charge = [](QWidget*, const QString&, double due, Payment& p) {
+        p.paid = due;
+        return true;
+    };
+    answer = [&](QDialog&) {
+        t.tje->setValue(30);
+        t.tsjje->setValue(30);
+        t.btnSaveClick();
+        return t.result();
+    };
+    hygl.topUpClick();
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.bodies().last().contains("mobile=13900000001&msg="));
+    EXPECT_EQ(lastText(), "张三充值30【药店】");
+
+    // The password prompt, then the transfer to the card typed and taken from the list.
+    answer = [&](QDialog& d) {
+        if (auto* zz = qobject_cast<TF_Hygl_Zz*>(&d)) {
+            shot(*zz, "hygl_zz");
+            zz->tPwd->setText("wrong");
+            EXPECT_FALSE(zz->checkPassword());
+            zz->tPwd->clear();
+            zz->checkPassword();
+            return zz->result();
+        }
+        auto* zz2 = qobject_cast<TF_Hygl_Zz2*>(&d);
+        EXPECT_NE(zz2, nullptr);
+        EXPECT_EQ(zz2->tAmount->text(), "130");
+        EXPECT_EQ(zz2->Q_Target.rowCount(), 1);  // neither the built-in member nor the source
+        zz2->tCard->setText("B01");
+        zz2->searchTargets();
+        zz2->takeTarget();
+        shot(*zz2, "hygl_zz2");
+        zz2->btnOkClick();
+        return zz2->result();
+    };
+    hygl.transferClick();
+    EXPECT_TRUE(prompt->saw("密码不正确，请重新输入！"));
+    EXPECT_TRUE(prompt->saw("转账成功"));
+    EXPECT_DOUBLE_EQ(getSqlValue("select hy_zhje from jxc_hyxx where hy_sn='100011'").toDouble(), 130);
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(count("jxc_smshy", "sms_note like '%特此提醒%'"), 2);
+
+    TF_Sms sms;
+    sms.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    TF_Sms_Cs cs;
+    cs.FormActivate();
+    EXPECT_EQ(cs.tGateway->text(), server.address());
+    shot(cs, "sms_cs");
+    sms.FormActivate();
+    sms.openPicker();
+    ASSERT_EQ(sms.Q_Members.rowCount(), 2);
+    sms.filterPicker("李四");
+    EXPECT_EQ(sms.membersFilter.rowCount(), 1);
+    sms.filterPicker({});
+    selectRow(sms.gridPicker, "100010", 0);
+    selectRow(sms.gridPicker, "100011", 0);
+    ASSERT_TRUE(sms.pickSelected());
+    EXPECT_EQ(sms.Q_Recipients.rowCount(), 2);
+    sms.tText->setPlainText("{hyname}，本周会员日");
+    shot(sms, "sms");
+    const BatchSend b = sms.sendClick();
+    EXPECT_TRUE(b.report.ok()) << b.report.error.toStdString();
+    EXPECT_EQ(server.requests.size(), 5);
+    EXPECT_TRUE(prompt->saw("短信发送成功，共2个会员"));
+    sms.tabs->setCurrentIndex(1);
+    EXPECT_EQ(sms.Q_Sent.rowCount(), 5);
+    sms.tKey->setText("会员日");
+    sms.searchSent();
+    EXPECT_EQ(sms.Q_Sent.rowCount(), 2);
+}
+
+TEST_F(GiftSmsWindowsTest, TheTillsPurchaseMessageFinishesAfterThePaymentAndAFailureReachesTheStatusPane)
+{
+    insertRow("jxc_posxsd", {{"gl_djh", "XS2601010001"}, {"hy_sn", "100010"}, {"pos_yfje", 25.5}, {"pos_sfje", 30}, {"pos_bcjf", 25}});
+    TF_Posxs_Fk fk;
+    QString status;
+    fk.smsFailed = [&](const QString& text) { status = text; };
+    fk.sendPurchaseMessage("XS2601010001");
+    EXPECT_TRUE(server.requests.isEmpty());  // nothing waited for
+    QTest::qWaitFor([&] { return count("jxc_smshy") > 0; }, 5000);
+    EXPECT_EQ(lastText(), "张三消费25.5积分25【药店】");
+
+    ASSERT_EQ(saveSmsSettings({"药店", "acc", "pw", {}, {}, QStringLiteral("http://127.0.0.1:%1").arg(closedPort())}), QString());
+    fk.sendPurchaseMessage("XS2601010001");
+    QTest::qWaitFor([&] { return !status.isEmpty(); }, 5000);
+    EXPECT_TRUE(status.startsWith("会员消费短信发送失败：")) << status.toStdString();
+    EXPECT_EQ(count("jxc_smshy"), 1);
+}
+
+TEST_F(GiftSmsWindowsTest, ARedemptionPostsThroughItsWindowAndIsReversedFromTheGiftList)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
+            "values ('20000001','保温杯','BWB','个',3,2,0,1,1,20,'1000',2), ('20000002','雨伞','YS','把',0,2,0,1,0,0,'1000',2)");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('20000001','100001',3,3,2,0)");
+    TF_Zpgl zpgl;
+    zpgl.runModal = [&](QDialog& d) {
+        if (auto* sele = qobject_cast<TF_Zpgl_Sele*>(&d)) {
+            shot(*sele, "zpgl_sele");
+            sele->tPoints->setText("5");
+            sele->btnOkClick();
+            return sele->result();
+        }
+        auto& dhzp = static_cast<TF_Dhzp&>(d);
+        dhzp.tCard->setText("A01");
+        dhzp.loadMember();
+        dhzp.openPicker();
+        dhzp.tName->setText("bwb");
+        dhzp.filterPicker();
+        selectRow(dhzp.gridPicker, "20000001", 0);
+        dhzp.takeGift();
+        dhzp.openPicker();
+        selectRow(dhzp.gridPicker, "20000001", 0);
+        dhzp.takeGift();
+        shot(dhzp, "dhzp");
+        EXPECT_FALSE(dhzp.comCk->isEnabled());
+        dhzp.grid->view()->setCurrentIndex(dhzp.Q_Lines.index(0, 0));
+        EXPECT_FALSE(dhzp.setQuantity("4"));
+        EXPECT_TRUE(prompt->saw(kGiftShortText));
+        EXPECT_TRUE(dhzp.btnOkClick().ok());
+        return int(QDialog::Accepted);
+    };
+    zpgl.FormActivate();
+    zpgl.tabs->setCurrentIndex(1);
+    EXPECT_EQ(zpgl.Q_Candidates.rowCount(), 1);
+    EXPECT_EQ(zpgl.Q_Gifts.rowCount(), 1);
+    zpgl.addGiftClick();
+    EXPECT_EQ(zpgl.Q_Gifts.rowCount(), 2);
+    zpgl.tabs->setCurrentIndex(0);
+    zpgl.redeemClick();
+    EXPECT_TRUE(prompt->saw("赠品兑换成功！"));
+    ASSERT_EQ(zpgl.Q_Lines.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(zpgl.Q_Lines.data(zpgl.Q_Lines.index(0, 5)).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(getSqlValue("select hy_jf from jxc_hyxx where hy_sn='100010'").toDouble(), 10);
+    pdf(zpgl.linesReport(), "zpgl_print");
+    shot(zpgl, "zpgl");
+    zpgl.tGift->setText("雨伞");
+    zpgl.searchLines();
+    EXPECT_EQ(zpgl.Q_Lines.rowCount(), 0);  // both texts narrow the list
+    zpgl.tGift->clear();
+    zpgl.searchLines();
+    EXPECT_TRUE(zpgl.reverseClick().ok());
+    EXPECT_EQ(zpgl.Q_Lines.rowCount(), 0);
+    EXPECT_DOUBLE_EQ(getSqlValue("select hy_jf from jxc_hyxx where hy_sn='100010'").toDouble(), 50);
+    EXPECT_DOUBLE_EQ(getSqlValue("select kc_sl from jxc_kcsp where g_sn='20000001'").toDouble(), 3);
+    EXPECT_EQ(count("jxc_dhd"), 0);
+}
+
+TEST_F(GiftSmsWindowsTest, ReceiptSettingsKeepThePrinterByNameAndTheTillsChoiceFromTheRegistry)
+{
+    TF_PosPrinSet d;
+    d.startOn("posxs", {"小票机", "激光"});
+    d.tTitle1->setText(" 康泰大药房 ");
+    d.chkAfterPay->setChecked(true);
+    d.comPrinter->setCurrentIndex(d.comPrinter->findData("小票机"));
+    d.tBlank->clear();
+    d.tCopies->clear();
+    shot(d, "posprinset");
+    ASSERT_TRUE(d.btnSaveClick());
+    const QString id = getSqlValue("select id from jxc_posprint");
+    EXPECT_EQ(count("jxc_posprint"), 1);
+    EXPECT_EQ(getSqlValue("select pp_bt1 from jxc_posprint"), "康泰大药房");
+    EXPECT_EQ(getSqlValue("select pp_khs||'/'||pp_fs from jxc_posprint"), "5/1");
+    EXPECT_EQ(receiptPrinterName({"激光", "小票机"}), "小票机");
+    EXPECT_EQ(receiptPrinterName({"激光"}), QString());  // removed: the default printer
+
+    // From the registry the box is locked and the till's choice stays.
+    d.startOn("hygl", {"激光"});
+    EXPECT_FALSE(d.chkAfterPay->isEnabled());
+    EXPECT_EQ(d.comPrinter->currentData().toString(), "小票机");
+    d.chkAfterPay->setChecked(false);
+    ASSERT_TRUE(d.btnSaveClick());
+    EXPECT_EQ(getSqlValue("select pp_zjdy from jxc_posprint").toInt(), 1);
+    EXPECT_EQ(getSqlValue("select pp_printer from jxc_posprint"), "小票机");
+    EXPECT_EQ(getSqlValue("select id from jxc_posprint"), id);
+}
+
+}  // namespace
