@@ -23,6 +23,7 @@
 #include "platform/chartbuilder.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
+#include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/posheld.h"
 #include "till/pospay.h"
@@ -112,6 +113,7 @@ TEST_F(PosReportWindowTest, TillTicketsAreJournalledReprintedAndClosedByOneDayEn
     EXPECT_EQ(listed, expected);
     EXPECT_NEAR(lsz.Q_Poslsz.columnSum(2), due, 1e-6);
     EXPECT_EQ(lsz.grid1->footerText(0), QStringLiteral("记录数：3"));
+    shot(lsz, QStringLiteral("posxs_lsz_tickets"));
 
     // A cashier who posted nothing lists nothing; the staff filter keeps what the salesperson sold.
     lsz.comAdmin->setCurrentIndex(0);
@@ -127,6 +129,12 @@ TEST_F(PosReportWindowTest, TillTicketsAreJournalledReprintedAndClosedByOneDayEn
     lsz.tabs->setCurrentIndex(1);
     EXPECT_EQ(lsz.Q_Poslsz2.totalRows(), 4);
     EXPECT_DOUBLE_EQ(lsz.Q_Poslsz2.columnSum(8), 2);
+    shot(lsz, QStringLiteral("posxs_lsz_lines"));
+    Report list;
+    lsz.showReport = [&](const Report& r) { list = r; };
+    lsz.print();
+    EXPECT_EQ(list.data.rows.size(), 4);
+    pdf(list, QStringLiteral("posmxb"));
     lsz.tkey->setText(back);
     lsz.search();
     EXPECT_EQ(column(lsz.Q_Poslsz2, QStringLiteral("pos_sl")).toDouble(), -1);
@@ -151,6 +159,7 @@ TEST_F(PosReportWindowTest, TillTicketsAreJournalledReprintedAndClosedByOneDayEn
     ASSERT_EQ(shows, 2);
     EXPECT_EQ(QFileInfo(shown.fileName()).fileName(), QStringLiteral("posthd.xml"));
     EXPECT_DOUBLE_EQ(shown.data.value(0, QStringLiteral("pos_sl")).toDouble(), -1);
+    pdf(shown, QStringLiteral("posthd"));
     EXPECT_FALSE(shown.variable(QStringLiteral("kdrq")).isEmpty());
     printPos(posted.held, &lsz, keep);
     printPos(QStringLiteral("RJ26010110001"), &lsz, keep);
@@ -167,6 +176,7 @@ TEST_F(PosReportWindowTest, TillTicketsAreJournalledReprintedAndClosedByOneDayEn
     EXPECT_TRUE(prompt->saw(QStringLiteral("即将生成日结单：\n\n") + number + QStringLiteral("\n\n确定日结吗？")));
     EXPECT_NEAR(rj.Q_Posrjd.number(0, QStringLiteral("rj_je")), due, 1e-6);
     EXPECT_DOUBLE_EQ(rj.Q_Posrjd.number(0, QStringLiteral("rj_sl")), 2);
+    shot(rj, QStringLiteral("posxs_rj"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxsd where pos_rjid=?"), {number}), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd where pos_rjid=?"), {number}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where coalesce(pos_rjid,'')=''")), 1) << "the held sale";
@@ -187,6 +197,8 @@ TEST_F(PosReportWindowTest, TillTicketsAreJournalledReprintedAndClosedByOneDayEn
         d.print(1);
         EXPECT_EQ(printed.variable(QStringLiteral("title")), QStringLiteral("商品“") + d.labGoods->text() + QStringLiteral("”销售单据明细表"));
         EXPECT_EQ(printed.data.rows.size(), 3);
+        pdf(printed, QStringLiteral("posrjmx2"));
+        shot(d, QStringLiteral("posxs_rjmx"));
     };
     rj.showDetail();
     EXPECT_TRUE(opened);
@@ -223,6 +235,8 @@ TEST_F(PosReportWindowTest, StatisticsWindowsAgreeWithTheTickets)
     EXPECT_TRUE(detailed);
     tj.print();
     EXPECT_EQ(shown.data.rows.size(), 2);
+    shot(tj, QStringLiteral("posxs_tj"));
+    pdf(shown, QStringLiteral("postj"));
     EXPECT_EQ(shown.variable(QStringLiteral("date1")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-01")));
 
     TF_Posxs_Ph ph;
@@ -235,6 +249,11 @@ TEST_F(PosReportWindowTest, StatisticsWindowsAgreeWithTheTickets)
     ASSERT_EQ(points.size(), 2);
     EXPECT_EQ(points.at(1).label, QStringLiteral("维生素C片"));
     EXPECT_NEAR(points.at(0).value + points.at(1).value, posted.due, 1e-6);
+    ph.pages[TF_Posxs_Ph::Goods].inner->setCurrentIndex(1);
+    shot(ph, QStringLiteral("posxs_ph_pie"));
+    ph.pages[TF_Posxs_Ph::Goods].bar->click();
+    EXPECT_EQ(chartKind(ph.chartOf(TF_Posxs_Ph::Goods)), ChartSetup::Bar);
+    shot(ph, QStringLiteral("posxs_ph_bar"));
     ph.tabs->setCurrentIndex(TF_Posxs_Ph::Cashier);
     EXPECT_EQ(column(ph.Q_Posxsph2, QStringLiteral("a_name")), QStringLiteral("admin"));
     // In the ranking the last month ends yesterday; the other tabs keep their range.
@@ -252,6 +271,7 @@ TEST_F(PosReportWindowTest, StatisticsWindowsAgreeWithTheTickets)
     EXPECT_NEAR(sytj.Q_Possytj.number(0, QStringLiteral("sfje")), posted.due, 1e-6);
     EXPECT_EQ(sytj.labName->text(), QStringLiteral("admin"));
     EXPECT_EQ(sytj.Q_Possytj1.totalRows(), 3);
+    shot(sytj, QStringLiteral("posxs_sytj"));
 
     TF_Posxs_Hy hy;
     hy.FormActivate();
@@ -285,6 +305,7 @@ TEST_F(PosReportWindowTest, CashEntryFromTheBackOfficeIsListed)
     ASSERT_EQ(crk.Q_Poscrk.totalRows(), 1);
     EXPECT_DOUBLE_EQ(crk.Q_Poscrk.number(0, QStringLiteral("ckje")), 20);
     EXPECT_EQ(crk.Q_Poscrk.text(0, QStringLiteral("a_name2")), QStringLiteral("admin"));
+    shot(crk, QStringLiteral("posxs_crk"));
 }
 
 }  // namespace
