@@ -8,6 +8,13 @@
 #include "members/smsui.h"
 #include "members/zpgl.h"
 #include "members/zpgl2.h"
+#include "members/posxs_crk.h"
+#include "members/posxs_hy.h"
+#include "members/posxs_lsz.h"
+#include "members/posxs_ph.h"
+#include "members/posxs_rj.h"
+#include "members/posxs_sytj.h"
+#include "members/posxs_tj.h"
 
 void registerMemberWindows()
 {
@@ -31,4 +38,11 @@ void registerMemberWindows()
         d->startOn(QStringLiteral("hygl"), {});
         return d;
     });
+    registerWindow(QStringLiteral("TF_Posxs_Lsz"), [](QWidget* parent) { return new TF_Posxs_Lsz(parent); });
+    registerWindow(QStringLiteral("TF_Posxs_Rj"), [](QWidget* parent) { return new TF_Posxs_Rj(parent); });
+    registerWindow(QStringLiteral("TF_Posxs_Tj"), [](QWidget* parent) { return new TF_Posxs_Tj(parent); });
+    registerWindow(QStringLiteral("TF_Posxs_Sytj"), [](QWidget* parent) { return new TF_Posxs_Sytj(parent); });
+    registerWindow(QStringLiteral("TF_Posxs_Ph"), [](QWidget* parent) { return new TF_Posxs_Ph(parent); });
+    registerWindow(QStringLiteral("TF_Posxs_Hy"), [](QWidget* parent) { return new TF_Posxs_Hy(parent); });
+    registerWindow(QStringLiteral("TF_Posxs_Crk"), [](QWidget* parent) { return new members::TF_Posxs_Crk(parent); });
 }

@@ -77,6 +77,7 @@
 #include "gsp/ypxhdj.h"
 #include "gsp/ypxhdj_add.h"
 #include "gsp/ypxhdj_sele.h"
+#include "members/posxs_crk.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
 // leaves. A disabled button's key does nothing, as a click on it would.
@@ -147,6 +148,7 @@ const std::vector<KeyRow>& keyRows()
 
         row<TF_Kccx_Js>("KccxJs"),       row<TF_Kccx_Tb>("KccxTb"),       row<TF_Kccx_Jj>("KccxJj"),
         row<TF_Kccx_Dphd>("KccxDphd"),   row<TF_Kcbj_Modi>("KcbjModi"),   row<TF_Spjjxg_Modi>("SpjjxgModi"),
+        {"PosxsCrkAdd", [] { return std::unique_ptr<QDialog>(new members::TF_Posxs_Crk_Add(nullptr, QStringLiteral("r"))); }},
     };
     return rows;
 }

@@ -148,7 +148,9 @@ const QList<MenuFunction>& menuFunctions()
         {-1, QStringLiteral("pos_Ph"), QStringLiteral("POS销售排行"), QStringLiteral("tjgl"), 16, QStringLiteral("TF_Posxs_Ph"), QStringLiteral(""), false, 2, 0},
         {-1, QStringLiteral("pos_Hy"), QStringLiteral("会员消费统计"), QStringLiteral("tjgl"), 17, QStringLiteral("TF_Posxs_Hy"), QStringLiteral(""), false, 3, 0},
         {-1, QStringLiteral("pos_Sytj"), QStringLiteral("收银员收银统计"), QStringLiteral("tjgl"), 18, QStringLiteral("TF_Posxs_Sytj"), QStringLiteral(""), false, 4, 0},
-        {-1, QStringLiteral("pos_Crk"), QStringLiteral("收银员出入款管理"), QStringLiteral("tjgl"), 19, QStringLiteral("TF_Posxs_Crk"), QStringLiteral(""), false, 5, 0},    };
+        {-1, QStringLiteral("pos_Crk"), QStringLiteral("收银员出入款管理"), QStringLiteral("tjgl"), 19, QStringLiteral("TF_Posxs_Crk"), QStringLiteral(""), false, 5, 0},
+        {-1, QStringLiteral("pos_Rj"), QStringLiteral("POS日结管理"), QStringLiteral("tjgl"), 20, QStringLiteral("TF_Posxs_Rj"), QStringLiteral(""), false, 6, 0},
+    };
     return table;
 }
 

@@ -107,7 +107,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
 
     PopupMenu_Pos = new QMenu(this);
     const QStringList posCaptions = {QStringLiteral("POS销售流水账(&T)"), QStringLiteral("POS商品销售统计(&U)"), QStringLiteral("POS销售排行(&V)"),
-                                     QStringLiteral("会员消费统计(&W)"), QStringLiteral("收银员收银统计(&X)"), QStringLiteral("收银员出入款管理(&Y)")};
+                                     QStringLiteral("会员消费统计(&W)"), QStringLiteral("收银员收银统计(&X)"), QStringLiteral("收银员出入款管理(&Y)"),
+                                     QStringLiteral("POS日结管理(&Z)")};
     int i = 0;
     for (const MenuFunction& f : menuFunctions()) {
         if (f.panel != -1)

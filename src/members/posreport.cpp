@@ -1,0 +1,108 @@
+#include "members/posreport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/ui/combos.h"
+#include "core/ui/period.h"
+#include "members/posreportrules.h"
+#include "platform/dialogkit.h"
+#include "platform/grid.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+#include "statistics/statpattern.h"
+
+QDate PosRange::date1() const { return from->date(); }
+QDate PosRange::date2() const { return to->date(); }
+void PosRange::set(const QDate& d1, const QDate& d2)
+{
+    from->setDate(d1);
+    to->setDate(d2);
+}
+
+PosRange addPosRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& between, const char* fromName,
+                     const char* toName, const std::function<void()>& search)
+{
+    PosRange r;
+    r.from = makeDateEdit(parent, fromName);
+    r.to = makeDateEdit(parent, toName);
+    r.menu = makePeriodButton(parent, r.from, r.to, search);
+    row->addWidget(new QLabel(caption, parent));
+    row->addWidget(r.from);
+    row->addWidget(new QLabel(between, parent));
+    row->addWidget(r.to);
+    row->addWidget(r.menu);
+    return r;
+}
+
+QLineEdit* makePosKeyBox(QWidget* parent, const char* objectName) { return makeEdit(parent, objectName, 0, isSwallowedKey); }
+
+void fillPosCashiers(QComboBox* box)
+{
+    fillComboSnWhere(box, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("a_name"), QStringLiteral("id"),
+                     QStringLiteral("where coalesce(r_sn,'')<>'' and coalesce(a_name,'')<>''"), QStringLiteral("所有收银员"));
+    box->setCurrentIndex(box->count() - 1);
+}
+
+void fillPosStaff(QComboBox* box)
+{
+    fillComboSnWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
+                     QStringLiteral("where coalesce(u_xs,0)<>0 and coalesce(u_name,'')<>''"), QStringLiteral("所有经办人"));
+    box->setCurrentIndex(box->count() - 1);
+}
+
+QString posPickedSn(const QComboBox* box)
+{
+    const QString sn = getComboSn(box, box->currentIndex());
+    return sn == kComboAllSn ? QString() : sn;
+}
+
+void exportPosList(DataGrid* grid, const QString& title, QWidget* parent)
+{
+    if (grid->recordCount() == 0)
+        return;
+    grid->exportToExcel(title, parent);
+}
+
+bool posListReport(Report& report, const QString& name, StatModel& model, const QList<QPair<QString, QString>>& variables,
+                   QWidget* parent)
+{
+    if (model.totalRows() == 0 || !loadReportTemplate(report, name, parent))
+        return false;
+    report.data = statReportData(model);
+    for (const auto& v : variables)
+        report.setVariable(v.first, v.second);
+    return true;
+}
+
+bool posTicketReport(const QString& djh, Report& report, QWidget* parent)
+{
+    const PosTicketPrint p = posTicketPrint(djh);
+    if (p.templateName.isEmpty() || !loadReportTemplate(report, p.templateName, parent))
+        return false;
+    QSqlQuery& q = openSelect(p.linesSql, p.params);
+    report.data = ReportData::fromQuery(q);
+    q.finish();
+    report.setVariable(QStringLiteral("kdrq"), p.kdrq);
+    report.setVariable(QStringLiteral("yf"), p.yf);
+    report.setVariable(QStringLiteral("sf"), p.sf);
+    return true;
+}
+
+void printPos(const QString& djh, QWidget* parent, const std::function<void(const Report&)>& show)
+{
+    Report report;
+    if (!posTicketReport(djh, report, parent))
+        return;
+    if (show)
+        show(report);
+    else
+        previewReport(report, parent);
+}

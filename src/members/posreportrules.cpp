@@ -1,0 +1,395 @@
+#include "members/posreportrules.h"
+
+#include <QSqlQuery>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/sysvars.h"
+#include "statistics/statpattern.h"
+
+namespace {
+
+struct Refused {
+    QString text;
+};
+
+const QString kNoNewSales = QStringLiteral("系统中没有新的POS销售，不能进行日结！");
+
+QString where(const QStringList& conditions) { return QStringLiteral(" where ") + joinConditions(conditions); }
+
+QString unclosed(const QString& column) { return QStringLiteral("(") + column + QStringLiteral(" is null or ") + column + QStringLiteral("='')"); }
+
+}  // namespace
+
+QString posCountedTicket(const QString& alias) { return QStringLiteral("coalesce(") + alias + QStringLiteral(".pos_note,'')<>'gd'"); }
+
+QString posSearchKey(const QString& typed) { return filterStr(typed.trimmed()); }
+
+QString posContainsAny(const QStringList& columns, const QString& key, QVariantList& params)
+{
+    // Upper case on both sides, so the engines agree on letters whatever their LIKE does with case.
+    return containsAnyCondition(columns, key, params);
+}
+
+// ---- Day-end ----
+
+bool hasUnclosedTickets()
+{
+    return getSqlVariant(QStringLiteral("select 1 from jxc_posxsd b where ") + unclosed(QStringLiteral("b.pos_rjid")) + QStringLiteral(" and ")
+                             + posCountedTicket() + QStringLiteral(" limit 1"))
+               .isValid()
+           || getSqlVariant(QStringLiteral("select 1 from jxc_posthd where ") + unclosed(QStringLiteral("pos_rjid")) + QStringLiteral(" limit 1"))
+                  .isValid();
+}
+
+PosRjResult postPosRj(const QString& shown)
+{
+    PosRjResult result;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    try {
+        DjhTarget target{QStringLiteral("jxc_rjd"), QStringLiteral("gl_djh"), QStringLiteral("RJ"), today,
+                         QStringLiteral("jxc_rjsp"), QStringLiteral("gl_djh"), shown};
+        result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+            // The stamp decides which tickets this day-end holds; everything after reads by it, so a
+            // ticket a till commits meanwhile waits whole for the next day-end.
+            const int tickets = execSql(QStringLiteral("update jxc_posxsd set pos_rjid=? where ") + unclosed(QStringLiteral("pos_rjid"))
+                                            + QStringLiteral(" and coalesce(pos_note,'')<>'gd'"),
+                                        {djh});
+            const int returns = execSql(QStringLiteral("update jxc_posthd set pos_rjid=? where ") + unclosed(QStringLiteral("pos_rjid")), {djh});
+            if (tickets + returns == 0)
+                throw Refused{kNoNewSales};
+            // Every line counts, two alike included.
+            execSql(QStringLiteral("insert into jxc_rjsp (gl_djh,rj_xsrq,g_sn,rj_sl,rj_je,a_name) "
+                                   "select ?,t.rq,t.g_sn,sum(t.sl),sum(t.je),? from ("
+                                   "select substr(b.pos_xsrq,1,10) as rq,a.g_sn,a.pos_sl as sl,a.pos_zje as je "
+                                   "from jxc_posxssp a join jxc_posxsd b on a.gl_djh=b.gl_djh where b.pos_rjid=? "
+                                   "union all "
+                                   "select substr(b.pos_xsrq,1,10),a.g_sn,-a.pos_sl,-a.pos_zje "
+                                   "from jxc_posthsp a join jxc_posthd b on a.gl_djh=b.gl_djh where b.pos_rjid=?"
+                                   ") t group by t.rq,t.g_sn order by t.rq,t.g_sn"),
+                    {djh, adminName, djh, djh});
+            execSql(QStringLiteral("insert into jxc_rjd (gl_djh,rj_rq,rj_sl,rj_je,a_name) "
+                                   "select ?,?,coalesce(sum(rj_sl),0),coalesce(sum(rj_je),0),? from jxc_rjsp where gl_djh=?"),
+                    {djh, today, adminName, djh});
+            // The back office's copies: the retail sale of an "XS" ticket, the sales return of an "XT".
+            execSql(QStringLiteral("update jxc_lsxsd set pos_rjid=? where gl_djh in (select gl_djh from jxc_posxsd where pos_rjid=?)"),
+                    {djh, djh});
+            execSql(QStringLiteral("update jxc_xsthd set pos_rjid=? where gl_djh in (select gl_djh from jxc_posxsd where pos_rjid=?) "
+                                   "or gl_djh in (select gl_djh from jxc_posthd where pos_rjid=?)"),
+                    {djh, djh, djh});
+        });
+    } catch (const Refused& r) {
+        result = {{}, r.text};
+    }
+    return result;
+}
+
+PagedSelect posRjListQuery(const QDate& d1, const QDate& d2, const QString& key)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select gl_djh,rj_rq,rj_sl,rj_je,a_name from jxc_rjd");
+    q.where = where({periodCondition(QStringLiteral("rj_rq"), d1, d2, q.params),
+                     posContainsAny({QStringLiteral("gl_djh"), QStringLiteral("a_name")}, key, q.params)});
+    q.orderBy = QStringLiteral("rj_rq desc,gl_djh desc");
+    return q;
+}
+
+PagedSelect posRjLinesQuery(const QString& djh)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.gl_djh,a.rj_xsrq,a.g_sn,b.g_name,a.rj_sl,a.rj_je,a.a_name from jxc_rjsp a "
+                              "left join jxc_goods b on a.g_sn=b.g_sn");
+    q.where = QStringLiteral(" where a.gl_djh=?");
+    q.params << djh;
+    q.orderBy = QStringLiteral("a.id");
+    return q;
+}
+
+PagedSelect posRjTicketLinesQuery(const QString& djh, const QString& gSn, const QString& day)
+{
+    PagedSelect q;
+    const QString to = day + QStringLiteral(" 23:59:59");
+    q.params << djh << gSn << day << to << djh << gSn << day << to;
+    q.select = QStringLiteral(
+        "select * from ("
+        "select a.gl_djh,b.pos_xsrq,a.g_sn,g.g_name,a.pos_dj,a.pos_dzl,a.pos_sl,a.pos_zje,b.a_name,u.u_name,a.id "
+        "from jxc_posxssp a join jxc_posxsd b on a.gl_djh=b.gl_djh join jxc_user u on b.u_sn=u.u_sn "
+        "left join jxc_goods g on a.g_sn=g.g_sn where b.pos_rjid=? and a.g_sn=? and b.pos_xsrq>=? and b.pos_xsrq<=? "
+        "union all "
+        "select a.gl_djh,b.pos_xsrq,a.g_sn,g.g_name,a.pos_dj,a.pos_dzl,-a.pos_sl,-a.pos_zje,b.a_name,u.u_name,a.id "
+        "from jxc_posthsp a join jxc_posthd b on a.gl_djh=b.gl_djh join jxc_user u on b.u_sn=u.u_sn "
+        "left join jxc_goods g on a.g_sn=g.g_sn where b.pos_rjid=? and a.g_sn=? and b.pos_xsrq>=? and b.pos_xsrq<=?"
+        ") t");
+    q.orderBy = QStringLiteral("pos_xsrq desc,gl_djh desc,id");
+    return q;
+}
+
+// ---- Journal ----
+
+PagedSelect posLszTicketsQuery(const QDate& d1, const QDate& d2, const QString& cashier, const QString& staffSn)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select b.pos_xsrq,b.gl_djh,b.pos_sfje,b.pos_xj,b.pos_czk,b.pos_yhk,b.pos_djq,b.pos_mlje,b.pos_yhzkje,"
+                              "b.a_name,u.u_name from jxc_posxsd b join jxc_user u on b.u_sn=u.u_sn");
+    q.where = where({periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
+                     posContainsAny({QStringLiteral("b.a_name")}, cashier, q.params),
+                     posContainsAny({QStringLiteral("b.u_sn")}, staffSn, q.params)});
+    q.orderBy = QStringLiteral("b.pos_xsrq desc,b.gl_djh desc");
+    return q;
+}
+
+PagedSelect posLszLinesQuery(const QDate& d1, const QDate& d2, const QString& key)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select b.pos_xsrq,a.gl_djh,h.hy_bh,h.hy_name,a.g_sn,g.g_name,a.pos_dj,a.pos_dzl,a.pos_sl,a.pos_zje,"
+                              "a.dw_name,g.gg_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,g.color_name,a.id "
+                              "from jxc_posxssp a join jxc_posxsd b on a.gl_djh=b.gl_djh left join jxc_goods g on a.g_sn=g.g_sn "
+                              "left join jxc_hyxx h on b.hy_sn=h.hy_sn and b.hy_sn<>''");
+    q.where = where({periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
+                     posContainsAny({QStringLiteral("b.gl_djh"), QStringLiteral("h.hy_bh"), QStringLiteral("h.hy_name")}, key, q.params)});
+    q.orderBy = QStringLiteral("b.pos_xsrq desc,a.gl_djh desc,a.id");
+    return q;
+}
+
+// ---- Ranking ----
+
+namespace {
+
+const QString kRankSums = QStringLiteral("sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,0 as lrl");
+const QString kRankByMargin =
+    QStringLiteral("case when sum(a.gl_zje)<>0 then sum(a.gl_lr)*100/sum(a.gl_zje) else 0 end desc");
+
+QStringList tillLedger(const QDate& d1, const QDate& d2, QVariantList& params)
+{
+    return {QStringLiteral("a.gl_flag in ('xs','xt')"), QStringLiteral("a.gl_fdmc='99'"), periodCondition(QStringLiteral("a.gl_kdrq"), d1, d2, params)};
+}
+
+}  // namespace
+
+PagedSelect posPhGoodsQuery(const QDate& d1, const QDate& d2, const QString& key)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.g_sn,max(a.g_name) as gname,") + kRankSums + QStringLiteral(" from jxc_goodslist a");
+    QStringList c = tillLedger(d1, d2, q.params);
+    c << containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}, key, q.params);
+    q.where = where(c) + QStringLiteral(" group by a.g_sn");
+    q.orderBy = QStringLiteral("a.g_sn");
+    return q;
+}
+
+PagedSelect posPhCashierQuery(const QDate& d1, const QDate& d2, const QString& cashier)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select (select max(c.a_sn) from jxc_admin c where c.a_name=a.a_name) as a_sn,a.a_name,") + kRankSums
+               + QStringLiteral(" from jxc_goodslist a");
+    QStringList c = tillLedger(d1, d2, q.params);
+    c << QStringLiteral("exists (select 1 from jxc_admin c where c.a_name=a.a_name)")
+      << posContainsAny({QStringLiteral("a.a_name")}, cashier, q.params);
+    q.where = where(c) + QStringLiteral(" group by a.a_name");
+    q.orderBy = kRankByMargin + QStringLiteral(",a.a_name");
+    return q;
+}
+
+PagedSelect posPhClassQuery(const QDate& d1, const QDate& d2, const QString& classSn)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select c.gc_sn,max(c.gc_name) as gcname,") + kRankSums
+               + QStringLiteral(" from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_goodsclass c on b.gc_sn=c.gc_sn");
+    QStringList cond = tillLedger(d1, d2, q.params);
+    cond << classCondition(QStringLiteral("c.gc_sn"), classSn, ClassTest::Contains, q.params);
+    q.where = where(cond) + QStringLiteral(" group by c.gc_sn");
+    q.orderBy = kRankByMargin + QStringLiteral(",c.gc_sn");
+    return q;
+}
+
+// ---- Goods statistics ----
+
+PagedSelect posTjQuery(const QDate& d1, const QDate& d2, const QString& key)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.g_sn,max(g.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje "
+                              "from jxc_posxssp a join jxc_posxsd b on a.gl_djh=b.gl_djh join jxc_goods g on a.g_sn=g.g_sn");
+    q.where = where({periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
+                     containsAnyCondition({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("a.g_sn")}, key, q.params)})
+              + QStringLiteral(" group by a.g_sn");
+    q.orderBy = QStringLiteral("a.g_sn");
+    return q;
+}
+
+PagedSelect posTjLinesQuery(const QString& gSn, const QDate& d1, const QDate& d2, const QString& cashier)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select b.pos_xsrq,a.gl_djh,a.pos_dj,a.dw_name,a.pos_dzl,a.pos_sl,a.pos_zje,a.a_name,a.t_ph,a.t_scrq,"
+                              "a.t_yxq,a.t_mjph,a.id from jxc_posxssp a join jxc_posxsd b on a.gl_djh=b.gl_djh");
+    q.params << gSn;
+    q.where = where({QStringLiteral("a.g_sn=?"), periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
+                     posContainsAny({QStringLiteral("a.a_name")}, cashier, q.params)});
+    q.orderBy = QStringLiteral("b.pos_xsrq desc,a.id desc");
+    return q;
+}
+
+// ---- Takings per cashier ----
+
+QString posMoment(const QDate& date, const QTime& time)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+PagedSelect posSytjQuery(const QString& from, const QString& to, const QString& cashier)
+{
+    PagedSelect q;
+    // Operators are matched by name, and a name may be stored twice: a semi-join sums each ticket once.
+    q.select = QStringLiteral("select (select max(c.a_sn) from jxc_admin c where c.a_name=b.a_name) as sn,b.a_name,"
+                              "sum(b.pos_yfje) as yfje,sum(b.pos_sfje) as sfje from jxc_posxsd b");
+    q.params << from << to;
+    q.where = where({QStringLiteral("b.pos_xsrq>=? and b.pos_xsrq<=?"), posCountedTicket(),
+                     QStringLiteral("exists (select 1 from jxc_admin c where c.a_name=b.a_name)"),
+                     posContainsAny({QStringLiteral("b.a_name")}, cashier, q.params)})
+              + QStringLiteral(" group by b.a_name");
+    q.orderBy = QStringLiteral("b.a_name");
+    return q;
+}
+
+PagedSelect posSytjTicketsQuery(const QString& from, const QString& to, const QString& cashier)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select b.gl_djh,b.pos_xsrq,b.pos_yfje,b.pos_sfje,b.pos_mlje,b.pos_xj,b.pos_czk,b.pos_yhk,b.pos_djq "
+                              "from jxc_posxsd b");
+    q.params << from << to;
+    q.where = where({QStringLiteral("b.pos_xsrq>=? and b.pos_xsrq<=?"), posCountedTicket(),
+                     posContainsAny({QStringLiteral("b.a_name")}, cashier, q.params)});
+    q.orderBy = QStringLiteral("b.pos_xsrq desc,b.gl_djh desc");
+    return q;
+}
+
+// ---- Member till purchases ----
+
+namespace {
+
+QStringList memberConditions(const PosHyFilter& f, QVariantList& params)
+{
+    QStringList c{posCountedTicket()};
+    c << posContainsAny({QStringLiteral("h.hy_bh"), QStringLiteral("h.hy_name"), QStringLiteral("h.hy_jm")}, f.key, params);
+    c << equalsCondition(QStringLiteral("h.hl_sn"), f.levelSn, params);
+    if (!f.kind.isEmpty()) {
+        c << QStringLiteral("b.gl_djh like ?");
+        params << f.kind + QLatin1Char('%');
+    }
+    return c;
+}
+
+const QString kMemberJoin = QStringLiteral(" join jxc_hyxx h on b.hy_sn=h.hy_sn join jxc_hyfl l on h.hl_sn=l.hl_sn");
+
+}  // namespace
+
+PagedSelect posHyTicketsQuery(const PosHyFilter& f)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select b.gl_djh,b.pos_xsrq,case when b.gl_djh like 'XT%' then '销售退货单' else '商品销售单' end as dlx,"
+                              "h.hy_bh,h.hy_name,l.hl_name,b.pos_yfje,b.pos_sfje,b.pos_mlje,b.pos_xj,b.pos_czk,b.pos_yhk,b.pos_djq,"
+                              "b.pos_bcjf,b.a_name,b.pos_jfye,b.pos_note,h.hy_zhje from jxc_posxsd b")
+               + kMemberJoin;
+    QStringList c{periodCondition(QStringLiteral("b.pos_xsrq"), f.d1, f.d2, q.params)};
+    c << memberConditions(f, q.params);
+    q.where = where(c);
+    q.orderBy = QStringLiteral("b.pos_xsrq desc,b.gl_djh desc");
+    return q;
+}
+
+PagedSelect posHyTicketLinesQuery(const QString& djh)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.g_sn,g.g_name,g.gg_name,a.dw_name,a.pos_dj,a.pos_dzl,a.pos_sl,a.pos_zje,a.t_ph,a.t_scrq,a.t_yxq,"
+                              "g.color_name,a.id from jxc_posxssp a left join jxc_goods g on a.g_sn=g.g_sn");
+    q.where = QStringLiteral(" where a.gl_djh=?");
+    q.params << djh;
+    q.orderBy = QStringLiteral("a.id");
+    return q;
+}
+
+PagedSelect posHyLedgerQuery(const PosHyFilter& f)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.gg_name,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,0 as lrl,"
+                              "h.hy_bh,h.hy_name,l.hl_name,a.u_name,a.ck_name,a.t_ph,a.t_scrq,a.t_yxq,a.id "
+                              "from jxc_goodslist a join jxc_posxsd b on a.gl_djh=b.gl_djh")
+               + kMemberJoin;
+    QStringList c{QStringLiteral("a.gl_flag in ('xs','xt')"), periodCondition(QStringLiteral("a.gl_kdrq"), f.d1, f.d2, q.params)};
+    c << memberConditions(f, q.params);
+    q.where = where(c);
+    q.orderBy = QStringLiteral("a.gl_kdrq desc,a.id desc");
+    return q;
+}
+
+// ---- Cash in and out ----
+
+PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier)
+{
+    PagedSelect q;
+    q.select = QStringLiteral("select gl_djh,crk_rq,case when crk_flag='r' then crk_je else 0 end as rkje,"
+                              "case when crk_flag='c' then crk_je else 0 end as ckje,"
+                              "case when crk_flag='r' then 'POS 入款' else 'POS 出款' end as dnote,a_name,a_name2,id from jxc_crk");
+    q.where = where({QStringLiteral("crk_flag in ('r','c')"), periodCondition(QStringLiteral("crk_rq"), d1, d2, q.params),
+                     posContainsAny({QStringLiteral("a_name")}, cashier, q.params)});
+    q.orderBy = QStringLiteral("id desc");
+    return q;
+}
+
+QString checkPosCrkAmount(const QString& typed, double* amount)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char(',')).remove(QChar(0xFFE5));
+    bool ok = false;
+    const double v = t.isEmpty() ? 0 : t.toDouble(&ok);
+    if (!t.isEmpty() && !ok)
+        return QStringLiteral("金额必须是数字，请重新输入！");
+    if (qAbs(v) < 5e-7)
+        return QStringLiteral("金额不能为0，请重新输入！");
+    if (amount)
+        *amount = v;
+    return {};
+}
+
+PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier)
+{
+    PosCrkResult result;
+    double amount = 0;
+    result.refusal = checkPosCrkAmount(typed, &amount);
+    if (!result.refusal.isEmpty())
+        return result;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString prefix = flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK");
+    DjhTarget target{QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefix, today, {}, {}, shown};
+    result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+        insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", djh},       {"crk_rq", today}, {"crk_flag", flag},
+                                              {"crk_je", amount},    {"crk_note", QString()},
+                                              {"a_name", fitText(QStringLiteral("jxc_crk"), QStringLiteral("a_name"), cashier)},
+                                              {"a_name2", adminName}});
+    });
+    return result;
+}
+
+// ---- Reprint ----
+
+PosTicketPrint posTicketPrint(const QString& djh)
+{
+    PosTicketPrint p;
+    const QString kind = djh.left(2);
+    if (kind != QLatin1String("XS") && kind != QLatin1String("XT"))
+        return p;
+    QSqlQuery& q = openSelect(QStringLiteral("select pos_xsrq,pos_yfje,pos_sfje from jxc_posxsd where gl_djh=? and ")
+                                  + posCountedTicket(QStringLiteral("jxc_posxsd")),
+                              {djh});
+    if (!q.next()) {
+        q.finish();
+        return p;
+    }
+    p.kdrq = q.value(0).toString();
+    p.yf = getDxje(QString::number(q.value(1).toDouble(), 'f', 2));
+    p.sf = getDxje(QString::number(q.value(2).toDouble(), 'f', 2));
+    q.finish();
+    p.templateName = kind == QLatin1String("XS") ? QStringLiteral("posxsd") : QStringLiteral("posthd");
+    p.linesSql = QStringLiteral("select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id");
+    p.params = {djh};
+    return p;
+}

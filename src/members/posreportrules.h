@@ -1,0 +1,126 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariantList>
+
+#include "core/db/pagedquerymodel.h"
+
+// What the back office's till reports read and the one thing they write, the day-end. Held sales
+// (pos_note "gd") are neither takings nor closed: every list and the day-end leave them out, as
+// the member registry does.
+
+// The ticket alias `b` is a ticket that counts (not a held sale).
+QString posCountedTicket(const QString& alias = QStringLiteral("b"));
+
+// A typed search text as the lists take it: trimmed and sanitised; matched literally.
+QString posSearchKey(const QString& typed);
+// "contains" over the columns, letters in either case, the key taken literally; empty for an
+// empty key.
+QString posContainsAny(const QStringList& columns, const QString& key, QVariantList& params);
+
+// ---- Day-end ----
+
+// Whether a ticket or return header waits for a day-end.
+bool hasUnclosedTickets();
+
+struct PosRjResult {
+    QString djh;      // the day-end's number; empty when nothing was written
+    QString refusal;  // why not
+};
+
+// Closes every unclosed ticket in one transaction: the number is drawn over jxc_rjd (keeping
+// `shown` when still free), the tickets are stamped first, then exactly their lines are summed
+// per sale day and goods, and their retail sales and sales returns are stamped. Another day-end
+// or a till posting meanwhile never leaves a ticket stamped but unsummed.
+PosRjResult postPosRj(const QString& shown);
+
+// The day-end list (Q_Posrjd): gl_djh, rj_rq, rj_sl, rj_je, a_name by rj_rq descending.
+PagedSelect posRjListQuery(const QDate& d1, const QDate& d2, const QString& key);
+// One day-end's lines (Q_Posrjmx1): gl_djh, rj_xsrq, g_sn, g_name, rj_sl, rj_je, a_name by id.
+PagedSelect posRjLinesQuery(const QString& djh);
+// The till lines behind a day-end line (Q_Posrjmx2): gl_djh, pos_xsrq, g_sn, g_name, pos_dj,
+// pos_dzl, pos_sl, pos_zje, a_name, u_name, newest first.
+PagedSelect posRjTicketLinesQuery(const QString& djh, const QString& gSn, const QString& day);
+
+// ---- Journal ----
+
+// The ticket list (Q_Poslsz): cashier name contained in a_name and staff code in u_sn; empty
+// means all. Only tickets whose salesperson exists are listed.
+PagedSelect posLszTicketsQuery(const QDate& d1, const QDate& d2, const QString& cashier, const QString& staffSn);
+// The line list (Q_Poslsz2): the key in the ticket number, the member's card number or name.
+PagedSelect posLszLinesQuery(const QDate& d1, const QDate& d2, const QString& key);
+
+// ---- Ranking ----
+
+// What the till sold, read from the ledger rows its postings mark (gl_fdmc "99"), net of returns:
+// sl, zje, lr and lrl, the margin, given as 0 for the list to compute (statRate). Per goods
+// (Q_Posxsph1: g_sn, gname, ...) by code, the key in the code, name or initials; per cashier still
+// among the operators (Q_Posxsph2: a_sn, a_name, ...) and per goods class, the class code
+// containing `classSn` (Q_Posxsph3: gc_sn, gcname, ...), both by margin, highest first.
+PagedSelect posPhGoodsQuery(const QDate& d1, const QDate& d2, const QString& key);
+PagedSelect posPhCashierQuery(const QDate& d1, const QDate& d2, const QString& cashier);
+PagedSelect posPhClassQuery(const QDate& d1, const QDate& d2, const QString& classSn);
+
+// ---- Goods statistics ----
+
+// Per goods (Q_Postj): g_sn, gname, sl, zje; the key in the goods name, its initials or its code.
+PagedSelect posTjQuery(const QDate& d1, const QDate& d2, const QString& key);
+// One goods' lines (Q_Postjmx), the line's cashier containing `cashier` (empty: all), newest first.
+PagedSelect posTjLinesQuery(const QString& gSn, const QDate& d1, const QDate& d2, const QString& cashier);
+
+// ---- Takings per cashier ----
+
+// A moment of the takings' period as the tickets store it: "yyyy-MM-dd hh:mm:ss".
+QString posMoment(const QDate& date, const QTime& time);
+// Per cashier still among the operators (Q_Possytj): sn, a_name, yfje, sfje; tickets from `from`
+// to `to` ("yyyy-MM-dd hh:mm:ss", both included) whose cashier contains `cashier`.
+PagedSelect posSytjQuery(const QString& from, const QString& to, const QString& cashier);
+// The tickets of a cashier (Q_Possytj1), the name contained in the ticket's a_name.
+PagedSelect posSytjTicketsQuery(const QString& from, const QString& to, const QString& cashier);
+
+// ---- Member till purchases ----
+
+// The filters of the member purchases: the key in the member's card number, name or initials, the
+// level code (empty: all) and the ticket kind "XS" or "XT" (empty: both). Only tickets of a member
+// with a level are listed.
+struct PosHyFilter {
+    QDate d1, d2;
+    QString key, levelSn, kind;
+};
+// Q_Hyxftj: gl_djh, pos_xsrq, dlx, hy_bh, hy_name, hl_name, pos_yfje, pos_sfje, pos_mlje, pos_xj,
+// pos_czk, pos_yhk, pos_djq, pos_bcjf, a_name, pos_jfye, pos_note, hy_zhje; newest first.
+PagedSelect posHyTicketsQuery(const PosHyFilter& f);
+// Q_Hyxftj1: the goods of one ticket.
+PagedSelect posHyTicketLinesQuery(const QString& djh);
+// Q_Hyxftj2: the ledger rows of those tickets with the member, lrl given as 0; newest first.
+PagedSelect posHyLedgerQuery(const PosHyFilter& f);
+
+// ---- Cash in and out ----
+
+// The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, newest
+// first; the cashier contained in a_name (empty: all).
+PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier);
+
+struct PosCrkResult {
+    QString djh;      // the number written; empty when nothing was
+    QString refusal;  // why not
+};
+// The typed amount: a number other than 0; the refusal otherwise.
+QString checkPosCrkAmount(const QString& typed, double* amount);
+// A back-office cash entry of today, "r" in (RK) or "c" out (CK), for the cashier, numbered when
+// written (keeping `shown` while still free); the operator who entered it is kept as a_name2.
+PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier);
+
+// ---- Reprint of one ticket ----
+
+struct PosTicketPrint {
+    QString templateName;   // posxsd or posthd; empty: nothing to show
+    QString kdrq, yf, sf;   // the ticket's time, due and paid in capital numerals
+    QString linesSql;       // Q_GoodsPrin, the template's frxDBDataset1
+    QVariantList params;
+};
+
+// What the reprint of a ticket shows: "XS" sales and "XT" returns, both read from the tickets the
+// till writes; any other number, or one not found, shows nothing.
+PosTicketPrint posTicketPrint(const QString& djh);

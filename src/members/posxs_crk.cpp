@@ -1,0 +1,187 @@
+#include "members/posxs_crk.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/doc/gridcolumns.h"
+#include "core/ui/combos.h"
+#include "members/posreportrules.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+
+namespace members {
+
+namespace {
+
+using C = GridColumn;
+
+const QList<GridColumn> kColumns = {{"gl_djh", "单据号", C::Text, 120},      {"crk_rq", "开单日期", C::Text, 90},
+                                    {"rkje", "入款金额", C::Amount, 100, true}, {"ckje", "出款金额", C::Amount, 100, true},
+                                    {"dnote", "单据类型", C::Text, 80},       {"a_name", "收银员", C::Text, 80},
+                                    {"a_name2", "操作员", C::Text, 80},       {"id", "id", C::Hidden}};
+
+QString prefixOf(const QString& flag) { return flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK"); }
+
+}  // namespace
+
+TF_Posxs_Crk_Add::TF_Posxs_Crk_Add(QWidget* parent, const QString& kind) : KeyedDialog(parent), flag(kind)
+{
+    setObjectName(QStringLiteral("TF_Posxs_Crk_Add"));
+    auto* form = new QGridLayout;
+    gldjh = makeValueLabel(this);
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    tje = makeEdit(this, "tje", 9);
+    tje->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d{0,2}")), tje));
+    comAdmin = makeCombo(this, "comAdmin");
+    addField(form, 0, 0, QStringLiteral("单据号："), gldjh);
+    addField(form, 1, 0, QStringLiteral("金额："), tje);
+    addField(form, 2, 0, QStringLiteral("收银员："), comAdmin);
+    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
+    layOutOkCancel(form, btnOK, btnCancel);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (btnOKClick())
+            accept();
+    });
+}
+
+void TF_Posxs_Crk_Add::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Posxs_Crk_Add::FormActivate()
+{
+    setWindowTitle(flag == QLatin1String("r") ? QStringLiteral("入款") : QStringLiteral("出款"));
+    // Only shown: the number is drawn again when the entry is saved.
+    gldjh->setText(getNewDjh(QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefixOf(flag)));
+    fillComboSnWhere(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("a_name"), QStringLiteral("id"),
+                     QStringLiteral("where coalesce(r_sn,'')<>'' and coalesce(a_name,'')<>''"), {});
+    comAdmin->setCurrentIndex(0);
+    tje->setText(QStringLiteral("0"));
+    savedDjh.clear();
+}
+
+bool TF_Posxs_Crk_Add::btnOKClick()
+{
+    const QString refusal = checkPosCrkAmount(tje->text(), nullptr);
+    if (!refusal.isEmpty()) {
+        Prompt::info(refusal, Prompt::kSystemTitle, this);
+        return false;
+    }
+    const QString number = gldjh->text();
+    const QString question = flag == QLatin1String("r") ? QStringLiteral("您确认生成入款单吗 ") + number + QStringLiteral("？")
+                                                        : QStringLiteral("您确认生成出款单 ") + number + QStringLiteral(" 吗？");
+    if (!Prompt::yesNo(question, Prompt::kInfoTitle, this))
+        return false;
+    try {
+        const PosCrkResult r = savePosCrk(flag, number, tje->text(), comAdmin->currentText());
+        if (!r.refusal.isEmpty()) {
+            Prompt::info(r.refusal, Prompt::kSystemTitle, this);
+            return false;
+        }
+        savedDjh = r.djh;
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    return true;
+}
+
+TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Posxs_Crk"));
+    setWindowTitle(QStringLiteral("POS 出入款管理"));
+    resize(900, 600);
+    auto* body = new QVBoxLayout;
+    auto* bar = new QHBoxLayout;
+    range = addPosRange(this, bar, QStringLiteral("查询日期："), QStringLiteral("至："), "tdate1", "tdate2", [this] { search(); });
+    bar->addWidget(new QLabel(QStringLiteral("收银员名称或编号："), this));
+    comAdmin = makeCombo(this, "comAdmin");
+    bar->addWidget(comAdmin);
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
+    bar->addWidget(btnSearch);
+    bar->addStretch(1);
+    body->addLayout(bar);
+    grid = makeStatGrid(this, &Q_Poscrk, kColumns);
+    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    body->addWidget(grid, 1);
+    btnIn = makeButton(this, "btnIn", QStringLiteral("入款"));
+    btnOut = makeButton(this, "btnOut", QStringLiteral("出款"));
+    btnPrint = makeButton(this, "btnPrint", QStringLiteral("打印"));
+    btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
+    for (QPushButton* b : {btnIn, btnOut, btnPrint, btnExport, btnExit})
+        row->addWidget(b);
+    setOkCancelButtons(nullptr, btnExit);
+    bindKey(Qt::Key_F2, btnSearch);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
+    connect(btnIn, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("r")); });
+    connect(btnOut, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("c")); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("POS出入款"), this); });
+}
+
+void TF_Posxs_Crk::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Posxs_Crk::FormActivate()
+{
+    const QDate today = QDate::currentDate();
+    range.set(QDate(today.year(), today.month(), 1), today);
+    fillPosCashiers(comAdmin);
+    search();
+}
+
+void TF_Posxs_Crk::search()
+{
+    try {
+        Q_Poscrk.setQuery(posCrkQuery(range.date1(), range.date2(), posPickedSn(comAdmin)));
+        applyStatColumns(grid, &Q_Poscrk, kColumns);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Posxs_Crk::addEntry(const QString& flag)
+{
+    TF_Posxs_Crk_Add add(this, flag);
+    if (runAdd) {
+        add.FormActivate();
+        runAdd(add);
+    } else {
+        add.exec();
+    }
+    if (!add.savedDjh.isEmpty())
+        search();
+}
+
+void TF_Posxs_Crk::print()
+{
+    Report report;
+    if (!posListReport(report, QStringLiteral("poscrk"), Q_Poscrk,
+                       {{QStringLiteral("date1"), statDate(range.date1())}, {QStringLiteral("date2"), statDate(range.date2())}}, this))
+        return;
+    if (showReport)
+        showReport(report);
+    else
+        previewReport(report, this);
+}
+
+}  // namespace members

@@ -1,0 +1,260 @@
+#include "members/posxs_rj.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/comm.h"
+#include "core/doc/gridcolumns.h"
+#include "members/posreportrules.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+
+namespace {
+
+using C = GridColumn;
+
+const QList<GridColumn> kRjdColumns = {{"gl_djh", "单据号", C::Text, 120},    {"rj_rq", "日结日期", C::Text, 90},
+                                       {"rj_sl", "数量", C::Quantity, 80, true}, {"rj_je", "金额", C::Amount, 100, true},
+                                       {"a_name", "操作员", C::Text, 80}};
+
+const QList<GridColumn> kRjspColumns = {{"gl_djh", "日结单号", C::Text, 120},  {"rj_xsrq", "日结日期", C::Text, 90},
+                                        {"g_sn", "商品编号", C::Text, 80},     {"g_name", "商品名称", C::Text, 150},
+                                        {"rj_sl", "数量", C::Quantity, 80, true}, {"rj_je", "金额", C::Amount, 100, true},
+                                        {"a_name", "操作员", C::Text, 80}};
+
+const QList<GridColumn> kTicketLineColumns = {
+    {"gl_djh", "单据编号", C::Text, 120},     {"pos_xsrq", "开单日期", C::Text, 140}, {"g_sn", "商品编号", C::Text, 80},
+    {"g_name", "商品名称", C::Text, 150},     {"pos_dj", "单价", C::Amount, 80},      {"pos_dzl", "打折率", C::Rate, 60},
+    {"pos_sl", "数量", C::Quantity, 70, true}, {"pos_zje", "总金额", C::Amount, 90, true}, {"a_name", "操作员", C::Text, 70},
+    {"u_name", "经办人", C::Text, 70},        {"id", "id", C::Hidden}};
+
+DataGrid* countedGrid(QWidget* parent, StatModel* model, const QList<GridColumn>& columns, const QString& caption)
+{
+    DataGrid* g = makeStatGrid(parent, model, columns);
+    g->setSummary(0, DataGrid::SummaryKind::Count, caption);
+    return g;
+}
+
+void showList(const std::function<void(const Report&)>& hook, const Report& report, QWidget* parent)
+{
+    if (hook)
+        hook(report);
+    else
+        previewReport(report, parent);
+}
+
+}  // namespace
+
+TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Posxs_Rj"));
+    setWindowTitle(QStringLiteral("日结管理"));
+    resize(900, 600);
+    auto* body = new QVBoxLayout;
+    auto* bar = new QHBoxLayout;
+    range = addPosRange(this, bar, QStringLiteral("日结日期："), QStringLiteral("至："), "tdate1", "tdate2", [this] { search(); });
+    bar->addWidget(new QLabel(QStringLiteral("日结单号或操作员名称："), this));
+    tkey = makePosKeyBox(this, "tkey");
+    bar->addWidget(tkey, 1);
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
+    bar->addWidget(btnSearch);
+    body->addLayout(bar);
+    grid = countedGrid(this, &Q_Posrjd, kRjdColumns, QStringLiteral("单据数："));
+    body->addWidget(grid, 1);
+    auto* note = new QLabel(QStringLiteral("日结对前台某一日(或几日)的销售数量和销售金额进行汇总，生成日结单，\n"
+                                           "不影响系统中日结明细中按日期和商品进行统计，销售某一日、某一商品的\n"
+                                           "销售数量和金额。"),
+                            this);
+    body->addWidget(note);
+    btnRj = makeButton(this, "btnRj", QStringLiteral("日结"));
+    btnDetail = makeButton(this, "btnDetail", QStringLiteral("查看明细"));
+    btnPrint = makeButton(this, "btnPrint", QStringLiteral("打印"));
+    btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
+    for (QPushButton* b : {btnRj, btnDetail, btnPrint, btnExport, btnExit})
+        row->addWidget(b);
+    setOkCancelButtons(nullptr, btnExit);
+    bindKey(Qt::Key_F2, btnSearch);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
+    connect(btnRj, &QPushButton::clicked, this, [this] { btnRjClick(); });
+    connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
+    connect(grid->view(), &QTableView::doubleClicked, this, [this] { showDetail(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("日结单"), this); });
+}
+
+void TF_Posxs_Rj::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Posxs_Rj::FormActivate()
+{
+    range.set(QDate::currentDate(), QDate::currentDate());
+    tkey->clear();
+    search();
+}
+
+void TF_Posxs_Rj::search()
+{
+    try {
+        Q_Posrjd.setQuery(posRjListQuery(range.date1(), range.date2(), posSearchKey(tkey->text())));
+        applyStatColumns(grid, &Q_Posrjd, kRjdColumns);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Posxs_Rj::btnRjClick()
+{
+    try {
+        if (!hasUnclosedTickets()) {
+            Prompt::info(QStringLiteral("系统中没有新的POS销售，不能进行日结！"), Prompt::kSystemTitle, this);
+            return;
+        }
+        const QString shown = getNewDjh(QStringLiteral("jxc_rjd"), QStringLiteral("gl_djh"), QStringLiteral("RJ"));
+        if (!Prompt::yesNo(QStringLiteral("即将生成日结单：\n\n") + shown + QStringLiteral("\n\n确定日结吗？"), Prompt::kInfoTitle, this))
+            return;
+        const PosRjResult r = postPosRj(shown);
+        if (!r.refusal.isEmpty()) {
+            Prompt::info(r.refusal, Prompt::kSystemTitle, this);
+            return;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(QStringLiteral("日结失败，未作任何修改：") + e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    search();
+}
+
+void TF_Posxs_Rj::showDetail()
+{
+    const int row = statCurrentRow(grid);
+    if (Q_Posrjd.totalRows() == 0)
+        return;
+    TF_Posxs_Rjmx detail(this, Q_Posrjd.text(row, QStringLiteral("gl_djh")));
+    detail.showReport = showReport;
+    if (runDetail) {
+        detail.FormActivate();
+        runDetail(detail);
+    } else {
+        detail.exec();
+    }
+}
+
+void TF_Posxs_Rj::print()
+{
+    Report report;
+    if (posListReport(report, QStringLiteral("posrjd"), Q_Posrjd,
+                      {{QStringLiteral("date1"), statDate(range.date1())}, {QStringLiteral("date2"), statDate(range.date2())}}, this))
+        showList(showReport, report, this);
+}
+
+// ---- Detail ----
+
+TF_Posxs_Rjmx::TF_Posxs_Rjmx(QWidget* parent, const QString& number) : KeyedDialog(parent), djh(number)
+{
+    setObjectName(QStringLiteral("TF_Posxs_Rjmx"));
+    setWindowTitle(QStringLiteral("日结单明细信息"));
+    resize(1000, 680);
+    auto* body = new QVBoxLayout;
+    grid1 = countedGrid(this, &Q_Posrjmx1, kRjspColumns, QStringLiteral("记录数："));
+    body->addWidget(grid1, 1);
+    auto* caption = new QHBoxLayout;
+    caption->addWidget(new QLabel(QStringLiteral("商品明细信息："), this));
+    labGoods = new QLabel(this);
+    labGoods->setObjectName(QStringLiteral("labGoods"));
+    caption->addWidget(labGoods, 1);
+    body->addLayout(caption);
+    grid2 = countedGrid(this, &Q_Posrjmx2, kTicketLineColumns, QStringLiteral("单据数："));
+    body->addWidget(grid2, 1);
+    btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    auto dropDown = [this](const char* name, const QString& text, const std::function<void(int)>& act) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(b);
+        menu->addAction(QStringLiteral("日结单明细表(&Y)"), this, [act] { act(0); });
+        menu->addAction(QStringLiteral("商品明细表(&Z)"), this, [act] { act(1); });
+        b->setMenu(menu);
+        return b;
+    };
+    btnPrint = dropDown("btnPrint", QStringLiteral("打印"), [this](int list) { print(list); });
+    btnExport = dropDown("btnExport", QStringLiteral("导出"), [this](int list) { exportList(list); });
+    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
+    row->addWidget(btnView);
+    row->addWidget(btnPrint);
+    row->addWidget(btnExport);
+    row->addWidget(btnExit);
+    setOkCancelButtons(nullptr, btnExit);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
+    connect(grid2->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
+    connect(grid1->view(), &QTableView::clicked, this, [this] { showLine(); });
+}
+
+void TF_Posxs_Rjmx::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Posxs_Rjmx::FormActivate()
+{
+    Q_Posrjmx1.setQuery(posRjLinesQuery(djh));
+    applyStatColumns(grid1, &Q_Posrjmx1, kRjspColumns);
+    if (Q_Posrjmx1.totalRows() > 0)
+        grid1->view()->setCurrentIndex(Q_Posrjmx1.index(0, 0));
+    showLine();
+}
+
+void TF_Posxs_Rjmx::showLine()
+{
+    if (Q_Posrjmx1.totalRows() == 0) {
+        Q_Posrjmx2.clear();
+        labGoods->clear();
+        return;
+    }
+    const int row = statCurrentRow(grid1);
+    const QString day = Q_Posrjmx1.text(row, QStringLiteral("rj_xsrq"));
+    labGoods->setText(Q_Posrjmx1.text(row, QStringLiteral("g_name")) + QLatin1Char(' ') + day);
+    Q_Posrjmx2.setQuery(posRjTicketLinesQuery(djh, Q_Posrjmx1.text(row, QStringLiteral("g_sn")), day));
+    applyStatColumns(grid2, &Q_Posrjmx2, kTicketLineColumns);
+}
+
+void TF_Posxs_Rjmx::viewTicket()
+{
+    if (Q_Posrjmx2.totalRows() == 0)
+        return;
+    printPos(Q_Posrjmx2.text(statCurrentRow(grid2), QStringLiteral("gl_djh")), this, showReport);
+}
+
+void TF_Posxs_Rjmx::print(int list)
+{
+    Report report;
+    const bool upper = list == 0;
+    const QString title = upper ? QStringLiteral("日结单“") + djh + QStringLiteral("”明细表")
+                                : QStringLiteral("商品“") + labGoods->text() + QStringLiteral("”销售单据明细表");
+    if (posListReport(report, upper ? QStringLiteral("posrjmx1") : QStringLiteral("posrjmx2"), upper ? Q_Posrjmx1 : Q_Posrjmx2,
+                      {{QStringLiteral("title"), title}}, this))
+        showList(showReport, report, this);
+}
+
+void TF_Posxs_Rjmx::exportList(int list)
+{
+    exportPosList(list == 0 ? grid1 : grid2, list == 0 ? QStringLiteral("日结单明细表") : QStringLiteral("商品明细表"), this);
+}

@@ -1,0 +1,175 @@
+#include "members/posxs_sytj.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/doc/gridcolumns.h"
+#include "members/posreportrules.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+
+namespace {
+
+using C = GridColumn;
+
+const QList<GridColumn> kCashierColumns = {{"sn", "收银员编号", C::Text, 100}, {"a_name", "收银员名称", C::Text, 120},
+                                           {"yfje", "应收金额", C::Amount, 110, true}, {"sfje", "实收金额", C::Amount, 110, true}};
+
+const QList<GridColumn> kTicketColumns = {
+    {"gl_djh", "单据号", C::Text, 120},         {"pos_xsrq", "开单日期", C::Text, 140},    {"pos_yfje", "应收金额", C::Amount, 90, true},
+    {"pos_sfje", "实收金额", C::Amount, 90, true}, {"pos_mlje", "抹零金额", C::Amount, 80, true}, {"pos_xj", "现金", C::Amount, 80, true},
+    {"pos_czk", "储值卡", C::Amount, 80, true},  {"pos_yhk", "银行卡", C::Amount, 80, true},   {"pos_djq", "代金券", C::Amount, 80, true}};
+
+QTimeEdit* timeEdit(QWidget* parent, const char* name)
+{
+    auto* t = new QTimeEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+}  // namespace
+
+TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Posxs_Sytj"));
+    setWindowTitle(QStringLiteral("收银员收银统计"));
+    resize(1000, 680);
+    auto* body = new QVBoxLayout;
+    auto* bar = new QHBoxLayout;
+    range = addPosRange(this, bar, QStringLiteral("查询时间："), QStringLiteral("至："), "tdate1", "tdate2", [this] { search(); });
+    ttime1 = timeEdit(this, "ttime1");
+    ttime2 = timeEdit(this, "ttime2");
+    // Each time sits beside its date; the preset button sets the dates only.
+    bar->insertWidget(bar->indexOf(range.from) + 1, ttime1);
+    bar->insertWidget(bar->indexOf(range.to) + 1, ttime2);
+    bar->addWidget(new QLabel(QStringLiteral("收银员："), this));
+    comAdmin = makeCombo(this, "comAdmin");
+    bar->addWidget(comAdmin);
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
+    bar->addWidget(btnSearch);
+    bar->addStretch(1);
+    body->addLayout(bar);
+    grid1 = makeStatGrid(this, &Q_Possytj, kCashierColumns);
+    grid1->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    body->addWidget(grid1, 1);
+    auto* caption = new QHBoxLayout;
+    caption->addWidget(new QLabel(QStringLiteral("收银员收银明细："), this));
+    labName = new QLabel(this);
+    labName->setObjectName(QStringLiteral("labName"));
+    caption->addWidget(labName, 1);
+    body->addLayout(caption);
+    grid2 = makeStatGrid(this, &Q_Possytj1, kTicketColumns);
+    grid2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    body->addWidget(grid2, 1);
+    btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    auto dropDown = [this](const char* name, const QString& text, const std::function<void(int)>& act) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(b);
+        menu->addAction(QStringLiteral("收银汇总(&Y)"), this, [act] { act(0); });
+        menu->addAction(QStringLiteral("收银明细(&Z)"), this, [act] { act(1); });
+        b->setMenu(menu);
+        return b;
+    };
+    btnPrint = dropDown("btnPrint", QStringLiteral("打印"), [this](int list) { print(list); });
+    btnExport = dropDown("btnExport", QStringLiteral("导出"), [this](int list) { exportList(list); });
+    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
+    row->addWidget(btnView);
+    row->addWidget(btnPrint);
+    row->addWidget(btnExport);
+    row->addWidget(btnExit);
+    setOkCancelButtons(nullptr, btnExit);
+    bindKey(Qt::Key_F2, btnSearch);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
+    connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
+    connect(grid1->view(), &QTableView::clicked, this, [this] { showCashier(); });
+    connect(grid2->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
+}
+
+void TF_Posxs_Sytj::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
+}
+
+QString TF_Posxs_Sytj::from() const { return posMoment(range.date1(), ttime1->time()); }
+QString TF_Posxs_Sytj::to() const { return posMoment(range.date2(), ttime2->time()); }
+
+void TF_Posxs_Sytj::FormActivate()
+{
+    const QDate today = QDate::currentDate();
+    range.set(QDate(today.year(), today.month(), 1), today);
+    ttime1->setTime(QTime(0, 0, 0));
+    ttime2->setTime(QTime(23, 59, 59));
+    labName->clear();
+    fillPosCashiers(comAdmin);
+    search();
+}
+
+void TF_Posxs_Sytj::search()
+{
+    try {
+        Q_Possytj.setQuery(posSytjQuery(from(), to(), posPickedSn(comAdmin)));
+        applyStatColumns(grid1, &Q_Possytj, kCashierColumns);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
+    showCashier();
+}
+
+void TF_Posxs_Sytj::showCashier()
+{
+    if (Q_Possytj.totalRows() == 0) {
+        Q_Possytj1.clear();
+        labName->clear();
+        return;
+    }
+    const QString name = Q_Possytj.text(statCurrentRow(grid1), QStringLiteral("a_name"));
+    labName->setText(name);
+    try {
+        Q_Possytj1.setQuery(posSytjTicketsQuery(from(), to(), name));
+        applyStatColumns(grid2, &Q_Possytj1, kTicketColumns);
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Posxs_Sytj::viewTicket()
+{
+    if (Q_Possytj1.totalRows() == 0)
+        return;
+    printPos(Q_Possytj1.text(statCurrentRow(grid2), QStringLiteral("gl_djh")), this, showReport);
+}
+
+void TF_Posxs_Sytj::print(int list)
+{
+    Report report;
+    if (!posListReport(report, list == 0 ? QStringLiteral("possytj1") : QStringLiteral("possytj2"), list == 0 ? Q_Possytj : Q_Possytj1, {},
+                       this))
+        return;
+    if (showReport)
+        showReport(report);
+    else
+        previewReport(report, this);
+}
+
+void TF_Posxs_Sytj::exportList(int list)
+{
+    exportPosList(list == 0 ? grid1 : grid2, list == 0 ? QStringLiteral("收银汇总") : QStringLiteral("收银明细"), this);
+}
