@@ -8,6 +8,7 @@
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
+#include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "members/posreportrules.h"
 #include "members/posxs_hy.h"

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QElapsedTimer>
