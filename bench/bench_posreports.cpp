@@ -4,6 +4,7 @@
 // 1,000 tickets over the closed year.
 
 #include <QApplication>
+#include <cstdio>
 #include <QDateEdit>
 
 #include "bench/benchdb.h"
@@ -190,10 +191,23 @@ void BM_DayEnd(benchmark::State& state)
                 {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
         state.ResumeTiming();
         const PosRjResult r = postPosRj(getNewDjh(QStringLiteral("jxc_rjd"), QStringLiteral("gl_djh"), QStringLiteral("RJ")));
-        check(state, r.refusal.isEmpty(), "day-end refused");
         state.PauseTiming();
-        check(state, getSqlValue(QStringLiteral("select count(*) from jxc_rjsp where gl_djh=?"), {r.djh}).toInt() == 1000,
-              "not every goods of today summed");
+        if (!r.refusal.isEmpty()) {
+            std::fprintf(stderr, "day-end refused: %s\n", qPrintable(r.refusal));
+            check(state, false, "day-end refused");
+            break;
+        }
+        const int summed = getSqlValue(QStringLiteral("select count(*) from jxc_rjsp where gl_djh=?"), {r.djh}).toInt();
+        // Held sales stay out of the day-end: every other goods sold today has its line.
+        const int sold = getSqlValue(QStringLiteral("select count(distinct a.g_sn) from jxc_posxssp a join jxc_posxsd b on a.gl_djh=b.gl_djh "
+                                                    "where b.pos_rjid=? and coalesce(b.pos_note,'')<>'gd'"),
+                                     {r.djh})
+                             .toInt();
+        if (summed != sold || summed == 0) {
+            std::fprintf(stderr, "day-end lines: %d of %d goods\n", summed, sold);
+            check(state, false, "not every goods of today summed");
+            break;
+        }
         // The next round closes the same tickets again.
         execSql(QStringLiteral("update jxc_lsxsd set pos_rjid='' where pos_rjid=?"), {r.djh});
         state.ResumeTiming();
