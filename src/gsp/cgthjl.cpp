@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/ledger/ledgerdate.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
@@ -66,10 +67,9 @@ PagedSelect cgthRecordList(const QueryPeriod& r)
                               "a.gl_checker,a.gl_chkrq,a.id from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn "
                               "join jxc_goodsclass c on b.gc_sn=c.gc_sn join jxc_ckxx d on a.ck_sn=d.ck_sn");
     // The ledger keeps the return's date without a time: the end day is compared as it is.
-    // Over a long period most returns count: the first page is found faster by walking the kind's
-    // numbers than by sorting every return of the period, so the date is then not offered as an index.
-    const bool longPeriod = QDate::fromString(r.from.left(10), Qt::ISODate).daysTo(QDate::fromString(r.to.left(10), Qt::ISODate)) > 92;
-    const QString day = longPeriod ? QStringLiteral("(a.gl_kdrq||'')") : QStringLiteral("a.gl_kdrq");
+    // Over a long period the first page is found faster by walking the kind's numbers.
+    const QString day = ledgerDateColumn(QStringLiteral("a.gl_kdrq"), QDate::fromString(r.from.left(10), Qt::ISODate),
+                                         QDate::fromString(r.to.left(10), Qt::ISODate));
     q.where = QStringLiteral(" where a.gl_flag='ct' and a.gl_djh<>'' and %1>=? and %1<=?").arg(day);
     q.params << r.from.left(10) << r.to.left(10);
     if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001")) {

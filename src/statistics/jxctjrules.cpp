@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/db/dcomm.h"
+#include "core/ledger/ledgerdate.h"
 #include "statistics/statpattern.h"
 
 namespace {

@@ -65,11 +65,6 @@ QString periodCondition(const QString& column, const QDate& d1, const QDate& d2,
     return column + QStringLiteral(">=? and ") + column + QStringLiteral("<=?");
 }
 
-QString ledgerDateColumn(const QString& column, const QDate& d1, const QDate& d2)
-{
-    return d1.daysTo(d2) > 92 ? QStringLiteral("(") + column + QStringLiteral("||'')") : column;
-}
-
 QString joinConditions(const QStringList& conditions)
 {
     QStringList kept;

@@ -50,10 +50,6 @@ QString classCondition(const QString& column, const QString& classSn, ClassTest 
 // The period on a date column: from d1 to d2 inclusive; ledger dates hold no time, so the end
 // compares with the end date + " 23:59:59" as the windows always did.
 QString periodCondition(const QString& column, const QDate& d1, const QDate& d2, QVariantList& params);
-// The ledger date column as a period condition should name it: over more than a quarter most rows
-// count, and walking a goods index whole is faster than fetching each row the date index finds,
-// so the date is then not offered as an index.
-QString ledgerDateColumn(const QString& column, const QDate& d1, const QDate& d2);
 
 // The column equal to the value; the empty text for an empty value (no condition).
 QString equalsCondition(const QString& column, const QString& value, QVariantList& params);
