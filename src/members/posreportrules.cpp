@@ -156,8 +156,8 @@ PagedSelect posLszLinesQuery(const QDate& d1, const QDate& d2, const QString& ke
 namespace {
 
 const QString kRankSums = QStringLiteral("sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,0 as lrl");
-const QString kRankByMargin =
-    QStringLiteral("case when sum(a.gl_zje)<>0 then sum(a.gl_lr)*100/sum(a.gl_zje) else 0 end desc");
+// The lists are counted with their first page, so they are ordered by their own fields.
+const QString kRankByMargin = QStringLiteral("case when zje<>0 then lr*100/zje else 0 end desc");
 
 QStringList tillLedger(const QDate& d1, const QDate& d2, QVariantList& params)
 {
@@ -173,7 +173,7 @@ PagedSelect posPhGoodsQuery(const QDate& d1, const QDate& d2, const QString& key
     QStringList c = tillLedger(d1, d2, q.params);
     c << containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}, key, q.params);
     q.where = where(c) + QStringLiteral(" group by a.g_sn");
-    q.orderBy = QStringLiteral("a.g_sn");
+    q.orderBy = QStringLiteral("g_sn");
     return q;
 }
 
@@ -186,7 +186,7 @@ PagedSelect posPhCashierQuery(const QDate& d1, const QDate& d2, const QString& c
     c << QStringLiteral("exists (select 1 from jxc_admin c where c.a_name=a.a_name)")
       << posContainsAny({QStringLiteral("a.a_name")}, cashier, q.params);
     q.where = where(c) + QStringLiteral(" group by a.a_name");
-    q.orderBy = kRankByMargin + QStringLiteral(",a.a_name");
+    q.orderBy = kRankByMargin + QStringLiteral(",a_name");
     return q;
 }
 
@@ -198,7 +198,7 @@ PagedSelect posPhClassQuery(const QDate& d1, const QDate& d2, const QString& cla
     QStringList cond = tillLedger(d1, d2, q.params);
     cond << classCondition(QStringLiteral("c.gc_sn"), classSn, ClassTest::Contains, q.params);
     q.where = where(cond) + QStringLiteral(" group by c.gc_sn");
-    q.orderBy = kRankByMargin + QStringLiteral(",c.gc_sn");
+    q.orderBy = kRankByMargin + QStringLiteral(",gc_sn");
     return q;
 }
 
@@ -212,7 +212,7 @@ PagedSelect posTjQuery(const QDate& d1, const QDate& d2, const QString& key)
     q.where = where({periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
                      containsAnyCondition({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("a.g_sn")}, key, q.params)})
               + QStringLiteral(" group by a.g_sn");
-    q.orderBy = QStringLiteral("a.g_sn");
+    q.orderBy = QStringLiteral("g_sn");
     return q;
 }
 

@@ -245,4 +245,20 @@ TEST_F(GiftTest, GiveawayItemsAreCheckedInOrderAndFrozenOnceRestocked)
     EXPECT_EQ(count("jxc_zpxx"), 1);
 }
 
+TEST_F(GiftTest, ARestockBookedWhileTheItemIsDeletedKeepsTheItem)
+{
+    ASSERT_TRUE(saveGiftItem({}, {"Z3", "毛巾", "1", "5"}).ok());
+    OtherWorkstation restock(*this, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return q.exec("update jxc_zpxx set zp_sl=zp_sl+2 where zp_sn='Z3'")
+               && q.exec("insert into jxc_zpjh (zp_sn,zp_jhrq,zp_sl,zp_note,a_name) values ('Z3','2026-01-01',2,'进货','other')");
+    });
+    ASSERT_EQ(restock.waitHeld(), QString());
+    const GiftOutcome o = deleteGiftItem("Z3");
+    restock.join();
+    EXPECT_EQ(o.message, "该赠品已经发生过业务，不能删除！");
+    EXPECT_EQ(count("jxc_zpxx", "zp_sn='Z3'"), 1);
+    EXPECT_DOUBLE_EQ(num("select zp_sl from jxc_zpxx where zp_sn='Z3'"), 3);
+}
+
 }  // namespace

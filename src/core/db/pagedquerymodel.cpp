@@ -17,6 +17,9 @@ PagedQueryModel::PagedQueryModel(QObject* parent) : QAbstractTableModel(parent) 
 
 QString PagedQueryModel::listSql() const
 {
+    // A list counted with its first page is ordered by its own fields, so every later page too.
+    if (m_countedWithFirstPage)
+        return QStringLiteral("select * from (") + m_select + m_where + QStringLiteral(") p order by ") + m_orderBy;
     return m_select + m_where + QStringLiteral(" order by ") + m_orderBy;
 }
 
@@ -116,8 +119,9 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     QVariantList firstParams = params;
     if (!m_whole)
         firstParams << kPageSize << 0;
-    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")),
-              firstParams);
+    const QString list = m_countedWithFirstPage ? QStringLiteral("select * from (") + select + where + QStringLiteral(") p")
+                                                : select + where;
+    openQuery(q, list + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")), firstParams);
     QHash<int, Page> pages;
     QHash<int, double> sums;
     int count = 0;
