@@ -193,11 +193,13 @@ PagedSelect posPhCashierQuery(const QDate& d1, const QDate& d2, const QString& c
 PagedSelect posPhClassQuery(const QDate& d1, const QDate& d2, const QString& classSn)
 {
     PagedSelect q;
-    q.select = QStringLiteral("select c.gc_sn,max(c.gc_name) as gcname,") + kRankSums
-               + QStringLiteral(" from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_goodsclass c on b.gc_sn=c.gc_sn");
-    QStringList cond = tillLedger(d1, d2, q.params);
-    cond << classCondition(QStringLiteral("c.gc_sn"), classSn, ClassTest::Contains, q.params);
-    q.where = where(cond) + QStringLiteral(" group by c.gc_sn");
+    // The ledger is summed per goods first, so each goods is looked up once rather than per row.
+    q.select = QStringLiteral("select c.gc_sn,max(c.gc_name) as gcname,sum(t.sl) as sl,sum(t.zje) as zje,sum(t.lr) as lr,0 as lrl from "
+                              "(select a.g_sn,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr from jxc_goodslist a")
+               + where(tillLedger(d1, d2, q.params))
+               + QStringLiteral(" group by a.g_sn) t join jxc_goods b on t.g_sn=b.g_sn join jxc_goodsclass c on b.gc_sn=c.gc_sn");
+    const QString inClass = classCondition(QStringLiteral("c.gc_sn"), classSn, ClassTest::Contains, q.params);
+    q.where = (inClass.isEmpty() ? QString() : where({inClass})) + QStringLiteral(" group by c.gc_sn");
     q.orderBy = kRankByMargin + QStringLiteral(",gc_sn");
     return q;
 }

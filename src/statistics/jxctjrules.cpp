@@ -36,20 +36,15 @@ QString period(const MovementFilter& f, QVariantList& params) { return periodCon
 
 QString endOf(const QDate& d) { return statDate(d) + QStringLiteral(" 23:59:59"); }
 
-// What came in and went out of each goods over the period, both sides in one pass over the ledger.
-void insertMovements(const MovementFilter& f, const QString& op)
+void insertMovements(const MovementFilter& f, const QString& op, const QString& rows, bool in)
 {
     QVariantList p{op};
-    QStringList c{QStringLiteral("(") + kInRows + QStringLiteral(" or ") + kOutRows + QStringLiteral(")"), QStringLiteral("g_sn<>'00000000'")};
+    QStringList c{rows, QStringLiteral("g_sn<>'00000000'")};
     c << period(f, p) << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
-    auto side = [](const QString& rows, const QString& column) {
-        return QStringLiteral("sum(case when ") + rows + QStringLiteral(" then abs(") + column + QStringLiteral(") else 0 end)");
-    };
     execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
                            "select g_sn,0,0,")
-                + side(kInRows, QStringLiteral("gl_sl")) + QLatin1Char(',') + side(kInRows, QStringLiteral("gl_je")) + QLatin1Char(',')
-                + side(kOutRows, QStringLiteral("gl_sl")) + QLatin1Char(',') + side(kOutRows, QStringLiteral("gl_je"))
-                + QStringLiteral(",0,0,? from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn"),
+                + (in ? QStringLiteral("sum(abs(gl_sl)),sum(abs(gl_je)),0,0,") : QStringLiteral("0,0,sum(abs(gl_sl)),sum(abs(gl_je)),"))
+                + QStringLiteral("0,0,? from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn"),
             p);
 }
 
@@ -138,7 +133,8 @@ void runMovementSummary(const MovementFilter& f, const QString& operatorName)
 {
     runInTransaction([&] {
         execSql(QStringLiteral("delete from jxc_jxchz where a_name=?"), {operatorName});
-        insertMovements(f, operatorName);
+        insertMovements(f, operatorName, kInRows, true);
+        insertMovements(f, operatorName, kOutRows, false);
         const QString start = statDate(f.from);
         insertBalances(f, operatorName, f.periodOnly ? start : QString(), endOf(f.to), false, true, false);
         insertBalances(f, operatorName, QString(), start, true, false, f.periodOnly);
