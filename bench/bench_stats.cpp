@@ -95,6 +95,8 @@ struct Fixture : BenchSession {
         analysis->tdate22->setDate(QDate::currentDate());
         analysis->nian1->setValue(firstDay.year());
         analysis->yue1->setValue(firstDay.month());
+        analysis->nian2->setValue(QDate::currentDate().year());
+        analysis->yue2->setValue(QDate::currentDate().month());
         documents = std::make_unique<TF_Djcx>();
         stockCost = std::make_unique<TF_Kccb>();
         stockCost->FormActivate();
