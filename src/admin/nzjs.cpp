@@ -78,6 +78,11 @@ void TF_Nzjs::FormActivate()
     tyear->setValue(QDate::currentDate().year());
     ldate->setText(QStringLiteral("%1-01-01至%1-12-31").arg(tyear->value()));
     btnOk->setEnabled(true);
+    // The configured decimals, as they stand when the window opens.
+    setSlColumn(cxGrid1->view(), 4);
+    setJeColumn(cxGrid1->view(), 5);
+    setSlFooter(cxGrid1->view(), 4);
+    setJeFooter(cxGrid1->view(), 5);
     refreshGrid();
 }
 

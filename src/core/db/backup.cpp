@@ -269,7 +269,9 @@ QString sqliteBackupRefusal(const QString& path)
         return QStringLiteral("无法打开该文件：") + file.error();
     QStringList rows;
     QString error;
-    if (!file.column("pragma integrity_check", rows, error))
+    // The quick check reads every page (a cut or damaged copy fails it) but leaves out the
+    // matching of every index against its table, which alone takes half a minute on a year.
+    if (!file.column("pragma quick_check", rows, error))
         return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
     if (rows != QStringList{QStringLiteral("ok")})
         return QStringLiteral("该备份文件已损坏（%1）。").arg(rows.mid(0, 3).join(QStringLiteral("；")));
