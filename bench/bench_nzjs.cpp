@@ -5,6 +5,7 @@
 // did, and a wrong result fails the run.
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "bench/benchmain.h"
 #include "bench/statsyear.h"
 #include "core/db/backup.h"
+#include "core/db/sysupdate.h"
 
 namespace {
 
@@ -70,6 +72,14 @@ void BM_Restore(benchmark::State& state)
     }
     if (getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toInt() != f.ledgerRows)
         fail(state, "the restore did not bring the ledger back");
+    // Where the time goes: the check of the file, and the steps after the copy.
+    QElapsedTimer t;
+    t.start();
+    restoreRefusal(f.backup);
+    state.counters["check_ms"] = t.restart();
+    upgradeDatabase();
+    loadSysPara();
+    state.counters["after_ms"] = t.elapsed();
 }
 
 void BM_Settle(benchmark::State& state)

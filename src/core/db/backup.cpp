@@ -396,7 +396,8 @@ void restorePostgres(const QString& path)
     QProcessEnvironment env;
     QStringList args = pgConnectionArgs(env);
     // A transaction of another program holding a table would otherwise keep the restore waiting.
-    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10000"));
+    // Index builds of a year's tables go faster with more memory than a session's default.
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10000 -c maintenance_work_mem=512MB -c client_min_messages=warning"));
     // The schema goes and comes back inside one transaction with the dump: a failure anywhere
     // rolls all of it back.
     args << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--single-transaction")
