@@ -585,9 +585,11 @@ TEST_F(AdminTest, PanelButtonsFollowTheirRules)
     TF_Xtwh panel;
     QStringList opened;
     panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
-    for (const char* hidden : {"btnZtgl", "btnFdgl", "btnZpgl"})
+    EXPECT_FALSE(panel.button(QStringLiteral("btnZtgl"))->isHidden());
+    for (const char* hidden : {"btnFdgl", "btnZpgl"})
         EXPECT_TRUE(panel.button(QLatin1String(hidden))->isHidden()) << hidden;
-    EXPECT_FALSE(panel.button(QStringLiteral("btnSjql"))->isEnabled());  // its window is not built yet
+    for (const char* built : {"btnBackup", "btnSjql", "btnNzjs"})
+        EXPECT_TRUE(panel.button(QLatin1String(built))->isEnabled()) << built;
     EXPECT_TRUE(panel.button(QStringLiteral("btnRole"))->isEnabled());
 
     roleSn = QStringLiteral("100002");

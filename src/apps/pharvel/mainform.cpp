@@ -104,6 +104,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(&TimerBackUp, &QTimer::timeout, this, [this] { backupDatabase(backupFolder); });
+    setMainBackupTimer(&TimerBackUp);
+    setAfterRestore([this] { loginAfterRestore(); });
 
     PopupMenu_Pos = new QMenu(this);
     const QStringList posCaptions = {QStringLiteral("POS销售流水账(&T)"), QStringLiteral("POS商品销售统计(&U)"), QStringLiteral("POS销售排行(&V)"),
@@ -120,7 +122,27 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     showPanel(1);
 }
 
-TF_MainForm::~TF_MainForm() = default;
+TF_MainForm::~TF_MainForm()
+{
+    setAfterRestore({});
+}
+
+void TF_MainForm::loginAfterRestore()
+{
+    if (!m_login)
+        m_login = new TF_Login(this);
+    m_login->changingOperator = false;
+    runLogin(*m_login);
+    if (m_login->endsProgram()) {
+        // Nobody logged in to the restored data: the program ends without its exit question.
+        m_loggedIn = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    RzStatusPane_Admin->setText(QStringLiteral("操作员：") + adminName);
+    FormActivate();
+    RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ztName);
+}
 
 QWidget* TF_MainForm::buildTopBar()
 {

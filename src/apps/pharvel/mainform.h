@@ -41,6 +41,8 @@ public:
     // The start-up tip of the day and reminders, once.
     void Timer1Timer();
     void btn_HbglClick();
+    // The operator logs in again to the restored database; giving up ends the program.
+    void loginAfterRestore();
 
     QAbstractButton* button(const QString& name) const;
     QDialog* windowInstance(const QString& windowClass) const { return m_windows.value(windowClass); }
