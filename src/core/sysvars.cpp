@@ -10,7 +10,6 @@
 #include "platform/dberror.h"
 
 QString adminName, adminSn, roleSn, ztName;
-QString curGhsSn, curKhSn;
 QString dbFileName = QStringLiteral("jxc.db");
 QString companyName, companyTele, companyAddress, companyJc;
 QString csCgdj;
@@ -243,8 +242,6 @@ void clearSysVars()
     adminName.clear();
     adminSn.clear();
     roleSn.clear();
-    curGhsSn.clear();
-    curKhSn.clear();
     companyName.clear();
     companyTele.clear();
     companyAddress.clear();

@@ -9,8 +9,6 @@
 // Operator and database, set by the login.
 extern QString adminName;   // login name of the operator, written as a_name into rows
 extern QString adminSn;     // operator number, matched against the warehouse binding
-// The supplier and customer last chosen in an account view or its books; they outlive the windows.
-extern QString curGhsSn, curKhSn;
 extern QString roleSn;      // role code used by the rights check
 extern QString dbFileName;  // database file name, "jxc.db" by default
 extern QString ztName;      // account-set display name

@@ -23,6 +23,7 @@
 #include "core/doc/partnerlookup.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
+#include "core/ui/partnerhandoff.h"
 #include "core/ui/columnedit.h"
 #include "core/ui/ledgerregister.h"
 #include "core/ui/period.h"

@@ -513,7 +513,8 @@ PagedSelect wlzwGroupSelect(WlzwGroup by, const QDate& from, const QDate& to, co
     }
     // An empty and a missing group are one: both are "无类型".
     s.where = QStringLiteral(" where ") + c.parts.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + label;
-    s.orderBy = QStringLiteral("khtype");
+    // The expression, not its name: the list's row search numbers rows in this order.
+    s.orderBy = label;
     return s;
 }
 

@@ -22,6 +22,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/partnerlookup.h"
 #include "core/sysvars.h"
+#include "core/ui/partnerhandoff.h"
 #include "core/ui/columnedit.h"
 #include "core/ui/combos.h"
 #include "core/ui/period.h"

@@ -8,11 +8,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 #include "core/db/dcomm.h"
+#include "core/formats.h"
 #include "core/doc/partnerlookup.h"
 #include "core/ledger/postcgjh.h"
 #include "core/sysvars.h"
+#include "core/ui/partnerhandoff.h"
 #include "core/ui/windowregistry.h"
 #include "finance/cwbb.h"
 #include "finance/cwbbchart.h"
@@ -202,7 +205,10 @@ TEST_F(WlzwTest, EmptyTypeGroupedAsNoneWithItsCustomersAndNetFigures)
     StatModel m;
     m.setQuery(wlzwGroupSelect(WlzwGroup::Type, d, d, {}));
     ASSERT_EQ(m.rowCount(), 2);
-    const int none = m.rowOf("khtype", "无类型"), shop = m.rowOf("khtype", "药店");
+    int none = -1, shop = -1;
+    for (int r = 0; r < m.rowCount(); ++r)
+        (m.text(r, "khtype") == QStringLiteral("无类型") ? none : shop) = r;
+    EXPECT_EQ(m.text(shop, "khtype"), QStringLiteral("药店"));
     ASSERT_GE(none, 0);
     ASSERT_GE(shop, 0);
     EXPECT_DOUBLE_EQ(m.number(none, "xsje"), 60);
@@ -217,7 +223,8 @@ TEST_F(WlzwTest, MonthlyChartLeavesOutReturnsAndPadsMonths)
     const QDate d = QDate::currentDate();
     ledger("xs", "200002", statDate(d), 5, 50, 50, 10, "XS1");
     ledger("xt", "200002", statDate(d), -2, -20, -20, -4, "XT1");
-    const SqlText t = wlzwMonthlySql({d.addMonths(-6), d, statKey("东城"), {}});
+    // The customer is matched by the ledger row's name or the customer's mnemonic.
+    const SqlText t = wlzwMonthlySql({d.addMonths(-6), d, statKey("dczs"), {}});
     QSqlQuery& q = openSelect(t.sql, t.params);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), d.toString("yyyy-MM"));

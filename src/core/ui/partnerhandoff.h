@@ -9,3 +9,6 @@ public:
     virtual ~PartnerHandOff() = default;
     virtual void handOverPartner(const QString& name) = 0;
 };
+
+// The supplier and customer last chosen in an account view or its books; they outlive the windows.
+extern QString curGhsSn, curKhSn;
