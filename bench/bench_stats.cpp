@@ -454,7 +454,8 @@ void BM_Expiry(benchmark::State& state)
 // year (all twenty suppliers), one customer's consumption over the year, and the lost customers.
 TF_WlzwKh& customerBooks()
 {
-    static std::unique_ptr<TF_WlzwKh> w;
+    // Kept to the end of the program, after the application: never deleted.
+    static TF_WlzwKh* w = nullptr;
     if (!w) {
         // Ten customers who bought only on the first day of the year: the lost ones.
         execSql(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje, kh_default, kh_pl, kh_forbid) "
@@ -464,7 +465,7 @@ TF_WlzwKh& customerBooks()
                                "select 'xs', 'XSL' || kh_sn, ?, '10000001', '药品0', 1, 10, 10, 2, '100001', kh_sn, kh_name from jxc_khxx "
                                "where kh_name like '流失%'"),
                 {fixture()->firstDay.toString(QStringLiteral("yyyy-MM-dd"))});
-        w = std::make_unique<TF_WlzwKh>();
+        w = new TF_WlzwKh;
         w->FormActivate();
     }
     return *w;

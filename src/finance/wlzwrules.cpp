@@ -368,20 +368,26 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
 {
     PagedSelect s;
     QVariantList& p = s.params;
-    s.select = QStringLiteral("select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                              "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,max(b.g_kc) as gkc,"
-                              "max(a.gg_name) as ggname,max(b.g_sccs) as gsccs,max(b.g_bz) as gbz,max(a.color_name) as colorname,"
-                              "max(c.ghs_name) as ghsname,max(c.ghs_jm) as ghsjm from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn "
-                              "join jxc_ghsxx c on b.ghs_sn=c.ghs_sn join jxc_ckxx d on a.ck_sn=d.ck_sn");
-    Cond c;
-    c.add(QStringLiteral("a.gl_flag in ('xs','xt')"));
-    c.add(binding(QStringLiteral("d"), p));
-    c.add(anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, f.partnerKey, p));
-    c.add(periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p));
+    // Summed goods by goods first (the goods outside, so the ledger is read in goods order through
+    // its goods index and grouped without sorting a year of rows), then each goods named once.
+    QString inner = QStringLiteral("select b.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
+                                   "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,max(a.gg_name) as ggname,"
+                                   "max(a.color_name) as colorname from jxc_goods b cross join jxc_goodslist a "
+                                   "join jxc_ckxx d on a.ck_sn=d.ck_sn where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
+    const QString bound = binding(QStringLiteral("d"), p);
+    if (!bound.isEmpty())
+        inner += QStringLiteral(" and ") + bound;
+    // The goods' present master supplier, not the one a batch came from.
+    inner += QStringLiteral(" and b.ghs_sn in (select c.ghs_sn from jxc_ghsxx c where ")
+             + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, f.partnerKey, p) + QStringLiteral(") and ");
+    inner += periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p);
     if (!f.goods.isEmpty())
-        c.add(goodsTest(QStringLiteral("b."), f.goods, p));
-    s.where = QStringLiteral(" where ") + c.parts.join(QStringLiteral(" and ")) + QStringLiteral(" group by a.g_sn");
-    s.orderBy = QStringLiteral("a.g_sn");
+        inner += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
+    inner += QStringLiteral(" group by b.g_sn");
+    s.select = QStringLiteral("select t.g_sn,t.gname,t.dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,g.g_kc as gkc,t.ggname,"
+                              "g.g_sccs as gsccs,g.g_bz as gbz,t.colorname,c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
+               + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
+    s.orderBy = QStringLiteral("t.g_sn");
     return s;
 }
 

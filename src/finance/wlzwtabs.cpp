@@ -650,6 +650,7 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         auto* bar = new QHBoxLayout;
         bar->addWidget(new QLabel(QStringLiteral("查询最近："), lost));
         tlsts = makeEdit(lost, "tlsts", 4);
+        tlsts->setMaximumWidth(60);
         tlsts->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), tlsts));
         bar->addWidget(tlsts);
         bar->addWidget(new QLabel(QStringLiteral("天 没有业务往来的客户"), lost));
