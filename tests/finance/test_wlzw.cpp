@@ -260,7 +260,7 @@ TEST_F(WlzwTest, SupplierBooksFromTheAccountViewPayAndPrint)
     ASSERT_EQ(view.shownCode(), QStringLiteral("100001"));
     ASSERT_TRUE(view.btnStatement->isEnabled());
 
-    WlzwView* first = nullptr;
+    TF_WlzwGhs* first = nullptr;
     Report printed;
     view.runModal = [&](QDialog& d) {
         auto* w = dynamic_cast<TF_WlzwGhs*>(&d);
@@ -309,6 +309,12 @@ TEST_F(WlzwTest, SupplierBooksFromTheAccountViewPayAndPrint)
     Report again;
     ASSERT_TRUE(first->makeReport(again));
     EXPECT_EQ(again.variable("bTitle"), "'" + name + "供货商对账单'");
+
+    // Tab 3 starts on the default supplier's goods sold this month.
+    first->pages->setCurrentIndex(2);
+    EXPECT_TRUE(first->rHzb3->isChecked());
+    shot(*first, "wlzwghs_sales");
+    first->pages->setCurrentIndex(0);
 
     // Every opener shows the one window.
     EXPECT_EQ(windowOnce("TF_WlzwGhs", nullptr), first);
@@ -366,8 +372,13 @@ TEST_F(WlzwTest, CustomerBooksAllCustomersReturnsPositiveAndAnalysisTabs)
     w.tKhName2->setText(QStringLiteral("东城诊所"));
     w.rTjt->click();
     EXPECT_TRUE(w.monthRows.isEmpty());  // a return only: no sales month
+    w.rHzb->click();
+    shot(w, "wlzwkh_consumption");
     w.pages->setCurrentIndex(2);
     EXPECT_EQ(w.comKhtype61->itemText(0), QStringLiteral("所有类型"));
+    ASSERT_EQ(w.Q_Khlxtj.rowCount(), 1);  // the return of 东城诊所, whose type is empty
+    EXPECT_EQ(w.Q_Khlxtj.text(0, "khtype"), QStringLiteral("无类型"));
+    shot(w, "wlzwkh_types");
     w.analysis->setCurrentIndex(2);
     EXPECT_EQ(w.tlsts->text(), QStringLiteral("60"));
     shot(w, "wlzwkh_lost");
