@@ -379,6 +379,10 @@ TEST_F(WlzwTest, CustomerBooksAllCustomersReturnsPositiveAndAnalysisTabs)
     ASSERT_EQ(w.Q_Khlxtj.rowCount(), 1);  // the return of 东城诊所, whose type is empty
     EXPECT_EQ(w.Q_Khlxtj.text(0, "khtype"), QStringLiteral("无类型"));
     shot(w, "wlzwkh_types");
+    Report types;
+    ASSERT_TRUE(w.makeTabReport(2, types));
+    EXPECT_EQ(types.data.rows.size(), 1);
+    pdf(types, "khlxtj");
     w.analysis->setCurrentIndex(2);
     EXPECT_EQ(w.tlsts->text(), QStringLiteral("60"));
     shot(w, "wlzwkh_lost");
