@@ -40,6 +40,7 @@
 #include "statistics/djcx.h"
 #include "statistics/kccb.h"
 #include "statistics/yyfx.h"
+#include "finance/wlzw.h"
 
 namespace {
 
@@ -316,6 +317,65 @@ void BM_Expiry(benchmark::State& state)
     runTab(state, [&] { w.btnSearchClick(); }, [&] { return w.Q_Spbzq.rowCount(); });
 }
 
+// The account books: tab 1 of this month for every customer, the supplier's goods sold over the
+// year (all twenty suppliers), one customer's consumption over the year, and the lost customers.
+TF_WlzwKh& customerBooks()
+{
+    // Kept to the end of the program, after the application: never deleted.
+    static TF_WlzwKh* w = nullptr;
+    if (!w) {
+        // Ten customers who bought only on the first day of the year: the lost ones.
+        execSql(QStringLiteral("insert into jxc_khxx (kh_sn, kh_name, kh_jm, kh_lwje, kh_default, kh_pl, kh_forbid) "
+                               "select cast(cast(kh_sn as integer) + 90000 as varchar(8)), '流失' || kh_name, '', 0, 0, 0, 0 from jxc_khxx "
+                               "where kh_sn >= '300001' and kh_sn <= '300010'"));
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_sl, gl_je, gl_zje, gl_lr, ck_sn, ghs_sn, ghs_name) "
+                               "select 'xs', 'XSL' || kh_sn, ?, '10000001', '药品0', 1, 10, 10, 2, '100001', kh_sn, kh_name from jxc_khxx "
+                               "where kh_name like '流失%'"),
+                {fixture()->firstDay.toString(QStringLiteral("yyyy-MM-dd"))});
+        w = new TF_WlzwKh;
+        w->FormActivate();
+    }
+    return *w;
+}
+
+void BM_BooksMonth(benchmark::State& state)
+{
+    TF_WlzwKh& w = customerBooks();
+    w.tName->clear();
+    w.rDjb->setChecked(true);
+    runTab(state, [&] { w.btnQueryClick(); }, [&] { return w.Q_Docs.rowCount(); });
+}
+
+void BM_BooksSupplierSales(benchmark::State& state)
+{
+    static TF_WlzwGhs* w = [] {
+        auto* g = new TF_WlzwGhs;
+        g->FormActivate();
+        return g;
+    }();
+    w->tdate31->setDate(fixture()->firstDay);
+    w->tGhsName3->setText(QStringLiteral("供货商"));
+    w->rHzb3->setChecked(true);
+    runTab(state, [&] { w->salesQuery(); }, [&] { return w->Q_GhsXs.rowCount(); });
+}
+
+void BM_BooksConsumption(benchmark::State& state)
+{
+    TF_WlzwKh& w = customerBooks();
+    w.tdate21->setDate(fixture()->firstDay);
+    w.tdate22->setDate(QDate::currentDate());
+    w.tKhName2->setText(QStringLiteral("300008"));
+    w.rHzb->setChecked(true);
+    runTab(state, [&] { w.consumptionQuery(); }, [&] { return w.Q_GXsHZ3.rowCount(); });
+}
+
+void BM_BooksLostCustomers(benchmark::State& state)
+{
+    TF_WlzwKh& w = customerBooks();
+    w.tlsts->setText(QStringLiteral("60"));
+    runTab(state, [&] { w.lostQuery(); }, [&] { return w.Q_Khlsfx.rowCount(); });
+}
+
 void BM_LogFirstPage(benchmark::State& state)
 {
     TF_ViewLog& w = *fixture()->log;
@@ -353,6 +413,10 @@ BENCHMARK(BM_AnalysisMonthly)->Iterations(1)->Repetitions(3)->ReportAggregatesOn
 BENCHMARK(BM_DocumentQuery)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StockCost)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Expiry)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BooksMonth)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BooksSupplierSales)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BooksConsumption)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BooksLostCustomers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogFirstPage)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

@@ -28,6 +28,7 @@
 #include "core/para.h"
 #include "core/rights.h"
 #include "core/ui/skin.h"
+#include "core/ui/windowregistry.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/asknofirst.h"
@@ -360,13 +361,14 @@ bool TF_MainForm::openFunction(const QString& buttonName)
 
 QDialog* TF_MainForm::windowOnce(const QString& windowClass)
 {
-    QDialog* window = m_windows.value(windowClass);
-    if (!window) {
-        window = createWindow(windowClass, this);
-        if (window)
-            m_windows.insert(windowClass, window);
-    }
-    return window;
+    return ::windowOnce(windowClass, this);
+}
+
+QDialog* TF_MainForm::windowInstance(const QString& windowClass) const
+{
+    // Only the windows this main window owns: a previous one's were deleted with it.
+    QDialog* w = ::windowInstance(windowClass);
+    return w && w->parent() == this ? w : nullptr;
 }
 
 void TF_MainForm::showWindow(QDialog* window)

@@ -45,7 +45,7 @@ public:
     void loginAfterRestore();
 
     QAbstractButton* button(const QString& name) const;
-    QDialog* windowInstance(const QString& windowClass) const { return m_windows.value(windowClass); }
+    QDialog* windowInstance(const QString& windowClass) const;
     // The window of that class, made on first use and kept.
     QDialog* windowOnce(const QString& windowClass);
 
@@ -77,7 +77,6 @@ private:
 
     TF_Login* m_login = nullptr;
     bool m_loggedIn = false;
-    QHash<QString, QDialog*> m_windows;
     QHash<int, MenuPanel*> m_panels;
     QHash<int, QToolButton*> m_panelButtons;
     QHash<QString, QAbstractButton*> m_topButtons;
