@@ -402,7 +402,12 @@ void TF_Hygl::run(const MemberCriteria& criteria)
 {
     m_criteria = criteria;
     const SqlCondition c = memberCondition(criteria);
-    Q_Hyxx.setQuery(memberListSelect() + memberListFrom(), memberListWhere() + c.sql, QStringLiteral("a.id desc"), c.params);
+    // A typed key leaves a few members, found in one pass together with their count; the whole
+    // registry is paged straight off its index instead.
+    const bool keyed = !criteria.key.trimmed().isEmpty();
+    Q_Hyxx.setCountedWithFirstPage(keyed);
+    Q_Hyxx.setQuery(memberListSelect() + memberListFrom(), memberListWhere() + c.sql, keyed ? QStringLiteral("id desc") : QStringLiteral("a.id desc"),
+                    c.params);
     for (int i = 0; i < kMemberListCaptions.size(); ++i)
         Q_Hyxx.setHeaderData(i, Qt::Horizontal, kMemberListCaptions.at(i));
     for (int i = kMemberListCaptions.size(); i < Q_Hyxx.columnCount(); ++i)
