@@ -218,111 +218,90 @@ QList<WlzwFigures> readFigures(const SqlText& t)
 TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : WlzwView(false, parent)
 {
     setObjectName(QStringLiteral("TF_WlzwGhs"));
+    // Tabs 2 and 3 alike: the period, the supplier box with its chooser, 流水表 or 汇总表 over two
+    // lists, and the buttons; `tab` numbers the objects and names the tab's print.
+    struct SupplierTab {
+        int tab;
+        const char *from, *to, *name, *chooser;
+        QString title, summaryKey, ledgerKey;
+        StatModel *summaryModel, *ledgerModel;
+        QList<GridColumn> summaryColumns, ledgerColumns;
+        std::function<void()> query;
+    };
+    struct SupplierTabWidgets {
+        QDateEdit *from, *to;
+        QLineEdit* name;
+        QRadioButton *ledger, *summary;
+        QPushButton *advanced, *exportButton, *print;
+        DataGrid *summaryGrid, *ledgerGrid;
+    };
+    auto addSupplierTab = [this](const SupplierTab& t) {
+        SupplierTabWidgets w;
+        const QString n = QString::number(t.tab + 1);
+        auto* tab = new QWidget(pages);
+        auto* v = new QVBoxLayout(tab);
+        QHBoxLayout* bar = periodRow(tab, w.from, w.to, t.from, t.to, t.query);
+        bar->addWidget(new QLabel(QStringLiteral("供货商名称："), tab));
+        w.name = columnEdit(tab, t.name, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), true);
+        bar->addWidget(w.name);
+        QToolButton* sele = choserButton(tab, t.chooser);
+        bar->addWidget(sele);
+        QPushButton* query = makeButton(tab, qPrintable(QStringLiteral("btnQuery") + n), QStringLiteral("查询(F2)"));
+        bar->addWidget(query);
+        w.ledger = new QRadioButton(QStringLiteral("流水表"), tab);
+        w.summary = new QRadioButton(QStringLiteral("汇总表"), tab);
+        w.summary->setChecked(true);
+        bar->addWidget(w.ledger);
+        bar->addWidget(w.summary);
+        bar->addStretch();
+        v->addLayout(bar);
+        w.advanced = makeButton(tab, qPrintable(QStringLiteral("btnGj") + n), QStringLiteral("高级查询"));
+        w.exportButton = makeButton(tab, qPrintable(QStringLiteral("btnExport") + n), QStringLiteral("导出"));
+        w.print = makeButton(tab, qPrintable(QStringLiteral("btnPrint") + n), QStringLiteral("打印"));
+        QPushButton* exit = makeButton(tab, qPrintable(QStringLiteral("btnExit") + n), QStringLiteral("退出"));
+        v->addLayout(buttonRow({w.advanced, w.exportButton, w.print, exit}));
+        auto* stack = new QStackedWidget(tab);
+        w.summaryGrid = addGrid(t.summaryKey, t.summaryModel, stack, t.summaryColumns).grid;
+        w.ledgerGrid = addGrid(t.ledgerKey, t.ledgerModel, stack, t.ledgerColumns).grid;
+        stack->addWidget(w.summaryGrid);
+        stack->addWidget(w.ledgerGrid);
+        v->addWidget(stack, 1);
+        pages->addTab(tab, t.title);
+        connect(query, &QPushButton::clicked, this, t.query);
+        connect(w.summary, &QRadioButton::toggled, stack, [t, stack](bool on) {
+            stack->setCurrentIndex(on ? 0 : 1);
+            t.query();
+        });
+        connect(sele, &QToolButton::clicked, this, [this] { showChooser(); });
+        connect(w.name, &QLineEdit::textEdited, this, [this] { showChooser(); });
+        connect(w.advanced, &QPushButton::clicked, this, [this, t] { btnGjClick(t.tab); });
+        connect(w.exportButton, &QPushButton::clicked, this, [this, w] {
+            DataGrid* g = w.summary->isChecked() ? w.summaryGrid : w.ledgerGrid;
+            if (g->recordCount() > 0)
+                g->exportToExcel(windowTitle(), this);
+        });
+        connect(w.print, &QPushButton::clicked, this, [this, t] {
+            Report r;
+            if (makeTabReport(t.tab, r))
+                runReport(r);
+        });
+        connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+        return w;
+    };
     // Tab 2: what the supplier delivered.
-    {
-        auto* tab = new QWidget(pages);
-        auto* v = new QVBoxLayout(tab);
-        QHBoxLayout* bar = periodRow(tab, tdate21, tdate22, "tdate11", "tdate12", [this] { supplyQuery(); });
-        bar->addWidget(new QLabel(QStringLiteral("供货商名称："), tab));
-        tghsname1 = columnEdit(tab, "tghsname1", QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), true);
-        bar->addWidget(tghsname1);
-        QToolButton* sele = choserButton(tab, "sBtnGhs1");
-        bar->addWidget(sele);
-        QPushButton* query = makeButton(tab, "btnQuery2", QStringLiteral("查询(F2)"));
-        bar->addWidget(query);
-        rLsb = new QRadioButton(QStringLiteral("流水表"), tab);
-        rHzb = new QRadioButton(QStringLiteral("汇总表"), tab);
-        rHzb->setChecked(true);
-        bar->addWidget(rLsb);
-        bar->addWidget(rHzb);
-        bar->addStretch();
-        v->addLayout(bar);
-        btnGj2 = makeButton(tab, "btnGj2", QStringLiteral("高级查询"));
-        btnExport2 = makeButton(tab, "btnExport2", QStringLiteral("导出"));
-        btnPrint2 = makeButton(tab, "btnPrint2", QStringLiteral("打印"));
-        QPushButton* exit = makeButton(tab, "btnExit2", QStringLiteral("退出"));
-        v->addLayout(buttonRow({btnGj2, btnExport2, btnPrint2, exit}));
-        auto* stack = new QStackedWidget(tab);
-        cxGrid21 = addGrid(QStringLiteral("supply"), &Q_GHsGh, stack, supplyColumns()).grid;
-        cxGrid22 = addGrid(QStringLiteral("supplyLedger"), &Q_GoodsList, stack, ledgerColumns(false)).grid;
-        stack->addWidget(cxGrid21);
-        stack->addWidget(cxGrid22);
-        v->addWidget(stack, 1);
-        pages->addTab(tab, QStringLiteral("供货商供货情况"));
-        connect(query, &QPushButton::clicked, this, [this] { supplyQuery(); });
-        connect(rHzb, &QRadioButton::toggled, stack, [this, stack](bool on) {
-            stack->setCurrentIndex(on ? 0 : 1);
-            supplyQuery();
-        });
-        connect(sele, &QToolButton::clicked, this, [this] { showChooser(); });
-        connect(tghsname1, &QLineEdit::textEdited, this, [this] { showChooser(); });
-        connect(btnGj2, &QPushButton::clicked, this, [this] { btnGjClick(1); });
-        connect(btnExport2, &QPushButton::clicked, this, [this] {
-            DataGrid* g = rHzb->isChecked() ? cxGrid21 : cxGrid22;
-            if (g->recordCount() > 0)
-                g->exportToExcel(windowTitle(), this);
-        });
-        connect(btnPrint2, &QPushButton::clicked, this, [this] {
-            Report r;
-            if (makeTabReport(1, r))
-                runReport(r);
-        });
-        connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    }
+    SupplierTabWidgets w = addSupplierTab({1, "tdate11", "tdate12", "tghsname1", "sBtnGhs1", QStringLiteral("供货商供货情况"),
+                                           QStringLiteral("supply"), QStringLiteral("supplyLedger"), &Q_GHsGh, &Q_GoodsList, supplyColumns(),
+                                           ledgerColumns(false), [this] { supplyQuery(); }});
+    tdate21 = w.from, tdate22 = w.to, tghsname1 = w.name, rLsb = w.ledger, rHzb = w.summary;
+    btnGj2 = w.advanced, btnExport2 = w.exportButton, btnPrint2 = w.print, cxGrid21 = w.summaryGrid, cxGrid22 = w.ledgerGrid;
     // Tab 3: how the supplier's goods sold.
-    {
-        auto* tab = new QWidget(pages);
-        auto* v = new QVBoxLayout(tab);
-        QHBoxLayout* bar = periodRow(tab, tdate31, tdate32, "tdate31", "tdate32", [this] { salesQuery(); });
-        bar->addWidget(new QLabel(QStringLiteral("供货商名称："), tab));
-        tGhsName3 = columnEdit(tab, "tGhsName3", QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), true);
-        bar->addWidget(tGhsName3);
-        QToolButton* sele = choserButton(tab, "btnGhsSele3");
-        bar->addWidget(sele);
-        QPushButton* query = makeButton(tab, "btnQuery3", QStringLiteral("查询(F2)"));
-        bar->addWidget(query);
-        rLsb3 = new QRadioButton(QStringLiteral("流水表"), tab);
-        rHzb3 = new QRadioButton(QStringLiteral("汇总表"), tab);
-        rHzb3->setChecked(true);
-        bar->addWidget(rLsb3);
-        bar->addWidget(rHzb3);
-        bar->addStretch();
-        v->addLayout(bar);
-        btnGj3 = makeButton(tab, "btnGj3", QStringLiteral("高级查询"));
-        btnExport3 = makeButton(tab, "btnExport3", QStringLiteral("导出"));
-        btnPrint3 = makeButton(tab, "btnPrint3", QStringLiteral("打印"));
-        QPushButton* exit = makeButton(tab, "btnExit3", QStringLiteral("退出"));
-        v->addLayout(buttonRow({btnGj3, btnExport3, btnPrint3, exit}));
-        auto* stack = new QStackedWidget(tab);
-        cxGrid31 = addGrid(QStringLiteral("sales"), &Q_GhsXs, stack, salesColumns()).grid;
-        cxGrid32 = addGrid(QStringLiteral("salesLedger"), &Q_Glist7, stack, ledgerColumns(true)).grid;
-        stack->addWidget(cxGrid31);
-        stack->addWidget(cxGrid32);
-        v->addWidget(stack, 1);
-        pages->addTab(tab, QStringLiteral("供货商商品销售情况"));
-        const QList<GridColumn> sc = salesColumns(), lc = ledgerColumns(true);
-        Q_GhsXs.addRatio(gridColumn(sc, "lrl"), gridColumn(sc, "xslr"), gridColumn(sc, "je"));
-        Q_Glist7.addRatio(gridColumn(lc, "lrl"), gridColumn(lc, "gl_lr"), gridColumn(lc, "gl_je"));
-        connect(query, &QPushButton::clicked, this, [this] { salesQuery(); });
-        connect(rHzb3, &QRadioButton::toggled, stack, [this, stack](bool on) {
-            stack->setCurrentIndex(on ? 0 : 1);
-            salesQuery();
-        });
-        connect(sele, &QToolButton::clicked, this, [this] { showChooser(); });
-        connect(tGhsName3, &QLineEdit::textEdited, this, [this] { showChooser(); });
-        connect(btnGj3, &QPushButton::clicked, this, [this] { btnGjClick(2); });
-        connect(btnExport3, &QPushButton::clicked, this, [this] {
-            DataGrid* g = rHzb3->isChecked() ? cxGrid31 : cxGrid32;
-            if (g->recordCount() > 0)
-                g->exportToExcel(windowTitle(), this);
-        });
-        connect(btnPrint3, &QPushButton::clicked, this, [this] {
-            Report r;
-            if (makeTabReport(2, r))
-                runReport(r);
-        });
-        connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    }
+    w = addSupplierTab({2, "tdate31", "tdate32", "tGhsName3", "btnGhsSele3", QStringLiteral("供货商商品销售情况"), QStringLiteral("sales"),
+                        QStringLiteral("salesLedger"), &Q_GhsXs, &Q_Glist7, salesColumns(), ledgerColumns(true), [this] { salesQuery(); }});
+    tdate31 = w.from, tdate32 = w.to, tGhsName3 = w.name, rLsb3 = w.ledger, rHzb3 = w.summary;
+    btnGj3 = w.advanced, btnExport3 = w.exportButton, btnPrint3 = w.print, cxGrid31 = w.summaryGrid, cxGrid32 = w.ledgerGrid;
+    const QList<GridColumn> sc = salesColumns(), lc = ledgerColumns(true);
+    Q_GhsXs.addRatio(gridColumn(sc, "lrl"), gridColumn(sc, "xslr"), gridColumn(sc, "je"));
+    Q_Glist7.addRatio(gridColumn(lc, "lrl"), gridColumn(lc, "gl_lr"), gridColumn(lc, "gl_je"));
     for (DataGrid* g : {cxGrid21, cxGrid22, cxGrid31, cxGrid32})
         g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
     connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
