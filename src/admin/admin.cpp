@@ -6,6 +6,11 @@
 
 #include "admin/admin_add.h"
 #include "admin/admin_modi.h"
+#include "admin/bbsj.h"
+#include "admin/fdgl.h"
+#include "admin/kdddy.h"
+#include "admin/kdgs.h"
+#include "admin/tmdy.h"
 #include "admin/mryt.h"
 #include "admin/pwdmodi.h"
 #include "admin/role.h"
@@ -31,6 +36,12 @@ void registerAdminWindows()
     registerWindow(QStringLiteral("TF_Xtcs"), [](QWidget* parent) { return new TF_Xtcs(parent); });
     registerWindow(QStringLiteral("TF_Xtwh"), [](QWidget* parent) { return new TF_Xtwh(parent); });
     registerWindow(QStringLiteral("TF_ViewLog"), [](QWidget* parent) { return new TF_ViewLog(parent); });
+    registerWindow(QStringLiteral("TF_Bbsj"), [](QWidget* parent) { return new TF_Bbsj(parent); });
+    registerWindow(QStringLiteral("TF_Tmdy"), [](QWidget* parent) { return new TF_Tmdy(parent); });
+    registerWindow(QStringLiteral("TF_Kdgs"), [](QWidget* parent) { return new TF_Kdgs(parent); });
+    registerWindow(QStringLiteral("TF_Kdddy"), [](QWidget* parent) { return new TF_Kdddy(parent); });
+    registerWindow(QStringLiteral("TF_Kdddy_Sele"), [](QWidget* parent) { return new TF_Kdddy_Sele(parent); });
+    registerWindow(QStringLiteral("TF_Fdgl"), [](QWidget* parent) { return new TF_Fdgl(parent); });
 }
 
 TF_Admin::TF_Admin(QWidget* parent) : MasterList(QStringLiteral("TF_Admin"), QStringLiteral("操作员设置"), parent)

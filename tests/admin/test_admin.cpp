@@ -585,8 +585,9 @@ TEST_F(AdminTest, PanelButtonsFollowTheirRules)
     TF_Xtwh panel;
     QStringList opened;
     panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
-    for (const char* hidden : {"btnZtgl", "btnFdgl", "btnZpgl"})
+    for (const char* hidden : {"btnZtgl", "btnZpgl"})
         EXPECT_TRUE(panel.button(QLatin1String(hidden))->isHidden()) << hidden;
+    EXPECT_FALSE(panel.button(QStringLiteral("btnFdgl"))->isHidden());
     EXPECT_FALSE(panel.button(QStringLiteral("btnSjql"))->isEnabled());  // its window is not built yet
     EXPECT_TRUE(panel.button(QStringLiteral("btnRole"))->isEnabled());
 

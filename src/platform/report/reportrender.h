@@ -19,6 +19,7 @@ public:
         const ReportBand* band = nullptr;
         int row = -1;
         double top = 0;     // millimetres from the top of the printable area
+        double left = 0;    // from the left margin: a detail row in a column across the page
         double height = 0;  // after stretching
     };
     using Page = std::vector<Placement>;
