@@ -9,6 +9,7 @@
 #include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST_F(BranchTest, TheHeadOfficeAndBranchesInUseAreNotDeleted)
     TF_Fdgl w;
     w.FormActivate();
     ASSERT_EQ(w.Q_Fd.rowCount(), 4);
+    shot(w, QStringLiteral("fdgl"));
     prompt->clear();
     w.btnDelClick();  // the first row: the head office, refused before any question
     EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该分店是系统内置分店，不能删除！")});

@@ -14,6 +14,7 @@
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportrender.h"
 #include "tests/platform/reporttestutil.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 #include "till/posxp.h"
 
@@ -145,6 +146,7 @@ TEST_F(LabelTest, PrintedLabelsCarryTheirGoodsAcrossThePage)
     ASSERT_TRUE(add(w, "20000002", 5));
     Report shown;
     w.showPreview = [&](const Report& r) { shown = r; };
+    shot(w, QStringLiteral("tmdy"));
     ASSERT_TRUE(w.btnPrintClick());
     ASSERT_EQ(shown.data.rows.size(), 7);
     const ReportBand* detail = shown.band(ReportBandKind::Detail);
@@ -192,6 +194,8 @@ TEST_F(LabelTest, AReceiptLayoutSavedInTheDesignerPrintsOnTheNextReceipt)
                     d.select(i, -1);
             d.addObject(ReportObjectKind::Text);
             d.changeSelected([](ReportObject& o) { o.text = QStringLiteral("谢谢惠顾，欢迎再来"); });
+            d.moveSelected(QPointF(0, 59));
+            d.resizeSelected(QSizeF(70, 5));
             ASSERT_TRUE(d.saveClick());
             return;
         }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "admin/kdddy.h"
@@ -13,6 +14,7 @@
 #include "core/sysvars.h"
 #include "platform/report/reportrender.h"
 #include "tests/platform/reporttestutil.h"
+#include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -132,6 +134,7 @@ TEST_F(WaybillTest, ASaleWithAWaybillIsEditedNotDoubled)
     EXPECT_EQ(again.handOff().mode, WaybillHandOff::Mode::Modify);
     EXPECT_EQ(again.tJjr->text(), QStringLiteral("李四"));
     again.tNote->setText(QStringLiteral("易碎"));
+    shot(again, QStringLiteral("kdddy_sele"));
     ASSERT_TRUE(again.btnSaveClick());
     EXPECT_EQ(waybills(), 1);
     EXPECT_EQ(getSqlValue(QStringLiteral("select kd_note from jxc_kdd")), QStringLiteral("易碎"));
@@ -206,6 +209,7 @@ TEST_F(WaybillTest, TheListShowsDocumentsAndTotalsAndADeletedCompanyKeepsItsWayb
     TF_Kdddy list;
     list.FormActivate();
     EXPECT_EQ(list.Q_Kdd.rowCount(), 2);
+    shot(list, QStringLiteral("kdddy"));
     EXPECT_EQ(list.Q_Kdd.index(0, 5).data().toString(), QStringLiteral("张二"));  // newest first
     list.tKey->setText(QStringLiteral("张一"));
     list.search();

@@ -12,6 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportrender.h"
+#include "tests/support/shots.h"
 #include "tests/support/scriptedprompt.h"
 
 namespace {
@@ -53,6 +54,8 @@ TEST_F(DesignerTest, MovingAndSizingOneObjectSavesOnlyThatChange)
     d.moveSelected(QPointF(33.4, 0.6));
     d.resizeSelected(QSizeF(11.7, 4.2));
     EXPECT_TRUE(d.isModified());
+    QCoreApplication::processEvents();
+    shot(d, QStringLiteral("designer"));
     ASSERT_TRUE(d.saveClick());
     EXPECT_FALSE(d.isModified());
 

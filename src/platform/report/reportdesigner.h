@@ -73,14 +73,13 @@ public:
     bool confirmClose();
 
     double gridStep() const { return m_grid; }
+    // Closing asks to save unsaved changes first.
+    void reject() override;
 
     // A designer on report/<baseName>.xml, shown modally.
     static void editTemplate(const QString& baseName, QWidget* parent = nullptr);
     // Runs the designer; tests replace it to look at the window instead.
     static std::function<void(ReportDesigner&)>& runModal();
-
-protected:
-    void reject() override;
 
 private:
     friend class DesignerObjectItem;

@@ -19,8 +19,8 @@ public:
         const ReportBand* band = nullptr;
         int row = -1;
         double top = 0;     // millimetres from the top of the printable area
-        double left = 0;    // from the left margin: a detail row in a column across the page
         double height = 0;  // after stretching
+        double left = 0;    // from the left margin: a detail row in a column across the page
     };
     using Page = std::vector<Placement>;
 
