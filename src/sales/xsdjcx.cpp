@@ -198,7 +198,6 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : DocQueryWindow(describe(this), parent)
     btn_Zdth = query->button(QStringLiteral("btn_Zdth"));
     btn_Fukuan = query->button(QStringLiteral("btn_Fukuan"));
     btnKdd = query->button(QStringLiteral("btnKdd"));
-    btnKdd->setEnabled(false);
     for (const char* f : {"gl_kdrq", "gl_djh", "ck_name", "ghs_name"})
         showGridColumn(query->detailGrid(0), gridColumn(kLineColumns, f), false);
     query->unapprove = [this] { btn_UnChkClick(); };
