@@ -116,10 +116,9 @@ void BM_SentListFirstPage(benchmark::State& state)
 {
     fixture();
     for (auto _ : state) {
-        QSqlQueryModel model;
-        const SmsQuery q = sentSmsQuery(QDate(2010, 1, 1), QDate::currentDate(), {});
-        openQuery(model, q.sql, q.params);
-        if (model.rowCount() == 0)
+        PagedQueryModel model;
+        model.setQuery(sentSmsQuery(QDate(2010, 1, 1), QDate::currentDate(), {}));
+        if (model.totalRows() == 0)
             state.SkipWithError("no rows");
     }
 }

@@ -147,17 +147,17 @@ void BM_GoodsTotals(benchmark::State& state, const QDate& from)
         [](TF_Posxs_Tj& w) { return w.Q_Postj.totalRows(); }, from);
 }
 
+// One tab of the three (goods, cashiers, classes) as the argument.
 void BM_Ranking(benchmark::State& state, const QDate& from)
 {
+    const int tab = int(state.range(0));
     run<TF_Posxs_Ph>(
         state,
-        [](TF_Posxs_Ph& w, const QDate& d) {
-            for (int t = 0; t < 3; ++t) {
-                w.pages[t].range.set(d, QDate::currentDate());
-                w.search(t);
-            }
+        [tab](TF_Posxs_Ph& w, const QDate& d) {
+            w.pages[tab].range.set(d, QDate::currentDate());
+            w.search(tab);
         },
-        [](TF_Posxs_Ph& w) { return std::min({w.Q_Posxsph1.totalRows(), w.Q_Posxsph2.totalRows(), w.Q_Posxsph3.totalRows()}); }, from);
+        [tab](TF_Posxs_Ph& w) { return w.pages[tab].model->totalRows(); }, from);
 }
 
 void BM_Takings(benchmark::State& state, const QDate& from)
@@ -222,8 +222,8 @@ BENCHMARK_CAPTURE(BM_JournalLines, this_month, monthStart())->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_JournalLines, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_GoodsTotals, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_GoodsTotals, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Ranking, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Ranking, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ranking, this_month, monthStart())->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ranking, all_time, kAllFrom)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_Takings, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_Takings, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_MemberPurchases, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

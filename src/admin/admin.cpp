@@ -11,14 +11,22 @@
 #include "admin/kdddy.h"
 #include "admin/kdgs.h"
 #include "admin/tmdy.h"
+#include "admin/backup.h"
+#include "admin/backup2.h"
+#include "admin/guide.h"
 #include "admin/mryt.h"
+#include "admin/nzjs.h"
 #include "admin/pwdmodi.h"
 #include "admin/role.h"
+#include "admin/sjql.h"
 #include "admin/sjtx.h"
+#include "admin/sjtxgl2.h"
+#include "admin/sjtxgl_modi.h"
 #include "admin/viewlog.h"
 #include "admin/xtcs.h"
 #include "admin/xtsd.h"
 #include "admin/xtwh.h"
+#include "admin/ztgl.h"
 #include "core/comm.h"
 #include "core/formats.h"
 #include "core/ui/windowregistry.h"
@@ -42,6 +50,14 @@ void registerAdminWindows()
     registerWindow(QStringLiteral("TF_Kdddy"), [](QWidget* parent) { return new TF_Kdddy(parent); });
     registerWindow(QStringLiteral("TF_Kdddy_Sele"), [](QWidget* parent) { return new TF_Kdddy_Sele(parent); });
     registerWindow(QStringLiteral("TF_Fdgl"), [](QWidget* parent) { return new TF_Fdgl(parent); });
+    registerWindow(QStringLiteral("TF_Backup"), [](QWidget* parent) { return new TF_Backup(parent); });
+    registerWindow(QStringLiteral("TF_Backup2"), [](QWidget* parent) { return new TF_Backup2(parent); });
+    registerWindow(QStringLiteral("TF_Nzjs"), [](QWidget* parent) { return new TF_Nzjs(parent); });
+    registerWindow(QStringLiteral("TF_Sjql"), [](QWidget* parent) { return new TF_Sjql(parent); });
+    registerWindow(QStringLiteral("TF_Guide"), [](QWidget* parent) { return new TF_Guide(parent); });
+    registerWindow(QStringLiteral("TF_Sjtxgl_Add"), [](QWidget* parent) { return new TF_Sjtxgl_Add(parent); });
+    registerWindow(QStringLiteral("TF_Sjtxgl2"), [](QWidget* parent) { return new TF_Sjtxgl2(parent); });
+    registerWindow(QStringLiteral("TF_Ztgl"), [](QWidget* parent) { return new TF_Ztgl(parent); });
 }
 
 TF_Admin::TF_Admin(QWidget* parent) : MasterList(QStringLiteral("TF_Admin"), QStringLiteral("操作员设置"), parent)

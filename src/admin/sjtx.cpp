@@ -1,5 +1,7 @@
 #include "admin/sjtx.h"
 
+#include "admin/sjtxgl_modi.h"
+
 #include "platform/datebox.h"
 
 #include <QAction>
@@ -202,9 +204,6 @@ QWidget* TF_Sjtx::buildEventsPage()
     auto* btnExport = makeButton(cxTab2, "btnExport", QStringLiteral("导出"));
     auto* btnPrint = makeButton(cxTab2, "btnPrint", QStringLiteral("打印"));
     auto* btnExit = makeButton(cxTab2, "btnExit", QStringLiteral("退出"));
-    // The reminder editor is not part of the program yet.
-    for (QPushButton* b : {btnAdd, btnModify})
-        b->setEnabled(false);
     for (QPushButton* b : {btnAdd, btnModify, btnDelete, btnExport, btnPrint, btnExit})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -212,8 +211,8 @@ QWidget* TF_Sjtx::buildEventsPage()
 
     gridEvents = makeGrid(cxTab2, Q_Sjtx3);
     QTableView* view = gridEvents->view();
-    for (const char* text : {"增加(&W)", "修改(&X)"})
-        addMenuItem(view, QString::fromUtf8(text))->setEnabled(false);
+    connect(addMenuItem(view, QStringLiteral("增加(&W)")), &QAction::triggered, this, [this] { btnAddClick(); });
+    connect(addMenuItem(view, QStringLiteral("修改(&X)")), &QAction::triggered, this, [this] { btnModifyClick(); });
     connect(addMenuItem(view, QStringLiteral("删除(&Y)")), &QAction::triggered, this, [this] { btnDeleteClick(); });
     connect(addMenuItem(view, QStringLiteral("导出到Excel(&E)")), &QAction::triggered, this, [this] { btnExportClick(); });
     connect(addMenuItem(view, QStringLiteral("打印(&Z)")), &QAction::triggered, this, [this] { btnPrintClick(); });
@@ -222,6 +221,8 @@ QWidget* TF_Sjtx::buildEventsPage()
     connect(tname2, &QLineEdit::returnPressed, this, [this] { searchEvents(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { searchEvents(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -511,6 +512,28 @@ void TF_Sjtx::btnDeleteClick()
     } catch (const DbError& e) {
         showError(e.message());
     }
+    searchEvents();
+}
+
+void TF_Sjtx::btnAddClick()
+{
+    const QModelIndex current = gridEvents->view()->currentIndex();
+    const QString goods = Q_Sjtx3->rowCount() > 0 ? Q_Sjtx3->data(Q_Sjtx3->index(current.isValid() ? current.row() : 0, 0)).toString() : QString();
+    auto* add = static_cast<TF_Sjtxgl_Add*>(m_add ? m_add : (m_add = new TF_Sjtxgl_Add(this)));
+    add->setGoods(goods);
+    runModal(*add);
+    searchEvents();
+}
+
+void TF_Sjtx::btnModifyClick()
+{
+    if (Q_Sjtx3->rowCount() == 0)
+        return;
+    const QModelIndex current = gridEvents->view()->currentIndex();
+    const qint64 id = Q_Sjtx3->data(Q_Sjtx3->index(current.isValid() ? current.row() : 0, 7)).toLongLong();
+    auto* modify = static_cast<TF_Sjtxgl_Modi*>(m_modify ? m_modify : (m_modify = new TF_Sjtxgl_Modi(this)));
+    modify->setReminder(id);
+    runModal(*modify);
     searchEvents();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QDate>
 #include <QDialog>
 #include <QPair>
@@ -40,6 +41,12 @@ public:
     void setPeriod(Period period);
     // Asks, then deletes the selected reminder of the events page and reads the page again.
     void btnDeleteClick();
+    // The add dialog for the selected row's goods, or the modify dialog on the selected reminder,
+    // then the events page read again.
+    void btnAddClick();
+    void btnModifyClick();
+    // Shows the reminder dialogs modally; tests replace it.
+    std::function<void(QDialog&)> runModal = [](QDialog& d) { d.exec(); };
     // The active page's grid to an Excel file the user names.
     void btnExportClick();
     // Previews the active page's print layout; the expiry page only when it has rows.
@@ -97,4 +104,6 @@ private:
     DataGrid* activeGrid() const;
 
     bool m_activating = false;
+    QDialog* m_add = nullptr;
+    QDialog* m_modify = nullptr;
 };

@@ -1,10 +1,14 @@
 #include "admin/sjtxrules.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/sysvars.h"
+#include "platform/dberror.h"
 
 namespace {
 
@@ -105,4 +109,82 @@ PagedSelect expiryQuery(const ExpiryFilter& f)
     q.where = source.mid(at);
     q.orderBy = QStringLiteral("t.id");
     return q;
+}
+
+// ---- The reminder book's editor ----
+
+QStringList reminderModeTexts()
+{
+    return {QStringLiteral("提醒一次"), QStringLiteral("每日提醒"), QStringLiteral("每周提醒"), QStringLiteral("每月提醒")};
+}
+
+QString reminderWhen(const ReminderInput& r)
+{
+    switch (r.mode) {
+    case 2:
+        return kAtStart;
+    case 3: {
+        QList<int> days = r.weekdays;
+        std::sort(days.begin(), days.end());
+        QStringList parts;
+        for (int d : days)
+            if (d >= 1 && d <= 7 && !parts.contains(QString::number(d)))
+                parts << QString::number(d);
+        return parts.isEmpty() ? QString() : QStringLiteral("每周") + parts.join(QLatin1Char(','));
+    }
+    case 4:
+        return QStringLiteral("每月%1日").arg(r.monthDay, 2, 10, QLatin1Char('0'));
+    default:
+        return r.date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+}
+
+namespace {
+QVariantList reminderValues(const ReminderInput& r)
+{
+    const int mode = r.mode >= 1 && r.mode <= 4 ? r.mode : 1;
+    return {r.target, mode, reminderModeTexts().at(mode - 1), reminderWhen(r),
+            r.expiry ? QStringLiteral("商品过期提醒") : QStringLiteral("库存报警提醒"), r.expiry ? QStringLiteral("2") : QStringLiteral("1"),
+            r.expiry ? r.days.left(4) : QString(), adminName};
+}
+}  // namespace
+
+void addReminder(const ReminderInput& r, const QString& goodsSn, const QDate& today)
+{
+    execSql(QStringLiteral("insert into jxc_tx (tx_dx, tx_fs, tx_fstxt, tx_sj, tx_note, tx_flag, tx_ts, a_name, tx_zt, tx_lb, tx_tjsj, g_sn) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, '0', 0, ?, ?)"),
+            reminderValues(r) + QVariantList{today.toString(QStringLiteral("yyyy-MM-dd")), goodsSn});
+}
+
+void modifyReminder(qint64 id, const ReminderInput& r)
+{
+    execSql(QStringLiteral("update jxc_tx set tx_dx = ?, tx_fs = ?, tx_fstxt = ?, tx_sj = ?, tx_note = ?, tx_flag = ?, tx_ts = ?, "
+                           "a_name = ?, tx_zt = '0' where id = ?"),
+            reminderValues(r) + QVariantList{id});
+}
+
+ReminderInput readReminder(qint64 id)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select tx_dx, tx_fs, tx_sj, tx_flag, tx_ts from jxc_tx where id = ?"), {id});
+    if (!q.next()) {
+        q.finish();
+        throw DbError(QStringLiteral("该提醒已被删除。"));
+    }
+    ReminderInput r;
+    r.target = sqlText(q.value(0));
+    r.mode = qBound(1, sqlText(q.value(1)).toInt(), 4);
+    const QString when = sqlText(q.value(2));
+    r.expiry = sqlText(q.value(3)) == QLatin1String("2");
+    r.days = r.expiry ? sqlText(q.value(4)) : QStringLiteral("0");
+    q.finish();
+    r.date = QDate::currentDate();
+    if (r.mode == 1 && QDate::fromString(when, QStringLiteral("yyyy-MM-dd")).isValid())
+        r.date = QDate::fromString(when, QStringLiteral("yyyy-MM-dd"));
+    if (r.mode == 3)
+        for (int d = 1; d <= 7; ++d)
+            if (when.contains(QString::number(d)))
+                r.weekdays << d;
+    if (r.mode == 4)
+        r.monthDay = qBound(1, when.mid(2, 2).toInt(), 31);
+    return r;
 }

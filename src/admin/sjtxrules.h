@@ -2,6 +2,8 @@
 // Reminder due rule: which reminders of jxc_tx are due on a day, shared by start-up and the
 // reminders window.
 #include <QDate>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariantList>
 
@@ -46,3 +48,27 @@ PagedSelect expiryQuery(const ExpiryFilter& f);
 // The same batches as " from ... where ..." over jxc_tkc t, jxc_goods g and jxc_ckxx c, for a
 // list with columns of its own.
 QString expirySource(const ExpiryFilter& f, QVariantList& params);
+
+// ---- The reminder book's editor ----
+
+// The reminder the add and modify dialogs save.
+struct ReminderInput {
+    QString target = QStringLiteral("全体人员");  // or an operator's name
+    int mode = 1;                                  // 1 once, 2 daily, 3 weekly, 4 monthly
+    bool expiry = true;                            // expiry warning, else stock alarm
+    QString days;                                  // expiry: days ahead as typed
+    QDate date;                                    // once
+    QList<int> weekdays;                           // weekly: 1 = Monday ... 7 = Sunday
+    int monthDay = 1;                              // monthly
+};
+
+// "提醒一次", "每日提醒", "每周提醒", "每月提醒": mode 1..4.
+QStringList reminderModeTexts();
+// tx_sj by the mode: the date, "程序启动时", "每周1,3,5" (empty without a day), "每月05日".
+QString reminderWhen(const ReminderInput& r);
+// Adds the reminder for the goods, added on `today` by the logged-in operator, not yet shown.
+void addReminder(const ReminderInput& r, const QString& goodsSn, const QDate& today);
+// Rewrites the reminder as not yet shown; its goods and the day it was added stay.
+void modifyReminder(qint64 id, const ReminderInput& r);
+// The stored reminder as the dialog shows it; throws DbError when it is gone.
+ReminderInput readReminder(qint64 id);

@@ -26,10 +26,10 @@ const QList<TF_Xtwh::PanelButton>& TF_Xtwh::panelButtons()
         {"btnTmdy", QStringLiteral("条码打印"), 16, false, QStringLiteral("条码打印！"), QStringLiteral("TF_Tmdy"), false},
         {"btnSkin", QStringLiteral("更换皮肤"), 0, false, {}, QStringLiteral("TF_Skin"), false},
         {"btnRole", QStringLiteral("角色管理"), 0, true, {}, QStringLiteral("TF_Role"), false},
+        // The main window has no entry of its own for the account sets: this is their way in.
+        {"btnZtgl", QStringLiteral("帐套管理"), 18, false, QStringLiteral("帐套管理！"), QStringLiteral("TF_Ztgl"), false},
         // Shown: without it the staff editor offers only the head office.
         {"btnFdgl", QStringLiteral("分店管理"), 0, true, {}, QStringLiteral("TF_Fdgl"), false},
-        // On the panel but never shown: account sets stay reachable from the main window.
-        {"btnZtgl", QStringLiteral("帐套管理"), 18, false, QStringLiteral("帐套管理！"), QStringLiteral("TF_Ztgl"), true},
         {"btnZpgl", QStringLiteral("赠品管理"), 0, false, {}, QStringLiteral("TF_Zpgl2"), true},
     };
     return buttons;

@@ -1,4 +1,5 @@
 #include "finance/cwbb.h"
+#include "finance/cwbbchart.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -174,6 +175,9 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : QDialog(parent)
     tabs->addTab(page3, QStringLiteral("资产负债表"));
     moneyColumns(grid5, {1});
 
+    charts = new CwbbCharts(tabs);
+    tabs->addTab(charts, QStringLiteral("财务图表"));
+
     connect(tabs, &QTabWidget::currentChanged, this, [this](int i) {
         if (m_activating)
             return;
@@ -185,6 +189,8 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : QDialog(parent)
         } else if (i == 2) {
             tdate3->setDate(today);
             buildBalanceSheet();
+        } else if (i == 3) {
+            charts->chooseNode(CwbbCharts::IncomePie);
         }
     });
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QSqlQueryModel>
 
+class CwbbCharts;
 class DataGrid;
 class QComboBox;
 class QDateEdit;
@@ -11,7 +12,7 @@ class QTabWidget;
 class Report;
 
 // "财务报表管理": receivables and payables per partner with their documents, the operating
-// statement of a period with the rows behind a line, the balance sheet at a date.
+// statement of a period with the rows behind a line, the balance sheet at a date, the charts.
 class TF_Cwbb : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     QLabel* lDate = nullptr;
     DataGrid *grid1 = nullptr, *grid2 = nullptr, *grid3 = nullptr, *grid4 = nullptr, *grid5 = nullptr;
     QSqlQueryModel Q_Cwbb1, Q_Cwbb2, Q_Cwbb3, Q_Cwbb4, Q_Cwbb5;
+    CwbbCharts* charts = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 #include "finance/fylx.h"
 #include "finance/gdzc.h"
 #include "finance/htglform.h"
+#include "finance/wlzw.h"
 #include "finance/xjyh.h"
 #include "finance/yfkdj.h"
 #include "finance/yfkglform.h"
@@ -29,4 +30,6 @@ void registerFinanceWindows()
     registerWindow(QStringLiteral("TF_Cwbb"), [](QWidget* parent) { return new TF_Cwbb(parent); });
     registerWindow(QStringLiteral("TF_Dept"), [](QWidget* parent) { return new TF_Dept(parent); });
     registerWindow(QStringLiteral("TF_Fylx"), [](QWidget* parent) { return new TF_Fylx(parent); });
+    registerWindow(QStringLiteral("TF_WlzwGhs"), [](QWidget* parent) { return new TF_WlzwGhs(parent); });
+    registerWindow(QStringLiteral("TF_WlzwKh"), [](QWidget* parent) { return new TF_WlzwKh(parent); });
 }

@@ -34,17 +34,20 @@ namespace {
 
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 
-// Paints through the column's own delegate, in red when the value is not 0.
+// Paints through the column's own delegate, in its colour when the value is not 0.
 class NonZeroRedDelegate : public QStyledItemDelegate {
 public:
-    NonZeroRedDelegate(QAbstractItemDelegate* inner, QObject* parent) : QStyledItemDelegate(parent), m_inner(inner) {}
+    NonZeroRedDelegate(QAbstractItemDelegate* inner, QObject* parent, const QColor& colour = Qt::red)
+        : QStyledItemDelegate(parent), m_inner(inner), m_colour(colour)
+    {
+    }
     QAbstractItemDelegate* inner() const { return m_inner; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem o(option);
         if (std::abs(index.data(Qt::EditRole).toDouble()) >= 0.0000005) {
-            o.palette.setColor(QPalette::Text, Qt::red);
-            o.palette.setColor(QPalette::HighlightedText, Qt::red);
+            o.palette.setColor(QPalette::Text, m_colour);
+            o.palette.setColor(QPalette::HighlightedText, m_colour);
         }
         if (m_inner)
             m_inner->paint(painter, o, index);
@@ -65,6 +68,7 @@ public:
 
 private:
     QAbstractItemDelegate* m_inner;
+    QColor m_colour;
 };
 
 DataGrid* statementGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
@@ -85,13 +89,18 @@ DataGrid* statementGrid(QWidget* parent, const char* name, QAbstractItemModel* m
 
 void markNonZeroRed(QTableView* view, int column)
 {
+    markNonZero(view, column, Qt::red);
+}
+
+void markNonZero(QTableView* view, int column, const QColor& colour)
+{
     // Every search formats the column again: the amount format stays the one delegate inside.
     auto* red = dynamic_cast<NonZeroRedDelegate*>(view->itemDelegateForColumn(column));
     if (red)
         view->setItemDelegateForColumn(column, red->inner());
     setJeColumn(view, column);
     if (!red || red->inner() != view->itemDelegateForColumn(column))
-        red = new NonZeroRedDelegate(view->itemDelegateForColumn(column), view);
+        red = new NonZeroRedDelegate(view->itemDelegateForColumn(column), view, colour);
     view->setItemDelegateForColumn(column, red);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -22,6 +23,8 @@ class QToolButton;
 
 // An amount column whose cells that are not 0 are drawn in red (the closing balances).
 void markNonZeroRed(QTableView* view, int column);
+// The same in another colour (what was paid on a document, in blue).
+void markNonZero(QTableView* view, int column, const QColor& colour);
 
 // The partner picker of the statements and invoice windows: suppliers by name, mnemonic or
 // code, customers by name or mnemonic, disabled ones left out.

@@ -26,6 +26,7 @@
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "core/ui/partnerhandoff.h"
 #include "core/ui/staffhandoff.h"
 #include "core/ui/windowregistry.h"
 #include "masterdata/partnerlog.h"
@@ -481,10 +482,23 @@ void AccountView::btnStatementClick()
 {
     if (m_texts.statementWindow.isEmpty())
         return;
-    if (QDialog* w = createWindow(m_texts.statementWindow, this)) {
-        runModal(*w);
-        delete w;
-    }
+    QWidget* owner = this;
+    while (owner->parentWidget())
+        owner = owner->parentWidget();
+    // One instance for every opener: its controls keep what the user left in them.
+    QDialog* w = windowOnce(m_texts.statementWindow, owner);
+    if (!w)
+        return;
+    QString name;
+    if (!shownCode().isEmpty() && !infoValues.isEmpty())
+        name = infoValues.first()->text();
+    if (m_kind == AccountKind::Supplier)
+        curGhsSn = shownCode();
+    else if (m_kind == AccountKind::Customer)
+        curKhSn = shownCode();
+    if (auto* partner = dynamic_cast<PartnerHandOff*>(w))
+        partner->handOverPartner(name);
+    runModal(*w);
     guarded([this] { openPartners(); });
 }
 

@@ -11,6 +11,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/tkc.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
@@ -56,6 +57,35 @@ QList<Line> linesOf(const QString& djh)
     return lines;
 }
 
+// What a redemption takes of each batch: the earliest expiry first, goods without a batch after
+// those with one; what the batches lack comes from the warehouse's unbatched pool.
+struct Portion {
+    BatchKey batch;
+    double quantity = 0;
+};
+
+QList<Portion> takeBatches(const QString& gSn, const QString& ckSn, double quantity)
+{
+    QList<Portion> portions;
+    QSqlQuery& q = openSelect(QStringLiteral("select t_yxq,t_ph,t_mjph,t_scrq,t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
+                                             "order by case when coalesce(t_ph,'')='' then 1 else 0 end,t_yxq,id"),
+                              {gSn, ckSn});
+    double left = quantity;
+    while (left > 5e-7 && q.next()) {
+        const double take = std::min(left, q.value(4).toDouble());
+        portions << Portion{{gSn, ckSn, q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}, take};
+        left -= take;
+    }
+    q.finish();
+    if (left > 5e-7)
+        portions << Portion{{gSn, ckSn, QStringLiteral("0000-00"), QString(), QString(), QString()}, left};
+    BatchStock stock;
+    for (const Portion& p : portions)
+        stock.sub(p.batch, p.quantity);
+    stock.run();
+    return portions;
+}
+
 void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, const QString& ckName, const QString& hySn,
                      const QString& hyName, const QString& staff)
 {
@@ -78,25 +108,29 @@ void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, 
         throw Refused(QStringLiteral("赠品“") + name + QStringLiteral("”库存不足，不能兑换！"));
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-? where g_sn=?"), {line.quantity, line.gSn});
     const QString day = today();
-    insertRow(QStringLiteral("jxc_goodslist"),
-              {{QStringLiteral("gl_flag"), QStringLiteral("dh")}, {QStringLiteral("gl_djh"), djh},
-               {QStringLiteral("gl_kdrq"), day},                  {QStringLiteral("g_sn"), line.gSn},
-               {QStringLiteral("g_name"), name},                  {QStringLiteral("g_jm"), jm},
-               {QStringLiteral("dw_name"), unit},                 {QStringLiteral("gl_dj"), cost},
-               {QStringLiteral("gl_sl"), line.quantity},          {QStringLiteral("gl_zje"), line.quantity * cost},
-               {QStringLiteral("gl_lr"), 0},                      {QStringLiteral("gl_dzl"), 1},
-               {QStringLiteral("u_name"), staff},                 {QStringLiteral("a_name"), adminName},
-               {QStringLiteral("ck_sn"), ckSn},                   {QStringLiteral("ck_name"), ckName},
-               {QStringLiteral("ghs_sn"), hySn},                  {QStringLiteral("ghs_name"), hyName},
-               {QStringLiteral("gl_sysl"), line.quantity},        {QStringLiteral("gl_fdmc"), QString()},
-               {QStringLiteral("gl_dqkc"), 0},                    {QStringLiteral("gl_kc"), 0},
-               {QStringLiteral("gl_pjjj"), cost},                 {QStringLiteral("gl_kczje"), 0},
-               {QStringLiteral("gl_checker"), adminName},         {QStringLiteral("gl_chkrq"), day},
-               {QStringLiteral("gl_sqsl"), 0},                    {QStringLiteral("gl_sqje"), 0},
-               {QStringLiteral("gl_note"), QStringLiteral("兑换")}, {QStringLiteral("gl_tax"), 0},
-               {QStringLiteral("gl_taxdj"), cost},                {QStringLiteral("gl_taxje"), 0},
-               {QStringLiteral("gl_je"), line.quantity * cost},   {QStringLiteral("gl_lsj"), 0},
-               {QStringLiteral("gg_name"), model},                {QStringLiteral("color_name"), colour}});
+    // One ledger row per batch taken, so a reversal puts back exactly those batches.
+    for (const Portion& part : takeBatches(line.gSn, ckSn, line.quantity))
+        insertRow(QStringLiteral("jxc_goodslist"),
+                  {{QStringLiteral("gl_flag"), QStringLiteral("dh")}, {QStringLiteral("gl_djh"), djh},
+                   {QStringLiteral("gl_kdrq"), day},                  {QStringLiteral("g_sn"), line.gSn},
+                   {QStringLiteral("g_name"), name},                  {QStringLiteral("g_jm"), jm},
+                   {QStringLiteral("dw_name"), unit},                 {QStringLiteral("gl_dj"), cost},
+                   {QStringLiteral("gl_sl"), part.quantity},          {QStringLiteral("gl_zje"), part.quantity * cost},
+                   {QStringLiteral("gl_lr"), 0},                      {QStringLiteral("gl_dzl"), 1},
+                   {QStringLiteral("u_name"), staff},                 {QStringLiteral("a_name"), adminName},
+                   {QStringLiteral("ck_sn"), ckSn},                   {QStringLiteral("ck_name"), ckName},
+                   {QStringLiteral("ghs_sn"), hySn},                  {QStringLiteral("ghs_name"), hyName},
+                   {QStringLiteral("gl_sysl"), part.quantity},        {QStringLiteral("gl_fdmc"), QString()},
+                   {QStringLiteral("gl_dqkc"), 0},                    {QStringLiteral("gl_kc"), 0},
+                   {QStringLiteral("gl_pjjj"), cost},                 {QStringLiteral("gl_kczje"), 0},
+                   {QStringLiteral("gl_checker"), adminName},         {QStringLiteral("gl_chkrq"), day},
+                   {QStringLiteral("gl_sqsl"), 0},                    {QStringLiteral("gl_sqje"), 0},
+                   {QStringLiteral("gl_note"), QStringLiteral("兑换")}, {QStringLiteral("gl_tax"), 0},
+                   {QStringLiteral("gl_taxdj"), cost},                {QStringLiteral("gl_taxje"), 0},
+                   {QStringLiteral("gl_je"), part.quantity * cost},   {QStringLiteral("gl_lsj"), 0},
+                   {QStringLiteral("gg_name"), model},                {QStringLiteral("color_name"), colour},
+                   {QStringLiteral("t_yxq"), part.batch.yxq},         {QStringLiteral("t_ph"), part.batch.ph},
+                   {QStringLiteral("t_mjph"), part.batch.mjph},       {QStringLiteral("t_scrq"), part.batch.scrq}});
 }
 
 }  // namespace
@@ -291,11 +325,21 @@ GiftOutcome reverseRedeemedLine(qint64 lineId)
                                                        {QStringLiteral("kc_zsl"), quantity},
                                                        {QStringLiteral("kc_cbj"), getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {gSn}).toDouble()},
                                                        {QStringLiteral("kc_xssl"), 0}});
-            const QString row = getSqlValue(QStringLiteral("select min(id) from jxc_goodslist where gl_djh=? and g_sn=? and gl_flag='dh'"), {djh, gSn});
-            if (!row.isEmpty()) {
-                GoodsListRecalc().recalcFromRow(row.toLongLong(), true);
-                execSql(QStringLiteral("delete from jxc_goodslist where id=?"), {row.toLongLong()});
+            // The batches the line took go back, and its ledger rows go.
+            QSqlQuery& rows = openSelect(QStringLiteral("select gl_sl,t_yxq,t_ph,t_mjph,t_scrq,gl_kdrq from jxc_goodslist "
+                                                        "where gl_djh=? and g_sn=? and gl_flag='dh'"),
+                                         {djh, gSn});
+            BatchStock batches;
+            QString dated;
+            while (rows.next()) {
+                batches.add({gSn, ckSn, rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(), rows.value(4).toString()},
+                            rows.value(0).toDouble());
+                dated = rows.value(5).toString();
             }
+            rows.finish();
+            batches.run();
+            if (execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and g_sn=? and gl_flag='dh'"), {djh, gSn}) > 0)
+                GoodsListRecalc().recalc(gSn, ckSn, dated);
             updateKcjs(ckSn, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
         });
     } catch (const Refused& r) {

@@ -5,11 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/gridcolumns.h"
 #include "core/ui/combos.h"
 #include "core/ui/period.h"
 #include "members/posreportrules.h"
@@ -64,11 +68,55 @@ QString posPickedSn(const QComboBox* box)
     return sn == kComboAllSn ? QString() : sn;
 }
 
+DataGrid* makePosGrid(QWidget* parent, StatModel* model, const QList<GridColumn>& columns, const QString& countCaption)
+{
+    DataGrid* g = makeStatGrid(parent, model, columns);
+    g->setSummary(0, DataGrid::SummaryKind::Count, countCaption);
+    return g;
+}
+
+QToolButton* makePosListMenu(QWidget* parent, const char* name, const QString& text, const QString& first, const QString& second,
+                             const std::function<void(int)>& act)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(b);
+    menu->addAction(first, parent, [act] { act(0); });
+    menu->addAction(second, parent, [act] { act(1); });
+    b->setMenu(menu);
+    return b;
+}
+
+void addPosButtons(KeyedDialog* window, QVBoxLayout* body, const QList<QWidget*>& buttons, QPushButton* exit)
+{
+    QHBoxLayout* row = window->layOutOkCancel(body, nullptr, nullptr);
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    row->addWidget(exit);
+    window->setOkCancelButtons(nullptr, exit);
+    QObject::connect(exit, &QPushButton::clicked, window, &QDialog::reject);
+}
+
+void showPosReport(const Report& report, QWidget* parent, const std::function<void(const Report&)>& show)
+{
+    if (show)
+        show(report);
+    else
+        previewReport(report, parent);
+}
+
 void exportPosList(DataGrid* grid, const QString& title, QWidget* parent)
 {
     if (grid->recordCount() == 0)
         return;
     grid->exportToExcel(title, parent);
+}
+
+QList<QPair<QString, QString>> posRangeVariables(const PosRange& range)
+{
+    return {{QStringLiteral("date1"), statDate(range.date1())}, {QStringLiteral("date2"), statDate(range.date2())}};
 }
 
 bool posListReport(Report& report, const QString& name, StatModel& model, const QList<QPair<QString, QString>>& variables,
@@ -99,10 +147,6 @@ bool posTicketReport(const QString& djh, Report& report, QWidget* parent)
 void printPos(const QString& djh, QWidget* parent, const std::function<void(const Report&)>& show)
 {
     Report report;
-    if (!posTicketReport(djh, report, parent))
-        return;
-    if (show)
-        show(report);
-    else
-        previewReport(report, parent);
+    if (posTicketReport(djh, report, parent))
+        showPosReport(report, parent, show);
 }

@@ -4,7 +4,11 @@
 #include <functional>
 
 class DataGrid;
+class KeyedDialog;
 class QComboBox;
+class QPushButton;
+class QVBoxLayout;
+struct GridColumn;
 class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
@@ -37,8 +41,24 @@ void fillPosStaff(QComboBox* box);
 // The code of the chosen item; empty for the "all" item.
 QString posPickedSn(const QComboBox* box);
 
+// A list's grid on the statistics pattern with its row count, captioned, under the first column.
+DataGrid* makePosGrid(QWidget* parent, StatModel* model, const QList<GridColumn>& columns, const QString& countCaption);
+
+// "打印" or "导出" of a window with two lists: a drop-down naming them; `act` gets 0 or 1.
+QToolButton* makePosListMenu(QWidget* parent, const char* name, const QString& text, const QString& first, const QString& second,
+                             const std::function<void(int)>& act);
+
+// The button row under a window's lists: `exit` last, answering Esc and closing the window.
+void addPosButtons(KeyedDialog* window, QVBoxLayout* body, const QList<QWidget*>& buttons, QPushButton* exit);
+
+// A print shown: by `show` when given (tests), else in the preview.
+void showPosReport(const Report& report, QWidget* parent, const std::function<void(const Report&)>& show);
+
 // "导出": nothing when the list is empty; otherwise the grid to an Excel file the user names.
 void exportPosList(DataGrid* grid, const QString& title, QWidget* parent);
+
+// The print variables date1 and date2 of a range, as the lists' titles show them.
+QList<QPair<QString, QString>> posRangeVariables(const PosRange& range);
 
 // Loads report/<name>.xml with every row of the list and the variables; false (nothing shown)
 // when the list is empty or the template does not load.

@@ -156,8 +156,8 @@ PagedSelect posLszLinesQuery(const QDate& d1, const QDate& d2, const QString& ke
 namespace {
 
 const QString kRankSums = QStringLiteral("sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,0 as lrl");
-const QString kRankByMargin =
-    QStringLiteral("case when sum(a.gl_zje)<>0 then sum(a.gl_lr)*100/sum(a.gl_zje) else 0 end desc");
+// The lists are counted with their first page, so they are ordered by their own fields.
+const QString kRankByMargin = QStringLiteral("case when zje<>0 then lr*100/zje else 0 end desc");
 
 QStringList tillLedger(const QDate& d1, const QDate& d2, QVariantList& params)
 {
@@ -173,7 +173,7 @@ PagedSelect posPhGoodsQuery(const QDate& d1, const QDate& d2, const QString& key
     QStringList c = tillLedger(d1, d2, q.params);
     c << containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}, key, q.params);
     q.where = where(c) + QStringLiteral(" group by a.g_sn");
-    q.orderBy = QStringLiteral("a.g_sn");
+    q.orderBy = QStringLiteral("g_sn");
     return q;
 }
 
@@ -186,19 +186,21 @@ PagedSelect posPhCashierQuery(const QDate& d1, const QDate& d2, const QString& c
     c << QStringLiteral("exists (select 1 from jxc_admin c where c.a_name=a.a_name)")
       << posContainsAny({QStringLiteral("a.a_name")}, cashier, q.params);
     q.where = where(c) + QStringLiteral(" group by a.a_name");
-    q.orderBy = kRankByMargin + QStringLiteral(",a.a_name");
+    q.orderBy = kRankByMargin + QStringLiteral(",a_name");
     return q;
 }
 
 PagedSelect posPhClassQuery(const QDate& d1, const QDate& d2, const QString& classSn)
 {
     PagedSelect q;
-    q.select = QStringLiteral("select c.gc_sn,max(c.gc_name) as gcname,") + kRankSums
-               + QStringLiteral(" from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_goodsclass c on b.gc_sn=c.gc_sn");
-    QStringList cond = tillLedger(d1, d2, q.params);
-    cond << classCondition(QStringLiteral("c.gc_sn"), classSn, ClassTest::Contains, q.params);
-    q.where = where(cond) + QStringLiteral(" group by c.gc_sn");
-    q.orderBy = kRankByMargin + QStringLiteral(",c.gc_sn");
+    // The ledger is summed per goods first, so each goods is looked up once rather than per row.
+    q.select = QStringLiteral("select c.gc_sn,max(c.gc_name) as gcname,sum(t.sl) as sl,sum(t.zje) as zje,sum(t.lr) as lr,0 as lrl from "
+                              "(select a.g_sn,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr from jxc_goodslist a")
+               + where(tillLedger(d1, d2, q.params))
+               + QStringLiteral(" group by a.g_sn) t join jxc_goods b on t.g_sn=b.g_sn join jxc_goodsclass c on b.gc_sn=c.gc_sn");
+    const QString inClass = classCondition(QStringLiteral("c.gc_sn"), classSn, ClassTest::Contains, q.params);
+    q.where = (inClass.isEmpty() ? QString() : where({inClass})) + QStringLiteral(" group by c.gc_sn");
+    q.orderBy = kRankByMargin + QStringLiteral(",gc_sn");
     return q;
 }
 
@@ -212,7 +214,7 @@ PagedSelect posTjQuery(const QDate& d1, const QDate& d2, const QString& key)
     q.where = where({periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
                      containsAnyCondition({QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("a.g_sn")}, key, q.params)})
               + QStringLiteral(" group by a.g_sn");
-    q.orderBy = QStringLiteral("a.g_sn");
+    q.orderBy = QStringLiteral("g_sn");
     return q;
 }
 

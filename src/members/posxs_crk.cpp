@@ -114,20 +114,15 @@ TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(btnSearch);
     bar->addStretch(1);
     body->addLayout(bar);
-    grid = makeStatGrid(this, &Q_Poscrk, kColumns);
-    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    grid = makePosGrid(this, &Q_Poscrk, kColumns, QStringLiteral("记录数："));
     body->addWidget(grid, 1);
     btnIn = makeButton(this, "btnIn", QStringLiteral("入款"));
     btnOut = makeButton(this, "btnOut", QStringLiteral("出款"));
     btnPrint = makeButton(this, "btnPrint", QStringLiteral("打印"));
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    for (QPushButton* b : {btnIn, btnOut, btnPrint, btnExport, btnExit})
-        row->addWidget(b);
-    setOkCancelButtons(nullptr, btnExit);
+    addPosButtons(this, body, {btnIn, btnOut, btnPrint, btnExport}, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnIn, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("r")); });
     connect(btnOut, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("c")); });
@@ -176,12 +171,9 @@ void TF_Posxs_Crk::print()
 {
     Report report;
     if (!posListReport(report, QStringLiteral("poscrk"), Q_Poscrk,
-                       {{QStringLiteral("date1"), statDate(range.date1())}, {QStringLiteral("date2"), statDate(range.date2())}}, this))
+                       posRangeVariables(range), this))
         return;
-    if (showReport)
-        showReport(report);
-    else
-        previewReport(report, this);
+    showPosReport(report, this, showReport);
 }
 
 }  // namespace members

@@ -52,13 +52,6 @@ const QList<GridColumn> kLedgerColumns = {
     {"ck_name", "仓库名称", C::Text, 80},     {"t_ph", "生产批号", C::Text, 80},      {"t_scrq", "生产日期", C::Text, 80},
     {"t_yxq", "有效期至", C::Text, 80},       {"id", "id", C::Hidden}};
 
-DataGrid* counted(QWidget* parent, StatModel* model, const QList<GridColumn>& columns, const QString& caption)
-{
-    DataGrid* g = makeStatGrid(parent, model, columns);
-    g->setSummary(0, DataGrid::SummaryKind::Count, caption);
-    return g;
-}
-
 }  // namespace
 
 TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
@@ -82,7 +75,7 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     tabs = new QTabWidget(this);
     auto* page1 = new QWidget(tabs);
     auto* box1 = new QVBoxLayout(page1);
-    grid1 = counted(page1, &Q_Hyxftj, kTicketColumns, QStringLiteral("单据数："));
+    grid1 = makePosGrid(page1, &Q_Hyxftj, kTicketColumns, QStringLiteral("单据数："));
     box1->addWidget(grid1, 2);
     auto* caption = new QHBoxLayout;
     caption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), page1));
@@ -90,10 +83,10 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     labTicket->setObjectName(QStringLiteral("labTicket"));
     caption->addWidget(labTicket, 1);
     box1->addLayout(caption);
-    grid2 = counted(page1, &Q_Hyxftj1, kGoodsColumns, QStringLiteral("商品数："));
+    grid2 = makePosGrid(page1, &Q_Hyxftj1, kGoodsColumns, QStringLiteral("商品数："));
     box1->addWidget(grid2, 1);
     tabs->addTab(page1, QStringLiteral("销售单据表"));
-    grid3 = counted(tabs, &Q_Hyxftj2, kLedgerColumns, QStringLiteral("记录数："));
+    grid3 = makePosGrid(tabs, &Q_Hyxftj2, kLedgerColumns, QStringLiteral("记录数："));
     tabs->addTab(grid3, QStringLiteral("销售商品汇总"));
     body->addWidget(tabs, 1);
 
@@ -110,15 +103,8 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     menu->addAction(QStringLiteral("销售退货单(&Z)"), this, [this] { setKind(QStringLiteral("XT")); });
     btnFilter->setMenu(menu);
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    row->addWidget(btnView);
-    row->addWidget(btnPrint);
-    row->addWidget(btnExport);
-    row->addWidget(btnFilter);
-    row->addWidget(btnExit);
-    setOkCancelButtons(nullptr, btnExit);
+    addPosButtons(this, body, {btnView, btnPrint, btnExport, btnFilter}, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
@@ -243,8 +229,5 @@ void TF_Posxs_Hy::print()
     report.setVariable(QStringLiteral("hlname"), comLevel->currentText());
     report.setVariable(QStringLiteral("date1"), statDate(range.date1()));
     report.setVariable(QStringLiteral("date2"), statDate(range.date2()));
-    if (showReport)
-        showReport(report);
-    else
-        previewReport(report, this);
+    showPosReport(report, this, showReport);
 }

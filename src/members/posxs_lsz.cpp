@@ -72,8 +72,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : KeyedDialog(parent)
     btnSearch1 = button(page1, bar1, "btnSearch1", QStringLiteral("查询(F2)"));
     bar1->addStretch(1);
     box1->addLayout(bar1);
-    grid1 = makeStatGrid(page1, &Q_Poslsz, kTicketColumns);
-    grid1->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    grid1 = makePosGrid(page1, &Q_Poslsz, kTicketColumns, QStringLiteral("记录数："));
     box1->addWidget(grid1, 1);
     auto* row1 = new QHBoxLayout;
     row1->addWidget(new QLabel(QStringLiteral("说明：优惠金额包括抹零金额及商品折扣优惠金额"), page1), 1);
@@ -94,8 +93,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : KeyedDialog(parent)
     bar2->addWidget(tkey, 1);
     btnSearch2 = button(page2, bar2, "btnSearch2", QStringLiteral("查询(F2)"));
     box2->addLayout(bar2);
-    grid2 = makeStatGrid(page2, &Q_Poslsz2, kLineColumns);
-    grid2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    grid2 = makePosGrid(page2, &Q_Poslsz2, kLineColumns, QStringLiteral("记录数："));
     box2->addWidget(grid2, 1);
     auto* row2 = new QHBoxLayout;
     row2->addStretch(1);
@@ -191,12 +189,9 @@ void TF_Posxs_Lsz::print()
     const PosRange& r = first ? range1 : range2;
     Report report;
     if (!posListReport(report, first ? QStringLiteral("poslsz") : QStringLiteral("posmxb"), first ? Q_Poslsz : Q_Poslsz2,
-                       {{QStringLiteral("date1"), statDate(r.date1())}, {QStringLiteral("date2"), statDate(r.date2())}}, this))
+                       posRangeVariables(r), this))
         return;
-    if (showReport)
-        showReport(report);
-    else
-        previewReport(report, this);
+    showPosReport(report, this, showReport);
 }
 
 void TF_Posxs_Lsz::exportList()

@@ -65,6 +65,8 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : KeyedDialog(parent)
     for (int t = 0; t < 3; ++t) {
         Page& p = pages[t];
         p.model = models[t];
+        // Each list groups the whole period's ledger; its count and footer come with the first page.
+        p.model->setCountedWithFirstPage(true);
         auto* w = new QWidget(tabs);
         auto* box = new QVBoxLayout(w);
         auto* bar = new QHBoxLayout;
@@ -105,8 +107,7 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : KeyedDialog(parent)
         box->addLayout(bar);
 
         p.inner = new QTabWidget(w);
-        p.grid = makeStatGrid(w, p.model, kColumns[t]);
-        p.grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+        p.grid = makePosGrid(w, p.model, kColumns[t], QStringLiteral("记录数："));
         p.inner->addTab(p.grid, QStringLiteral("表格显示"));
         auto* chartPage = new QWidget(p.inner);
         auto* chartBox = new QVBoxLayout(chartPage);
@@ -246,10 +247,7 @@ void TF_Posxs_Ph::print(int tab)
     Page& p = pages[tab];
     Report report;
     if (!posListReport(report, QString::fromUtf8(kTemplates[tab]), *p.model,
-                       {{QStringLiteral("date1"), statDate(p.range.date1())}, {QStringLiteral("date2"), statDate(p.range.date2())}}, this))
+                       posRangeVariables(p.range), this))
         return;
-    if (showReport)
-        showReport(report);
-    else
-        previewReport(report, this);
+    showPosReport(report, this, showReport);
 }

@@ -37,21 +37,6 @@ const QList<GridColumn> kTicketLineColumns = {
     {"pos_sl", "数量", C::Quantity, 70, true}, {"pos_zje", "总金额", C::Amount, 90, true}, {"a_name", "操作员", C::Text, 70},
     {"u_name", "经办人", C::Text, 70},        {"id", "id", C::Hidden}};
 
-DataGrid* countedGrid(QWidget* parent, StatModel* model, const QList<GridColumn>& columns, const QString& caption)
-{
-    DataGrid* g = makeStatGrid(parent, model, columns);
-    g->setSummary(0, DataGrid::SummaryKind::Count, caption);
-    return g;
-}
-
-void showList(const std::function<void(const Report&)>& hook, const Report& report, QWidget* parent)
-{
-    if (hook)
-        hook(report);
-    else
-        previewReport(report, parent);
-}
-
 }  // namespace
 
 TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
@@ -68,7 +53,7 @@ TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
     btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
     bar->addWidget(btnSearch);
     body->addLayout(bar);
-    grid = countedGrid(this, &Q_Posrjd, kRjdColumns, QStringLiteral("单据数："));
+    grid = makePosGrid(this, &Q_Posrjd, kRjdColumns, QStringLiteral("单据数："));
     body->addWidget(grid, 1);
     auto* note = new QLabel(QStringLiteral("日结对前台某一日(或几日)的销售数量和销售金额进行汇总，生成日结单，\n"
                                            "不影响系统中日结明细中按日期和商品进行统计，销售某一日、某一商品的\n"
@@ -80,12 +65,8 @@ TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
     btnPrint = makeButton(this, "btnPrint", QStringLiteral("打印"));
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    for (QPushButton* b : {btnRj, btnDetail, btnPrint, btnExport, btnExit})
-        row->addWidget(b);
-    setOkCancelButtons(nullptr, btnExit);
+    addPosButtons(this, body, {btnRj, btnDetail, btnPrint, btnExport}, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnRj, &QPushButton::clicked, this, [this] { btnRjClick(); });
     connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
@@ -158,8 +139,8 @@ void TF_Posxs_Rj::print()
 {
     Report report;
     if (posListReport(report, QStringLiteral("posrjd"), Q_Posrjd,
-                      {{QStringLiteral("date1"), statDate(range.date1())}, {QStringLiteral("date2"), statDate(range.date2())}}, this))
-        showList(showReport, report, this);
+                      posRangeVariables(range), this))
+        showPosReport(report, this, showReport);
 }
 
 // ---- Detail ----
@@ -170,7 +151,7 @@ TF_Posxs_Rjmx::TF_Posxs_Rjmx(QWidget* parent, const QString& number) : KeyedDial
     setWindowTitle(QStringLiteral("日结单明细信息"));
     resize(1000, 680);
     auto* body = new QVBoxLayout;
-    grid1 = countedGrid(this, &Q_Posrjmx1, kRjspColumns, QStringLiteral("记录数："));
+    grid1 = makePosGrid(this, &Q_Posrjmx1, kRjspColumns, QStringLiteral("记录数："));
     body->addWidget(grid1, 1);
     auto* caption = new QHBoxLayout;
     caption->addWidget(new QLabel(QStringLiteral("商品明细信息："), this));
@@ -178,30 +159,14 @@ TF_Posxs_Rjmx::TF_Posxs_Rjmx(QWidget* parent, const QString& number) : KeyedDial
     labGoods->setObjectName(QStringLiteral("labGoods"));
     caption->addWidget(labGoods, 1);
     body->addLayout(caption);
-    grid2 = countedGrid(this, &Q_Posrjmx2, kTicketLineColumns, QStringLiteral("单据数："));
+    grid2 = makePosGrid(this, &Q_Posrjmx2, kTicketLineColumns, QStringLiteral("单据数："));
     body->addWidget(grid2, 1);
     btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    auto dropDown = [this](const char* name, const QString& text, const std::function<void(int)>& act) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(b);
-        menu->addAction(QStringLiteral("日结单明细表(&Y)"), this, [act] { act(0); });
-        menu->addAction(QStringLiteral("商品明细表(&Z)"), this, [act] { act(1); });
-        b->setMenu(menu);
-        return b;
-    };
-    btnPrint = dropDown("btnPrint", QStringLiteral("打印"), [this](int list) { print(list); });
-    btnExport = dropDown("btnExport", QStringLiteral("导出"), [this](int list) { exportList(list); });
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    row->addWidget(btnView);
-    row->addWidget(btnPrint);
-    row->addWidget(btnExport);
-    row->addWidget(btnExit);
-    setOkCancelButtons(nullptr, btnExit);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    const QString lists[] = {QStringLiteral("日结单明细表(&Y)"), QStringLiteral("商品明细表(&Z)")};
+    btnPrint = makePosListMenu(this, "btnPrint", QStringLiteral("打印"), lists[0], lists[1], [this](int list) { print(list); });
+    btnExport = makePosListMenu(this, "btnExport", QStringLiteral("导出"), lists[0], lists[1], [this](int list) { exportList(list); });
+    addPosButtons(this, body, {btnView, btnPrint, btnExport}, btnExit);
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid2->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
     connect(grid1->view(), &QTableView::clicked, this, [this] { showLine(); });
@@ -251,7 +216,7 @@ void TF_Posxs_Rjmx::print(int list)
                                 : QStringLiteral("商品“") + labGoods->text() + QStringLiteral("”销售单据明细表");
     if (posListReport(report, upper ? QStringLiteral("posrjmx1") : QStringLiteral("posrjmx2"), upper ? Q_Posrjmx1 : Q_Posrjmx2,
                       {{QStringLiteral("title"), title}}, this))
-        showList(showReport, report, this);
+        showPosReport(report, this, showReport);
 }
 
 void TF_Posxs_Rjmx::exportList(int list)

@@ -60,8 +60,7 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(btnSearch);
     bar->addStretch(1);
     body->addLayout(bar);
-    grid1 = makeStatGrid(this, &Q_Possytj, kCashierColumns);
-    grid1->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    grid1 = makePosGrid(this, &Q_Possytj, kCashierColumns, QStringLiteral("记录数："));
     body->addWidget(grid1, 1);
     auto* caption = new QHBoxLayout;
     caption->addWidget(new QLabel(QStringLiteral("收银员收银明细："), this));
@@ -69,32 +68,15 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
     labName->setObjectName(QStringLiteral("labName"));
     caption->addWidget(labName, 1);
     body->addLayout(caption);
-    grid2 = makeStatGrid(this, &Q_Possytj1, kTicketColumns);
-    grid2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    grid2 = makePosGrid(this, &Q_Possytj1, kTicketColumns, QStringLiteral("记录数："));
     body->addWidget(grid2, 1);
     btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    auto dropDown = [this](const char* name, const QString& text, const std::function<void(int)>& act) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(b);
-        menu->addAction(QStringLiteral("收银汇总(&Y)"), this, [act] { act(0); });
-        menu->addAction(QStringLiteral("收银明细(&Z)"), this, [act] { act(1); });
-        b->setMenu(menu);
-        return b;
-    };
-    btnPrint = dropDown("btnPrint", QStringLiteral("打印"), [this](int list) { print(list); });
-    btnExport = dropDown("btnExport", QStringLiteral("导出"), [this](int list) { exportList(list); });
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    row->addWidget(btnView);
-    row->addWidget(btnPrint);
-    row->addWidget(btnExport);
-    row->addWidget(btnExit);
-    setOkCancelButtons(nullptr, btnExit);
+    const QString lists[] = {QStringLiteral("收银汇总(&Y)"), QStringLiteral("收银明细(&Z)")};
+    btnPrint = makePosListMenu(this, "btnPrint", QStringLiteral("打印"), lists[0], lists[1], [this](int list) { print(list); });
+    btnExport = makePosListMenu(this, "btnExport", QStringLiteral("导出"), lists[0], lists[1], [this](int list) { exportList(list); });
+    addPosButtons(this, body, {btnView, btnPrint, btnExport}, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid1->view(), &QTableView::clicked, this, [this] { showCashier(); });
@@ -163,10 +145,7 @@ void TF_Posxs_Sytj::print(int list)
     if (!posListReport(report, list == 0 ? QStringLiteral("possytj1") : QStringLiteral("possytj2"), list == 0 ? Q_Possytj : Q_Possytj1, {},
                        this))
         return;
-    if (showReport)
-        showReport(report);
-    else
-        previewReport(report, this);
+    showPosReport(report, this, showReport);
 }
 
 void TF_Posxs_Sytj::exportList(int list)

@@ -50,19 +50,16 @@ TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : KeyedDialog(parent)
     btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
     bar->addWidget(btnSearch);
     body->addLayout(bar);
-    grid = makeStatGrid(this, &Q_Postj, kTotalColumns);
-    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    // The totals group the whole period's lines; their count and footer come with the first page.
+    Q_Postj.setCountedWithFirstPage(true);
+    grid = makePosGrid(this, &Q_Postj, kTotalColumns, QStringLiteral("记录数："));
     body->addWidget(grid, 1);
     btnDetail = makeButton(this, "btnDetail", QStringLiteral("查看明细"));
     btnPrint = makeButton(this, "btnPrint", QStringLiteral("打印"));
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    for (QPushButton* b : {btnDetail, btnPrint, btnExport, btnExit})
-        row->addWidget(b);
-    setOkCancelButtons(nullptr, btnExit);
+    addPosButtons(this, body, {btnDetail, btnPrint, btnExport}, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { showDetail(); });
@@ -118,12 +115,9 @@ void TF_Posxs_Tj::print()
         return;
     Report report;
     if (!posListReport(report, QStringLiteral("postj"), Q_Postj,
-                       {{QStringLiteral("date1"), statDate(range.date1())}, {QStringLiteral("date2"), statDate(range.date2())}}, this))
+                       posRangeVariables(range), this))
         return;
-    if (showReport)
-        showReport(report);
-    else
-        previewReport(report, this);
+    showPosReport(report, this, showReport);
 }
 
 // ---- Detail ----
@@ -151,18 +145,13 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent, const QString& goods, const QStrin
     bar->addWidget(btnSearch);
     bar->addStretch(1);
     body->addLayout(bar);
-    grid = makeStatGrid(this, &Q_Postjmx, kLineColumns);
-    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("单据数："));
+    grid = makePosGrid(this, &Q_Postjmx, kLineColumns, QStringLiteral("单据数："));
     body->addWidget(grid, 1);
     btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr);
-    for (QPushButton* b : {btnView, btnExport, btnExit})
-        row->addWidget(b);
-    setOkCancelButtons(nullptr, btnExit);
+    addPosButtons(this, body, {btnView, btnExport}, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });

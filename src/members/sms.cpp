@@ -319,12 +319,12 @@ void discardBatch(const QString& batch)
     });
 }
 
-SmsQuery sentSmsQuery(const QDate& from, const QDate& to, const QString& typed)
+PagedSelect sentSmsQuery(const QDate& from, const QDate& to, const QString& typed)
 {
-    SmsQuery q;
-    q.sql = QStringLiteral("select a.gl_djh,a.sms_rq,a.hy_sn,b.hy_name,a.hy_mobile,b.hy_sr,b.hy_address,a.sms_note,a.a_name,a.id "
-                           "from jxc_smshy a join jxc_hyxx b on b.hy_sn=a.hy_sn "
-                           "where coalesce(a.sms_rq,'')<>'' and a.sms_rq>=? and a.sms_rq<=?");
+    PagedSelect q;
+    q.select = QStringLiteral("select a.gl_djh,a.sms_rq,a.hy_sn,b.hy_name,a.hy_mobile,b.hy_sr,b.hy_address,a.sms_note,a.a_name,a.id "
+                              "from jxc_smshy a join jxc_hyxx b on b.hy_sn=a.hy_sn");
+    q.where = QStringLiteral(" where coalesce(a.sms_rq,'')<>'' and a.sms_rq>=? and a.sms_rq<=?");
     q.params = {from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
     const QString key = filterStr(typed.trimmed());
     if (!key.isEmpty()) {
@@ -333,9 +333,9 @@ SmsQuery sentSmsQuery(const QDate& from, const QDate& to, const QString& typed)
             ors << QStringLiteral("%1 like ? escape '\\'").arg(QLatin1String(column));
             q.params << likeContains(key);
         }
-        q.sql += QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        q.where += QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
-    q.sql += QStringLiteral(" order by a.gl_djh desc, a.hy_sn");
+    q.orderBy = QStringLiteral("a.gl_djh desc,a.hy_sn,a.id");
     return q;
 }
 

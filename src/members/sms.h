@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/db/pagedquerymodel.h"
 #include "platform/smsgateway.h"
 
 class QWidget;
@@ -113,11 +114,7 @@ void discardBatch(const QString& batch);
 // The sent messages from `from` to `to` (whole days) whose number, text, member code, initials,
 // name, card or mobile holds the key: number, time, code, name, mobile, birthday, address, text,
 // operator, row id; newest number first.
-struct SmsQuery {
-    QString sql;
-    QVariantList params;
-};
-SmsQuery sentSmsQuery(const QDate& from, const QDate& to, const QString& key);
+PagedSelect sentSmsQuery(const QDate& from, const QDate& to, const QString& key);
 
 // Sent messages: deleting one (and its batch row with its last message), deleting all, resending.
 void deleteSentSms(qint64 id);

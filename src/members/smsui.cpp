@@ -55,7 +55,7 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, int limit)
     return box;
 }
 
-void captions(QSqlQueryModel& model, const QStringList& names)
+void captions(QAbstractItemModel& model, const QStringList& names)
 {
     for (int i = 0; i < names.size(); ++i)
         model.setHeaderData(i, Qt::Horizontal, names.at(i));
@@ -292,7 +292,7 @@ void TF_Sms::refreshRecipients()
     gridRecipients->refreshFooter();
 }
 
-qint64 TF_Sms::currentId(DataGrid* grid, QSqlQueryModel& model, int idColumn) const
+qint64 TF_Sms::currentId(DataGrid* grid, const QAbstractItemModel& model, int idColumn) const
 {
     const QModelIndex at = grid->view()->currentIndex();
     const int row = at.isValid() ? at.row() : (model.rowCount() > 0 ? 0 : -1);
@@ -383,8 +383,12 @@ BatchSend TF_Sms::sendClick()
 
 void TF_Sms::searchSent()
 {
-    const SmsQuery q = sentSmsQuery(date1->date(), date2->date(), tKey->text());
-    openQuery(Q_Sent, q.sql, q.params);
+    try {
+        Q_Sent.setQuery(sentSmsQuery(date1->date(), date2->date(), tKey->text()));
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return;
+    }
     captions(Q_Sent, {QStringLiteral("单据号"), QStringLiteral("发信日期"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"),
                       QStringLiteral("会员生日"), QStringLiteral("联系地址"), QStringLiteral("短信内容"), QStringLiteral("操作员")});
     gridSent->view()->setColumnHidden(9, true);
@@ -402,7 +406,7 @@ void TF_Sms::deleteSent()
 
 void TF_Sms::deleteAllSent()
 {
-    if (Q_Sent.rowCount() == 0 || !Prompt::yesNo(QStringLiteral("您的操作将删除全部短信信息！确认吗？"), Prompt::kInfoTitle, this))
+    if (Q_Sent.totalRows() == 0 || !Prompt::yesNo(QStringLiteral("您的操作将删除全部短信信息！确认吗？"), Prompt::kInfoTitle, this))
         return;
     deleteAllSms();
     searchSent();
@@ -410,7 +414,7 @@ void TF_Sms::deleteAllSent()
 
 void TF_Sms::exportSent()
 {
-    if (Q_Sent.rowCount() > 0)
+    if (Q_Sent.totalRows() > 0)
         gridSent->exportToExcel(QStringLiteral("已发短信"), this);
 }
 

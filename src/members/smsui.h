@@ -70,7 +70,7 @@ public:
     QSqlQueryModel Q_Recipients;
     QSqlQueryModel Q_Members;
     QSortFilterProxyModel membersFilter;
-    QSqlQueryModel Q_Sent;
+    PagedQueryModel Q_Sent;
     // How the window shows the settings dialog; tests answer it without a loop.
     std::function<int(QDialog&)> runModal;
 
@@ -81,7 +81,7 @@ protected:
 
 private:
     void refreshRecipients();
-    qint64 currentId(DataGrid* grid, QSqlQueryModel& model, int idColumn) const;
+    qint64 currentId(DataGrid* grid, const QAbstractItemModel& model, int idColumn) const;
     TF_Sms_Cs& settingsDialog();
 
     QString m_batch;

@@ -114,7 +114,9 @@ GiftOutcome deleteGiftItem(const QString& sn)
 {
     GiftOutcome o;
     runInTransaction([&] {
-        // Tested and deleted in one transaction: a restock booked meanwhile keeps the item.
+        // The item's row is taken first, so a restock another workstation is booking either lands
+        // before the test below sees it or finds the item gone.
+        execSql(QStringLiteral("update jxc_zpxx set zp_sn=zp_sn where zp_sn=?"), {sn});
         if (restocked(sn)) {
             o.message = QStringLiteral("该赠品已经发生过业务，不能删除！");
             return;

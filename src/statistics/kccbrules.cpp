@@ -25,17 +25,21 @@ PagedSelect stockCostQuery(const StockCostFilter& f)
     QString stock = QStringLiteral("(select js_rq,sum(js_sl) as sl,round(sum(js_zje),2) as zje from jxc_kcjs where js_rq>=? and js_rq<=?");
     q.params << from << to;
     stock += scope(QStringLiteral("ck_sn")) + QStringLiteral(" group by js_rq) a");
-    auto moves = [&](const QString& flags, const QString& columns) {
-        QString s = QStringLiteral("(select substr(gl_kdrq,1,7) as yf,") + columns
-                    + QStringLiteral(" from jxc_goodslist where gl_flag in ") + flags + QStringLiteral(" and gl_kdrq>=? and gl_kdrq<=?");
+    auto moves = [&](const QString& flags, const QList<QPair<QString, QString>>& sums) {
         q.params << from + QStringLiteral("-01") << to + QStringLiteral("-31 23:59:59");
-        return s + scope(QStringLiteral("ck_sn")) + QStringLiteral(" group by substr(gl_kdrq,1,7))");
+        return ledgerMonthSums(sums, QStringLiteral("jxc_goodslist x"),
+                               QStringLiteral("x.gl_flag in ") + flags + QStringLiteral(" and x.gl_kdrq>=? and x.gl_kdrq<=?")
+                                   + scope(QStringLiteral("x.ck_sn")));
     };
-    const QString buys = moves(QStringLiteral("('cj','ct')"),
-                               QStringLiteral("sum(gl_sl) as cgsl,sum(gl_je) as cgje3,sum(gl_taxje) as cgtaxje3,sum(gl_zje) as cgje"));
-    const QString sales = moves(QStringLiteral("('xs','xt')"),
-                                QStringLiteral("sum(gl_sl) as xssl,sum(gl_je) as xsje3,sum(gl_taxje) as xstaxje3,sum(gl_zje) as xsje,"
-                                               "sum(gl_lr) as xslr"));
+    const QString buys = moves(QStringLiteral("('cj','ct')"), {{QStringLiteral("x.gl_sl"), QStringLiteral("cgsl")},
+                                                               {QStringLiteral("x.gl_je"), QStringLiteral("cgje3")},
+                                                               {QStringLiteral("x.gl_taxje"), QStringLiteral("cgtaxje3")},
+                                                               {QStringLiteral("x.gl_zje"), QStringLiteral("cgje")}});
+    const QString sales = moves(QStringLiteral("('xs','xt')"), {{QStringLiteral("x.gl_sl"), QStringLiteral("xssl")},
+                                                                {QStringLiteral("x.gl_je"), QStringLiteral("xsje3")},
+                                                                {QStringLiteral("x.gl_taxje"), QStringLiteral("xstaxje3")},
+                                                                {QStringLiteral("x.gl_zje"), QStringLiteral("xsje")},
+                                                                {QStringLiteral("x.gl_lr"), QStringLiteral("xslr")}});
     q.select = QStringLiteral("select a.js_rq,cast(? as varchar(64)) as ckname,a.sl,a.zje,b.cgsl,b.cgje3,b.cgtaxje3,b.cgje,d.xssl,d.xsje3,d.xstaxje3,d.xsje,d.xslr from ")
                + stock + QStringLiteral(" left join ") + buys + QStringLiteral(" b on b.yf=a.js_rq left join ") + sales
                + QStringLiteral(" d on d.yf=a.js_rq");

@@ -65,6 +65,18 @@ QString periodCondition(const QString& column, const QDate& d1, const QDate& d2,
     return column + QStringLiteral(">=? and ") + column + QStringLiteral("<=?");
 }
 
+QString ledgerMonthSums(const QList<QPair<QString, QString>>& sums, const QString& tables, const QString& conditions)
+{
+    QStringList daily, monthly;
+    for (const auto& [expression, name] : sums) {
+        daily << QStringLiteral("sum(") + expression + QStringLiteral(") as ") + name;
+        monthly << QStringLiteral("sum(") + name + QStringLiteral(") as ") + name;
+    }
+    return QStringLiteral("(select substr(d,1,7) as yf,") + monthly.join(QLatin1Char(',')) + QStringLiteral(" from (select x.gl_kdrq as d,")
+           + daily.join(QLatin1Char(',')) + QStringLiteral(" from ") + tables + QStringLiteral(" where ") + conditions
+           + QStringLiteral(" group by x.gl_flag,x.gl_kdrq) t group by substr(d,1,7))");
+}
+
 QString joinConditions(const QStringList& conditions)
 {
     QStringList kept;

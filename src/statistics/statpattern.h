@@ -47,6 +47,11 @@ QString statKey(const QString& typed);
 enum class ClassTest { Contains, Prefix, Equals };
 QString classCondition(const QString& column, const QString& classSn, ClassTest test, QVariantList& params);
 
+// Sums of ledger rows (aliased x in `tables`) per month "yyyy-MM" as yf: each (expression, name)
+// summed per kind and day first, in the order of the kind-and-date index, then per month, so no
+// sort of every row is needed. `conditions` selects the rows.
+QString ledgerMonthSums(const QList<QPair<QString, QString>>& sums, const QString& tables, const QString& conditions);
+
 // The period on a date column: from d1 to d2 inclusive; ledger dates hold no time, so the end
 // compares with the end date + " 23:59:59" as the windows always did.
 QString periodCondition(const QString& column, const QDate& d1, const QDate& d2, QVariantList& params);

@@ -209,22 +209,26 @@ PagedSelect monthlyAnalysisQuery(int y1, int m1, int y2, int m2)
     const QString bound = warehouseRestriction(QStringLiteral("c"), p);
     const QString restriction = bound.isEmpty() ? QString() : QStringLiteral(" and ") + bound;
     // The ledger's movements per month, each side apart; the restriction's values repeat per part.
-    auto moves = [&](const QString& flags, const QString& columns) {
-        QVariantList mp = p;
-        q.params << mp << from + QStringLiteral("-01") << to + QStringLiteral("-31 23:59:59");
-        return QStringLiteral("(select substr(x.gl_kdrq,1,7) as yf,") + columns
-               + QStringLiteral(" from jxc_goodslist x, jxc_ckxx c where x.ck_sn=c.ck_sn") + restriction + QStringLiteral(" and x.gl_flag in ")
-               + flags + QStringLiteral(" and x.gl_kdrq>=? and x.gl_kdrq<=? group by substr(x.gl_kdrq,1,7))");
+    auto moves = [&](const QString& flags, const QList<QPair<QString, QString>>& sums) {
+        q.params << p << from + QStringLiteral("-01") << to + QStringLiteral("-31 23:59:59");
+        return ledgerMonthSums(sums, QStringLiteral("jxc_goodslist x, jxc_ckxx c"),
+                               QStringLiteral("x.ck_sn=c.ck_sn") + restriction + QStringLiteral(" and x.gl_flag in ") + flags
+                                   + QStringLiteral(" and x.gl_kdrq>=? and x.gl_kdrq<=?"));
     };
     q.params << p << from << to;
     const QString stock = QStringLiteral("(select j.js_rq,sum(j.js_sl) as sl,round(sum(j.js_zje),2) as zje from jxc_kcjs j, jxc_ckxx c "
                                          "where j.ck_sn=c.ck_sn")
                           + restriction + QStringLiteral(" and j.js_rq>=? and j.js_rq<=? group by j.js_rq) a");
-    const QString buys = moves(QStringLiteral("('cj','ct')"),
-                               QStringLiteral("sum(x.gl_sl) as cgsl,sum(x.gl_zje) as cgje,sum(x.gl_je) as cgje3,sum(x.gl_taxje) as cgtaxje3"));
-    const QString sales = moves(QStringLiteral("('xs','xt')"),
-                                QStringLiteral("sum(x.gl_sl) as xssl,sum(x.gl_zje) as xsje,sum(x.gl_je) as xsje3,sum(x.gl_taxje) as xstaxje3,"
-                                               "sum(x.gl_je-x.gl_lr) as xscb,sum(x.gl_lr) as xslr"));
+    const QString buys = moves(QStringLiteral("('cj','ct')"), {{QStringLiteral("x.gl_sl"), QStringLiteral("cgsl")},
+                                                               {QStringLiteral("x.gl_zje"), QStringLiteral("cgje")},
+                                                               {QStringLiteral("x.gl_je"), QStringLiteral("cgje3")},
+                                                               {QStringLiteral("x.gl_taxje"), QStringLiteral("cgtaxje3")}});
+    const QString sales = moves(QStringLiteral("('xs','xt')"), {{QStringLiteral("x.gl_sl"), QStringLiteral("xssl")},
+                                                                {QStringLiteral("x.gl_zje"), QStringLiteral("xsje")},
+                                                                {QStringLiteral("x.gl_je"), QStringLiteral("xsje3")},
+                                                                {QStringLiteral("x.gl_taxje"), QStringLiteral("xstaxje3")},
+                                                                {QStringLiteral("x.gl_je-x.gl_lr"), QStringLiteral("xscb")},
+                                                                {QStringLiteral("x.gl_lr"), QStringLiteral("xslr")}});
     q.select = QStringLiteral("select a.js_rq,a.sl,a.zje,coalesce(b.cgsl,0) as cgsl,coalesce(b.cgje3,0) as cgje3,"
                               "coalesce(b.cgtaxje3,0) as cgtaxje3,coalesce(b.cgje,0) as cgje,coalesce(d.xssl,0) as xssl,"
                               "coalesce(d.xsje3,0) as xsje3,coalesce(d.xstaxje3,0) as xstaxje3,coalesce(d.xsje,0) as xsje,"

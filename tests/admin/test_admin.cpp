@@ -585,10 +585,11 @@ TEST_F(AdminTest, PanelButtonsFollowTheirRules)
     TF_Xtwh panel;
     QStringList opened;
     panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
-    for (const char* hidden : {"btnZtgl", "btnZpgl"})
-        EXPECT_TRUE(panel.button(QLatin1String(hidden))->isHidden()) << hidden;
+    EXPECT_FALSE(panel.button(QStringLiteral("btnZtgl"))->isHidden());
     EXPECT_FALSE(panel.button(QStringLiteral("btnFdgl"))->isHidden());
-    EXPECT_FALSE(panel.button(QStringLiteral("btnSjql"))->isEnabled());  // its window is not built yet
+    EXPECT_TRUE(panel.button(QStringLiteral("btnZpgl"))->isHidden());
+    for (const char* built : {"btnBackup", "btnSjql", "btnNzjs"})
+        EXPECT_TRUE(panel.button(QLatin1String(built))->isEnabled()) << built;
     EXPECT_TRUE(panel.button(QStringLiteral("btnRole"))->isEnabled());
 
     roleSn = QStringLiteral("100002");

@@ -229,19 +229,25 @@ TEST_F(BackupTest, OldBackupsGoAfterTheKeptDays)
         QDateTime modified;
     };
     const File files[] = {
-        {"a_eight_days_late.DAT", QDateTime(today.addDays(-8), QTime(23, 59, 59))},
-        {"b_seven_days_early.DAT", QDateTime(today.addDays(-7), QTime(0, 0, 1))},
-        {"c_now.DAT", QDateTime::currentDateTime()},
-        {"d_lower_case.dat", QDateTime(today.addDays(-30), QTime(12, 0))},
-        {"e_notes.txt", QDateTime(today.addDays(-30), QTime(12, 0))},
+        {"Medvora26_01_01_00_00_00.DAT", QDateTime(today.addDays(-8), QTime(23, 59, 59))},
+        {"Medvora26_01_02_00_00_00.DAT", QDateTime(today.addDays(-7), QTime(0, 0, 1))},
+        {"Medvora26_01_03_00_00_00.DAT", QDateTime::currentDateTime()},
+        {"set2_26_01_04_00_00_00.dat", QDateTime(today.addDays(-30), QTime(12, 0))},
+        // Someone else's data in the same folder: old and .DAT, but no backup's name.
+        {"prices.DAT", QDateTime(today.addDays(-30), QTime(12, 0))},
+        {"Medvora26_01_05_00_00.DAT", QDateTime(today.addDays(-30), QTime(12, 0))},
+        {"notes.txt", QDateTime(today.addDays(-30), QTime(12, 0))},
     };
     struct Case {
         const char* days;  // nullptr: no settings row
         QStringList kept;
     };
-    const QStringList all{"a_eight_days_late.DAT", "b_seven_days_early.DAT", "c_now.DAT", "d_lower_case.dat", "e_notes.txt"};
+    QStringList all;
+    for (const File& f : files)
+        all << QLatin1String(f.name);
+    all.sort();
     const Case cases[] = {
-        {"7", {"b_seven_days_early.DAT", "c_now.DAT", "e_notes.txt"}},
+        {"7", {"Medvora26_01_02_00_00_00.DAT", "Medvora26_01_03_00_00_00.DAT", "Medvora26_01_05_00_00.DAT", "notes.txt", "prices.DAT"}},
         {"0", all},
         {"-1", all},
         {nullptr, all},
@@ -269,6 +275,174 @@ TEST_F(BackupTest, OldBackupsGoAfterTheKeptDays)
         EXPECT_THROW(deleteBackupFiles(folder.path()), DbError);
         EXPECT_EQ(entries().size(), all.size());
     }
+}
+
+// ---- restore ----
+
+class RestoreTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        loadSysPara();
+    }
+    void addGoods(const QString& sn)
+    {
+        insertRow(QStringLiteral("jxc_goods"), {{QStringLiteral("g_sn"), sn}, {QStringLiteral("g_name"), kGoodsName}});
+    }
+    QStringList goods() const
+    {
+        QStringList rows;
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_goods where g_sn like ? order by g_sn"), {QStringLiteral("G%")});
+        while (q.next())
+            rows << q.value(0).toString();
+        q.finish();
+        return rows;
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    // The backup of one goods "G1" with automatic backups every 2 hours, then the data changed.
+    QString backupThenChange()
+    {
+        addGoods(QStringLiteral("G1"));
+        BackupSettings s;
+        s.autoBackup = true;
+        s.hours = 2;
+        s.days = 7;
+        saveBackupSettings(s);
+        const QString path = makeBackupFile(folder.path());
+        execSql(QStringLiteral("delete from jxc_goods where g_sn = ?"), {QStringLiteral("G1")});
+        addGoods(QStringLiteral("G2"));
+        saveBackupSettings({});
+        loadSysPara();
+        return path;
+    }
+};
+
+TEST_F(RestoreTest, RestoreBringsBackTheWholeBackupAndItsSettings)
+{
+    const QString path = backupThenChange();
+    ASSERT_EQ(goods(), QStringList{QStringLiteral("G2")});
+    ASSERT_NE(backAuto, QStringLiteral("1"));
+    QTimer timer;
+    setMainBackupTimer(&timer);
+
+    ASSERT_EQ(restoreRefusal(path), QString());
+    restoreDatabase(path);
+    setMainBackupTimer(nullptr);
+
+    EXPECT_EQ(goods(), QStringList{QStringLiteral("G1")});
+    // The parameters and the running timer follow the restored settings.
+    EXPECT_EQ(backAuto, QStringLiteral("1"));
+    EXPECT_EQ(backSj, 2);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 7200000);
+    // The connection works on as before, new writes included.
+    addGoods(QStringLiteral("G3"));
+    EXPECT_EQ(goods(), (QStringList{QStringLiteral("G1"), QStringLiteral("G3")}));
+    EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()).size(), creationOrder().size());
+}
+
+TEST_F(RestoreTest, NoBackupOfThisDatabaseIsRefusedAndNothingChanges)
+{
+    const QString good = backupThenChange();
+    const QByteArray bytes = readAll(good);
+
+    QString foreignDb = folder.filePath(QStringLiteral("other.db"));
+    {
+        QSqlDatabase o = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restore_foreign"));
+        o.setDatabaseName(foreignDb);
+        ASSERT_TRUE(o.open());
+        QSqlQuery(o).exec(QStringLiteral("create table customers (id integer primary key, name text)"));
+        o.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("restore_foreign"));
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString refusalStart;  // empty: any refusal
+    };
+    const Case cases[] = {
+        {"missing", folder.filePath(QStringLiteral("none.DAT")), QStringLiteral("恢复文件不存在：")},
+        {"empty", writeFile(QStringLiteral("empty.DAT"), {}), {}},
+        {"text", writeFile(QStringLiteral("text.DAT"), QByteArray("just some notes\n").repeated(200)), {}},
+        {"another program's database", foreignDb, {}},
+        {"truncated", writeFile(QStringLiteral("cut.DAT"), bytes.left(bytes.size() / 2)), {}},
+        {"truncated at the end", writeFile(QStringLiteral("cut2.DAT"), bytes.left(bytes.size() - 40)), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString refusal = restoreRefusal(c.path);
+        EXPECT_FALSE(refusal.isEmpty());
+        if (!c.refusalStart.isEmpty()) {
+            EXPECT_TRUE(refusal.startsWith(c.refusalStart)) << qPrintable(refusal);
+        }
+        EXPECT_THROW(restoreDatabase(c.path), DbError);
+        EXPECT_EQ(goods(), QStringList{QStringLiteral("G2")});
+    }
+    if (!isPostgres()) {
+        EXPECT_FALSE(restoreRefusal(dm()->ADOConn().databaseName()).isEmpty());
+    }
+}
+
+// The copy fails after it started: on SQLite another program holds the write, on PostgreSQL the
+// dump breaks in the middle of its data. Either way the database is as it was.
+TEST_F(RestoreTest, FailureMidwayLeavesTheDatabaseAsItWas)
+{
+    const QString path = backupThenChange();
+    if (isPostgres()) {
+        QByteArray dump = readAll(path);
+        const qsizetype copy = dump.indexOf("\nCOPY ");
+        ASSERT_GT(copy, 0);
+        const qsizetype row = dump.indexOf('\n', copy + 1);
+        dump.insert(row + 1, "not\ta\trow\tof\tthis\ttable\n");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(dump);
+        f.close();
+        ASSERT_EQ(restoreRefusal(path), QString());
+        EXPECT_THROW(restoreDatabase(path), DbError);
+    } else {
+        OtherWorkstation other(*this, [](QSqlDatabase& db) {
+            return QSqlQuery(db).exec(QStringLiteral("insert into jxc_goods (g_sn, g_name) values ('G9', 'x')"));
+        }, 0, 6500);
+        ASSERT_EQ(other.waitHeld(), QString());
+        EXPECT_THROW(restoreDatabase(path), DbError);
+        other.join();
+    }
+    EXPECT_EQ(goods().first(), QStringLiteral("G2"));
+    EXPECT_FALSE(goods().contains(QStringLiteral("G1")));
+    EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()).size(), creationOrder().size());
+}
+
+TEST_F(RestoreTest, PostgresRefusesWhileAnotherProgramUsesTheData)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "PostgreSQL connections";
+    const QString path = backupThenChange();
+    const QString name = QStringLiteral("restore_other_program");
+    {
+        QSqlDatabase other = DbConnection::open(DbConnection::parse(target()), name);
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("select set_config('application_name', '%1', false)").arg(QStringLiteral("pharvel ") + pgSchemaName())));
+        EXPECT_EQ(restoreRefusal(path), kOthersConnectedText);
+        EXPECT_THROW(restoreDatabase(path), DbError);
+        EXPECT_EQ(goods(), QStringList{QStringLiteral("G2")});
+    }
+    DbConnection::close(name);
+    EXPECT_EQ(restoreRefusal(path), QString());
 }
 
 TEST(BackupTimer, RunsEveryBackSjHoursAndKeepsItsCount)

@@ -111,6 +111,8 @@ const QStringList kKeptByBusinessClearing = {
     "jxc_kcsp",  "jxc_ghsxx",      "jxc_ghschk",  "jxc_ghstype", "jxc_zone",    "jxc_khxx",    "jxc_khtype",
     "jxc_user",  "jxc_admin",      "jxc_dw",      "jxc_role",    "jxc_company", "jxc_hyfl",    "jxc_hyxx",
     "jxc_hyjbxx", "jxc_posprint",  "jxc_gnb",     "jxc_posfont", "jxc_backup",  "jxc_mryt",    "jxc_xtcs",
+    // Members keep their discount scheme, or they would vanish from the registry's join.
+    "jxc_hyyh",
 };
 
 constexpr int kMarkerId = 900001;

@@ -77,6 +77,45 @@ TEST_F(GiftTest, PostingTakesPointsStockAndWritesDhLedgerRows)
     EXPECT_EQ(count("jxc_log", "log_note like ?", {"增加赠品兑换单" + o.djh + "，共2种商品"}), 1);
 }
 
+// The batches go with the warehouse stock: earliest expiry first, what they lack from the unbatched
+// pool; reversing the line puts back exactly what it took.
+TEST_F(GiftTest, RedemptionTakesTheEarliestBatchesAndItsReversalPutsThemBack)
+{
+    auto batch = [](const char* ph, const char* yxq, double n) {
+        insertRow("jxc_tkc", {{"g_sn", "20000001"}, {"ck_sn", kCk}, {"t_ph", ph}, {"t_yxq", yxq}, {"t_mjph", ""}, {"t_scrq", ""},
+                              {"t_jhrq", "2026-01-01"}, {"t_sl", n}});
+    };
+    batch("B2", "2028-01", 3);  // the batches hold one fewer than the warehouse
+    batch("B1", "2027-06", 1);
+    batch("B0", "2026-01", 0);
+    execSql("update jxc_hyxx set hy_jf=1000 where hy_sn='100010'");
+    add("20000001", 4);
+    const GiftOutcome o = post(member);
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    auto left = [&](const char* ph) { return num("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn='20000001' and t_ph=?", {ph}); };
+    EXPECT_DOUBLE_EQ(left("B1"), 0);
+    EXPECT_DOUBLE_EQ(left("B2"), 0);
+    EXPECT_DOUBLE_EQ(left("B0"), 0);
+    EXPECT_DOUBLE_EQ(num("select sum(gl_sl) from jxc_goodslist where gl_djh=? and t_ph='B1'", {o.djh}), 1);
+    EXPECT_DOUBLE_EQ(num("select sum(gl_sl) from jxc_goodslist where gl_djh=? and t_ph='B2'", {o.djh}), 3);
+
+    execSql("update jxc_hyxx set hy_jf=1000 where hy_sn='100010'");
+    djh = getNewDjh("jxc_dhd", "gl_djh", "DH");
+    add("20000001");
+    const GiftOutcome more = post(member);  // one past the batches: the unbatched pool goes below zero
+    ASSERT_TRUE(more.ok()) << more.message.toStdString();
+    EXPECT_DOUBLE_EQ(left("B2"), 0);
+    EXPECT_DOUBLE_EQ(left(""), -1);
+
+    ASSERT_TRUE(reverseRedeemedLine(num("select id from jxc_dhzp where gl_djh=?", {o.djh})).ok());
+    EXPECT_DOUBLE_EQ(left("B1"), 1);
+    EXPECT_DOUBLE_EQ(left("B2"), 3);
+    EXPECT_EQ(count("jxc_goodslist", "gl_djh=?", {o.djh}), 0);
+    EXPECT_DOUBLE_EQ(stock("20000001"), 4);
+    // The remaining redemption's running stock follows the reversal.
+    EXPECT_DOUBLE_EQ(num("select gl_kc from jxc_goodslist where gl_djh=? and gl_flag='dh'", {more.djh}), -1);
+}
+
 TEST_F(GiftTest, ExactPointsRedeemOneFewerIsRefused)
 {
     for (const auto& [have, ok] : {std::pair{20.0, true}, std::pair{19.0, false}}) {
@@ -243,6 +282,22 @@ TEST_F(GiftTest, GiveawayItemsAreCheckedInOrderAndFrozenOnceRestocked)
     EXPECT_EQ(deleteGiftItem("Z1").message, "该赠品已经发生过业务，不能删除！");
     EXPECT_TRUE(deleteGiftItem("Z2").ok());
     EXPECT_EQ(count("jxc_zpxx"), 1);
+}
+
+TEST_F(GiftTest, ARestockBookedWhileTheItemIsDeletedKeepsTheItem)
+{
+    ASSERT_TRUE(saveGiftItem({}, {"Z3", "毛巾", "1", "5"}).ok());
+    OtherWorkstation restock(*this, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return q.exec("update jxc_zpxx set zp_sl=zp_sl+2 where zp_sn='Z3'")
+               && q.exec("insert into jxc_zpjh (zp_sn,zp_jhrq,zp_sl,zp_note,a_name) values ('Z3','2026-01-01',2,'进货','other')");
+    });
+    ASSERT_EQ(restock.waitHeld(), QString());
+    const GiftOutcome o = deleteGiftItem("Z3");
+    restock.join();
+    EXPECT_EQ(o.message, "该赠品已经发生过业务，不能删除！");
+    EXPECT_EQ(count("jxc_zpxx", "zp_sn='Z3'"), 1);
+    EXPECT_DOUBLE_EQ(num("select zp_sl from jxc_zpxx where zp_sn='Z3'"), 3);
 }
 
 }  // namespace

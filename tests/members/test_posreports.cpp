@@ -50,10 +50,12 @@ protected:
     {
         return getSqlValue(QStringLiteral("select coalesce(pos_rjid,'') from ") + table + QStringLiteral(" where gl_djh=?"), {djh});
     }
-    static QStringList rows(const PagedSelect& s)
+    // `counted`: the list is ordered by its own fields, as a list counted with its first page is.
+    static QStringList rows(const PagedSelect& s, bool counted = false)
     {
         QStringList out;
-        QSqlQuery& q = openSelect(s.select + s.where + QStringLiteral(" order by ") + s.orderBy, s.params);
+        const QString list = counted ? QStringLiteral("select * from (") + s.select + s.where + QStringLiteral(") p") : s.select + s.where;
+        QSqlQuery& q = openSelect(list + QStringLiteral(" order by ") + s.orderBy, s.params);
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < q.record().count(); ++c) {
@@ -237,8 +239,8 @@ TEST_F(PosReportTest, GoodsTotalsNetReturnsAndTheirDetailAddsUp)
         {"%", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rows(posTjQuery(d1, d2, posSearchKey(QString::fromUtf8(c.key)))), c.expected) << c.key;
-    EXPECT_EQ(rows(posTjQuery(QDate(2025, 2, 2), QDate(2025, 2, 28), QStringLiteral("G1"))), QStringList());
+        EXPECT_EQ(rows(posTjQuery(d1, d2, posSearchKey(QString::fromUtf8(c.key))), true), c.expected) << c.key;
+    EXPECT_EQ(rows(posTjQuery(QDate(2025, 2, 2), QDate(2025, 2, 28), QStringLiteral("G1")), true), QStringList());
 
     double sl = 0;
     for (const QString& row : rows(posTjLinesQuery(QStringLiteral("G1"), d1, d2, {})))
@@ -291,9 +293,9 @@ TEST_F(PosReportTest, RankingCountsTillLedgerRowsNetOfReturns)
     ledger("xs", "", "G1", 5, 50, 10, "王五");
     ledger("jh", "99", "G1", 7, 70, 0, "王五");
     const QDate d1(2025, 1, 1), d2(2025, 1, 31);
-    EXPECT_EQ(rows(posPhGoodsQuery(d1, d2, {})), (QStringList{"G1|阿莫西林|0.00|0.00|0.00|0.00", "G2|维生素C|1.00|8.00|2.00|0.00"}));
+    EXPECT_EQ(rows(posPhGoodsQuery(d1, d2, {}), true), (QStringList{"G1|阿莫西林|0.00|0.00|0.00|0.00", "G2|维生素C|1.00|8.00|2.00|0.00"}));
     EXPECT_EQ(statRate(0, 0), 0);
-    EXPECT_EQ(rows(posPhCashierQuery(d1, d2, {})), QStringList{"100002|王五|0.00|0.00|0.00|0.00"});
+    EXPECT_EQ(rows(posPhCashierQuery(d1, d2, {}), true), QStringList{"100002|王五|0.00|0.00|0.00|0.00"});
     const struct {
         const char* classSn;
         QStringList expected;
@@ -303,7 +305,7 @@ TEST_F(PosReportTest, RankingCountsTillLedgerRowsNetOfReturns)
         {"901100", {"901100|抗生素|1.00|8.00|2.00|0.00"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rows(posPhClassQuery(d1, d2, QLatin1String(c.classSn))), c.expected) << c.classSn;
+        EXPECT_EQ(rows(posPhClassQuery(d1, d2, QLatin1String(c.classSn)), true), c.expected) << c.classSn;
 }
 
 // Member purchases list only tickets of a member with a level, filtered by the member, the level

@@ -28,6 +28,7 @@
 #include "core/para.h"
 #include "core/rights.h"
 #include "core/ui/skin.h"
+#include "core/ui/windowregistry.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/asknofirst.h"
@@ -104,6 +105,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(&TimerBackUp, &QTimer::timeout, this, [this] { backupDatabase(backupFolder); });
+    setMainBackupTimer(&TimerBackUp);
+    setAfterRestore([this] { loginAfterRestore(); });
 
     PopupMenu_Pos = new QMenu(this);
     const QStringList posCaptions = {QStringLiteral("POS销售流水账(&T)"), QStringLiteral("POS商品销售统计(&U)"), QStringLiteral("POS销售排行(&V)"),
@@ -120,7 +123,27 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     showPanel(1);
 }
 
-TF_MainForm::~TF_MainForm() = default;
+TF_MainForm::~TF_MainForm()
+{
+    setAfterRestore({});
+}
+
+void TF_MainForm::loginAfterRestore()
+{
+    if (!m_login)
+        m_login = new TF_Login(this);
+    m_login->changingOperator = false;
+    runLogin(*m_login);
+    if (m_login->endsProgram()) {
+        // Nobody logged in to the restored data: the program ends without its exit question.
+        m_loggedIn = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    RzStatusPane_Admin->setText(QStringLiteral("操作员：") + adminName);
+    FormActivate();
+    RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ztName);
+}
 
 QWidget* TF_MainForm::buildTopBar()
 {
@@ -338,13 +361,14 @@ bool TF_MainForm::openFunction(const QString& buttonName)
 
 QDialog* TF_MainForm::windowOnce(const QString& windowClass)
 {
-    QDialog* window = m_windows.value(windowClass);
-    if (!window) {
-        window = createWindow(windowClass, this);
-        if (window)
-            m_windows.insert(windowClass, window);
-    }
-    return window;
+    return ::windowOnce(windowClass, this);
+}
+
+QDialog* TF_MainForm::windowInstance(const QString& windowClass) const
+{
+    // Only the windows this main window owns: a previous one's were deleted with it.
+    QDialog* w = ::windowInstance(windowClass);
+    return w && w->parent() == this ? w : nullptr;
 }
 
 void TF_MainForm::showWindow(QDialog* window)

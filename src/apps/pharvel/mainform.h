@@ -41,9 +41,11 @@ public:
     // The start-up tip of the day and reminders, once.
     void Timer1Timer();
     void btn_HbglClick();
+    // The operator logs in again to the restored database; giving up ends the program.
+    void loginAfterRestore();
 
     QAbstractButton* button(const QString& name) const;
-    QDialog* windowInstance(const QString& windowClass) const { return m_windows.value(windowClass); }
+    QDialog* windowInstance(const QString& windowClass) const;
     // The window of that class, made on first use and kept.
     QDialog* windowOnce(const QString& windowClass);
 
@@ -75,7 +77,6 @@ private:
 
     TF_Login* m_login = nullptr;
     bool m_loggedIn = false;
-    QHash<QString, QDialog*> m_windows;
     QHash<int, MenuPanel*> m_panels;
     QHash<int, QToolButton*> m_panelButtons;
     QHash<QString, QAbstractButton*> m_topButtons;

@@ -3,10 +3,14 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -14,10 +18,13 @@
 #include <climits>
 #include <filesystem>
 #include <system_error>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/statementcache.h"
+#include "core/db/sysupdate.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
@@ -37,9 +44,9 @@ QString backupFolder(const QString& folder)
     return f;
 }
 
-QString pgDumpProgram()
+QString pgProgram(const QString& name)
 {
-    QString program = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    QString program = QStandardPaths::findExecutable(name);
     if (!program.isEmpty())
         return program;
     // Without Debian's wrapper on the PATH the versioned tools are the only ones; take the newest.
@@ -48,11 +55,34 @@ QString pgDumpProgram()
     collator.setNumericMode(true);
     std::sort(versions.begin(), versions.end(), collator);
     for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
-        const QString candidate = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_dump").arg(*it);
+        const QString candidate = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*it, name);
         if (QFileInfo(candidate).isExecutable())
             return candidate;
     }
-    return QStringLiteral("pg_dump");
+    return name;
+}
+
+QString quotedIdentifier(QString name)
+{
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The server, database and login of the main connection, as pg_dump and psql take them.
+QStringList pgConnectionArgs(QProcessEnvironment& env)
+{
+    const QSqlDatabase db = dm()->ADOConn();
+    QStringList args{QStringLiteral("--host"), db.hostName(), QStringLiteral("--dbname"), db.databaseName(), QStringLiteral("--no-password")};
+    if (db.port() > 0)
+        args << QStringLiteral("--port") << QString::number(db.port());
+    if (!db.userName().isEmpty())
+        args << QStringLiteral("--username") << db.userName();
+    env = QProcessEnvironment::systemEnvironment();
+    // The password goes through the environment, never onto a command line others can read.
+    if (!db.password().isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), db.password());
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    return args;
 }
 
 // pg_dump creates the schema it was asked for, and every new database already has "public":
@@ -99,26 +129,12 @@ private:
 // empty database with psql as it stands.
 void dumpPostgres(const QString& path)
 {
-    const QSqlDatabase db = dm()->ADOConn();
     const QString schema = getSqlValue(QStringLiteral("select current_schema()"));
-
-    QStringList args{QStringLiteral("--host"), db.hostName(), QStringLiteral("--dbname"), db.databaseName(),
-                     QStringLiteral("--no-password"), QStringLiteral("--format=plain"), QStringLiteral("--encoding=UTF8")};
-    if (db.port() > 0)
-        args << QStringLiteral("--port") << QString::number(db.port());
-    if (!db.userName().isEmpty())
-        args << QStringLiteral("--username") << db.userName();
-    if (!schema.isEmpty()) {
-        QString quoted = schema;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        args << QStringLiteral("--schema") << QLatin1Char('"') + quoted + QLatin1Char('"');
-    }
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password goes through the environment, never onto a command line others can read.
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    QProcessEnvironment env;
+    QStringList args = pgConnectionArgs(env);
+    args << QStringLiteral("--format=plain") << QStringLiteral("--encoding=UTF8");
+    if (!schema.isEmpty())
+        args << QStringLiteral("--schema") << quotedIdentifier(schema);
 
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -128,7 +144,7 @@ void dumpPostgres(const QString& path)
 
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(pgDumpProgram(), args);
+    process.start(pgProgram(QStringLiteral("pg_dump")), args);
     if (!process.waitForStarted())
         throw DbError(QStringLiteral("无法启动 pg_dump：%1").arg(process.errorString()));
     while (process.state() != QProcess::NotRunning) {
@@ -187,27 +203,242 @@ void makeBackup(const QString& folder, const QString& target)
     // The temporary file object removes what is left under its name when the copy failed.
 }
 
+
+// ---- restore ----
+
+constexpr qint64 kRestoreWaitMs = 5000;
+
+const QStringList& ourTables()
+{
+    // Tables every version of the system has had: a file without them is some other program's.
+    static const QStringList tables{QStringLiteral("jxc_xtcs"), QStringLiteral("jxc_admin"), QStringLiteral("jxc_goods"),
+                                    QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_backup")};
+    return tables;
+}
+
+sqlite3* mainSqliteHandle()
+{
+    const QVariant handle = dm()->ADOConn().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("无法取得数据库连接。"));
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!db)
+        throw DbError(QStringLiteral("数据库连接已关闭。"));
+    return db;
+}
+
+// A SQLite file opened read-only, closed on every way out.
+class SqliteFile {
+public:
+    explicit SqliteFile(const QString& path)
+    {
+        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~SqliteFile() { sqlite3_close_v2(m_db); }
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+    sqlite3* db() const { return m_rc == SQLITE_OK ? m_db : nullptr; }
+    QString error() const { return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(m_rc)); }
+
+    // The first column of every row; false with `error` set when the statement fails.
+    bool column(const char* sql, QStringList& rows, QString& error) const
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            error = this->error();
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE)
+            error = this->error();
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+QString sqliteBackupRefusal(const QString& path)
+{
+    SqliteFile file(path);
+    if (!file.db())
+        return QStringLiteral("无法打开该文件：") + file.error();
+    QStringList rows;
+    QString error;
+    // The quick check reads every page (a cut or damaged copy fails it) but leaves out the
+    // matching of every index against its table, which alone takes half a minute on a year.
+    if (!file.column("pragma quick_check", rows, error))
+        return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
+    if (rows != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("该备份文件已损坏（%1）。").arg(rows.mid(0, 3).join(QStringLiteral("；")));
+    QStringList tables;
+    if (!file.column("select lower(name) from sqlite_master where type = 'table'", tables, error))
+        return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
+    for (const QString& t : ourTables())
+        if (!tables.contains(t))
+            return QStringLiteral("该文件不是本系统的数据库备份：缺少数据表 %1。").arg(t);
+    return {};
+}
+
+QString schemaPattern(const QString& schema)
+{
+    // pg_dump quotes a name only when it must.
+    const QString quoted = quotedIdentifier(schema);
+    return QStringLiteral("(%1|%2)").arg(QRegularExpression::escape(schema), QRegularExpression::escape(quoted));
+}
+
+QString postgresBackupRefusal(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法打开该文件：") + file.errorString();
+    const QByteArray head = file.read(512);
+    if (!head.startsWith("--\n-- PostgreSQL database dump\n"))
+        return QStringLiteral("该文件不是本系统的数据库备份（不是 PostgreSQL 的数据转储）。");
+    // pg_dump writes its last line only when it finished; a cut-off copy lacks it.
+    const qint64 size = file.size();
+    file.seek(std::max<qint64>(0, size - 256));
+    const QByteArray tail = file.read(256);
+    const QByteArray complete = "-- PostgreSQL database dump complete\n--\n";
+    const qsizetype at = tail.lastIndexOf(complete);
+    // Newer dumps close with a line that lifts the restriction they set at the start.
+    const QByteArray after = at < 0 ? QByteArray() : tail.mid(at + complete.size()).trimmed();
+    QByteArray expected;
+    if (const qsizetype r = head.indexOf("\n\\restrict "); r >= 0) {
+        const qsizetype end = head.indexOf('\n', r + 1);
+        expected = "\\unrestrict " + head.mid(r + 10, end < 0 ? -1 : end - r - 10).trimmed();
+    }
+    if (at < 0 || after != expected)
+        return QStringLiteral("该备份文件不完整，可能在复制时被截断。");
+    const QString schema = getSqlValue(QStringLiteral("select current_schema()"));
+    const QRegularExpression ours(QStringLiteral("^CREATE TABLE %1\\.jxc_xtcs \\(").arg(schemaPattern(schema)));
+    file.seek(0);
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith("COPY "))
+            break;  // every table is created before the first data
+        if (line.startsWith("CREATE TABLE ") && ours.match(QString::fromUtf8(line)).hasMatch())
+            return {};
+    }
+    return QStringLiteral("该文件不是本系统当前数据库的备份（没有数据表 %1.jxc_xtcs）。").arg(schema);
+}
+
+int othersConnected()
+{
+    // Every program's connection names its schema in its application name (TF_DataModule).
+    return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                      "and pid <> pg_backend_pid() and application_name = current_setting('application_name')"))
+        .toInt();
+}
+
+// Nothing may hold a read open on the main connection while the whole database is replaced.
+void releaseStatements()
+{
+    for (QSqlQuery* q : {&dm()->QueryTmp(), &dm()->QueryTmp2(), &dm()->QuerySelect()})
+        q->finish();
+    StatementCache::connectionReopened(dm()->ADOConn());
+}
+
+void restoreSqlite(const QString& path)
+{
+    SqliteFile file(path);
+    if (!file.db())
+        throw DbError(QStringLiteral("无法打开该文件：") + file.error());
+    const int busyMs = getSqlValue(QStringLiteral("pragma busy_timeout")).toInt();
+    // A statement still reading would keep the copy from starting.
+    releaseStatements();
+    sqlite3* target = mainSqliteHandle();
+    sqlite3_backup* copy = sqlite3_backup_init(target, "main", file.db(), "main");
+    if (!copy)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(target)));
+    // One step copies everything in one write transaction of the target: all or nothing. Another
+    // program's write only postpones it, for a few seconds at most.
+    sqlite3_busy_timeout(target, 0);
+    QElapsedTimer waited;
+    waited.start();
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(copy, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited.elapsed() > kRestoreWaitMs)
+            break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_busy_timeout(target, busyMs);
+    sqlite3_backup_finish(copy);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw DbError(QStringLiteral("数据库正被其他程序写入，请稍后再恢复。"));
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+void runPsql(QStringList args, QProcessEnvironment env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(pgProgram(QStringLiteral("psql")), args);
+    if (!process.waitForStarted())
+        throw DbError(QStringLiteral("无法启动 psql：%1").arg(process.errorString()));
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        throw DbError(QStringLiteral("psql 执行失败：%1").arg(err.isEmpty() ? process.errorString() : err.left(2000)));
+    }
+}
+
+void restorePostgres(const QString& path)
+{
+    const QString schema = quotedIdentifier(getSqlValue(QStringLiteral("select current_schema()")));
+    QProcessEnvironment env;
+    QStringList args = pgConnectionArgs(env);
+    // A transaction of another program holding a table would otherwise keep the restore waiting.
+    // Index builds of a year's tables go faster with more memory than a session's default.
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10000 -c maintenance_work_mem=512MB -c client_min_messages=warning"));
+    // The schema goes and comes back inside one transaction with the dump: a failure anywhere
+    // rolls all of it back.
+    args << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--single-transaction")
+         << QStringLiteral("--set") << QStringLiteral("ON_ERROR_STOP=1")
+         << QStringLiteral("--command") << QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema)
+         << QStringLiteral("--command") << QStringLiteral("CREATE SCHEMA %1").arg(schema)
+         << QStringLiteral("--file") << path;
+    releaseStatements();
+    runPsql(args, env);
+}
+
+QPointer<QTimer> g_mainBackupTimer;
+std::function<void()> g_afterRestore;
 }  // namespace
 
-QString backupFileName(const QDateTime& when)
+QString backupFileName(const QDateTime& when, const QString& setName)
 {
-    return ztName + when.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
+    return (setName.isNull() ? ztName : setName) + when.toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
+}
+
+QString makeBackupFile(const QString& folderArg, const QString& setName)
+{
+    const QString folder = backupFolder(folderArg);
+    const QString target = QDir(folder).filePath(backupFileName(QDateTime::currentDateTime(), setName));
+    try {
+        makeBackup(folder, target);
+    } catch (const DbError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DbError(QString::fromLocal8Bit(e.what()));
+    }
+    return target;
 }
 
 QString backupDatabase(const QString& folderArg)
 {
-    const QString folder = backupFolder(folderArg);
-    const QString target = QDir(folder).filePath(backupFileName(QDateTime::currentDateTime()));
-    QString failure;
+    QString target;
     try {
-        makeBackup(folder, target);
+        target = makeBackupFile(folderArg);
     } catch (const DbError& e) {
-        failure = e.message();
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-    if (!failure.isEmpty()) {
-        Prompt::error(kBackupFailedText + QLatin1Char('\n') + failure);
+        Prompt::error(kBackupFailedText + QLatin1Char('\n') + e.message());
         return {};
     }
     Prompt::info(kBackupSuccessText + native(target));
@@ -228,14 +459,107 @@ int deleteBackupFiles(const QString& folder)
         return 0;
 
     const QDateTime cutoff(QDate::currentDate().addDays(-days), QTime(0, 0));
-    // Name filters match without regard to case, as the files were always found.
-    const QFileInfoList files = QDir(backupFolder(folder))
-                                    .entryInfoList({QStringLiteral("*.DAT")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList files = QDir(backupFolder(folder)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     int deleted = 0;
+    // Other .DAT files may share the folder; only what a backup is named goes.
     for (const QFileInfo& file : files)
-        if (file.lastModified() < cutoff && QFile::remove(file.absoluteFilePath()))
+        if (isBackupFileName(file.fileName()) && file.lastModified() < cutoff && QFile::remove(file.absoluteFilePath()))
             ++deleted;
     return deleted;
+}
+
+bool isBackupFileName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\d\\d(_\\d\\d){5}\\.DAT$"), QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+BackupSettings readBackupSettings()
+{
+    BackupSettings s;
+    QSqlQuery& q = openSelect(QStringLiteral("select back_path, back_auto, back_sj, back_days, back_exit from jxc_backup order by id"));
+    if (q.next()) {
+        s.path = sqlText(q.value(0));
+        s.autoBackup = sqlText(q.value(1)) == QLatin1String("1");
+        s.hours = sqlText(q.value(2)).toInt();
+        s.days = sqlText(q.value(3)).toInt();
+        s.onExit = sqlText(q.value(4)) == QLatin1String("1");
+    }
+    q.finish();
+    return s;
+}
+
+void saveBackupSettings(const BackupSettings& s)
+{
+    const QVariant hours = s.hours > 0 ? QVariant(s.hours) : QVariant(QMetaType(QMetaType::Int));
+    const QVariantList values{s.path, s.autoBackup ? 1 : 0, hours, s.days, s.onExit ? 1 : 0};
+    runInTransaction([&] {
+        const QString id = getSqlValue(QStringLiteral("select min(id) from jxc_backup"));
+        if (id.isEmpty()) {
+            execSql(QStringLiteral("insert into jxc_backup (back_path, back_auto, back_sj, back_days, back_exit) values (?, ?, ?, ?, ?)"), values);
+            return;
+        }
+        execSql(QStringLiteral("update jxc_backup set back_path = ?, back_auto = ?, back_sj = ?, back_days = ?, back_exit = ? where id = ?"),
+                values + QVariantList{id.toLongLong()});
+    });
+}
+
+QString restoreRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("恢复文件不存在：") + native(path);
+    if (!dm()->isPostgres()) {
+        if (info.canonicalFilePath() == QFileInfo(dm()->ADOConn().databaseName()).canonicalFilePath())
+            return QStringLiteral("该文件就是当前正在使用的数据库，不能用它恢复。");
+        return sqliteBackupRefusal(path);
+    }
+    if (const QString r = postgresBackupRefusal(path); !r.isEmpty())
+        return r;
+    if (othersConnected() > 0)
+        return kOthersConnectedText;
+    return {};
+}
+
+void restoreDatabase(const QString& path)
+{
+    if (inTransaction())
+        throw DbError(QStringLiteral("数据库正在保存其他数据，请稍后再恢复。"));
+    if (const QString r = restoreRefusal(path); !r.isEmpty())
+        throw DbError(r);
+    if (dm()->isPostgres())
+        restorePostgres(path);
+    else
+        restoreSqlite(path);
+    upgradeDatabase();
+    loadSysPara();
+    if (QTimer* timer = mainBackupTimer())
+        armBackupTimer(*timer, backAuto == QLatin1String("1") ? backSj : 0);
+}
+
+void copyIntoPostgresDatabase(const QString& database)
+{
+    QTemporaryFile dump(QDir::temp().filePath(QStringLiteral("pharvel-copy-XXXXXX.sql")));
+    if (!dump.open())
+        throw DbError(QStringLiteral("无法写入临时文件：") + dump.errorString());
+    dump.close();
+    dumpPostgres(dump.fileName());
+    QProcessEnvironment env;
+    QStringList args = pgConnectionArgs(env);
+    const qsizetype at = args.indexOf(QStringLiteral("--dbname"));
+    args[at + 1] = database;
+    args << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--single-transaction") << QStringLiteral("--set")
+         << QStringLiteral("ON_ERROR_STOP=1") << QStringLiteral("--file") << dump.fileName();
+    runPsql(args, env);
+}
+
+void setMainBackupTimer(QTimer* timer) { g_mainBackupTimer = timer; }
+QTimer* mainBackupTimer() { return g_mainBackupTimer.data(); }
+void setAfterRestore(std::function<void()> step) { g_afterRestore = std::move(step); }
+void runAfterRestore()
+{
+    if (g_afterRestore)
+        g_afterRestore();
 }
 
 int backupTimerInterval(int hours)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class QTimer;
 
@@ -15,19 +16,68 @@ class QTimer;
 
 inline const QString kBackupSuccessText = QStringLiteral("备份成功！备份文件保存在");
 inline const QString kBackupFailedText = QStringLiteral("备份失败！");
+inline const QString kRestoreDoneText = QStringLiteral("恢复完成！");
+inline const QString kRestoreFailedText = QStringLiteral("恢复失败！数据库没有任何改动。");
+inline const QString kRestoreQuestion = QStringLiteral("恢复将用备份文件中的数据替换当前数据库的全部数据，恢复后需要重新登录。\n\n您确定要恢复数据库吗？");
+inline const QString kOthersConnectedText =
+    QStringLiteral("还有其他程序正在使用该数据库，不能恢复！\n请先退出其他工作站的进销存程序和前台收银程序。");
 
-// ztName + "yy_MM_dd_hh_mm_ss" + ".DAT".
-QString backupFileName(const QDateTime& when);
+// ztName (or an account set's name) + "yy_MM_dd_hh_mm_ss" + ".DAT".
+QString backupFileName(const QDateTime& when, const QString& setName = QString());
+
+// Makes one backup in `folder` (the program's folder when empty), named after `setName` when given,
+// else after ztName, and returns its path. Throws DbError when it failed; no file is left then.
+QString makeBackupFile(const QString& folder, const QString& setName = QString());
 
 // Makes one backup in `folder` (the program's folder when empty) and tells the operator where it
 // was saved, or what failed, titled "系统提示". A backup of the same name is replaced. Returns the
 // backup's path, or the empty text when it failed.
 QString backupDatabase(const QString& folder = {});
 
-// Deletes the ".DAT" files in `folder` last modified more than jxc_backup.back_days days before
+// Whether a file name is one a backup gets: any account-set name, the moment as in backupFileName,
+// ".DAT" in any case.
+bool isBackupFileName(const QString& fileName);
+
+// Deletes the backups (isBackupFileName) in `folder` last modified more than jxc_backup.back_days days before
 // today's midnight; 0 days (or no setting) keeps everything. Returns the number deleted. Throws
 // DbError when back_days is not a whole number.
 int deleteBackupFiles(const QString& folder);
+
+// The backup settings row jxc_backup.
+struct BackupSettings {
+    QString path;
+    bool autoBackup = false;
+    int hours = 0;  // 0: none stored
+    int days = 0;
+    bool onExit = false;
+};
+BackupSettings readBackupSettings();
+// Writes the settings into the existing row (the first one, when several), or adds it when there is
+// none: a failure never leaves the table without its row.
+void saveBackupSettings(const BackupSettings& settings);
+
+// Why the file at `path` cannot be restored into the open database: missing, the open database
+// itself, no backup of this engine (SQLite: not a database, damaged, or without our tables;
+// PostgreSQL: no complete plain dump of the schema in use), or, on PostgreSQL, other programs
+// still connected to the same data. Empty when it can.
+QString restoreRefusal(const QString& path);
+// Replaces the whole open database with the backup at `path`, then brings it up to date, reloads
+// the parameters and sets the main window's backup timer by them. SQLite copies the backup into
+// the open connection in one write; PostgreSQL drops and re-creates the schema from the dump in one
+// transaction. Throws DbError when the backup is refused or fails; the database is then as it was.
+void restoreDatabase(const QString& path);
+
+// PostgreSQL: fills the empty database `database` of the same server with a copy of the schema in
+// use, in one transaction. Throws DbError.
+void copyIntoPostgresDatabase(const QString& database);
+
+// The main window's automatic backup timer, which the backup settings switch; none in tests
+// unless set.
+void setMainBackupTimer(QTimer* timer);
+QTimer* mainBackupTimer();
+// What the program does once a restore is done: the operator logs in again.
+void setAfterRestore(std::function<void()> step);
+void runAfterRestore();
 
 // Milliseconds between automatic backups for a number of hours; 0 for none (hours <= 0). Capped at
 // what a timer can hold, about 24 days.

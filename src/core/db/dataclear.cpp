@@ -6,7 +6,8 @@
 
 QStringList businessTables()
 {
-    // Everything but master data, settings, members, stock per warehouse and the skins.
+    // Everything but master data, settings, members with their discount schemes (jxc_hyyh: a
+    // member points at its scheme), stock per warehouse and the skins.
     static const QStringList tables{
         "jxc_goodstmp", "jxc_goodsprice", "jxc_import", "jxc_importchk", "jxc_importdata",
         "jxc_goodsremind", "jxc_khfk", "jxc_goodslist", "jxc_djbz", "jxc_jhsp", "jxc_jhd",
@@ -24,7 +25,7 @@ QStringList businessTables()
         "jxc_zsd", "jxc_zszp", "jxc_yjlx", "jxc_tym", "jxc_txm", "jxc_ysyfk", "jxc_jxchz",
         "jxc_bqjl", "jxc_rksp", "jxc_rkd", "jxc_cksp", "jxc_ckd", "jxc_ysyfk_dj", "jxc_fpdjb",
         "jxc_kdd", "jxc_kdgs", "jxc_goodstm", "jxc_goodsdw", "jxc_goodsdwtmp", "jxc_tempspxf2",
-        "jxc_poscs", "jxc_hyyh", "jxc_hyxf", "jxc_lsxsddy", "jxc_lsxsddy2", "jxc_dept", "jxc_gspcs",
+        "jxc_poscs", "jxc_hyxf", "jxc_lsxsddy", "jxc_lsxsddy2", "jxc_dept", "jxc_gspcs",
         "jxc_hjxx", "jxc_cgsp", "jxc_cgd", "jxc_cgplansp", "jxc_cgplan", "jxc_jssp", "jxc_jsd",
         "jxc_bhgyp", "jxc_bhgd", "jxc_xhsp", "jxc_xhd", "jxc_bhgyptmp", "jxc_bhgdtmp", "jxc_jhyssp",
         "jxc_jhysd", "jxc_thtzsp", "jxc_thtzd", "jxc_xssp", "jxc_xsd", "jxc_xsthtzsp",

@@ -25,6 +25,18 @@ void withConnectionClosedOnError(QSqlDatabase& db, const char* name, Step step)
         throw;
     }
 }
+
+// PostgreSQL: every connection of the programs names the schema it works in, so a restore can
+// tell whether another program uses the same data.
+void markSession(const QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return;
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("select set_config('application_name', 'pharvel ' || coalesce(current_schema(), ''), false)");
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text().trimmed(), sql);
+}
 }  // namespace
 
 TF_DataModule* dm()
@@ -94,6 +106,7 @@ void TF_DataModule::openMain(const QString& text, bool writeAheadLog)
     QSqlDatabase db = DbConnection::open(target, QLatin1String(kMainConnection), &createdNew);
     if (writeAheadLog)
         withConnectionClosedOnError(db, kMainConnection, [&] { DbConnection::useWriteAheadLog(db); });
+    withConnectionClosedOnError(db, kMainConnection, [&] { markSession(db); });
     m_engine = target.engine;
     m_target = target.display();
     m_dbTarget = target;
@@ -172,6 +185,7 @@ bool TF_DataModule::reconnectIfLost()
             throw DbError(DbConnection::lostMessage(text), sql, DbError::Cause::ConnectionLost);
         }
     }
+    markSession(db);
     m_lostReason.clear();
     return true;
 }
@@ -182,6 +196,7 @@ void TF_DataModule::keepSessionSetting(const QString& sql)
     if (!q.exec(sql))
         throw DbError(q.lastError().text().trimmed(), sql);
     m_sessionSql << sql;
+    markSession(ADOConn());
 }
 
 DbError TF_DataModule::lostError(const QString& driverText, const QString& sql)

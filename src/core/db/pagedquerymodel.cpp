@@ -11,12 +11,22 @@ namespace {
 
 constexpr int kPagesKept = 30;
 
+// The grouping is built whole before any row is ordered or counted: told of the page's limit, the
+// planner would read the ledger in the order of an index, row by row, to find the first groups early.
+QString countedList(const QString& select, const QString& where)
+{
+    return QStringLiteral("with p as materialized (") + select + where + QStringLiteral(")");
+}
+
 }  // namespace
 
 PagedQueryModel::PagedQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString PagedQueryModel::listSql() const
 {
+    // A list counted with its first page is ordered by its own fields, so every later page too.
+    if (m_countedWithFirstPage)
+        return countedList(m_select, m_where) + QStringLiteral(" select * from p order by ") + m_orderBy;
     return m_select + m_where + QStringLiteral(" order by ") + m_orderBy;
 }
 
@@ -53,11 +63,11 @@ void PagedQueryModel::setQuery(const PagedSelect& s, int rowCount)
 
 void PagedQueryModel::openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
 {
-    const QString list = QStringLiteral("(") + select + where + QStringLiteral(") p");
+    const QString list = countedList(select, where);
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
     // The field names only: no row is built.
-    openQuery(q, QStringLiteral("select * from ") + list + QStringLiteral(" limit 0"), params);
+    openQuery(q, list + QStringLiteral(" select * from p limit 0"), params);
     QSqlRecord record = q.record();
     q.finish();
     const int fields = record.count();
@@ -71,8 +81,7 @@ void PagedQueryModel::openCounted(const QString& select, const QString& where, c
         }
     QVariantList firstParams = params;
     firstParams << kPageSize;
-    openQuery(q, windowed + QStringLiteral(" from ") + list + QStringLiteral(" order by ") + orderBy + QStringLiteral(" limit ?"),
-              firstParams);
+    openQuery(q, list + QLatin1Char(' ') + windowed + QStringLiteral(" from p order by ") + orderBy + QStringLiteral(" limit ?"), firstParams);
     Page first;
     QHash<int, double> sums;
     int count = 0;
@@ -116,8 +125,8 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     QVariantList firstParams = params;
     if (!m_whole)
         firstParams << kPageSize << 0;
-    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")),
-              firstParams);
+    const QString list = m_countedWithFirstPage ? countedList(select, where) + QStringLiteral(" select * from p") : select + where;
+    openQuery(q, list + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")), firstParams);
     QHash<int, Page> pages;
     QHash<int, double> sums;
     int count = 0;

@@ -25,20 +25,27 @@ QPair<QDate, QDate> periodRange(Period period, const QDate& today)
         return {previousMonthStart, monthStart.addDays(-1)};
     case Period::AllTime:
         return {QDate(2010, 1, 1), today};
+    case Period::LastSixMonths:
+        return {monthStart.addMonths(-6), today};
+    case Period::LastTwelveMonths:
+        return {monthStart.addMonths(-12), today};
     }
     return {today, today};
 }
 
-QMenu* makePeriodMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun)
+QMenu* makePeriodMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun, bool withMonths)
 {
     auto* menu = new QMenu(parent);
     const std::pair<const char*, Period> items[] = {
         {"今天(&T)", Period::Today},         {"昨天(&U)", Period::Yesterday},         {"前天(&V)", Period::DayBefore},
         {nullptr, Period::Today},            {"最近七天(&W)", Period::LastSevenDays}, {"最近一月(&X)", Period::LastMonth},
         {nullptr, Period::Today},            {"本月(&Y)", Period::ThisMonth},         {"上月(&Z)", Period::PreviousMonth},
+        {"最近6个月(&6)", Period::LastSixMonths}, {"最近12个月(&1)", Period::LastTwelveMonths},
         {"所有时间(&A)", Period::AllTime},
     };
     for (const auto& [text, period] : items) {
+        if (!withMonths && (period == Period::LastSixMonths || period == Period::LastTwelveMonths))
+            continue;
         if (!text) {
             menu->addSeparator();
             continue;
@@ -54,12 +61,12 @@ QMenu* makePeriodMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, const std
     return menu;
 }
 
-QToolButton* makePeriodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun)
+QToolButton* makePeriodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, const std::function<void()>& rerun, bool withMonths)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("btnPeriod"));
     button->setText(QStringLiteral("▼"));
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(makePeriodMenu(button, from, to, rerun));
+    button->setMenu(makePeriodMenu(button, from, to, rerun, withMonths));
     return button;
 }

@@ -28,6 +28,8 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : KeyedDialog(parent), helpPage(ShellOpen::pro
     btn_Mryt = button("btn_Mryt", QStringLiteral("每日一贴"));
     btn_About = button("btn_About", QStringLiteral("关于软件"));
     btn_Sjtx = button("btn_Sjtx", QStringLiteral("事件提醒"));
+    btn_Guide = button("btn_Guide", QStringLiteral("使用向导"));
+    btn_Guide->setEnabled(isWindowAvailable(QStringLiteral("TF_Guide")));
     btn_Exit1 = button("btn_Exit1", QStringLiteral("退出"));
     bar->addStretch();
     layout->addLayout(bar);
@@ -51,6 +53,7 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : KeyedDialog(parent), helpPage(ShellOpen::pro
     connect(btn_Mryt, &QPushButton::clicked, this, &TF_Rjbz::btn_MrytClick);
     connect(btn_About, &QPushButton::clicked, this, &TF_Rjbz::btn_AboutClick);
     connect(btn_Sjtx, &QPushButton::clicked, this, &TF_Rjbz::btn_SjtxClick);
+    connect(btn_Guide, &QPushButton::clicked, this, &TF_Rjbz::btn_GuideClick);
     setOkCancelButtons(nullptr, btn_Exit1);  // Esc is "退出"
     connect(btn_Exit1, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(780, 560);
@@ -110,4 +113,14 @@ void TF_Rjbz::btn_SjtxClick()
 {
     if (QDialog* w = window(QStringLiteral("TF_Sjtx")))
         runModal(*w);
+}
+
+void TF_Rjbz::btn_GuideClick()
+{
+    QDialog* w = window(QStringLiteral("TF_Guide"));
+    if (!w)
+        return;
+    // Only opening the guide starts it afresh; coming back from its windows keeps its panel.
+    QMetaObject::invokeMethod(w, "openGuide");
+    runModal(*w);
 }

@@ -23,7 +23,7 @@ public:
     // The page shown; readme.htm beside the program.
     QString helpPage;
 
-    QPushButton *btn_Jszc, *btn_Mryt, *btn_About, *btn_Sjtx, *btn_Exit1;
+    QPushButton *btn_Jszc, *btn_Mryt, *btn_About, *btn_Sjtx, *btn_Guide, *btn_Exit1;
     QTabWidget* pages;
     QTextBrowser* browser;
 
@@ -32,6 +32,7 @@ public:
     void btn_MrytClick();
     void btn_AboutClick();
     void btn_SjtxClick();
+    void btn_GuideClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,11 +1,18 @@
 #include "core/ui/windowregistry.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace {
 QHash<QString, WindowFactory>& factories()
 {
     static QHash<QString, WindowFactory> map;
+    return map;
+}
+
+QHash<QString, QPointer<QDialog>>& kept()
+{
+    static QHash<QString, QPointer<QDialog>> map;
     return map;
 }
 }  // namespace
@@ -24,4 +31,25 @@ QDialog* createWindow(const QString& windowClass, QWidget* parent)
 {
     auto it = factories().constFind(windowClass);
     return it == factories().constEnd() ? nullptr : (*it)(parent);
+}
+
+QDialog* windowOnce(const QString& windowClass, QWidget* parent)
+{
+    QPointer<QDialog>& slot = kept()[windowClass];
+    if (!slot)
+        slot = createWindow(windowClass, parent);
+    return slot;
+}
+
+QDialog* windowInstance(const QString& windowClass)
+{
+    return kept().value(windowClass);
+}
+
+void forgetWindows()
+{
+    const auto windows = kept();
+    kept().clear();
+    for (const QPointer<QDialog>& w : windows)
+        delete w.data();
 }

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The year-end settlement: the business of a year and every earlier year condensed into one
+// summary row per document kind in jxc_nj, then those years' documents, journals and log deleted.
+// The running ledgers (stock, payables and receivables, invoices, cash and bank) keep each key's
+// last row of the settled years, which carries its balance into the next year.
+
+// The document kinds of the summary, in the order their rows are written.
+QStringList settlementItems();
+
+// Y + "年已经结算过了，不能重复结算！" when jxc_nj already holds the year.
+QString settledRefusal(int year);
+
+// Settles `year` on `today` (yyyy-MM-dd) in one transaction behind the posting lock, the
+// "settled" test inside it, so of two workstations settling at once one settles and the other
+// is refused. Returns the refusal, or empty when settled. Throws DbError when it fails: nothing
+// has changed then. `afterStep`, for tests, runs after each statement with its number.
+QString settleYear(int year, const QString& today, const std::function<void(int)>& afterStep = {});

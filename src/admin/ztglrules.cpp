@@ -1,0 +1,169 @@
+#include "admin/ztglrules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include "core/comm.h"
+#include "core/db/backup.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "platform/dberror.h"
+#include "platform/sqldialect.h"
+
+namespace {
+
+QString g_folder;
+
+QSqlQuery& zt() { return dm()->QueryTmpZT(); }
+
+void execZt(const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery& q = zt();
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+    q.finish();
+}
+
+// No set ever lacks a default: the built-in one takes it back.
+void keepADefault()
+{
+    if (getSqlValueZT(QStringLiteral("select count(*) from jxc_xtzt where zt_default <> 0")).toInt() == 0)
+        execZt(QStringLiteral("update jxc_xtzt set zt_default = 1 where zt_sn = ?"), {kBuiltInSet});
+}
+
+QString setTarget(const QString& dbName)
+{
+    return dm()->isPostgres() ? dbName : QDir(accountSetFolder()).filePath(dbName);
+}
+
+}  // namespace
+
+QString accountSetFolder() { return g_folder.isEmpty() ? TF_DataModule::dataFolder() : g_folder; }
+void setAccountSetFolder(const QString& folder) { g_folder = folder; }
+
+QString databaseInUse()
+{
+    return dm()->isPostgres() ? dm()->ADOConn().databaseName() : QFileInfo(dm()->ADOConn().databaseName()).fileName();
+}
+
+void openCatalogue()
+{
+    QDir().mkpath(accountSetFolder());
+    dm()->openZt(QDir(accountSetFolder()).filePath(QStringLiteral("codeinfo.db")));
+    execZt(QStringLiteral("create table if not exists jxc_xtzt (id integer primary key autoincrement, zt_sn varchar(8), "
+                          "zt_name varchar(32), zt_default integer not null default 0, zt_forbid integer not null default 0, "
+                          "zt_note varchar(32), zt_dbname varchar(128), zt_dbpwd varchar(16))"));
+    if (getSqlValueZT(QStringLiteral("select count(*) from jxc_xtzt")).toInt() == 0)
+        execZt(QStringLiteral("insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
+                              "values (?, ?, 1, 0, '', ?, '')"),
+               {kBuiltInSet, QStringLiteral("系统帐套"), databaseInUse()});
+}
+
+QList<AccountSet> accountSets()
+{
+    QList<AccountSet> sets;
+    QSqlQuery& q = zt();
+    if (!q.exec(QStringLiteral("select id, zt_sn, zt_name, zt_note, zt_dbname, zt_default, zt_forbid from jxc_xtzt order by id")))
+        throw DbError(q.lastError().text());
+    while (q.next())
+        sets << AccountSet{q.value(0).toLongLong(), sqlText(q.value(1)), sqlText(q.value(2)), sqlText(q.value(3)), sqlText(q.value(4)),
+                           q.value(5).toInt() != 0, q.value(6).toInt() != 0};
+    q.finish();
+    return sets;
+}
+
+QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDefault, bool forbid)
+{
+    const QString name = filterStr2(nameArg.trimmed()).left(32);
+    const QString note = filterStr2(noteArg.trimmed()).left(32);
+    if (name.isEmpty())
+        return QStringLiteral("帐套名称必须填写！");
+    const QString sn = getNewSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
+    const QString dbName = dm()->isPostgres() ? QStringLiteral("jxc_") + sn : QStringLiteral("jxc_") + sn + QStringLiteral(".db");
+    const QString target = setTarget(dbName);
+
+    if (dm()->isPostgres()) {
+        // A server database is filled under a temporary name and renamed when whole.
+        const QString part = dbName + QStringLiteral("_part");
+        execSql(QStringLiteral("drop database if exists ") + part);
+        execSql(QStringLiteral("create database ") + part);
+        try {
+            copyIntoPostgresDatabase(part);
+            execSql(QStringLiteral("alter database %1 rename to %2").arg(part, dbName));
+        } catch (const DbError&) {
+            try {
+                execSql(QStringLiteral("drop database if exists ") + part);
+            } catch (const DbError&) {
+            }
+            throw;
+        }
+    } else {
+        if (QFileInfo::exists(target))
+            throw DbError(QStringLiteral("帐套文件已存在：") + target);
+        QTemporaryFile temp(target + QStringLiteral(".XXXXXX.part"));
+        if (!temp.open())
+            throw DbError(QStringLiteral("无法在帐套文件夹中写入文件：%1\n%2").arg(accountSetFolder(), temp.errorString()));
+        const QString tempPath = temp.fileName();
+        temp.close();
+        execSql(QStringLiteral("vacuum into ?"), {tempPath});
+        if (!QFile::rename(tempPath, target))
+            throw DbError(QStringLiteral("无法保存帐套文件：") + target);
+        temp.setAutoRemove(false);
+    }
+    try {
+        if (isDefault)
+            execZt(QStringLiteral("update jxc_xtzt set zt_default = 0"));
+        execZt(QStringLiteral("insert into jxc_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, zt_dbpwd) "
+                              "values (?, ?, ?, ?, ?, ?, '')"),
+               {sn, name, isDefault ? 1 : 0, forbid ? 1 : 0, note, dbName});
+    } catch (const DbError&) {
+        // The copy without its row would be a set nobody can see.
+        if (dm()->isPostgres())
+            execSql(QStringLiteral("drop database if exists ") + dbName);
+        else
+            QFile::remove(target);
+        throw;
+    }
+    return {};
+}
+
+QString modifyAccountSet(const QString& sn, const QString& nameArg, const QString& noteArg, bool isDefault, bool forbid)
+{
+    const QString name = filterStr2(nameArg.trimmed()).left(32);
+    if (name.isEmpty())
+        return QStringLiteral("帐套名称必须填写！");
+    if (isDefault)
+        execZt(QStringLiteral("update jxc_xtzt set zt_default = 0"));
+    execZt(QStringLiteral("update jxc_xtzt set zt_name = ?, zt_note = ?, zt_default = ?, zt_forbid = ? where zt_sn = ?"),
+           {name, filterStr2(noteArg.trimmed()).left(32), isDefault ? 1 : 0, forbid ? 1 : 0, sn});
+    keepADefault();
+    return {};
+}
+
+QString deleteAccountSetRefusal(const AccountSet& set)
+{
+    if (set.isDefault)
+        return QStringLiteral("默认帐套不能删除！");
+    if (set.sn == kBuiltInSet)
+        return QStringLiteral("系统内置帐套不能删除！");
+    return {};
+}
+
+void deleteAccountSet(const AccountSet& set)
+{
+    execZt(QStringLiteral("delete from jxc_xtzt where id = ?"), {set.id});
+    if (set.dbName != databaseInUse()) {
+        if (dm()->isPostgres())
+            execSql(QStringLiteral("drop database if exists ") + set.dbName);
+        else
+            QFile::remove(setTarget(set.dbName));
+    }
+    keepADefault();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Account sets: named, consistent copies of the database, listed in the catalogue jxc_xtzt of
+// data/codeinfo.db. The program never switches to a set; its own connection stays on the
+// database it was started on. A set on SQLite is the file jxc_<sn>.db in the sets' folder, on
+// PostgreSQL the database jxc_<sn> on the same server.
+
+struct AccountSet {
+    qint64 id = 0;
+    QString sn, name, note, dbName;
+    bool isDefault = false, forbid = false;
+};
+
+inline const QString kBuiltInSet = QStringLiteral("100001");
+
+// Where the catalogue and the SQLite sets live: data/ beside the program unless set (tests).
+QString accountSetFolder();
+void setAccountSetFolder(const QString& folder);
+
+// Opens the catalogue; a missing one is created with jxc_xtzt and the set "100001" naming the
+// database in use. Throws DbError.
+void openCatalogue();
+QList<AccountSet> accountSets();
+// What the catalogue names the database in use by.
+QString databaseInUse();
+
+// Copies the database in use into a new set, then lists it: the copy is made under a temporary
+// name and renamed, and the row is added last, so a failure leaves neither. Returns the refusal
+// ("帐套名称必须填写！") or empty; throws DbError when the copy fails.
+QString addAccountSet(const QString& name, const QString& note, bool isDefault, bool forbid);
+// The refusal, or empty when the row was written.
+QString modifyAccountSet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbid);
+// "默认帐套不能删除！" / "系统内置帐套不能删除！", or empty when the row and its copy are gone.
+QString deleteAccountSetRefusal(const AccountSet& set);
+void deleteAccountSet(const AccountSet& set);

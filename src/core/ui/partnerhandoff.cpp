@@ -1,0 +1,3 @@
+#include "core/ui/partnerhandoff.h"
+
+QString curGhsSn, curKhSn;

@@ -1,0 +1,236 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "admin/nzjs.h"
+#include "admin/nzjsrules.h"
+#include "core/db/dcomm.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
+#include "tests/support/shots.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+const QString kToday = QStringLiteral("2026-01-15");
+
+class NzjsTest : public AdminDbTest {
+protected:
+    int count(const QString& table, const QString& where = QStringLiteral("1=1"))
+    {
+        return getSqlValue(QStringLiteral("select count(*) from %1 where %2").arg(table, where)).toInt();
+    }
+    // A purchase receipt with one line, and a sale with one line.
+    void addReceipt(const QString& sn, const QString& date, int status, double qty, double amount)
+    {
+        execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, j_status, j_yfje) values (?, ?, ?, ?)"), {sn, date, status, amount});
+        execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl) values (?, 'G1', ?)"), {sn, qty});
+    }
+    void addSale(const QString& sn, const QString& date, int status, double qty, double amount)
+    {
+        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, ls_xsrq, ls_status, ls_yfje) values (?, ?, ?, ?)"), {sn, date, status, amount});
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl) values (?, 'G1', ?)"), {sn, qty});
+    }
+    void addLedger(const char* flag, const QString& date, const QString& ck, double sl, double je)
+    {
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je) values (?, 'X', ?, 'G1', ?, ?, ?)"),
+                {QLatin1String(flag), date, ck, sl, je});
+    }
+    void addPayable(const QString& date, double yf, double sf)
+    {
+        execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh, k_rq, k_ghskh, k_type, k_yfje, k_sfje, k_qcje) values ('X', ?, '100001', 'ghs', ?, ?, 0)"),
+                {date, yf, sf});
+    }
+    void addCash(const QString& date, double je, const char* chk)
+    {
+        execSql(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_kmmc, xj_je, xj_chk) values (?, 'X', '现金', ?, ?)"), {date, je, QLatin1String(chk)});
+    }
+    QStringList column(const QString& sql)
+    {
+        QStringList out;
+        QSqlQuery& q = openSelect(sql);
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << QString::number(q.value(i).toDouble(), 'f', 4);
+            out << cols.join(QLatin1Char(' '));
+        }
+        q.finish();
+        return out;
+    }
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('G1', '阿莫西林胶囊', 4)"));
+    }
+};
+
+TEST_F(NzjsTest, SummaryCountsApprovedDocumentsAndDeletesEverythingUpToTheYear)
+{
+    addReceipt(QStringLiteral("J1"), QStringLiteral("2023-05-01"), 1, 10, 100);  // an earlier year counts too
+    addReceipt(QStringLiteral("J2"), QStringLiteral("2024-12-31"), 1, 5, 60);
+    addReceipt(QStringLiteral("J3"), QStringLiteral("2024-06-01"), 0, 7, 70);  // unapproved: deleted, not counted
+    addReceipt(QStringLiteral("J4"), QStringLiteral("2025-01-01"), 1, 3, 30);  // the next year stays
+    addSale(QStringLiteral("S1"), QStringLiteral("2024-03-03"), 1, 2, 50);
+    execSql(QStringLiteral("insert into jxc_thd (gl_djh, th_thrq, th_status, th_yfje) values ('T1', '2024-02-02', 1, 40)"));
+    execSql(QStringLiteral("insert into jxc_thsp (gl_djh, th_sl) values ('T1', 4)"));
+    execSql(QStringLiteral("insert into jxc_bsd (gl_djh, bs_bsrq, bs_status) values ('B1', '2024-02-02', 1)"));
+    execSql(QStringLiteral("insert into jxc_bssp (gl_djh, bs_sl, bs_zje) values ('B1', 2, 8), ('B1', 1, 4)"));
+    execSql(QStringLiteral("insert into jxc_cfd (gl_djh, cf_cfrq, cf_status, cf_sl, cf_cbj) values ('C1', '2024-02-02', 1, 2, 5)"));
+    execSql(QStringLiteral("insert into jxc_cfsp (gl_djh, cf_sl, cf_zje) values ('C1', 20, 9)"));
+    execSql(QStringLiteral("insert into jxc_dhd (gl_djh, dh_dhrq, dh_sl) values ('D1', '2024-08-08', 3)"));  // no status
+    execSql(QStringLiteral("insert into jxc_log (log_time, a_name, log_note) values ('2024-12-31 23:59:59', 'admin', 'x'), ('2025-01-01 00:00:00', 'admin', 'y')"));
+
+    EXPECT_EQ(settleYear(2024, kToday), QString());
+
+    const QStringList rows = column(QStringLiteral("select nj_ds, nj_sl, nj_je from jxc_nj order by id"));
+    ASSERT_EQ(rows.size(), 15);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select min(nj_xm) from jxc_nj where id = (select min(id) from jxc_nj)")), settlementItems().first());
+    auto item = [&](const char* xm) {
+        return rows.value(settlementItems().indexOf(QString::fromUtf8(xm)));
+    };
+    EXPECT_EQ(item("采购进货单"), QStringLiteral("2.0000 15.0000 160.0000"));
+    EXPECT_EQ(item("采购退货单"), QStringLiteral("1.0000 4.0000 -40.0000"));
+    EXPECT_EQ(item("商品销售单"), QStringLiteral("1.0000 2.0000 50.0000"));
+    EXPECT_EQ(item("商品报损单"), QStringLiteral("1.0000 3.0000 12.0000"));
+    EXPECT_EQ(item("被拆分商品"), QStringLiteral("1.0000 2.0000 10.0000"));
+    EXPECT_EQ(item("拆分成的商品"), QStringLiteral("1.0000 20.0000 9.0000"));
+    EXPECT_EQ(item("赠品兑换单"), QStringLiteral("1.0000 3.0000 0.0000"));
+    EXPECT_EQ(item("顾客退货单"), QStringLiteral("0.0000 0.0000 0.0000"));
+    EXPECT_EQ(count(QStringLiteral("jxc_nj"), QStringLiteral("nj_year = '2024' and nj_jsrq = '2026-01-15'")), 15);
+
+    EXPECT_EQ(column(QStringLiteral("select count(*) from jxc_jhd")), QStringList{QStringLiteral("1.0000")});
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_sn from jxc_jhd")), QStringLiteral("J4"));
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp")), 1);
+    for (const char* t : {"jxc_lsxsd", "jxc_lsxssp", "jxc_thd", "jxc_thsp", "jxc_bssp", "jxc_cfsp", "jxc_cfd", "jxc_dhd"})
+        EXPECT_EQ(count(QLatin1String(t)), 0) << t;
+    EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log where log_note in ('x', 'y')")), QStringLiteral("y"));
+
+    // Once per year; an earlier year after a later one is allowed.
+    EXPECT_EQ(settleYear(2024, kToday), QStringLiteral("2024年已经结算过了，不能重复结算！"));
+    EXPECT_EQ(count(QStringLiteral("jxc_nj")), 15);
+    EXPECT_EQ(settleYear(2020, kToday), QString());
+    EXPECT_EQ(count(QStringLiteral("jxc_nj")), 30);
+}
+
+// The balances the settled years leave behind carry on: recomputing the next year from its first
+// day rewrites nothing.
+TEST_F(NzjsTest, LedgersKeepTheirCarriedBalances)
+{
+    addLedger("cj", QStringLiteral("2024-01-10"), QStringLiteral("100001"), 10, 50);
+    addLedger("xs", QStringLiteral("2024-05-10"), QStringLiteral("100001"), 4, 40);
+    addLedger("cj", QStringLiteral("2024-05-10"), QStringLiteral("100001"), 10, 70);
+    addLedger("xs", QStringLiteral("2025-02-01"), QStringLiteral("100001"), 3, 45);
+    addLedger("cj", QStringLiteral("2023-01-10"), QStringLiteral("100002"), 8, 40);  // nothing after the year
+    addPayable(QStringLiteral("2024-01-01"), 100, 0);
+    addPayable(QStringLiteral("2024-07-01"), 50, 30);
+    addPayable(QStringLiteral("2025-03-01"), 10, 60);
+    addCash(QStringLiteral("2024-02-01"), 500, "1");
+    addCash(QStringLiteral("2024-11-01"), 99, "0");  // unapproved: carries no balance
+    addCash(QStringLiteral("2025-02-01"), -200, "1");
+    const std::vector<LedgerKey> keys{{QStringLiteral("G1"), QStringLiteral("100001")}, {QStringLiteral("G1"), QStringLiteral("100002")}};
+    GoodsListRecalc().recalcAll(keys, QStringLiteral("2000-01-01"));
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("2000-01-01"));
+    reCalcXjyh(QStringLiteral("现金"), QStringLiteral("2000-01-01"));
+    const QString goodsSql = QStringLiteral("select gl_sqsl, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist where gl_kdrq >= '2025' order by id");
+    const QString payableSql = QStringLiteral("select k_ljje from jxc_ysyfk where k_rq >= '2025' order by id");
+    const QString cashSql = QStringLiteral("select xj_ljje from jxc_xjyh where xj_rq >= '2025' and xj_kmmc = '现金' order by id");
+    const QStringList goods = column(goodsSql), payable = column(payableSql), cash = column(cashSql);
+    ASSERT_EQ(goods.size(), 1);
+    ASSERT_TRUE(goods[0].startsWith(QStringLiteral("16.0000 13.0000 6.2500"))) << qPrintable(goods[0]);
+
+    ASSERT_EQ(settleYear(2024, kToday), QString());
+
+    EXPECT_EQ(GoodsListRecalc().recalcAll(keys, QStringLiteral("2025-01-01")), 0);
+    reCalcYsyfk(QStringLiteral("100001"), QStringLiteral("ghs"), QStringLiteral("2025-01-01"));
+    reCalcXjyh(QStringLiteral("现金"), QStringLiteral("2025-01-01"));
+    EXPECT_EQ(column(goodsSql), goods);
+    EXPECT_EQ(column(payableSql), payable);
+    EXPECT_EQ(column(cashSql), cash);
+    // One row per key of the settled years is left: the last (date, then id).
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq < '2025'")), 2);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq < '2025' and gl_flag = 'cj' and gl_sl = 10 and gl_je = 70")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq < '2025'")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_rq < '2025' and xj_kmmc = '现金' and xj_chk = '1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_rq < '2025' and xj_chk = '0'")), 0);
+}
+
+TEST_F(NzjsTest, FailureMidwayLeavesEveryTable)
+{
+    addReceipt(QStringLiteral("J1"), QStringLiteral("2024-05-01"), 1, 10, 100);
+    addLedger("cj", QStringLiteral("2024-01-10"), QStringLiteral("100001"), 10, 50);
+    addLedger("cj", QStringLiteral("2024-02-10"), QStringLiteral("100001"), 10, 50);
+    const QStringList tables{QStringLiteral("jxc_nj"), QStringLiteral("jxc_jhd"), QStringLiteral("jxc_jhsp"), QStringLiteral("jxc_goodslist"),
+                             QStringLiteral("jxc_log"), QStringLiteral("jxc_xjyh")};
+    QStringList before;
+    for (const QString& t : tables)
+        before << QString::number(count(t));
+    for (int failAt : {3, 17, 40}) {
+        SCOPED_TRACE(failAt);
+        EXPECT_THROW(settleYear(2024, kToday, [&](int step) {
+            if (step == failAt)
+                throw DbError(QStringLiteral("forced"));
+        }),
+                     DbError);
+        QStringList after;
+        for (const QString& t : tables)
+            after << QString::number(count(t));
+        EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(settleYear(2024, kToday), QString());
+}
+
+// Two administrators settle the same year at once: one settles, the other is refused.
+TEST_F(NzjsTest, OfTwoWorkstationsOneSettles)
+{
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        return QSqlQuery(db).exec(QStringLiteral("insert into jxc_nj (nj_jsrq, nj_year, nj_xm, nj_ds, nj_sl, nj_je) values ('2026-01-15', '2024', '采购进货单', 0, 0, 0)"));
+    }, kPostingLockKey, 500);
+    ASSERT_EQ(other.waitHeld(), QString());
+    EXPECT_EQ(settleYear(2024, kToday), QStringLiteral("2024年已经结算过了，不能重复结算！"));
+    other.join();
+    EXPECT_EQ(count(QStringLiteral("jxc_nj")), 1);
+}
+
+TEST_F(NzjsTest, WindowAsksOffersABackupAndStopsWhenItFails)
+{
+    addReceipt(QStringLiteral("J1"), QStringLiteral("2024-05-01"), 1, 10, 100);
+    TF_Nzjs w;
+    w.FormActivate();
+    EXPECT_EQ(w.tyear->value(), QDate::currentDate().year());
+    w.tyear->setValue(2024);
+    EXPECT_EQ(w.ldate->text(), QStringLiteral("2024-01-01至2024-12-31"));
+
+    // No to the warning: nothing happens.
+    prompt->answers = {Prompt::Answer::No};
+    EXPECT_FALSE(w.btnOkClick());
+    EXPECT_EQ(count(QStringLiteral("jxc_nj")), 0);
+
+    // The backup is wanted but fails: no settlement.
+    QTemporaryDir dir;
+    w.backupFolder = dir.filePath(QStringLiteral("missing"));
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes, Prompt::Answer::Yes};
+    EXPECT_FALSE(w.btnOkClick());
+    EXPECT_TRUE(prompt->last()->text.startsWith(QStringLiteral("备份失败！")));
+    EXPECT_EQ(count(QStringLiteral("jxc_nj")), 0);
+    EXPECT_TRUE(w.btnOk->isEnabled());
+
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes, Prompt::Answer::No};
+    EXPECT_TRUE(w.btnOkClick());
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("结算完成！"));
+    EXPECT_EQ(w.Q_Nzjs.rowCount(), 15);
+    shot(w, QStringLiteral("nzjs"));
+    EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 0);
+
+    prompt->clear();
+    EXPECT_FALSE(w.btnOkClick());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("2024年已经结算过了，不能重复结算！")});
+}
+
+}  // namespace

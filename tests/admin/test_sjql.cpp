@@ -1,0 +1,154 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "admin/guide.h"
+#include "admin/sjql.h"
+#include "apps/pharvel/functions.h"
+#include "core/db/dcomm.h"
+#include "core/sysvars.h"
+#include "tests/support/shots.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+class SjqlTest : public AdminDbTest {
+protected:
+    int count(const char* table) { return getSqlValue(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(); }
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        registerAllWindows();
+        execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_kc) values ('G1', '阿莫西林胶囊', 5)"));
+        execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values ('G1', '100001', 5)"));
+        execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, j_status) values ('J1', '2025-01-01', 1)"));
+        execSql(QStringLiteral("insert into jxc_hyyh (hh_sn, hh_name) values ('02', '金卡九折')"));
+    }
+    // An operator of a role with every right that is not the administrator's.
+    void logInAsClerk()
+    {
+        execSql(QStringLiteral("insert into jxc_role (r_sn, r_name, qtcz) values ('100002', '店员', ?)"), {QString(30, QLatin1Char('1'))});
+        roleSn = QStringLiteral("100002");
+    }
+};
+
+TEST_F(SjqlTest, CleaningKeepsTheBasicsAndMembersSchemesAfterTheBackupItOffered)
+{
+    TF_Sjql w;
+    w.FormActivate();
+    EXPECT_TRUE(w.rSele12->isChecked());
+    w.rSele11->setChecked(true);
+    w.btnOk1Click();
+    EXPECT_EQ(w.currentPanel(), 2);
+    EXPECT_TRUE(w.rSele21->isChecked());
+    shot(w, QStringLiteral("sjql-2"));
+
+    // The backup asked for fails: nothing is cleared.
+    QTemporaryDir dir;
+    w.backupFolder = dir.filePath(QStringLiteral("missing"));
+    prompt->answers = {Prompt::Answer::Yes, Prompt::Answer::Yes};
+    EXPECT_FALSE(w.btnOk2Click());
+    EXPECT_TRUE(prompt->last()->text.startsWith(QStringLiteral("备份失败！")));
+    EXPECT_EQ(count("jxc_jhd"), 1);
+
+    // Kept basics: goods with stock 0, no stock per warehouse, members' schemes stay.
+    w.backupFolder = dir.path();
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes, Prompt::Answer::Yes};
+    EXPECT_TRUE(w.btnOk2Click());
+    EXPECT_TRUE(prompt->saw(QStringLiteral("是否要删除所有营业数据？")));
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("删除完成！"));
+    EXPECT_EQ(count("jxc_jhd"), 0);
+    EXPECT_EQ(count("jxc_kcsp"), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn = 'G1'")).toDouble(), 0.0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select hh_name from jxc_hyyh where hh_sn = '02'")), QStringLiteral("金卡九折"));
+}
+
+TEST_F(SjqlTest, OnlyTheAdministratorClears)
+{
+    logInAsClerk();
+    TF_Sjql w;
+    w.FormActivate();
+    EXPECT_FALSE(w.btnOk2Click());
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("只有系统管理员才能使用此功能！")});
+
+    TF_Guide g;
+    g.rUse->setChecked(true);
+    g.btnNextClick();
+    g.tname->setText(QStringLiteral("仁和大药房"));
+    g.btnNextClick();
+    ASSERT_EQ(g.currentPanel(), 3);
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    g.btnNextClick();
+    EXPECT_EQ(g.currentPanel(), 3);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("只有系统管理员才能使用此功能！"));
+    EXPECT_EQ(count("jxc_jhd"), 1);
+    EXPECT_EQ(count("jxc_goods"), 2);
+
+    // Panel 4 opens a window only with its right.
+    execSql(QStringLiteral("update jxc_role set qtcz = ? where r_sn = '100002'"), {QStringLiteral("11111") + QString(25, QLatin1Char('0'))});
+    QStringList opened;
+    g.runModal = [&](QDialog& d) { opened << d.objectName(); };
+    prompt->clear();
+    EXPECT_FALSE(g.openRecords(QStringLiteral("TF_Admin")));
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("您没有权限进行操作员设置！")});
+    EXPECT_FALSE(g.openRecords(QStringLiteral("TF_Xtcs")));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(SjqlTest, GuideWalksThroughItsPanels)
+{
+    TF_Guide g;
+    QStringList opened;
+    g.runModal = [&](QDialog& d) { opened << d.metaObject()->className(); };
+    g.openGuide();
+    shot(g, QStringLiteral("guide-1"));
+    EXPECT_EQ(g.currentPanel(), 1);
+    EXPECT_EQ(g.btnNext->text(), QStringLiteral("确定"));
+    g.rUse->setChecked(true);
+    EXPECT_EQ(g.btnNext->text(), QStringLiteral("下一步"));
+    g.btnNextClick();
+    ASSERT_EQ(g.currentPanel(), 2);
+    shot(g, QStringLiteral("guide-2"));
+    g.tname->setText(QStringLiteral("  "));
+    g.btnNextClick();
+    EXPECT_EQ(g.currentPanel(), 2);
+    g.tname->setText(QStringLiteral(" 仁和大药房 "));
+    g.tjc->setText(QStringLiteral("仁和"));
+    g.btnNextClick();
+    ASSERT_EQ(g.currentPanel(), 3);
+    shot(g, QStringLiteral("guide-3"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select c_name from jxc_company order by id")), QStringLiteral("仁和大药房"));
+
+    // Skipping asks; No stays.
+    g.rClear4->setChecked(true);
+    prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
+    g.btnNextClick();
+    EXPECT_EQ(g.currentPanel(), 3);
+    g.btnNextClick();
+    EXPECT_EQ(g.currentPanel(), 4);
+    EXPECT_EQ(count("jxc_jhd"), 1);
+
+    // Keeping the partners clears documents but keeps per-warehouse stock.
+    g.btnPrevClick();
+    g.rClear3->setChecked(true);
+    prompt->answers = {Prompt::Answer::Yes};
+    g.btnNextClick();
+    EXPECT_EQ(g.currentPanel(), 4);
+    EXPECT_EQ(count("jxc_jhd"), 0);
+    EXPECT_EQ(count("jxc_kcsp"), 1);
+
+    shot(g, QStringLiteral("guide-4"));
+    EXPECT_TRUE(g.openRecords(QStringLiteral("TF_Ghsgl")));
+    g.openBackup();
+    g.btnNextClick();
+    ASSERT_EQ(g.currentPanel(), 5);
+    EXPECT_EQ(g.btnNext->text(), QStringLiteral("完成"));
+    shot(g, QStringLiteral("guide-5"));
+    g.btnNextClick();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("TF_Ghsgl"), QStringLiteral("TF_Backup2"), QStringLiteral("TF_Cgjh")}));
+}
+
+}  // namespace
