@@ -6,6 +6,11 @@
 
 #include "admin/admin_add.h"
 #include "admin/admin_modi.h"
+#include "admin/bbsj.h"
+#include "admin/fdgl.h"
+#include "admin/kdddy.h"
+#include "admin/kdgs.h"
+#include "admin/tmdy.h"
 #include "admin/backup.h"
 #include "admin/backup2.h"
 #include "admin/guide.h"
@@ -39,6 +44,12 @@ void registerAdminWindows()
     registerWindow(QStringLiteral("TF_Xtcs"), [](QWidget* parent) { return new TF_Xtcs(parent); });
     registerWindow(QStringLiteral("TF_Xtwh"), [](QWidget* parent) { return new TF_Xtwh(parent); });
     registerWindow(QStringLiteral("TF_ViewLog"), [](QWidget* parent) { return new TF_ViewLog(parent); });
+    registerWindow(QStringLiteral("TF_Bbsj"), [](QWidget* parent) { return new TF_Bbsj(parent); });
+    registerWindow(QStringLiteral("TF_Tmdy"), [](QWidget* parent) { return new TF_Tmdy(parent); });
+    registerWindow(QStringLiteral("TF_Kdgs"), [](QWidget* parent) { return new TF_Kdgs(parent); });
+    registerWindow(QStringLiteral("TF_Kdddy"), [](QWidget* parent) { return new TF_Kdddy(parent); });
+    registerWindow(QStringLiteral("TF_Kdddy_Sele"), [](QWidget* parent) { return new TF_Kdddy_Sele(parent); });
+    registerWindow(QStringLiteral("TF_Fdgl"), [](QWidget* parent) { return new TF_Fdgl(parent); });
     registerWindow(QStringLiteral("TF_Backup"), [](QWidget* parent) { return new TF_Backup(parent); });
     registerWindow(QStringLiteral("TF_Backup2"), [](QWidget* parent) { return new TF_Backup2(parent); });
     registerWindow(QStringLiteral("TF_Nzjs"), [](QWidget* parent) { return new TF_Nzjs(parent); });

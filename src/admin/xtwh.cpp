@@ -28,8 +28,8 @@ const QList<TF_Xtwh::PanelButton>& TF_Xtwh::panelButtons()
         {"btnRole", QStringLiteral("角色管理"), 0, true, {}, QStringLiteral("TF_Role"), false},
         // The main window has no entry of its own for the account sets: this is their way in.
         {"btnZtgl", QStringLiteral("帐套管理"), 18, false, QStringLiteral("帐套管理！"), QStringLiteral("TF_Ztgl"), false},
-        // On the panel but never shown.
-        {"btnFdgl", QStringLiteral("分店管理"), 0, true, {}, QStringLiteral("TF_Fdgl"), true},
+        // Shown: without it the staff editor offers only the head office.
+        {"btnFdgl", QStringLiteral("分店管理"), 0, true, {}, QStringLiteral("TF_Fdgl"), false},
         {"btnZpgl", QStringLiteral("赠品管理"), 0, false, {}, QStringLiteral("TF_Zpgl2"), true},
     };
     return buttons;

@@ -1,5 +1,8 @@
 #include "sales/xsdjcx.h"
 
+#include "admin/kdddy.h"
+#include "core/ui/windowregistry.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -135,8 +138,7 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
                  {QueryButton::Own, "btn_Zdth", QStringLiteral("整单退货"), [self] { self->btn_ZdthClick(); }},
                  {QueryButton::View},
                  {QueryButton::Own, "btn_Fukuan", QStringLiteral("销售收款"), [self] { self->btn_FukuanClick(); }},
-                 // The waybill dialog is not built yet.
-                 {QueryButton::Own, "btnKdd", QStringLiteral("打快递单"), [] {}},
+                 {QueryButton::Own, "btnKdd", QStringLiteral("打快递单"), [self] { self->btnKddClick(); }},
                  {QueryButton::Advanced},
                  {QueryButton::Print},
                  {QueryButton::Export},
@@ -196,7 +198,6 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : DocQueryWindow(describe(this), parent)
     btn_Zdth = query->button(QStringLiteral("btn_Zdth"));
     btn_Fukuan = query->button(QStringLiteral("btn_Fukuan"));
     btnKdd = query->button(QStringLiteral("btnKdd"));
-    btnKdd->setEnabled(false);
     for (const char* f : {"gl_kdrq", "gl_djh", "ck_name", "ghs_name"})
         showGridColumn(query->detailGrid(0), gridColumn(kLineColumns, f), false);
     query->unapprove = [this] { btn_UnChkClick(); };
@@ -425,6 +426,25 @@ void TF_Xsdjcx::btn_FukuanClick()
         return;
     if (settleDocument(djh, this))
         guard([this] { query->search(); });
+}
+
+void TF_Xsdjcx::btnKddClick()
+{
+    if (btnKdd->isHidden() || !btnKdd->isEnabled())
+        return;
+    const QString djh = currentDjh();
+    if (djh.isEmpty())
+        return;
+    if (!m_waybill)
+        m_waybill = createWindow(QStringLiteral("TF_Kdddy_Sele"), this);
+    auto* dialog = qobject_cast<TF_Kdddy_Sele*>(m_waybill);
+    if (!dialog)
+        return;
+    dialog->setHandOff({WaybillHandOff::Mode::Add, djh, 0});
+    if (runWaybill)
+        runWaybill(*dialog);
+    else
+        dialog->exec();
 }
 
 void TF_Xsdjcx::btn_ChaZhaoClick()

@@ -34,6 +34,10 @@ public:
     void btn_ZdthClick();
     void btn_FukuanClick();
     void btn_ChaZhaoClick();
+    // The waybill of the current sale: its own when it has one, else a new one from the sale.
+    void btnKddClick();
+    // The waybill dialog runs modally; tests look at it instead.
+    std::function<void(QDialog&)> runWaybill;
     // The chart of the period, of all goods or of the goods chosen in its chooser.
     void drawChart();
     void showGoodsChooser();
@@ -71,4 +75,5 @@ private:
     QString m_chartGoods;                // the goods of the chart; empty for all
     int m_goodsSort = -1;                // the chooser's sort column; -1: the goods' own order
     bool m_goodsSortDesc = false;
+    QDialog* m_waybill = nullptr;
 };

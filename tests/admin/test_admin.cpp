@@ -586,8 +586,8 @@ TEST_F(AdminTest, PanelButtonsFollowTheirRules)
     QStringList opened;
     panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
     EXPECT_FALSE(panel.button(QStringLiteral("btnZtgl"))->isHidden());
-    for (const char* hidden : {"btnFdgl", "btnZpgl"})
-        EXPECT_TRUE(panel.button(QLatin1String(hidden))->isHidden()) << hidden;
+    EXPECT_FALSE(panel.button(QStringLiteral("btnFdgl"))->isHidden());
+    EXPECT_TRUE(panel.button(QStringLiteral("btnZpgl"))->isHidden());
     for (const char* built : {"btnBackup", "btnSjql", "btnNzjs"})
         EXPECT_TRUE(panel.button(QLatin1String(built))->isEnabled()) << built;
     EXPECT_TRUE(panel.button(QStringLiteral("btnRole"))->isEnabled());

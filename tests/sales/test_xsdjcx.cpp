@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "admin/admin.h"
+#include "admin/kdddy.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
@@ -555,6 +557,38 @@ TEST_F(XsdjcxTest, ViewsAndDailyChart)
 
 // Through the window as the operator drives it: a sale and a return un-approved from the list, a
 // sale returned whole into the return window and saved there.
+// "打快递单" hands the selected sale to the waybill dialog by a typed hand-off.
+TEST_F(XsdjcxTest, WaybillButtonHandsTheSelectedSaleToTheWaybillDialog)
+{
+    registerSalesWindows();
+    registerAdminWindows();
+    const QString kddy = csKddy;
+    csKddy = QStringLiteral("1");
+    sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 30);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), R::Done);
+    TF_Xsdjcx q;
+    WaybillHandOff handed;
+    int opened = 0;
+    q.runWaybill = [&](QDialog& d) {
+        ++opened;
+        if (auto* w = qobject_cast<TF_Kdddy_Sele*>(&d))
+            handed = w->handOff();
+    };
+    q.FormActivate();
+    q.query->setPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+    q.query->search();
+    PagedQueryModel& m = q.query->model(0);
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (m.data(m.index(r, 0)).toString() == QLatin1String("XS1"))
+            q.query->grid(0)->view()->setCurrentIndex(m.index(r, 0));
+    ASSERT_FALSE(q.btnKdd->isHidden());
+    q.btnKddClick();
+    csKddy = kddy;
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(handed.mode, WaybillHandOff::Mode::Add);
+    EXPECT_EQ(handed.glDjh, QStringLiteral("XS1"));
+}
+
 TEST_F(XsdjcxTest, WindowUnapprovesAndReturnsASaleWhole)
 {
     registerSalesWindows();

@@ -6,6 +6,11 @@
 
 #include <zint.h>
 
+QStringList barcodeTypes()
+{
+    return {QStringLiteral("code128"), QStringLiteral("code39"), QStringLiteral("ean13"), QStringLiteral("qrcode")};
+}
+
 bool paintBarcode(QPainter& painter, const QRectF& target, const QString& type, const QString& data, QString* error)
 {
     if (data.isEmpty() || target.width() <= 0 || target.height() <= 0) {
@@ -20,7 +25,10 @@ bool paintBarcode(QPainter& painter, const QRectF& target, const QString& type, 
         return false;
     }
     const bool square = type == QLatin1String("qrcode");
-    symbol->symbology = square ? BARCODE_QRCODE : type == QLatin1String("ean13") ? BARCODE_EANX : BARCODE_CODE128;
+    symbol->symbology = square                            ? BARCODE_QRCODE
+        : type == QLatin1String("ean13")                  ? BARCODE_EANX
+        : type == QLatin1String("code39")                 ? BARCODE_CODE39
+                                                          : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = square ? 0 : 1;
     const QByteArray bytes = data.toUtf8();

@@ -1,5 +1,7 @@
 #include "platform/report/report.h"
 
+#include "platform/report/barcode.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -181,7 +183,7 @@ ReportObject readObject(QXmlStreamReader& xml, const Reader& r, ReportObjectKind
     }
     if (kind == ReportObjectKind::Barcode) {
         o.barcode = r.text("type", QStringLiteral("code128"));
-        if (o.barcode != QLatin1String("code128") && o.barcode != QLatin1String("ean13") && o.barcode != QLatin1String("qrcode"))
+        if (!barcodeTypes().contains(o.barcode))
             r.fail(QStringLiteral("属性 type 的值无效：") + o.barcode);
     }
     if (line || kind == ReportObjectKind::Box) {
@@ -308,8 +310,20 @@ const ReportBand* Report::band(ReportBandKind kind) const
     return nullptr;
 }
 
+namespace {
+QString& templateFolder()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+void Report::setTemplateFolder(const QString& folder) { templateFolder() = folder; }
+
 QString Report::templatePath(const QString& baseName)
 {
+    if (!templateFolder().isEmpty())
+        return QDir(templateFolder()).filePath(baseName + QStringLiteral(".xml"));
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report/") + baseName + QStringLiteral(".xml"));
 }
 
@@ -387,7 +401,7 @@ bool Report::fromXml(const QByteArray& xmlText, const QString& source, QString* 
                     rd.fail(QStringLiteral("变量没有名称"));
                 r.setVariable(var, xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
             } else if (name == QLatin1String("band")) {
-                rd.only({"kind", "height", "condition"});
+                rd.only({"kind", "height", "condition", "columns"});
                 ReportBand band;
                 band.condition = xml.attributes().value(QStringLiteral("condition")).toString();
                 const QString kind = rd.text("kind");
@@ -403,6 +417,9 @@ bool Report::fromXml(const QByteArray& xmlText, const QString& source, QString* 
                 if (r.band(band.kind))
                     rd.fail(QStringLiteral("区域重复：") + kind);
                 band.height = rd.num("height", 0, 0);
+                band.columns = int(rd.num("columns", 1, 1));
+                if (band.columns > 20 || (band.columns > 1 && band.kind != ReportBandKind::Detail))
+                    rd.fail(QStringLiteral("属性 columns 的值无效：") + rd.text("columns"));
                 if (band.height <= 0)
                     rd.fail(QStringLiteral("区域 %1 需要高度").arg(kind));
                 while (xml.readNextStartElement()) {
@@ -491,6 +508,8 @@ QByteArray Report::toXml() const
         w.writeAttribute(QStringLiteral("height"), number(b->height));
         if (!b->condition.isEmpty())
             w.writeAttribute(QStringLiteral("condition"), b->condition);
+        if (b->columns > 1)
+            w.writeAttribute(QStringLiteral("columns"), QString::number(b->columns));
         for (const ReportObject& o : b->objects)
             writeObject(w, o);
         w.writeEndElement();

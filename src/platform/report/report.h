@@ -49,7 +49,7 @@ struct ReportObject {
     int decimals = -1;
     QString frame;
     double lineWidth = 0.2;
-    // Barcode symbology: "code128", "ean13" or "qrcode".
+    // Barcode symbology: "code128", "code39", "ean13" or "qrcode".
     QString barcode;
     bool operator==(const ReportObject&) const = default;
 };
@@ -63,6 +63,9 @@ struct ReportBand {
     double height = 10;
     std::vector<ReportObject> objects;
     QString condition;  // group header: the data column that starts a group
+    // Detail band: rows side by side across the page (labels), each in an equal share of the
+    // printable width, before the next line of rows starts below.
+    int columns = 1;
     bool operator==(const ReportBand&) const = default;
 };
 
@@ -120,6 +123,9 @@ public:
 
     // <program folder>/report/<baseName>.xml
     static QString templatePath(const QString& baseName);
+    // Another folder of templates instead of the program's report/ (empty: back to it), so a test
+    // can change a template without touching the one every other test prints with.
+    static void setTemplateFolder(const QString& folder);
 
 private:
     QMap<QString, QString> m_variables;

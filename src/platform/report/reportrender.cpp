@@ -248,9 +248,13 @@ void ReportRenderer::layout(const QPaintDevice* device)
     double y = 0;
     bool hasBody = false;
     auto place = [&](const ReportBand* band, int row, double height) {
-        page.push_back({band, row, y, height});
+        page.push_back({band, row, y, height, 0});
         y += height;
     };
+    // Detail rows across the page: the slot the next row takes, and where the line of rows began.
+    const double across = pg.paperSize().width() - pg.marginLeft - pg.marginRight;
+    int slot = 0;
+    double lineTop = 0, lineHeight = 0;
     auto startPage = [&](bool first) {
         page.clear();
         y = 0;
@@ -262,29 +266,44 @@ void ReportRenderer::layout(const QPaintDevice* device)
     };
     auto finishPage = [&] {
         if (footer)
-            page.push_back({footer, -1, usable - footer->height, footer->height});
+            page.push_back({footer, -1, usable - footer->height, footer->height, 0});
         m_pages.push_back(page);
     };
     // A band that does not fit goes to the next page, unless the page holds nothing but its
     // headers: then it prints here rather than pushing pages out forever.
     auto flow = [&](const ReportBand* band, int row) {
         const double h = bandHeight(*band, row, device);
+        const int columns = band->kind == ReportBandKind::Detail ? std::max(1, band->columns) : 1;
+        if (columns > 1 && slot > 0) {
+            // The row joins the line of rows begun to its left; the line is as tall as its tallest.
+            page.push_back({band, row, lineTop, h, slot * across / columns});
+            lineHeight = std::max(lineHeight, h);
+            y = lineTop + lineHeight;
+            slot = (slot + 1) % columns;
+            return;
+        }
         if (hasBody && y + h > limit + 1e-6) {
             finishPage();
             startPage(false);
         }
+        lineTop = y;
+        lineHeight = h;
         place(band, row, h);
         hasBody = true;
+        slot = columns > 1 ? 1 : 0;
     };
 
     startPage(true);
     if (detail) {
         for (int r = 0; r < m_report.data.rows.size(); ++r) {
-            if (group && startsGroup(m_report, *group, r))
+            if (group && startsGroup(m_report, *group, r)) {
+                slot = 0;
                 flow(group, r);
+            }
             flow(detail, r);
         }
     }
+    slot = 0;
     if (summary)
         flow(summary, -1);
     finishPage();
@@ -309,7 +328,7 @@ void ReportRenderer::paintPage(QPainter& painter, int index) const
                 r.setHeight(r.height() + grow);
             if (o.kind == ReportObjectKind::Text && o.wrap)
                 r.setHeight(std::max(r.height(), textHeight(o, pl.row, device)));
-            const QRectF px((pg.marginLeft + r.x()) * kx, (pg.marginTop + pl.top + r.y()) * ky, r.width() * kx,
+            const QRectF px((pg.marginLeft + pl.left + r.x()) * kx, (pg.marginTop + pl.top + r.y()) * ky, r.width() * kx,
                             r.height() * ky);
             QPen pen(Qt::black, std::max(1.0, o.lineWidth * kx));
             pen.setCapStyle(Qt::FlatCap);

@@ -20,6 +20,7 @@ public:
         int row = -1;
         double top = 0;     // millimetres from the top of the printable area
         double height = 0;  // after stretching
+        double left = 0;    // from the left margin: a detail row in a column across the page
     };
     using Page = std::vector<Placement>;
 
