@@ -5,6 +5,7 @@
 #include "platform/grid.h"
 
 #include "admin/fdgl.h"
+#include "apps/pharvel/functions.h"
 #include "admin/xtwh.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
@@ -81,6 +82,7 @@ TEST_F(BranchTest, TheHeadOfficeAndBranchesInUseAreNotDeleted)
 
 TEST_F(BranchTest, ThePanelOpensBranchesForTheAdministratorOnly)
 {
+    registerAllWindows();
     TF_Xtwh panel;
     QStringList opened;
     panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
