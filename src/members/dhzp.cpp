@@ -20,15 +20,10 @@
 #include "members/sms.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/modelcaptions.h"
 #include "platform/prompt.h"
 
 namespace {
-
-void captions(QSqlQueryModel& model, const QStringList& names)
-{
-    for (int i = 0; i < names.size(); ++i)
-        model.setHeaderData(i, Qt::Horizontal, names.at(i));
-}
 
 }  // namespace
 
@@ -189,7 +184,7 @@ void TF_Dhzp::openPicker()
     openQuery(Q_Gifts, QStringLiteral("select a.g_sn,a.g_name,a.g_zpjf,a.dw_name,a.gg_name,a.color_name,a.g_sccs,b.kc_sl,a.g_jm from jxc_goods a "
                                       "join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? where a.g_iszp<>0 and a.g_sy<>0 order by a.g_sn"),
               {warehouse()});
-    captions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("兑换积分"), QStringLiteral("单位"), QStringLiteral("款型说明"),
+    setModelCaptions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("兑换积分"), QStringLiteral("单位"), QStringLiteral("款型说明"),
                        QStringLiteral("颜色"), QStringLiteral("生产厂商"), QStringLiteral("当前库存")});
     gridPicker->view()->setColumnHidden(8, true);
     picker->show();
@@ -272,7 +267,7 @@ void TF_Dhzp::refreshLines()
     openQuery(Q_Lines, QStringLiteral("select a.g_sn,b.g_name,a.dh_zpjf,a.dh_sl,a.dh_jf,a.id from jxc_dhzp a left join jxc_goods b on b.g_sn=a.g_sn "
                                       "where a.gl_djh=? and a.a_name=? order by a.id"),
               {m_djh, adminName});
-    captions(Q_Lines, {QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("兑换积分"), QStringLiteral("数量"), QStringLiteral("总积分")});
+    setModelCaptions(Q_Lines, {QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("兑换积分"), QStringLiteral("数量"), QStringLiteral("总积分")});
     grid->view()->setColumnHidden(5, true);
     grid->refreshFooter();
     comCk->setEnabled(Q_Lines.rowCount() == 0);

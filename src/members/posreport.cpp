@@ -46,6 +46,15 @@ PosRange addPosRange(QWidget* parent, QHBoxLayout* row, const QString& caption, 
     return r;
 }
 
+QPushButton* addPosSearchButton(KeyedDialog* window, QHBoxLayout* row, const std::function<void()>& search)
+{
+    QPushButton* b = makeButton(window, "btnSearch", QStringLiteral("查询(F2)"));
+    row->addWidget(b);
+    window->bindKey(Qt::Key_F2, b);
+    QObject::connect(b, &QPushButton::clicked, window, search);
+    return b;
+}
+
 QLineEdit* makePosKeyBox(QWidget* parent, const char* objectName) { return makeEdit(parent, objectName, 0, isSwallowedKey); }
 
 void fillPosCashiers(QComboBox* box)

@@ -31,6 +31,9 @@ struct PosRange {
 PosRange addPosRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& between, const char* fromName,
                      const char* toName, const std::function<void()>& search);
 
+// "查询(F2)" at the end of a filter row: F2 and a click run `search`.
+QPushButton* addPosSearchButton(KeyedDialog* window, QHBoxLayout* row, const std::function<void()>& search);
+
 // A search box refusing ! " # $ % & ' , ? @ as they are typed.
 QLineEdit* makePosKeyBox(QWidget* parent, const char* objectName);
 

@@ -110,8 +110,7 @@ TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("收银员名称或编号："), this));
     comAdmin = makeCombo(this, "comAdmin");
     bar->addWidget(comAdmin);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    bar->addWidget(btnSearch);
+    btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     bar->addStretch(1);
     body->addLayout(bar);
     grid = makePosGrid(this, &Q_Poscrk, kColumns, QStringLiteral("记录数："));
@@ -122,8 +121,6 @@ TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : KeyedDialog(parent)
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     addPosButtons(this, body, {btnIn, btnOut, btnPrint, btnExport}, btnExit);
-    bindKey(Qt::Key_F2, btnSearch);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnIn, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("r")); });
     connect(btnOut, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("c")); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });

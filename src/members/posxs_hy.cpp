@@ -68,8 +68,7 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("会员级别："), this));
     comLevel = makeCombo(this, "comLevel");
     bar->addWidget(comLevel);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    bar->addWidget(btnSearch);
+    btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     body->addLayout(bar);
 
     tabs = new QTabWidget(this);
@@ -104,8 +103,6 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     btnFilter->setMenu(menu);
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     addPosButtons(this, body, {btnView, btnPrint, btnExport, btnFilter}, btnExit);
-    bindKey(Qt::Key_F2, btnSearch);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(btnExport, &QPushButton::clicked, this, [this] {

@@ -50,8 +50,7 @@ TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("日结单号或操作员名称："), this));
     tkey = makePosKeyBox(this, "tkey");
     bar->addWidget(tkey, 1);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    bar->addWidget(btnSearch);
+    btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     body->addLayout(bar);
     grid = makePosGrid(this, &Q_Posrjd, kRjdColumns, QStringLiteral("单据数："));
     body->addWidget(grid, 1);
@@ -66,8 +65,6 @@ TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     addPosButtons(this, body, {btnRj, btnDetail, btnPrint, btnExport}, btnExit);
-    bindKey(Qt::Key_F2, btnSearch);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnRj, &QPushButton::clicked, this, [this] { btnRjClick(); });
     connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { showDetail(); });

@@ -56,8 +56,7 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("收银员："), this));
     comAdmin = makeCombo(this, "comAdmin");
     bar->addWidget(comAdmin);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    bar->addWidget(btnSearch);
+    btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     bar->addStretch(1);
     body->addLayout(bar);
     grid1 = makePosGrid(this, &Q_Possytj, kCashierColumns, QStringLiteral("记录数："));
@@ -76,8 +75,6 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
     btnPrint = makePosListMenu(this, "btnPrint", QStringLiteral("打印"), lists[0], lists[1], [this](int list) { print(list); });
     btnExport = makePosListMenu(this, "btnExport", QStringLiteral("导出"), lists[0], lists[1], [this](int list) { exportList(list); });
     addPosButtons(this, body, {btnView, btnPrint, btnExport}, btnExit);
-    bindKey(Qt::Key_F2, btnSearch);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid1->view(), &QTableView::clicked, this, [this] { showCashier(); });
     connect(grid2->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });

@@ -47,8 +47,7 @@ TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : KeyedDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("商品信息："), this));
     tkey = makePosKeyBox(this, "tkey");
     bar->addWidget(tkey, 1);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    bar->addWidget(btnSearch);
+    btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     body->addLayout(bar);
     // The totals group the whole period's lines; their count and footer come with the first page.
     Q_Postj.setCountedWithFirstPage(true);
@@ -59,8 +58,6 @@ TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : KeyedDialog(parent)
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     addPosButtons(this, body, {btnDetail, btnPrint, btnExport}, btnExit);
-    bindKey(Qt::Key_F2, btnSearch);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { showDetail(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
@@ -141,8 +138,7 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent, const QString& goods, const QStrin
     bar->addWidget(new QLabel(QStringLiteral("收银员："), this));
     comAdmin = makeCombo(this, "comAdmin");
     bar->addWidget(comAdmin);
-    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    bar->addWidget(btnSearch);
+    btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     bar->addStretch(1);
     body->addLayout(bar);
     grid = makePosGrid(this, &Q_Postjmx, kLineColumns, QStringLiteral("单据数："));
@@ -151,8 +147,6 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent, const QString& goods, const QStrin
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     addPosButtons(this, body, {btnView, btnExport}, btnExit);
-    bindKey(Qt::Key_F2, btnSearch);
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("商品销售明细"), this); });

@@ -22,6 +22,7 @@
 #include "members/memberrules.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/modelcaptions.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -53,12 +54,6 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, int limit)
             box->setPlainText(t.left(limit));
     });
     return box;
-}
-
-void captions(QAbstractItemModel& model, const QStringList& names)
-{
-    for (int i = 0; i < names.size(); ++i)
-        model.setHeaderData(i, Qt::Horizontal, names.at(i));
 }
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -271,7 +266,7 @@ void TF_Sms::FormActivate()
               {kBuiltInMember});
     while (Q_Members.canFetchMore())
         Q_Members.fetchMore();
-    captions(Q_Members, {QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"), QStringLiteral("生日"), QStringLiteral("地址")});
+    setModelCaptions(Q_Members, {QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"), QStringLiteral("生日"), QStringLiteral("地址")});
     gridPicker->view()->setColumnHidden(5, true);
     refreshRecipients();
     if (getSqlValue(QStringLiteral("select count(*) from jxc_smscs where coalesce(sms_user,'')<>'' and coalesce(sms_pwd,'')<>''")).toInt() == 0) {
@@ -286,7 +281,7 @@ void TF_Sms::refreshRecipients()
                                            "join jxc_hyxx b on b.hy_sn=a.hy_sn where a.gl_djh=? and a.a_name=? "
                                            "and coalesce(a.sms_rq,'')='' order by a.id"),
               {m_batch, adminName});
-    captions(Q_Recipients, {QStringLiteral("单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("会员手机"),
+    setModelCaptions(Q_Recipients, {QStringLiteral("单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("会员手机"),
                             QStringLiteral("会员生日"), QStringLiteral("地址")});
     gridRecipients->view()->setColumnHidden(6, true);
     gridRecipients->refreshFooter();
@@ -389,7 +384,7 @@ void TF_Sms::searchSent()
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return;
     }
-    captions(Q_Sent, {QStringLiteral("单据号"), QStringLiteral("发信日期"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"),
+    setModelCaptions(Q_Sent, {QStringLiteral("单据号"), QStringLiteral("发信日期"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"),
                       QStringLiteral("会员生日"), QStringLiteral("联系地址"), QStringLiteral("短信内容"), QStringLiteral("操作员")});
     gridSent->view()->setColumnHidden(9, true);
     gridSent->refreshFooter();

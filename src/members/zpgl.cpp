@@ -20,17 +20,12 @@
 #include "members/sms.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/modelcaptions.h"
 #include "platform/prompt.h"
 #include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
 
 namespace {
-
-void captions(QSqlQueryModel& model, const QStringList& names)
-{
-    for (int i = 0; i < names.size(); ++i)
-        model.setHeaderData(i, Qt::Horizontal, names.at(i));
-}
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -217,7 +212,7 @@ void TF_Zpgl::searchLines()
     openQuery(Q_Lines, sql + QStringLiteral(" order by a.id desc"), params);
     while (Q_Lines.canFetchMore())
         Q_Lines.fetchMore();
-    captions(Q_Lines, {QStringLiteral("兑换单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"),
+    setModelCaptions(Q_Lines, {QStringLiteral("兑换单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"),
                        QStringLiteral("数量"), QStringLiteral("兑换积分"), QStringLiteral("兑换日期"), QStringLiteral("仓库名称"), QStringLiteral("操作员")});
     grid->view()->setColumnHidden(10, true);
     grid->refreshFooter();
@@ -293,10 +288,10 @@ void TF_Zpgl::searchGifts()
         params << likeContains(key.toUpper()) << likeContains(key) << likeContains(key);
     }
     openQuery(Q_Candidates, sql + QStringLiteral(" order by g_sn"), params);
-    captions(Q_Candidates, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色")});
+    setModelCaptions(Q_Candidates, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色")});
     openQuery(Q_Gifts, QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zpjf from jxc_goods "
                                       "where g_iszp<>0 and g_sy<>0 and g_jy=0 and g_sn<>'00000000' order by g_sn"));
-    captions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色"),
+    setModelCaptions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色"),
                        QStringLiteral("所需积分")});
 }
 

@@ -17,6 +17,7 @@
 #include "core/sysvars.h"
 #include "core/ui/period.h"
 #include "platform/grid.h"
+#include "platform/modelcaptions.h"
 #include "platform/prompt.h"
 #include "platform/sqldialect.h"
 
@@ -37,12 +38,6 @@ int whole(const QString& text)
 bool restocked(const QString& sn)
 {
     return getSqlValue(QStringLiteral("select count(*) from jxc_zpjh where zp_sn=?"), {sn}).toInt() > 0;
-}
-
-void captions(QSqlQueryModel& model, const QStringList& names)
-{
-    for (int i = 0; i < names.size(); ++i)
-        model.setHeaderData(i, Qt::Horizontal, names.at(i));
 }
 
 GiftItemForm normalised(const GiftItemForm& f)
@@ -185,7 +180,7 @@ void TF_Zpgl2::searchItems()
         params << likeContains(key) << likeContains(key) << likeContains(key.toUpper());
     }
     openQuery(Q_Items, sql + QStringLiteral(" order by id desc"), params);
-    captions(Q_Items, {QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("简码"), QStringLiteral("库存数量"), QStringLiteral("兑换积分")});
+    setModelCaptions(Q_Items, {QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("简码"), QStringLiteral("库存数量"), QStringLiteral("兑换积分")});
     searchMovements();
 }
 
@@ -211,7 +206,7 @@ void TF_Zpgl2::searchMovements()
                              "from jxc_dhzp l join jxc_dhd h on h.gl_djh=l.gl_djh join jxc_zpxx z on z.zp_sn=l.g_sn where l.g_sn=?"
                              ") m order by part, rq desc, k desc"),
               {sn, from, to, sn});
-    captions(Q_Moves, {QStringLiteral("业务类型"), QStringLiteral("业务日期"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("业务数量"),
+    setModelCaptions(Q_Moves, {QStringLiteral("业务类型"), QStringLiteral("业务日期"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("业务数量"),
                        QStringLiteral("操作员")});
 }
 
