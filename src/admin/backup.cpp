@@ -106,7 +106,6 @@ TF_Backup::TF_Backup(QWidget* parent) : KeyedDialog(parent)
     btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     layOutOkCancel(body, btnOk, btnExit);
-    setLayout(body);
     // Esc closes the explanation first, then the window.
     bindKey(Qt::Key_Escape, [this] {
         if (note->isVisible())

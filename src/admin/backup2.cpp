@@ -44,7 +44,6 @@ TF_Backup2::TF_Backup2(QWidget* parent) : KeyedDialog(parent)
     btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     layOutOkCancel(body, btnOk, btnExit);
-    setLayout(body);
 
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnNote, &QPushButton::clicked, this, [this] {

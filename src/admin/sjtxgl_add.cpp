@@ -100,7 +100,6 @@ TF_Sjtxgl_Add::TF_Sjtxgl_Add(QWidget* parent) : KeyedDialog(parent)
     btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     layOutOkCancel(body, btnOk, btnExit);
-    setLayout(body);
 
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(comTxfs, &QComboBox::currentIndexChanged, panels, &QStackedWidget::setCurrentIndex);
