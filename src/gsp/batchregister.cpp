@@ -388,9 +388,9 @@ GspRegisterSetup listSetup(const QString& objectName, const BatchRegister& r)
         const bool figure = f == QLatin1String("t_sl") || f == QLatin1String("t_zje") || f == QLatin1String("t_dj");
         s.printColumns.emplace_back(r.printCaptions.at(i), f, figure ? 10.0 : 16.0, figure ? 2 : -1, f != QLatin1String("t_dj") && figure);
     }
-    s.quantityColumns = {r.listCaptions.indexOf(recall(r) ? QStringLiteral("数量") : QStringLiteral("装斗数量"))};
+    s.quantityColumns = {int(r.listCaptions.indexOf(recall(r) ? QStringLiteral("数量") : QStringLiteral("装斗数量")))};
     if (recall(r))
-        s.moneyColumns = {r.listCaptions.indexOf(QStringLiteral("总金额"))};
+        s.moneyColumns = {int(r.listCaptions.indexOf(QStringLiteral("总金额")))};
     return s;
 }
 

@@ -47,17 +47,14 @@ TF_Ypxhdj_Sele::TF_Ypxhdj_Sele(QWidget* parent) : LineEditor(parent)
     resize(720, 520);
     setEnterMovesFocus(true);
 
-    auto* info = new QGridLayout;
-    for (QLabel** l : {&lblSn, &lblName, &lblGg, &lblDw, &lblSccs, &lblColor, &lblBz, &lblKc})
-        *l = makeValueLabel(this);
-    addField(info, 0, 0, QStringLiteral("商品编号："), lblSn);
-    addField(info, 0, 1, QStringLiteral("商品名称："), lblName);
-    addField(info, 1, 0, QStringLiteral("规格型号："), lblGg);
-    addField(info, 1, 1, QStringLiteral("单位："), lblDw);
-    addField(info, 2, 0, QStringLiteral("生产厂商："), lblSccs);
-    addField(info, 2, 1, QStringLiteral("注册证号："), lblColor);
-    addField(info, 3, 0, QStringLiteral("备注："), lblBz);
-    addField(info, 3, 1, QStringLiteral("当前库存："), lblKc);
+    auto* info = layOutGoodsCard(this, {{QStringLiteral("商品编号："), &lblSn, QStringLiteral("g_sn")},
+                                       {QStringLiteral("商品名称："), &lblName, QStringLiteral("g_name")},
+                                       {QStringLiteral("规格型号："), &lblGg, QStringLiteral("gg_name")},
+                                       {QStringLiteral("单位："), &lblDw, QStringLiteral("dw_name")},
+                                       {QStringLiteral("生产厂商："), &lblSccs, QStringLiteral("g_sccs")},
+                                       {QStringLiteral("注册证号："), &lblColor, QStringLiteral("color_name")},
+                                       {QStringLiteral("备注："), &lblBz, QStringLiteral("g_bz")},
+                                       {QStringLiteral("当前库存："), &lblKc, QString()}});
 
     auto* input = new QGridLayout;
     tgsj = new CurrencyEdit(this);
@@ -118,18 +115,9 @@ void TF_Ypxhdj_Sele::setBatch(const QString& ph, const QString& mjph, const QStr
 void TF_Ypxhdj_Sele::FormActivate()
 {
     const QString gSn = handOff.goodsSn, ckSn = handOff.ckSn;
-    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz, g_kc, g_pjjj from jxc_goods "
-                                             "where g_sn=?"),
-                              {gSn});
-    double price = 0;
-    if (g.next()) {
-        const QList<QLabel*> labels{lblSn, lblName, lblGg, lblDw, lblSccs, lblColor, lblBz};
-        for (int i = 0; i < labels.size(); ++i)
-            labels.at(i)->setText(g.value(i).toString());
-        lblKc->setText(formatSl(g.value(7).toDouble()));
-        price = g.value(8).toDouble();
-    }
-    g.finish();
+    const QVariantList g = showGoodsCard(gSn, {QStringLiteral("g_kc"), QStringLiteral("g_pjjj")});
+    lblKc->setText(g.at(0).isNull() ? QString() : formatSl(g.at(0).toDouble()));
+    const double price = g.at(1).toDouble();
     setJeEdit(tgsj);
     setSlEdit(tsl);
     openQuery(Q_Tkcpc, QStringLiteral("select a.id, a.g_sn, b.g_name, a.t_sl, a.t_jhrq, a.t_ph, a.t_yxq, a.t_scrq, a.t_mjph from jxc_tkc a "

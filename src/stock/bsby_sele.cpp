@@ -51,17 +51,14 @@ TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : LineEditor(parent)
     resize(720, 500);
     setEnterMovesFocus(true);
 
-    auto* info = new QGridLayout;
-    for (QLabel** l : {&lblSn, &lblName, &lblGg, &lblDw, &lblSccs, &lblColor, &lblBz, &lblKc})
-        *l = makeValueLabel(this);
-    addField(info, 0, 0, QStringLiteral("商品编号："), lblSn);
-    addField(info, 0, 1, QStringLiteral("商品名称："), lblName);
-    addField(info, 1, 0, QStringLiteral("商品规格："), lblGg);
-    addField(info, 1, 1, QStringLiteral("单位："), lblDw);
-    addField(info, 2, 0, QStringLiteral("生产厂商："), lblSccs);
-    addField(info, 2, 1, QStringLiteral("注册证号："), lblColor);
-    addField(info, 3, 0, QStringLiteral("备注："), lblBz);
-    addField(info, 3, 1, QStringLiteral("当前库存："), lblKc);
+    auto* info = layOutGoodsCard(this, {{QStringLiteral("商品编号："), &lblSn, QStringLiteral("g_sn")},
+                                       {QStringLiteral("商品名称："), &lblName, QStringLiteral("g_name")},
+                                       {QStringLiteral("商品规格："), &lblGg, QStringLiteral("gg_name")},
+                                       {QStringLiteral("单位："), &lblDw, QStringLiteral("dw_name")},
+                                       {QStringLiteral("生产厂商："), &lblSccs, QStringLiteral("g_sccs")},
+                                       {QStringLiteral("注册证号："), &lblColor, QStringLiteral("color_name")},
+                                       {QStringLiteral("备注："), &lblBz, QStringLiteral("g_bz")},
+                                       {QStringLiteral("当前库存："), &lblKc, QString()}});
 
     auto* input = new QGridLayout;
     tsl = new CurrencyEdit(this);
@@ -106,13 +103,7 @@ void TF_Bsby_Sele::FormActivate()
     setWindowTitle(QStringLiteral("商品信息(") + bsbyWord(k) + QStringLiteral(")"));
     const QString gSn = handOff.goodsSn, ckSn = handOff.ckSn;
     tnote->clear();
-    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=?"),
-                              {gSn});
-    if (g.next()) {
-        for (int i = 0; i < 7; ++i)
-            QList<QLabel*>{lblSn, lblName, lblGg, lblDw, lblSccs, lblColor, lblBz}.at(i)->setText(g.value(i).toString());
-    }
-    g.finish();
+    showGoodsCard(gSn);
     setSlEdit(tsl);
     tsl->setValue(1);
     const PagedSelect b = bsbyBatchQuery(gSn, ckSn);

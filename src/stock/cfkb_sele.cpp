@@ -48,15 +48,12 @@ CfkbLineEditor::CfkbLineEditor(bool split, QWidget* parent) : LineEditor(parent)
     resize(720, 520);
     setEnterMovesFocus(true);
 
-    auto* info = new QGridLayout;
-    for (QLabel** l : {&lblSn, &lblName, &lblGg, &lblDw, &lblSccs, &lblKc})
-        *l = makeValueLabel(this);
-    addField(info, 0, 0, QStringLiteral("商品编号："), lblSn);
-    addField(info, 0, 1, QStringLiteral("商品名称："), lblName);
-    addField(info, 1, 0, QStringLiteral("规格型号："), lblGg);
-    addField(info, 1, 1, QStringLiteral("单        位："), lblDw);
-    addField(info, 2, 0, QStringLiteral("生产厂商："), lblSccs);
-    addField(info, 2, 1, QStringLiteral("当前库存："), lblKc);
+    auto* info = layOutGoodsCard(this, {{QStringLiteral("商品编号："), &lblSn, QStringLiteral("g_sn")},
+                                       {QStringLiteral("商品名称："), &lblName, QStringLiteral("g_name")},
+                                       {QStringLiteral("规格型号："), &lblGg, QStringLiteral("gg_name")},
+                                       {QStringLiteral("单        位："), &lblDw, QStringLiteral("dw_name")},
+                                       {QStringLiteral("生产厂商："), &lblSccs, QStringLiteral("g_sccs")},
+                                       {QStringLiteral("当前库存："), &lblKc, QString()}});
 
     auto* input = new QGridLayout;
     tgpjjj = new CurrencyEdit(this);
@@ -115,13 +112,8 @@ void CfkbLineEditor::FormActivate()
 {
     m_initialising = true;
     const QString gSn = handOff.goodsSn;
-    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, g_kc from jxc_goods where g_sn=?"), {gSn});
-    if (g.next()) {
-        for (int i = 0; i < 5; ++i)
-            QList<QLabel*>{lblSn, lblName, lblGg, lblDw, lblSccs}.at(i)->setText(g.value(i).toString());
-        lblKc->setText(formatSl(g.value(5).toDouble()));
-    }
-    g.finish();
+    const QVariant kc = showGoodsCard(gSn, {QStringLiteral("g_kc")}).at(0);
+    lblKc->setText(kc.isNull() ? QString() : formatSl(kc.toDouble()));
     setJeEdit(tgpjjj);
     setSlEdit(tsl);
     const LineRow row = newRow() ? LineRow{} : readEditedRow(lineColumns(kind()));

@@ -54,23 +54,14 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : LineEditor(parent)
     setEnterMovesFocus(true);
     ask = [this](const QString& text) { return Prompt::yesNo(text, Prompt::kInfoTitle, this); };
 
-    auto* info = new QGridLayout;
-    lblSn = makeValueLabel(this);
-    lblName = makeValueLabel(this);
-    lblGg = makeValueLabel(this);
-    lblDw = makeValueLabel(this);
-    lblSccs = makeValueLabel(this);
-    lblColor = makeValueLabel(this);
-    lblBz = makeValueLabel(this);
-    lblKc = makeValueLabel(this);
-    addField(info, 0, 0, QStringLiteral("商品编号："), lblSn);
-    addField(info, 0, 1, QStringLiteral("商品名称："), lblName);
-    addField(info, 1, 0, QStringLiteral("商品规格："), lblGg);
-    addField(info, 1, 1, QStringLiteral("单位："), lblDw);
-    addField(info, 2, 0, QStringLiteral("生产厂商："), lblSccs);
-    addField(info, 2, 1, QStringLiteral("注册证号："), lblColor);
-    addField(info, 3, 0, QStringLiteral("备注："), lblBz);
-    addField(info, 3, 1, QStringLiteral("当前库存："), lblKc);
+    auto* info = layOutGoodsCard(this, {{QStringLiteral("商品编号："), &lblSn, QStringLiteral("g_sn")},
+                                       {QStringLiteral("商品名称："), &lblName, QStringLiteral("g_name")},
+                                       {QStringLiteral("商品规格："), &lblGg, QStringLiteral("gg_name")},
+                                       {QStringLiteral("单位："), &lblDw, QStringLiteral("dw_name")},
+                                       {QStringLiteral("生产厂商："), &lblSccs, QStringLiteral("g_sccs")},
+                                       {QStringLiteral("注册证号："), &lblColor, QStringLiteral("color_name")},
+                                       {QStringLiteral("备注："), &lblBz, QStringLiteral("g_bz")},
+                                       {QStringLiteral("当前库存："), &lblKc, QString()}});
 
     auto* input = new QGridLayout;
     tgpjjj = new CurrencyEdit(this);
@@ -125,22 +116,8 @@ void TF_Kcdb_Sele::FormActivate()
     const bool units = isTrue(csFzdw);
     comDw->setVisible(units);
     lblUnit->setVisible(units);
-    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz, g_pjjj, g_sj "
-                                             "from jxc_goods where g_sn=?"),
-                              {gSn});
-    double pjjj = 0, sj = 0;
-    if (g.next()) {
-        lblSn->setText(g.value(0).toString());
-        lblName->setText(g.value(1).toString());
-        lblGg->setText(g.value(2).toString());
-        lblDw->setText(g.value(3).toString());
-        lblSccs->setText(g.value(4).toString());
-        lblColor->setText(g.value(5).toString());
-        lblBz->setText(g.value(6).toString());
-        pjjj = g.value(7).toDouble();
-        sj = g.value(8).toDouble();
-    }
-    g.finish();
+    const QVariantList g = showGoodsCard(gSn, {QStringLiteral("g_pjjj"), QStringLiteral("g_sj")});
+    const double pjjj = g.at(0).toDouble(), sj = g.at(1).toDouble();
     lblKc->setText(formatSl(0));
     tgpjjj->setValue(pjjj);
     tgsj->setValue(sj);

@@ -39,17 +39,14 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : LineEditor(parent)
     setEnterMovesFocus(true);
 
     auto* box = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto* info = new QGridLayout(box);
-    for (QLabel** l : {&lblSn, &lblName, &lblGg, &lblDw, &lblSccs, &lblColor, &lblKc, &lblBz})
-        *l = makeValueLabel(box);
-    addField(info, 0, 0, QStringLiteral("商品编号："), lblSn);
-    addField(info, 0, 1, QStringLiteral("商品名称："), lblName);
-    addField(info, 1, 0, QStringLiteral("规格型号："), lblGg);
-    addField(info, 1, 1, QStringLiteral("单        位："), lblDw);
-    addField(info, 2, 0, QStringLiteral("生产厂商："), lblSccs);
-    addField(info, 2, 1, QStringLiteral("注册证号："), lblColor);
-    addField(info, 3, 0, QStringLiteral("当前库存："), lblKc);
-    addField(info, 3, 1, QStringLiteral("备        注："), lblBz);
+    box->setLayout(layOutGoodsCard(box, {{QStringLiteral("商品编号："), &lblSn, QStringLiteral("g_sn")},
+                                         {QStringLiteral("商品名称："), &lblName, QStringLiteral("g_name")},
+                                         {QStringLiteral("规格型号："), &lblGg, QStringLiteral("gg_name")},
+                                         {QStringLiteral("单        位："), &lblDw, QStringLiteral("dw_name")},
+                                         {QStringLiteral("生产厂商："), &lblSccs, QStringLiteral("g_sccs")},
+                                         {QStringLiteral("注册证号："), &lblColor, QStringLiteral("color_name")},
+                                         {QStringLiteral("当前库存："), &lblKc, QString()},
+                                         {QStringLiteral("备        注："), &lblBz, QStringLiteral("g_bz")}}));
 
     auto* input = new QGridLayout;
     tsl = new CurrencyEdit(this);
@@ -77,13 +74,7 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : LineEditor(parent)
 void TF_Kcpd_Sele::FormActivate()
 {
     const QString gSn = handOff.goodsSn, ckSn = handOff.ckSn;
-    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, dw_name, g_sccs, color_name, g_bz from jxc_goods where g_sn=?"),
-                              {gSn});
-    const bool found = g.next();
-    for (auto [label, column] : std::initializer_list<std::pair<QLabel*, int>>{
-             {lblSn, 0}, {lblName, 1}, {lblGg, 2}, {lblDw, 3}, {lblSccs, 4}, {lblColor, 5}, {lblBz, 6}})
-        label->setText(found ? sqlText(g.value(column)) : QString());
-    g.finish();
+    showGoodsCard(gSn);
 
     // A new row starts at the batch's book quantity; the others show what was counted.
     CountedBatch batch;

@@ -32,17 +32,14 @@ TF_Spck_Sele::TF_Spck_Sele(QWidget* parent) : LineEditor(parent)
     resize(640, 360);
     setEnterMovesFocus(true);
 
-    auto* info = new QGridLayout;
-    for (QLabel** l : {&gsn, &gname, &ggname, &dwname, &colorname, &gsccs, &gbz, &gkc})
-        *l = makeValueLabel(this);
-    addField(info, 0, 0, QStringLiteral("商品编号："), gsn);
-    addField(info, 0, 1, QStringLiteral("商品名称："), gname);
-    addField(info, 1, 0, QStringLiteral("规格型号："), ggname);
-    addField(info, 1, 1, QStringLiteral("单位："), dwname);
-    addField(info, 2, 0, QStringLiteral("批准文号："), colorname);
-    addField(info, 2, 1, QStringLiteral("生产厂商："), gsccs);
-    addField(info, 3, 0, QStringLiteral("备注："), gbz);
-    addField(info, 3, 1, QStringLiteral("当前库存："), gkc);
+    auto* info = layOutGoodsCard(this, {{QStringLiteral("商品编号："), &gsn, QStringLiteral("g_sn")},
+                                       {QStringLiteral("商品名称："), &gname, QStringLiteral("g_name")},
+                                       {QStringLiteral("规格型号："), &ggname, QStringLiteral("gg_name")},
+                                       {QStringLiteral("单位："), &dwname, QString()},
+                                       {QStringLiteral("批准文号："), &colorname, QStringLiteral("color_name")},
+                                       {QStringLiteral("生产厂商："), &gsccs, QStringLiteral("g_sccs")},
+                                       {QStringLiteral("备注："), &gbz, QStringLiteral("g_bz")},
+                                       {QStringLiteral("当前库存："), &gkc, QString()}});
 
     auto* input = new QGridLayout;
     tsl = new CurrencyEdit(this);
@@ -116,11 +113,7 @@ void TF_Spck_Sele::FormActivate()
     m_line = readSaleLine(saleLine);
     if (newRow())
         q = m_line.rest();
-    QSqlQuery& g = openSelect(QStringLiteral("select g_sn, g_name, gg_name, color_name, g_sccs, g_bz from jxc_goods where g_sn=?"), {m_line.gSn});
-    const bool found = g.next();
-    for (int i = 0; i < 6; ++i)
-        QList<QLabel*>{gsn, gname, ggname, colorname, gsccs, gbz}.at(i)->setText(found ? g.value(i).toString() : QString());
-    g.finish();
+    showGoodsCard(m_line.gSn);
     dwname->setText(m_line.dwName);
     gkc->setText(formatSl(physicalStock(m_line.gSn, handOff.ckSn)));
     tjhsl->setText(formatSl(m_line.sl));

@@ -1,6 +1,8 @@
 #include "core/doc/lineeditor.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,6 +12,7 @@
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
+#include "platform/dialogkit.h"
 
 LineEditor::LineEditor(QWidget* parent) : HandOffDialog(parent)
 {
@@ -226,4 +229,35 @@ void LineEditor::takeFigures(const LineRow& row)
     m_calc.t = row.tax;
     m_calc.pt = row.taxPrice;
     m_calc.z = row.total;
+}
+
+QGridLayout* LineEditor::layOutGoodsCard(QWidget* parent, const QList<GoodsCardField>& fields)
+{
+    m_card = fields;
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < fields.size(); ++i) {
+        *fields.at(i).label = makeValueLabel(parent);
+        addField(grid, i / 2, i % 2, fields.at(i).caption, *fields.at(i).label);
+    }
+    return grid;
+}
+
+QVariantList LineEditor::showGoodsCard(const QString& gSn, const QStringList& more)
+{
+    QStringList columns;
+    for (const GoodsCardField& f : std::as_const(m_card))
+        if (!f.column.isEmpty())
+            columns << f.column;
+    columns += more;
+    QSqlQuery& g = openSelect(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from jxc_goods where g_sn=?"), {gSn});
+    const bool found = g.next();
+    int i = 0;
+    for (const GoodsCardField& f : std::as_const(m_card))
+        if (!f.column.isEmpty())
+            (*f.label)->setText(found ? sqlText(g.value(i++)) : QString());
+    QVariantList rest;
+    for (int j = 0; j < more.size(); ++j)
+        rest << (found ? g.value(i++) : QVariant());
+    g.finish();
+    return rest;
 }

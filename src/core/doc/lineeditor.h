@@ -8,6 +8,8 @@
 #include "core/doc/linecalc.h"
 
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 
 // The figures a kind's line keeps; each kind has its own few.
@@ -47,6 +49,14 @@ struct LineColumns {
 // shows its value in the kind's digits, a plain one the rate as typed.
 struct FigureFields {
     QLineEdit *price = nullptr, *quantity = nullptr, *discount = nullptr, *tax = nullptr, *taxPrice = nullptr, *total = nullptr;
+};
+
+// One goods field shown above an editor's figures: its caption, the label that shows it and the
+// jxc_goods column it shows (empty where the editor fills it itself, as with the stock).
+struct GoodsCardField {
+    QString caption;
+    QLabel** label;
+    QString column;
 };
 
 // How a kind writes a line: into a document line (the pending document's number, empty for the
@@ -110,10 +120,16 @@ protected:
     void showFigures(QLineEdit* typing = nullptr);
     // Writes where the opener asked, through the kind's writers; `edit` then reports it written.
     void writeWhereAsked(const LineWrites& writes);
+    // Makes the goods' labels and lays them out two to a row under their captions.
+    QGridLayout* layOutGoodsCard(QWidget* parent, const QList<GoodsCardField>& fields);
+    // Shows the goods' columns in its card, blank when there is no such goods, and returns the
+    // values of `more` from the same row (null ones when there is none).
+    QVariantList showGoodsCard(const QString& gSn, const QStringList& more = {});
 
     LineCalc m_calc;
 
 private:
     FigureFields m_fields;
+    QList<GoodsCardField> m_card;
     bool m_written = false;
 };
