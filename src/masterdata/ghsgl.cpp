@@ -13,30 +13,22 @@
 #include "masterdata/partnerui.h"
 #include "platform/grid.h"
 
-TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QStringLiteral("供货商信息"), parent)
+TF_Ghsgl::TF_Ghsgl(QWidget* parent)
+    : PartnerList({.objectName = QStringLiteral("TF_Ghsgl"),
+                   .caption = QStringLiteral("供货商信息"),
+                   .prefix = QStringLiteral("ghs"),
+                   .searchPrompt = QStringLiteral("请输入供货商的相关信息进行查询："),
+                   .searchHint = QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)"),
+                   .deleteQuestion = QStringLiteral("您确定要删除当前供货商吗！"),
+                   .deleteRefusal = supplierDeleteRefusal,
+                   .remove = deleteSupplier,
+                   .setForbid = setSupplierForbid,
+                   .setJm = setSupplierJm,
+                   .printTemplate = QStringLiteral("ghsgl"),
+                   .exportTitle = QStringLiteral("供货商信息"),
+                   .importWindow = QStringLiteral("TF_Ghsgl_Import")},
+                  parent)
 {
-    addButton("btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); });
-    addButton("btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
-    addButton("btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
-    addButton("btnExit", QStringLiteral("退出"), [this] { close(); });
-    addButton("btnPrint", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    btnImport = addButton("btnImport", QStringLiteral("导入"), [this] { btnImportClick(); });
-    addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
-    addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
-
-    addSearchRow(QStringLiteral("请输入供货商的相关信息进行查询："), QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)"));
-    finishLayout();
-
-    addMenuItem(QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
-    addMenuItem(QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
-    addMenuItem(QStringLiteral("删除(&U)"), [this] { btnDelClick(); });
-    actForbid = addForbidItem([this](bool on) { setForbid(on); });
-    addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
-    addMenuItem(QStringLiteral("全部(&Y)"), [this] { showAll(); });
-    addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
-    addMenuItem(QStringLiteral("修改简码(&W)"), [this] { btnJmClick(); });
-    connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
-
     // A supplier whose salesman was deleted stays listed, with an empty salesman.
     setListQuery(QStringLiteral("select a.ghs_name, a.ghs_lxr, a.ghs_tele, a.gt_name, a.z_name, a.ghs_lwje, a.ghs_address, "
                                 "case when a.ghs_default<>0 then '√' else '' end as ghs_defaulttext, "
@@ -57,18 +49,6 @@ TF_Ghsgl::TF_Ghsgl(QWidget* parent) : MasterList(QStringLiteral("TF_Ghsgl"), QSt
     usePaging();
     setMoneyColumn(5);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计：  "));
-}
-
-void TF_Ghsgl::FormActivate()
-{
-    showFiltered({});
-}
-
-void TF_Ghsgl::quickSearch()
-{
-    searchKey({QStringLiteral("a.ghs_sn"), QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_lxr"),
-               QStringLiteral("a.ghs_tele"), QStringLiteral("a.ghs_address")},
-              filterStr2(tKey->text().trimmed()));
 }
 
 TF_Ghsgl_Sele* TF_Ghsgl::seleDialog()
@@ -102,50 +82,8 @@ void TF_Ghsgl::btnModiClick()
         reloadAt(QStringLiteral("ghs_sn"), sn);
 }
 
-void TF_Ghsgl::btnDelClick()
-{
-    deleteCurrent(QStringLiteral("ghs_sn"), supplierDeleteRefusal, QStringLiteral("您确定要删除当前供货商吗！"), deleteSupplier);
-}
-
 void TF_Ghsgl::btnSearchClick()
 {
     if (searchDialog()->exec() == QDialog::Accepted)
         showSearchResult(m_search->result());
-}
-
-void TF_Ghsgl::preparePopup()
-{
-    actForbid->setChecked(currentText(QStringLiteral("ghs_forbid")).toInt() != 0);
-    actForbid->setEnabled(rowCount() > 0);
-}
-
-void TF_Ghsgl::setForbid(bool forbid)
-{
-    forbidCurrent(QStringLiteral("ghs_sn"), forbid, setSupplierForbid);
-}
-
-void TF_Ghsgl::btnJmClick()
-{
-    changeCurrentJm(jmAsk(this, m_jm), QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), setSupplierJm);
-}
-
-void TF_Ghsgl::btnPrintClick()
-{
-    printList(QStringLiteral("ghsgl"));
-}
-
-void TF_Ghsgl::btnExportClick()
-{
-    if (rowCount() == 0)
-        return;
-    grid->exportToExcel(QStringLiteral("供货商信息"), this);
-}
-
-void TF_Ghsgl::btnImportClick()
-{
-    if (QDialog* w = createWindow(QStringLiteral("TF_Ghsgl_Import"), this)) {
-        w->exec();
-        delete w;
-        reload();
-    }
 }

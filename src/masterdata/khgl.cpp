@@ -14,30 +14,22 @@
 #include "masterdata/partnerui.h"
 #include "platform/grid.h"
 
-TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStringLiteral("客户信息"), parent)
+TF_Khgl::TF_Khgl(QWidget* parent)
+    : PartnerList({.objectName = QStringLiteral("TF_Khgl"),
+                   .caption = QStringLiteral("客户信息"),
+                   .prefix = QStringLiteral("kh"),
+                   .searchPrompt = QStringLiteral("请输入客户的相关信息进行查询："),
+                   .searchHint = QStringLiteral("(被“禁用”的客户，做销售操作时将不再显示)"),
+                   .deleteQuestion = QStringLiteral("您确定要删除当前客户吗！"),
+                   .deleteRefusal = customerDeleteRefusal,
+                   .remove = deleteCustomer,
+                   .setForbid = setCustomerForbid,
+                   .setJm = setCustomerJm,
+                   .printTemplate = QStringLiteral("khgl"),
+                   .exportTitle = QStringLiteral("客户信息"),
+                   .importWindow = QStringLiteral("TF_Khgl_Import")},
+                  parent)
 {
-    addButton("btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); });
-    addButton("btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
-    addButton("btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
-    addButton("btnExit", QStringLiteral("退出"), [this] { close(); });
-    addButton("btnPrint", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    btnImport = addButton("btnImport", QStringLiteral("导入"), [this] { btnImportClick(); });
-    addButton("btnSearch", QStringLiteral("查找"), [this] { btnSearchClick(); });
-    addButton("btnExport", QStringLiteral("导出"), [this] { btnExportClick(); });
-
-    addSearchRow(QStringLiteral("请输入客户的相关信息进行查询："), QStringLiteral("(被“禁用”的客户，做销售操作时将不再显示)"));
-    finishLayout();
-
-    addMenuItem(QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
-    addMenuItem(QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
-    addMenuItem(QStringLiteral("删除(&U)"), [this] { btnDelClick(); });
-    actForbid = addForbidItem([this](bool on) { setForbid(on); });
-    addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
-    addMenuItem(QStringLiteral("全部(&Y)"), [this] { showAll(); });
-    addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
-    addMenuItem(QStringLiteral("修改简码(&W)"), [this] { btnJmClick(); });
-    connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
-
     // A customer whose type code names no type stays listed.
     setListQuery(QStringLiteral("select a.kh_name, a.kh_lxr, a.kh_tele, b.kt_name as ktname, a.z_name, a.kh_zczh, a.kh_xkzh, a.kh_lwje, "
                                 "a.kh_address, case when a.kh_default<>0 then '√' else '' end as kh_defaulttext, "
@@ -52,18 +44,6 @@ TF_Khgl::TF_Khgl(QWidget* parent) : MasterList(QStringLiteral("TF_Khgl"), QStrin
     usePaging();
     setMoneyColumn(7);
     grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
-}
-
-void TF_Khgl::FormActivate()
-{
-    showFiltered({});
-}
-
-void TF_Khgl::quickSearch()
-{
-    searchKey({QStringLiteral("a.kh_sn"), QStringLiteral("a.kh_name"), QStringLiteral("a.kh_jm"), QStringLiteral("a.kh_lxr"),
-               QStringLiteral("a.kh_tele"), QStringLiteral("a.kh_address")},
-              filterStr2(tKey->text().trimmed()));
 }
 
 TF_Khgl_Add* TF_Khgl::addDialog()
@@ -105,50 +85,8 @@ void TF_Khgl::btnModiClick()
     reloadAt(QStringLiteral("kh_sn"), sn);
 }
 
-void TF_Khgl::btnDelClick()
-{
-    deleteCurrent(QStringLiteral("kh_sn"), customerDeleteRefusal, QStringLiteral("您确定要删除当前客户吗！"), deleteCustomer);
-}
-
 void TF_Khgl::btnSearchClick()
 {
     if (searchDialog()->exec() == QDialog::Accepted)
         showSearchResult(m_search->result());
-}
-
-void TF_Khgl::preparePopup()
-{
-    actForbid->setChecked(currentText(QStringLiteral("kh_forbid")).toInt() != 0);
-    actForbid->setEnabled(rowCount() > 0);
-}
-
-void TF_Khgl::setForbid(bool forbid)
-{
-    forbidCurrent(QStringLiteral("kh_sn"), forbid, setCustomerForbid);
-}
-
-void TF_Khgl::btnJmClick()
-{
-    changeCurrentJm(jmAsk(this, m_jm), QStringLiteral("kh_sn"), QStringLiteral("kh_name"), QStringLiteral("kh_jm"), setCustomerJm);
-}
-
-void TF_Khgl::btnPrintClick()
-{
-    printList(QStringLiteral("khgl"));
-}
-
-void TF_Khgl::btnExportClick()
-{
-    if (rowCount() == 0)
-        return;
-    grid->exportToExcel(QStringLiteral("客户信息"), this);
-}
-
-void TF_Khgl::btnImportClick()
-{
-    if (QDialog* w = createWindow(QStringLiteral("TF_Khgl_Import"), this)) {
-        w->exec();
-        delete w;
-        reload();
-    }
 }
