@@ -95,8 +95,9 @@ TEST_F(CgthTest, LineEditorChecksQuantityBatchStockInBaseUnitsAndTheBatch)
         e.tph->setText(QLatin1String(c.batch));
         EXPECT_EQ(e.btnOKClick(), c.written);
         EXPECT_EQ(prompt->texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(prompt->last()->title, QStringLiteral("信息提醒"));
+        }
         EXPECT_EQ(rows(QStringLiteral("jxc_tempspxf2")), c.written ? 1 : 0);
     }
     // The last row: three cases of the batch, thirty boxes, at the case price.

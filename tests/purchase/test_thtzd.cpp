@@ -55,7 +55,7 @@ protected:
         csKc = QStringLiteral("0");
         csXt = QStringLiteral("0");
         goods(QStringLiteral("10000003"), QStringLiteral("维生素C片"), QStringLiteral("6901003"), 36, 3);
-        for (const QString g : {QStringLiteral("10000001"), QStringLiteral("10000002"), QStringLiteral("10000003")}) {
+        for (const QString& g : {QStringLiteral("10000001"), QStringLiteral("10000002"), QStringLiteral("10000003")}) {
             execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,'100001',50,50,4,0)"), {g});
             execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) values "
                                    "(?,'100001',?,'2099-01','2025-01-01','',50,'2025-01-01')"),
@@ -420,8 +420,9 @@ TEST_F(NoticeTest, TheDetailSortsByItsOwnColumnsOnly)
         PagedQueryModel m;
         m.setQuery(q);
         ASSERT_EQ(m.rowCount(), 2) << c.order;
-        if (!c.firstGoods.isEmpty())
+        if (!c.firstGoods.isEmpty()) {
             EXPECT_EQ(m.data(m.index(0, m.record().indexOf(QStringLiteral("g_sn")))).toString(), c.firstGoods) << c.order;
+        }
     }
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn='10000001'")), QStringLiteral("1"));
 }
