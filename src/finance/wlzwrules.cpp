@@ -364,6 +364,34 @@ PagedSelect wlzwSupplyLedgerSelect(const WlzwGoodsFilter& f)
     return s;
 }
 
+namespace {
+// The goods' master supplier named by the key. The codes are looked up first and bound: three
+// "contains" tests read to PostgreSQL's planner as about one supplier, and it then fetches a
+// year of ledger rows goods by goods when every supplier matches.
+QString masterSupplierIn(const QString& alias, const QString& key, QVariantList& p)
+{
+    constexpr int kMostBound = 500;
+    QVariantList keyParams;
+    const QString matching = QStringLiteral("select c.ghs_sn from jxc_ghsxx c where ") + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, key, keyParams);
+    QVariantList limited = keyParams;
+    limited << kMostBound + 1;
+    QSqlQuery& q = openSelect(matching + QStringLiteral(" limit ?"), limited);
+    QVariantList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    q.finish();
+    if (codes.size() > kMostBound) {
+        p << keyParams;
+        return alias + QStringLiteral("ghs_sn in (") + matching + QLatin1Char(')');
+    }
+    if (codes.isEmpty())
+        return QStringLiteral("1=0");
+    p << codes;
+    QStringList marks(codes.size(), QStringLiteral("?"));
+    return alias + QStringLiteral("ghs_sn in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+}  // namespace
+
 PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
 {
     PagedSelect s;
@@ -378,16 +406,16 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     if (!bound.isEmpty())
         inner += QStringLiteral(" and ") + bound;
     // The goods' present master supplier, not the one a batch came from.
-    inner += QStringLiteral(" and b.ghs_sn in (select c.ghs_sn from jxc_ghsxx c where ")
-             + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, f.partnerKey, p) + QStringLiteral(") and ");
+    inner += QStringLiteral(" and ") + masterSupplierIn(QStringLiteral("b."), f.partnerKey, p) + QStringLiteral(" and ");
     inner += periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p);
     if (!f.goods.isEmpty())
         inner += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
     inner += QStringLiteral(" group by b.g_sn");
-    s.select = QStringLiteral("select t.g_sn,t.gname,t.dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,g.g_kc as gkc,t.ggname,"
+    s.select = QStringLiteral("select t.g_sn as g_sn,t.gname,t.dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,g.g_kc as gkc,t.ggname,"
                               "g.g_sccs as gsccs,g.g_bz as gbz,t.colorname,c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
                + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
-    s.orderBy = QStringLiteral("t.g_sn");
+    // The list's own field: it is counted with its first page.
+    s.orderBy = QStringLiteral("g_sn");
     return s;
 }
 
@@ -432,7 +460,7 @@ PagedSelect wlzwConsumptionSelect(const WlzwGoodsFilter& f)
     s.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,a.g_kc,a.gg_name,a.g_sccs,a.g_bz,a.color_name,a.g_jm,a.id "
                               "from jxc_goods a join (")
                + inner + QStringLiteral(") b on a.g_sn=b.g_sn");
-    s.orderBy = QStringLiteral("a.id");
+    s.orderBy = QStringLiteral("id");
     return s;
 }
 
@@ -552,24 +580,26 @@ PagedSelect wlzwLostSelect(int days, const QDate& today)
     QVariantList& p = s.params;
     // "More than N days before today": dated before today − N (ledger dates are text, time after the day).
     const QString cutoff = statDate(today.addDays(-days));
+    // The lost customers are found first, each by one look into the partner index for a sale since
+    // the cutoff, so only their history is summed and not everyone's year.
+    QString recent = QStringLiteral("select 1 from jxc_goodslist z join jxc_ckxx w on z.ck_sn=w.ck_sn "
+                                    "where z.ghs_sn=k.kh_sn and z.gl_flag in ('xs','xt') and z.gl_kdrq>=?");
+    QVariantList recentParams{cutoff};
+    const QString bound2 = binding(QStringLiteral("w"), recentParams);
+    if (!bound2.isEmpty())
+        recent += QStringLiteral(" and ") + bound2;
     QString old = QStringLiteral("select x.ghs_sn,sum(x.gl_sl) as xssl,sum(x.gl_zje) as xsje,sum(x.gl_lr) as xslr from jxc_goodslist x "
                                  "join jxc_ckxx y on x.ck_sn=y.ck_sn where x.gl_flag in ('xs','xt') and x.gl_kdrq<?");
     p << cutoff;
     const QString bound = binding(QStringLiteral("y"), p);
     if (!bound.isEmpty())
         old += QStringLiteral(" and ") + bound;
-    old += QStringLiteral(" group by x.ghs_sn");
-    QString recent = QStringLiteral("select z.ghs_sn from jxc_goodslist z join jxc_ckxx w on z.ck_sn=w.ck_sn "
-                                    "where z.gl_flag in ('xs','xt') and z.gl_kdrq>=? and z.ghs_sn is not null");
-    QVariantList recentParams{cutoff};
-    const QString bound2 = binding(QStringLiteral("w"), recentParams);
-    if (!bound2.isEmpty())
-        recent += QStringLiteral(" and ") + bound2;
+    old += QStringLiteral(" and x.ghs_sn in (select k.kh_sn from jxc_khxx k where not exists (") + recent + QStringLiteral(")) group by x.ghs_sn");
+    p << recentParams;
     s.select = QStringLiteral("select a.kh_sn,a.kh_name,a.kh_lxr,a.kh_tele,a.kt_name,a.z_name,b.xssl,b.xsje,b.xslr from jxc_khxx a join (")
                + old + QStringLiteral(") b on a.kh_sn=b.ghs_sn");
-    s.where = QStringLiteral(" where a.kh_sn not in (") + recent + QStringLiteral(")");
-    p << recentParams;
-    s.orderBy = QStringLiteral("a.kh_sn");
+    // The list's own field: it is counted with its first page.
+    s.orderBy = QStringLiteral("kh_sn");
     return s;
 }
 

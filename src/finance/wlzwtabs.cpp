@@ -301,6 +301,8 @@ TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : WlzwView(false, parent)
     btnGj3 = w.advanced, btnExport3 = w.exportButton, btnPrint3 = w.print, cxGrid31 = w.summaryGrid, cxGrid32 = w.ledgerGrid;
     const QList<GridColumn> sc = salesColumns(), lc = ledgerColumns(true);
     Q_GhsXs.addRatio(gridColumn(sc, "lrl"), gridColumn(sc, "xslr"), gridColumn(sc, "je"));
+    // A year of the goods' sales is summed once for the first page and its footers together.
+    Q_GhsXs.setCountedWithFirstPage(true);
     Q_Glist7.addRatio(gridColumn(lc, "lrl"), gridColumn(lc, "gl_lr"), gridColumn(lc, "gl_je"));
     for (DataGrid* g : {cxGrid21, cxGrid22, cxGrid31, cxGrid32})
         g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
@@ -505,6 +507,7 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         auto* sv = new QVBoxLayout(summary);
         sv->setContentsMargins(0, 0, 0, 0);
         cxGrid21 = addGrid(QStringLiteral("goods"), &Q_GXsHZ3, summary, consumptionColumns()).grid;
+        Q_GXsHZ3.setCountedWithFirstPage(true);
         sv->addWidget(cxGrid21, 3);
         auto* gname = new QLabel(summary);
         gname->setObjectName(QStringLiteral("gname"));
@@ -638,6 +641,7 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         bar->addStretch();
         lv->addLayout(bar);
         cxGrid631 = addGrid(QStringLiteral("lost"), &Q_Khlsfx, lost, lostColumns()).grid;
+        Q_Khlsfx.setCountedWithFirstPage(true);
         lv->addWidget(cxGrid631, 1);
         lMsg = new QLabel(QStringLiteral("客户：历史消费清单"), lost);
         lMsg->setObjectName(QStringLiteral("lMsg"));
