@@ -370,6 +370,7 @@ TEST_F(WlzwTest, TypeAndRegionChartsBarPerGroup)
     EXPECT_EQ(bars(w.DBChart61->chart()), (Points{{QStringLiteral("无类型"), 50}, {QStringLiteral("药店"), 20}}));
     w.comNr61->setCurrentIndex(1);
     EXPECT_EQ(bars(w.DBChart61->chart()), (Points{{QStringLiteral("无类型"), 5}, {QStringLiteral("药店"), 2}}));
+    QCoreApplication::processEvents();  // the chart lays out its new axes on the next turn
     shot(w, "wlzwkh_typechart");
     w.rBg->click();
     EXPECT_EQ(w.stack61->currentIndex(), 0);
@@ -382,6 +383,7 @@ TEST_F(WlzwTest, TypeAndRegionChartsBarPerGroup)
     w.comZone->setCurrentIndex(w.comZone->findText(QStringLiteral("东城")));
     w.groupQuery(WlzwGroup::Region);
     EXPECT_EQ(bars(w.DBChart62->chart()), (Points{{QStringLiteral("东城"), 10}}));
+    QCoreApplication::processEvents();  // the chart lays out its new axes on the next turn
     shot(w, "wlzwkh_regionchart");
 }
 
@@ -460,6 +462,8 @@ TEST_F(WlzwTest, SupplierBooksFromTheAccountViewPayAndPrint)
     ASSERT_TRUE(first->makeReport(again));
     EXPECT_EQ(again.variable("bTitle"), "'" + name + "供货商对账单'");
 
+    first->pages->setCurrentIndex(1);
+    shot(*first, "wlzwghs_supply");
     // Tab 3 starts on the default supplier's goods sold this month.
     first->pages->setCurrentIndex(2);
     EXPECT_TRUE(first->rHzb3->isChecked());
@@ -498,6 +502,7 @@ TEST_F(WlzwTest, CustomerBooksAllCustomersReturnsPositiveAndAnalysisTabs)
     w.chkAll->click();
     EXPECT_EQ(w.tName->text(), QStringLiteral("全部客户"));
     EXPECT_EQ(w.Q_Docs.rowCount(), 3);
+    shot(w, "wlzwkh_docs");
     Report r;
     ASSERT_TRUE(w.makeReport(r));
     EXPECT_EQ(r.variable("bTitle"), QStringLiteral("'所有客户对账单'"));
