@@ -364,34 +364,6 @@ PagedSelect wlzwSupplyLedgerSelect(const WlzwGoodsFilter& f)
     return s;
 }
 
-namespace {
-// The goods' master supplier named by the key. The codes are looked up first and bound: three
-// "contains" tests read to PostgreSQL's planner as about one supplier, and it then fetches a
-// year of ledger rows goods by goods when every supplier matches.
-QString masterSupplierIn(const QString& alias, const QString& key, QVariantList& p)
-{
-    constexpr int kMostBound = 500;
-    QVariantList keyParams;
-    const QString matching = QStringLiteral("select c.ghs_sn from jxc_ghsxx c where ") + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, key, keyParams);
-    QVariantList limited = keyParams;
-    limited << kMostBound + 1;
-    QSqlQuery& q = openSelect(matching + QStringLiteral(" limit ?"), limited);
-    QVariantList codes;
-    while (q.next())
-        codes << q.value(0).toString();
-    q.finish();
-    if (codes.size() > kMostBound) {
-        p << keyParams;
-        return alias + QStringLiteral("ghs_sn in (") + matching + QLatin1Char(')');
-    }
-    if (codes.isEmpty())
-        return QStringLiteral("1=0");
-    p << codes;
-    QStringList marks(codes.size(), QStringLiteral("?"));
-    return alias + QStringLiteral("ghs_sn in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-}  // namespace
-
 PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
 {
     PagedSelect s;
@@ -406,7 +378,8 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     if (!bound.isEmpty())
         inner += QStringLiteral(" and ") + bound;
     // The goods' present master supplier, not the one a batch came from.
-    inner += QStringLiteral(" and ") + masterSupplierIn(QStringLiteral("b."), f.partnerKey, p) + QStringLiteral(" and ");
+    inner += QStringLiteral(" and b.ghs_sn in (select c.ghs_sn from jxc_ghsxx c where ")
+             + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, f.partnerKey, p) + QStringLiteral(") and ");
     inner += periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p);
     if (!f.goods.isEmpty())
         inner += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
@@ -607,7 +580,7 @@ PagedSelect wlzwLostHistorySelect(int days, const QDate& today, const QString& k
 {
     PagedSelect s;
     QVariantList& p = s.params;
-    s.select = QStringLiteral("select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,a.gl_zje,a.id "
+    s.select = QStringLiteral("select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,a.gl_zje,a.id as id "
                               "from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn");
     Cond c;
     c.add(QStringLiteral("a.gl_flag in ('xs','xt')"));
@@ -615,7 +588,8 @@ PagedSelect wlzwLostHistorySelect(int days, const QDate& today, const QString& k
     c.add(QStringLiteral("a.gl_kdrq<? and a.ghs_sn=?"));
     p << statDate(today.addDays(-days)) << khSn;
     s.where = QStringLiteral(" where ") + c.parts.join(QStringLiteral(" and "));
-    s.orderBy = QStringLiteral("a.id desc");
+    // The list's own field: it is counted with its first page.
+    s.orderBy = QStringLiteral("id desc");
     return s;
 }
 

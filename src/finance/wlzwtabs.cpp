@@ -647,6 +647,9 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         lMsg->setObjectName(QStringLiteral("lMsg"));
         lv->addWidget(lMsg);
         cxGrid632 = addGrid(QStringLiteral("lostHistory"), &Q_Khlsfx1, lost, lostHistoryColumns()).grid;
+        // Read whole before it is ordered: asked for the newest rows first, PostgreSQL would walk the
+        // ledger backwards by id to find the few of one long-silent customer.
+        Q_Khlsfx1.setCountedWithFirstPage(true);
         lv->addWidget(cxGrid632, 1);
         analysis->addTab(lost, QStringLiteral("客户流失分析"));
         v->addWidget(analysis, 1);

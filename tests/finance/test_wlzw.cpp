@@ -240,20 +240,21 @@ TEST_F(WlzwTest, MonthlyChartLeavesOutReturnsAndPadsMonths)
     EXPECT_EQ(chartMonth(2026, 11), QStringLiteral("2026-11"));
 }
 
-// The suppliers a key names are looked up first: none, a few, or more than can be listed.
+// The goods' present master supplier, by any of its name, mnemonic or code.
 TEST_F(WlzwTest, SalesSummaryFindsTheGoodsOfEverySupplierTheKeyNames)
 {
     ledger("xs", "200002", day(0), 3, 90, 90, 30, "XS1");
     execSql("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ghs_lwje) "
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 501) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 12) "
             "select cast(700000 + i as varchar(8)), '批发商' || cast(i as varchar(8)), 'PFS', 0, 0 from n");
     execSql("update jxc_goods set ghs_sn='700007' where g_sn='10000001'");
     const QDate from = QDate::currentDate().addDays(-1), to = QDate::currentDate();
     const std::pair<const char*, int> cases[] = {
-        {"批发商", 1},      // 501 suppliers: more than are bound one by one
-        {"批发商7", 1},     // the goods' own supplier among a few
-        {"批发商8", 0},     // others only
+        {"批发商", 1},      // every one of them
+        {"批发商7", 1},     // the goods' own supplier
+        {"批发商1", 0},     // others only
         {"pfs", 1},         // mnemonic, typed in lower case
+        {"700007", 1},      // code
         {"无此供货商", 0},  // none at all
         {"100001", 0},      // the supplier the goods had before
     };
