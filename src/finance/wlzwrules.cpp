@@ -369,10 +369,12 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     PagedSelect s;
     QVariantList& p = s.params;
     // Summed goods by goods first (the goods outside, so the ledger is read in goods order through
-    // its goods index and grouped without sorting a year of rows), then each goods named once.
-    QString inner = QStringLiteral("select b.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                                   "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,max(a.gg_name) as ggname,"
-                                   "max(a.color_name) as colorname from jxc_goods b cross join jxc_goodslist a "
+    // its goods index and grouped without sorting a year of rows), then each goods named once, as
+    // its latest row of the period names it: the greatest of a year of names, compared text by
+    // text, cost more than the sums, and the ledger's own rows no index carries.
+    QString inner = QStringLiteral("select b.g_sn,max(a.id) as lastid,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
+                                   "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr "
+                                   "from jxc_goods b cross join jxc_goodslist a "
                                    "join jxc_ckxx d on a.ck_sn=d.ck_sn where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
     const QString bound = binding(QStringLiteral("d"), p);
     if (!bound.isEmpty())
@@ -384,9 +386,11 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     if (!f.goods.isEmpty())
         inner += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
     inner += QStringLiteral(" group by b.g_sn");
-    s.select = QStringLiteral("select t.g_sn as g_sn,t.gname,t.dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,g.g_kc as gkc,t.ggname,"
-                              "g.g_sccs as gsccs,g.g_bz as gbz,t.colorname,c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
-               + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
+    s.select = QStringLiteral("select t.g_sn as g_sn,l.g_name as gname,l.dw_name as dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,"
+                              "g.g_kc as gkc,l.gg_name as ggname,g.g_sccs as gsccs,g.g_bz as gbz,l.color_name as colorname,"
+                              "c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
+               + inner + QStringLiteral(") t join jxc_goodslist l on l.id=t.lastid join jxc_goods g on g.g_sn=t.g_sn "
+                                        "left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
     // The list's own field: it is counted with its first page.
     s.orderBy = QStringLiteral("g_sn");
     return s;

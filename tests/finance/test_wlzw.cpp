@@ -243,6 +243,10 @@ TEST_F(WlzwTest, MonthlyChartLeavesOutReturnsAndPadsMonths)
 // The goods' present master supplier, by any of its name, mnemonic or code.
 TEST_F(WlzwTest, SalesSummaryFindsTheGoodsOfEverySupplierTheKeyNames)
 {
+    // Sold under an older name first: the goods is named as its latest row names it.
+    insertRow("jxc_goodslist", {{"gl_flag", "xs"}, {"gl_djh", "XS0"}, {"gl_kdrq", day(-1)}, {"g_sn", "10000001"}, {"g_name", "阿莫西林(旧)"},
+                                {"gl_sl", 1}, {"gl_je", 10}, {"gl_zje", 10}, {"gl_lr", 1}, {"gl_taxje", 0}, {"ck_sn", "100001"},
+                                {"ghs_sn", "200002"}, {"ghs_name", "东城诊所"}});
     ledger("xs", "200002", day(0), 3, 90, 90, 30, "XS1");
     execSql("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ghs_lwje) "
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 12) "
@@ -263,7 +267,8 @@ TEST_F(WlzwTest, SalesSummaryFindsTheGoodsOfEverySupplierTheKeyNames)
         sales.setQuery(wlzwSalesSelect({from, to, statKey(QString::fromUtf8(key)), {}}));
         EXPECT_EQ(sales.rowCount(), rows) << key;
         if (rows) {
-            EXPECT_DOUBLE_EQ(sales.number(0, "xsje"), 90) << key;
+            EXPECT_DOUBLE_EQ(sales.number(0, "xsje"), 100) << key;
+            EXPECT_EQ(sales.text(0, "gname"), QStringLiteral("阿莫西林")) << key;
         }
     }
 }

@@ -600,9 +600,8 @@ std::vector<TableDef> defineTables()
         .index("g_sn,ck_sn,gl_kdrq,id").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
         // A register of one kind over years pages in number order without sorting the kind.
         .index("gl_flag,gl_djh")
-        // The statistics sum a period per goods and per partner straight from these two (the goods
-        // one carries the names the supplier books' sales summary shows).
-        .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name,dw_name,gg_name,color_name")
+        // The statistics sum a period per goods and per partner straight from these two.
+        .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name")
         .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name", true)
         .fillFactor(kLedgerFill);
 
