@@ -370,8 +370,8 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     QVariantList& p = s.params;
     // Summed goods by goods first (the goods outside, so the ledger is read in goods order through
     // its goods index and grouped without sorting a year of rows), then each goods named once, as
-    // its latest row of the period names it: the greatest of a year of names, compared text by
-    // text, cost more than the sums, and the ledger's own rows no index carries.
+    // its latest row of the period names it (the greatest of a year of names, compared text by
+    // text, cost more than the sums).
     QString inner = QStringLiteral("select b.g_sn,max(a.id) as lastid,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
                                    "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr "
                                    "from jxc_goods b cross join jxc_goodslist a "
@@ -389,9 +389,10 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     s.select = QStringLiteral("select t.g_sn as g_sn,l.g_name as gname,l.dw_name as dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,"
                               "g.g_kc as gkc,l.gg_name as ggname,g.g_sccs as gsccs,g.g_bz as gbz,l.color_name as colorname,"
                               "c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
-               + inner + QStringLiteral(") t join jxc_goodslist l on l.id=t.lastid join jxc_goods g on g.g_sn=t.g_sn "
+               + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodslist l on l.id=t.lastid "
                                         "left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
-    // The list's own field: it is counted with its first page.
+    // Read page by page: the first page ends after fifty goods walked in order, and the count and
+    // footers, naming nothing, leave out the outer joins.
     s.orderBy = QStringLiteral("g_sn");
     return s;
 }
