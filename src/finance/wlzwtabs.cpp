@@ -505,6 +505,7 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         auto* sv = new QVBoxLayout(summary);
         sv->setContentsMargins(0, 0, 0, 0);
         cxGrid21 = addGrid(QStringLiteral("goods"), &Q_GXsHZ3, summary, consumptionColumns()).grid;
+        // The period's sums are read once, for the first page and the footers together.
         Q_GXsHZ3.setCountedWithFirstPage(true);
         sv->addWidget(cxGrid21, 3);
         auto* gname = new QLabel(summary);
@@ -639,6 +640,7 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         bar->addStretch();
         lv->addLayout(bar);
         cxGrid631 = addGrid(QStringLiteral("lost"), &Q_Khlsfx, lost, lostColumns()).grid;
+        // Likewise the lost customers: their histories are summed once.
         Q_Khlsfx.setCountedWithFirstPage(true);
         lv->addWidget(cxGrid631, 1);
         lMsg = new QLabel(QStringLiteral("客户：历史消费清单"), lost);
