@@ -369,10 +369,12 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     PagedSelect s;
     QVariantList& p = s.params;
     // Summed goods by goods first (the goods outside, so the ledger is read in goods order through
-    // its goods index and grouped without sorting a year of rows), then each goods named once.
-    QString inner = QStringLiteral("select b.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                                   "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,max(a.gg_name) as ggname,"
-                                   "max(a.color_name) as colorname from jxc_goods b cross join jxc_goodslist a "
+    // its goods index and grouped without sorting a year of rows), then each goods named once, as
+    // its latest row of the period names it (the greatest of a year of names, compared text by
+    // text, cost more than the sums).
+    QString inner = QStringLiteral("select b.g_sn,max(a.id) as lastid,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
+                                   "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr "
+                                   "from jxc_goods b cross join jxc_goodslist a "
                                    "join jxc_ckxx d on a.ck_sn=d.ck_sn where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
     const QString bound = binding(QStringLiteral("d"), p);
     if (!bound.isEmpty())
@@ -384,10 +386,14 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
     if (!f.goods.isEmpty())
         inner += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
     inner += QStringLiteral(" group by b.g_sn");
-    s.select = QStringLiteral("select t.g_sn,t.gname,t.dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,g.g_kc as gkc,t.ggname,"
-                              "g.g_sccs as gsccs,g.g_bz as gbz,t.colorname,c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
-               + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
-    s.orderBy = QStringLiteral("t.g_sn");
+    s.select = QStringLiteral("select t.g_sn as g_sn,l.g_name as gname,l.dw_name as dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,"
+                              "g.g_kc as gkc,l.gg_name as ggname,g.g_sccs as gsccs,g.g_bz as gbz,l.color_name as colorname,"
+                              "c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
+               + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodslist l on l.id=t.lastid "
+                                        "left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
+    // Read page by page: the first page ends after fifty goods walked in order, and the count and
+    // footers, naming nothing, leave out the outer joins.
+    s.orderBy = QStringLiteral("g_sn");
     return s;
 }
 
@@ -432,7 +438,7 @@ PagedSelect wlzwConsumptionSelect(const WlzwGoodsFilter& f)
     s.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,a.g_kc,a.gg_name,a.g_sccs,a.g_bz,a.color_name,a.g_jm,a.id "
                               "from jxc_goods a join (")
                + inner + QStringLiteral(") b on a.g_sn=b.g_sn");
-    s.orderBy = QStringLiteral("a.id");
+    s.orderBy = QStringLiteral("id");
     return s;
 }
 
@@ -552,24 +558,26 @@ PagedSelect wlzwLostSelect(int days, const QDate& today)
     QVariantList& p = s.params;
     // "More than N days before today": dated before today − N (ledger dates are text, time after the day).
     const QString cutoff = statDate(today.addDays(-days));
+    // The lost customers are found first, each by one look into the partner index for a sale since
+    // the cutoff, so only their history is summed and not everyone's year.
+    QString recent = QStringLiteral("select 1 from jxc_goodslist z join jxc_ckxx w on z.ck_sn=w.ck_sn "
+                                    "where z.ghs_sn=k.kh_sn and z.gl_flag in ('xs','xt') and z.gl_kdrq>=?");
+    QVariantList recentParams{cutoff};
+    const QString bound2 = binding(QStringLiteral("w"), recentParams);
+    if (!bound2.isEmpty())
+        recent += QStringLiteral(" and ") + bound2;
     QString old = QStringLiteral("select x.ghs_sn,sum(x.gl_sl) as xssl,sum(x.gl_zje) as xsje,sum(x.gl_lr) as xslr from jxc_goodslist x "
                                  "join jxc_ckxx y on x.ck_sn=y.ck_sn where x.gl_flag in ('xs','xt') and x.gl_kdrq<?");
     p << cutoff;
     const QString bound = binding(QStringLiteral("y"), p);
     if (!bound.isEmpty())
         old += QStringLiteral(" and ") + bound;
-    old += QStringLiteral(" group by x.ghs_sn");
-    QString recent = QStringLiteral("select z.ghs_sn from jxc_goodslist z join jxc_ckxx w on z.ck_sn=w.ck_sn "
-                                    "where z.gl_flag in ('xs','xt') and z.gl_kdrq>=? and z.ghs_sn is not null");
-    QVariantList recentParams{cutoff};
-    const QString bound2 = binding(QStringLiteral("w"), recentParams);
-    if (!bound2.isEmpty())
-        recent += QStringLiteral(" and ") + bound2;
+    old += QStringLiteral(" and x.ghs_sn in (select k.kh_sn from jxc_khxx k where not exists (") + recent + QStringLiteral(")) group by x.ghs_sn");
+    p << recentParams;
     s.select = QStringLiteral("select a.kh_sn,a.kh_name,a.kh_lxr,a.kh_tele,a.kt_name,a.z_name,b.xssl,b.xsje,b.xslr from jxc_khxx a join (")
                + old + QStringLiteral(") b on a.kh_sn=b.ghs_sn");
-    s.where = QStringLiteral(" where a.kh_sn not in (") + recent + QStringLiteral(")");
-    p << recentParams;
-    s.orderBy = QStringLiteral("a.kh_sn");
+    // The list's own field: it is counted with its first page.
+    s.orderBy = QStringLiteral("kh_sn");
     return s;
 }
 
@@ -577,7 +585,7 @@ PagedSelect wlzwLostHistorySelect(int days, const QDate& today, const QString& k
 {
     PagedSelect s;
     QVariantList& p = s.params;
-    s.select = QStringLiteral("select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,a.gl_zje,a.id "
+    s.select = QStringLiteral("select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,a.gl_zje,a.id as id "
                               "from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn");
     Cond c;
     c.add(QStringLiteral("a.gl_flag in ('xs','xt')"));
@@ -585,7 +593,8 @@ PagedSelect wlzwLostHistorySelect(int days, const QDate& today, const QString& k
     c.add(QStringLiteral("a.gl_kdrq<? and a.ghs_sn=?"));
     p << statDate(today.addDays(-days)) << khSn;
     s.where = QStringLiteral(" where ") + c.parts.join(QStringLiteral(" and "));
-    s.orderBy = QStringLiteral("a.id desc");
+    // The list's own field: it is counted with its first page.
+    s.orderBy = QStringLiteral("id desc");
     return s;
 }
 

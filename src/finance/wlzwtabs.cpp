@@ -505,6 +505,8 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         auto* sv = new QVBoxLayout(summary);
         sv->setContentsMargins(0, 0, 0, 0);
         cxGrid21 = addGrid(QStringLiteral("goods"), &Q_GXsHZ3, summary, consumptionColumns()).grid;
+        // The period's sums are read once, for the first page and the footers together.
+        Q_GXsHZ3.setCountedWithFirstPage(true);
         sv->addWidget(cxGrid21, 3);
         auto* gname = new QLabel(summary);
         gname->setObjectName(QStringLiteral("gname"));
@@ -638,11 +640,16 @@ TF_WlzwKh::TF_WlzwKh(QWidget* parent) : WlzwView(true, parent)
         bar->addStretch();
         lv->addLayout(bar);
         cxGrid631 = addGrid(QStringLiteral("lost"), &Q_Khlsfx, lost, lostColumns()).grid;
+        // Likewise the lost customers: their histories are summed once.
+        Q_Khlsfx.setCountedWithFirstPage(true);
         lv->addWidget(cxGrid631, 1);
         lMsg = new QLabel(QStringLiteral("客户：历史消费清单"), lost);
         lMsg->setObjectName(QStringLiteral("lMsg"));
         lv->addWidget(lMsg);
         cxGrid632 = addGrid(QStringLiteral("lostHistory"), &Q_Khlsfx1, lost, lostHistoryColumns()).grid;
+        // Read whole before it is ordered: asked for the newest rows first, PostgreSQL would walk the
+        // ledger backwards by id to find the few of one long-silent customer.
+        Q_Khlsfx1.setCountedWithFirstPage(true);
         lv->addWidget(cxGrid632, 1);
         analysis->addTab(lost, QStringLiteral("客户流失分析"));
         v->addWidget(analysis, 1);

@@ -9,7 +9,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QStackedWidget>
+#include <QtCharts/QChartView>
+#include <QtTest/QTest>
 
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/doc/partnerlookup.h"
@@ -28,6 +32,7 @@
 #include "platform/chartbuilder.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
+#include "platform/sqldialect.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -235,6 +240,159 @@ TEST_F(WlzwTest, MonthlyChartLeavesOutReturnsAndPadsMonths)
     EXPECT_EQ(chartMonth(2026, 11), QStringLiteral("2026-11"));
 }
 
+// The goods' present master supplier, by any of its name, mnemonic or code.
+TEST_F(WlzwTest, SalesSummaryFindsTheGoodsOfEverySupplierTheKeyNames)
+{
+    // Sold under an older name first: the goods is named as its latest row names it.
+    insertRow("jxc_goodslist", {{"gl_flag", "xs"}, {"gl_djh", "XS0"}, {"gl_kdrq", day(-1)}, {"g_sn", "10000001"}, {"g_name", "阿莫西林(旧)"},
+                                {"gl_sl", 1}, {"gl_je", 10}, {"gl_zje", 10}, {"gl_lr", 1}, {"gl_taxje", 0}, {"ck_sn", "100001"},
+                                {"ghs_sn", "200002"}, {"ghs_name", "东城诊所"}});
+    ledger("xs", "200002", day(0), 3, 90, 90, 30, "XS1");
+    execSql("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ghs_lwje) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 12) "
+            "select cast(700000 + i as varchar(8)), '批发商' || cast(i as varchar(8)), 'PFS', 0, 0 from n");
+    execSql("update jxc_goods set ghs_sn='700007' where g_sn='10000001'");
+    const QDate from = QDate::currentDate().addDays(-1), to = QDate::currentDate();
+    const std::pair<const char*, int> cases[] = {
+        {"批发商", 1},      // every one of them
+        {"批发商7", 1},     // the goods' own supplier
+        {"批发商1", 0},     // others only
+        {"pfs", 1},         // mnemonic, typed in lower case
+        {"700007", 1},      // code
+        {"无此供货商", 0},  // none at all
+        {"100001", 0},      // the supplier the goods had before
+    };
+    StatModel sales;
+    for (const auto& [key, rows] : cases) {
+        sales.setQuery(wlzwSalesSelect({from, to, statKey(QString::fromUtf8(key)), {}}));
+        EXPECT_EQ(sales.rowCount(), rows) << key;
+        if (rows) {
+            EXPECT_DOUBLE_EQ(sales.number(0, "xsje"), 100) << key;
+            EXPECT_EQ(sales.text(0, "gname"), QStringLiteral("阿莫西林")) << key;
+        }
+    }
+}
+
+// Both engines find one partner's ledger rows through an index led by the partner.
+TEST_F(WlzwTest, LedgerHasAnIndexLedByThePartner)
+{
+    EXPECT_TRUE(SqlDialect::indexes(dm()->ADOConn()).contains(QStringLiteral("ix_jxc_goodslist_ghs_sn_gl_flag_gl_kdrq")));
+}
+
+// "高级查询" of both books: the typed goods narrow the list; cancelling changes nothing.
+TEST_F(WlzwTest, GoodsFilterDialogNarrowsTheSupplierSalesAndTheConsumption)
+{
+    execSql("insert into jxc_goods (g_sn, g_name, g_jm, g_kc, g_pjjj, g_cgpl, ghs_sn, g_jy) values "
+            "('10000002', '布洛芬', 'BLF', 0, 0, 0, '100001', 0)");
+    ledger("xs", "200002", day(0), 2, 20, 20, 4, "XS1");
+    insertRow("jxc_goodslist", {{"gl_flag", "xs"}, {"gl_djh", "XS2"}, {"gl_kdrq", day(0)}, {"g_sn", "10000002"}, {"g_name", "布洛芬"},
+                                {"gl_sl", 1}, {"gl_je", 8}, {"gl_zje", 8}, {"gl_lr", 1}, {"gl_taxje", 0}, {"ck_sn", "100001"},
+                                {"ghs_sn", "200002"}, {"ghs_name", "东城诊所"}});
+    const QDate today = QDate::currentDate();
+
+    TF_WlzwGhs g;
+    g.FormActivate();
+    g.tdate31->setDate(today);
+    g.tdate32->setDate(today);
+    g.rHzb3->setChecked(true);
+    // No supplier: refused before the dialog opens.
+    g.tGhsName3->clear();
+    int shown = 0;
+    g.runModal = [&](QDialog&) { return ++shown, 0; };
+    g.btnGjClick(2);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("请选择供货商！"));
+
+    g.tGhsName3->setText(QStringLiteral("100001"));
+    ASSERT_TRUE(g.salesQuery());
+    ASSERT_EQ(g.Q_GhsXs.rowCount(), 2);
+    g.runModal = [&](QDialog& d) {
+        auto& f = dynamic_cast<WlzwGoodsDialog&>(d);
+        f.show();
+        EXPECT_EQ(f.objectName(), QStringLiteral("TF_WlzwGhs_GhsGh"));
+        EXPECT_EQ(f.LGhsName->text(), QStringLiteral("100001"));
+        EXPECT_EQ(f.LCxsj->text(), statDate(today) + QStringLiteral(" 至 ") + statDate(today));
+        EXPECT_TRUE(f.tkey->text().isEmpty());
+        f.tkey->setText(QStringLiteral("amxl"));  // stored names and mnemonics are matched upper-case
+        QTest::keyClick(&f, Qt::Key_F5);
+        f.hide();
+        return f.result();
+    };
+    g.btnGjClick(2);
+    ASSERT_EQ(g.Q_GhsXs.rowCount(), 1);
+    EXPECT_EQ(g.Q_GhsXs.text(0, "g_sn"), QStringLiteral("10000001"));
+
+    TF_WlzwKh k;
+    k.FormActivate();
+    k.tdate21->setDate(today);
+    k.tdate22->setDate(today);
+    k.tKhName2->setText(QStringLiteral("东城诊所"));
+    k.rHzb->setChecked(true);
+    k.consumptionQuery();
+    ASSERT_EQ(k.Q_GXsHZ3.rowCount(), 2);
+    const auto typeAndPress = [&](const QString& key, Qt::Key press) {
+        k.runModal = [key, press](QDialog& d) {
+            auto& f = dynamic_cast<WlzwGoodsDialog&>(d);
+            f.show();
+            EXPECT_EQ(f.objectName(), QStringLiteral("TF_WlzwKh_Cx"));
+            EXPECT_EQ(f.LGhsName->text(), QStringLiteral("东城诊所"));
+            f.tkey->setText(key);
+            QTest::keyClick(&f, press);
+            f.hide();
+            return f.result();
+        };
+        k.btnGjClick();
+    };
+    typeAndPress(QStringLiteral("布洛"), Qt::Key_F5);
+    ASSERT_EQ(k.Q_GXsHZ3.rowCount(), 1);
+    EXPECT_EQ(k.Q_GXsHZ3.text(0, "g_sn"), QStringLiteral("10000002"));
+    typeAndPress(QStringLiteral("阿莫"), Qt::Key_Escape);
+    ASSERT_EQ(k.Q_GXsHZ3.rowCount(), 1);
+    EXPECT_EQ(k.Q_GXsHZ3.text(0, "g_sn"), QStringLiteral("10000002"));
+}
+
+// The type and region tabs drawn as bars: one bar per group, the empty group named, the figure
+// the "显示内容" box picks, returns netted.
+TEST_F(WlzwTest, TypeAndRegionChartsBarPerGroup)
+{
+    ledger("xs", "200002", day(0), 5, 50, 50, 10, "XS1");
+    ledger("xs", "200003", day(0), 3, 30, 30, 6, "XS2");
+    ledger("xt", "200003", day(0), -1, -10, -10, -2, "XT1");
+    execSql("insert into jxc_zone (z_sn, z_name, z_jm, z_default) values ('100009', '东城', 'DC', 0)");
+    TF_WlzwKh w;
+    w.runReport = [](const Report&) {};
+    w.show();
+    w.pages->setCurrentIndex(2);
+    using Points = QList<std::pair<QString, double>>;
+    const auto bars = [](const QChart* c) {
+        Points out;
+        for (const ChartPoint& p : chartShownPoints(c))
+            out.append({p.label, p.value});
+        return out;
+    };
+    w.rTx->click();
+    EXPECT_EQ(w.stack61->currentIndex(), 1);
+    EXPECT_EQ(chartKind(w.DBChart61->chart()), ChartSetup::Bar);
+    EXPECT_EQ(bars(w.DBChart61->chart()), (Points{{QStringLiteral("无类型"), 50}, {QStringLiteral("药店"), 20}}));
+    w.comNr61->setCurrentIndex(1);
+    EXPECT_EQ(bars(w.DBChart61->chart()), (Points{{QStringLiteral("无类型"), 5}, {QStringLiteral("药店"), 2}}));
+    QCoreApplication::processEvents();  // the chart lays out its new axes on the next turn
+    shot(w, "wlzwkh_typechart");
+    w.rBg->click();
+    EXPECT_EQ(w.stack61->currentIndex(), 0);
+    EXPECT_EQ(w.Q_Khlxtj.rowCount(), 2);
+
+    w.analysis->setCurrentIndex(1);
+    w.rTx2->click();
+    w.comNr62->setCurrentIndex(2);
+    EXPECT_EQ(bars(w.DBChart62->chart()), (Points{{QStringLiteral("东城"), 10}, {QStringLiteral("无地区"), 4}}));
+    w.comZone->setCurrentIndex(w.comZone->findText(QStringLiteral("东城")));
+    w.groupQuery(WlzwGroup::Region);
+    EXPECT_EQ(bars(w.DBChart62->chart()), (Points{{QStringLiteral("东城"), 10}}));
+    QCoreApplication::processEvents();  // the chart lays out its new axes on the next turn
+    shot(w, "wlzwkh_regionchart");
+}
+
 // Opened from the supplier management view: that supplier's receipt of this month, paid on the
 // document, printed as the supplier's statement; the same window every time.
 TEST_F(WlzwTest, SupplierBooksFromTheAccountViewPayAndPrint)
@@ -310,6 +468,8 @@ TEST_F(WlzwTest, SupplierBooksFromTheAccountViewPayAndPrint)
     ASSERT_TRUE(first->makeReport(again));
     EXPECT_EQ(again.variable("bTitle"), "'" + name + "供货商对账单'");
 
+    first->pages->setCurrentIndex(1);
+    shot(*first, "wlzwghs_supply");
     // Tab 3 starts on the default supplier's goods sold this month.
     first->pages->setCurrentIndex(2);
     EXPECT_TRUE(first->rHzb3->isChecked());
@@ -348,6 +508,7 @@ TEST_F(WlzwTest, CustomerBooksAllCustomersReturnsPositiveAndAnalysisTabs)
     w.chkAll->click();
     EXPECT_EQ(w.tName->text(), QStringLiteral("全部客户"));
     EXPECT_EQ(w.Q_Docs.rowCount(), 3);
+    shot(w, "wlzwkh_docs");
     Report r;
     ASSERT_TRUE(w.makeReport(r));
     EXPECT_EQ(r.variable("bTitle"), QStringLiteral("'所有客户对账单'"));

@@ -115,10 +115,10 @@ TableBuilder& TableBuilder::index(const char* columns)
     return *this;
 }
 
-TableBuilder& TableBuilder::covering(const char* columns, const char* carried)
+TableBuilder& TableBuilder::covering(const char* columns, const char* carried, bool keyOnPostgres)
 {
     def().indexes.push_back(IndexDef{QString::fromLatin1(columns).split(QLatin1Char(',')), false,
-                                     QString::fromLatin1(carried).split(QLatin1Char(','))});
+                                     QString::fromLatin1(carried).split(QLatin1Char(',')), keyOnPostgres});
     return *this;
 }
 
@@ -144,8 +144,10 @@ QString IndexDef::name(const QString& table) const
 
 QString IndexDef::createSql(SqlEngine engine, const QString& table, bool ifMissing) const
 {
-    if (where.isEmpty())
-        return SqlDialect::createIndexSql(engine, table, columns, carried, unique, ifMissing);
+    if (where.isEmpty()) {
+        const bool keyAlone = keyOnPostgres && engine == SqlEngine::Postgres;
+        return SqlDialect::createIndexSql(engine, table, columns, keyAlone ? QStringList() : carried, unique, ifMissing);
+    }
     // Both engines take a partial index in the same words.
     return QStringLiteral("create %1index %2%3 on %4 (%5) where %6")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name(table), table,

@@ -17,6 +17,9 @@ struct IndexDef {
     QStringList columns;
     bool unique = false;
     QStringList carried;  // further columns kept in the index so reads need not visit the rows
+    // PostgreSQL, which builds no carrying index, still takes the key alone: one partner's rows
+    // are found through it instead of scanning the whole ledger.
+    bool keyOnPostgres = false;
     // A partial index: only the rows meeting `where` (over the table's own columns), named with
     // `tag` after its columns. A query finds it when it states the same condition word for word.
     QString where, tag;
@@ -70,8 +73,9 @@ public:
 
     TableBuilder& index(const char* columns);       // "g_sn,ck_sn"
     // An index on `columns` that also carries `carried`, so a query reading only these columns
-    // is answered from the index alone; named after `columns`. SQLite only (see createIndexSql).
-    TableBuilder& covering(const char* columns, const char* carried);
+    // is answered from the index alone; named after `columns`. SQLite only (see createIndexSql);
+    // with `keyOnPostgres` PostgreSQL takes an index on `columns` alone.
+    TableBuilder& covering(const char* columns, const char* carried, bool keyOnPostgres = false);
     TableBuilder& unique(const char* columns);
     // An index on `columns` of the rows meeting `where` only, named after `columns` and `tag`.
     TableBuilder& partial(const char* columns, const char* where, const char* tag);

@@ -602,7 +602,7 @@ std::vector<TableDef> defineTables()
         .index("gl_flag,gl_djh")
         // The statistics sum a period per goods and per partner straight from these two.
         .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name")
-        .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name")
+        .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name", true)
         .fillFactor(kLedgerFill);
 
     table("jxc_kcjs")
