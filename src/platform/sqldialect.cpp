@@ -212,13 +212,11 @@ QStringList indexes(const QSqlDatabase& db)
 
 namespace {
 
-void lock(const QSqlDatabase& db, qint64 key, bool genericPlans)
+void lock(const QSqlDatabase& db, qint64 key)
 {
     if (engineOf(db) != SqlEngine::Postgres)
         return;
-    const QString sql = genericPlans
-        ? QStringLiteral("select pg_advisory_xact_lock(?), set_config('plan_cache_mode', 'force_generic_plan', true)")
-        : QStringLiteral("select pg_advisory_xact_lock(?)");
+    const QString sql = QStringLiteral("select pg_advisory_xact_lock(?)");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -231,9 +229,14 @@ void lock(const QSqlDatabase& db, qint64 key, bool genericPlans)
 
 }  // namespace
 
-void lockUntilCommit(const QSqlDatabase& db, qint64 key) { lock(db, key, false); }
+void lockUntilCommit(const QSqlDatabase& db, qint64 key) { lock(db, key); }
 
-void lockWithGenericPlans(const QSqlDatabase& db, qint64 key) { lock(db, key, true); }
+QString lockWithGenericPlansSql(SqlEngine engine)
+{
+    if (engine != SqlEngine::Postgres)
+        return {};
+    return QStringLiteral("select pg_advisory_xact_lock(?), set_config('plan_cache_mode', 'force_generic_plan', true)");
+}
 
 QSqlError beginTransaction(QSqlDatabase db)
 {

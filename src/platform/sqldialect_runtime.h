@@ -20,10 +20,12 @@ QSqlError beginTransaction(QSqlDatabase db);
 QSqlError commitTransaction(QSqlDatabase db);
 void rollbackTransaction(QSqlDatabase db);
 
-// lockUntilCommit, and for the rest of the transaction PostgreSQL plans every prepared statement
-// once for any values, in the same round trip: custom plans, made anew for each execution, cost a
-// posting's by-key statements more than the lookups they plan. Throws DbError when the lock fails.
-void lockWithGenericPlans(const QSqlDatabase& db, qint64 key);
+// The statement (its one value the lock's key) that does what lockUntilCommit does, and for the
+// rest of the transaction has PostgreSQL plan every prepared statement once for any values, in the
+// same round trip: custom plans, made anew for each execution, cost a posting's by-key statements
+// more than the lookups they plan. Empty on SQLite, whose writing transaction holds the only lock.
+// A statement text, so the caller runs it prepared once per connection.
+QString lockWithGenericPlansSql(SqlEngine engine);
 
 // SQLite copies a long write-ahead log into the file inside the commit that lengthens it, which
 // would double a large posting's time: off while a transaction runs (`on` false), copied when idle

@@ -1,8 +1,10 @@
+#include <QHash>
 #include <QSqlQuery>
 #include <vector>
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/rounding.h"
 #include "core/ledger/goodslist.h"
 #include "tests/support/testdb.h"
 
@@ -144,6 +146,95 @@ TEST_F(GoodsListTest, OnlyThisGoodsAndWarehouseAndOnlyChangedRowsAreRewritten)
     EXPECT_NEAR(row(ids[1]).kc, 7, 1e-9);
     // A row that does not exist is no error.
     EXPECT_NO_THROW(reCalcGoodsList(QStringLiteral("123456"), QStringLiteral("0")));
+}
+
+
+// A document's goods and warehouses recomputed at once give each key the rows a recomputation from
+// its first row gives: the row before the date is the latest by date then id of that goods in that
+// warehouse alone, a goods first seen after the date starts at its own average, keys may repeat,
+// and rows of keys the document does not hold keep whatever they hold.
+TEST_F(GoodsListTest, WholeDocumentGivesEveryKeyItsOwnRunningBalances)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('10000002', '头孢克肟片', 2.5), "
+                           "('10000003', '布洛芬缓释胶囊', 7)"));
+    struct Row {
+        const char *gSn, *ckSn, *flag, *date;
+        double sl, je;
+    };
+    // Inserted in this order, so later entries of one date come later by id.
+    const std::vector<Row> ledger = {
+        {"10000001", "100001", "cj", "2025-03-01", 10, 50},  {"10000001", "100002", "cj", "2025-03-01", 4, 40},
+        {"10000002", "100001", "xs", "2025-03-02", 3, 0},    {"10000001", "100001", "xs", "2025-03-03", 4, 44},
+        {"10000001", "100002", "cj", "2025-03-03", 6, 30},   {"10000001", "100001", "cj", "2025-03-03", 10, 80},
+        {"10000002", "100001", "cj", "2025-03-04", 13, 39},  {"10000001", "100001", "xs", "2025-03-05", 2, 30},
+        {"10000003", "100001", "xs", "2025-03-05", 1, 9},    {"10000001", "100002", "db", "2025-03-06", -5, -50},
+        {"10000003", "100001", "cj", "2025-03-07", 5, 45},   {"10000002", "100002", "cj", "2025-03-07", 1, 1},
+    };
+    const QHash<QString, double> goodsAverage = {{"10000001", 4}, {"10000002", 2.5}, {"10000003", 7}};
+    std::vector<qint64> ids;
+    for (const Row& r : ledger) {
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je) values (?, ?, ?, ?, ?, ?)"),
+                {QLatin1String(r.flag), QLatin1String(r.date), QLatin1String(r.gSn), QLatin1String(r.ckSn), r.sl, r.je});
+        ids.push_back(getSqlValue(QStringLiteral("select max(id) from jxc_goodslist")).toLongLong());
+    }
+    // Every row's running columns recomputed key by key from the first row, in insertion order
+    // (dates never fall within a key).
+    std::vector<std::vector<double>> want(ledger.size());
+    QHash<QString, LedgerBalance> balances;
+    for (size_t i = 0; i < ledger.size(); ++i) {
+        const Row& r = ledger[i];
+        const QString key = QLatin1String(r.gSn) + QLatin1Char('/') + QLatin1String(r.ckSn);
+        if (!balances.contains(key))
+            balances.insert(key, {0, goodsAverage.value(QLatin1String(r.gSn)), 0});
+        LedgerBalance& b = balances[key];
+        const double sqsl = b.quantity, sqje = b.value;
+        applyLedgerMove(b, {QLatin1String(r.flag), r.sl, r.je, 0});
+        want[i] = {roundStored(sqsl), roundStored(sqje), roundStored(b.cost), roundStored(b.quantity), b.value};
+    }
+    const auto storeWanted = [&] {
+        for (size_t i = 0; i < ledger.size(); ++i)
+            execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where id=?"),
+                    {want[i][0], want[i][1], want[i][2], want[i][3], want[i][4], ids[i]});
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<LedgerKey> keys;
+        const char* from;
+        int rewritten;
+    };
+    const std::vector<LedgerKey> every = {{"10000001", "100001"}, {"10000001", "100002"}, {"10000002", "100001"},
+                                          {"10000002", "100002"}, {"10000003", "100001"}};
+    const Case cases[] = {
+        {"dated before the first row of every key", every, "2025-02-01", 12},
+        {"one goods in two warehouses, and a repeated key", {{"10000001", "100001"}, {"10000001", "100002"}, {"10000001", "100001"}},
+         "2025-03-03", 5},
+        {"goods first seen on and after the date start at their own average", {{"10000003", "100001"}, {"10000002", "100002"}},
+         "2025-03-05", 3},
+        {"dated after every row", every, "2025-12-31", 0},
+        {"a key without any row", {{"10000003", "100002"}}, "2025-03-01", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeWanted();
+        execSql(QStringLiteral("update jxc_goodslist set gl_sqsl=?, gl_sqje=?, gl_pjjj=?, gl_kc=?, gl_kczje=? where gl_kdrq>=?"),
+                {kStale, kStale, kStale, kStale, kStale, QLatin1String(c.from)});
+        EXPECT_EQ(GoodsListRecalc().recalcAll(c.keys, QLatin1String(c.from)), c.rewritten);
+        for (size_t i = 0; i < ledger.size(); ++i) {
+            const Row& r = ledger[i];
+            SCOPED_TRACE(QStringLiteral("row %1: %2 in %3").arg(i).arg(QLatin1String(r.gSn), QLatin1String(r.ckSn)).toStdString());
+            bool listed = false;
+            for (const LedgerKey& k : c.keys)
+                listed = listed || (k.first == QLatin1String(r.gSn) && k.second == QLatin1String(r.ckSn));
+            const bool stale = !listed && QLatin1String(r.date) >= QLatin1String(c.from);
+            QSqlQuery& q = openSelect(QStringLiteral("select gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje from jxc_goodslist where id=?"),
+                                      {ids[i]});
+            ASSERT_TRUE(q.next());
+            for (int col = 0; col < 5; ++col)
+                EXPECT_NEAR(q.value(col).toDouble(), stale ? kStale : want[i][col], 1e-6) << "column " << col;
+            q.finish();
+        }
+    }
 }
 
 }  // namespace

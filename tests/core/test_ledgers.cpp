@@ -187,4 +187,32 @@ TEST_F(LedgersTest, GenericPlansLastAsLongAsThePostingsTransaction)
     EXPECT_NE(before, QStringLiteral("force_generic_plan"));
 }
 
+// However many postings nest in one transaction, the lock costs one statement, and each
+// transaction takes it anew (the last one's ended with its commit).
+TEST_F(LedgersTest, PostingLockIsTakenOncePerTransaction)
+{
+    if (dm()->engine() != SqlEngine::Postgres)
+        GTEST_SKIP() << "PostgreSQL's advisory lock";
+    const QString held = QStringLiteral("select count(*) from pg_locks where locktype='advisory' and granted and pid=pg_backend_pid()");
+    runInTransaction([] { lockPostings(); });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QString before, during;
+        quint64 sent = 0;
+        runInTransaction([&] {
+            before = getSqlValue(held);
+            const quint64 from = SqlDialect::statementCount();
+            lockPostings();
+            lockPostings();
+            lockPostings();
+            sent = SqlDialect::statementCount() - from;
+            during = getSqlValue(held);
+        });
+        EXPECT_EQ(before, QStringLiteral("0"));
+        EXPECT_EQ(during, QStringLiteral("1"));
+        EXPECT_EQ(sent, 1u);
+    }
+    EXPECT_EQ(getSqlValue(held), QStringLiteral("0"));
+}
+
 }  // namespace

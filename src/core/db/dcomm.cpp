@@ -7,6 +7,7 @@
 
 #include "core/db/datamodule.h"
 #include "core/db/statementcache.h"
+#include "core/db/transactionserial.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
@@ -282,6 +283,15 @@ void closeExcelFile(const QString&)
     dm()->Q_Excel = ExcelSheet();
 }
 
+namespace {
+quint64 g_transactionsBegun = 0;
+}  // namespace
+
+quint64 transactionSerial()
+{
+    return dm()->transactionDepth > 0 ? g_transactionsBegun : 0;
+}
+
 bool inTransaction()
 {
     return dm()->transactionDepth > 0;
@@ -314,6 +324,7 @@ void runInTransaction(const std::function<void()>& work)
         throw DbError(QStringLiteral("无法开始事务：") + failed.text());
     }
     m->transactionDepth = 1;
+    ++g_transactionsBegun;
     auto rollback = [&] {
         // The scratch queries are let go while the transaction still counts as running, so
         // reaching them does not reconnect in the middle of the rollback.

@@ -9,6 +9,7 @@
 #include "core/ledger/kcjs.h"
 #include "core/ledger/ledgers.h"
 #include "core/db/preparedsql.h"
+#include "core/db/transactionserial.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/sqldialect_runtime.h"
@@ -68,7 +69,17 @@ void insertFreight(const PostingHeader& h, const QString& docWord)
 
 void lockPostings()
 {
-    SqlDialect::lockWithGenericPlans(dm()->ADOConn(), kPostingLockKey);
+    const QString sql = SqlDialect::lockWithGenericPlansSql(dm()->engine());
+    if (sql.isEmpty())
+        return;
+    // Held until the transaction ends: the approval, its posting and the ledgers they recompute
+    // each ask for it, and the first asking takes it for all.
+    static quint64 lockedIn = 0;
+    const quint64 serial = transactionSerial();
+    if (serial != 0 && serial == lockedIn)
+        return;
+    getSqlVariant(sql, {kPostingLockKey});
+    lockedIn = serial;
 }
 
 PostingHeader readPostingHeader(const DocShape& s, const QString& djh)
