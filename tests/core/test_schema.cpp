@@ -653,9 +653,11 @@ TEST_F(SchemaTest, UpgradeAddsThePlainIndexesAnOlderDatabaseLacks)
     EXPECT_NO_THROW(upgradeDatabase());
     const QStringList present = SqlDialect::indexes(dm()->ADOConn());
     for (const Schema::TableDef& def : Schema::allTables())
-        for (const Schema::IndexDef& index : def.indexes)
-            if (!index.createSql(dm()->engine(), def.name, false).isEmpty())
+        for (const Schema::IndexDef& index : def.indexes) {
+            if (!index.createSql(dm()->engine(), def.name, false).isEmpty()) {
                 EXPECT_TRUE(present.contains(index.name(def.name))) << qPrintable(def.name);
+            }
+        }
 }
 
 // An index of some rows only holds its condition on both engines, beside the plain index on the
