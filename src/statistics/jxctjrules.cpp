@@ -129,9 +129,9 @@ PagedSelect movementDetailQuery(const MovementFilter& f)
     QStringList c{QStringLiteral("a.g_sn=c.g_sn"), QStringLiteral("a.gc_sn=m.gc_sn"), QStringLiteral("a.g_jy=0"),
                   QStringLiteral("(c.gl_flag in ('cj','ct','xs','xt','bs','by','dh','xh') or (c.gl_flag='qc' and c.gl_sl<>0) "
                                  "or (c.gl_flag in ('db','cf','kb','bh','pd') and c.gl_sl<>0))")};
-    // Over a long period the rows are read goods by goods from the goods index, not fetched one
-    // by one through the date index.
-    c << periodCondition(ledgerDateColumn(QStringLiteral("c.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
+    // Through the date index even over a year: rows are stored about in date order, so their
+    // fetches stay near each other, where the goods index would scatter them.
+    c << periodCondition(QStringLiteral("c.gl_kdrq"), f.from, f.to, q.params);
     c << warehouse(QStringLiteral("c.ck_sn"), f, q.params);
     c << goodsKey(QStringLiteral("a."), f, q.params);
     c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Equals, q.params);
