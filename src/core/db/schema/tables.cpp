@@ -27,7 +27,7 @@ std::vector<TableDef> defineTables()
 
     table("jxc_goodsclass")
         .v("gc_sn", 16).nv("gc_name", 64).v("gc_jm", 32).i("gc_pid").i("gc_cid")
-        .index("gc_cid").index("gc_sn")
+        .index("gc_cid")
         .rows("gc_name,gc_pid,gc_cid,gc_sn,gc_jm", {
             {"所有类别", 0, 1, "", "SYLB"},
             {"默认类别", 1, 2, "1000", "MRLB"},
