@@ -54,7 +54,10 @@ PagedSelect ranking(const RankingFilter& f, bool byClass)
     q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,")
                + (byClass ? QStringLiteral("c.gc_name,") + cols + QStringLiteral(",a.g_kc,l.xslr,0 as lrl")
                           : QStringLiteral("a.g_kc,") + cols + QStringLiteral(",l.xslr,0 as lrl"))
-               + QStringLiteral(" from ") + l + QStringLiteral(" l, jxc_goods a") + (byClass ? QStringLiteral(", jxc_goodsclass c") : QString())
+               // By class, SQLite walks the small class table and its goods by the goods' class index;
+               // asked the other way round it would scan the class table once a goods.
+               + (byClass ? QStringLiteral(" from jxc_goodsclass c cross join jxc_goods a cross join ") + l + QStringLiteral(" l")
+                          : QStringLiteral(" from ") + l + QStringLiteral(" l, jxc_goods a"))
                + QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(") t");
     q.orderBy = QStringLiteral("xssl desc, g_sn");
     return q;
