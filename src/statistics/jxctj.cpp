@@ -85,6 +85,8 @@ TF_Jxctj::TF_Jxctj(QWidget* parent) : QDialog(parent)
     cxGrid2 = makeStatGrid(views, &Q_Jxchz, kSummaryColumns);
     cxGrid2->setSummary(0, DataGrid::SummaryKind::Sum, QStringLiteral("记录数："), [](double) { return QString(); });
     Q_Jxchz.addLabel(0);
+    // The work rows are grouped per goods before any row shows: counted and summed in that one pass.
+    Q_Jxchz.setCountedWithFirstPage(true);
     cxGrid2->setSummary(1, DataGrid::SummaryKind::Count);
     views->addWidget(cxGrid1);
     views->addWidget(cxGrid2);

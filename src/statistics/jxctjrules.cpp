@@ -32,15 +32,15 @@ QString warehouse(const QString& column, const MovementFilter& f, QVariantList& 
     return f.warehouseSn == QStringLiteral("-1") ? QString() : equalsCondition(column, f.warehouseSn, params);
 }
 
-QString period(const MovementFilter& f, QVariantList& params) { return periodCondition(QStringLiteral("gl_kdrq"), f.from, f.to, params); }
-
 QString endOf(const QDate& d) { return statDate(d) + QStringLiteral(" 23:59:59"); }
 
 void insertMovements(const MovementFilter& f, const QString& op, const QString& rows, bool in)
 {
     QVariantList p{op};
     QStringList c{rows, QStringLiteral("g_sn<>'00000000'")};
-    c << period(f, p) << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
+    // Over a long period the goods index carrying quantity and amount is read in goods order,
+    // already grouped, rather than each row fetched through the date index.
+    c << periodCondition(ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to), f.from, f.to, p) << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
     execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
                            "select g_sn,0,0,")
                 + (in ? QStringLiteral("sum(abs(gl_sl)),sum(abs(gl_je)),0,0,") : QStringLiteral("0,0,sum(abs(gl_sl)),sum(abs(gl_je)),"))
@@ -55,33 +55,49 @@ void insertBalances(const MovementFilter& f, const QString& op, const QString& f
 {
     QVariantList p{op};
     const QString upToTest = strictlyBefore ? QStringLiteral("<?") : QStringLiteral("<=?");
-    // Which pairs have rows: over a long stretch every pair has, found fastest by walking the
-    // goods-and-warehouse index whole.
-    const QString day = from.isEmpty() ? QStringLiteral("(gl_kdrq||'')") : ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to);
-    QStringList c{QStringLiteral("g_sn<>'00000000'"), day + upToTest};
-    p << upTo;
-    if (!from.isEmpty()) {
-        c << day + QStringLiteral(">=?");
-        p << from;
-    }
-    c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
-    if (onlyWorked) {
-        c << QStringLiteral("g_sn in (select g_sn from jxc_jxchz where a_name=?)");
-        p << op;
+    QString pairs;
+    if (statKey(f.goodsKey).isEmpty()) {
+        // Every goods in every warehouse, each sought at the end of its stretch of the
+        // goods-and-warehouse index: a few seeks a pair instead of a walk of the whole index. A
+        // warehouse with ledger rows is never deleted, and only listed goods are shown.
+        QStringList c{QStringLiteral("g.g_sn<>'00000000'")};
+        c << warehouse(QStringLiteral("w.ck_sn"), f, p);
+        if (onlyWorked) {
+            c << QStringLiteral("g.g_sn in (select g_sn from jxc_jxchz where a_name=?)");
+            p << op;
+        }
+        pairs = QStringLiteral("select g.g_sn,w.ck_sn from jxc_goods g, jxc_ckxx w where ") + joinConditions(c);
+    } else {
+        // The key is sought in the rows' own copies of the goods' names, so the pairs come from them.
+        const QString day = from.isEmpty() ? QStringLiteral("(gl_kdrq||'')") : ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to);
+        QStringList c{QStringLiteral("g_sn<>'00000000'"), day + upToTest};
+        p << upTo;
+        if (!from.isEmpty()) {
+            c << day + QStringLiteral(">=?");
+            p << from;
+        }
+        c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
+        if (onlyWorked) {
+            c << QStringLiteral("g_sn in (select g_sn from jxc_jxchz where a_name=?)");
+            p << op;
+        }
+        pairs = QStringLiteral("select g_sn,ck_sn from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
     }
     QString last = QStringLiteral("select b.id from jxc_goodslist b where b.g_sn=s.g_sn and b.ck_sn=s.ck_sn and b.gl_kdrq") + upToTest;
-    p << upTo;
+    QVariantList lastParams{upTo};
     if (!from.isEmpty()) {
         last += QStringLiteral(" and b.gl_kdrq>=?");
-        p << from;
+        lastParams << from;
     }
     last += QStringLiteral(" order by b.gl_kdrq desc, b.id desc limit 1");
+    // The last row's id is found per pair first and the row fetched by it after, so both engines
+    // join on the id's index rather than test every ledger row against the subquery.
     execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
                            "select l.g_sn,")
                 + (closing ? QStringLiteral("0,0,0,0,0,0,l.gl_kc,l.gl_kczje,?") : QStringLiteral("l.gl_kc,l.gl_kczje,0,0,0,0,0,0,?"))
-                + QStringLiteral(" from (select g_sn,ck_sn from jxc_goodslist where ") + joinConditions(c)
-                + QStringLiteral(" group by g_sn,ck_sn) s, jxc_goodslist l where l.id=(") + last + QStringLiteral(")"),
-            p);
+                + QStringLiteral(" from (select (") + last + QStringLiteral(") as lid from (") + pairs
+                + QStringLiteral(") s) x, jxc_goodslist l where l.id=x.lid"),
+            QVariantList{op} + lastParams + p.mid(1));
 }
 
 }  // namespace
@@ -113,6 +129,8 @@ PagedSelect movementDetailQuery(const MovementFilter& f)
     QStringList c{QStringLiteral("a.g_sn=c.g_sn"), QStringLiteral("a.gc_sn=m.gc_sn"), QStringLiteral("a.g_jy=0"),
                   QStringLiteral("(c.gl_flag in ('cj','ct','xs','xt','bs','by','dh','xh') or (c.gl_flag='qc' and c.gl_sl<>0) "
                                  "or (c.gl_flag in ('db','cf','kb','bh','pd') and c.gl_sl<>0))")};
+    // Through the date index even over a year: rows are stored about in date order, so their
+    // fetches stay near each other, where the goods index would scatter them.
     c << periodCondition(QStringLiteral("c.gl_kdrq"), f.from, f.to, q.params);
     c << warehouse(QStringLiteral("c.ck_sn"), f, q.params);
     c << goodsKey(QStringLiteral("a."), f, q.params);
@@ -148,12 +166,12 @@ PagedSelect movementSummaryQuery(const MovementFilter& f, const QString& operato
     QStringList c{QStringLiteral("t.g_sn=a.g_sn"), QStringLiteral("a.gc_sn=m.gc_sn"), QStringLiteral("a.g_jy=0")};
     c << goodsKey(QStringLiteral("a."), f, q.params);
     c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Equals, q.params);
-    q.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,m.gc_name,t.gl_kc,t.gl_kczje,t.rksl,t.rkzje,"
+    q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,m.gc_name,t.gl_kc,t.gl_kczje,t.rksl,t.rkzje,"
                               "t.cksl,t.ckzje,t.glkc,t.glkczje from (select g_sn,sum(hz_kc) as gl_kc,sum(hz_kczje) as gl_kczje,"
                               "sum(hz_rksl) as rksl,sum(hz_rkzje) as rkzje,sum(hz_cksl) as cksl,sum(hz_ckzje) as ckzje,"
                               "sum(hz_glkc) as glkc,sum(hz_glkczje) as glkczje from jxc_jxchz where a_name=? group by g_sn) t, "
                               "jxc_goods a, jxc_goodsclass m");
     q.where = QStringLiteral(" where ") + joinConditions(c);
-    q.orderBy = QStringLiteral("a.g_sn");
+    q.orderBy = QStringLiteral("g_sn");
     return q;
 }

@@ -242,10 +242,12 @@ TF_Spxsph::TF_Spxsph(QWidget* parent) : QDialog(parent)
 
     cxGrid5 = grid(this, Q_Xsph7, kSlowColumns, QStringLiteral("品种合计："), false);
     boxes[SlowMovers]->addWidget(cxGrid5, 1);
-    // A row per goods (or per customer of one goods) at most: read whole, summed once.
-    for (StatModel* m : {&Q_Xsph1, &Q_Xsph2, &Q_Xsph3, &Q_Xsph4, &Q_Xsph5, &Q_Xsph7})
+    // A row per customer of one goods at most: read whole, summed once. A row per goods runs to
+    // every goods listed: paged, the count and the sums coming with the first page.
+    for (StatModel* m : {&Q_Xsph3, &Q_Xsph4, &Q_Xsph5})
         m->setReadWhole(true);
-    Q_Xsph6.setCountedWithFirstPage(true);
+    for (StatModel* m : {&Q_Xsph1, &Q_Xsph2, &Q_Xsph6, &Q_Xsph7})
+        m->setCountedWithFirstPage(true);
 
     RzPanel_Goods = new PartnerPanel(this, PartnerPanel::Goods,
                                      {{"a.g_sn", "商品编号"}, {"a.g_name", "商品名称"}, {"c.gc_name", "商品类别"}, {"a.dw_name", "单位"},

@@ -4,6 +4,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/ledgerdate.h"
 #include "statistics/statpattern.h"
 
 namespace {
@@ -24,34 +25,40 @@ QString goodsKeyCondition(const QString& alias, const QString& key, QVariantList
                                 statKey(key), params);
 }
 
-// The period's ledger rows of each goods, goods by goods: the ledger's per-goods index gives each
-// goods' rows of the flags and dates, so a year sums without sorting the ledger.
-QStringList ledgerOfGoods(const RankingFilter& f, const QString& flags, QVariantList& params)
+// The period's ledger rows of the flags summed per goods before any goods row joins them: over a
+// long period the goods index carrying the sums is read in goods order, already grouped.
+QString ledgerSums(const RankingFilter& f, const QString& flags, const QString& sums, QVariantList& params, const QString& extra = {})
 {
-    QStringList c{QStringLiteral("l.g_sn=a.g_sn"), QStringLiteral("l.gl_flag in ") + flags};
-    c << periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, params);
+    QStringList c{QStringLiteral("l.gl_flag in ") + flags};
+    c << periodCondition(ledgerDateColumn(QStringLiteral("l.gl_kdrq"), f.from, f.to), f.from, f.to, params);
     c << warehouseCondition(QStringLiteral("l.ck_sn"), f.warehouseSn, params);
-    return c;
+    c << extra;
+    return QStringLiteral("(select l.g_sn,") + sums + QStringLiteral(" from jxc_goodslist l where ") + joinConditions(c)
+           + QStringLiteral(" group by l.g_sn)");
 }
 
 PagedSelect ranking(const RankingFilter& f, bool byClass)
 {
     PagedSelect q;
-    QStringList c = ledgerOfGoods(f, QStringLiteral("('xs','xt')"), q.params);
-    c << QStringLiteral("a.g_jy=0") << QStringLiteral("a.g_sn<>'00000000'");
+    const QString l = ledgerSums(f, QStringLiteral("('xs','xt')"),
+                                 QStringLiteral("sum(l.gl_sl) as xssl,sum(l.gl_je) as je,sum(l.gl_taxje) as taxje,sum(l.gl_zje) as xsje,"
+                                                "sum(l.gl_lr) as xslr"),
+                                 q.params);
+    QStringList c{QStringLiteral("l.g_sn=a.g_sn"), QStringLiteral("a.g_jy=0"), QStringLiteral("a.g_sn<>'00000000'")};
     c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
     if (byClass) {
         c << QStringLiteral("a.gc_sn=c.gc_sn");
         c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Prefix, q.params);
     }
-    const QString sums = QStringLiteral("sum(l.gl_sl) as xssl,sum(l.gl_je) as je,sum(l.gl_taxje) as taxje,sum(l.gl_zje) as xsje");
+    const QString cols = QStringLiteral("l.xssl,l.je,l.taxje,l.xsje");
     q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,")
-               + (byClass ? QStringLiteral("c.gc_name,") + sums + QStringLiteral(",a.g_kc,sum(l.gl_lr) as xslr,0 as lrl")
-                          : QStringLiteral("a.g_kc,") + sums + QStringLiteral(",sum(l.gl_lr) as xslr,0 as lrl"))
-               + QStringLiteral(" from jxc_goods a cross join jxc_goodslist l")
-               + (byClass ? QStringLiteral(", jxc_goodsclass c") : QString()) + QStringLiteral(" where ") + joinConditions(c)
-               + QStringLiteral(" group by a.g_sn,a.g_name,a.g_kc") + (byClass ? QStringLiteral(",c.gc_name") : QString())
-               + QStringLiteral(") t");
+               + (byClass ? QStringLiteral("c.gc_name,") + cols + QStringLiteral(",a.g_kc,l.xslr,0 as lrl")
+                          : QStringLiteral("a.g_kc,") + cols + QStringLiteral(",l.xslr,0 as lrl"))
+               // By class, SQLite walks the small class table and its goods by the goods' class index;
+               // asked the other way round it would scan the class table once a goods.
+               + (byClass ? QStringLiteral(" from jxc_goodsclass c cross join jxc_goods a cross join ") + l + QStringLiteral(" l")
+                          : QStringLiteral(" from ") + l + QStringLiteral(" l, jxc_goods a"))
+               + QStringLiteral(" where ") + joinConditions(c) + QStringLiteral(") t");
     q.orderBy = QStringLiteral("xssl desc, g_sn");
     return q;
 }
@@ -95,7 +102,8 @@ PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
     PagedSelect q;
     QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
     c << warehouseRestriction(QStringLiteral("w"), q.params);
-    c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+    // Over a long period the goods index carrying every column used is read whole, in goods order.
+    c << periodCondition(ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
     c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
     // Grouped by the two codes apart: joined as one text, goods "A1"+customer "2" would meet "A"+"12".
     q.select = QStringLiteral("select * from (select a.g_sn as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
@@ -109,19 +117,20 @@ PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
 PagedSelect slowMoverQuery(const RankingFilter& f)
 {
     PagedSelect q;
-    QStringList c = ledgerOfGoods(f, QStringLiteral("('cj','ct','xs','xt')"), q.params);
-    c << QStringLiteral("a.g_jy=0") << QStringLiteral("a.g_sn<>'00000000'");
-    // The key is sought in the ledger rows' own goods columns.
-    c << goodsKeyCondition(QStringLiteral("l"), f.goodsKey, q.params);
-    const QString bought = QStringLiteral("sum(case when l.gl_flag in ('cj','ct') then l.gl_sl else 0 end)");
-    const QString sold = QStringLiteral("sum(case when l.gl_flag in ('xs','xt') then l.gl_sl else 0 end)");
+    // The key is sought in the ledger rows' own goods columns, so it sits with the rows.
+    QVariantList keyParams;
+    const QString key = goodsKeyCondition(QStringLiteral("l"), f.goodsKey, keyParams);
+    const QString l = ledgerSums(f, QStringLiteral("('cj','ct','xs','xt')"),
+                                 QStringLiteral("sum(case when l.gl_flag in ('cj','ct') then l.gl_sl else 0 end) as cgsl,"
+                                                "sum(case when l.gl_flag in ('xs','xt') then l.gl_sl else 0 end) as xssl,"
+                                                "count(case when l.gl_flag in ('cj','ct') then 1 end) as cgn,"
+                                                "count(case when l.gl_flag in ('xs','xt') then 1 end) as xsn"),
+                                 q.params, key);
+    q.params << keyParams;
     // Listed only with purchase rows and sale rows both in the period.
-    q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,") + bought + QStringLiteral(" as cgsl,") + sold
-               + QStringLiteral(" as xssl,a.g_kc,0 as zzbl,") + bought + QStringLiteral("+a.g_kc as zzjs,case when ") + bought
-               + QStringLiteral("+a.g_kc<>0 then ") + sold + QStringLiteral("*1.0/(") + bought
-               + QStringLiteral("+a.g_kc) else 0 end as zzpx from jxc_goods a cross join jxc_goodslist l where ") + joinConditions(c)
-               + QStringLiteral(" group by a.g_sn,a.g_name,a.g_kc having count(case when l.gl_flag in ('cj','ct') then 1 end)>0 "
-                                "and count(case when l.gl_flag in ('xs','xt') then 1 end)>0) t");
+    q.select = QStringLiteral("select * from (select a.g_sn,a.g_name,l.cgsl,l.xssl,a.g_kc,0 as zzbl,l.cgsl+a.g_kc as zzjs,"
+                              "case when l.cgsl+a.g_kc<>0 then l.xssl*1.0/(l.cgsl+a.g_kc) else 0 end as zzpx from ")
+               + l + QStringLiteral(" l, jxc_goods a where l.g_sn=a.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and l.cgn>0 and l.xsn>0) t");
     q.orderBy = QStringLiteral("zzpx, g_sn");
     return q;
 }

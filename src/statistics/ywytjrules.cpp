@@ -135,14 +135,18 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f)
     PagedSelect q;
     auto part = [&](const QString& table, const QString& flag, const QString& yfje, const QString& sfje, const QString& note,
                     const QString& fktype) {
-        QStringList c{QStringLiteral("a.gl_djh=b.gl_djh"), QStringLiteral("b.ck_sn=c.ck_sn"), QStringLiteral("a.gl_flag='") + flag + "'"};
-        c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+        // The ledger's lines are summed per document before the header joins them, so each
+        // header is sought once a document rather than once a line; the header is unique per number.
+        QStringList lines{QStringLiteral("gl_flag='") + flag + "'"};
+        // Over a long period the kind's numbers are walked in order, grouped as they come.
+        lines << periodCondition(ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
+        QStringList c{QStringLiteral("a.gl_djh=b.gl_djh"), QStringLiteral("b.ck_sn=c.ck_sn")};
         c << warehouseRestriction(QStringLiteral("c"), q.params);
-        return QStringLiteral("select a.gl_djh as djh,max(a.gl_kdrq) as rq,max(a.u_name) as uname,max(a.ck_name) as ckname,'") + fktype
-               + QStringLiteral("' as fktype,max(") + yfje + QStringLiteral(") as yfje,max(") + sfje
-               + QStringLiteral(") as sfje,sum(a.gl_lr) as lr,0 as lrl,max(a.a_name) as aname,max(a.ghs_name) as khname,max(") + note
-               + QStringLiteral(") as dnote,max(a.ghs_sn) as khsn from jxc_goodslist a, ") + table + QStringLiteral(" b, jxc_ckxx c")
-               + where(c) + QStringLiteral(" group by a.gl_djh");
+        return QStringLiteral("select a.gl_djh as djh,a.rq,a.uname,a.ckname,'") + fktype + QStringLiteral("' as fktype,") + yfje
+               + QStringLiteral(" as yfje,") + sfje + QStringLiteral(" as sfje,a.lr,0 as lrl,a.aname,a.khname,") + note
+               + QStringLiteral(" as dnote,a.khsn from (select gl_djh,max(gl_kdrq) as rq,max(u_name) as uname,max(ck_name) as ckname,"
+                                "sum(gl_lr) as lr,max(a_name) as aname,max(ghs_name) as khname,max(ghs_sn) as khsn from jxc_goodslist")
+               + where(lines) + QStringLiteral(" group by gl_djh) a, ") + table + QStringLiteral(" b, jxc_ckxx c") + where(c);
     };
     // A sale's amount due is its receivable with its discount.
     const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), QStringLiteral("b.ls_yfje+coalesce(b.ls_yhje,0)"),
@@ -170,12 +174,12 @@ PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
     c << periodCondition(ledgerDateColumn(QStringLiteral("x.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
     c << warehouseRestriction(QStringLiteral("y"), q.params);
     c << equalsCondition(QStringLiteral("x.u_name"), f.staff, q.params);
-    q.select = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,b.lr,a.g_kc,a.gg_name,a.color_name,a.g_bz,a.g_sccs "
+    q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,b.lr,a.g_kc,a.gg_name,a.color_name,a.g_bz,a.g_sccs "
                               "from jxc_goods a, (select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr,"
                               "sum(x.gl_je) as je,sum(x.gl_taxje) as taxje from jxc_goodslist x, jxc_ckxx y")
                + where(c) + QStringLiteral(" group by x.g_sn) b");
     q.where = QStringLiteral(" where a.g_sn=b.g_sn");
-    q.orderBy = QStringLiteral("a.g_sn");
+    q.orderBy = QStringLiteral("g_sn");
     return q;
 }
 
@@ -234,18 +238,20 @@ PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QStr
     const QString returns = returnsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
     // Goods with a commission kind of their own, summed per handler name first, then given to every
     // staff member of that name: a name two staff members share counts for both.
-    QStringList k{QStringLiteral("x.g_sn=g.g_sn"), QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ('xs','xt')"),
-                  QStringLiteral("g.g_tclb in (1,2,3)")};
+    // The ledger is summed per handler name and goods first, so each goods' kind and rate are
+    // looked up once a goods rather than once a line.
+    QStringList k{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ('xs','xt')")};
     k << periodCondition(QStringLiteral("x.gl_kdrq"), from, to, q.params);
     k << warehouseRestriction(QStringLiteral("w"), q.params);
     const QString kinds = QStringLiteral(
         "(select u.u_sn as sn,n.xstcjea,n.xstcjeb,n.xstcjec,n.xstca,n.xstcb,n.xstcc from jxc_user u, (select x.u_name,"
-        "sum(case when g.g_tclb=1 then x.gl_zje else 0 end) as xstcjea,sum(case when g.g_tclb=2 then x.gl_zje else 0 end) as xstcjeb,"
-        "sum(case when g.g_tclb=3 then x.gl_zje else 0 end) as xstcjec,sum(case when g.g_tclb=1 then x.gl_sl*g.g_tc else 0 end) as xstca,"
-        "sum(case when g.g_tclb=2 then x.gl_zje*g.g_tc*0.01 else 0 end) as xstcb,"
-        "sum(case when g.g_tclb=3 then x.gl_lr*g.g_tc*0.01 else 0 end) as xstcc "
-        "from jxc_goodslist x, jxc_goods g, jxc_ckxx w")
-                          + where(k) + QStringLiteral(" group by x.u_name) n where n.u_name=u.u_name)");
+        "sum(case when g.g_tclb=1 then x.zje else 0 end) as xstcjea,sum(case when g.g_tclb=2 then x.zje else 0 end) as xstcjeb,"
+        "sum(case when g.g_tclb=3 then x.zje else 0 end) as xstcjec,sum(case when g.g_tclb=1 then x.sl*g.g_tc else 0 end) as xstca,"
+        "sum(case when g.g_tclb=2 then x.zje*g.g_tc*0.01 else 0 end) as xstcb,"
+        "sum(case when g.g_tclb=3 then x.lr*g.g_tc*0.01 else 0 end) as xstcc "
+        "from (select x.u_name,x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x, jxc_ckxx w")
+                          + where(k) + QStringLiteral(" group by x.u_name,x.g_sn) x, jxc_goods g where x.g_sn=g.g_sn and g.g_tclb in (1,2,3) "
+                                                      "group by x.u_name) n where n.u_name=u.u_name)");
     const QString collections = collectionsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
     auto z = [](const QString& e) { return QStringLiteral("coalesce(") + e + QStringLiteral(",0)"); };
     q.select = QStringLiteral("select * from (select a.u_sn,a.u_name,") + z("b.yfje") + QStringLiteral(" as yfje,") + z("c.thje")

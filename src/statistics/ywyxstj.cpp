@@ -178,7 +178,8 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     docSplit->addWidget(cxGrid1);
     docSplit->addWidget(panel(docSplit, lblDocLines, QStringLiteral("单据的详细信息："), cxGridDocLines));
     cxGrid2 = grid(inner, Q_Xstj2, kGoodsColumns, QStringLiteral("记录数："));
-    Q_Xstj2.setReadWhole(true);
+    // A row per goods sold: paged, counted and summed with the first page.
+    Q_Xstj2.setCountedWithFirstPage(true);
     lblGoodsLines = new QLabel(first);
     cxGridGoodsLines = grid(first, Q_Xstj3, kLineColumns, QStringLiteral("记录数："));
     Q_Xstj3.addRatio(gridColumn(kLineColumns, "lrl"), gridColumn(kLineColumns, "gl_lr"), gridColumn(kLineColumns, "gl_je"));

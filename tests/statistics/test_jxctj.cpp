@@ -58,19 +58,24 @@ TEST_F(MovementTest, OpeningPlusInLessOutMeetsClosing)
         const char* what;
         bool periodOnly;
         QString warehouse;
+        QString key;
         QStringList goods;
         double opening, in, out, closing;
     };
-    // Both sides of the transfer count under 所有仓库; the stocktake's shortage is out.
+    // Both sides of the transfer count under 所有仓库; the stocktake's shortage is out. A goods
+    // never kept in a warehouse has no row there, over any stretch.
     const Case cases[] = {
-        {"统计本期", true, "-1", {"G1"}, 20, 38, 22, 36},
-        {"all goods that ever moved", false, "-1", {"G1", "G3"}, 20, 38, 22, 36},
-        {"二号库 alone", true, "100002", {"G1"}, 0, 5, 0, 5},
-        {"主仓库 alone", true, "100001", {"G1"}, 20, 33, 22, 31},
+        {"统计本期", true, "-1", "", {"G1"}, 20, 38, 22, 36},
+        {"all goods that ever moved", false, "-1", "", {"G1", "G3"}, 20, 38, 22, 36},
+        {"二号库 alone", true, "100002", "", {"G1"}, 0, 5, 0, 5},
+        {"二号库 over all time", false, "100002", "", {"G1"}, 0, 5, 0, 5},
+        {"主仓库 alone", true, "100001", "", {"G1"}, 20, 33, 22, 31},
+        {"the goods typed", false, "-1", "g1", {"G1"}, 20, 38, 22, 36},
     };
     for (const Case& c : cases) {
         MovementFilter f = march(c.periodOnly);
         f.warehouseSn = c.warehouse;
+        f.goodsKey = c.key;
         const auto rows = summary(f);
         QStringList goods;
         for (const QVariantMap& r : rows)

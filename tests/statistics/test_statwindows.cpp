@@ -163,6 +163,9 @@ TEST_F(StatWindowsTest, RankingTabsChartAndTheJumpToCustomers)
     TF_Spxsph w;
     w.FormActivate();
     ASSERT_EQ(column(w.Q_Xsph1, "g_sn"), (QStringList{"G1", "G3"}));
+    // The paged ranking's footer: the goods counted and the quantity summed in SQL.
+    EXPECT_EQ(w.cxGrid1->footerText(0), QStringLiteral("品种合计：2"));
+    EXPECT_DOUBLE_EQ(w.cxGrid1->summaryValue(w.Q_Xsph1.record().indexOf("xssl")), 13);
     w.cxPage1->setCurrentIndex(1);
     QList<ChartPoint> points = chartShownPoints(w.DBChart_Tjh->chart());
     ASSERT_EQ(points.size(), 2);
