@@ -347,6 +347,7 @@ void TF_Hyxf_pl::fill()
                                QStringLiteral("会员等级"), QStringLiteral("会员积分"), QStringLiteral("累计消费"), QStringLiteral("卡内余额")};
     for (int i = 0; i < captions.size(); ++i)
         model.setHeaderData(i, Qt::Horizontal, captions.at(i));
+    grid->view()->setColumnWidth(0, 32);
     grid->refreshFooter();
 }
 
