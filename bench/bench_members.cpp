@@ -1,15 +1,18 @@
 // The member registry over 100,000 members and a year of 1,000,000 till lines: the member list's
 // first page with its count and footer, a key search, the purchases tab for this month, and a batch
-// top-up of 1,000 members with their journal rows.
+// top-up of 1,000 members with their journal rows, and the batch top-up window opened on every member.
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableView>
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
 #include "core/db/dcomm.h"
 #include "members/hygl.h"
+#include "members/hyxf.h"
+#include "platform/grid.h"
 #include "members/memberrules.h"
 
 namespace {
@@ -100,6 +103,17 @@ void BM_PurchasesThisMonth(benchmark::State& state)
     }
 }
 
+void BM_BatchWindowOpen(benchmark::State& state)
+{
+    fixture();
+    TF_Hyxf_pl w;
+    for (auto _ : state) {
+        w.FormActivate();
+        if (w.grid->view()->model()->rowCount() != kMembers)
+            state.SkipWithError("wrong count");
+    }
+}
+
 void BM_BatchTopUp1000(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -115,6 +129,7 @@ void BM_BatchTopUp1000(benchmark::State& state)
 BENCHMARK(BM_RegistryFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RegistryKeySearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_PurchasesThisMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_BatchWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BatchTopUp1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

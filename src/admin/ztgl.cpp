@@ -3,13 +3,18 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/backup.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -62,6 +67,103 @@ bool TF_Ztgl_Add::btnOkClick()
     });
 }
 
+TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore) : KeyedDialog(parent), m_restore(restore)
+{
+    setObjectName(restore ? QStringLiteral("TF_Ztgl_Restore") : QStringLiteral("TF_Ztgl_BackUp"));
+    setWindowTitle(restore ? QStringLiteral("从备份文件恢复帐套数据") : QStringLiteral("帐套数据备份到文件"));
+    auto* info = new QGroupBox(QStringLiteral("帐套信息"), this);
+    auto* ig = new QGridLayout(info);
+    lblName = makeValueLabel(info);
+    lblNote = makeValueLabel(info);
+    addField(ig, 0, 0, QStringLiteral("帐套名称："), lblName);
+    addField(ig, 1, 0, QStringLiteral("帐套备注："), lblNote);
+    auto* grid = new QGridLayout;
+    tPath = makeEdit(this, "tPath", 0);
+    tPath->setMinimumWidth(320);
+    btnPath = makeButton(this, "btnPath", QStringLiteral("..."));
+    addField(grid, 0, 0, QStringLiteral("备份位置："), tPath);
+    grid->addWidget(btnPath, 0, 2);
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    addField(grid, 1, 0, QStringLiteral("备份进度："), progress, 2);
+    auto* body = new QVBoxLayout;
+    body->addWidget(info);
+    body->addLayout(grid);
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(body, btnOk, btnExit);
+    setLayout(body);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnPath, &QPushButton::clicked, this, [this] {
+        const QString path = m_restore ? Prompt::openFile(QStringLiteral("打开"), tPath->text(), {}, this)
+                                       : Prompt::chooseDirectory(QStringLiteral("选择备份目录"), tPath->text(), this);
+        if (!path.isEmpty())
+            tPath->setText(path);
+    });
+}
+
+void TF_Ztgl_BackUp::setSet(const AccountSet& set)
+{
+    m_set = set;
+    lblName->setText(set.name);
+    lblNote->setText(set.note);
+    tPath->clear();
+    progress->setValue(0);
+}
+
+bool TF_Ztgl_BackUp::btnOkClick()
+{
+    const QString path = tPath->text().trimmed();
+    if (path.isEmpty()) {
+        Prompt::info(m_restore ? QStringLiteral("恢复路径必须填写！") : QStringLiteral("备份路径必须填写！"), Prompt::kSystemTitle, this);
+        return false;
+    }
+    btnOk->setEnabled(false);
+    const bool done = m_restore ? restore(path) : backUp(path);
+    btnOk->setEnabled(true);
+    if (done)
+        accept();
+    return done;
+}
+
+bool TF_Ztgl_BackUp::backUp(const QString& folder)
+{
+    try {
+        backupAccountSet(m_set, folder);
+    } catch (const DbError& e) {
+        Prompt::error(kBackupFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    progress->setValue(100);
+    Prompt::info(QStringLiteral("备份完成！"), Prompt::kSystemTitle, this);
+    return true;
+}
+
+bool TF_Ztgl_BackUp::restore(const QString& file)
+{
+    try {
+        if (const QString refusal = restoreAccountSetRefusal(m_set, file); !refusal.isEmpty()) {
+            Prompt::warning(refusal, Prompt::kSystemTitle, this);
+            return false;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    // The set's data is replaced whole: asked first, as the restore of the data in use is.
+    if (!Prompt::yesNo(kSetRestoreQuestion, Prompt::kInfoTitle, this))
+        return false;
+    try {
+        restoreAccountSet(m_set, file);
+    } catch (const DbError& e) {
+        Prompt::error(kRestoreFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    progress->setValue(100);
+    Prompt::info(kRestoreDoneText, Prompt::kSystemTitle, this);
+    return true;
+}
+
 TF_Ztgl::TF_Ztgl(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Ztgl"));
@@ -72,10 +174,15 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : KeyedDialog(parent)
     cxGrid1->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
     btnAdd = makeButton(this, "btnAdd", QStringLiteral("增加"));
     btnModi = makeButton(this, "btnModi", QStringLiteral("修改"));
+    btnBackUp = makeButton(this, "btnBackUp", QStringLiteral("备份恢复"));
+    auto* backUpMenu = new QMenu(btnBackUp);
+    backUpMenu->addAction(QStringLiteral("备份帐套数据到文件(&Y)"), this, [this] { btnBackUpClick(); });
+    backUpMenu->addAction(QStringLiteral("从帐套备份文件恢复数据(&Z)"), this, [this] { btnRestoreClick(); });
+    btnBackUp->setMenu(backUpMenu);
     btnDelete = makeButton(this, "btnDelete", QStringLiteral("删除"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnAdd, btnModi, btnDelete})
+    for (QPushButton* b : {btnAdd, btnModi, btnBackUp, btnDelete})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btnExit);
@@ -168,4 +275,29 @@ void TF_Ztgl::btnDeleteClick()
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
     refresh();
+}
+
+void TF_Ztgl::btnBackUpClick()
+{
+    if (m_sets.isEmpty())
+        return;
+    if (!m_backUp)
+        m_backUp = new TF_Ztgl_BackUp(this, false);
+    m_backUp->setSet(selected());
+    runModal(*m_backUp);
+}
+
+void TF_Ztgl::btnRestoreClick()
+{
+    if (m_sets.isEmpty())
+        return;
+    const AccountSet set = selected();
+    if (set.dbName == databaseInUse()) {
+        Prompt::info(kSetInUseText, Prompt::kSystemTitle, this);
+        return;
+    }
+    if (!m_restore)
+        m_restore = new TF_Ztgl_BackUp(this, true);
+    m_restore->setSet(set);
+    runModal(*m_restore);
 }

@@ -167,3 +167,26 @@ void deleteAccountSet(const AccountSet& set)
     }
     keepADefault();
 }
+
+QString accountSetLocation(const AccountSet& set) { return setTarget(set.dbName); }
+
+QString backupAccountSet(const AccountSet& set, const QString& folder)
+{
+    if (set.dbName == databaseInUse())
+        return makeBackupFile(folder, set.name);
+    return makeSetBackupFile(accountSetLocation(set), folder, set.name);
+}
+
+QString restoreAccountSetRefusal(const AccountSet& set, const QString& path)
+{
+    if (set.dbName == databaseInUse())
+        return kSetInUseText;
+    return setRestoreRefusal(accountSetLocation(set), path);
+}
+
+void restoreAccountSet(const AccountSet& set, const QString& path)
+{
+    if (const QString r = restoreAccountSetRefusal(set, path); !r.isEmpty())
+        throw DbError(r);
+    restoreSetDatabase(accountSetLocation(set), path);
+}

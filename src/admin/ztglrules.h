@@ -14,6 +14,9 @@ struct AccountSet {
 };
 
 inline const QString kBuiltInSet = QStringLiteral("100001");
+inline const QString kSetInUseText =
+    QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\n\n打开“备份恢复数据”窗口进行恢复操作！");
+inline const QString kSetRestoreQuestion = QStringLiteral("恢复将用备份文件中的数据替换该帐套的全部数据。\n\n您确定要恢复该帐套的数据吗？");
 
 // Where the catalogue and the SQLite sets live: data/ beside the program unless set (tests).
 QString accountSetFolder();
@@ -35,3 +38,13 @@ QString modifyAccountSet(const QString& sn, const QString& name, const QString& 
 // "默认帐套不能删除！" / "系统内置帐套不能删除！", or empty when the row and its copy are gone.
 QString deleteAccountSetRefusal(const AccountSet& set);
 void deleteAccountSet(const AccountSet& set);
+
+// Where a set's own database lives: its file in the sets' folder, or its name on the server.
+QString accountSetLocation(const AccountSet& set);
+// Backs the set up into `folder` under the set's name; returns the file's path. Throws DbError.
+QString backupAccountSet(const AccountSet& set, const QString& folder);
+// kSetInUseText for the set in use (the backup window restores it), else why the file cannot be
+// restored into the set; empty when it can.
+QString restoreAccountSetRefusal(const AccountSet& set, const QString& path);
+// Replaces the set's data with the backup, all or nothing. Throws DbError.
+void restoreAccountSet(const AccountSet& set, const QString& path);

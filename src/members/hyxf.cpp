@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -306,10 +305,15 @@ TF_Hyxf_pl::TF_Hyxf_pl(QWidget* parent) : KeyedDialog(parent)
     setWindowTitle(QStringLiteral("批量续费"));
     resize(900, 560);
     auto* body = new QVBoxLayout;
-    model = new QStandardItemModel(this);
+    model.setTickColumn(0);
+    model.setSummedColumns({5, 6, 7});
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("cxGrid1"));
-    grid->setModel(model);
+    grid->setModel(&model);
+    setJeColumn(grid->view(), 6);
+    setJeColumn(grid->view(), 7);
+    for (int c : {5, 6, 7})
+        grid->setSummary(c, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
     body->addWidget(grid, 1);
     chkAll = makeCheckBox(this, "chkAll", QStringLiteral("全选"));
     tje = amountEdit(this, "tje", 7);
@@ -323,21 +327,11 @@ TF_Hyxf_pl::TF_Hyxf_pl(QWidget* parent) : KeyedDialog(parent)
     connect(ok, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { setAllTicked(on); });
     connect(tje, &QLineEdit::textEdited, this, [this] { tsjje->setValue(tje->value()); });
-    connect(model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (m_filling || item->column() != 0)
-            return;
-        const QString sn = item->data(Qt::UserRole).toString();
-        if (item->checkState() == Qt::Checked)
-            m_ticked.insert(sn);
-        else
-            m_ticked.remove(sn);
-    });
 }
 
 void TF_Hyxf_pl::FormActivate()
 {
-    m_ticked.clear();
-    chkAll->setChecked(false);
+    setAllTicked(false);
     tje->setValue(0);
     tsjje->setValue(0);
     tNote->clear();
@@ -346,56 +340,30 @@ void TF_Hyxf_pl::FormActivate()
 
 void TF_Hyxf_pl::fill()
 {
-    m_filling = true;
-    model->clear();
-    model->setHorizontalHeaderLabels({QString(), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("优惠方式"),
-                                      QStringLiteral("会员等级"), QStringLiteral("会员积分"), QStringLiteral("累计消费"), QStringLiteral("卡内余额")});
-    QSqlQuery& q = openSelect(QStringLiteral("select a.hy_sn, a.hy_bh, a.hy_name, c.hh_name, b.hl_name, a.hy_jf, a.hy_zje, a.hy_zhje "
-                                             "from jxc_hyxx a join jxc_hyfl b on a.hl_sn=b.hl_sn join jxc_hyyh c on a.hh_sn=c.hh_sn "
-                                             "where a.hy_sn<>'100001' order by a.id desc"));
-    while (q.next()) {
-        QList<QStandardItem*> row;
-        auto* tick = new QStandardItem;
-        tick->setCheckable(true);
-        tick->setData(q.value(0).toString(), Qt::UserRole);
-        tick->setCheckState(m_ticked.contains(q.value(0).toString()) ? Qt::Checked : Qt::Unchecked);
-        row << tick;
-        for (int c = 1; c <= 7; ++c) {
-            auto* item = new QStandardItem;
-            item->setData(c >= 5 ? QVariant(q.value(c).toDouble()) : QVariant(q.value(c).toString()), Qt::DisplayRole);
-            item->setEditable(false);
-            row << item;
-        }
-        model->appendRow(row);
-    }
-    q.finish();
-    m_filling = false;
-    for (int c : {5, 6, 7})
-        grid->setSummary(c, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
+    // The member's code is the tick column's key; the newest members first, as the registry.
+    model.setQuery(QStringLiteral("select a.hy_sn, a.hy_bh, a.hy_name, c.hh_name, b.hl_name, a.hy_jf, a.hy_zje, a.hy_zhje") + memberListFrom(),
+                   memberListWhere(), QStringLiteral("a.id desc"), {});
+    const QStringList captions{QString(), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("优惠方式"),
+                               QStringLiteral("会员等级"), QStringLiteral("会员积分"), QStringLiteral("累计消费"), QStringLiteral("卡内余额")};
+    for (int i = 0; i < captions.size(); ++i)
+        model.setHeaderData(i, Qt::Horizontal, captions.at(i));
+    grid->view()->setColumnWidth(0, 32);
     grid->refreshFooter();
 }
 
-void TF_Hyxf_pl::setTicked(const QString& sn, bool ticked)
-{
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->item(r, 0)->data(Qt::UserRole).toString() == sn)
-            model->item(r, 0)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
+void TF_Hyxf_pl::setTicked(const QString& sn, bool ticked) { model.setTicked(sn, ticked); }
 
 void TF_Hyxf_pl::setAllTicked(bool ticked)
 {
     chkAll->setChecked(ticked);
-    for (int r = 0; r < model->rowCount(); ++r)
-        model->item(r, 0)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    model.setAllTicked(ticked);
 }
 
 QStringList TF_Hyxf_pl::tickedMembers() const
 {
-    // In the list's order, first to last.
     QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->item(r, 0)->checkState() == Qt::Checked)
-            out << model->item(r, 0)->data(Qt::UserRole).toString();
+    for (const QVariant& sn : model.tickedKeys())
+        out << sn.toString();
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
+#include "core/db/pagedquerymodel.h"
 #include "members/memberrules.h"
 #include "platform/dialogkit.h"
 
@@ -92,7 +93,8 @@ private:
 };
 
 // "批量续费": ticked members topped up with one amount. The ticks are this window's own, so two
-// operators' batches never book each other's picks.
+// operators' batches never book each other's picks; the list is paged, and "全选" ticks every
+// member it lists, read or not.
 class TF_Hyxf_pl : public KeyedDialog {
     Q_OBJECT
 public:
@@ -106,7 +108,7 @@ public:
     BatchResult btnOkClick();
 
     DataGrid* grid = nullptr;
-    QStandardItemModel* model = nullptr;
+    PagedQueryModel model;
     QCheckBox* chkAll = nullptr;
     CurrencyEdit* tje = nullptr;
     CurrencyEdit* tsjje = nullptr;
@@ -114,6 +116,4 @@ public:
 
 private:
     void fill();
-    QSet<QString> m_ticked;
-    bool m_filling = false;
 };

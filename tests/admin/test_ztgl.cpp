@@ -1,14 +1,58 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "admin/ztgl.h"
+#include "core/db/backup.h"
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
 namespace {
+
+// Another program's connection to a set's own database, gone with the object.
+class SetConnection {
+public:
+    SetConnection(const AccountSet& set, const QString& folder, const QString& schema)
+    {
+        const QSqlDatabase main = dm()->ADOConn();
+        QSqlDatabase db = QSqlDatabase::addDatabase(main.driverName(), kName);
+        if (main.driverName() == QLatin1String("QPSQL")) {
+            db.setHostName(main.hostName());
+            db.setPort(main.port());
+            db.setUserName(main.userName());
+            db.setPassword(main.password());
+            db.setDatabaseName(set.dbName);
+        } else {
+            db.setDatabaseName(QDir(folder).filePath(set.dbName));
+        }
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        if (!schema.isEmpty())
+            value(QStringLiteral("set search_path to ") + schema);
+    }
+    ~SetConnection()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    QString value(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(kName, false));
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("set_conn");
+};
 
 class ZtglTest : public AdminDbTest {
 protected:
@@ -101,6 +145,83 @@ TEST_F(ZtglTest, AFailedCopyLeavesNoRow)
     w.FormActivate();
     EXPECT_EQ(w.QueryXtzt.rowCount(), 1);
     shot(w, QStringLiteral("ztgl"));
+}
+
+// A set's backup holds its own data; restoring it takes back what changed in the set since and
+// leaves the data in use alone. A foreign file, another program on the set (PostgreSQL) and the
+// set in use are refused.
+TEST_F(ZtglTest, ASetIsBackedUpAndRestoredOnItsOwnData)
+{
+    insertRow(QStringLiteral("jxc_goods"), {{QStringLiteral("g_sn"), QStringLiteral("G1")}, {QStringLiteral("g_name"), QStringLiteral("一")}});
+    ASSERT_EQ(addAccountSet(QStringLiteral("分店帐套"), QStringLiteral("二店"), false, false), QString());
+    const AccountSet set = accountSets().at(1);
+    const QString schema = isPostgres() ? pgSchemaName() : QString();
+    auto setName = [&] { return SetConnection(set, dir.path(), schema).value(QStringLiteral("select g_name from jxc_goods where g_sn = 'G1'")); };
+    QTemporaryDir backups;
+    ASSERT_TRUE(backups.isValid());
+
+    TF_Ztgl w;
+    w.FormActivate();
+    w.cxGrid1->view()->setCurrentIndex(w.QueryXtzt.index(1, 0));
+    ASSERT_EQ(w.selected().sn, set.sn);
+    w.runModal = [&](QDialog& d) {
+        auto& b = static_cast<TF_Ztgl_BackUp&>(d);
+        EXPECT_FALSE(b.isRestore());
+        EXPECT_EQ(b.lblName->text(), QStringLiteral("分店帐套"));
+        EXPECT_FALSE(b.btnOkClick());  // no folder yet
+        b.tPath->setText(backups.path());
+        shot(b, QStringLiteral("ztgl-backup"));
+        EXPECT_TRUE(b.btnOkClick());
+    };
+    w.btnBackUpClick();
+    EXPECT_EQ(prompt->texts(), (QStringList{QStringLiteral("备份路径必须填写！"), QStringLiteral("备份完成！")}));
+    const QStringList files = QDir(backups.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("分店帐套")) && isBackupFileName(files[0])) << files[0].toStdString();
+    const QString backup = QDir(backups.path()).filePath(files[0]);
+
+    SetConnection(set, dir.path(), schema).value(QStringLiteral("update jxc_goods set g_name = '改' where g_sn = 'G1'"));
+    execSql(QStringLiteral("update jxc_goods set g_name = '主' where g_sn = 'G1'"));
+    ASSERT_EQ(setName(), QStringLiteral("改"));
+
+    const QString notes = QDir(backups.path()).filePath(QStringLiteral("notes.DAT"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes");
+    }
+    EXPECT_NE(restoreAccountSetRefusal(set, notes), QString());
+    EXPECT_THROW(restoreAccountSet(set, notes), DbError);
+    EXPECT_EQ(setName(), QStringLiteral("改"));
+    if (isPostgres()) {
+        SetConnection other(set, dir.path(), schema);
+        EXPECT_EQ(restoreAccountSetRefusal(set, backup), kOthersConnectedText);
+    }
+
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    w.runModal = [&](QDialog& d) {
+        auto& b = static_cast<TF_Ztgl_BackUp&>(d);
+        EXPECT_TRUE(b.isRestore());
+        b.tPath->setText(backup);
+        shot(b, QStringLiteral("ztgl-restore"));
+        EXPECT_TRUE(b.btnOkClick());
+    };
+    w.btnRestoreClick();
+    EXPECT_EQ(prompt->texts(), (QStringList{kSetRestoreQuestion, kRestoreDoneText}));
+    EXPECT_EQ(setName(), QStringLiteral("一"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn = 'G1'")), QStringLiteral("主"));
+
+    // The set in use goes through the backup window, which brings the program along.
+    prompt->clear();
+    int opened = 0;
+    w.runModal = [&](QDialog&) { ++opened; };
+    w.cxGrid1->view()->setCurrentIndex(w.QueryXtzt.index(0, 0));
+    w.btnRestoreClick();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(prompt->texts(), QStringList{kSetInUseText});
+    EXPECT_EQ(restoreAccountSetRefusal(accountSets().at(0), backup), kSetInUseText);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn = 'G1'")), QStringLiteral("主"));
 }
 
 }  // namespace

@@ -414,6 +414,8 @@ TEST_F(RestoreTest, FailureMidwayLeavesTheDatabaseAsItWas)
         f.close();
         ASSERT_EQ(restoreRefusal(path), QString());
         EXPECT_THROW(restoreDatabase(path), DbError);
+        // Nothing of the load is left beside the data in use.
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from pg_namespace where nspname = current_schema() || '_restore'")).toInt(), 0);
     } else {
         OtherWorkstation other(*this, [](QSqlDatabase& db) {
             return QSqlQuery(db).exec(QStringLiteral("insert into jxc_goods (g_sn, g_name) values ('G9', 'x')"));

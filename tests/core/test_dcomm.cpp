@@ -291,4 +291,48 @@ TEST_F(DcommTest, AGroupedListCountedWithItsFirstPageAgreesWithTheTwoStepRead)
     EXPECT_DOUBLE_EQ(counted.columnSum(1), 0);
 }
 
+// Ticks belong to keys, not to loaded rows: "all" covers rows never read and rows added since,
+// a row unticked after it stays out, and a new select keeps what was ticked.
+TEST_F(DcommTest, ATickedListKeepsItsTicksPerKeyAndAllMeansEveryRowItSelects)
+{
+    for (int i = 0; i < 250; ++i)
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)"), {QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n"), 1});
+    const PagedSelect list{QStringLiteral("select t_sn, t_name, id from jxc_t"), {}, QStringLiteral("id"), {}};
+    PagedQueryModel m;
+    m.setTickColumn(0);
+    m.setQuery(list);
+    const QModelIndex first = m.index(0, 0);
+    EXPECT_TRUE(m.flags(first) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m.flags(m.index(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(first.data().isValid());  // the key hides behind its box
+    EXPECT_EQ(first.data(Qt::EditRole).toString(), "k000");
+    EXPECT_EQ(first.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    EXPECT_TRUE(m.setData(m.index(3, 0), Qt::Checked, Qt::CheckStateRole));
+    m.setTicked(QStringLiteral("k001"), true);
+    m.setTicked(QStringLiteral("k200"), true);
+    EXPECT_EQ(m.index(3, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m.tickedKeys(), QVariantList({"k001", "k003", "k200"}));  // the list's order
+    m.setQuery(PagedSelect{list.select, QStringLiteral(" where t_sn<>?"), list.orderBy, {QStringLiteral("k001")}});
+    EXPECT_EQ(m.tickedKeys(), QVariantList({"k003", "k200"}));
+    m.setQuery(list);
+    EXPECT_EQ(m.tickedKeys(), QVariantList({"k001", "k003", "k200"}));
+
+    m.setAllTicked(true);
+    EXPECT_EQ(m.loadedRowCount(), PagedQueryModel::kPageSize);
+    m.setTicked(QStringLiteral("k249"), false);
+    EXPECT_EQ(m.index(249, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(m.index(248, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values ('k250', 'n', 1)"));
+    execSql(QStringLiteral("delete from jxc_t where t_sn='k000'"));
+    const QVariantList all = m.tickedKeys();
+    ASSERT_EQ(all.size(), 249);
+    EXPECT_EQ(all.first().toString(), "k001");
+    EXPECT_EQ(all.last().toString(), "k250");
+    EXPECT_FALSE(all.contains(QStringLiteral("k249")));
+
+    m.setAllTicked(false);
+    EXPECT_TRUE(m.tickedKeys().isEmpty());
+}
+
 }  // namespace

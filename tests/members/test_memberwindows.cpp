@@ -193,6 +193,36 @@ TEST_F(MemberWindowsTest, AMemberLivesThroughAddTopUpsCardReplacementAndShowsInE
     shot(sf, "hygl_sf");
 }
 
+// "全选" tops up every member the batch list selects, beyond the page it has read, less the one
+// unticked afterwards; the footer sums the whole list.
+TEST_F(MemberWindowsTest, BatchTopUpOfAllTicksEveryListedMemberReadOrNot)
+{
+    const int n = PagedQueryModel::kPageSize + 30;
+    for (int i = 0; i < n; ++i)
+        insertRow("jxc_hyxx", {{"hy_sn", QString::number(200000 + i)}, {"hy_bh", QString("P%1").arg(i)}, {"hy_name", "批"}, {"hl_sn", "100001"},
+                               {"hh_sn", "100001"}, {"hy_status", 1}, {"hy_zhje", 1}});
+    TF_Hyxf_pl w;
+    w.FormActivate();
+    ASSERT_EQ(w.model.rowCount(), n);
+    EXPECT_EQ(w.model.loadedRowCount(), PagedQueryModel::kPageSize);
+    EXPECT_EQ(w.grid->footerText(7), formatJeFooter(n));
+    w.chkAll->click();
+    w.setTicked("200000", false);  // the oldest: last in the list, on a page never read
+    EXPECT_EQ(w.tickedMembers().size(), n - 1);
+    w.tje->setValue(10);
+    w.tsjje->setValue(10);
+    ASSERT_TRUE(w.btnOkClick().ok());
+    EXPECT_TRUE(prompt->saw(QString("共有%1个会员卡续费成功！").arg(n - 1)));
+    EXPECT_EQ(value("select count(*) from jxc_hyxx where hy_zhje=11"), QString::number(n - 1));
+    EXPECT_DOUBLE_EQ(num("select hy_zhje from jxc_hyxx where hy_sn='200000'"), 1);
+    EXPECT_EQ(value("select count(*) from jxc_hyxf"), QString::number(n - 1));
+
+    // Opened again, the window starts with nothing ticked.
+    w.FormActivate();
+    EXPECT_FALSE(w.chkAll->isChecked());
+    EXPECT_TRUE(w.tickedMembers().isEmpty());
+}
+
 TEST_F(MemberWindowsTest, RegistrySearchesAndRefusals)
 {
     openRegistry();

@@ -12,9 +12,13 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <vector>
+#include <QHash>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -68,11 +72,13 @@ QString quotedIdentifier(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// The server, database and login of the main connection, as pg_dump and psql take them.
-QStringList pgConnectionArgs(QProcessEnvironment& env)
+// The server, database and login of the main connection, as pg_dump and psql take them; another
+// database of the same server in place of the main one when named.
+QStringList pgConnectionArgs(QProcessEnvironment& env, const QString& database = {})
 {
     const QSqlDatabase db = dm()->ADOConn();
-    QStringList args{QStringLiteral("--host"), db.hostName(), QStringLiteral("--dbname"), db.databaseName(), QStringLiteral("--no-password")};
+    QStringList args{QStringLiteral("--host"), db.hostName(), QStringLiteral("--dbname"), database.isEmpty() ? db.databaseName() : database,
+                     QStringLiteral("--no-password")};
     if (db.port() > 0)
         args << QStringLiteral("--port") << QString::number(db.port());
     if (!db.userName().isEmpty())
@@ -125,13 +131,13 @@ private:
     bool m_done = false;
 };
 
-// Writes a plain SQL dump of the schema the program works in to `path`; it restores into an
-// empty database with psql as it stands.
-void dumpPostgres(const QString& path)
+// Writes a plain SQL dump of the schema the program works in to `path` (of that schema in
+// `database` when named); it restores into an empty database with psql as it stands.
+void dumpPostgres(const QString& path, const QString& database = {})
 {
     const QString schema = getSqlValue(QStringLiteral("select current_schema()"));
     QProcessEnvironment env;
-    QStringList args = pgConnectionArgs(env);
+    QStringList args = pgConnectionArgs(env, database);
     args << QStringLiteral("--format=plain") << QStringLiteral("--encoding=UTF8");
     if (!schema.isEmpty())
         args << QStringLiteral("--schema") << quotedIdentifier(schema);
@@ -170,9 +176,12 @@ void flushToDisk(const QString& path)
         throw DbError(QStringLiteral("无法写入备份文件：%1").arg(native(path)));
 }
 
-void makeBackup(const QString& folder, const QString& target)
+// Writes the copy into the empty file it is given.
+using CopyStep = std::function<void(const QString& path)>;
+
+void makeBackup(const QString& folder, const QString& target, const CopyStep& copyStep = {})
 {
-    if (inTransaction())
+    if (!copyStep && inTransaction())
         throw DbError(QStringLiteral("数据库正在保存其他数据，请稍后再备份。"));
     if (!QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("备份文件夹不存在：%1").arg(native(folder)));
@@ -186,7 +195,9 @@ void makeBackup(const QString& folder, const QString& target)
 
     // A file copies itself with a statement; a server's schema goes through its dump program.
     const QString copy = SqlDialect::copyIntoFileSql(dm()->engine());
-    if (copy.isEmpty())
+    if (copyStep)
+        copyStep(tempPath);
+    else if (copy.isEmpty())
         dumpPostgres(tempPath);
     else
         execSql(copy, {tempPath});
@@ -230,9 +241,9 @@ sqlite3* mainSqliteHandle()
 // A SQLite file opened read-only, closed on every way out.
 class SqliteFile {
 public:
-    explicit SqliteFile(const QString& path)
+    explicit SqliteFile(const QString& path, int flags = SQLITE_OPEN_READONLY)
     {
-        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     }
     ~SqliteFile() { sqlite3_close_v2(m_db); }
     SqliteFile(const SqliteFile&) = delete;
@@ -255,6 +266,20 @@ public:
             error = this->error();
         sqlite3_finalize(st);
         return rc == SQLITE_DONE;
+    }
+
+    // Runs one statement with one text value; the error, or empty.
+    QString exec(const char* sql, const QString& value) const
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
+            return error();
+        const QByteArray bytes = value.toUtf8();
+        sqlite3_bind_text(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        const QString err = rc == SQLITE_DONE || rc == SQLITE_ROW ? QString() : error();
+        sqlite3_finalize(st);
+        return err;
     }
 
 private:
@@ -343,16 +368,10 @@ void releaseStatements()
     StatementCache::connectionReopened(dm()->ADOConn());
 }
 
-void restoreSqlite(const QString& path)
+// Copies the whole of `source` into `target` in one write of the target: all or nothing.
+void copyWholeSqlite(sqlite3* target, sqlite3* source, int busyMs)
 {
-    SqliteFile file(path);
-    if (!file.db())
-        throw DbError(QStringLiteral("无法打开该文件：") + file.error());
-    const int busyMs = getSqlValue(QStringLiteral("pragma busy_timeout")).toInt();
-    // A statement still reading would keep the copy from starting.
-    releaseStatements();
-    sqlite3* target = mainSqliteHandle();
-    sqlite3_backup* copy = sqlite3_backup_init(target, "main", file.db(), "main");
+    sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
     if (!copy)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(target)));
     // One step copies everything in one write transaction of the target: all or nothing. Another
@@ -375,6 +394,17 @@ void restoreSqlite(const QString& path)
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
+void restoreSqlite(const QString& path)
+{
+    SqliteFile file(path);
+    if (!file.db())
+        throw DbError(QStringLiteral("无法打开该文件：") + file.error());
+    const int busyMs = getSqlValue(QStringLiteral("pragma busy_timeout")).toInt();
+    // A statement still reading would keep the copy from starting.
+    releaseStatements();
+    copyWholeSqlite(mainSqliteHandle(), file.db(), busyMs);
+}
+
 void runPsql(QStringList args, QProcessEnvironment env)
 {
     QProcess process;
@@ -390,23 +420,254 @@ void runPsql(QStringList args, QProcessEnvironment env)
     }
 }
 
-void restorePostgres(const QString& path)
+// psql runs side by side, one for each file; waits for all of them. Throws DbError with the first
+// failure's message.
+void runPsqlTogether(const QStringList& base, const QStringList& files, const QProcessEnvironment& env, const QString& errFolder)
 {
-    const QString schema = quotedIdentifier(getSqlValue(QStringLiteral("select current_schema()")));
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < files.size(); ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        // A file, not a pipe: a worker that says much must not stall while another is waited for.
+        p->setStandardErrorFile(QDir(errFolder).filePath(QStringLiteral("err%1.txt").arg(i)));
+        p->start(pgProgram(QStringLiteral("psql")), base + QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--file"), files.at(i)});
+        running.push_back(std::move(p));
+    }
+    QString error;
+    for (int i = 0; i < int(running.size()); ++i) {
+        QProcess& p = *running[i];
+        const bool started = p.waitForStarted();
+        if (started)
+            p.waitForFinished(-1);
+        if (error.isEmpty() && (!started || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)) {
+            QFile err(QDir(errFolder).filePath(QStringLiteral("err%1.txt").arg(i)));
+            const QString text = err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()).trimmed() : QString();
+            error = text.isEmpty() ? p.errorString() : text.left(2000);
+        }
+    }
+    if (!error.isEmpty())
+        throw DbError(QStringLiteral("psql 执行失败：%1").arg(error));
+}
+
+// A plain dump of one schema cut into files that load side by side into a staging schema: the
+// tables first, then the data spread over the workers, then the keys, then the indexes, each
+// spread by the size of its table's data, and what is left (sequence values, triggers). One
+// session builds a year's tables one after the other; several build them in a third of the time.
+class StagedDump {
+public:
+    StagedDump(const QString& folder, int workers, const QString& schema, const QString& stage)
+        : m_folder(folder), m_workers(workers), m_stage(quotedIdentifier(stage).toUtf8())
+    {
+        const QString form = schemaPattern(schema);
+        m_qualified = QRegularExpression(QStringLiteral("(?<![\\w\"])%1\\.").arg(form));
+        m_schemaWord = QRegularExpression(QStringLiteral("SCHEMA %1(?=[\\s;])").arg(form));
+    }
+
+    // Throws DbError when the dump cannot be read or the files written.
+    void split(const QString& path)
+    {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("无法打开该文件：") + in.errorString());
+        std::vector<std::unique_ptr<QFile>> data(m_workers);
+        std::vector<qint64> dataBytes(m_workers, 0);
+        int worker = 0;
+        QByteArray pre, post;
+        QFile* copyTo = nullptr;  // inside a table's data
+        QByteArray table;
+        bool inData = false;
+        while (!in.atEnd()) {
+            const QByteArray line = in.readLine();
+            if (copyTo) {
+                write(*copyTo, line);
+                m_tableBytes[table] += line.size();
+                dataBytes[worker] += line.size();
+                if (line == "\\.\n") {
+                    copyTo = nullptr;
+                }
+                continue;
+            }
+            if (line.startsWith("\\restrict ")) {
+                m_restrict = line;
+                m_unrestrict = "\\unrestrict " + line.mid(10);
+                continue;
+            }
+            if (line.startsWith("\\unrestrict ") || line.startsWith("CREATE SCHEMA "))
+                continue;
+            if (!inData && (line.startsWith("SET ") || line.startsWith("SELECT pg_catalog.set_config(")))
+                m_header += line;
+            const QByteArray fixed = rewrite(line);
+            if (line.startsWith("COPY ")) {
+                inData = true;
+                table = fixed.mid(5, fixed.indexOf(' ', 5) - 5);
+                // Each table to the worker that has taken the least data so far.
+                worker = int(std::min_element(dataBytes.begin(), dataBytes.end()) - dataBytes.begin());
+                if (!data[worker]) {
+                    data[worker] = open(QStringLiteral("data%1.sql").arg(worker));
+                    write(*data[worker], head());
+                }
+                copyTo = data[worker].get();
+                write(*copyTo, fixed);
+                continue;
+            }
+            (inData ? post : pre) += fixed;
+        }
+        if (copyTo)
+            throw DbError(QStringLiteral("该备份文件不完整，可能在复制时被截断。"));
+        for (auto& f : data)
+            if (f) {
+                write(*f, m_unrestrict);
+                closeFile(*f);
+                dataFiles << f->fileName();
+            }
+        preFile = save(QStringLiteral("pre.sql"), head() + "CREATE SCHEMA " + m_stage + ";\n" + pre + m_unrestrict);
+        splitPost(post);
+    }
+
+    QString preFile, restFile;
+    QStringList dataFiles, keyFiles, indexFiles;
+
+private:
+    QByteArray head() const { return m_restrict + m_header; }
+
+    QByteArray rewrite(const QByteArray& line) const
+    {
+        if (line.startsWith("--") || line.trimmed().isEmpty())
+            return line;
+        QString text = QString::fromUtf8(line);
+        text.replace(m_qualified, QString::fromUtf8(m_stage) + QLatin1Char('.'));
+        text.replace(m_schemaWord, QStringLiteral("SCHEMA ") + QString::fromUtf8(m_stage));
+        return text.toUtf8();
+    }
+
+    std::unique_ptr<QFile> open(const QString& name) const
+    {
+        auto f = std::make_unique<QFile>(QDir(m_folder).filePath(name));
+        if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw DbError(QStringLiteral("无法写入临时文件：") + f->errorString());
+        return f;
+    }
+    static void write(QFile& f, const QByteArray& bytes)
+    {
+        if (f.write(bytes) != bytes.size())
+            throw DbError(QStringLiteral("无法写入临时文件：") + f.errorString());
+    }
+    static void closeFile(QFile& f)
+    {
+        f.close();
+        if (f.error() != QFileDevice::NoError)
+            throw DbError(QStringLiteral("无法写入临时文件：") + f.errorString());
+    }
+    QString save(const QString& name, const QByteArray& bytes) const
+    {
+        auto f = open(name);
+        write(*f, bytes);
+        closeFile(*f);
+        return f->fileName();
+    }
+
+    // Statements of the part after the data: each ends on a line closing with ";".
+    void splitPost(const QByteArray& post)
+    {
+        using Job = std::pair<qint64, QByteArray>;  // the table's data size, the statement
+        QList<Job> keys, indexes;
+        QByteArray rest, statement;
+        static const QRegularExpression onTable(QStringLiteral("^(?:ALTER TABLE ONLY|CREATE (?:UNIQUE )?INDEX \\S+ ON) (\\S+)"));
+        for (const QByteArray& raw : post.split('\n')) {
+            if (raw.startsWith("--") || (statement.isEmpty() && raw.trimmed().isEmpty()))
+                continue;
+            statement += raw + '\n';
+            if (!raw.trimmed().endsWith(';'))
+                continue;
+            const QRegularExpressionMatch m = onTable.match(QString::fromUtf8(statement));
+            const qint64 size = m.hasMatch() ? m_tableBytes.value(m.captured(1).toUtf8()) : 0;
+            // Keys that point at other tables wait until every key exists.
+            if (statement.startsWith("ALTER TABLE ONLY ") && statement.contains("ADD CONSTRAINT") && !statement.contains("FOREIGN KEY") && m.hasMatch())
+                keys << Job{size, statement};
+            else if (statement.startsWith("CREATE ") && statement.contains(" INDEX ") && m.hasMatch())
+                indexes << Job{size, statement};
+            else
+                rest += statement;
+            statement.clear();
+        }
+        rest += statement;
+        keyFiles = spread(keys, QStringLiteral("keys"));
+        indexFiles = spread(indexes, QStringLiteral("indexes"));
+        restFile = save(QStringLiteral("rest.sql"), head() + rest + m_unrestrict);
+    }
+
+    // The largest tables first, each to the worker with the least so far.
+    QStringList spread(QList<std::pair<qint64, QByteArray>> jobs, const QString& name) const
+    {
+        std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<qint64> load(m_workers, 0);
+        std::vector<QByteArray> parts(m_workers);
+        for (const auto& [size, statement] : jobs) {
+            const int w = int(std::min_element(load.begin(), load.end()) - load.begin());
+            load[w] += size + 1;
+            parts[w] += statement;
+        }
+        QStringList files;
+        for (int w = 0; w < m_workers; ++w)
+            if (!parts[w].isEmpty())
+                files << save(QStringLiteral("%1%2.sql").arg(name).arg(w), head() + parts[w] + m_unrestrict);
+        return files;
+    }
+
+    QString m_folder;
+    int m_workers;
+    QByteArray m_stage, m_header, m_restrict, m_unrestrict;
+    QRegularExpression m_qualified, m_schemaWord;
+    QHash<QByteArray, qint64> m_tableBytes;
+};
+
+constexpr int kRestoreWorkers = 4;
+
+// The dump loads side by side into a staging schema beside the one in use, which stays as it is;
+// one transaction then drops the schema in use and gives the staging schema its name. A failure
+// before that leaves the data in use untouched and the staging schema is dropped.
+void restorePostgres(const QString& path, const QString& database = {})
+{
+    const QString rawSchema = getSqlValue(QStringLiteral("select current_schema()"));
+    const QString schema = quotedIdentifier(rawSchema);
+    // Names are at most 63 bytes.
+    const QString rawStage = rawSchema.left(40) + QStringLiteral("_restore");
+    const QString stage = quotedIdentifier(rawStage);
     QProcessEnvironment env;
-    QStringList args = pgConnectionArgs(env);
-    // A transaction of another program holding a table would otherwise keep the restore waiting.
+    QStringList base = pgConnectionArgs(env, database);
+    // A transaction of another program holding a table would otherwise keep the swap waiting.
     // Index builds of a year's tables go faster with more memory than a session's default.
-    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10000 -c maintenance_work_mem=512MB -c client_min_messages=warning"));
-    // The schema goes and comes back inside one transaction with the dump: a failure anywhere
-    // rolls all of it back.
-    args << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--single-transaction")
-         << QStringLiteral("--set") << QStringLiteral("ON_ERROR_STOP=1")
-         << QStringLiteral("--command") << QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema)
-         << QStringLiteral("--command") << QStringLiteral("CREATE SCHEMA %1").arg(schema)
-         << QStringLiteral("--file") << path;
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10000 -c maintenance_work_mem=256MB -c client_min_messages=warning "
+                                                           "-c synchronous_commit=off"));
+    base << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--set") << QStringLiteral("ON_ERROR_STOP=1");
+
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("pharvel-restore-XXXXXX")));
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("无法写入临时文件：") + folder.errorString());
+    StagedDump dump(folder.path(), kRestoreWorkers, rawSchema, rawStage);
+    dump.split(path);
+
+    const QStringList dropStage{QStringLiteral("--command"), QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(stage)};
     releaseStatements();
-    runPsql(args, env);
+    try {
+        // What a restore cut short left behind.
+        runPsql(base + dropStage, env);
+        runPsql(base + QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--file"), dump.preFile}, env);
+        runPsqlTogether(base, dump.dataFiles, env, folder.path());
+        runPsqlTogether(base, dump.keyFiles, env, folder.path());
+        runPsqlTogether(base, dump.indexFiles, env, folder.path());
+        runPsql(base + QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--file"), dump.restFile, QStringLiteral("--command"),
+                                   QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), QStringLiteral("--command"),
+                                   QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(stage, schema)},
+                env);
+    } catch (const DbError&) {
+        try {
+            runPsql(base + dropStage, env);
+        } catch (const DbError&) {
+        }
+        throw;
+    }
 }
 
 QPointer<QTimer> g_mainBackupTimer;
@@ -535,6 +796,87 @@ void restoreDatabase(const QString& path)
     loadSysPara();
     if (QTimer* timer = mainBackupTimer())
         armBackupTimer(*timer, backAuto == QLatin1String("1") ? backSj : 0);
+}
+
+namespace {
+
+bool isMainDatabase(const QString& location)
+{
+    const QString main = dm()->ADOConn().databaseName();
+    if (dm()->isPostgres())
+        return location == main;
+    const QFileInfo set(location);
+    return set.exists() && set.canonicalFilePath() == QFileInfo(main).canonicalFilePath();
+}
+
+}  // namespace
+
+QString makeSetBackupFile(const QString& location, const QString& folderArg, const QString& setName)
+{
+    if (isMainDatabase(location))
+        return makeBackupFile(folderArg, setName);
+    const QString folder = backupFolder(folderArg);
+    const QString target = QDir(folder).filePath(backupFileName(QDateTime::currentDateTime(), setName));
+    const bool postgres = dm()->isPostgres();
+    if (!postgres && !QFileInfo(location).isFile())
+        throw DbError(QStringLiteral("帐套数据库文件不存在：%1").arg(native(location)));
+    try {
+        makeBackup(folder, target, [&](const QString& temp) {
+            if (postgres) {
+                dumpPostgres(temp, location);
+                return;
+            }
+            // The set's own snapshot, as the open database makes its backups.
+            SqliteFile set(location);
+            if (!set.db())
+                throw DbError(QStringLiteral("无法打开帐套数据库：") + set.error());
+            if (const QString err = set.exec("vacuum into ?", temp); !err.isEmpty())
+                throw DbError(err);
+        });
+    } catch (const DbError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DbError(QString::fromLocal8Bit(e.what()));
+    }
+    return target;
+}
+
+QString setRestoreRefusal(const QString& location, const QString& path)
+{
+    // The data in use is restored only through restoreDatabase, which brings the program along.
+    if (isMainDatabase(location))
+        return QStringLiteral("该帐套就是当前正在使用的数据库，不能在这里恢复。");
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("恢复文件不存在：") + native(path);
+    if (!dm()->isPostgres()) {
+        if (QFileInfo::exists(location) && info.canonicalFilePath() == QFileInfo(location).canonicalFilePath())
+            return QStringLiteral("该文件就是该帐套的数据库，不能用它恢复。");
+        return sqliteBackupRefusal(path);
+    }
+    if (const QString r = postgresBackupRefusal(path); !r.isEmpty())
+        return r;
+    // The program never connects to a set: whoever is connected is another program.
+    if (getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {location}).toInt() > 0)
+        return kOthersConnectedText;
+    return {};
+}
+
+void restoreSetDatabase(const QString& location, const QString& path)
+{
+    if (const QString r = setRestoreRefusal(location, path); !r.isEmpty())
+        throw DbError(r);
+    if (dm()->isPostgres()) {
+        restorePostgres(path, location);
+        return;
+    }
+    SqliteFile backup(path);
+    if (!backup.db())
+        throw DbError(QStringLiteral("无法打开该文件：") + backup.error());
+    SqliteFile set(location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!set.db())
+        throw DbError(QStringLiteral("无法打开帐套数据库：") + set.error());
+    copyWholeSqlite(set.db(), backup.db(), 5000);
 }
 
 void copyIntoPostgresDatabase(const QString& database)

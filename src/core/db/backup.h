@@ -67,6 +67,19 @@ QString restoreRefusal(const QString& path);
 // transaction. Throws DbError when the backup is refused or fails; the database is then as it was.
 void restoreDatabase(const QString& path);
 
+// An account set's own database, which the program never opens: on SQLite the file at `location`,
+// on PostgreSQL the database named `location` on the main connection's server, holding the schema
+// in use. A set naming the database in use is backed up as the main one is.
+// Makes one backup of the set in `folder`, named after `setName`, and returns its path. Throws
+// DbError when it failed; no file is left then.
+QString makeSetBackupFile(const QString& location, const QString& folder, const QString& setName);
+// Why the file at `path` cannot be restored into the set: as restoreRefusal, with the set's own
+// connections on PostgreSQL; always refused for the database in use. Empty when it can.
+QString setRestoreRefusal(const QString& location, const QString& path);
+// Replaces the whole set with the backup at `path`, all or nothing. Throws DbError when the backup
+// is refused or fails; the set is then as it was.
+void restoreSetDatabase(const QString& location, const QString& path);
+
 // PostgreSQL: fills the empty database `database` of the same server with a copy of the schema in
 // use, in one transaction. Throws DbError.
 void copyIntoPostgresDatabase(const QString& database);

@@ -195,7 +195,51 @@ void PagedQueryModel::clear()
     m_pages.clear();
     m_pageOrder.clear();
     m_sums.clear();
+    m_tickAll = false;
+    m_tickFlipped.clear();
     endResetModel();
+}
+
+bool PagedQueryModel::isTicked(const QVariant& key) const { return m_tickAll != m_tickFlipped.contains(key.toString()); }
+
+void PagedQueryModel::setTicked(const QVariant& key, bool ticked)
+{
+    if (isTicked(key) == ticked)
+        return;
+    const QString k = key.toString();
+    if (m_tickFlipped.contains(k))
+        m_tickFlipped.remove(k);
+    else
+        m_tickFlipped.insert(k);
+    tickedRowsChanged();
+}
+
+void PagedQueryModel::setAllTicked(bool ticked)
+{
+    m_tickAll = ticked;
+    m_tickFlipped.clear();
+    tickedRowsChanged();
+}
+
+void PagedQueryModel::tickedRowsChanged()
+{
+    if (m_tickColumn >= 0 && m_count > 0)
+        Q_EMIT dataChanged(index(0, m_tickColumn), index(m_count - 1, m_tickColumn), {Qt::CheckStateRole});
+    Q_EMIT ticksChanged();
+}
+
+QVariantList PagedQueryModel::tickedKeys() const
+{
+    QVariantList keys;
+    if (m_tickColumn < 0 || m_select.isEmpty() || (!m_tickAll && m_tickFlipped.isEmpty()))
+        return keys;
+    // The pages held stay as they are: a list of a hundred thousand rows is read once, not kept.
+    read(0, -1, [&](const QVariantList& row) {
+        const QVariant key = row.value(m_tickColumn);
+        if (isTicked(key))
+            keys << key;
+    });
+    return keys;
 }
 
 const PagedQueryModel::Page& PagedQueryModel::page(int index) const
@@ -276,12 +320,37 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_count || index.column() >= m_record.count())
         return {};
+    if (index.column() == m_tickColumn && role == Qt::CheckStateRole) {
+        const QVariant key = data(index, Qt::EditRole);
+        return key.isValid() ? QVariant(isTicked(key) ? Qt::Checked : Qt::Unchecked) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    if (index.column() == m_tickColumn && role == Qt::DisplayRole)
         return {};
     const Page& p = page(index.row() / kPageSize);
     const int i = index.row() % kPageSize;
     // A row deleted meanwhile by another workstation leaves the last page short.
     return i < p.size() ? p.at(i).value(index.column()) : QVariant();
+}
+
+bool PagedQueryModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != m_tickColumn || role != Qt::CheckStateRole)
+        return false;
+    const QVariant key = data(index, Qt::EditRole);
+    if (!key.isValid())
+        return false;
+    setTicked(key, value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags PagedQueryModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == m_tickColumn)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
 }
 
 QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const

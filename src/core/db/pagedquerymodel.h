@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
@@ -52,8 +53,21 @@ public:
     // window columns, one grouping instead of two. Its order must name the select's own fields.
     void setCountedWithFirstPage(bool counted) { m_countedWithFirstPage = counted; }
 
-    // Forgets the select and its rows: an empty list.
+    // Forgets the select, its rows and its ticks: an empty list.
     void clear();
+
+    // Lists the operator picks rows from: the column, whose values are the rows' keys, shows a
+    // check box in their place (its edit role still gives the key). Ticks are kept per key while
+    // paging and across new selects; "all" ticks every row the select gives, loaded or not, less
+    // the rows unticked after it. -1: no ticks.
+    void setTickColumn(int column) { m_tickColumn = column; }
+    int tickColumn() const { return m_tickColumn; }
+    bool isTicked(const QVariant& key) const;
+    void setTicked(const QVariant& key, bool ticked);
+    void setAllTicked(bool ticked);
+    // The ticked keys of the rows the select gives now, in the list's order: read from the
+    // select, so rows removed meanwhile by another workstation drop out.
+    QVariantList tickedKeys() const;
 
     // The select's field names (no values).
     QSqlRecord record() const { return m_record; }
@@ -70,10 +84,16 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
+Q_SIGNALS:
+    void ticksChanged();
+
 private:
+    void tickedRowsChanged();
     using Page = QList<QVariantList>;
     const Page& page(int index) const;
     QString listSql() const;
@@ -95,6 +115,10 @@ private:
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling
     mutable QHash<int, double> m_sums;
+    int m_tickColumn = -1;
+    bool m_tickAll = false;
+    // The keys ticked, or under "all" the keys unticked: what differs from the default.
+    QSet<QString> m_tickFlipped;
 };
 
 // Every row of the list under its select's field names, for a printed list; `numbered` puts the
