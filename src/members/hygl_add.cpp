@@ -33,8 +33,6 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name)
     return e;
 }
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 }  // namespace
 
 // ---- the shared member form ----

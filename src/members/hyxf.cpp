@@ -326,6 +326,8 @@ TF_Hyxf_pl::TF_Hyxf_pl(QWidget* parent) : KeyedDialog(parent)
     layOutOkCancel(body, ok, exit);
     connect(ok, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { setAllTicked(on); });
+    // A member unticked after "全选" takes the tick off the box; the rest stay ticked.
+    connect(&model, &PagedQueryModel::ticksChanged, this, [this] { chkAll->setChecked(model.allTicked()); });
     connect(tje, &QLineEdit::textEdited, this, [this] { tsjje->setValue(tje->value()); });
 }
 

@@ -256,7 +256,8 @@ void TF_Jthcx::btn_UnChkClick()
     const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckDocument(view(), djh, r); }, {},
                                    [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
     switch (o.result) {
-    case DocResult::Refused: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
+    case DocResult::Refused:
+    case DocResult::Question: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
     case DocResult::Failed: Prompt::error(o.message, Prompt::kSystemTitle, this); return;
     case DocResult::Cancelled: return;
     case DocResult::Done:

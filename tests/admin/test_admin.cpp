@@ -230,8 +230,9 @@ TEST_F(AdminTest, TypedPasswordsGetTheSameAnswerAtLoginLockScreenAndPasswordChan
         EXPECT_EQ(change.btnModiClick(), c.matches);
         EXPECT_EQ(prompt->texts(), QStringList{c.matches ? QStringLiteral("密码修改成功！") : QStringLiteral("当前密码错误，不能修改密码！")});
         EXPECT_TRUE(checkPassword(stored, pwdOf(op)));
-        if (!c.matches)
+        if (!c.matches) {
             EXPECT_EQ(change.tOldPwd->text(), typed) << "boxes stay as typed after a refusal";
+        }
     }
 }
 

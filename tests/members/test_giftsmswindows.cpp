@@ -150,12 +150,12 @@ TEST_F(GiftSmsWindowsTest, TheTillsPurchaseMessageFinishesAfterThePaymentAndAFai
     fk.smsFailed = [&](const QString& text) { status = text; };
     fk.sendPurchaseMessage("XS2601010001");
     EXPECT_TRUE(server.requests.isEmpty());  // nothing waited for
-    QTest::qWaitFor([&] { return count("jxc_smshy") > 0; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("jxc_smshy") > 0; }, 5000));
     EXPECT_EQ(lastText(), "张三消费25.5积分25【药店】");
 
     ASSERT_EQ(saveSmsSettings({"药店", "acc", "pw", {}, {}, QStringLiteral("http://127.0.0.1:%1").arg(closedPort())}), QString());
     fk.sendPurchaseMessage("XS2601010001");
-    QTest::qWaitFor([&] { return !status.isEmpty(); }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status.isEmpty(); }, 5000));
     EXPECT_TRUE(status.startsWith("会员消费短信发送失败：")) << status.toStdString();
     EXPECT_EQ(count("jxc_smshy"), 1);
 }

@@ -207,7 +207,9 @@ TEST_F(MemberWindowsTest, BatchTopUpOfAllTicksEveryListedMemberReadOrNot)
     EXPECT_EQ(w.model.loadedRowCount(), PagedQueryModel::kPageSize);
     EXPECT_EQ(w.grid->footerText(7), formatJeFooter(n));
     w.chkAll->click();
+    EXPECT_TRUE(w.chkAll->isChecked());
     w.setTicked("200000", false);  // the oldest: last in the list, on a page never read
+    EXPECT_FALSE(w.chkAll->isChecked()) << "the box no longer claims every member";
     EXPECT_EQ(w.tickedMembers().size(), n - 1);
     w.tje->setValue(10);
     w.tsjje->setValue(10);

@@ -44,8 +44,9 @@ protected:
                         .arg(k.lines, f.col("sl"), f.col("zsl"), f.col("dj"), f.col("je"), f.col("zje"), f.col("dzl"), f.col("tax"),
                              f.col("taxdj"), f.col("taxje")),
                     {number, g});
-        if (status == 1)
+        if (status == 1) {
             EXPECT_EQ(approveDocument(k, number).result, DocResult::Done) << number.toStdString();
+        }
     }
 
     // An order of the plan's open lines (plus a scanned goods), saved pending; its number.

@@ -65,6 +65,8 @@ public:
     bool isTicked(const QVariant& key) const;
     void setTicked(const QVariant& key, bool ticked);
     void setAllTicked(bool ticked);
+    // "All" ticked and none unticked since.
+    bool allTicked() const { return m_tickAll && m_tickFlipped.isEmpty(); }
     // The ticked keys of the rows the select gives now, in the list's order: read from the
     // select, so rows removed meanwhile by another workstation drop out.
     QVariantList tickedKeys() const;
