@@ -364,35 +364,63 @@ PagedSelect wlzwSupplyLedgerSelect(const WlzwGoodsFilter& f)
     return s;
 }
 
-PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f)
+PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, QString* summary)
 {
     PagedSelect s;
     QVariantList& p = s.params;
-    // Summed goods by goods first (the goods outside, so the ledger is read in goods order through
-    // its goods index and grouped without sorting a year of rows), then each goods named once, as
-    // its latest row of the period names it (the greatest of a year of names, compared text by
-    // text, cost more than the sums).
-    QString inner = QStringLiteral("select b.g_sn,max(a.id) as lastid,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                                   "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr "
-                                   "from jxc_goods b cross join jxc_goodslist a "
-                                   "join jxc_ckxx d on a.ck_sn=d.ck_sn where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
+    // One grouping, goods outside and the ledger read through its goods index, ordered as grouped:
+    // the first page ends after fifty goods. Wrapped in an outer join instead, the grouping was
+    // built whole for the first page and again for the count and footers.
+    // Each goods is named as its latest row of the period names it, looked up for the rows shown only.
+    QVariantList lookup;
+    QString latest = QStringLiteral("(select max(l.id) from jxc_goodslist l join jxc_ckxx e on l.ck_sn=e.ck_sn "
+                                    "where l.g_sn=b.g_sn and l.gl_flag in ('xs','xt')");
+    const QString lookupBound = binding(QStringLiteral("e"), lookup);
+    if (!lookupBound.isEmpty())
+        latest += QStringLiteral(" and ") + lookupBound;
+    latest += QStringLiteral(" and ") + periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, lookup) + QLatin1Char(')');
+    int lookups = 0;
+    const auto lastRow = [&](const char* column, const char* as) {
+        p << lookup;
+        ++lookups;
+        return QStringLiteral("(select x.%1 from jxc_goodslist x where x.id=%2) as %3").arg(QLatin1String(column), latest, QLatin1String(as));
+    };
+    const auto goods = [](const char* column, const char* as) {
+        return QStringLiteral("(select g.%1 from jxc_goods g where g.g_sn=b.g_sn) as %2").arg(QLatin1String(column), QLatin1String(as));
+    };
+    // The goods' present master supplier, not the one a batch came from.
+    const auto supplier = [](const char* column, const char* as) {
+        return QStringLiteral("(select c.%1 from jxc_goods g join jxc_ghsxx c on c.ghs_sn=g.ghs_sn where g.g_sn=b.g_sn) as %2")
+            .arg(QLatin1String(column), QLatin1String(as));
+    };
+    const QString sums = QStringLiteral("sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
+                                        "sum(a.gl_lr) as xslr");
+    s.select = QStringLiteral("select b.g_sn as g_sn,") + lastRow("g_name", "gname") + QLatin1Char(',') + lastRow("dw_name", "dwname")
+               + QLatin1Char(',') + sums + QStringLiteral(",0 as lrl,") + goods("g_kc", "gkc") + QLatin1Char(',')
+               + lastRow("gg_name", "ggname") + QLatin1Char(',') + goods("g_sccs", "gsccs") + QLatin1Char(',') + goods("g_bz", "gbz")
+               + QLatin1Char(',') + lastRow("color_name", "colorname") + QLatin1Char(',') + supplier("ghs_name", "ghsname")
+               + QLatin1Char(',') + supplier("ghs_jm", "ghsjm");
+    QString from = QStringLiteral(" from jxc_goods b cross join jxc_goodslist a join jxc_ckxx d on a.ck_sn=d.ck_sn "
+                                  "where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
     const QString bound = binding(QStringLiteral("d"), p);
     if (!bound.isEmpty())
-        inner += QStringLiteral(" and ") + bound;
-    // The goods' present master supplier, not the one a batch came from.
-    inner += QStringLiteral(" and b.ghs_sn in (select c.ghs_sn from jxc_ghsxx c where ")
-             + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, f.partnerKey, p) + QStringLiteral(") and ");
-    inner += periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p);
+        from += QStringLiteral(" and ") + bound;
+    from += QStringLiteral(" and b.ghs_sn in (select c.ghs_sn from jxc_ghsxx c where ")
+            + anyContains({"c.ghs_name", "c.ghs_jm", "c.ghs_sn"}, f.partnerKey, p) + QStringLiteral(") and ");
+    from += periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p);
     if (!f.goods.isEmpty())
-        inner += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
-    inner += QStringLiteral(" group by b.g_sn");
-    s.select = QStringLiteral("select t.g_sn as g_sn,l.g_name as gname,l.dw_name as dwname,t.xssl,t.je,t.taxje,t.xsje,t.xslr,0 as lrl,"
-                              "g.g_kc as gkc,l.gg_name as ggname,g.g_sccs as gsccs,g.g_bz as gbz,l.color_name as colorname,"
-                              "c.ghs_name as ghsname,c.ghs_jm as ghsjm from (")
-               + inner + QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn left join jxc_goodslist l on l.id=t.lastid "
-                                        "left join jxc_ghsxx c on c.ghs_sn=g.ghs_sn");
-    // Read page by page: the first page ends after fifty goods walked in order, and the count and
-    // footers, naming nothing, leave out the outer joins.
+        from += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
+    from += QStringLiteral(" group by b.g_sn");
+    if (summary) {
+        // The count and footers sum the grouping alone. They read the same values as the list, so the
+        // lookups' values are taken as unused columns ahead of the grouping's own.
+        QStringList unused;
+        for (int i = 0; i < lookups * int(lookup.size()); ++i)
+            unused << QStringLiteral("cast(? as varchar(32)) as unused%1").arg(i);
+        *summary = QStringLiteral("select ") + unused.join(QLatin1Char(',')) + (unused.isEmpty() ? QString() : QStringLiteral(","))
+                   + QStringLiteral("b.g_sn as g_sn,") + sums + from;
+    }
+    s.select += from;
     s.orderBy = QStringLiteral("g_sn");
     return s;
 }

@@ -391,8 +391,12 @@ bool TF_WlzwGhs::salesQuery()
     }
     WlzwGoodsFilter f{tdate31->date(), tdate32->date(), key, goodsFilter};
     guarded([&] {
-        if (rHzb3->isChecked())
-            reopen(Q_GhsXs, wlzwSalesSelect(f));
+        if (rHzb3->isChecked()) {
+            QString summary;
+            const PagedSelect select = wlzwSalesSelect(f, &summary);
+            Q_GhsXs.setSummarySelect(summary);
+            reopen(Q_GhsXs, select);
+        }
         else
             reopen(Q_Glist7, wlzwSalesLedgerSelect(f));
     });

@@ -136,6 +136,67 @@ TEST_F(WlzwTest, SupplyNetsReturnsAndSalesMarginIsZeroOnANetAmountOfZero)
     EXPECT_EQ(count(sales, wlzwSalesLedgerSelect({from, to, statKey("100001"), {}})), 0);
 }
 
+// The supplier's goods sales list: names from the latest row of the period in the warehouses the
+// operator may see, footers summed from the same rows, with and without the warehouse binding.
+TEST_F(WlzwTest, SupplierSalesNamesAndFootersFollowThePeriodAndTheBoundWarehouses)
+{
+    execSql("insert into jxc_goods (g_sn, g_name, g_jm, g_kc, g_pjjj, g_cgpl, ghs_sn, g_jy) values "
+            "('10000002', '布洛芬', 'BLF', 0, 0, 0, '100001', 0), ('10000003', '维C', 'WC', 0, 0, 0, '200002', 0)");
+    const auto row = [](const char* flag, const char* gSn, const char* name, const QString& date, const char* ck, double sl, double je,
+                        double lr) {
+        insertRow("jxc_goodslist", {{"gl_flag", flag}, {"gl_djh", "D1"}, {"gl_kdrq", date}, {"g_sn", gSn}, {"g_name", name},
+                                    {"gl_sl", sl}, {"gl_je", je}, {"gl_zje", je}, {"gl_lr", lr}, {"gl_taxje", 0}, {"ck_sn", ck},
+                                    {"ghs_sn", "200002"}, {"ghs_name", "东城诊所"}});
+    };
+    // Inserted in id order; the later rows must be left out of both the sums and the names.
+    row("xs", "10000001", "阿莫西林", day(-1), "100001", 2, 20, 4);
+    row("xt", "10000001", "阿莫西林片", day(0), "100001", -1, -10, -2);
+    row("xs", "10000001", "阿莫西林胶囊", day(0), "100002", 3, 30, 6);
+    row("xs", "10000001", "期后名", day(1), "100001", 9, 90, 9);
+    row("xs", "10000001", "无库名", day(0), "100009", 9, 90, 9);
+    row("cj", "10000001", "进货名", day(0), "100001", 9, 90, 0);
+    row("xs", "10000002", "布洛芬", day(0), "100001", 1, 8, 1);
+    row("xs", "10000003", "维C", day(0), "100001", 1, 5, 1);
+
+    // The operator's binding is restored even when an assertion ends the test early.
+    struct Restore {
+        QString cgyh = csCgyh;
+        ~Restore() { csCgyh = cgyh, adminSn = roleSn = QStringLiteral("100001"); }
+    } restore;
+    TF_WlzwGhs g;
+    g.FormActivate();
+    g.tdate31->setDate(QDate::currentDate().addDays(-1));
+    g.tdate32->setDate(QDate::currentDate());
+    g.tGhsName3->setText(QStringLiteral("100001"));
+    g.rHzb3->setChecked(true);
+    const auto footer = [&](const char* field) { return g.cxGrid31->summaryValue(g.Q_GhsXs.record().indexOf(QLatin1String(field))); };
+    struct Case {
+        bool bound;
+        const char* name;
+        double sl, je, lr;  // of the first goods; the second adds 1, 8, 1
+    };
+    for (const Case& c : {Case{false, "阿莫西林胶囊", 4, 40, 8}, Case{true, "阿莫西林片", 1, 10, 2}}) {
+        if (c.bound) {
+            execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn='100001'");
+            csCgyh = QStringLiteral("1");
+            adminSn = QStringLiteral("100009");
+            roleSn = QStringLiteral("100002");
+        }
+        ASSERT_TRUE(g.salesQuery());
+        ASSERT_EQ(g.Q_GhsXs.rowCount(), 2) << c.bound;
+        EXPECT_EQ(g.Q_GhsXs.text(0, "g_sn"), QStringLiteral("10000001"));
+        EXPECT_EQ(g.Q_GhsXs.text(0, "gname"), QString::fromUtf8(c.name)) << c.bound;
+        EXPECT_EQ(g.Q_GhsXs.text(1, "gname"), QStringLiteral("布洛芬"));
+        EXPECT_EQ(g.Q_GhsXs.text(0, "ghsname"), getSqlValue("select ghs_name from jxc_ghsxx where ghs_sn='100001'"));
+        EXPECT_DOUBLE_EQ(g.Q_GhsXs.number(0, "xssl"), c.sl) << c.bound;
+        EXPECT_DOUBLE_EQ(g.Q_GhsXs.number(0, "xsje"), c.je) << c.bound;
+        EXPECT_NEAR(footer("xssl"), c.sl + 1, 1e-9) << c.bound;
+        EXPECT_NEAR(footer("je"), c.je + 8, 1e-9) << c.bound;
+        EXPECT_NEAR(footer("xsje"), c.je + 8, 1e-9) << c.bound;
+        EXPECT_NEAR(footer("xslr"), c.lr + 1, 1e-9) << c.bound;
+    }
+}
+
 TEST_F(WlzwTest, ColumnVisibilityOfBothViews)
 {
     struct Case {
