@@ -194,6 +194,8 @@ TEST_F(WlzwTest, SupplierSalesNamesAndFootersFollowThePeriodAndTheBoundWarehouse
         EXPECT_NEAR(footer("je"), c.je + 8, 1e-9) << c.bound;
         EXPECT_NEAR(footer("xsje"), c.je + 8, 1e-9) << c.bound;
         EXPECT_NEAR(footer("xslr"), c.lr + 1, 1e-9) << c.bound;
+        g.pages->setCurrentIndex(2);
+        shot(g, c.bound ? "wlzwghs_sales_bound" : "wlzwghs_sales_rows");
     }
 }
 
