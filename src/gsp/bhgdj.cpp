@@ -87,21 +87,10 @@ const QList<GridColumn> kDetailColumns = {
     {"t_yjyj", "药监部门意见", K::Text, 120}, {"a_name", "操作员", K::Text, 70},  {"id", "id", K::Hidden},
 };
 
-// A whole select as a paged list: the order is the select's own.
-// A whole select in the order of a grid's columns, newest first: the grids take their columns
-// in the order of the select.
-QString shaped(const QList<GridColumn>& columns, const QString& sql)
-{
-    QStringList fields;
-    for (const GridColumn& c : columns)
-        fields << QStringLiteral("q.") + c.field;
-    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from (")
-           + sql.left(sql.lastIndexOf(QStringLiteral(" order by "))) + QStringLiteral(") q");
-}
-
+// A register's whole select in the order of a grid's columns, newest first.
 PagedSelect paged(const QList<GridColumn>& columns, const QString& sql, const QVariantList& params)
 {
-    return {shaped(columns, sql), QString(), QStringLiteral("q.id desc"), params};
+    return {selectInColumnOrder(columns, sql), QString(), QStringLiteral("q.id desc"), params};
 }
 
 QString staffOf(const QComboBox* box) { return box->currentIndex() >= 0 ? box->currentText().trimmed() : QString(); }
@@ -200,7 +189,7 @@ TF_Bhgdj::TF_Bhgdj(QWidget* parent) : DocWindow(bhgdjKind(), parent)
     p.linesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.t_dj,a.t_sl2,a.t_sl,a.t_zje,a.t_ph,a.t_zlbz,a.t_scrq,"
                                 "a.t_yxq,a.t_mjph,a.t_ysrq,a.id,a.g_sn from jxc_bhgyp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? order by a.id");
-    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return shaped(kPendingColumns, bhgPendingListSql(key, params)) + QStringLiteral(" order by q.id desc"); };
+    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return selectInColumnOrder(kPendingColumns, bhgPendingListSql(key, params)) + QStringLiteral(" order by q.id desc"); };
     p.recompute = updateBhgTotals;
     p.list.title = QStringLiteral("待审核不合格药品登记单");
     p.list.columns = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"供货商", "ghs_name", 45}, {"不合格数量", "t_zsl", 24, slDigits, true},

@@ -7,6 +7,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ui/combos.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "gsp/bhgdj_sele.h"
@@ -73,13 +74,7 @@ void TF_Bhgdj_Add::buildLists()
     applyGridColumns(byClass ? gridGoods2 : gridGoods, &m, kGoodsColumns);
 }
 
-QString TF_Bhgdj_Add::editorRefusal(const QString& goods)
-{
-    const double stock = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, handOff.ckSn}).toDouble();
-    if (stock <= 0 && !isTrue(csKc))
-        return QStringLiteral("库存为零不能销售！");
-    return {};
-}
+QString TF_Bhgdj_Add::editorRefusal(const QString& goods) { return zeroStockRefusal(getKcsl(handOff.ckSn, goods).toDouble()); }
 
 void TF_Bhgdj_Add::openBasket()
 {

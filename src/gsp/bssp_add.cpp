@@ -90,7 +90,7 @@ TF_Bssp_Sele* TF_Bssp_Add::editor() { return keptEditor(m_editor); }
 
 LineEditor* TF_Bssp_Add::lineEditor() { return editor(); }
 
-QString TF_Bssp_Add::pickRefusal(const QString&) { return bsspPickRefusal(currentCell(gridColumn(kGoodsColumns, "kc_sl")).toDouble()); }
+QString TF_Bssp_Add::pickRefusal(const QString&) { return zeroStockRefusal(currentCell(gridColumn(kGoodsColumns, "kc_sl")).toDouble()); }
 
 bool TF_Bssp_Add::quickAdd(const QString&) { return addCurrentGoods(); }
 

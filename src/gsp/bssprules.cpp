@@ -231,11 +231,6 @@ BsspGoodsQuery bsspPickerGoodsQuery(const QString& ckSn, const QString& classSn,
     return q;
 }
 
-QString bsspPickRefusal(double stock)
-{
-    return stock > 0 || isTrue(csKc) ? QString() : QStringLiteral("库存为零不能销售！");
-}
-
 int copyBsspBasket(const QString& number)
 {
     int copied = 0;

@@ -68,8 +68,6 @@ struct BsspGoodsQuery {
 // disabled; of one class when `classSn` is not null; the search in name, mnemonic, code or model.
 // Columns: g_sn, g_name, dw_name, gg_name, g_pjjj, kc_sl, g_sccs, g_jm.
 BsspGoodsQuery bsspPickerGoodsQuery(const QString& ckSn, const QString& classSn, const QString& search);
-// Picking goods whose stock is not above 0 without csKc: "库存为零不能销售！"; else empty.
-QString bsspPickRefusal(double stock);
 // The basket into a pending sheet (still pending, totals rewritten), or into the entry.
 int copyBsspBasket(const QString& number);
 QString copyBsspBasketToEntry(const QString& shown, const QString& date, int* copied);

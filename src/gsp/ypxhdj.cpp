@@ -77,20 +77,10 @@ const QList<GridColumn> kDetailColumns = {
     {"id", "id", K::Hidden},
 };
 
-// A whole select in the order of a grid's columns, newest first: the grids take their columns
-// in the order of the select.
-QString shaped(const QList<GridColumn>& columns, const QString& sql)
-{
-    QStringList fields;
-    for (const GridColumn& c : columns)
-        fields << QStringLiteral("q.") + c.field;
-    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from (")
-           + sql.left(sql.lastIndexOf(QStringLiteral(" order by "))) + QStringLiteral(") q");
-}
-
+// A register's whole select in the order of a grid's columns, newest first.
 PagedSelect paged(const QList<GridColumn>& columns, const QString& sql, const QVariantList& params)
 {
-    return {shaped(columns, sql), QString(), QStringLiteral("q.id desc"), params};
+    return {selectInColumnOrder(columns, sql), QString(), QStringLiteral("q.id desc"), params};
 }
 
 const char* const kLinesSelect =
@@ -173,7 +163,7 @@ TF_Ypxhdj::TF_Ypxhdj(QWidget* parent) : DocWindow(ypxhdjKind(), parent)
     p.lineIdColumn = gridColumn(kLineColumns, "id");
     p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
     p.linesSql = QString::fromUtf8(kLinesSelect) + QStringLiteral(" where a.gl_djh=? order by a.id");
-    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return shaped(kPendingColumns, xhPendingListSql(key, params)) + QStringLiteral(" order by q.id desc"); };
+    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return selectInColumnOrder(kPendingColumns, xhPendingListSql(key, params)) + QStringLiteral(" order by q.id desc"); };
     p.recompute = updateXhTotals;
     p.list.title = QStringLiteral("待审核药品销毁登记单");
     p.list.columns = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"销毁数量", "t_zsl", 22, slDigits, true},

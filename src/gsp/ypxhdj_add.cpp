@@ -131,13 +131,7 @@ void TF_Ypxhdj_Add::buildLists()
 
 void TF_Ypxhdj_Add::describeNewLine(HandOff& h) const { h.partnerSn = supplierSn(); }
 
-QString TF_Ypxhdj_Add::editorRefusal(const QString& goods)
-{
-    const double stock = getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, handOff.ckSn}).toDouble();
-    if (stock <= 0 && !isTrue(csKc))
-        return QStringLiteral("库存为零不能销售！");
-    return {};
-}
+QString TF_Ypxhdj_Add::editorRefusal(const QString& goods) { return zeroStockRefusal(getKcsl(handOff.ckSn, goods).toDouble()); }
 
 void TF_Ypxhdj_Add::openBasket()
 {

@@ -251,22 +251,11 @@ void TF_Cgjh::applyImport(const SourceTaken& h)
 {
     if (h.number.isEmpty())
         return;
-    lsn->setText(h.number);
-    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
-    comUser->setCurrentIndex(comUser->findText(h.uName));
-    fillOperatorWarehouses(comCk);
-    comCk->setCurrentIndex(comCk->findText(h.ckName));
-    fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
-    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    showSourceHeader(h);
     tyfje->setValue(h.yfje);
     tsfje->setValue(h.sfje);
-    tnote->setText(h.note);
-    tpartner->setText(h.partnerName);
-    setPartnerSn(h.partnerSn);
     comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
     tdjh2->setText(h.source);
-    tfpno->clear();
-    tfpje->setValue(0);
     tyf->setValue(0);
     tbzf->setValue(0);
     openGridViewData(number());

@@ -232,19 +232,7 @@ void TF_Cgth::applyNoticeImport(const SourceTaken& h)
     // The lines are the notice's now: no receipt is returned whole, the header stays as filled.
     m_wholeSource.clear();
     m_noticeSource = h.source;
-    lsn->setText(h.number);
-    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
-    if (const int i = comUser->findText(h.uName); i >= 0)
-        comUser->setCurrentIndex(i);
-    fillOperatorWarehouses(comCk);
-    comCk->setCurrentIndex(comCk->findText(h.ckName));
-    fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
-    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
-    tnote->setText(h.note.left(tnote->maxLength()));
-    tpartner->setText(h.partnerName);
-    setPartnerSn(h.partnerSn);
-    tfpno->clear();
-    tfpje->setValue(0);
+    showSourceHeader(h);
     showEntryLines();
     // The amounts are those of the lines that came over.
     updateBottomJe();

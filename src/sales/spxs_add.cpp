@@ -127,12 +127,7 @@ void TF_Spxs_Add::openBasket()
     applyGridRights(gridBasket, kBasketColumns, pickerRights());
 }
 
-QString TF_Spxs_Add::editorRefusal(const QString&)
-{
-    if (currentCell(gridColumn(kGoodsColumns, "kc_sl")).toDouble() <= 0 && !isTrue(csKc))
-        return QStringLiteral("库存为零不能销售！");
-    return {};
-}
+QString TF_Spxs_Add::editorRefusal(const QString&) { return zeroStockRefusal(currentCell(gridColumn(kGoodsColumns, "kc_sl")).toDouble()); }
 
 bool TF_Spxs_Add::quickAdd(const QString& goods)
 {

@@ -7,6 +7,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/basketpicker.h"
 #include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "gsp/bssprules.h"
@@ -234,11 +235,11 @@ TEST_F(BsspTest, PickerGoodsByStockParameter)
     };
     EXPECT_EQ(goods(QStringLiteral("W1")), QStringList{QStringLiteral("20000001")});
     EXPECT_EQ(goods(QString()), QStringList());
-    EXPECT_EQ(bsspPickRefusal(0), QStringLiteral("库存为零不能销售！"));
+    EXPECT_EQ(zeroStockRefusal(0), QStringLiteral("库存为零不能销售！"));
     csKc = QStringLiteral("1");
     EXPECT_EQ(goods(QStringLiteral("W1")), (QStringList{"20000001", "20000002", "20000003"}));
     EXPECT_EQ(goods(QStringLiteral("W1"), QStringLiteral("0003")), QStringList{QStringLiteral("20000003")});
-    EXPECT_EQ(bsspPickRefusal(-2), QString());
+    EXPECT_EQ(zeroStockRefusal(-2), QString());
 }
 
 }  // namespace

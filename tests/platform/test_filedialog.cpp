@@ -88,8 +88,9 @@ TEST(FileChooser, StartsInTheDocumentsFolderUnlessGivenAFolder)
     EXPECT_EQ(Prompt::startPath({}), documents);
     EXPECT_EQ(Prompt::startPath(QStringLiteral("商品信息.xlsx")), QDir(documents).filePath(QStringLiteral("商品信息.xlsx")));
     EXPECT_EQ(Prompt::startPath(QStringLiteral("/srv/backup")), QStringLiteral("/srv/backup"));
-    if (QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir())
+    if (QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()) {
         EXPECT_EQ(documents, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    }
 
     // What the choosers are handed, and what the dialog shows.
     ScriptedPrompt prompt;

@@ -60,8 +60,7 @@ TEST(SmsGatewayTest, TheBackgroundSendReportsWithoutBlocking)
         outcome = e;
     });
     EXPECT_FALSE(called);
-    QTest::qWaitFor([&] { return called; }, 5000);
-    EXPECT_TRUE(called);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return called; }, 5000));
     EXPECT_EQ(outcome, QString());
 }
 

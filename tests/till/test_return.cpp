@@ -46,8 +46,9 @@ TEST(TillRefund, OnlyANumberFromZeroToTheProposalIsTaken)
     for (const auto& c : cases) {
         double refund = -99;
         EXPECT_EQ(checkRefund(QString::fromUtf8(c.typed), QStringLiteral("10.13"), &refund), QString::fromUtf8(c.refusal)) << c.typed;
-        if (!*c.refusal)
+        if (!*c.refusal) {
             EXPECT_NEAR(refund, c.refund, 1e-9) << c.typed;
+        }
     }
 }
 

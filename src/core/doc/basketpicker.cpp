@@ -376,3 +376,8 @@ QVariant BasketPicker::currentCell(int column) const
 QString BasketPicker::currentText(int column) const { return sqlText(currentCell(column)); }
 
 QString BasketPicker::currentGoods() const { return currentText(m_goodsColumn); }
+
+QString zeroStockRefusal(double stock)
+{
+    return stock > 0 || isTrue(csKc) ? QString() : QStringLiteral("库存为零不能销售！");
+}

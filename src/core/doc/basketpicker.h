@@ -165,3 +165,7 @@ private:
     void showChosenClass(QTreeWidgetItem* now, QTreeWidgetItem* before);
     bool m_marksClass = false;
 };
+
+// Picking goods whose stock is not above 0 unless the parameters allow selling without stock:
+// "库存为零不能销售！"; else empty.
+QString zeroStockRefusal(double stock);

@@ -31,6 +31,7 @@
 #include "core/formats.h"
 #include "core/ledger/kcjs.h"
 #include "core/doc/modidate.h"
+#include "core/doc/sourcelines.h"
 #include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -1073,6 +1074,25 @@ void DocWindow::showPartner(const QString& sn, const QString& name)
         return;
     tpartner->setText(name);
     m_partnerSn = sn;
+}
+
+void DocWindow::showSourceHeader(const SourceTaken& h)
+{
+    lsn->setText(h.number);
+    fillComboSn(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
+    comUser->setCurrentIndex(comUser->findText(h.uName));
+    fillOperatorWarehouses(comCk);
+    comCk->setCurrentIndex(comCk->findText(h.ckName));
+    if (comYhzh) {
+        fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
+        comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    }
+    tnote->setText(h.note);
+    showPartner(h.partnerSn, h.partnerName);
+    if (tfpno)
+        tfpno->clear();
+    if (tfpje)
+        tfpje->setValue(0);
 }
 
 HandOff DocWindow::entryHandOff() const

@@ -120,6 +120,8 @@ struct StockNotice;
 // there is nothing to say.
 bool askStockNotice(const StockNotice& notice, QWidget* parent);
 
+struct SourceTaken;
+
 class DocWindow : public QDialog {
     Q_OBJECT
 public:
@@ -173,6 +175,10 @@ public:
     bool choosePartner();
     // Another window chose the partner (an import): its name in the box, its code for the entry.
     void showPartner(const QString& sn, const QString& name);
+    // The header of a document copied from a source (a plan or a notice): its number, the source's
+    // handler (offered even when not among the kind's staff; none when gone), warehouse, the first
+    // bank account, note and partner, the invoice cleared. The lines and amounts are the caller's.
+    void showSourceHeader(const SourceTaken& h);
 
     // The code of the entry's supplier or customer: each window holds its own.
     QString partnerSn() const { return m_partnerSn; }

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QSqlQueryModel>
+#include <QStringList>
 #include <QTableView>
 #include <stdexcept>
 
@@ -29,6 +30,16 @@ int gridColumn(const QList<GridColumn>& columns, const QString& field)
         if (columns.at(i).field == field)
             return i;
     throw std::logic_error("grid has no column " + field.toStdString());
+}
+
+QString selectInColumnOrder(const QList<GridColumn>& columns, const QString& sql)
+{
+    QStringList fields;
+    for (const GridColumn& c : columns)
+        fields << QStringLiteral("q.") + c.field;
+    const int order = sql.lastIndexOf(QStringLiteral(" order by "));
+    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from (") + (order >= 0 ? sql.left(order) : sql)
+           + QStringLiteral(") q");
 }
 
 void setupGridColumns(DataGrid* grid, const QList<GridColumn>& columns)

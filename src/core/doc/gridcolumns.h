@@ -60,6 +60,10 @@ struct GridRights {
 // window and throws std::logic_error, so it fails the window's first test.
 int gridColumn(const QList<GridColumn>& columns, const QString& field);
 
+// A whole select, its own trailing order by dropped, read as `q` in the order of the grid's
+// columns: a grid takes its columns in the order of the select.
+QString selectInColumnOrder(const QList<GridColumn>& columns, const QString& sql);
+
 // Once, when the grid is built: formats and footer sums.
 void setupGridColumns(DataGrid* grid, const QList<GridColumn>& columns);
 // After every reopening of the model: captions, widths and hidden columns (a reset forgets them).
