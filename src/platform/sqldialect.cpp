@@ -238,6 +238,16 @@ QString lockWithGenericPlansSql(SqlEngine engine)
     return QStringLiteral("select pg_advisory_xact_lock(?), set_config('plan_cache_mode', 'force_generic_plan', true)");
 }
 
+QString firstRowJoin(SqlEngine engine, const QString& table, const QString& alias, const QString& conditions, const QString& order)
+{
+    const QString sought = QStringLiteral(" from ") + table + QStringLiteral(" b where ") + conditions + QStringLiteral(" order by ") + order
+                           + QStringLiteral(" limit 1");
+    if (engine == SqlEngine::Postgres)
+        return QStringLiteral(" cross join lateral (select b.*") + sought + QStringLiteral(") ") + alias;
+    return QStringLiteral(" join ") + table + QLatin1Char(' ') + alias + QStringLiteral(" on ") + alias + QStringLiteral(".id=(select b.id")
+           + sought + QLatin1Char(')');
+}
+
 QSqlError beginTransaction(QSqlDatabase db)
 {
     if (engineOf(db) == SqlEngine::Postgres)

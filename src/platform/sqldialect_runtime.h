@@ -56,4 +56,10 @@ QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QS
 // PostgreSQL; SQLite keeps any length in any text column. Nothing when it is wide enough already.
 void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnDef& column);
 
+// Joins to each row of the from clause before it the first row of `table`, as `alias`, in `order`
+// among the rows meeting `conditions`; both name the sought rows `b` and may name the outer
+// tables. Rows without one drop out. PostgreSQL seeks it laterally: joined on the found id it
+// hashes the whole table instead of fetching a row per outer row. SQLite joins on the id.
+QString firstRowJoin(SqlEngine engine, const QString& table, const QString& alias, const QString& conditions, const QString& order);
+
 }  // namespace SqlDialect

@@ -180,7 +180,7 @@ void TF_Jxctj::btnSearch1Click()
         f.warehouseSn = getComboSn(bar->comCk, bar->comCk->currentIndex());
         f.periodOnly = chkBq->isChecked();
         if (detailShown()) {
-            Q_Jxcmx.setQuery(movementDetailQuery(f));
+            showMovementDetail(Q_Jxcmx, f);
             applyStatColumns(cxGrid1, &Q_Jxcmx, kDetailColumns);
         } else {
             runMovementSummary(f, adminName);

@@ -2,23 +2,61 @@
 
 #include <QStringList>
 
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgerdate.h"
+#include "platform/sqldialect_runtime.h"
 #include "statistics/statpattern.h"
 
 namespace {
 
-// Kinds that move both ways and show their side by the sign of the quantity. The stocktake is one
-// of them: its difference is signed.
-const QString kSigned = QStringLiteral("('db','cf','kb','bh','pd')");
+// The summary's side of a row: 1 in, 0 out, each counted with the size of its quantity and amount.
+// The stocktake moves both ways, its difference signed, so it falls to the signed kinds of the
+// last branch. One switch on the kind per row costs less than testing lists of kinds per side.
+const QString kSummaryIn = QStringLiteral(
+    "case gl_flag when 'xs' then (case when gl_sl<0 then 1 else 0 end) when 'xt' then 1 when 'cj' then 1 when 'ct' then 0 "
+    "when 'qc' then 1 when 'by' then 1 when 'bs' then 0 when 'dh' then 0 when 'xh' then 0 when 'lt' then 1 when 'sc' then 1 "
+    "when 'jg' then 1 when 'ws' then 1 when 'ly' then 0 when 'st' then 0 when 'pl' then 0 when 'wp' then 0 when 'wt' then 0 "
+    "when 'bf' then 0 else (case when gl_sl>0 then 1 else 0 end) end");
+const QString kSummaryKinds = QStringLiteral(
+    "gl_flag in ('xs','xt','cj','ct','qc','by','bs','dh','xh','db','cf','kb','bh','pd','lt','sc','jg','ws','ly','st','pl','wp','wt','bf')");
 
-// In and out of the summary, each counted with the size of its quantity and amount.
-const QString kInRows = QStringLiteral(
-    "(gl_flag in ('cj','xt','qc','by','lt','sc','jg','ws') or (gl_flag in ") + kSigned
-    + QStringLiteral(" and gl_sl>0) or (gl_flag='xs' and gl_sl<0))");
-const QString kOutRows = QStringLiteral(
-    "(gl_flag in ('ct','bs','dh','xh','ly','st','pl','wp','wt','bf') or (gl_flag in ") + kSigned
-    + QStringLiteral(" and gl_sl<0) or (gl_flag='xs' and gl_sl>0))");
+// The detail's kinds of one side whatever the sign, in the order of their frequency: the flag,
+// whether it is in, whether its amount is gl_je (else gl_zje), and whether quantity and amount
+// show negated. The kinds that move both ways show their side by the sign of the quantity.
+struct DetailKind {
+    const char* flag;
+    bool in, byJe, negated;
+};
+const DetailKind kDetailKinds[] = {{"xs", false, true, false}, {"xt", true, true, true},   {"cj", true, true, false},
+                                   {"ct", false, true, true},  {"qc", true, false, false}, {"by", true, false, false},
+                                   {"bs", false, false, true}, {"dh", false, true, false}, {"xh", false, true, false}};
+
+enum class Shown { Quantity, Price, Amount };
+
+// A column of the detail's in or out side: the row's figure there, 0 on the other side.
+QString sideColumn(Shown what, bool inSide)
+{
+    auto figure = [what](bool byJe, bool negated) {
+        const QString v = what == Shown::Quantity ? QStringLiteral("c.gl_sl")
+                          : what == Shown::Price  ? QStringLiteral("c.gl_dj")
+                          : byJe                  ? QStringLiteral("c.gl_je")
+                                                  : QStringLiteral("c.gl_zje");
+        return negated && what != Shown::Price ? QStringLiteral("-") + v : v;
+    };
+    QString sql = QStringLiteral("case c.gl_flag");
+    for (const DetailKind& k : kDetailKinds)
+        sql += QStringLiteral(" when '") + QLatin1String(k.flag) + QStringLiteral("' then ")
+               + (k.in == inSide ? figure(k.byJe, k.negated) : QStringLiteral("0"));
+    // Both ways: in when positive, out with the size of a negative quantity.
+    sql += inSide ? QStringLiteral(" else (case when c.gl_sl>0 then ") + figure(false, false) + QStringLiteral(" else 0 end) end")
+                  : QStringLiteral(" else (case when c.gl_sl>0 then 0 else ") + figure(false, true) + QStringLiteral(" end) end");
+    return sql;
+}
+
+const QString kDetailRows = QStringLiteral(
+    "c.gl_flag in ('xs','xt','cj','ct','bs','by','dh','xh','qc','db','cf','kb','bh','pd') "
+    "and (c.gl_sl<>0 or c.gl_flag in ('xs','xt','cj','ct','bs','by','dh','xh'))");
 
 QString goodsKey(const QString& alias, const MovementFilter& f, QVariantList& params)
 {
@@ -34,17 +72,21 @@ QString warehouse(const QString& column, const MovementFilter& f, QVariantList& 
 
 QString endOf(const QDate& d) { return statDate(d) + QStringLiteral(" 23:59:59"); }
 
-void insertMovements(const MovementFilter& f, const QString& op, const QString& rows, bool in)
+bool allGoods(const MovementFilter& f) { return statKey(f.goodsKey).isEmpty() && f.classSn.isEmpty(); }
+
+// In and out of every goods in one pass, into one work row per goods.
+void insertMovements(const MovementFilter& f, const QString& op)
 {
     QVariantList p{op};
-    QStringList c{rows, QStringLiteral("g_sn<>'00000000'")};
+    QStringList c{kSummaryKinds, QStringLiteral("g_sn<>'00000000'")};
     // Over a long period the goods index carrying quantity and amount is read in goods order,
     // already grouped, rather than each row fetched through the date index.
-    c << periodCondition(ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to), f.from, f.to, p) << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
+    c << periodCondition(ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to), f.from, f.to, p) << goodsKey(QString(), f, p)
+      << warehouse(QStringLiteral("ck_sn"), f, p);
     execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
-                           "select g_sn,0,0,")
-                + (in ? QStringLiteral("sum(abs(gl_sl)),sum(abs(gl_je)),0,0,") : QStringLiteral("0,0,sum(abs(gl_sl)),sum(abs(gl_je)),"))
-                + QStringLiteral("0,0,? from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn"),
+                           "select g_sn,0,0,sum(abs(gl_sl)*k),sum(abs(gl_je)*k),sum(abs(gl_sl)*(1-k)),sum(abs(gl_je)*(1-k)),0,0,? "
+                           "from (select g_sn,gl_sl,gl_je,")
+                + kSummaryIn + QStringLiteral(" as k from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(") x group by g_sn"),
             p);
 }
 
@@ -83,21 +125,36 @@ void insertBalances(const MovementFilter& f, const QString& op, const QString& f
         }
         pairs = QStringLiteral("select g_sn,ck_sn from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
     }
-    QString last = QStringLiteral("select b.id from jxc_goodslist b where b.g_sn=s.g_sn and b.ck_sn=s.ck_sn and b.gl_kdrq") + upToTest;
-    QVariantList lastParams{upTo};
+    QString last = QStringLiteral("b.g_sn=s.g_sn and b.ck_sn=s.ck_sn and b.gl_kdrq") + upToTest;
+    p << upTo;
     if (!from.isEmpty()) {
         last += QStringLiteral(" and b.gl_kdrq>=?");
-        lastParams << from;
+        p << from;
     }
-    last += QStringLiteral(" order by b.gl_kdrq desc, b.id desc limit 1");
-    // The last row's id is found per pair first and the row fetched by it after, so both engines
-    // join on the id's index rather than test every ledger row against the subquery.
     execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
                            "select l.g_sn,")
                 + (closing ? QStringLiteral("0,0,0,0,0,0,l.gl_kc,l.gl_kczje,?") : QStringLiteral("l.gl_kc,l.gl_kczje,0,0,0,0,0,0,?"))
-                + QStringLiteral(" from (select (") + last + QStringLiteral(") as lid from (") + pairs
-                + QStringLiteral(") s) x, jxc_goodslist l where l.id=x.lid"),
-            QVariantList{op} + lastParams + p.mid(1));
+                + QStringLiteral(" from (") + pairs + QStringLiteral(") s")
+                + SqlDialect::firstRowJoin(SqlDialect::engineOf(dm()->ADOConn()), QStringLiteral("jxc_goodslist"), QStringLiteral("l"), last,
+                                           QStringLiteral("b.gl_kdrq desc, b.id desc")),
+            p);
+}
+
+// The goods condition and the ledger's conditions of the detail, in the order of their values.
+QString detailConditions(const MovementFilter& f, const QString& dateColumn, QVariantList& params)
+{
+    QStringList c{kDetailRows};
+    c << periodCondition(dateColumn, f.from, f.to, params);
+    c << warehouse(QStringLiteral("c.ck_sn"), f, params);
+    return joinConditions(c);
+}
+
+QString detailGoods(const MovementFilter& f, QVariantList& params)
+{
+    QStringList c{QStringLiteral("a.gc_sn=m.gc_sn"), QStringLiteral("a.g_jy=0")};
+    c << goodsKey(QStringLiteral("a."), f, params);
+    c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Equals, params);
+    return joinConditions(c);
 }
 
 }  // namespace
@@ -105,15 +162,6 @@ void insertBalances(const MovementFilter& f, const QString& op, const QString& f
 PagedSelect movementDetailQuery(const MovementFilter& f)
 {
     PagedSelect q;
-    // The side of each row: in or out, and what it shows there.
-    const QString in = QStringLiteral(
-        "(c.gl_flag in ('qc','cj','xt','by') or (c.gl_flag in ('db','cf','kb','bh','pd') and c.gl_sl>0))");
-    const QString byAmount = QStringLiteral("c.gl_flag in ('cj','ct','xs','xt','dh','xh')");
-    const QString negated = QStringLiteral("c.gl_flag in ('ct','xt','bs') or (c.gl_flag in ('db','cf','kb','bh','pd') and c.gl_sl<0)");
-    const QString qty = QStringLiteral("case when ") + negated + QStringLiteral(" then -c.gl_sl else c.gl_sl end");
-    const QString amount = QStringLiteral("case when ") + byAmount + QStringLiteral(" then (case when ") + negated
-                           + QStringLiteral(" then -c.gl_je else c.gl_je end) else (case when ") + negated
-                           + QStringLiteral(" then -c.gl_zje else c.gl_zje end) end");
     const QString dnote = QStringLiteral(
         "case c.gl_flag when 'qc' then '期初数' when 'cj' then '采购入库单' when 'ct' then '采购退货单' when 'xs' then '商品销售单' "
         "when 'xt' then '顾客退货单' when 'pd' then '库存盘点单' when 'bs' then '商品报损' when 'by' then '商品报溢' "
@@ -122,37 +170,52 @@ PagedSelect movementDetailQuery(const MovementFilter& f)
         "when 'cf' then (case when c.gl_sl>0 then '拆分入库' else '被拆分出库' end) "
         "when 'kb' then (case when c.gl_sl>0 then '捆绑入库' else '被捆绑出库' end) "
         "else (case when c.gl_sl>0 then '不合格药品入库' else '不合格药品出库' end) end");
-    auto side = [&](const QString& value, bool inSide) {
-        return QStringLiteral("case when ") + in + (inSide ? QStringLiteral(" then ") : QStringLiteral(" then 0 else ")) + value
-               + (inSide ? QStringLiteral(" else 0 end") : QStringLiteral(" end"));
-    };
-    QStringList c{QStringLiteral("a.g_sn=c.g_sn"), QStringLiteral("a.gc_sn=m.gc_sn"), QStringLiteral("a.g_jy=0"),
-                  QStringLiteral("(c.gl_flag in ('cj','ct','xs','xt','bs','by','dh','xh') or (c.gl_flag='qc' and c.gl_sl<>0) "
-                                 "or (c.gl_flag in ('db','cf','kb','bh','pd') and c.gl_sl<>0))")};
-    // Through the date index even over a year: rows are stored about in date order, so their
-    // fetches stay near each other, where the goods index would scatter them.
-    c << periodCondition(QStringLiteral("c.gl_kdrq"), f.from, f.to, q.params);
-    c << warehouse(QStringLiteral("c.ck_sn"), f, q.params);
-    c << goodsKey(QStringLiteral("a."), f, q.params);
-    c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Equals, q.params);
+    // All goods over a long period: the rows are read in the list's own order from the
+    // warehouse-name index, so the first page needs no sort of the period; a goods key or a class
+    // picks few goods, whose rows their own index finds.
+    const bool ordered = allGoods(f);
+    const QString goods = detailGoods(f, q.params);
+    const QString rows =
+        detailConditions(f, ordered ? ledgerDateColumn(QStringLiteral("c.gl_kdrq"), f.from, f.to) : QStringLiteral("c.gl_kdrq"), q.params);
     q.select = QStringLiteral("select * from (select c.gl_djh,c.gl_kdrq,c.ghs_name,c.g_sn,c.g_name,m.gc_name,a.dw_name,a.gg_name,")
-               + dnote + QStringLiteral(" as dnote,c.ck_name,c.gl_sqsl,c.gl_sqje,") + side(qty, true) + QStringLiteral(" as rksl,")
-               + side(QStringLiteral("c.gl_dj"), true) + QStringLiteral(" as rkdj,") + side(amount, true) + QStringLiteral(" as rkje,")
-               + side(qty, false) + QStringLiteral(" as cksl,") + side(QStringLiteral("c.gl_dj"), false) + QStringLiteral(" as ckdj,")
-               + side(amount, false)
-               + QStringLiteral(" as ckje,c.gl_kc,c.gl_pjjj,c.gl_kczje,c.gl_chkrq,c.a_name,c.gl_checker,c.gl_note,a.color_name,"
-                                "c.gl_flag,c.id from jxc_goods a, jxc_goodsclass m, jxc_goodslist c where ")
-               + joinConditions(c) + QStringLiteral(") t");
+               + dnote + QStringLiteral(" as dnote,c.ck_name,c.gl_sqsl,c.gl_sqje,") + sideColumn(Shown::Quantity, true)
+               + QStringLiteral(" as rksl,") + sideColumn(Shown::Price, true) + QStringLiteral(" as rkdj,") + sideColumn(Shown::Amount, true)
+               + QStringLiteral(" as rkje,") + sideColumn(Shown::Quantity, false) + QStringLiteral(" as cksl,")
+               + sideColumn(Shown::Price, false) + QStringLiteral(" as ckdj,") + sideColumn(Shown::Amount, false)
+               + QStringLiteral(" as ckje,c.gl_kc,c.gl_pjjj,c.gl_kczje,c.gl_chkrq,c.a_name,c.gl_checker,c.gl_note,a.color_name,c.gl_flag,c.id from ")
+               // SQLite takes a cross join's left table as the outer loop; PostgreSQL orders it freely.
+               + (ordered ? QStringLiteral("jxc_goodslist c cross join jxc_goods a cross join jxc_goodsclass m")
+                          : QStringLiteral("jxc_goods a, jxc_goodsclass m, jxc_goodslist c"))
+               + QStringLiteral(" where a.g_sn=c.g_sn and ") + goods + QStringLiteral(" and ") + rows + QStringLiteral(") t");
     q.orderBy = QStringLiteral("ck_name, g_sn, gl_kdrq, id");
     return q;
+}
+
+QString movementDetailSums(const MovementFilter& f)
+{
+    QVariantList params;
+    // The same rows as movementDetailQuery and its values in the same order, the goods tested as a
+    // set: the ledger is read once in date order, each row tried against the set rather than
+    // fetching its goods. With all goods the goods index is kept out of it.
+    return QStringLiteral("select c.gl_sqsl,c.gl_sqje,") + sideColumn(Shown::Quantity, true) + QStringLiteral(" as rksl,")
+           + sideColumn(Shown::Amount, true) + QStringLiteral(" as rkje,") + sideColumn(Shown::Quantity, false) + QStringLiteral(" as cksl,")
+           + sideColumn(Shown::Amount, false) + QStringLiteral(" as ckje from jxc_goodslist c where ")
+           + (allGoods(f) ? QStringLiteral("(c.g_sn||'')") : QStringLiteral("c.g_sn"))
+           + QStringLiteral(" in (select a.g_sn from jxc_goods a, jxc_goodsclass m where ") + detailGoods(f, params) + QStringLiteral(") and ")
+           + detailConditions(f, QStringLiteral("c.gl_kdrq"), params);
+}
+
+void showMovementDetail(StatModel& model, const MovementFilter& f)
+{
+    model.setSummarySelect(movementDetailSums(f));
+    model.setQuery(movementDetailQuery(f));
 }
 
 void runMovementSummary(const MovementFilter& f, const QString& operatorName)
 {
     runInTransaction([&] {
         execSql(QStringLiteral("delete from jxc_jxchz where a_name=?"), {operatorName});
-        insertMovements(f, operatorName, kInRows, true);
-        insertMovements(f, operatorName, kOutRows, false);
+        insertMovements(f, operatorName);
         const QString start = statDate(f.from);
         insertBalances(f, operatorName, f.periodOnly ? start : QString(), endOf(f.to), false, true, false);
         insertBalances(f, operatorName, QString(), start, true, false, f.periodOnly);

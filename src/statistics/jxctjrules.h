@@ -4,6 +4,8 @@
 
 #include "core/db/pagedquerymodel.h"
 
+class StatModel;
+
 // The stock movement summary over the ledger: every movement of a period as a detail list with
 // its side, or per goods the opening, the period's in and out and the closing balance.
 //
@@ -23,6 +25,10 @@ struct MovementFilter {
 // The ledger's rows of the period with their document type dnote and the in side (rkdj, rksl,
 // rkje) or the out side (ckdj, cksl, ckje), by warehouse name, goods, date and id.
 PagedSelect movementDetailQuery(const MovementFilter& f);
+// The select the detail's count and footer sums read, over the values of movementDetailQuery.
+QString movementDetailSums(const MovementFilter& f);
+// Opens the detail in the model: first page, count and footer sums.
+void showMovementDetail(StatModel& model, const MovementFilter& f);
 
 // Replaces the operator's work rows of jxc_jxchz with the summary of the filter, in one
 // transaction; throws DbError (nothing is kept then).

@@ -42,7 +42,7 @@ protected:
 TEST_F(MovementTest, DetailShowsEachKindOnItsSide)
 {
     StatModel m;
-    m.setQuery(movementDetailQuery(march(true)));
+    showMovementDetail(m, march(true));
     QStringList got;
     for (const QVariantMap& r : rowsOf(m))
         got << QStringLiteral("%1 %2 in %3 out %4").arg(r["gl_djh"].toString(), r["dnote"].toString()).arg(r["rksl"].toDouble()).arg(r["cksl"].toDouble());
@@ -50,6 +50,40 @@ TEST_F(MovementTest, DetailShowsEachKindOnItsSide)
     got.sort();
     EXPECT_EQ(got, (QStringList{"CJ1 采购入库单 in 30 out 0", "DB1 库存调拨入库 in 5 out 0", "DB1 库存调拨出库 in 0 out 5",
                                 "PD1 库存盘点单 in 0 out 5", "XS1 商品销售单 in 0 out 12", "XT1 顾客退货单 in 3 out 0"}));
+}
+
+// The footer is summed by a select of its own over the same values: it must meet the rows shown,
+// over all goods (read in the list's order) and for a typed goods (found through its goods).
+TEST_F(MovementTest, DetailFootersMeetItsRowsAndAmountsTakeTheRowsSide)
+{
+    const QStringList summed{"gl_sqsl", "gl_sqje", "rksl", "rkje", "cksl", "ckje"};
+    for (const QString& key : {QString(), QStringLiteral("g1")}) {
+        MovementFilter f = march(true);
+        f.goodsKey = key;
+        StatModel m;
+        m.setQuery(movementDetailQuery(f));
+        QList<int> columns;
+        for (const QString& name : summed)
+            columns << m.record().indexOf(name);
+        m.setSummedColumns(columns);
+        showMovementDetail(m, f);
+        const auto rows = rowsOf(m);
+        ASSERT_EQ(rows.size(), 6) << key.toStdString();
+        for (int i = 0; i < summed.size(); ++i) {
+            double total = 0;
+            for (const QVariantMap& r : rows)
+                total += r[summed[i]].toDouble();
+            EXPECT_NEAR(m.columnSum(columns[i]), total, 1e-6) << summed[i].toStdString() << " " << key.toStdString();
+        }
+        for (const QVariantMap& r : rows) {
+            const bool in = r["rksl"].toDouble() > 0;
+            EXPECT_NE(in, r["cksl"].toDouble() > 0) << r["gl_djh"].toString().toStdString();
+            // An amount on the row's side only, never negative; the price likewise.
+            EXPECT_GT(r[in ? "rkje" : "ckje"].toDouble(), 0) << r["gl_djh"].toString().toStdString();
+            EXPECT_DOUBLE_EQ(r[in ? "ckje" : "rkje"].toDouble(), 0) << r["gl_djh"].toString().toStdString();
+            EXPECT_DOUBLE_EQ(r[in ? "ckdj" : "rkdj"].toDouble(), 0) << r["gl_djh"].toString().toStdString();
+        }
+    }
 }
 
 TEST_F(MovementTest, OpeningPlusInLessOutMeetsClosing)

@@ -300,6 +300,13 @@ QString sqliteBackupRefusal(const QString& path)
         return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
     if (rows != QStringList{QStringLiteral("ok")})
         return QStringLiteral("该备份文件已损坏（%1）。").arg(rows.mid(0, 3).join(QStringLiteral("；")));
+    // A copy cut off inside its last page passes the check when the lost bytes were zeros, as an
+    // empty index's page ends; whole pages it must be.
+    QStringList pageSize, pageCount;
+    if (!file.column("pragma page_size", pageSize, error) || !file.column("pragma page_count", pageCount, error))
+        return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
+    if (QFileInfo(path).size() != pageSize.value(0).toLongLong() * pageCount.value(0).toLongLong())
+        return QStringLiteral("该备份文件已损坏（文件不完整）。");
     QStringList tables;
     if (!file.column("select lower(name) from sqlite_master where type = 'table'", tables, error))
         return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);

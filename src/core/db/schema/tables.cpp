@@ -28,6 +28,7 @@ std::vector<TableDef> defineTables()
     table("jxc_goodsclass")
         .v("gc_sn", 16).nv("gc_name", 64).v("gc_jm", 32).i("gc_pid").i("gc_cid")
         .index("gc_cid")
+        .index("gc_sn")  // SQLite scans the classes once per goods without it
         .rows("gc_name,gc_pid,gc_cid,gc_sn,gc_jm", {
             {"所有类别", 0, 1, "", "SYLB"},
             {"默认类别", 1, 2, "1000", "MRLB"},
@@ -598,6 +599,7 @@ std::vector<TableDef> defineTables()
         // The last row of a goods in a warehouse (its balance) is the end of this index; with the id
         // in it PostgreSQL reads that row straight off, without sorting the day's rows.
         .index("g_sn,ck_sn,gl_kdrq,id").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
+        .index("ck_name,g_sn,gl_kdrq,id")  // the movement detail's order: its first page without a sort
         // A register of one kind over years pages in number order without sorting the kind.
         .index("gl_flag,gl_djh")
         // The statistics sum a period per goods and per partner straight from these two.
