@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 
 #include "platform/dberror.h"
@@ -473,64 +474,69 @@ void RowUpdate::run()
 {
     if (m_ids.empty())
         return;
+    // Taken out first: a run that fails leaves nothing behind for the next, the statement being
+    // kept from run to run.
+    const std::vector<qint64> ids = std::move(m_ids);
+    const std::vector<double> values = std::move(m_values);
+    m_ids.clear();
+    m_values.clear();
     const auto prepare = [&](const QString& sql) {
+        m_prepared = false;
         countStatements();
         if (!m_query.prepare(sql))
             throw DbError(m_query.lastError().text().trimmed(), sql);
     };
-    auto execute = [&] {
+    const auto execute = [&](const QString& sql) {
         countStatements();
         if (!m_query.exec()) {
             const QSqlError e = m_query.lastError();
-            m_ids.clear();
-            m_values.clear();
-            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
+            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
         }
+        m_query.finish();
     };
     if (m_engine == SqlEngine::Postgres) {
         if (!m_prepared) {
             prepare(m_sql);
             m_prepared = true;
         }
-        // Array literals: "{1,2,3}"; the shortest text that reads back as the same double.
-        QStringList ids;
-        std::vector<QStringList> columns(m_columns);
-        for (size_t r = 0; r < m_ids.size(); ++r) {
-            ids << QString::number(m_ids[r]);
+        // Array literals: "{1,2,3}"; the shortest text that reads back as the same double, written
+        // straight into one buffer per column: a text per value cost more than the statement.
+        std::vector<QByteArray> arrays(m_columns + 1);
+        for (QByteArray& a : arrays) {
+            a.reserve(int(ids.size()) * 12 + 2);
+            a.append('{');
+        }
+        char number[32];
+        for (size_t r = 0; r < ids.size(); ++r) {
+            const char* separator = r == 0 ? "" : ",";
+            arrays[0].append(separator).append(number, std::to_chars(number, number + sizeof number, ids[r]).ptr - number);
             for (int c = 0; c < m_columns; ++c)
-                columns[c] << QString::number(m_values[r * m_columns + c], 'g', QLocale::FloatingPointShortest);
+                arrays[c + 1].append(separator).append(
+                    number, std::to_chars(number, number + sizeof number, values[r * m_columns + c]).ptr - number);
         }
-        m_query.bindValue(0, QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
-        for (int c = 0; c < m_columns; ++c)
-            m_query.bindValue(c + 1, QLatin1Char('{') + columns[c].join(QLatin1Char(',')) + QLatin1Char('}'));
-        execute();
-    } else {
-        const size_t total = m_ids.size();
-        for (size_t start = 0; start < total; start += kSqliteBatch) {
-            const int rows = int(std::min<size_t>(kSqliteBatch, total - start));
-            const auto batchSql = [&] {
-                const QString row = QLatin1Char('(') + QStringList(m_columns + 1, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-                return QString(m_sql).replace(kValuesMark, QStringList(rows, row).join(QLatin1Char(',')));
-            };
-            if (rows < kSqliteBatch) {
-                // The last, shorter batch has a statement of its own.
-                prepare(batchSql());
-                m_prepared = false;
-            } else if (!m_prepared) {
-                prepare(batchSql());
-                m_prepared = true;
-            }
-            int p = 0;
-            for (size_t r = start; r < start + size_t(rows); ++r) {
-                m_query.bindValue(p++, m_ids[r]);
-                for (int c = 0; c < m_columns; ++c)
-                    m_query.bindValue(p++, m_values[r * m_columns + c]);
-            }
-            execute();
-        }
+        for (int c = 0; c <= m_columns; ++c)
+            m_query.bindValue(c, QString::fromLatin1(arrays[c].append('}')));
+        execute(m_sql);
+        return;
     }
-    m_ids.clear();
-    m_values.clear();
+    const size_t total = ids.size();
+    for (size_t start = 0; start < total; start += kSqliteBatch) {
+        const int rows = int(std::min<size_t>(kSqliteBatch, total - start));
+        const QString row = QLatin1Char('(') + QStringList(m_columns + 1, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString sql = QString(m_sql).replace(kValuesMark, QStringList(rows, row).join(QLatin1Char(',')));
+        // A full batch keeps its statement for the next; the last, shorter one has its own.
+        if (rows < kSqliteBatch || !m_prepared) {
+            prepare(sql);
+            m_prepared = rows == kSqliteBatch;
+        }
+        int p = 0;
+        for (size_t r = start; r < start + size_t(rows); ++r) {
+            m_query.bindValue(p++, ids[r]);
+            for (int c = 0; c < m_columns; ++c)
+                m_query.bindValue(p++, values[r * m_columns + c]);
+        }
+        execute(sql);
+    }
 }
 
 // Appended for the schema upgrade of text columns that grew.

@@ -5,6 +5,7 @@
 #include "core/db/pagedquerymodel.h"
 #include "core/db/preparedsql.h"
 #include "core/db/statementcache.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
@@ -257,6 +258,49 @@ TEST_F(DcommTest, AReopenedConnectionPreparesTheHelpersStatementsAgain)
     QSqlQuery& q = openSelect(nameOf, {QStringLiteral("1")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("甲"));
+}
+
+// Statements run on a caller's connection (another workstation's) are prepared once per
+// connection, read their own values, and are prepared anew when a connection is made again under
+// the same name; a stale statement would fail there.
+TEST_F(DcommTest, AnotherConnectionPreparesEachTextOnceUntilItIsMadeAgain)
+{
+    const QString insert = QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)");
+    const QString above = QStringLiteral("select t_sn from jxc_t where t_je > ? order by t_sn");
+    const auto useSchema = [&](QSqlDatabase& db) {
+        if (isPostgres())
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("set search_path to ") + pgSchemaName()));
+    };
+    const auto snsAbove = [&](const QSqlDatabase& db, double je) {
+        QSqlQuery& q = openSelectOn(db, above, {je});
+        QStringList sns;
+        while (q.next())
+            sns << q.value(0).toString();
+        q.finish();
+        return sns;
+    };
+    {
+        QSqlDatabase other = DbConnection::open(DbConnection::parse(target()), QStringLiteral("ws2"));
+        useSchema(other);
+        StatementCache& cache = StatementCache::of(other);
+        EXPECT_EQ(execSqlOn(other, insert, {QStringLiteral("1"), QStringLiteral("甲"), 1}), 1);
+        EXPECT_EQ(execSqlOn(other, insert, {QStringLiteral("2"), QStringLiteral("乙"), 2}), 1);
+        EXPECT_EQ(snsAbove(other, 0), (QStringList{"1", "2"}));
+        EXPECT_EQ(snsAbove(other, 1.5), (QStringList{"2"}));
+        EXPECT_EQ(cache.prepareCount(), 2);
+        // The main connection sees what the other committed, through its own statements.
+        EXPECT_EQ(snsAbove(dm()->ADOConn(), 1.5), (QStringList{"2"}));
+        EXPECT_EQ(cache.prepareCount(), 2);
+    }
+    DbConnection::close(QStringLiteral("ws2"));
+
+    QSqlDatabase again = DbConnection::open(DbConnection::parse(target()), QStringLiteral("ws2"));
+    useSchema(again);
+    EXPECT_EQ(snsAbove(again, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(StatementCache::of(again).prepareCount(), 1);
+    EXPECT_THROW(execSqlOn(again, QStringLiteral("update jxc_none set t_sn=?"), {1}), DbError);
+    again = QSqlDatabase();
+    DbConnection::close(QStringLiteral("ws2"));
 }
 
 // A grouped list that brings its count and sums along with its first page shows what the list

@@ -6,6 +6,7 @@
 #include "core/db/dcomm.h"
 #include "core/rounding.h"
 #include "core/ledger/goodslist.h"
+#include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -148,6 +149,31 @@ TEST_F(GoodsListTest, OnlyThisGoodsAndWarehouseAndOnlyChangedRowsAreRewritten)
     EXPECT_NO_THROW(reCalcGoodsList(QStringLiteral("123456"), QStringLiteral("0")));
 }
 
+
+// A recomputation's statements are prepared once per connection: run again, it sends three (the
+// rows before the date, the rows from it, their rewrite); after the connection is reopened they
+// are prepared there anew and write the same rows.
+TEST_F(GoodsListTest, ARecomputationPreparesItsStatementsOncePerConnection)
+{
+    const QList<qint64> ids = insertMoves(std::vector<Move>(200, Move{"cj", "2025-03-01", 1, 2}));
+    const auto staleAndRecalc = [&] {
+        execSql(QStringLiteral("update jxc_goodslist set gl_kc=?, gl_sqsl=?"), {kStale, kStale});
+        const quint64 before = SqlDialect::statementCount();
+        EXPECT_EQ(GoodsListRecalc().recalc(QStringLiteral("10000001"), QStringLiteral("100001"), QStringLiteral("2025-01-01")), 200);
+        const quint64 sent = SqlDialect::statementCount() - before;
+        EXPECT_NEAR(row(ids.last()).kc, 200, 1e-9);
+        EXPECT_NEAR(row(ids[99]).sqsl, 99, 1e-9);
+        return sent;
+    };
+    EXPECT_EQ(staleAndRecalc(), 6u);
+    EXPECT_EQ(staleAndRecalc(), 3u);
+
+    module->openMain(target());
+    if (isPostgres())
+        module->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+    EXPECT_EQ(staleAndRecalc(), 6u);
+    EXPECT_EQ(staleAndRecalc(), 3u);
+}
 
 // A document's goods and warehouses recomputed at once give each key the rows a recomputation from
 // its first row gives: the row before the date is the latest by date then id of that goods in that

@@ -7,6 +7,7 @@
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
+#include "platform/dberror.h"
 #include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
 
@@ -165,6 +166,24 @@ TEST_F(LedgersTest, ManyRowUpdatesTakeAFewStatements)
     }
 }
 
+
+// A rewrite kept from run to run forgets the rows of a run that failed: the next run writes only
+// its own rows, not the failed run's as well.
+TEST_F(LedgersTest, ARowUpdateThatFailedWritesOnlyTheNextRunsRows)
+{
+    SqlDialect::RowUpdate update(dm()->ADOConn(), QStringLiteral("jxc_later"), {QStringLiteral("v")});
+    update.add(1, {5});
+    EXPECT_THROW(update.run(), DbError);
+    EXPECT_EQ(update.pending(), 0);
+    execSql(SqlDialect::createTableSql(dm()->engine(), QStringLiteral("jxc_later"), {{QStringLiteral("v"), ColumnType::Numeric, 0}}));
+    execSql(QStringLiteral("insert into jxc_later (v) values (?)"), {1});
+    execSql(QStringLiteral("insert into jxc_later (v) values (?)"), {2});
+    const qint64 first = getSqlValue(QStringLiteral("select min(id) from jxc_later")).toLongLong();
+    ASSERT_EQ(first, 1);
+    update.add(2, {7});
+    update.run();
+    EXPECT_EQ(balances(QStringLiteral("jxc_later"), QStringLiteral("v")), (QList<double>{1, 7}));
+}
 }  // namespace
 
 namespace {

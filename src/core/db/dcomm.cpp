@@ -161,6 +161,37 @@ QSqlQuery& openSelect(const QString& sql, const QVariantList& params)
     return q;
 }
 
+namespace {
+
+bool isMain(const QSqlDatabase& db) { return db.connectionName() == QLatin1String(TF_DataModule::kMainConnection); }
+
+QSqlQuery& runOn(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = StatementCache::of(db).prepared(db, StatementCache::serialOf(db), sql);
+    bindAll(q, params);
+    SqlDialect::countStatements();
+    if (!q.exec())
+        throw DbError(driverText(q.lastError()).trimmed(), sql);
+    return q;
+}
+
+}  // namespace
+
+int execSqlOn(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    if (isMain(db))
+        return execSql(sql, params);
+    QSqlQuery& q = runOn(db, sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QSqlQuery& openSelectOn(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    return isMain(db) ? openSelect(sql, params) : runOn(db, sql, params);
+}
+
 void openQuery(QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
     run(query, sql, params);

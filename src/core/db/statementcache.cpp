@@ -1,6 +1,8 @@
 #include "core/db/statementcache.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <vector>
 
 #include "core/db/datamodule.h"
 #include "platform/dbconnection.h"
@@ -25,7 +27,7 @@ QSqlQuery& StatementCache::prepared(const QSqlDatabase& db, quint64 serial, cons
     if (!q->prepare(sql)) {
         const QSqlError e = q->lastError();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        if (DbConnection::isLost(q->driver(), e))
+        if (m_main && DbConnection::isLost(q->driver(), e))
             throw dm()->lostError(text, sql);
         throw DbError(text.trimmed(), sql);
     }
@@ -100,6 +102,24 @@ StatementCache& StatementCache::selects()
     return *cache;
 }
 
+namespace {
+
+std::vector<std::function<void()>>& keptElsewhere()
+{
+    static auto* kept = new std::vector<std::function<void()>>;
+    return *kept;
+}
+
+void dropKept()
+{
+    for (const auto& drop : keptElsewhere())
+        drop();
+}
+
+}  // namespace
+
+void StatementCache::keepWith(std::function<void()> drop) { keptElsewhere().push_back(std::move(drop)); }
+
 void StatementCache::schemaChanged(const QString& sql)
 {
     static const QStringList verbs = {QStringLiteral("create"), QStringLiteral("drop"), QStringLiteral("alter"),
@@ -109,16 +129,49 @@ void StatementCache::schemaChanged(const QString& sql)
         return;
     helpers().drop();
     selects().drop();
+    dropKept();
 }
 
 void StatementCache::connectionClosed()
 {
     helpers().dropAll();
     selects().dropAll();
+    dropKept();
 }
 
 void StatementCache::connectionReopened(const QSqlDatabase& db)
 {
     helpers().dropForConnection(db);
     selects().dropForConnection(db);
+    dropKept();
+}
+
+namespace {
+
+// Lives as a child of a connection's driver, so its statements go when the connection is removed,
+// after the driver let go of its handle.
+class ConnectionStatements : public QObject {
+public:
+    explicit ConnectionStatements(QObject* driver) : QObject(driver) {}
+    StatementCache cache{32, false};
+};
+
+}  // namespace
+
+StatementCache& StatementCache::of(const QSqlDatabase& db)
+{
+    QSqlDriver* driver = db.driver();
+    auto* held = driver->findChild<ConnectionStatements*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!held)
+        held = new ConnectionStatements(driver);
+    return held->cache;
+}
+
+quint64 StatementCache::serialOf(const QSqlDatabase& db)
+{
+    // The native handle (sqlite3*, PGconn*) is new on every open.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || !handle.constData())
+        return 0;
+    return quint64(*static_cast<void* const*>(handle.constData()));
 }

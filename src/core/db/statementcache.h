@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -12,7 +14,7 @@
 // caches live on the main connection and are emptied when it closes or is reopened.
 class StatementCache {
 public:
-    explicit StatementCache(int capacity = 128) : m_capacity(capacity) {}
+    explicit StatementCache(int capacity = 128, bool main = true) : m_capacity(capacity), m_main(main) {}
 
     // The query prepared for `sql` on `db`, finished and ready for its values. Statements of
     // another connection (another serial) are dropped first. Throws DbError when the text does
@@ -41,7 +43,16 @@ public:
     // After a statement that changes tables or the session, no prepared statement is trusted:
     // PostgreSQL refuses one whose result columns changed.
     static void schemaChanged(const QString& sql);
+    // The statements run on another connection than the main one (a second workstation's): kept
+    // with that connection's driver and gone with it, so such a connection is made anew (closed
+    // by its name and opened again), never closed and opened under the same driver. serialOf is
+    // its native handle.
+    static StatementCache& of(const QSqlDatabase& db);
+    static quint64 serialOf(const QSqlDatabase& db);
     static void connectionClosed();
+    // A statement kept outside these caches (a set-based writer's own) is let go through `drop`
+    // whenever they are emptied, so it never outlives its connection or a changed schema.
+    static void keepWith(std::function<void()> drop);
     static void connectionReopened(const QSqlDatabase& db);
 
 private:
@@ -50,9 +61,16 @@ private:
         std::shared_ptr<QSqlQuery> query;
     };
     int m_capacity;
+    bool m_main;  // on the main connection: a lost server closes it for the reopen
     int m_prepares = 0;
     quint64 m_serial = 0;
     std::list<Entry> m_lru;  // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_index;
     std::shared_ptr<QSqlQuery> m_held;
 };
+
+// The SQL helpers execSql and openSelect on a connection given by the caller (the main one, or a
+// second workstation's): each text prepared once per connection and run again with new values.
+// Failures throw DbError.
+int execSqlOn(const QSqlDatabase& db, const QString& sql, const QVariantList& params);
+QSqlQuery& openSelectOn(const QSqlDatabase& db, const QString& sql, const QVariantList& params);

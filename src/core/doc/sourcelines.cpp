@@ -4,6 +4,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/statementcache.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
 #include "core/rounding.h"
@@ -27,10 +28,9 @@ struct Link {
 };
 
 // The source lines the document's lines came from, each once.
-QList<Link> linksOf(QSqlDatabase db, const SourceTake& take, const QString& number)
+QList<Link> linksOf(const QSqlDatabase& db, const SourceTake& take, const QString& number)
 {
-    QSqlQuery q(db);
-    openQuery(q,
+    QSqlQuery& q = openSelectOn(db,
         QStringLiteral("select %1, %2, g_sn from %3 where %4=? and %1<>'' and %1 is not null order by id")
             .arg(take.linkNumber, take.linkKey, take.target->lines, take.target->lineColumn()),
         {number});
@@ -40,6 +40,7 @@ QList<Link> linksOf(QSqlDatabase db, const SourceTake& take, const QString& numb
         if (std::none_of(links.cbegin(), links.cend(), [&](const Link& o) { return o.number == l.number && o.key == l.key; }))
             links.append(l);
     }
+    q.finish();
     return links;
 }
 
@@ -52,16 +53,18 @@ void markLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QSt
         if (!t)
             continue;
         const SourceKind& src = *t->source;
-        QSqlQuery q(db);
-        openQuery(q, QStringLiteral("update %1 set %2=? where %3=? and %4=? and %2=?").arg(src.lines, t->taken, src.number, src.key),
+        const int taken = execSqlOn(db, QStringLiteral("update %1 set %2=? where %3=? and %4=? and %2=?").arg(src.lines, t->taken, src.number, src.key),
             {taking ? 1 : 0, l.number, l.key, taking ? 0 : 1});
-        if (!taking || q.numRowsAffected() > 0)
+        if (!taking || taken > 0)
             continue;
-        openQuery(q, QStringLiteral("select 1 from %1 where %2=? and %3=?").arg(src.lines, src.number, src.key), {l.number, l.key});
-        if (!q.next())
+        QSqlQuery& q = openSelectOn(db, QStringLiteral("select 1 from %1 where %2=? and %3=?").arg(src.lines, src.number, src.key), {l.number, l.key});
+        const bool exists = q.next();
+        q.finish();
+        if (!exists)
             continue;
-        openQuery(q, QStringLiteral("select g_name from jxc_goods where g_sn=?"), {l.gSn});
-        const QString name = q.next() ? sqlText(q.value(0)) : QString();
+        QSqlQuery& n = openSelectOn(db, QStringLiteral("select g_name from jxc_goods where g_sn=?"), {l.gSn});
+        const QString name = n.next() ? sqlText(n.value(0)) : QString();
+        n.finish();
         throw ApprovalRefusal(src.docWord + QStringLiteral("“") + l.number + QStringLiteral("”中的商品“") + name + QStringLiteral("”（编号：")
                               + l.gSn + QStringLiteral("）已被其他单据取用，") + t->target->docWord + QStringLiteral("“") + number
                               + QStringLiteral("”不能审核！"));

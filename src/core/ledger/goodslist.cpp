@@ -1,12 +1,15 @@
 #include "core/ledger/goodslist.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 #include <QSqlQuery>
+#include <memory>
 #include <vector>
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/statementcache.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/values.h"
@@ -67,13 +70,36 @@ void applyLedgerMove(LedgerBalance& b, const LedgerMove& m)
     b.value = roundStored(incoming ? b.value + m.amount : b.cost * b.quantity);
 }
 
-GoodsListRecalc::GoodsListRecalc()
-    : m_row(QStringLiteral("select gl_kdrq, g_sn, ck_sn from jxc_goodslist where id=?")),
-      m_update(dm()->ADOConn(), QStringLiteral("jxc_goodslist"),
-               {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
-                QStringLiteral("gl_kczje")})
+namespace {
+
+// The rewrite of the running columns, prepared once per connection: one of its own per
+// recalculation paid a prepare and a plan on every posting. It goes with the helpers' statements.
+SqlDialect::RowUpdate& ledgerUpdate()
 {
+    struct Held {
+        quint64 serial = 0;
+        std::unique_ptr<SqlDialect::RowUpdate> update;
+    };
+    // Never destroyed, as the statement caches: the drivers may be gone at exit.
+    static Held* held = [] {
+        auto* h = new Held;
+        StatementCache::keepWith([h] { h->update.reset(); });
+        return h;
+    }();
+    TF_DataModule* m = dm();
+    if (!held->update || held->serial != m->connectionSerial()) {
+        held->update = std::make_unique<SqlDialect::RowUpdate>(
+            m->ADOConn(), QStringLiteral("jxc_goodslist"),
+            QStringList{QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
+                        QStringLiteral("gl_kczje")});
+        held->serial = m->connectionSerial();
+    }
+    return *held->update;
 }
+
+}  // namespace
+
+GoodsListRecalc::GoodsListRecalc() = default;
 
 int GoodsListRecalc::recalc(const QString& gSn, const QString& ckSn, const QString& fromDate, qint64 excludeId)
 {
@@ -104,8 +130,8 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
                        .arg(table),
                    params,
                    QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
-                                  "g.gl_pjjj, g.gl_kczje from %1 cross join jxc_goodslist g where g.g_sn=v.g_sn and "
-                                  "g.ck_sn=v.ck_sn and g.gl_kdrq>=? order by g.gl_kdrq, g.id")
+                                  "g.gl_pjjj, g.gl_kczje, g.gl_kdrq from %1 cross join jxc_goodslist g where g.g_sn=v.g_sn and "
+                                  "g.ck_sn=v.ck_sn and g.gl_kdrq>=?")
                        .arg(table),
                    params, excludeId);
 }
@@ -113,7 +139,7 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
 int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate)
 {
     // Every stock row of the warehouse (or of all) but the pseudo-goods; their ledger rows in one
-    // ordered read, the rows of goods without a stock row passed over as they come.
+    // read, the rows of goods without a stock row passed over as they come.
     QVariantList openingParams{fromDate, QStringLiteral("00000000")};
     QString opening = QStringLiteral("select k.g_sn, k.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from jxc_kcsp k "
                                      "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
@@ -121,14 +147,13 @@ int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate)
                                      "limit 1) left join jxc_goods d on d.g_sn=k.g_sn where k.g_sn<>?");
     QVariantList rowParams{fromDate};
     QString rows = QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
-                                  "g.gl_pjjj, g.gl_kczje from jxc_goodslist g where g.gl_kdrq>=?");
+                                  "g.gl_pjjj, g.gl_kczje, g.gl_kdrq from jxc_goodslist g where g.gl_kdrq>=?");
     if (!ckSn.isEmpty() && ckSn != QLatin1String("-1")) {
         opening += QStringLiteral(" and k.ck_sn=?");
         openingParams << ckSn;
         rows += QStringLiteral(" and g.ck_sn=?");
         rowParams << ckSn;
     }
-    rows += QStringLiteral(" order by g.gl_kdrq, g.id");
     return rewrite(opening, openingParams, rows, rowParams, 0);
 }
 
@@ -136,20 +161,29 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
                              const QVariantList& rowsParams, qint64 excludeId)
 {
     const auto keyOf = [](const QString& g, const QString& ck) { return g + QChar(0x1f) + ck; };
-    QHash<QString, LedgerBalance> balances;
+    // Each goods and warehouse by its place in `balances`.
+    QHash<QString, int> keys;
+    std::vector<LedgerBalance> balances;
+    std::vector<char> firstRow;  // no row before the date: an opening row sets its own cost
 
     // The row before the date of each, or the goods' own average cost (0 without one).
-    QSet<QString> firstRows;
     {
         QSqlQuery& q = openSelect(openingSql, openingParams);
         while (q.next()) {
             const QString key = keyOf(q.value(0).toString(), q.value(1).toString());
-            LedgerBalance& b = balances[key];
-            if (!q.value(2).isNull())
-                b = {num(q.value(3)), num(q.value(4)), num(q.value(5))};
-            else {
-                b = {0, num(q.value(6)), 0};
-                firstRows.insert(key);
+            int k = keys.value(key, -1);
+            if (k < 0) {
+                k = int(balances.size());
+                keys.insert(key, k);
+                balances.emplace_back();
+                firstRow.push_back(0);
+            }
+            if (!q.value(2).isNull()) {
+                balances[k] = {num(q.value(3)), num(q.value(4)), num(q.value(5))};
+                firstRow[k] = 0;
+            } else {
+                balances[k] = {0, num(q.value(6)), 0};
+                firstRow[k] = 1;
             }
         }
         q.finish();
@@ -157,7 +191,8 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
 
     struct Row {
         qint64 id;
-        QString key;
+        int key;
+        QString date;
         LedgerMove move;
         double sqsl, sqje, kc, pjjj, kczje;
     };
@@ -168,39 +203,47 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
             const qint64 id = q.value(0).toLongLong();
             if (id == excludeId)
                 continue;
-            QString key = keyOf(q.value(1).toString(), q.value(2).toString());
-            if (!balances.contains(key))
+            const int k = keys.value(keyOf(q.value(1).toString(), q.value(2).toString()), -1);
+            if (k < 0)
                 continue;
             rows.push_back({id,
-                            std::move(key),
+                            k,
+                            q.value(11).toString(),
                             {q.value(3).toString(), num(q.value(4)), num(q.value(5)), num(q.value(8))},
                             num(q.value(6)), num(q.value(7)), num(q.value(8)), num(q.value(9)), num(q.value(10))});
         }
         q.finish();
     }
+    // In ledger order, date text then id, sorted here rather than by the database: the rows come
+    // key by key off the index, and a sort there cost PostgreSQL a fifth of the read.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.date != b.date ? a.date < b.date : a.id < b.id; });
 
+    SqlDialect::RowUpdate& update = ledgerUpdate();
     for (const Row& r : rows) {
         LedgerBalance& balance = balances[r.key];
         // A warehouse opened with its own cost keeps it: the goods' average is that of every
         // warehouse and of the last opening entered.
-        if (firstRows.remove(r.key) && r.move.flag == QLatin1String("qc"))
-            balance.cost = r.pjjj;
+        if (firstRow[r.key]) {
+            firstRow[r.key] = 0;
+            if (r.move.flag == QLatin1String("qc"))
+                balance.cost = r.pjjj;
+        }
         const double sqsl = balance.quantity, sqje = balance.value;
         applyLedgerMove(balance, r.move);
         if (sameAmount(sqsl, r.sqsl) && sameAmount(sqje, r.sqje) && sameAmount(balance.cost, r.pjjj)
             && sameAmount(balance.quantity, r.kc) && sameAmount(balance.value, r.kczje))
             continue;
-        m_update.add(r.id, {roundStored(sqsl), roundStored(sqje), roundStored(balance.cost), roundStored(balance.quantity),
-                            balance.value});
+        update.add(r.id, {roundStored(sqsl), roundStored(sqje), roundStored(balance.cost), roundStored(balance.quantity),
+                          balance.value});
     }
-    const int written = m_update.pending();
-    m_update.run();
+    const int written = update.pending();
+    update.run();
     return written;
 }
 
 int GoodsListRecalc::recalcFromRow(qint64 rowId, bool excludeRow)
 {
-    QSqlQuery& q = m_row.run({rowId});
+    QSqlQuery& q = openSelect(QStringLiteral("select gl_kdrq, g_sn, ck_sn from jxc_goodslist where id=?"), {rowId});
     if (!q.next()) {
         q.finish();
         return 0;

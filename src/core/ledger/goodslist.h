@@ -43,7 +43,7 @@ void applyLedgerMove(LedgerBalance& balance, const LedgerMove& move);
 using LedgerKey = std::pair<QString, QString>;  // g_sn, ck_sn
 
 // Recomputes ledger rows, a whole document at once: the row before the date of every goods and
-// warehouse in one query, their rows from the date on in one ordered query, and the rewrite in
+// warehouse in one query, their rows from the date on in one query (put in order here), and the rewrite in
 // one statement (see SqlDialect::RowUpdate). Only rows whose running values change are rewritten.
 class GoodsListRecalc {
 public:
@@ -59,7 +59,7 @@ public:
     // The same for the goods, warehouse and date of the row `rowId`; nothing when it is missing.
     int recalcFromRow(qint64 rowId, bool excludeRow);
     // The same for every goods with a stock row in the warehouse ("-1" or empty: in every
-    // warehouse), the pseudo-goods left out, in one ordered read of the ledger from the date.
+    // warehouse), the pseudo-goods left out, in one read of the ledger from the date.
     int recalcStock(const QString& ckSn, const QString& fromDate);
 
 private:
@@ -67,9 +67,6 @@ private:
     // g_pjjj) name the keys; ledger rows of other keys are passed over.
     int rewrite(const QString& openingSql, const QVariantList& openingParams, const QString& rowsSql,
                 const QVariantList& rowsParams, qint64 excludeId);
-
-    PreparedSql m_row;
-    SqlDialect::RowUpdate m_update;
 };
 
 // Recomputes from the row's date on for the row's goods and warehouse. `excludeFlag` "1" leaves

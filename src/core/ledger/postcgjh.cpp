@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/statementcache.h"
 #include "core/doc/dockind.h"
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
@@ -118,7 +119,6 @@ void postCgjh(const QString& jSn)
 
 int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker, const QString& date, const CgjhApproval* confirmed)
 {
-    QSqlQuery q(db);
     QString sql;
     QVariantList params{checker, date};
     if (confirmed) {
@@ -137,15 +137,7 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     }
     sql += QStringLiteral(" where j_sn=? and coalesce(j_status,0)=0");
     params << jSn;
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text().trimmed(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, boundValue(params.at(i)));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
-    }
-    return q.numRowsAffected();
+    return execSqlOn(db, sql, params);
 }
 
 void postApprovedCgjh(const QString& jSn, const CgjhApproval* confirmed)

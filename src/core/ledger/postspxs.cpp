@@ -9,6 +9,7 @@
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/statementcache.h"
 #include "core/doc/dockind.h"
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
@@ -126,21 +127,6 @@ void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h, bool p
     batches.run();
 }
 
-void runSql(QSqlDatabase db, const QString& sql, const QVariantList& params, int* affected)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text().trimmed(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
-    }
-    if (affected)
-        *affected = q.numRowsAffected();
-}
-
 }  // namespace
 
 void postSpxs(const QString& djh)
@@ -221,9 +207,7 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(ls_status,0)=0");
     params << djh;
-    int changed = 0;
-    runSql(db, sql, params, &changed);
-    return changed;
+    return execSqlOn(db, sql, params);
 }
 
 void postApprovedSpxs(const QString& djh)
@@ -254,9 +238,7 @@ int markXsthApproved(QSqlDatabase db, const QString& djh, const QString& checker
     }
     sql += QStringLiteral(" where gl_djh=? and coalesce(th_status,0)=0");
     params << djh;
-    int changed = 0;
-    runSql(db, sql, params, &changed);
-    return changed;
+    return execSqlOn(db, sql, params);
 }
 
 DocResult approveXsth(const QString& djh, const XsthApproval* confirmed)
