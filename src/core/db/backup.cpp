@@ -300,6 +300,13 @@ QString sqliteBackupRefusal(const QString& path)
         return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
     if (rows != QStringList{QStringLiteral("ok")})
         return QStringLiteral("该备份文件已损坏（%1）。").arg(rows.mid(0, 3).join(QStringLiteral("；")));
+    // A copy cut inside its last page reads the missing bytes as zeros, which the check passes
+    // where they held nothing; a whole file is its pages and nothing less.
+    QStringList pages, pageSize;
+    if (!file.column("pragma page_count", pages, error) || !file.column("pragma page_size", pageSize, error))
+        return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
+    if (pages.value(0).toLongLong() * pageSize.value(0).toLongLong() != QFileInfo(path).size())
+        return QStringLiteral("该备份文件已损坏（文件不完整）。");
     QStringList tables;
     if (!file.column("select lower(name) from sqlite_master where type = 'table'", tables, error))
         return QStringLiteral("该文件不是本系统的数据库备份（%1）。").arg(error);
