@@ -100,9 +100,10 @@ PagedSelect goodsByCustomerQuery(const RankingFilter& f, CustomerBreakdown by)
 PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
 {
     PagedSelect q;
-    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    // Word for word the condition of the sale rows' goods-and-customer index, so the grouping reads
+    // that index in its order instead of sorting a year of rows.
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("a.gl_flag in ('xs','xt')")};
     c << warehouseRestriction(QStringLiteral("w"), q.params);
-    // Over a long period the goods index carrying every column used is read whole, in goods order.
     c << periodCondition(ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
     c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
     // Grouped by the two codes apart: joined as one text, goods "A1"+customer "2" would meet "A"+"12".

@@ -1,5 +1,9 @@
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include "statistics/spxsphrules.h"
 #include "statistics/statpattern.h"
+#include "statistics/ywytjrules.h"
 #include "tests/statistics/statsfixture.h"
 
 namespace {
@@ -133,6 +137,44 @@ TEST_F(RankingTest, CustomerBreakdownsAndGoodsCustomerPairs)
         g1 += r["gsn"].toString() == QStringLiteral("G1");
     EXPECT_EQ(g1, 2);
     EXPECT_EQ(pairs.size(), 5);
+}
+
+// Over a year the goods-and-customer ranking and the staff sales documents group the sale rows
+// as an index of SQLite's hands them over, without visiting the rows or sorting a year of them,
+// and list what a short period over the same days lists.
+TEST_F(RankingTest, YearLongGroupingsReadTheirIndexesAndListTheSame)
+{
+    RankingFilter year = march();
+    year.from = QDate(2025, 4, 1);
+    const StaffSalesFilter staffYear{year.from, year.to, {}, {}, {}, {}};
+    const StaffSalesFilter staffMarch{march().from, march().to, {}, {}, {}, {}};
+    struct Case {
+        const char* what;
+        PagedSelect yearly, monthly;
+        QString index;
+    };
+    const Case cases[] = {
+        {"goods and customer", goodsCustomerRankingQuery(year), goodsCustomerRankingQuery(march()), "ix_jxc_goodslist_g_sn_ghs_sn_sale"},
+        {"staff documents", staffSalesDocsQuery(staffYear), staffSalesDocsQuery(staffMarch), "ix_jxc_goodslist_gl_flag_gl_djh_gl_kdrq"},
+    };
+    for (const Case& c : cases) {
+        const QList<QVariantMap> expected = read(c.monthly);
+        ASSERT_FALSE(expected.isEmpty()) << c.what;
+        EXPECT_EQ(read(c.yearly), expected) << c.what;
+        if (isPostgres())
+            continue;
+        // With the statistics a long ledger has (the benchmark's year analysed); without them
+        // SQLite takes any equality on the kind for a narrow one.
+        execSql(QStringLiteral("analyze"));
+        QStringList plan;
+        QSqlQuery& e = openSelect(QStringLiteral("explain query plan ") + c.yearly.select + c.yearly.where, c.yearly.params);
+        while (e.next())
+            plan << e.value(e.record().count() - 1).toString();
+        e.finish();
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("COVERING INDEX ") + c.index)) << c.what << "\n" << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("GROUP BY"))) << c.what << "\n" << qPrintable(text);
+    }
 }
 
 }  // namespace

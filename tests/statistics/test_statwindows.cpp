@@ -180,6 +180,16 @@ TEST_F(StatWindowsTest, RankingTabsChartAndTheJumpToCustomers)
     EXPECT_EQ(w.pages->currentIndex(), TF_Spxsph::GoodsCustomer);
     EXPECT_EQ(w.tabs[TF_Spxsph::GoodsCustomer].bar->tName->text(), QStringLiteral("阿莫西林"));
     EXPECT_EQ(column(w.Q_Xsph6, "gsn"), (QStringList{"G1"}));
+    // Every pair: the footer counts and sums what the list shows.
+    w.tabs[TF_Spxsph::GoodsCustomer].bar->tName->clear();
+    w.search(TF_Spxsph::GoodsCustomer);
+    ASSERT_GE(w.Q_Xsph6.rowCount(), 2);
+    double sold = 0;
+    for (int r = 0; r < w.Q_Xsph6.rowCount(); ++r)
+        sold += w.Q_Xsph6.number(r, "xssl");
+    EXPECT_EQ(w.cxGrid4->footerText(1), QString::number(w.Q_Xsph6.rowCount()));
+    EXPECT_DOUBLE_EQ(w.cxGrid4->summaryValue(w.Q_Xsph6.record().indexOf("xssl")), sold);
+    EXPECT_DOUBLE_EQ(sold, 13);
 
     // Tab 3 takes the picked goods; Enter in a goods field searches.
     w.showTab(TF_Spxsph::OneGoods);

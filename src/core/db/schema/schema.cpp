@@ -128,9 +128,11 @@ TableBuilder& TableBuilder::unique(const char* columns)
     return *this;
 }
 
-TableBuilder& TableBuilder::partial(const char* columns, const char* where, const char* tag)
+TableBuilder& TableBuilder::partial(const char* columns, const char* where, const char* tag, const char* carried)
 {
     IndexDef index{QString::fromLatin1(columns).split(QLatin1Char(',')), false};
+    if (carried)
+        index.carried = QString::fromLatin1(carried).split(QLatin1Char(','));
     index.where = QString::fromLatin1(where);
     index.tag = QString::fromLatin1(tag);
     def().indexes.push_back(index);
@@ -148,10 +150,13 @@ QString IndexDef::createSql(SqlEngine engine, const QString& table, bool ifMissi
         const bool keyAlone = keyOnPostgres && engine == SqlEngine::Postgres;
         return SqlDialect::createIndexSql(engine, table, columns, keyAlone ? QStringList() : carried, unique, ifMissing);
     }
-    // Both engines take a partial index in the same words.
+    // Both engines take a partial index in the same words; one that carries columns is SQLite's alone,
+    // as a carrying index always is.
+    if (!carried.isEmpty() && engine == SqlEngine::Postgres)
+        return {};
     return QStringLiteral("create %1index %2%3 on %4 (%5) where %6")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name(table), table,
-             columns.join(QLatin1Char(',')), where);
+             (columns + carried).join(QLatin1Char(',')), where);
 }
 
 TableBuilder& TableBuilder::fillFactor(int percent)

@@ -77,8 +77,9 @@ public:
     // with `keyOnPostgres` PostgreSQL takes an index on `columns` alone.
     TableBuilder& covering(const char* columns, const char* carried, bool keyOnPostgres = false);
     TableBuilder& unique(const char* columns);
-    // An index on `columns` of the rows meeting `where` only, named after `columns` and `tag`.
-    TableBuilder& partial(const char* columns, const char* where, const char* tag);
+    // An index on `columns` of the rows meeting `where` only, named after `columns` and `tag`; with
+    // `carried` it also carries them, as `covering` does (SQLite only).
+    TableBuilder& partial(const char* columns, const char* where, const char* tag, const char* carried = nullptr);
     TableBuilder& fillFactor(int percent);
 
     // Rows over one column list; `times` writes each row that many times.

@@ -605,6 +605,10 @@ std::vector<TableDef> defineTables()
         // The statistics sum a period per goods and per partner straight from these two.
         .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name")
         .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name", true)
+        // The goods-and-customer ranking groups the sale rows by goods then customer as they come.
+        .partial("g_sn,ghs_sn", "gl_flag in ('xs','xt')", "sale", "gl_kdrq,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,g_name,ghs_name,gl_flag")
+        // The staff sales documents sum a kind's rows per number without visiting the rows.
+        .covering("gl_flag,gl_djh,gl_kdrq", "u_name,ck_name,gl_lr,a_name,ghs_name,ghs_sn")
         .fillFactor(kLedgerFill);
 
     table("jxc_kcjs")
