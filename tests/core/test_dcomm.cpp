@@ -268,8 +268,9 @@ TEST_F(DcommTest, AnotherConnectionPreparesEachTextOnceUntilItIsMadeAgain)
     const QString insert = QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)");
     const QString above = QStringLiteral("select t_sn from jxc_t where t_je > ? order by t_sn");
     const auto useSchema = [&](QSqlDatabase& db) {
-        if (isPostgres())
+        if (isPostgres()) {
             ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("set search_path to ") + pgSchemaName()));
+        }
     };
     const auto snsAbove = [&](const QSqlDatabase& db, double je) {
         QSqlQuery& q = openSelectOn(db, above, {je});
