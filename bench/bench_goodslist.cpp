@@ -1,6 +1,6 @@
-// The goods list's first page with its count and footer over 200,000 goods (PHARVEL_BENCH_GOODS
-// sets another count): every goods, one class, and the first open on a connection just made, as
-// after the program starts.
+// The goods list's first page over 200,000 goods (PHARVEL_BENCH_GOODS sets another count): every
+// goods, one class, and the first open on a connection just made, as after the program starts;
+// and the count with the footer that follow the first page.
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -37,13 +37,21 @@ struct Fixture : BenchSession {
 
 Fixture& fixture() { return benchFixture<Fixture>(); }
 
-void open(benchmark::State& state, const GoodsListFilter& filter)
+// What the user waits for: the first row shown is the first page read. With `count` only the
+// count and the footer's stock total that follow it are timed.
+void open(benchmark::State& state, const GoodsListFilter& filter, bool count = false)
 {
+    if (count)
+        state.PauseTiming();
     GoodsListModel model;
     model.setFilter(filter);
-    // The first row shown is the first page read.
     benchmark::DoNotOptimize(model.data(model.index(0, 1)));
-    benchmark::DoNotOptimize(model.stockTotal());
+    if (count) {
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.stockTotal());
+        if (model.totalCount() < goodsCount() / 3)
+            state.SkipWithError("the count misses goods");
+    }
     if (model.rowCount() == 0)
         state.SkipWithError("empty list");
 }
@@ -62,8 +70,16 @@ void BM_OneClass(benchmark::State& state)
         open(state, {false, {}, QStringLiteral("1000100")});
 }
 
-// Each time on a connection opened anew, its page cache empty.
-void BM_FirstOpenAfterStart(benchmark::State& state)
+void BM_AllGoodsCount(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state)
+        open(state, {}, true);
+}
+
+// Each time on a connection opened anew: a session that has not yet touched the goods pays for
+// every page it reads first.
+void firstOpenAfterStart(benchmark::State& state, bool count)
 {
     Fixture& f = fixture();
     const QString schema = f.db->isPostgres() ? getSqlValue(QStringLiteral("select current_schema()")) : QString();
@@ -78,15 +94,20 @@ void BM_FirstOpenAfterStart(benchmark::State& state)
         if (!schema.isEmpty())
             f.module->keepSessionSetting(QStringLiteral("set search_path to ") + schema);
         state.ResumeTiming();
-        open(state, {});
+        open(state, {}, count);
     }
 }
+
+void BM_FirstOpenAfterStart(benchmark::State& state) { firstOpenAfterStart(state, false); }
+void BM_FirstOpenAfterStartCount(benchmark::State& state) { firstOpenAfterStart(state, true); }
 
 
 }  // namespace
 
 BENCHMARK(BM_AllGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_OneClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AllGoodsCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_FirstOpenAfterStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstOpenAfterStartCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

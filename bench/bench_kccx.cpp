@@ -1,6 +1,9 @@
-// The current stock list's first page with its footer totals over 200,000 goods held in three
-// warehouses (PHARVEL_BENCH_GOODS sets another count): over all warehouses (costs weighted by book
-// stock) and over one, unfiltered and with a class and a search key.
+// The current stock list's first page over 200,000 goods held in three warehouses
+// (PHARVEL_BENCH_GOODS sets another count): over all warehouses (costs weighted by book stock) and
+// over one, unfiltered and with a class and a search key; then the count and footer totals that
+// follow the first page.
+
+#include <cmath>
 
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
@@ -41,16 +44,37 @@ struct Fixture : BenchSession {
 
 Fixture& fixture() { return benchFixture<Fixture>(); }
 
+// What the user waits for: the list opened and its first rows painted; the count and the footer
+// come after.
 void firstPage(benchmark::State& state, const KccxFilter& filter)
 {
     fixture();
     for (auto _ : state) {
         PagedQueryModel model;
-        const KccxTotals totals = openKccxStock(model, filter);
-        benchmark::DoNotOptimize(totals.kcsl + model.rowCount());
+        openKccxStock(model, filter);
+        benchmark::DoNotOptimize(model.data(model.index(0, 2)));
         if (model.rowCount() == 0)
             state.SkipWithError("empty list");
     }
+}
+
+// The count and the footer read after the first page, checked against the footer's own aggregate.
+void footer(benchmark::State& state, const KccxFilter& filter)
+{
+    fixture();
+    KccxTotals totals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PagedQueryModel model;
+        openKccxStock(model, filter);
+        state.ResumeTiming();
+        totals = kccxListTotals(model);
+        benchmark::DoNotOptimize(model.totalRows());
+    }
+    const KccxTotals direct = kccxStockTotals(filter);
+    if (std::abs(totals.kcsl - direct.kcsl) > 1e-6 || std::abs(totals.kczje - direct.kczje) > 1e-4
+        || std::abs(totals.xszje - direct.xszje) > 1e-4)
+        state.SkipWithError("the footer differs from the stock rows' sums");
 }
 
 void BM_AllWarehouses(benchmark::State& state) { firstPage(state, {kAllWarehouses}); }
@@ -59,12 +83,15 @@ void BM_AllWarehousesClassAndKey(benchmark::State& state)
 {
     firstPage(state, {kAllWarehouses, QStringLiteral("1000100"), QStringLiteral("药品1"), true});
 }
-
+void BM_AllWarehousesFooter(benchmark::State& state) { footer(state, {kAllWarehouses}); }
+void BM_OneWarehouseFooter(benchmark::State& state) { footer(state, {QStringLiteral("100001")}); }
 
 }  // namespace
 
 BENCHMARK(BM_AllWarehouses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_OneWarehouse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_AllWarehousesClassAndKey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AllWarehousesFooter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OneWarehouseFooter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

@@ -1,6 +1,6 @@
 // Opening the sale window on 100,000 customers: the window built and its first activation, which
-// fills the customer lookup, then a name typed into the lookup and narrowed once more. Each
-// repetition opens a fresh window.
+// fills the customer lookup, then a name typed into the lookup and narrowed once more, and the
+// lookup's count that follows once typing pauses. Each repetition opens a fresh window.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,6 +9,7 @@
 #include "bench/benchdb.h"
 #include "bench/benchmain.h"
 #include "core/db/preparedsql.h"
+#include "core/doc/partnerlookup.h"
 #include "sales/spxs.h"
 
 namespace {
@@ -40,7 +41,8 @@ void BM_OpenSaleWindow(benchmark::State& state)
     }
 }
 
-// A few letters typed into the lookup: the list narrows on each.
+// A few letters typed into the lookup: the list narrows on each, its first rows what the user
+// waits for.
 void BM_TypeIntoCustomerLookup(benchmark::State& state)
 {
     benchFixture<Fixture>();
@@ -52,9 +54,26 @@ void BM_TypeIntoCustomerLookup(benchmark::State& state)
     }
 }
 
+// The lookup's count, read once typing pauses, for the wider and the narrower text.
+void BM_CustomerLookupCount(benchmark::State& state)
+{
+    benchFixture<Fixture>();
+    TF_Spxs w;
+    w.FormActivate();
+    for (auto _ : state) {
+        for (const QString& text : {QStringLiteral("客户2"), QStringLiteral("客户2999")}) {
+            state.PauseTiming();
+            w.showPartnerLookup(text);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(w.panelPartner->rowCount());
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenSaleWindow)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeIntoCustomerLookup)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CustomerLookupCount)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

@@ -1,6 +1,7 @@
 #include "masterdata/goodslistmodel.h"
 
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
@@ -102,6 +103,42 @@ void GoodsListModel::setFilter(const GoodsListFilter& filter)
 
 void GoodsListModel::reload()
 {
+    const Page first = readPage(0);
+    const quint64 generation = ++m_generation;
+    beginResetModel();
+    m_pages = {{0, first}};
+    m_pageOrder = {0};
+    m_count = int(first.ids.size());
+    m_more = m_count == kPageSize;
+    m_countPending = m_more;
+    m_stockTotal = 0;
+    // A list shorter than a page is whole in hand: its stock total needs no read.
+    if (!m_more) {
+        const int kc = columnOf(QStringLiteral("g_kc")), jy = columnOf(QStringLiteral("g_jy"));
+        for (const QVariantList& row : first.rows)
+            if (row.at(jy).toInt() == 0)
+                m_stockTotal += row.at(kc).toDouble();
+    }
+    endResetModel();
+    if (!m_countPending)
+        return;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_generation)
+            return;
+        // Nothing may leave the event loop by an exception: a count that cannot be read leaves
+        // the list as far as it was read and the footer empty; asked for again, it is read again.
+        try {
+            finishCount();
+        } catch (const std::exception&) {
+            Q_EMIT countChanged();
+        }
+    });
+}
+
+void GoodsListModel::finishCount()
+{
+    if (!m_countPending)
+        return;
     QVariantList params;
     const QString from = goodsListFrom(m_filter, params);
     // The count and the footer's stock total in one read of the list (goodsStockTotal).
@@ -113,12 +150,49 @@ void GoodsListModel::reload()
         stock = q.value(1).toDouble();
     }
     q.finish();
-    beginResetModel();
-    m_count = count;
+    m_countPending = false;
+    m_more = false;
     m_stockTotal = stock;
-    m_pages.clear();
-    m_pageOrder.clear();
-    endResetModel();
+    // Goods added or removed meanwhile by another workstation show in the count.
+    if (count > m_count) {
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
+    } else if (count < m_count) {
+        beginRemoveRows({}, count, m_count - 1);
+        m_count = count;
+        endRemoveRows();
+    }
+    Q_EMIT countChanged();
+}
+
+int GoodsListModel::totalCount() const
+{
+    const_cast<GoodsListModel*>(this)->finishCount();
+    return m_count;
+}
+
+double GoodsListModel::stockTotal() const
+{
+    const_cast<GoodsListModel*>(this)->finishCount();
+    return m_stockTotal;
+}
+
+bool GoodsListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_more; }
+
+void GoodsListModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !m_more)
+        return;
+    const int index = m_count / kPageSize;
+    const Page p = readPage(index);
+    m_more = p.ids.size() == kPageSize;
+    if (p.ids.isEmpty())
+        return;
+    beginInsertRows({}, m_count, m_count + int(p.ids.size()) - 1);
+    keepPage(index, p);
+    m_count += int(p.ids.size());
+    endInsertRows();
 }
 
 int GoodsListModel::rowCount(const QModelIndex& parent) const
@@ -139,11 +213,8 @@ QString GoodsListModel::orderBy() const
     return qualified(m_sortField) + (m_sortDescending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", a.id");
 }
 
-const GoodsListModel::Page* GoodsListModel::page(int index) const
+GoodsListModel::Page GoodsListModel::readPage(int index) const
 {
-    auto it = m_pages.constFind(index);
-    if (it != m_pages.constEnd())
-        return &it.value();
     QVariantList params;
     const QString from = goodsListFrom(m_filter, params);
     params << kPageSize << index * kPageSize;
@@ -161,10 +232,24 @@ const GoodsListModel::Page* GoodsListModel::page(int index) const
             row << q.value(c);
         p.rows << row;
     }
+    return p;
+}
+
+void GoodsListModel::keepPage(int index, const Page& p) const
+{
     if (m_pageOrder.size() >= kPagesKept)
         m_pages.remove(m_pageOrder.takeFirst());
     m_pageOrder << index;
-    return &m_pages.insert(index, p).value();
+    m_pages.insert(index, p);
+}
+
+const GoodsListModel::Page* GoodsListModel::page(int index) const
+{
+    auto it = m_pages.constFind(index);
+    if (it != m_pages.constEnd())
+        return &it.value();
+    keepPage(index, readPage(index));
+    return &m_pages.find(index).value();
 }
 
 QVariant GoodsListModel::data(const QModelIndex& index, int role) const
@@ -232,7 +317,12 @@ int GoodsListModel::rowOfId(qint64 id) const
     const QVariant rn = getSqlVariant(QStringLiteral("select rn from (select a.id as gid, row_number() over (order by ") + orderBy()
                                           + QStringLiteral(") as rn") + from + QStringLiteral(") t where t.gid=?"),
                                       params);
-    return rn.isValid() ? rn.toInt() - 1 : -1;
+    if (!rn.isValid())
+        return -1;
+    // A goods beyond the rows read so far brings every goods within reach.
+    if (rn.toInt() > m_count)
+        const_cast<GoodsListModel*>(this)->finishCount();
+    return rn.toInt() - 1;
 }
 
 int GoodsListModel::rowOfSn(const QString& gSn) const

@@ -26,15 +26,26 @@ public:
 
     explicit GoodsListModel(QObject* parent = nullptr);
 
-    // Sets the filter and reads the first page, then the count with the footer's stock total in
-    // one read; the other pages are read as they come into sight.
+    // Sets the filter and reads the first page; the list grows a page at a time as it is scrolled
+    // (canFetchMore, fetchMore). The count with the footer's stock total, one read of the whole
+    // list, follows from the event loop once that page is painted (countChanged): on a session
+    // just opened that read costs several times the page. Then every goods is in reach of the
+    // scroll bar.
     void setFilter(const GoodsListFilter& filter);
     const GoodsListFilter& filter() const { return m_filter; }
     void reload();
-    // Total stock of the listed goods that are not disabled (goodsStockTotal), as of the last reload.
-    double stockTotal() const { return m_stockTotal; }
+    // The count and the stock total are still to come.
+    bool countPending() const { return m_countPending; }
+    // Reads them now when they are still to come.
+    void finishCount();
+    // Every goods listed, and the total stock of those that are not disabled (goodsStockTotal), as
+    // of the last reload; read at once when still to come.
+    int totalCount() const;
+    double stockTotal() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -53,12 +64,17 @@ public:
     // b.gc_name" plus `extraColumns` (with values in `params` ahead of the filter's).
     QString listSql(QVariantList& params, const QString& extraColumns = {}) const;
 
+Q_SIGNALS:
+    void countChanged();
+
 private:
     struct Page {
         QList<qint64> ids;
         QList<QVariantList> rows;
     };
     const Page* page(int index) const;
+    Page readPage(int index) const;
+    void keepPage(int index, const Page& p) const;
     QString orderBy() const;
 
     GoodsListFilter m_filter;
@@ -66,6 +82,9 @@ private:
     bool m_sortDescending = false;
     int m_count = 0;
     double m_stockTotal = 0;
+    bool m_countPending = false;
+    bool m_more = false;       // not yet read to its end while the count is still to come
+    quint64 m_generation = 0;  // a count queued for an older reload is dropped
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling
 };

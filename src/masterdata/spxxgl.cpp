@@ -148,6 +148,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : KeyedDialog(parent)
     listLayout->addLayout(searchRow);
 
     Q_Goods = new GoodsListModel(this);
+    connect(Q_Goods, &GoodsListModel::countChanged, this, &TF_Spxxgl::refreshFooter);
     gridGoods = new QTableView(listBox);
     gridGoods->setObjectName(QStringLiteral("gridGoods"));
     gridGoods->setModel(Q_Goods);
@@ -172,10 +173,13 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : KeyedDialog(parent)
         [this, kcColumn](int c) -> QString {
             if (c == 0)
                 return QStringLiteral("商品合计:");
+            // The count and the stock total show once they have come.
+            if (Q_Goods->countPending())
+                return {};
             if (c == 1)
                 return QString::number(goodsCount());
             if (c == kcColumn)
-                return formatSl(m_stockTotal);
+                return formatSl(Q_Goods->stockTotal());
             return {};
         },
         listBox);
@@ -316,16 +320,11 @@ void TF_Spxxgl::applyFilter(const GoodsListFilter& filter)
     refreshFooter();
 }
 
-void TF_Spxxgl::refreshFooter()
-{
-    m_stockTotal = Q_Goods->stockTotal();
-    m_footer->update();
-}
+void TF_Spxxgl::refreshFooter() { m_footer->update(); }
 
-int TF_Spxxgl::goodsCount() const
-{
-    return Q_Goods->rowCount();
-}
+int TF_Spxxgl::goodsCount() const { return Q_Goods->totalCount(); }
+
+double TF_Spxxgl::stockTotal() const { return Q_Goods->stockTotal(); }
 
 void TF_Spxxgl::reloadKeeping(qint64 id)
 {

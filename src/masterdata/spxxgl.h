@@ -70,7 +70,7 @@ public:
     QString currentText(const QString& field) const;
     // The footer: the number of listed goods and their stock, disabled goods left out.
     int goodsCount() const;
-    double stockTotal() const { return m_stockTotal; }
+    double stockTotal() const;
 
     GoodsClassTree* TreeGoodsClass = nullptr;
     QLineEdit* tClassName = nullptr;
@@ -111,6 +111,5 @@ private:
     TF_Spxxgl_Pfj* m_pfj = nullptr;
     TF_Spxxgl_JmModi* m_jm = nullptr;
     QWidget* m_footer = nullptr;
-    double m_stockTotal = 0;
     QString m_search;  // the trimmed, upper-cased search text
 };

@@ -106,6 +106,9 @@ void DataGrid::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::refreshFooter);
         connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::refreshFooter);
         connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::refreshFooter);
+        // A model whose count and sums come after its first rows says when they have come.
+        if (model->metaObject()->indexOfSignal("summaryChanged()") >= 0)
+            connect(model, SIGNAL(summaryChanged()), this, SLOT(refreshFooter()));
     }
     refreshFooter();
 }
@@ -162,7 +165,9 @@ void DataGrid::refreshFooter()
     m_values.clear();
     QAbstractItemModel* m = model();
     if (auto* counted = dynamic_cast<const CountedModel*>(m)) {
-        for (auto it = m_summaries.begin(); it != m_summaries.end(); ++it)
+        // A model whose count and sums come after its first rows is not asked for them before.
+        const bool pending = m->property("summaryPending").toBool();
+        for (auto it = m_summaries.begin(); it != m_summaries.end() && !pending; ++it)
             m_values[it.key()] = it->kind == SummaryKind::Count ? counted->totalRows() : counted->columnSum(it.key());
     } else if (m) {
         fetchAll();
@@ -187,7 +192,7 @@ double DataGrid::summaryValue(int column) const { return m_values.value(column);
 QString DataGrid::footerText(int column) const
 {
     const auto it = m_summaries.constFind(column);
-    if (it == m_summaries.constEnd())
+    if (it == m_summaries.constEnd() || (model() && model()->property("summaryPending").toBool()))
         return {};
     const double value = m_values.value(column);
     QString number;

@@ -108,14 +108,6 @@ QString rowValue(const PagedQueryModel& m, int row, const QString& field)
 
 }  // namespace
 
-double StockListModel::columnSum(int column) const
-{
-    double sum = 0;
-    if (footerSum && footerSum(column, &sum))
-        return sum;
-    return PagedQueryModel::columnSum(column);
-}
-
 QVariant StockListModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::ForegroundRole && markBelowMinimum) {
@@ -339,19 +331,6 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     connect(btnJj, &QPushButton::clicked, this, &TF_Kccx::btnJjClick);
     connect(btnDphd, &QPushButton::clicked, this, &TF_Kccx::btnDphdClick);
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Kccx::btnMxClick);
-
-    Q_Kccx1.footerSum = [this](int column, double* sum) {
-        const QString field = kStockColumns.value(column).field;
-        const std::pair<const char*, double> totals[] = {{"kcsl", m_totals.kcsl},   {"kczsl", m_totals.kczsl},
-                                                         {"xssl", m_totals.xssl},   {"xszje", m_totals.xszje},
-                                                         {"kczje", m_totals.kczje}};
-        for (const auto& [f, total] : totals)
-            if (field == QLatin1String(f)) {
-                *sum = total;
-                return true;
-            }
-        return false;
-    };
 }
 
 bool TF_Kccx::eventFilter(QObject* watched, QEvent* event)
@@ -419,15 +398,13 @@ KccxFilter TF_Kccx::filter() const
 void TF_Kccx::loadStock(const StockListQuery& q)
 {
     // The footer follows the tab's own filter bar, also under the search dialog's list.
-    m_totals = kccxStockTotals(filter());
-    Q_Kccx1.setSummedColumns({});
-    Q_Kccx1.setQuery(q);
+    openKccxSearchList(Q_Kccx1, q, filter());
     showStock();
 }
 
 void TF_Kccx::loadOwnStock()
 {
-    m_totals = openKccxStock(Q_Kccx1, m_filter, m_orderBy, m_descending);
+    openKccxStock(Q_Kccx1, m_filter, m_orderBy, m_descending);
     showStock();
 }
 

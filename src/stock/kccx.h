@@ -18,14 +18,11 @@ class QTreeWidget;
 class Report;
 class TF_Kccx_Mx;
 
-// A paged list whose footer sums come from an aggregate of the window's own choosing.
+// The stock list, its footer from the rules' aggregate.
 class StockListModel : public PagedQueryModel {
     Q_OBJECT
 public:
     using PagedQueryModel::PagedQueryModel;
-    // Sum of a column by the window's aggregate; the list's own sum without one.
-    std::function<bool(int column, double* sum)> footerSum;
-    double columnSum(int column) const override;
     // Draws rows red whose goods total is below its minimum stock.
     bool markBelowMinimum = false;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -106,7 +103,6 @@ private:
 
     bool m_settingUp = false;  // changes of the combos and check boxes run no query meanwhile
     QString m_classSn;  // one class choice filters every tab
-    KccxTotals m_totals;
     KccxFilter m_filter;
     QString m_orderBy = QStringLiteral("g_sn");
     bool m_descending = false;

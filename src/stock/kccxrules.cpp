@@ -172,21 +172,47 @@ std::pair<int, KccxTotals> countAndTotals(const KccxFilter& f)
 
 }  // namespace
 
-KccxTotals openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy, bool descending)
+namespace {
+
+// The list's columns of kcsl, kczsl, xssl, xszje and kczje.
+enum { kKcsl = 2, kKczsl = 3, kXssl = 4, kXszje = 8, kKczje = 9 };
+
+PagedSummary summaryOf(int count, const KccxTotals& t)
 {
-    // The list's columns of kcsl, kczsl, xssl, xszje and kczje.
-    enum { kKcsl = 2, kKczsl = 3, kXssl = 4, kXszje = 8, kKczje = 9 };
+    return {count, {{kKcsl, t.kcsl}, {kKczsl, t.kczsl}, {kXssl, t.xssl}, {kXszje, t.xszje}, {kKczje, t.kczje}}};
+}
+
+}  // namespace
+
+void openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy, bool descending)
+{
     const StockListQuery q = kccxStockQuery(f, orderBy, descending);
+    model.setSummaryDeferred(true);
     if (allWarehouses(f.ckSn)) {
         // Summed per goods the list rounds each goods' cost; the footer sums the stock rows. One
-        // read gives the count and the footer, the list reads only its first page.
+        // read gives the count and the footer.
         model.setSummedColumns({});
-        const auto [count, totals] = countAndTotals(f);
-        model.setQuery(q, count);
-        return totals;
+        model.setSummaryReader([f] {
+            const auto [count, totals] = countAndTotals(f);
+            return summaryOf(count, totals);
+        });
+    } else {
+        model.setSummaryReader({});
+        model.setSummedColumns({kKcsl, kKczsl, kXssl, kXszje, kKczje});
     }
-    model.setSummedColumns({kKcsl, kKczsl, kXssl, kXszje, kKczje});
     model.setQuery(q);
+}
+
+void openKccxSearchList(PagedQueryModel& model, const StockListQuery& q, const KccxFilter& f)
+{
+    model.setSummaryDeferred(true);
+    model.setSummedColumns({});
+    model.setSummaryReader([f] { return summaryOf(-1, kccxStockTotals(f)); });
+    model.setQuery(q);
+}
+
+KccxTotals kccxListTotals(const PagedQueryModel& model)
+{
     KccxTotals t;
     t.kcsl = model.PagedQueryModel::columnSum(kKcsl);
     t.kczsl = model.PagedQueryModel::columnSum(kKczsl);

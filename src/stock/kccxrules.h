@@ -36,10 +36,15 @@ struct KccxTotals {
 };
 KccxTotals kccxStockTotals(const KccxFilter& f);
 
-// Opens the filter's stock list on `model` and returns its footer. In one warehouse the list's rows
-// are the stock rows themselves, so the count and the footer come from one aggregate over it.
-KccxTotals openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy = QStringLiteral("g_sn"),
-                         bool descending = false);
+// Opens the filter's stock list on `model`: its first page at once, its count and footer after it
+// (PagedQueryModel::setSummaryDeferred). In one warehouse the list's rows are the stock rows
+// themselves, so the count and the footer come from one aggregate over it.
+void openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy = QStringLiteral("g_sn"),
+                   bool descending = false);
+// Opens another stock list (the search dialog's) on `model` with the footer of the filter bar's `f`.
+void openKccxSearchList(PagedQueryModel& model, const StockListQuery& q, const KccxFilter& f);
+// The footer of a list opened by either, read now if it is still to come.
+KccxTotals kccxListTotals(const PagedQueryModel& model);
 
 // Batches. Columns: g_sn, g_name, gc_name, dw_name, gg_name, color_name, g_sccs, t_ph, t_scrq,
 // t_yxq, t_mjph, t_sl, ck_name, g_bz, id. Batches of quantity 0 are listed.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/comm.h"
@@ -467,6 +468,41 @@ TEST_F(GoodsWindowTest, TheMainWindowOpensTheGoodsListAndTheGspCategories)
         EXPECT_EQ(w->objectName(), QLatin1String(cls));
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(caption));
     }
+}
+
+// The list shows its first page before counting: scrolling reads on, the count and the stock
+// total (disabled goods left out) follow from the event loop, and a goods beyond the rows read is
+// found all the same.
+TEST_F(GoodsWindowTest, AListLongerThanAPageCountsAfterItsFirstPage)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, gc_sn, gc_cid, dw_name, g_kc, g_jy) "
+                           "with recursive n(i) as (select 1 union all select i+1 from n where i<250) "
+                           "select cast(20000000+i as varchar(16)), '商品' || cast(i as varchar(16)), 'SP', '1000', 2, '盒', i%4, "
+                           "case when i%10=0 then 1 else 0 end from n"));
+    const GoodsListFilter every{true, {}, {}};
+    const int listed = count(QStringLiteral("select count(*) from jxc_goods a join jxc_goodsclass b on b.gc_sn=a.gc_sn where a.g_sn<>'00000000'"));
+    ASSERT_GT(listed, 2 * GoodsListModel::kPageSize);
+    GoodsListModel& m = *window->Q_Goods;
+    QSignalSpy came(&m, &GoodsListModel::countChanged);
+    m.setFilter(every);
+    EXPECT_TRUE(m.countPending());
+    EXPECT_EQ(m.rowCount(), GoodsListModel::kPageSize);
+    ASSERT_TRUE(m.canFetchMore({}));
+    m.fetchMore({});
+    EXPECT_EQ(m.rowCount(), 2 * GoodsListModel::kPageSize);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(came.count(), 1);
+    EXPECT_FALSE(m.countPending());
+    EXPECT_EQ(m.rowCount(), listed);
+    EXPECT_NEAR(m.stockTotal(), goodsStockTotal(every), 1e-9);
+    EXPECT_NEAR(m.stockTotal(), number(QStringLiteral("select sum(g_kc) from jxc_goods where g_jy=0 and g_sn<>'00000000'")), 1e-9);
+
+    m.setFilter(every);
+    const int last = m.rowOfSn(QStringLiteral("20000250"));
+    EXPECT_GT(last, GoodsListModel::kPageSize);
+    EXPECT_FALSE(m.countPending());
+    EXPECT_EQ(m.valueAt(last, QStringLiteral("g_sn")).toString(), QStringLiteral("20000250"));
+    EXPECT_EQ(window->goodsCount(), listed);
 }
 
 // Tens of thousands of goods: the list reads a count and the pages in sight, nothing more.

@@ -83,7 +83,8 @@ TEST_F(KccxRulesTest, AllWarehousesWeighTheCostByBookStockAndFallBackToTheGoodsA
     // Opening the list gives the same footer, in one warehouse summed from the list itself.
     for (const KccxFilter& f : {all, branch}) {
         PagedQueryModel m;
-        const KccxTotals opened = openKccxStock(m, f);
+        openKccxStock(m, f);
+        const KccxTotals opened = kccxListTotals(m);
         const KccxTotals direct = kccxStockTotals(f);
         EXPECT_EQ(m.rowCount(), 3);
         EXPECT_NEAR(opened.kcsl, direct.kcsl, 1e-9);
@@ -121,7 +122,8 @@ TEST_F(KccxRulesTest, ZeroFilterHidesGoodsWhoseListedStockIsZero)
     for (const bool hide : {true, false}) {
         totals.hideZero = hide;
         PagedQueryModel m;
-        const KccxTotals opened = openKccxStock(m, totals);
+        openKccxStock(m, totals);
+        const KccxTotals opened = kccxListTotals(m);
         const KccxTotals direct = kccxStockTotals(totals);
         EXPECT_EQ(m.rowCount(), hide ? 1 : 2) << hide;
         EXPECT_NEAR(opened.kcsl, direct.kcsl, 1e-9) << hide;

@@ -1,5 +1,6 @@
 #include "core/db/pagedquerymodel.h"
 
+#include <QTimer>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -116,6 +117,13 @@ void PagedQueryModel::openCounted(const QString& select, const QString& where, c
 
 void PagedQueryModel::open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount)
 {
+    ++m_generation;
+    m_summaryPending = false;
+    m_more = false;
+    if (m_deferred && !m_whole && !m_countedWithFirstPage && knownCount < 0) {
+        openDeferred(select, where, orderBy, params);
+        return;
+    }
     if (m_countedWithFirstPage && !m_whole && knownCount < 0 && m_summarySelect.isEmpty()) {
         openCounted(select, where, orderBy, params);
         return;
@@ -146,23 +154,9 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     if (knownCount >= 0 && !m_whole) {
         count = knownCount;
     } else if (!m_whole) {
-        // The count and the footer's sums from one read of the whole list. The names are the
-        // select's own fields, never input.
-        QString aggregate = QStringLiteral("select count(*)");
-        for (int c : m_summed)
-            if (c >= 0 && c < record.count())
-                aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
-        const QString summed = m_summarySelect.isEmpty() ? select : m_summarySelect;
-        openQuery(q, aggregate + QStringLiteral(" from (") + summed + where + QStringLiteral(") t"), params);
-        count = 0;
-        if (q.next()) {
-            count = q.value(0).toInt();
-            int i = 1;
-            for (int c : m_summed)
-                if (c >= 0 && c < record.count())
-                    sums[c] = q.value(i++).toDouble();
-        }
-        q.finish();
+        const PagedSummary summary = readSummary(select, where, params, record);
+        count = summary.count;
+        sums = summary.sums;
     }
 
     beginResetModel();
@@ -182,8 +176,147 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     endResetModel();
 }
 
+PagedSummary PagedQueryModel::readSummary(const QString& select, const QString& where, const QVariantList& params,
+                                          const QSqlRecord& record) const
+{
+    PagedSummary summary;
+    QList<int> summed = m_summed;
+    if (m_summaryReader) {
+        summary = m_summaryReader();
+        if (summary.count >= 0)
+            return summary;
+        summed.clear();
+    }
+    // The count and the footer's sums from one read of the whole list. The names are the
+    // select's own fields, never input.
+    QString aggregate = QStringLiteral("select count(*)");
+    for (int c : summed)
+        if (c >= 0 && c < record.count())
+            aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
+    const QString from = m_summarySelect.isEmpty() ? select : m_summarySelect;
+    QSqlQuery q(dm()->ADOConn());
+    q.setForwardOnly(true);
+    openQuery(q, aggregate + QStringLiteral(" from (") + from + where + QStringLiteral(") t"), params);
+    summary.count = 0;
+    if (q.next()) {
+        summary.count = q.value(0).toInt();
+        int i = 1;
+        for (int c : summed)
+            if (c >= 0 && c < record.count())
+                summary.sums[c] = q.value(i++).toDouble();
+    }
+    return summary;
+}
+
+void PagedQueryModel::openDeferred(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
+{
+    QSqlQuery q(dm()->ADOConn());
+    q.setForwardOnly(true);
+    QVariantList firstParams = params;
+    firstParams << kPageSize << 0;
+    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + QStringLiteral(" limit ? offset ?"), firstParams);
+    const QSqlRecord record = q.record();
+    Page first;
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(record.count());
+        for (int c = 0; c < record.count(); ++c)
+            values << q.value(c);
+        first << values;
+    }
+    q.finish();
+
+    beginResetModel();
+    m_select = select;
+    m_where = where;
+    m_orderBy = orderBy;
+    m_params = params;
+    m_record = record;
+    m_record.clearValues();
+    m_count = int(first.size());
+    m_more = first.size() == kPageSize;
+    m_allLoaded = false;
+    m_sums.clear();
+    // A list shorter than a page is whole in hand: its count and its own sums need no read.
+    m_summaryPending = m_more || m_summaryReader || !m_summarySelect.isEmpty();
+    if (!m_summaryPending)
+        for (int c : m_summed)
+            if (c >= 0 && c < record.count()) {
+                double sum = 0;
+                for (const QVariantList& row : first)
+                    sum += row.value(c).toDouble();
+                m_sums[c] = sum;
+            }
+    m_pages = {{0, first}};
+    m_pageOrder = {0};
+    endResetModel();
+    if (!m_summaryPending)
+        return;
+    const quint64 generation = m_generation;
+    QTimer::singleShot(
+        m_summaryDelay, this,
+        [this, generation] {
+            if (generation != m_generation)
+                return;
+            // Nothing may leave the event loop by an exception: a footer that cannot be read stays
+            // empty, and whoever asks for it next reads it again and hears why it failed.
+            try {
+                finishSummary();
+            } catch (const std::exception&) {
+                Q_EMIT summaryChanged();
+            }
+        });
+}
+
+void PagedQueryModel::finishSummary()
+{
+    if (!m_summaryPending)
+        return;
+    const PagedSummary summary = readSummary(m_select, m_where, m_params, m_record);
+    m_summaryPending = false;
+    m_more = false;
+    m_sums = summary.sums;
+    // The rows not yet scrolled to come within reach; rows deleted meanwhile by another
+    // workstation leave the end.
+    const int count = std::max(summary.count, 0);
+    if (count > m_count) {
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
+    } else if (count < m_count) {
+        beginRemoveRows({}, count, m_count - 1);
+        m_count = count;
+        endRemoveRows();
+    }
+    Q_EMIT summaryChanged();
+}
+
+bool PagedQueryModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_more; }
+
+void PagedQueryModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !m_more)
+        return;
+    Page p;
+    read(m_count, kPageSize, [&](const QVariantList& row) { p << row; });
+    m_more = p.size() == kPageSize;
+    if (p.isEmpty())
+        return;
+    const int index = m_count / kPageSize;
+    beginInsertRows({}, m_count, m_count + int(p.size()) - 1);
+    if (!m_allLoaded && m_pageOrder.size() >= kPagesKept)
+        m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder << index;
+    m_pages.insert(index, p);
+    m_count += int(p.size());
+    endInsertRows();
+}
+
 void PagedQueryModel::clear()
 {
+    ++m_generation;
+    m_summaryPending = false;
+    m_more = false;
     beginResetModel();
     m_select.clear();
     m_where.clear();
@@ -259,6 +392,8 @@ void PagedQueryModel::loadAll()
 {
     if (m_allLoaded || m_select.isEmpty())
         return;
+    // A printed or exported list carries its footer.
+    finishSummary();
     QHash<int, Page> pages;
     int n = 0;
     read(0, -1, [&](const QVariantList& row) {
@@ -288,7 +423,12 @@ int PagedQueryModel::rowOf(const QString& field, const QString& value) const
     const QVariant rn = getSqlVariant(QStringLiteral("select t.paged_rn from (") + numbered + QStringLiteral(") t where t.") + field
                                           + QStringLiteral("=? order by t.paged_rn limit 1"),
                                       params);
-    return rn.isNull() ? -1 : rn.toInt() - 1;
+    if (rn.isNull())
+        return -1;
+    // A row beyond what a deferred list has read yet brings the rest within reach.
+    if (rn.toInt() > m_count)
+        const_cast<PagedQueryModel*>(this)->finishSummary();
+    return rn.toInt() - 1;
 }
 
 int PagedQueryModel::loadedRowCount() const
@@ -299,10 +439,19 @@ int PagedQueryModel::loadedRowCount() const
     return n;
 }
 
+int PagedQueryModel::totalRows() const
+{
+    const_cast<PagedQueryModel*>(this)->finishSummary();
+    return m_count;
+}
+
 double PagedQueryModel::columnSum(int column) const
 {
     if (column < 0 || column >= m_record.count() || m_select.isEmpty())
         return 0;
+    const_cast<PagedQueryModel*>(this)->finishSummary();
+    if (m_summaryReader)
+        return m_sums.value(column);
     auto it = m_sums.constFind(column);
     if (it != m_sums.constEnd())
         return it.value();

@@ -19,12 +19,21 @@ struct PagedSelect {
     QVariantList params;
 };
 
+// A list's row count and footer sums (by column) from a window's own aggregate; count -1 leaves
+// the counting to the list.
+struct PagedSummary {
+    int count = -1;
+    QHash<int, double> sums;
+};
+
 // A list over one select that holds only the pages in sight: the row count and the footer sums
 // come from SQL, rows are read a hundred at a time in the list's order. So a list of a hundred
 // thousand customers opens as fast as one of ten. The order must settle every tie (end it with
 // the id), or pages would repeat or skip rows.
 class PagedQueryModel : public QAbstractTableModel, public CountedModel {
     Q_OBJECT
+    // Read by the grid's footer, which waits while it is set.
+    Q_PROPERTY(bool summaryPending READ summaryPending NOTIFY summaryChanged)
 public:
     static constexpr int kPageSize = 100;
 
@@ -52,6 +61,24 @@ public:
     // first row either way, so the first page brings the count and the footer's sums along as
     // window columns, one grouping instead of two. Its order must name the select's own fields.
     void setCountedWithFirstPage(bool counted) { m_countedWithFirstPage = counted; }
+    // Lists whose count and footer cost more than their first page: setQuery reads the first page
+    // only and the list grows a page at a time as it is scrolled (canFetchMore, fetchMore); the
+    // count and the sums follow from the event loop once that page is painted (summaryChanged),
+    // and the whole list is then in reach of the scroll bar. totalRows and columnSum asked before
+    // then read them at once.
+    // `delayMs` waits that long first, so a list narrowed at each key typed counts once typing
+    // pauses rather than at every key.
+    void setSummaryDeferred(bool deferred, int delayMs = 0)
+    {
+        m_deferred = deferred;
+        m_summaryDelay = delayMs;
+    }
+    // The count and the footer's sums from the caller's aggregate, for footers that are not the
+    // sums of the list's own columns; replaces the summed columns. Empty: the list's own.
+    void setSummaryReader(std::function<PagedSummary()> reader) { m_summaryReader = std::move(reader); }
+    bool summaryPending() const { return m_summaryPending; }
+    // Reads the count and the sums of a deferred summary now; nothing when they are in hand.
+    void finishSummary();
 
     // Forgets the select, its rows and its ticks: an empty list.
     void clear();
@@ -80,10 +107,12 @@ public:
     // Rows held in memory now.
     int loadedRowCount() const;
 
-    int totalRows() const override { return m_count; }
+    int totalRows() const override;
     double columnSum(int column) const override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -93,6 +122,9 @@ public:
 
 Q_SIGNALS:
     void ticksChanged();
+    // A deferred count and footer have come, or could not be read: then the list stays as far as
+    // it was read, the footer shows nothing and they are still pending.
+    void summaryChanged();
 
 private:
     void tickedRowsChanged();
@@ -102,10 +134,18 @@ private:
     void open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount);
     void read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const;
     void openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
+    void openDeferred(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
+    PagedSummary readSummary(const QString& select, const QString& where, const QVariantList& params, const QSqlRecord& record) const;
 
     QList<int> m_summed;
     bool m_whole = false;
     bool m_countedWithFirstPage = false;
+    bool m_deferred = false;
+    int m_summaryDelay = 0;
+    std::function<PagedSummary()> m_summaryReader;
+    bool m_summaryPending = false;
+    bool m_more = false;       // a deferred list not yet read to its end
+    quint64 m_generation = 0;  // a summary queued for an older select is dropped
     QString summarySelect() const { return m_summarySelect.isEmpty() ? m_select : m_summarySelect; }
 
     QString m_select, m_where, m_orderBy, m_summarySelect;

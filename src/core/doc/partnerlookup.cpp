@@ -50,6 +50,8 @@ PartnerLookupPanel::PartnerLookupPanel(const PartnerLookupSetup& setup, const QS
         });
     }
     v->addLayout(top);
+    // Each key typed narrows the list: its first rows show at once, the count once typing pauses.
+    m_model.setSummaryDeferred(true, 300);
     grid = new DataGrid(this);
     grid->setModel(&m_model);
     setupGridColumns(grid, setup.grid);
@@ -96,7 +98,7 @@ void PartnerLookupPanel::filter(const QString& text)
             m_empty->setStyleSheet(QStringLiteral("color:#b03030;"));
             layout()->addWidget(m_empty);
         }
-        m_empty->setVisible(rowCount() == 0);
+        m_empty->setVisible(m_model.rowCount() == 0);
     }
 }
 
@@ -110,13 +112,13 @@ void PartnerLookupPanel::showUnder(QWidget* anchor, QWidget* tab, const QString&
         search->setText(text);
     }
     filter(text);
-    if (rowCount() > 0)
+    if (m_model.rowCount() > 0)
         grid->view()->selectRow(0);
 }
 
 int PartnerLookupPanel::currentRow() const
 {
-    if (rowCount() == 0)
+    if (m_model.rowCount() == 0)
         return -1;
     const QModelIndex i = grid->view()->currentIndex();
     return i.isValid() ? i.row() : 0;

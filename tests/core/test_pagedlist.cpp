@@ -1,0 +1,135 @@
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "core/db/dcomm.h"
+#include "core/db/pagedquerymodel.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "platform/sqldialect.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+// A list whose count and footer follow its first page.
+class DeferredListTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        execSql(SqlDialect::createTableSql(module->engine(), QStringLiteral("jxc_t"),
+                                           {{QStringLiteral("t_sn"), ColumnType::Varchar, 8}, {QStringLiteral("t_je"), ColumnType::Numeric, 0}}));
+        for (int i = 0; i < kRows; ++i)
+            execSql(QStringLiteral("insert into jxc_t (t_sn, t_je) values (?, ?)"), {QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), 0.5 + i % 7});
+        model.setSummaryDeferred(true);
+        model.setSummedColumns({1});
+        grid.setModel(&model);
+        grid.setSummary(1, DataGrid::SummaryKind::Sum);
+    }
+    double sqlSum(const QString& where = {}) { return getSqlValue(QStringLiteral("select sum(t_je) from jxc_t") + where).toDouble(); }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    static constexpr int kRows = 250;
+    const PagedSelect list{QStringLiteral("select t_sn, t_je, id from jxc_t"), {}, QStringLiteral("id"), {}};
+    PagedQueryModel model;
+    DataGrid grid;
+};
+
+// The first page shows at once; scrolling reads on; the event loop then brings the count and the
+// sums, and every row is in reach. The footer shows nothing until then, never a partial figure.
+TEST_F(DeferredListTest, TheFirstPageShowsAtOnceAndTheCountAndFooterFollow)
+{
+    QSignalSpy came(&model, &PagedQueryModel::summaryChanged);
+    model.setQuery(list);
+    EXPECT_TRUE(model.summaryPending());
+    EXPECT_EQ(model.rowCount(), PagedQueryModel::kPageSize);
+    EXPECT_EQ(grid.footerText(0), QString());
+    EXPECT_EQ(grid.footerText(1), QString());
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 2 * PagedQueryModel::kPageSize);
+    EXPECT_EQ(model.index(150, 0).data().toString(), QStringLiteral("k150"));
+    EXPECT_TRUE(model.summaryPending());
+
+    settle();
+    EXPECT_EQ(came.count(), 1);
+    EXPECT_FALSE(model.summaryPending());
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_EQ(model.index(kRows - 1, 0).data().toString(), QStringLiteral("k249"));
+    EXPECT_NEAR(grid.summaryValue(1), sqlSum(), 1e-9);
+    EXPECT_TRUE(grid.footerText(0).endsWith(QString::number(kRows))) << grid.footerText(0).toStdString();
+    EXPECT_FALSE(grid.footerText(1).isEmpty());
+
+    // Asked before the event loop came round, the count and the sums are read there and then.
+    const PagedSelect dear{list.select, QStringLiteral(" where t_je>?"), list.orderBy, {3}};
+    model.setQuery(dear);
+    EXPECT_EQ(model.totalRows(), getSqlValue(QStringLiteral("select count(*) from jxc_t where t_je>3")).toInt());
+    EXPECT_NEAR(model.columnSum(1), sqlSum(QStringLiteral(" where t_je>3")), 1e-9);
+    settle();
+    EXPECT_EQ(came.count(), 2);  // once per select, not again from the queued read
+}
+
+// Short lists need no second read; rows deleted by another workstation before the count leave the
+// end; a window's own aggregate stands in for the sums and, when it says so, the count.
+TEST_F(DeferredListTest, ShortListsDeletionsAndTheWindowsOwnAggregate)
+{
+    model.setQuery(PagedSelect{list.select, QStringLiteral(" where t_sn<?"), list.orderBy, {QStringLiteral("k010")}});
+    EXPECT_FALSE(model.summaryPending());
+    EXPECT_EQ(model.totalRows(), 10);
+    EXPECT_NEAR(model.columnSum(1), sqlSum(QStringLiteral(" where t_sn<'k010'")), 1e-9);
+    EXPECT_FALSE(grid.footerText(1).isEmpty());
+
+    model.setQuery(list);
+    execSql(QStringLiteral("delete from jxc_t where t_sn>=?"), {QStringLiteral("k050")});
+    settle();
+    EXPECT_EQ(model.rowCount(), 50);
+    EXPECT_NEAR(model.columnSum(1), sqlSum(), 1e-9);
+
+    int reads = 0;
+    model.setSummaryReader([&] {
+        ++reads;
+        return PagedSummary{-1, {{1, 42.0}}};
+    });
+    model.setQuery(list);
+    settle();
+    EXPECT_EQ(model.totalRows(), 50);  // counted by the list itself
+    EXPECT_DOUBLE_EQ(model.columnSum(1), 42.0);
+    model.setSummaryReader([&] {
+        ++reads;
+        return PagedSummary{7, {{1, 1.5}}};
+    });
+    model.setQuery(PagedSelect{list.select, QStringLiteral(" where t_sn<?"), list.orderBy, {QStringLiteral("k010")}});
+    EXPECT_TRUE(model.summaryPending());  // short, but its footer is the window's
+    EXPECT_EQ(model.totalRows(), 7);
+    EXPECT_DOUBLE_EQ(model.columnSum(1), 1.5);
+    EXPECT_EQ(reads, 2);
+}
+
+// A footer that cannot be read from the event loop leaves the list as read and the footer empty,
+// never a made-up 0; nothing escapes into the event loop, and asking for it again says why.
+TEST_F(DeferredListTest, AFailedFooterReadLeavesTheListAndShowsNoFigure)
+{
+    bool fail = true;
+    model.setSummaryReader([&] {
+        if (fail)
+            throw DbError(QStringLiteral("连接已断开"));
+        return PagedSummary{-1, {{1, 9.0}}};
+    });
+    QSignalSpy came(&model, &PagedQueryModel::summaryChanged);
+    model.setQuery(list);
+    settle();
+    EXPECT_EQ(came.count(), 1);
+    EXPECT_TRUE(model.summaryPending());
+    EXPECT_EQ(model.rowCount(), PagedQueryModel::kPageSize);
+    EXPECT_EQ(grid.footerText(1), QString());
+    EXPECT_THROW(model.totalRows(), DbError);
+    fail = false;
+    EXPECT_EQ(model.totalRows(), kRows);
+    EXPECT_FALSE(grid.footerText(1).isEmpty());
+}
+
+}  // namespace
