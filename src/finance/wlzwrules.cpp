@@ -364,7 +364,7 @@ PagedSelect wlzwSupplyLedgerSelect(const WlzwGoodsFilter& f)
     return s;
 }
 
-PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, QString* summary)
+PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, PagedSelect* summary)
 {
     PagedSelect s;
     QVariantList& p = s.params;
@@ -412,13 +412,9 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, QString* summary)
         from += QStringLiteral(" and ") + goodsTest(QStringLiteral("b."), f.goods, p);
     from += QStringLiteral(" group by b.g_sn");
     if (summary) {
-        // The count and footers sum the grouping alone. They read the same values as the list, so the
-        // lookups' values are taken as unused columns ahead of the grouping's own.
-        QStringList unused;
-        for (int i = 0; i < lookups * int(lookup.size()); ++i)
-            unused << QStringLiteral("cast(? as varchar(32)) as unused%1").arg(i);
-        *summary = QStringLiteral("select ") + unused.join(QLatin1Char(',')) + (unused.isEmpty() ? QString() : QStringLiteral(","))
-                   + QStringLiteral("b.g_sn as g_sn,") + sums + from;
+        // The count and footers sum the grouping alone, without the lookups' values.
+        summary->select = QStringLiteral("select b.g_sn as g_sn,") + sums + from;
+        summary->params = p.mid(lookups * int(lookup.size()));
     }
     s.select += from;
     s.orderBy = QStringLiteral("g_sn");

@@ -85,8 +85,8 @@ PagedSelect wlzwSupplySelect(const WlzwGoodsFilter& f);
 PagedSelect wlzwSupplyLedgerSelect(const WlzwGoodsFilter& f);
 // How the goods whose master supplier matches the key sold (sales less customer returns); lrl
 // is a placeholder the model computes from xslr and je. `summary`, when given, receives the select
-// the count and footers are summed from (the model's summary select: the same values, no names).
-PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, QString* summary = nullptr);
+// the count and footers are summed from (the model's summary select: the same sums, no names).
+PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, PagedSelect* summary = nullptr);
 PagedSelect wlzwSalesLedgerSelect(const WlzwGoodsFilter& f);
 
 // ---- Customer tab 2 ----

@@ -392,9 +392,9 @@ bool TF_WlzwGhs::salesQuery()
     WlzwGoodsFilter f{tdate31->date(), tdate32->date(), key, goodsFilter};
     guarded([&] {
         if (rHzb3->isChecked()) {
-            QString summary;
+            PagedSelect summary;
             const PagedSelect select = wlzwSalesSelect(f, &summary);
-            Q_GhsXs.setSummarySelect(summary);
+            Q_GhsXs.setSummarySelect(summary.select, summary.params);
             reopen(Q_GhsXs, select);
         }
         else

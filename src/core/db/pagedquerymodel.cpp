@@ -196,7 +196,8 @@ PagedSummary PagedQueryModel::readSummary(const QString& select, const QString& 
     const QString from = m_summarySelect.isEmpty() ? select : m_summarySelect;
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
-    openQuery(q, aggregate + QStringLiteral(" from (") + from + where + QStringLiteral(") t"), params);
+    openQuery(q, aggregate + QStringLiteral(" from (") + from + where + QStringLiteral(") t"),
+              m_summaryParams && !m_summarySelect.isEmpty() ? *m_summaryParams : params);
     summary.count = 0;
     if (q.next()) {
         summary.count = q.value(0).toInt();
@@ -457,7 +458,7 @@ double PagedQueryModel::columnSum(int column) const
         return it.value();
     const QVariant sum = getSqlVariant(QStringLiteral("select sum(t.") + m_record.fieldName(column) + QStringLiteral(") from (")
                                            + summarySelect() + m_where + QStringLiteral(") t"),
-                                       m_params);
+                                       m_summaryParams && !m_summarySelect.isEmpty() ? *m_summaryParams : m_params);
     return m_sums[column] = sum.isNull() ? 0.0 : sum.toDouble();
 }
 

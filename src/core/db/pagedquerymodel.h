@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "platform/grid.h"
 #include "platform/report/report.h"
@@ -56,7 +57,17 @@ public:
     // The select the count and the sums read in place of the list's own: the same columns and
     // tables joined in the order that suits summing the whole list rather than finding its first
     // page. Empty: the list's select.
-    void setSummarySelect(const QString& select) { m_summarySelect = select; }
+    void setSummarySelect(const QString& select)
+    {
+        m_summarySelect = select;
+        m_summaryParams.reset();
+    }
+    // The same with values of its own, for a summary that leaves out some of the list's.
+    void setSummarySelect(const QString& select, const QVariantList& params)
+    {
+        m_summarySelect = select;
+        m_summaryParams = params;
+    }
     // Lists of grouped rows sorted by their sums: the engine builds the whole grouping before the
     // first row either way, so the first page brings the count and the footer's sums along as
     // window columns, one grouping instead of two. Its order must name the select's own fields.
@@ -149,6 +160,7 @@ private:
     QString summarySelect() const { return m_summarySelect.isEmpty() ? m_select : m_summarySelect; }
 
     QString m_select, m_where, m_orderBy, m_summarySelect;
+    std::optional<QVariantList> m_summaryParams;
     QVariantList m_params;
     QSqlRecord m_record;
     int m_count = 0;
