@@ -294,6 +294,15 @@ void checkpointLog(const QSqlDatabase& db)
         throw DbError(q.lastError().text().trimmed(), q.lastQuery());
 }
 
+void refreshPlannerStatistics(const QSqlDatabase& db)
+{
+    if (engineOf(db) != SqlEngine::Sqlite)
+        return;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("pragma analysis_limit=1000")))
+        q.exec(QStringLiteral("pragma optimize"));
+}
+
 QString copyIntoFileSql(SqlEngine engine)
 {
     return engine == SqlEngine::Sqlite ? QStringLiteral("vacuum into ?") : QString();

@@ -35,6 +35,13 @@ bool keepsLogToCopy(SqlEngine engine);
 // Throws DbError when the copy fails (another workstation holds the file).
 void checkpointLog(const QSqlDatabase& db);
 
+// Brings the planner's statistics up where the tables grew, at an idle moment: SQLite gathers none
+// by itself, and its `optimize` (each index sampled, so it stays quick on a large ledger) analyses
+// the tables this connection searched whose statistics are missing or far behind. Nothing on
+// PostgreSQL, whose autovacuum keeps its own. A failure (another workstation writing) waits for
+// the next idle moment.
+void refreshPlannerStatistics(const QSqlDatabase& db);
+
 // The statement that writes a copy of the whole database into the file bound to it, or empty when
 // the engine cannot copy itself with a statement (PostgreSQL: its dump program does).
 QString copyIntoFileSql(SqlEngine engine);

@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QSqlQueryModel>
+#include <QTest>
 
 #include "core/db/dcomm.h"
 #include "core/db/pagedquerymodel.h"
@@ -378,6 +379,28 @@ TEST_F(DcommTest, ATickedListKeepsItsTicksPerKeyAndAllMeansEveryRowItSelects)
 
     m.setAllTicked(false);
     EXPECT_TRUE(m.tickedKeys().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// SQLite plans from statistics only once they are gathered; the program does it when idle.
+TEST_F(DcommTest, AnIdleMomentGathersThePlannersStatisticsOnSqlite)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL's autovacuum keeps its own statistics";
+    execSql(QStringLiteral("create index ix_jxc_t_t_sn on jxc_t (t_sn)"));
+    for (int i = 0; i < 50; ++i)
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)"), {QString::number(100000 + i), QStringLiteral("甲"), i});
+    EXPECT_EQ(getSqlValue(QStringLiteral("select t_je from jxc_t where t_sn=?"), {QStringLiteral("100007")}), QStringLiteral("7"));
+    const auto gathered = [] {
+        return getSqlValue(QStringLiteral("select count(*) from sqlite_master where name='sqlite_stat1'")).toInt() == 1
+               && getSqlValue(QStringLiteral("select count(*) from sqlite_stat1 where tbl='jxc_t'")).toInt() > 0;
+    };
+    EXPECT_FALSE(gathered());
+    dm()->scheduleCheckpoint();
+    EXPECT_TRUE(QTest::qWaitFor(gathered, 3 * TF_DataModule::kIdleCheckpointMs));
 }
 
 }  // namespace

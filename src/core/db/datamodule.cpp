@@ -59,6 +59,7 @@ TF_DataModule::TF_DataModule(QObject* parent) : QObject(parent)
             return;
         }
         try {
+            SqlDialect::refreshPlannerStatistics(ADOConn());
             checkpoint();
         } catch (const DbError&) {
             // Another workstation holds the file: the next idle moment tries again.

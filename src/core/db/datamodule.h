@@ -76,7 +76,8 @@ public:
 
     // SQLite: a posting's commit does not copy the write-ahead log into the file (that would
     // double its time); the copy runs here instead, without waiting for other readers, once the
-    // program has been idle a moment after a commit. Nothing on PostgreSQL.
+    // program has been idle a moment after a commit, after the planner's statistics are brought
+    // up (refreshPlannerStatistics). Nothing on PostgreSQL.
     void checkpoint();
     void scheduleCheckpoint();
     static constexpr int kIdleCheckpointMs = 2000;
