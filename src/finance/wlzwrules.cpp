@@ -373,9 +373,8 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, PagedSelect* summary)
     // built whole for the first page and again for the count and footers.
     // Each goods is named as its latest row of the period names it, looked up for the rows shown only.
     QVariantList lookup;
-    QString latest = QStringLiteral("(select max(l.id) from jxc_goodslist l join jxc_ckxx e on l.ck_sn=e.ck_sn "
-                                    "where l.g_sn=b.g_sn and l.gl_flag in ('xs','xt')");
-    const QString lookupBound = binding(QStringLiteral("e"), lookup);
+    QString latest = QStringLiteral("(select max(l.id) from jxc_goodslist l where l.g_sn=b.g_sn and l.gl_flag in ('xs','xt')");
+    const QString lookupBound = ledgerWarehouseRestriction(QStringLiteral("l.ck_sn"), lookup);
     if (!lookupBound.isEmpty())
         latest += QStringLiteral(" and ") + lookupBound;
     latest += QStringLiteral(" and ") + periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, lookup) + QLatin1Char(')');
@@ -400,9 +399,8 @@ PagedSelect wlzwSalesSelect(const WlzwGoodsFilter& f, PagedSelect* summary)
                + lastRow("gg_name", "ggname") + QLatin1Char(',') + goods("g_sccs", "gsccs") + QLatin1Char(',') + goods("g_bz", "gbz")
                + QLatin1Char(',') + lastRow("color_name", "colorname") + QLatin1Char(',') + supplier("ghs_name", "ghsname")
                + QLatin1Char(',') + supplier("ghs_jm", "ghsjm");
-    QString from = QStringLiteral(" from jxc_goods b cross join jxc_goodslist a join jxc_ckxx d on a.ck_sn=d.ck_sn "
-                                  "where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
-    const QString bound = binding(QStringLiteral("d"), p);
+    QString from = QStringLiteral(" from jxc_goods b cross join jxc_goodslist a where a.g_sn=b.g_sn and a.gl_flag in ('xs','xt')");
+    const QString bound = ledgerWarehouseRestriction(QStringLiteral("a.ck_sn"), p);
     if (!bound.isEmpty())
         from += QStringLiteral(" and ") + bound;
     from += QStringLiteral(" and b.ghs_sn in (select c.ghs_sn from jxc_ghsxx c where ")

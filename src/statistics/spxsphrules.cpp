@@ -100,18 +100,31 @@ PagedSelect goodsByCustomerQuery(const RankingFilter& f, CustomerBreakdown by)
 PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
 {
     PagedSelect q;
-    // Word for word the condition of the sale rows' goods-and-customer index, so the grouping reads
-    // that index in its order instead of sorting a year of rows.
-    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("a.gl_flag in ('xs','xt')")};
-    c << warehouseRestriction(QStringLiteral("w"), q.params);
-    c << periodCondition(ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
-    c << goodsKeyCondition(QStringLiteral("a"), f.goodsKey, q.params);
+    // The sale rows of the ranking as `alias` names them. For the grouping, the condition of the
+    // sale rows' goods-and-customer index word for word, so it reads that index in its order
+    // instead of sorting a year of rows.
+    const auto rows = [&](const QString& alias, const QString& day, QVariantList& params) {
+        QStringList c{alias + QStringLiteral(".gl_flag in ('xs','xt')")};
+        c << ledgerWarehouseRestriction(alias + QStringLiteral(".ck_sn"), params);
+        c << periodCondition(day, f.from, f.to, params);
+        c << goodsKeyCondition(alias, f.goodsKey, params);
+        return joinConditions(c);
+    };
     // Grouped by the two codes apart: joined as one text, goods "A1"+customer "2" would meet "A"+"12".
-    q.select = QStringLiteral("select * from (select a.g_sn as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
-                              "sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
-                              "sum(a.gl_lr) as xslr,0 as lrl,a.ghs_sn as khsn from jxc_goodslist a, jxc_ckxx w where ")
-               + joinConditions(c) + QStringLiteral(" group by a.g_sn,a.ghs_sn) t");
+    q.select = QStringLiteral("select * from (select a.g_sn as gsn,'' as gname,'' as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
+                              "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,a.ghs_sn as khsn "
+                              "from jxc_goodslist a where ")
+               + rows(QStringLiteral("a"), ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), q.params)
+               + QStringLiteral(" group by a.g_sn,a.ghs_sn) t");
     q.orderBy = QStringLiteral("xssl desc, gsn, khsn");
+    // The names as the pair's rows give them, sought for the rows shown only: over a year the
+    // pairs are nearly as many as the rows.
+    const auto name = [&](const char* column) {
+        return QStringLiteral("(select max(x.%1) from jxc_goodslist x where x.g_sn=r.gsn and x.ghs_sn=r.khsn and ").arg(QLatin1String(column))
+               + rows(QStringLiteral("x"), QStringLiteral("x.gl_kdrq"), q.pageParams) + QLatin1Char(')');
+    };
+    q.pageColumns = QStringLiteral("r.gsn,") + name("g_name") + QStringLiteral(" as gname,") + name("ghs_name")
+                    + QStringLiteral(" as khname,r.xssl,r.je,r.taxje,r.xsje,r.xslr,r.lrl,r.khsn");
     return q;
 }
 

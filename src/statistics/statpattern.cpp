@@ -268,6 +268,13 @@ QString warehouseRestriction(const QString& alias, QVariantList& params)
     return boundWarehouseCondition(alias + QStringLiteral(".ck_asn"), params);
 }
 
+QString ledgerWarehouseRestriction(const QString& column, QVariantList& params)
+{
+    const QString bound = warehouseRestriction(QStringLiteral("w"), params);
+    return column + QStringLiteral(" in (select w.ck_sn from jxc_ckxx w") + (bound.isEmpty() ? QString() : QStringLiteral(" where ") + bound)
+           + QLatin1Char(')');
+}
+
 // ---- Class panel ----
 
 ClassPanel::ClassPanel(QWidget* parent) : QWidget(parent)

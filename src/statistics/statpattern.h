@@ -143,6 +143,9 @@ protected:
 void fillStatWarehouses(QComboBox* box);
 // The warehouse restriction on a joined jxc_ckxx of alias `alias`; empty when all are open.
 QString warehouseRestriction(const QString& alias, QVariantList& params);
+// The same, with the warehouse's existence, as a test of a ledger row's own warehouse code
+// (`column`) against a set read once, where a join would seek the warehouse row by row.
+QString ledgerWarehouseRestriction(const QString& column, QVariantList& params);
 
 // ---- Class panel ----
 

@@ -130,9 +130,14 @@ PagedSelect staffPurchaseGoodsQuery(const StaffPurchaseFilter& f) { return purch
 
 // ---- Sales ----
 
-PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f)
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff)
 {
     PagedSelect q;
+    // A document's names are the same on all its lines: the grouping takes those the list is
+    // narrowed by, and the rest are sought for the rows shown only, a few index entries each.
+    const auto grouped = [](bool needed, const char* column) {
+        return needed ? QStringLiteral("max(%1)").arg(QLatin1String(column)) : QStringLiteral("''");
+    };
     auto part = [&](const QString& table, const QString& flag, const QString& yfje, const QString& sfje, const QString& note,
                     const QString& fktype) {
         // The ledger's lines are summed per document before the header joins them, so each
@@ -143,10 +148,11 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f)
         QStringList c{QStringLiteral("a.gl_djh=b.gl_djh"), QStringLiteral("b.ck_sn=c.ck_sn")};
         c << warehouseRestriction(QStringLiteral("c"), q.params);
         return QStringLiteral("select a.gl_djh as djh,a.rq,a.uname,a.ckname,'") + fktype + QStringLiteral("' as fktype,") + yfje
-               + QStringLiteral(" as yfje,") + sfje + QStringLiteral(" as sfje,a.lr,0 as lrl,a.aname,a.khname,") + note
-               + QStringLiteral(" as dnote,a.khsn from (select gl_djh,max(gl_kdrq) as rq,max(u_name) as uname,max(ck_name) as ckname,"
-                                "sum(gl_lr) as lr,max(a_name) as aname,max(ghs_name) as khname,max(ghs_sn) as khsn from jxc_goodslist")
-               + where(lines) + QStringLiteral(" group by gl_djh) a, ") + table + QStringLiteral(" b, jxc_ckxx c") + where(c);
+               + QStringLiteral(" as yfje,") + sfje + QStringLiteral(" as sfje,a.lr,0 as lrl,'' as aname,'' as khname,") + note
+               + QStringLiteral(" as dnote,a.khsn from (select gl_djh,max(gl_kdrq) as rq,") + grouped(byStaff || !f.staff.isEmpty(), "u_name")
+               + QStringLiteral(" as uname,") + grouped(!f.warehouseName.isEmpty(), "ck_name") + QStringLiteral(" as ckname,sum(gl_lr) as lr,")
+               + grouped(!f.customerSn.isEmpty(), "ghs_sn") + QStringLiteral(" as khsn from jxc_goodslist") + where(lines)
+               + QStringLiteral(" group by gl_djh) a, ") + table + QStringLiteral(" b, jxc_ckxx c") + where(c);
     };
     // A sale's amount due is its receivable with its discount.
     const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), QStringLiteral("b.ls_yfje+coalesce(b.ls_yhje,0)"),
@@ -163,7 +169,16 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f)
     else if (f.kind == QStringLiteral("付款单"))
         c << QStringLiteral("djh like 'KF%'");  // no document has that prefix: an empty list
     q.where = where(c);
-    q.orderBy = QStringLiteral("rq desc, djh desc");
+    q.orderBy = byStaff ? QStringLiteral("uname, rq desc, djh desc") : QStringLiteral("rq desc, djh desc");
+    const auto looked = [&](const char* column, const char* as) {
+        QStringList lines{QStringLiteral("x.gl_flag=(case r.fktype when '销售付款' then 'xs' else 'xt' end)"), QStringLiteral("x.gl_djh=r.djh")};
+        lines << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, q.pageParams);
+        return QStringLiteral("(select max(x.%1) from jxc_goodslist x").arg(QLatin1String(column)) + where(lines) + QStringLiteral(") as ")
+               + QLatin1String(as);
+    };
+    q.pageColumns = QStringLiteral("r.djh,r.rq,") + looked("u_name", "uname") + QLatin1Char(',') + looked("ck_name", "ckname")
+                    + QStringLiteral(",r.fktype,r.yfje,r.sfje,r.lr,r.lrl,") + looked("a_name", "aname") + QLatin1Char(',')
+                    + looked("ghs_name", "khname") + QStringLiteral(",r.dnote,") + looked("ghs_sn", "khsn");
     return q;
 }
 

@@ -40,7 +40,8 @@ struct StaffSalesFilter {
 
 // Approved sales and customer returns as documents, newest first, with the ledger's profit: djh,
 // rq, uname, ckname, fktype, yfje, sfje, lr, lrl (placeholder), aname, khname, dnote, khsn.
-PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f);
+// `byStaff` orders them by staff member first, as the printout groups them.
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff = false);
 // Sums per goods of the staff member's ledger rows (the advanced filter does not apply).
 PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f);
 // The ledger rows, newest first.

@@ -516,9 +516,8 @@ void TF_Ywyxstj::btn_PrinClick()
                              {"利润", "lr", 20, je},     {"仓库名称", "ckname", 20},    {"备注", "dnote", 30}};
             setup.footer = {QStringLiteral("应付金额合计：[sum(data.yfje)]"), QStringLiteral("实付金额合计：[sum(data.sfje)]")};
             // Grouped by staff member: the list takes the printout's order.
-            PagedSelect s = staffSalesDocsQuery({bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn});
-            s.orderBy = QStringLiteral("uname, rq desc, djh desc");
-            Q_Xstj.setQuery(s);
+            Q_Xstj.setQuery(
+                staffSalesDocsQuery({bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn}, true));
             applyStatColumns(cxGrid1, &Q_Xstj, kDocColumns);
             setup.groupBy = QStringLiteral("uname");
             setup.groupCaption = QStringLiteral("业务员：");

@@ -132,4 +132,46 @@ TEST_F(DeferredListTest, AFailedFooterReadLeavesTheListAndShowsNoFigure)
     EXPECT_FALSE(grid.footerText(1).isEmpty());
 }
 
+// Columns looked up for the rows read only come on every path a list is opened and read by: the
+// first page alone, counted with it, deferred, whole, a later page and the whole list for print;
+// the count and footer are the list's own, and the look-ups' values go before the list's.
+TEST_F(DeferredListTest, LookedUpColumnsComeWithEveryPageReadOnEveryPath)
+{
+    PagedSelect looked{QStringLiteral("select t_sn, '' as t_name, t_je, id from jxc_t"), QStringLiteral(" where t_je>?"),
+                       QStringLiteral("t_je desc, id"), {1}};
+    looked.pageColumns = QStringLiteral("r.t_sn, (select x.t_sn from jxc_t x where x.id=r.id and x.t_sn<>?) as t_name, r.t_je, r.id");
+    looked.pageParams = {QStringLiteral("none")};
+    const int count = getSqlValue(QStringLiteral("select count(*) from jxc_t where t_je>1")).toInt();
+    const double sum = sqlSum(QStringLiteral(" where t_je>1"));
+    struct Path {
+        const char* what;
+        bool deferred, counted, whole;
+    };
+    const Path paths[] = {{"deferred", true, false, false}, {"counted", false, true, false}, {"plain", false, false, false},
+                          {"whole", false, false, true}};
+    for (const Path& p : paths) {
+        PagedQueryModel m;
+        m.setSummaryDeferred(p.deferred);
+        m.setCountedWithFirstPage(p.counted);
+        m.setReadWhole(p.whole);
+        m.setSummedColumns({2});
+        m.setQuery(looked);
+        EXPECT_EQ(m.record().fieldName(1), QStringLiteral("t_name")) << p.what;
+        EXPECT_EQ(m.totalRows(), count) << p.what;
+        EXPECT_NEAR(m.columnSum(2), sum, 1e-9) << p.what;
+        if (m.canFetchMore({}))
+            m.fetchMore({});
+        const auto named = [&](int row) {
+            return m.index(row, 1).data().toString() == m.index(row, 0).data().toString() && !m.index(row, 1).data().toString().isEmpty();
+        };
+        EXPECT_TRUE(named(0) && named(150)) << p.what;
+        EXPECT_GE(m.index(0, 2).data().toDouble(), m.index(150, 2).data().toDouble()) << p.what;
+        m.loadAll();
+        EXPECT_TRUE(named(count - 1)) << p.what;
+        // A plain select after it has no look-ups left over.
+        m.setQuery(list);
+        EXPECT_EQ(m.totalRows(), kRows) << p.what;
+    }
+}
+
 }  // namespace

@@ -133,8 +133,14 @@ TEST_F(RankingTest, CustomerBreakdownsAndGoodsCustomerPairs)
 
     const auto pairs = read(goodsCustomerRankingQuery(march()));
     int g1 = 0;
-    for (const QVariantMap& r : pairs)
+    for (const QVariantMap& r : pairs) {
         g1 += r["gsn"].toString() == QStringLiteral("G1");
+        // The names as the pair's sale rows of the month give them, sought for the rows shown.
+        const QVariantList pair{r["gsn"], r["khsn"]};
+        EXPECT_EQ(r["gname"].toString(), getSqlValue("select max(g_name) from jxc_goodslist where g_sn=? and ghs_sn=? and gl_flag in ('xs','xt')", pair));
+        EXPECT_EQ(r["khname"].toString(), getSqlValue("select max(ghs_name) from jxc_goodslist where g_sn=? and ghs_sn=? and gl_flag in ('xs','xt')", pair));
+        EXPECT_FALSE(r["gname"].toString().isEmpty());
+    }
     EXPECT_EQ(g1, 2);
     EXPECT_EQ(pairs.size(), 5);
 }

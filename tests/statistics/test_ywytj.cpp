@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "statistics/statpattern.h"
 #include "statistics/ywytjrules.h"
 #include "tests/statistics/statsfixture.h"
@@ -141,9 +143,25 @@ TEST_F(StaffTest, SalesListsFollowKindAndStaff)
         StatModel docs;
         docs.setQuery(staffSalesDocsQuery(f));
         QStringList got;
-        for (const QVariantMap& r : rowsOf(docs))
+        for (const QVariantMap& r : rowsOf(docs)) {
             got << r["djh"].toString();
+            // The document's names as its ledger lines give them.
+            for (const auto& [field, column] : {std::pair{"uname", "u_name"}, {"ckname", "ck_name"}, {"khname", "ghs_name"}, {"khsn", "ghs_sn"}})
+                EXPECT_EQ(r[field].toString(), getSqlValue(QStringLiteral("select max(%1) from jxc_goodslist where gl_djh=?").arg(column), {r["djh"]}))
+                    << c.what << " " << field;
+        }
         EXPECT_EQ(got, c.docs) << c.what;
+        // The printout's order, by staff member first, lists the same documents.
+        StatModel byStaff;
+        byStaff.setQuery(staffSalesDocsQuery(f, true));
+        QStringList staff, printed;
+        for (const QVariantMap& r : rowsOf(byStaff))
+            staff << r["uname"].toString(), printed << r["djh"].toString();
+        EXPECT_TRUE(std::is_sorted(staff.begin(), staff.end())) << c.what;
+        printed.sort();
+        QStringList expected = c.docs;
+        expected.sort();
+        EXPECT_EQ(printed, expected) << c.what;
         StatModel lines;
         lines.setQuery(staffSalesLinesQuery(f));
         EXPECT_EQ(lines.rowCount(), c.lines) << c.what;

@@ -31,6 +31,18 @@ QString PagedQueryModel::listSql() const
     return m_select + m_where + QStringLiteral(" order by ") + m_orderBy;
 }
 
+QString PagedQueryModel::pageSql(const QString& sql, const QString& orderBy, const QString& passed) const
+{
+    if (m_pageColumns.isEmpty())
+        return sql;
+    return QStringLiteral("select ") + m_pageColumns + passed + QStringLiteral(" from (") + sql + QStringLiteral(") r order by ") + orderBy;
+}
+
+QVariantList PagedQueryModel::pageParams(const QVariantList& params) const
+{
+    return m_pageColumns.isEmpty() ? params : m_pageParams + params;
+}
+
 void PagedQueryModel::read(int offset, int limit, const std::function<void(const QVariantList&)>& row) const
 {
     QVariantList params = m_params;
@@ -41,7 +53,7 @@ void PagedQueryModel::read(int offset, int limit, const std::function<void(const
     }
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
-    openQuery(q, sql, params);
+    openQuery(q, pageSql(sql, m_orderBy), pageParams(params));
     const int n = q.record().count();
     while (q.next()) {
         QVariantList values;
@@ -54,11 +66,22 @@ void PagedQueryModel::read(int offset, int limit, const std::function<void(const
 
 void PagedQueryModel::setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
 {
+    m_pageColumns.clear();
+    m_pageParams.clear();
     open(select, where, orderBy, params, -1);
+}
+
+void PagedQueryModel::setQuery(const PagedSelect& s)
+{
+    m_pageColumns = s.pageColumns;
+    m_pageParams = s.pageParams;
+    open(s.select, s.where, s.orderBy, s.params, -1);
 }
 
 void PagedQueryModel::setQuery(const PagedSelect& s, int rowCount)
 {
+    m_pageColumns = s.pageColumns;
+    m_pageParams = s.pageParams;
     open(s.select, s.where, s.orderBy, s.params, std::max(rowCount, 0));
 }
 
@@ -72,17 +95,26 @@ void PagedQueryModel::openCounted(const QString& select, const QString& where, c
     QSqlRecord record = q.record();
     q.finish();
     const int fields = record.count();
+    // The count and sums as one row joined to each row of the page: a window over the whole list
+    // would copy every row of it once more before the page is sorted out of it.
     QList<int> summed;
-    QString windowed = QStringLiteral("select p.*, count(*) over () as paged_n");
+    QString totals = QStringLiteral(", t as materialized (select count(*) as paged_n");
+    QString passed = QStringLiteral(", r.paged_n");
     for (int c : m_summed)
         if (c >= 0 && c < fields) {
             summed << c;
             // The names are the select's own fields, never input.
-            windowed += QStringLiteral(", sum(p.") + record.fieldName(c) + QStringLiteral(") over () as paged_s") + QString::number(c);
+            const QString name = QStringLiteral("paged_s") + QString::number(c);
+            totals += QStringLiteral(", sum(p.") + record.fieldName(c) + QStringLiteral(") as ") + name;
+            passed += QStringLiteral(", r.") + name;
         }
+    totals += QStringLiteral(" from p)");
     QVariantList firstParams = params;
     firstParams << kPageSize;
-    openQuery(q, list + QLatin1Char(' ') + windowed + QStringLiteral(" from p order by ") + orderBy + QStringLiteral(" limit ?"), firstParams);
+    openQuery(q,
+              pageSql(list + totals + QStringLiteral(" select p.*, t.* from p cross join t order by ") + orderBy + QStringLiteral(" limit ?"),
+                      orderBy, passed),
+              pageParams(firstParams));
     Page first;
     QHash<int, double> sums;
     int count = 0;
@@ -134,7 +166,8 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     if (!m_whole)
         firstParams << kPageSize << 0;
     const QString list = m_countedWithFirstPage ? countedList(select, where) + QStringLiteral(" select * from p") : select + where;
-    openQuery(q, list + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")), firstParams);
+    openQuery(q, pageSql(list + QStringLiteral(" order by ") + orderBy + (m_whole ? QString() : QStringLiteral(" limit ? offset ?")), orderBy),
+              pageParams(firstParams));
     QHash<int, Page> pages;
     QHash<int, double> sums;
     int count = 0;
@@ -215,7 +248,8 @@ void PagedQueryModel::openDeferred(const QString& select, const QString& where, 
     q.setForwardOnly(true);
     QVariantList firstParams = params;
     firstParams << kPageSize << 0;
-    openQuery(q, select + where + QStringLiteral(" order by ") + orderBy + QStringLiteral(" limit ? offset ?"), firstParams);
+    openQuery(q, pageSql(select + where + QStringLiteral(" order by ") + orderBy + QStringLiteral(" limit ? offset ?"), orderBy),
+              pageParams(firstParams));
     const QSqlRecord record = q.record();
     Page first;
     while (q.next()) {
@@ -323,6 +357,8 @@ void PagedQueryModel::clear()
     m_where.clear();
     m_orderBy.clear();
     m_params.clear();
+    m_pageColumns.clear();
+    m_pageParams.clear();
     m_record = QSqlRecord();
     m_count = 0;
     m_allLoaded = false;

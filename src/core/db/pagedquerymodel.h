@@ -18,6 +18,12 @@
 struct PagedSelect {
     QString select, where, orderBy;
     QVariantList params;
+    // Columns that cost a look-up each (a name sought in the ledger, say), computed for the rows a
+    // page shows rather than for every row the list groups: the select's whole column list over
+    // its row `r`, in the select's order and under its names, the select giving a cheap value in
+    // each looked-up column's place; the order must then name the select's own fields. Empty: none.
+    QString pageColumns;
+    QVariantList pageParams;
 };
 
 // A list's row count and footer sums (by column) from a window's own aggregate; count -1 leaves
@@ -43,7 +49,7 @@ public:
     // `select` is "select <columns> from <tables>", `where` empty or " where ...", its values in
     // `params`. Counts the rows and reads the first page; throws DbError.
     void setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
-    void setQuery(const PagedSelect& s) { setQuery(s.select, s.where, s.orderBy, s.params); }
+    void setQuery(const PagedSelect& s);
     // The same when the caller counted the rows already, in the one read that also gave its
     // footer: reads only the first page.
     void setQuery(const PagedSelect& s, int rowCount);
@@ -147,6 +153,10 @@ private:
     void openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     void openDeferred(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     PagedSummary readSummary(const QString& select, const QString& where, const QVariantList& params, const QSqlRecord& record) const;
+    // A page's statement with the looked-up columns over its rows, the inner statement's
+    // `passed` columns kept after them; and its values.
+    QString pageSql(const QString& sql, const QString& orderBy, const QString& passed = {}) const;
+    QVariantList pageParams(const QVariantList& params) const;
 
     QList<int> m_summed;
     bool m_whole = false;
@@ -162,6 +172,8 @@ private:
     QString m_select, m_where, m_orderBy, m_summarySelect;
     std::optional<QVariantList> m_summaryParams;
     QVariantList m_params;
+    QString m_pageColumns;
+    QVariantList m_pageParams;
     QSqlRecord m_record;
     int m_count = 0;
     bool m_allLoaded = false;
