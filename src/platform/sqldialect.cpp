@@ -249,6 +249,35 @@ QString firstRowJoin(SqlEngine engine, const QString& table, const QString& alia
            + sought + QLatin1Char(')');
 }
 
+std::vector<BoundStatement> insertSelectStatements(SqlEngine engine, const QString& target, const QString& select, const QVariantList& params)
+{
+    if (engine != SqlEngine::Postgres)
+        return {{QStringLiteral("insert into ") + target + QLatin1Char(' ') + select, params}};
+    // A new table's select cannot be prepared: each value is read back from a setting of the
+    // transaction, which the select's workers share.
+    QString rows;
+    QStringList settings;
+    bool quoted = false;
+    for (const QChar ch : select) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (ch == QLatin1Char('?') && !quoted) {
+            const QString name = QStringLiteral("'pharvel.v%1'").arg(settings.size() + 1);
+            settings << QStringLiteral("set_config(") + name + QStringLiteral(", cast(? as text), true)");
+            rows += QStringLiteral("current_setting(") + name + QLatin1Char(')');
+        } else {
+            rows += ch;
+        }
+    }
+    std::vector<BoundStatement> steps;
+    if (!settings.isEmpty())
+        steps.push_back({QStringLiteral("select ") + settings.join(QLatin1Char(',')), params});
+    steps.push_back({QStringLiteral("create temp table pharvel_rows on commit drop as ") + rows, {}});
+    steps.push_back({QStringLiteral("insert into ") + target + QStringLiteral(" select * from pharvel_rows"), {}});
+    steps.push_back({QStringLiteral("drop table pharvel_rows"), {}});
+    return steps;
+}
+
 QSqlError beginTransaction(QSqlDatabase db)
 {
     if (engineOf(db) == SqlEngine::Postgres)

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 #include "platform/sqldialect.h"
@@ -68,5 +69,18 @@ void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnD
 // tables. Rows without one drop out. PostgreSQL seeks it laterally: joined on the found id it
 // hashes the whole table instead of fetching a row per outer row. SQLite joins on the id.
 QString firstRowJoin(SqlEngine engine, const QString& table, const QString& alias, const QString& conditions, const QString& order);
+
+// A statement and the values it takes.
+struct BoundStatement {
+    QString sql;
+    QVariantList params;
+};
+
+// The statements that put the rows of `select` into `target` ("table (columns)") inside the
+// caller's transaction; `select` names each of its columns once and takes `params` as text at its
+// `?` marks. PostgreSQL never gives an INSERT's select parallel workers, though it does the select
+// that makes a new table: there the values become settings of the transaction, that select fills
+// a temporary table, and its rows are copied in. One INSERT on SQLite.
+std::vector<BoundStatement> insertSelectStatements(SqlEngine engine, const QString& target, const QString& select, const QVariantList& params);
 
 }  // namespace SqlDialect

@@ -74,7 +74,8 @@ QString endOf(const QDate& d) { return statDate(d) + QStringLiteral(" 23:59:59")
 
 bool allGoods(const MovementFilter& f) { return statKey(f.goodsKey).isEmpty() && f.classSn.isEmpty(); }
 
-// In and out of every goods in one pass, into one work row per goods.
+// In and out of every goods in one pass, into one work row per goods. The pass reads the whole
+// period, which PostgreSQL shares among its workers only when the select fills a table of its own.
 void insertMovements(const MovementFilter& f, const QString& op)
 {
     QVariantList p{op};
@@ -83,11 +84,16 @@ void insertMovements(const MovementFilter& f, const QString& op)
     // already grouped, rather than each row fetched through the date index.
     c << periodCondition(ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to), f.from, f.to, p) << goodsKey(QString(), f, p)
       << warehouse(QStringLiteral("ck_sn"), f, p);
-    execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
-                           "select g_sn,0,0,sum(abs(gl_sl)*k),sum(abs(gl_je)*k),sum(abs(gl_sl)*(1-k)),sum(abs(gl_je)*(1-k)),0,0,? "
-                           "from (select g_sn,gl_sl,gl_je,")
-                + kSummaryIn + QStringLiteral(" as k from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(") x group by g_sn"),
-            p);
+    const auto steps = SqlDialect::insertSelectStatements(
+        SqlDialect::engineOf(dm()->ADOConn()),
+        QStringLiteral("jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name)"),
+        QStringLiteral("select g_sn,0 as hz_kc,0 as hz_kczje,sum(abs(gl_sl)*k) as hz_rksl,sum(abs(gl_je)*k) as hz_rkzje,"
+                       "sum(abs(gl_sl)*(1-k)) as hz_cksl,sum(abs(gl_je)*(1-k)) as hz_ckzje,0 as hz_glkc,0 as hz_glkczje,"
+                       "? as a_name from (select g_sn,gl_sl,gl_je,")
+            + kSummaryIn + QStringLiteral(" as k from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(") x group by g_sn"),
+        p);
+    for (const SqlDialect::BoundStatement& s : steps)
+        execSql(s.sql, s.params);
 }
 
 // The balance of the last row of each goods and warehouse among the rows dated from `from` (when

@@ -9,6 +9,7 @@
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
+#include "platform/sqldialect_runtime.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -401,6 +402,31 @@ TEST_F(DcommTest, AnIdleMomentGathersThePlannersStatisticsOnSqlite)
     EXPECT_FALSE(gathered());
     dm()->scheduleCheckpoint();
     EXPECT_TRUE(QTest::qWaitFor(gathered, 3 * TF_DataModule::kIdleCheckpointMs));
+}
+
+// A select's rows written into a table by the dialect's statements, in a transaction: its values
+// bound at every mark outside a quoted text, a quote and a mark in a value taken as they stand,
+// and the rows the same as the select's; on PostgreSQL nothing of the way is left behind.
+TEST_F(DcommTest, ASelectsRowsAreInsertedWithItsValuesBoundOnEitherEngine)
+{
+    for (int i = 0; i < 5; ++i)
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, ?, ?)"), {QString::number(100000 + i), QStringLiteral("甲"), i});
+    const QString select = QStringLiteral("select t_sn, ? as t_name, t_je*2 as t_je from jxc_t where t_name='甲' and t_sn>=? and t_name<>'?'");
+    runInTransaction([&] {
+        for (const SqlDialect::BoundStatement& s : SqlDialect::insertSelectStatements(
+                 module->engine(), QStringLiteral("jxc_t (t_sn, t_name, t_je)"), select, {QStringLiteral("O'Neil ?"), QStringLiteral("100003")}))
+            execSql(s.sql, s.params);
+    });
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_name=?"), {QStringLiteral("O'Neil ?")}), QStringLiteral("2"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select sum(t_je) from jxc_t where t_name=?"), {QStringLiteral("O'Neil ?")}).toDouble(), 14.0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t")), QStringLiteral("7"));
+    // A second run in another transaction finds no table of the first in its way.
+    runInTransaction([&] {
+        for (const SqlDialect::BoundStatement& s :
+             SqlDialect::insertSelectStatements(module->engine(), QStringLiteral("jxc_t (t_sn, t_name, t_je)"), select, {QStringLiteral("乙"), QStringLiteral("100004")}))
+            execSql(s.sql, s.params);
+    });
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_name=?"), {QStringLiteral("乙")}), QStringLiteral("1"));
 }
 
 }  // namespace
