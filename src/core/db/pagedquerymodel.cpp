@@ -19,6 +19,16 @@ QString countedList(const QString& select, const QString& where)
     return QStringLiteral("with p as materialized (") + select + where + QStringLiteral(")");
 }
 
+// The current row's first `fields` values.
+QVariantList rowValues(const QSqlQuery& q, int fields)
+{
+    QVariantList values;
+    values.reserve(fields);
+    for (int c = 0; c < fields; ++c)
+        values << q.value(c);
+    return values;
+}
+
 }  // namespace
 
 PagedQueryModel::PagedQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -55,13 +65,8 @@ void PagedQueryModel::read(int offset, int limit, const std::function<void(const
     q.setForwardOnly(true);
     openQuery(q, pageSql(sql, m_orderBy), pageParams(params));
     const int n = q.record().count();
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int c = 0; c < n; ++c)
-            values << q.value(c);
-        row(values);
-    }
+    while (q.next())
+        row(rowValues(q, n));
 }
 
 void PagedQueryModel::setQuery(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
@@ -119,30 +124,18 @@ void PagedQueryModel::openCounted(const QString& select, const QString& where, c
     QHash<int, double> sums;
     int count = 0;
     while (q.next()) {
-        QVariantList values;
-        values.reserve(fields);
-        for (int c = 0; c < fields; ++c)
-            values << q.value(c);
         if (first.isEmpty()) {
             count = q.value(fields).toInt();
             for (int i = 0; i < summed.size(); ++i)
                 sums[summed.at(i)] = q.value(fields + 1 + i).toDouble();
         }
-        first << values;
+        first << rowValues(q, fields);
     }
     q.finish();
 
     beginResetModel();
-    m_select = select;
-    m_where = where;
-    m_orderBy = orderBy;
-    m_params = params;
-    m_record = record;
-    m_record.clearValues();
-    m_count = count;
+    adopt(select, where, orderBy, params, record, {{0, first}}, count);
     m_allLoaded = false;
-    m_pages = {{0, first}};
-    m_pageOrder = {0};
     m_sums = sums;
     endResetModel();
 }
@@ -173,9 +166,7 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     int count = 0;
     const QSqlRecord record = q.record();
     while (q.next()) {
-        QVariantList values;
-        for (int c = 0; c < record.count(); ++c)
-            values << q.value(c);
+        const QVariantList values = rowValues(q, record.count());
         if (m_whole) {
             for (int c : m_summed)
                 sums[c] += values.value(c).toDouble();
@@ -193,6 +184,15 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     }
 
     beginResetModel();
+    adopt(select, where, orderBy, params, record, pages, count);
+    m_allLoaded = m_whole;
+    m_sums = sums;
+    endResetModel();
+}
+
+void PagedQueryModel::adopt(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params,
+                            const QSqlRecord& record, const QHash<int, Page>& pages, int count)
+{
     m_select = select;
     m_where = where;
     m_orderBy = orderBy;
@@ -200,13 +200,10 @@ void PagedQueryModel::open(const QString& select, const QString& where, const QS
     m_record = record;
     m_record.clearValues();
     m_count = count;
-    m_allLoaded = m_whole;
     m_pages = pages;
-    m_pageOrder = pages.keys();
     if (!m_pages.contains(0))
         m_pages.insert(0, {});
-    m_sums = sums;
-    endResetModel();
+    m_pageOrder = m_pages.keys();
 }
 
 PagedSummary PagedQueryModel::readSummary(const QString& select, const QString& where, const QVariantList& params,
@@ -252,23 +249,12 @@ void PagedQueryModel::openDeferred(const QString& select, const QString& where, 
               pageParams(firstParams));
     const QSqlRecord record = q.record();
     Page first;
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(record.count());
-        for (int c = 0; c < record.count(); ++c)
-            values << q.value(c);
-        first << values;
-    }
+    while (q.next())
+        first << rowValues(q, record.count());
     q.finish();
 
     beginResetModel();
-    m_select = select;
-    m_where = where;
-    m_orderBy = orderBy;
-    m_params = params;
-    m_record = record;
-    m_record.clearValues();
-    m_count = int(first.size());
+    adopt(select, where, orderBy, params, record, {{0, first}}, int(first.size()));
     m_more = first.size() == kPageSize;
     m_allLoaded = false;
     m_sums.clear();
@@ -282,8 +268,6 @@ void PagedQueryModel::openDeferred(const QString& select, const QString& where, 
                     sum += row.value(c).toDouble();
                 m_sums[c] = sum;
             }
-    m_pages = {{0, first}};
-    m_pageOrder = {0};
     endResetModel();
     if (!m_summaryPending)
         return;

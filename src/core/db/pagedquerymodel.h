@@ -153,6 +153,10 @@ private:
     void openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     void openDeferred(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     PagedSummary readSummary(const QString& select, const QString& where, const QVariantList& params, const QSqlRecord& record) const;
+    // Takes a newly opened list's select, its field names, its pages read and its row count, inside
+    // the caller's model reset; the first page is always held, empty or not.
+    void adopt(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, const QSqlRecord& record,
+               const QHash<int, Page>& pages, int count);
     // A page's statement with the looked-up columns over its rows, the inner statement's
     // `passed` columns kept after them; and its values.
     QString pageSql(const QString& sql, const QString& orderBy, const QString& passed = {}) const;
