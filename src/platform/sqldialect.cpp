@@ -244,8 +244,8 @@ QString firstRowJoin(SqlEngine engine, const QString& table, const QString& alia
     const QString sought = QStringLiteral(" from ") + table + QStringLiteral(" b where ") + conditions + QStringLiteral(" order by ") + order
                            + QStringLiteral(" limit 1");
     if (engine == SqlEngine::Postgres)
-        return QStringLiteral(" cross join lateral (select b.*") + sought + QStringLiteral(") ") + alias;
-    return QStringLiteral(" join ") + table + QLatin1Char(' ') + alias + QStringLiteral(" on ") + alias + QStringLiteral(".id=(select b.id")
+        return QStringLiteral(" left join lateral (select b.*") + sought + QStringLiteral(") ") + alias + QStringLiteral(" on true");
+    return QStringLiteral(" left join ") + table + QLatin1Char(' ') + alias + QStringLiteral(" on ") + alias + QStringLiteral(".id=(select b.id")
            + sought + QLatin1Char(')');
 }
 

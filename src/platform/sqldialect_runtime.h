@@ -66,8 +66,9 @@ void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnD
 
 // Joins to each row of the from clause before it the first row of `table`, as `alias`, in `order`
 // among the rows meeting `conditions`; both name the sought rows `b` and may name the outer
-// tables. Rows without one drop out. PostgreSQL seeks it laterally: joined on the found id it
-// hashes the whole table instead of fetching a row per outer row. SQLite joins on the id.
+// tables. Rows without one keep nulls in its columns. PostgreSQL seeks it laterally: joined on
+// the found id it hashes the whole table instead of fetching a row per outer row. SQLite joins on
+// the id.
 QString firstRowJoin(SqlEngine engine, const QString& table, const QString& alias, const QString& conditions, const QString& order);
 
 // A statement and the values it takes.

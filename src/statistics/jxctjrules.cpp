@@ -87,8 +87,11 @@ void insertMovements(const MovementFilter& f, const QString& op)
     const auto steps = SqlDialect::insertSelectStatements(
         SqlDialect::engineOf(dm()->ADOConn()),
         QStringLiteral("jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name)"),
-        QStringLiteral("select g_sn,0 as hz_kc,0 as hz_kczje,sum(abs(gl_sl)*k) as hz_rksl,sum(abs(gl_je)*k) as hz_rkzje,"
-                       "sum(abs(gl_sl)*(1-k)) as hz_cksl,sum(abs(gl_je)*(1-k)) as hz_ckzje,0 as hz_glkc,0 as hz_glkczje,"
+        // A side's sum skips the other side's rows rather than adding them times 0: half the
+        // decimal arithmetic of a pass over every row.
+        QStringLiteral("select g_sn,0 as hz_kc,0 as hz_kczje,coalesce(sum(case when k=1 then abs(gl_sl) end),0) as hz_rksl,"
+                       "coalesce(sum(case when k=1 then abs(gl_je) end),0) as hz_rkzje,coalesce(sum(case when k=0 then abs(gl_sl) end),0) as hz_cksl,"
+                       "coalesce(sum(case when k=0 then abs(gl_je) end),0) as hz_ckzje,0 as hz_glkc,0 as hz_glkczje,"
                        "? as a_name from (select g_sn,gl_sl,gl_je,")
             + kSummaryIn + QStringLiteral(" as k from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(") x group by g_sn"),
         p);
@@ -96,53 +99,58 @@ void insertMovements(const MovementFilter& f, const QString& op)
         execSql(s.sql, s.params);
 }
 
-// The balance of the last row of each goods and warehouse among the rows dated from `from` (when
-// set) up to `upTo`: the latest date, and on it the greatest id.
-void insertBalances(const MovementFilter& f, const QString& op, const QString& from, const QString& upTo, bool strictlyBefore,
-                    bool closing, bool onlyWorked)
+// The opening and closing balance of every goods, summed over its warehouses, as one work row:
+// each the balance of the last row of a goods and warehouse (the latest date, and on it the
+// greatest id), the closing one among the rows up to the period's end (from its start when only
+// the period counts), the opening one among the rows before the start (only of goods moved in the
+// period when only the period counts). Both are sought for each pair in one pass.
+void insertBalances(const MovementFilter& f, const QString& op)
 {
+    const QString start = statDate(f.from);
+    const QString end = endOf(f.to);
     QVariantList p{op};
-    const QString upToTest = strictlyBefore ? QStringLiteral("<?") : QStringLiteral("<=?");
+    // Goods moved in the period have their work row already.
+    const QString worked = f.periodOnly ? QStringLiteral(",case when %1 in (select g_sn from jxc_jxchz where a_name=?) then 1 else 0 end as worked")
+                                        : QString();
     QString pairs;
     if (statKey(f.goodsKey).isEmpty()) {
         // Every goods in every warehouse, each sought at the end of its stretch of the
         // goods-and-warehouse index: a few seeks a pair instead of a walk of the whole index. A
         // warehouse with ledger rows is never deleted, and only listed goods are shown.
+        if (f.periodOnly)
+            p << op;
         QStringList c{QStringLiteral("g.g_sn<>'00000000'")};
         c << warehouse(QStringLiteral("w.ck_sn"), f, p);
-        if (onlyWorked) {
-            c << QStringLiteral("g.g_sn in (select g_sn from jxc_jxchz where a_name=?)");
-            p << op;
-        }
-        pairs = QStringLiteral("select g.g_sn,w.ck_sn from jxc_goods g, jxc_ckxx w where ") + joinConditions(c);
+        pairs = QStringLiteral("select g.g_sn,w.ck_sn") + worked.arg(QStringLiteral("g.g_sn")) + QStringLiteral(" from jxc_goods g, jxc_ckxx w where ")
+                + joinConditions(c);
     } else {
         // The key is sought in the rows' own copies of the goods' names, so the pairs come from them.
-        const QString day = from.isEmpty() ? QStringLiteral("(gl_kdrq||'')") : ledgerDateColumn(QStringLiteral("gl_kdrq"), f.from, f.to);
-        QStringList c{QStringLiteral("g_sn<>'00000000'"), day + upToTest};
-        p << upTo;
-        if (!from.isEmpty()) {
-            c << day + QStringLiteral(">=?");
-            p << from;
-        }
-        c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
-        if (onlyWorked) {
-            c << QStringLiteral("g_sn in (select g_sn from jxc_jxchz where a_name=?)");
+        if (f.periodOnly)
             p << op;
-        }
-        pairs = QStringLiteral("select g_sn,ck_sn from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
+        QStringList c{QStringLiteral("g_sn<>'00000000'"), QStringLiteral("(gl_kdrq||'')<=?")};
+        p << end;
+        c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
+        pairs = QStringLiteral("select g_sn,ck_sn") + worked.arg(QStringLiteral("g_sn")) + QStringLiteral(" from jxc_goodslist where ")
+                + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
     }
-    QString last = QStringLiteral("b.g_sn=s.g_sn and b.ck_sn=s.ck_sn and b.gl_kdrq") + upToTest;
-    p << upTo;
-    if (!from.isEmpty()) {
-        last += QStringLiteral(" and b.gl_kdrq>=?");
-        p << from;
+    const QString pair = QStringLiteral("b.g_sn=s.g_sn and b.ck_sn=s.ck_sn");
+    QString opening = pair + QStringLiteral(" and b.gl_kdrq<?");
+    p << start;
+    if (f.periodOnly)
+        opening = QStringLiteral("s.worked=1 and ") + opening;
+    QString closing = pair + QStringLiteral(" and b.gl_kdrq<=?");
+    p << end;
+    if (f.periodOnly) {
+        closing += QStringLiteral(" and b.gl_kdrq>=?");
+        p << start;
     }
+    const SqlEngine engine = SqlDialect::engineOf(dm()->ADOConn());
+    const QString order = QStringLiteral("b.gl_kdrq desc, b.id desc");
     execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
-                           "select l.g_sn,")
-                + (closing ? QStringLiteral("0,0,0,0,0,0,l.gl_kc,l.gl_kczje,?") : QStringLiteral("l.gl_kc,l.gl_kczje,0,0,0,0,0,0,?"))
-                + QStringLiteral(" from (") + pairs + QStringLiteral(") s")
-                + SqlDialect::firstRowJoin(SqlDialect::engineOf(dm()->ADOConn()), QStringLiteral("jxc_goodslist"), QStringLiteral("l"), last,
-                                           QStringLiteral("b.gl_kdrq desc, b.id desc")),
+                           "select s.g_sn,sum(o.gl_kc),sum(o.gl_kczje),0,0,0,0,sum(c.gl_kc),sum(c.gl_kczje),? from (")
+                + pairs + QStringLiteral(") s") + SqlDialect::firstRowJoin(engine, QStringLiteral("jxc_goodslist"), QStringLiteral("o"), opening, order)
+                + SqlDialect::firstRowJoin(engine, QStringLiteral("jxc_goodslist"), QStringLiteral("c"), closing, order)
+                + QStringLiteral(" where o.id is not null or c.id is not null group by s.g_sn"),
             p);
 }
 
@@ -222,9 +230,7 @@ void runMovementSummary(const MovementFilter& f, const QString& operatorName)
     runInTransaction([&] {
         execSql(QStringLiteral("delete from jxc_jxchz where a_name=?"), {operatorName});
         insertMovements(f, operatorName);
-        const QString start = statDate(f.from);
-        insertBalances(f, operatorName, f.periodOnly ? start : QString(), endOf(f.to), false, true, false);
-        insertBalances(f, operatorName, QString(), start, true, false, f.periodOnly);
+        insertBalances(f, operatorName);
     });
 }
 

@@ -105,6 +105,7 @@ TEST_F(MovementTest, OpeningPlusInLessOutMeetsClosing)
         {"二号库 over all time", false, "100002", "", {"G1"}, 0, 5, 0, 5},
         {"主仓库 alone", true, "100001", "", {"G1"}, 20, 33, 22, 31},
         {"the goods typed", false, "-1", "g1", {"G1"}, 20, 38, 22, 36},
+        {"the goods typed, 统计本期", true, "-1", "g", {"G1"}, 20, 38, 22, 36},
     };
     for (const Case& c : cases) {
         MovementFilter f = march(c.periodOnly);
