@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -444,7 +445,12 @@ TEST_F(RestoreTest, PostgresRefusesWhileAnotherProgramUsesTheData)
         EXPECT_EQ(goods(), QStringList{QStringLiteral("G2")});
     }
     DbConnection::close(name);
-    EXPECT_EQ(restoreRefusal(path), QString());
+    // The server ends a closed session's process a moment after its socket closes; on a busy
+    // machine that moment can outlast the next question.
+    QString refusal = restoreRefusal(path);
+    for (QDeadlineTimer deadline(10000); !refusal.isEmpty() && !deadline.hasExpired(); refusal = restoreRefusal(path))
+        QThread::msleep(50);
+    EXPECT_EQ(refusal, QString());
 }
 
 TEST(BackupTimer, RunsEveryBackSjHoursAndKeepsItsCount)
