@@ -109,24 +109,23 @@ void insertBalances(const MovementFilter& f, const QString& op)
     const QString start = statDate(f.from);
     const QString end = endOf(f.to);
     QVariantList p{op};
-    // Goods moved in the period have their work row already.
+    // Under 统计本期 the opening counts for goods moved in the period only: those the in/out pass
+    // gave a work row.
     const QString worked = f.periodOnly ? QStringLiteral(",case when %1 in (select g_sn from jxc_jxchz where a_name=?) then 1 else 0 end as worked")
                                         : QString();
+    if (f.periodOnly)
+        p << op;
     QString pairs;
     if (statKey(f.goodsKey).isEmpty()) {
         // Every goods in every warehouse, each sought at the end of its stretch of the
         // goods-and-warehouse index: a few seeks a pair instead of a walk of the whole index. A
         // warehouse with ledger rows is never deleted, and only listed goods are shown.
-        if (f.periodOnly)
-            p << op;
         QStringList c{QStringLiteral("g.g_sn<>'00000000'")};
         c << warehouse(QStringLiteral("w.ck_sn"), f, p);
         pairs = QStringLiteral("select g.g_sn,w.ck_sn") + worked.arg(QStringLiteral("g.g_sn")) + QStringLiteral(" from jxc_goods g, jxc_ckxx w where ")
                 + joinConditions(c);
     } else {
         // The key is sought in the rows' own copies of the goods' names, so the pairs come from them.
-        if (f.periodOnly)
-            p << op;
         QStringList c{QStringLiteral("g_sn<>'00000000'"), QStringLiteral("(gl_kdrq||'')<=?")};
         p << end;
         c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
