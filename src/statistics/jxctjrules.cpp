@@ -126,7 +126,7 @@ void insertBalances(const MovementFilter& f, const QString& op)
                 + joinConditions(c);
     } else {
         // The key is sought in the rows' own copies of the goods' names, so the pairs come from them.
-        QStringList c{QStringLiteral("g_sn<>'00000000'"), QStringLiteral("(gl_kdrq||'')<=?")};
+        QStringList c{QStringLiteral("g_sn<>'00000000'"), ledgerDateColumnUnindexed(QStringLiteral("gl_kdrq")) + QStringLiteral("<=?")};
         p << end;
         c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
         pairs = QStringLiteral("select g_sn,ck_sn") + worked.arg(QStringLiteral("g_sn")) + QStringLiteral(" from jxc_goodslist where ")

@@ -2,10 +2,13 @@
 #include <QDate>
 #include <QString>
 
-// The stock ledger's date column as a period's condition should name it: over more than a quarter
-// most rows count, and walking another index whole (or the kind's numbers in order) is faster
-// than fetching each row the date index finds, so the date is then not offered as an index.
+// The stock ledger's date column not offered as an index, for a condition most rows meet (every
+// row up to a day, say): walking another index whole (or the kind's numbers in order) is faster
+// than fetching each row the date index finds.
+inline QString ledgerDateColumnUnindexed(const QString& column) { return QStringLiteral("(") + column + QStringLiteral("||'')"); }
+
+// The date column as a period's condition should name it: over more than a quarter most rows count.
 inline QString ledgerDateColumn(const QString& column, const QDate& from, const QDate& to)
 {
-    return from.daysTo(to) > 92 ? QStringLiteral("(") + column + QStringLiteral("||'')") : column;
+    return from.daysTo(to) > 92 ? ledgerDateColumnUnindexed(column) : column;
 }
