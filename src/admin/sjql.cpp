@@ -19,7 +19,9 @@
 
 QString clearingRefusal()
 {
-    return roleSn == kAdminRoleSn ? QString() : QStringLiteral("只有系统管理员才能使用此功能！");
+    if (roleSn != kAdminRoleSn)
+        return QStringLiteral("只有系统管理员才能使用此功能！");
+    return othersUsingDataRefusal();
 }
 
 namespace {

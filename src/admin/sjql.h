@@ -7,7 +7,8 @@ class QRadioButton;
 class QStackedWidget;
 
 // "只有系统管理员才能使用此功能！" unless the built-in administrator role is logged in: clearing
-// data is for the administrator alone, wherever it is started from.
+// data is for the administrator alone, wherever it is started from; then kOthersUsingDataText
+// while another program has the data open.
 QString clearingRefusal();
 
 // The data cleaning "软件数据清理(系统初始化)" (sjql): choose between the cleaning itself and the

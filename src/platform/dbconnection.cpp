@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/dberror.h"
+#include "platform/inusemark.h"
 
 QString DbTarget::display() const
 {
@@ -48,6 +49,7 @@ static void removeConnection(const QString& name)
         }
         QSqlDatabase::removeDatabase(name);
     }
+    InUseMark::leave(name);
 }
 
 static QSqlDatabase addServer(const DbTarget& target, const QString& name)
@@ -63,6 +65,8 @@ static QSqlDatabase addServer(const DbTarget& target, const QString& name)
 }
 
 static const QString kPageCache = QStringLiteral("pragma cache_size=-65536");
+// How long opening a file waits for another program's restore or clearing of it.
+static constexpr int kMarkWaitMs = 10000;
 
 // SQLite's own verdict that the file's pages do not hold together (SQLITE_CORRUPT and its
 // extended codes), as against a busy or unreadable file.
@@ -158,6 +162,10 @@ void useWriteAheadLog(const QSqlDatabase& db)
 {
     if (SqlDialect::engineOf(db) != SqlEngine::Sqlite)
         return;
+    // From here on, until the connection closes, the program counts as having the file open: a
+    // restore or clearing of it waits for the program to quit, and the program waits while one runs
+    // (DbError past a short wait).
+    InUseMark::enter(db.connectionName(), db.databaseName(), kMarkWaitMs);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("pragma journal_mode=wal")))
         throw DbError(QStringLiteral("无法设置数据库的日志方式：%1\n%2").arg(QDir::toNativeSeparators(db.databaseName()), q.lastError().text().trimmed()));

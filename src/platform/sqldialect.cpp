@@ -11,7 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -283,7 +285,24 @@ QSqlError beginTransaction(QSqlDatabase db)
     if (engineOf(db) == SqlEngine::Postgres)
         return db.transaction() ? QSqlError() : db.lastError();
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("begin immediate")) ? QSqlError() : q.lastError();
+    // Each try waits the connection's busy timeout. Under load another workstation's saves can
+    // follow one another so closely that one wait never finds the lock free; the pause between
+    // tries differs per try so two waiting workstations do not keep meeting.
+    for (int attempt = 1;; ++attempt) {
+        if (q.exec(QStringLiteral("begin immediate")))
+            return {};
+        if (attempt >= kBusyBeginAttempts || !isBusy(q.lastError()))
+            return q.lastError();
+        QThread::msleep(QRandomGenerator::global()->bounded(20, 120));
+    }
+}
+
+bool isBusy(const QSqlError& e)
+{
+    // SQLite's primary codes SQLITE_BUSY and SQLITE_LOCKED (extended codes keep them in the low byte).
+    bool number = false;
+    const int code = e.nativeErrorCode().toInt(&number) & 0xff;
+    return number && (code == 5 || code == 6);
 }
 
 QSqlError commitTransaction(QSqlDatabase db)

@@ -15,9 +15,15 @@
 namespace SqlDialect {
 
 // Transactions as each engine wants them. SQLite begins IMMEDIATE, taking the write lock at once,
-// so two workstations serialise instead of failing halfway; PostgreSQL goes through the driver.
-// begin and commit return the engine's error, invalid when they succeeded.
+// so two workstations serialise instead of failing halfway, and a begin that finds the lock held
+// past the connection's busy timeout is tried again, kBusyBeginAttempts times in all; PostgreSQL
+// goes through the driver. begin and commit return the engine's error, invalid when they succeeded.
+constexpr int kBusyBeginAttempts = 3;
 QSqlError beginTransaction(QSqlDatabase db);
+// Whether the error is SQLite's busy or locked: another connection holds what the statement needs.
+bool isBusy(const QSqlError& e);
+// What a save is told when the begin found the lock held through every try; nothing is written.
+inline const QString kDatabaseBusyText = QStringLiteral("数据库正忙（其他工作站正在保存），请稍后再试。");
 QSqlError commitTransaction(QSqlDatabase db);
 void rollbackTransaction(QSqlDatabase db);
 

@@ -1,13 +1,17 @@
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "admin/guide.h"
 #include "admin/sjql.h"
 #include "apps/pharvel/functions.h"
+#include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -149,6 +153,44 @@ TEST_F(SjqlTest, GuideWalksThroughItsPanels)
     shot(g, QStringLiteral("guide-5"));
     g.btnNextClick();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("TF_Ghsgl"), QStringLiteral("TF_Backup2"), QStringLiteral("TF_Cgjh")}));
+}
+
+// Another workstation's program keeps saving while the administrator would clear the data: the
+// cleaning is refused before it asks anything, by every way in, and every save stays. Once the
+// other has quit the cleaning goes through.
+TEST_F(SjqlTest, CleaningIsRefusedWhileAnotherProgramHasTheDataOpen)
+{
+    TF_Sjql w;
+    w.FormActivate();
+    w.rSele11->setChecked(true);
+    w.btnOk1Click();
+    int saved = 0;
+    {
+        OtherProgram other(*this, QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, j_status) values ('B' || ?, '2025-01-02', 0)"));
+        ASSERT_EQ(other.waitSaving(), QString());
+        EXPECT_FALSE(w.btnOk2Click());
+        EXPECT_EQ(prompt->texts(), QStringList{kOthersUsingDataText});
+        for (void (*clear)() : {clearAllData, clearBusinessData, clearBusinessDataAndStock}) {
+            try {
+                clear();
+                ADD_FAILURE() << "cleared under another program";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.message(), kOthersUsingDataText);
+            }
+        }
+        saved = other.quit();
+    }
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(count("jxc_jhd"), 1 + saved);
+    EXPECT_EQ(count("jxc_kcsp"), 1);
+
+    // A server lets a closed session go a moment after its program quit.
+    for (QDeadlineTimer deadline(10000); !othersUsingDataRefusal().isEmpty() && !deadline.hasExpired();)
+        QThread::msleep(50);
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
+    EXPECT_TRUE(w.btnOk2Click());
+    EXPECT_EQ(count("jxc_jhd"), 0);
 }
 
 }  // namespace

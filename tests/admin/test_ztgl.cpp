@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -6,6 +7,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
 
 #include "admin/ztgl.h"
 #include "core/db/backup.h"
@@ -13,6 +16,7 @@
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -222,6 +226,50 @@ TEST_F(ZtglTest, ASetIsBackedUpAndRestoredOnItsOwnData)
     EXPECT_EQ(prompt->texts(), QStringList{kSetInUseText});
     EXPECT_EQ(restoreAccountSetRefusal(accountSets().at(0), backup), kSetInUseText);
     EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn = 'G1'")), QStringLiteral("主"));
+}
+
+// A program working in a set keeps saving into it: the set's restore is refused and keeps every
+// save; once the program has quit the restore goes through.
+TEST_F(ZtglTest, ASetsRestoreIsRefusedWhileAnotherProgramWorksInIt)
+{
+    ASSERT_EQ(addAccountSet(QStringLiteral("分店帐套"), {}, false, false), QString());
+    const AccountSet set = accountSets().at(1);
+    QTemporaryDir backups;
+    ASSERT_TRUE(backups.isValid());
+    const QString backup = backupAccountSet(set, backups.path());
+    const QString schema = isPostgres() ? pgSchemaName() : QString();
+    QString target = QDir(dir.path()).filePath(set.dbName);
+    if (isPostgres()) {
+        QUrl server(qEnvironmentVariable("PHARVEL_DB"));
+        server.setPath(QLatin1Char('/') + set.dbName);
+        target = server.toString();
+    }
+    auto setSaves = [&] {
+        return SetConnection(set, dir.path(), schema).value(QStringLiteral("select count(*) from jxc_goods where g_name = '乙站'")).toInt();
+    };
+    int saved = 0;
+    {
+        OtherProgram other(target, schema, QStringLiteral("insert into jxc_goods (g_sn, g_name) values ('B' || ?, '乙站')"));
+        ASSERT_EQ(other.waitSaving(), QString());
+        EXPECT_EQ(restoreAccountSetRefusal(set, backup), kOthersConnectedText);
+        try {
+            restoreAccountSet(set, backup);
+            ADD_FAILURE() << "restored under another program";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), kOthersConnectedText);
+        }
+        saved = other.quit();
+    }
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(setSaves(), saved) << "every save of the other program is kept";
+
+    // A server lets a closed session go a moment after its program quit.
+    QString refusal = restoreAccountSetRefusal(set, backup);
+    for (QDeadlineTimer deadline(10000); !refusal.isEmpty() && !deadline.hasExpired(); refusal = restoreAccountSetRefusal(set, backup))
+        QThread::msleep(50);
+    ASSERT_EQ(refusal, QString());
+    restoreAccountSet(set, backup);
+    EXPECT_EQ(setSaves(), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -451,6 +452,52 @@ TEST_F(RestoreTest, PostgresRefusesWhileAnotherProgramUsesTheData)
     for (QDeadlineTimer deadline(10000); !refusal.isEmpty() && !deadline.hasExpired(); refusal = restoreRefusal(path))
         QThread::msleep(50);
     EXPECT_EQ(refusal, QString());
+}
+
+// Another workstation's program keeps saving while this one would restore a backup: the restore is
+// refused and every save of the other stays. Once the other has quit the restore goes through. On
+// SQLite the data stays held while it is replaced: a program starting then waits.
+TEST_F(RestoreTest, RefusedWhileAnotherProgramHasTheDataOpenAndDoneOnceItQuits)
+{
+    const QString path = backupThenChange();
+    const QString save = QStringLiteral("insert into jxc_goods (g_sn, g_name) values ('B' || ?, '乙站')");
+    auto othersSaves = [] { return getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_name = '乙站'")).toInt(); };
+    int saved = 0;
+    {
+        OtherProgram other(*this, save);
+        ASSERT_EQ(other.waitSaving(), QString());
+        EXPECT_EQ(restoreRefusal(path), kOthersConnectedText);
+        try {
+            restoreDatabase(path);
+            ADD_FAILURE() << "restored under another program";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), kOthersConnectedText);
+        }
+        EXPECT_EQ(goods(), QStringList{QStringLiteral("G2")});
+        saved = other.quit();
+    }
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(othersSaves(), saved) << "every save of the other program is kept";
+
+    // A server lets a closed session go a moment after its program quit.
+    QString refusal = restoreRefusal(path);
+    for (QDeadlineTimer deadline(10000); !refusal.isEmpty() && !deadline.hasExpired(); refusal = restoreRefusal(path))
+        QThread::msleep(50);
+    ASSERT_EQ(refusal, QString());
+    restoreDatabase(path);
+    EXPECT_EQ(goods(), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(othersSaves(), 0);
+
+    if (isPostgres())
+        return;
+    auto alone = std::make_unique<DataHeldAlone>();
+    ASSERT_TRUE(alone->held());
+    OtherProgram late(*this, save);
+    QThread::msleep(1500);
+    EXPECT_EQ(othersSaves(), 0) << "a program started while the data is held alone waits";
+    alone.reset();
+    EXPECT_EQ(late.waitSaving(), QString());
+    EXPECT_GT(late.quit(), 0);
 }
 
 TEST(BackupTimer, RunsEveryBackSjHoursAndKeepsItsCount)

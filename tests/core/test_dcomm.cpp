@@ -429,4 +429,51 @@ TEST_F(DcommTest, ASelectsRowsAreInsertedWithItsValuesBoundOnEitherEngine)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_name=?"), {QStringLiteral("乙")}), QStringLiteral("1"));
 }
 
+// A save meets another workstation's write lock. Held past one busy wait (shortened here so the
+// test stays quick), the save waits its turn and writes; held past every wait, it says the
+// database is busy and has written nothing. PostgreSQL waits for the posting lock as long as it
+// is held, so there only the first case applies.
+TEST_F(DcommTest, ASaveMeetingAnotherWorkstationsLockWaitsItsTurnOrSaysTheDatabaseIsBusy)
+{
+    if (!isPostgres())
+        execSql(QStringLiteral("pragma busy_timeout=200"));
+    const qint64 key = 770077;
+    struct Case {
+        const char* what;
+        const char* sn;
+        int holdMs;
+        bool saved;
+    };
+    QList<Case> cases{{"held past one wait", "A1", 450, true}};
+    if (!isPostgres())
+        cases.append({"held past every wait", "A2", 2500, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OtherWorkstation other(*this, [](QSqlDatabase& db) {
+            return QSqlQuery(db).exec(QStringLiteral("insert into jxc_t (t_sn, t_name) values ('B', '乙')"));
+        }, key, c.holdMs);
+        ASSERT_EQ(other.waitHeld(), QString());
+        bool ran = false;
+        QString failure;
+        try {
+            runInTransaction([&] {
+                ran = true;
+                SqlDialect::lockUntilCommit(module->ADOConn(), key);
+                execSql(QStringLiteral("insert into jxc_t (t_sn, t_name) values (?, '甲')"), {QString::fromLatin1(c.sn)});
+            });
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        other.join();
+        EXPECT_EQ(failure, c.saved ? QString() : SqlDialect::kDatabaseBusyText);
+        EXPECT_EQ(ran, c.saved);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_sn=?"), {QString::fromLatin1(c.sn)}).toInt(), c.saved ? 1 : 0);
+        EXPECT_FALSE(inTransaction());
+    }
+    // The busy begin left the connection ready for the next save.
+    runInTransaction([] { execSql(QStringLiteral("insert into jxc_t (t_sn) values ('A3')")); });
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_name='乙'")).toInt(), int(cases.size()));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_sn='A3'")).toInt(), 1);
+}
+
 }  // namespace

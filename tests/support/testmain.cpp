@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "core/para.h"
+#include "tests/support/otherprogram.h"
 
 // Tests run without a display; windows are created offscreen.
 int main(int argc, char** argv)
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initPara();
+    if (const int code = runAsOtherProgram(); code >= 0)
+        return code;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

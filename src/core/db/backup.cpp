@@ -31,6 +31,7 @@
 #include "core/db/sysupdate.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/inusemark.h"
 #include "platform/prompt.h"
 #include "platform/sqldialect.h"
 #include "platform/sqldialect_runtime.h"
@@ -358,6 +359,9 @@ QString postgresBackupRefusal(const QString& path)
     }
     return QStringLiteral("该文件不是本系统当前数据库的备份（没有数据表 %1.jxc_xtcs）。").arg(schema);
 }
+
+// A program just quitting may still hold the file for a moment.
+constexpr int kAloneWaitMs = 2000;
 
 int othersConnected()
 {
@@ -772,6 +776,21 @@ void saveBackupSettings(const BackupSettings& s)
     });
 }
 
+DataHeldAlone::DataHeldAlone(const QString& setLocation)
+{
+    if (!dm()->isPostgres()) {
+        m_file = std::make_unique<SoleUse>(setLocation.isEmpty() ? dm()->ADOConn().databaseName() : setLocation, kAloneWaitMs);
+        m_held = m_file->held();
+    } else if (setLocation.isEmpty()) {
+        m_held = othersConnected() == 0;
+    } else {
+        // The program never connects to a set: whoever is connected is another program.
+        m_held = getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {setLocation}).toInt() == 0;
+    }
+}
+
+DataHeldAlone::~DataHeldAlone() = default;
+
 QString restoreRefusal(const QString& path)
 {
     const QFileInfo info(path);
@@ -780,11 +799,12 @@ QString restoreRefusal(const QString& path)
     if (!dm()->isPostgres()) {
         if (info.canonicalFilePath() == QFileInfo(dm()->ADOConn().databaseName()).canonicalFilePath())
             return QStringLiteral("该文件就是当前正在使用的数据库，不能用它恢复。");
-        return sqliteBackupRefusal(path);
-    }
-    if (const QString r = postgresBackupRefusal(path); !r.isEmpty())
+        if (const QString r = sqliteBackupRefusal(path); !r.isEmpty())
+            return r;
+    } else if (const QString r = postgresBackupRefusal(path); !r.isEmpty()) {
         return r;
-    if (othersConnected() > 0)
+    }
+    if (!DataHeldAlone().held())
         return kOthersConnectedText;
     return {};
 }
@@ -793,6 +813,11 @@ void restoreDatabase(const QString& path)
 {
     if (inTransaction())
         throw DbError(QStringLiteral("数据库正在保存其他数据，请稍后再恢复。"));
+    // Held through the whole restore: a program starting meanwhile must not write into the data
+    // being replaced.
+    const DataHeldAlone alone;
+    if (!alone.held())
+        throw DbError(kOthersConnectedText);
     if (const QString r = restoreRefusal(path); !r.isEmpty())
         throw DbError(r);
     if (dm()->isPostgres())
@@ -859,18 +884,21 @@ QString setRestoreRefusal(const QString& location, const QString& path)
     if (!dm()->isPostgres()) {
         if (QFileInfo::exists(location) && info.canonicalFilePath() == QFileInfo(location).canonicalFilePath())
             return QStringLiteral("该文件就是该帐套的数据库，不能用它恢复。");
-        return sqliteBackupRefusal(path);
-    }
-    if (const QString r = postgresBackupRefusal(path); !r.isEmpty())
+        if (const QString r = sqliteBackupRefusal(path); !r.isEmpty())
+            return r;
+    } else if (const QString r = postgresBackupRefusal(path); !r.isEmpty()) {
         return r;
-    // The program never connects to a set: whoever is connected is another program.
-    if (getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {location}).toInt() > 0)
+    }
+    if (!DataHeldAlone(location).held())
         return kOthersConnectedText;
     return {};
 }
 
 void restoreSetDatabase(const QString& location, const QString& path)
 {
+    const DataHeldAlone alone(location);
+    if (!alone.held())
+        throw DbError(kOthersConnectedText);
     if (const QString r = setRestoreRefusal(location, path); !r.isEmpty())
         throw DbError(r);
     if (dm()->isPostgres()) {

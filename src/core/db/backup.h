@@ -2,8 +2,10 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QTimer;
+class SoleUse;
 
 // Backups of the open database. The main window makes one by its timer and on exit, the backup
 // window by hand; each lands in a file named after the account set and the moment it was made.
@@ -56,10 +58,28 @@ BackupSettings readBackupSettings();
 // none: a failure never leaves the table without its row.
 void saveBackupSettings(const BackupSettings& settings);
 
+// Keeps other programs off the data in use, or off the account set at `setLocation`, while it is
+// replaced or cleared: held() only when no other program (another workstation's back office, a
+// till) has it open. On SQLite the file then stays this program's alone while the object lives
+// (a program opening it meanwhile waits), its own connections untouched; on PostgreSQL the other
+// programs' sessions are counted when it is made.
+class DataHeldAlone {
+public:
+    explicit DataHeldAlone(const QString& setLocation = {});
+    ~DataHeldAlone();
+    DataHeldAlone(const DataHeldAlone&) = delete;
+    DataHeldAlone& operator=(const DataHeldAlone&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    std::unique_ptr<SoleUse> m_file;
+    bool m_held = false;
+};
+
 // Why the file at `path` cannot be restored into the open database: missing, the open database
 // itself, no backup of this engine (SQLite: not a database, damaged, or without our tables;
-// PostgreSQL: no complete plain dump of the schema in use), or, on PostgreSQL, other programs
-// still connected to the same data. Empty when it can.
+// PostgreSQL: no complete plain dump of the schema in use), or other programs still using the
+// same data (kOthersConnectedText). Empty when it can.
 QString restoreRefusal(const QString& path);
 // Replaces the whole open database with the backup at `path`, then brings it up to date, reloads
 // the parameters and sets the main window's backup timer by them. SQLite copies the backup into
@@ -73,8 +93,8 @@ void restoreDatabase(const QString& path);
 // Makes one backup of the set in `folder`, named after `setName`, and returns its path. Throws
 // DbError when it failed; no file is left then.
 QString makeSetBackupFile(const QString& location, const QString& folder, const QString& setName);
-// Why the file at `path` cannot be restored into the set: as restoreRefusal, with the set's own
-// connections on PostgreSQL; always refused for the database in use. Empty when it can.
+// Why the file at `path` cannot be restored into the set: as restoreRefusal, with the programs
+// that have the set open; always refused for the database in use. Empty when it can.
 QString setRestoreRefusal(const QString& location, const QString& path);
 // Replaces the whole set with the backup at `path`, all or nothing. Throws DbError when the backup
 // is refused or fails; the set is then as it was.

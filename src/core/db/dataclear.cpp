@@ -1,8 +1,11 @@
 #include "core/db/dataclear.h"
 
+#include "core/db/backup.h"
+
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
+#include "platform/dberror.h"
 
 QStringList businessTables()
 {
@@ -44,24 +47,46 @@ void clearTempSpxf()
     });
 }
 
+namespace {
+
+// Another workstation writing into tables as they are made anew would lose its work or fail halfway.
+void clearAlone(const std::function<void()>& clear)
+{
+    const DataHeldAlone alone;
+    if (!alone.held())
+        throw DbError(kOthersUsingDataText);
+    clear();
+}
+
+}  // namespace
+
+QString othersUsingDataRefusal()
+{
+    return DataHeldAlone().held() ? QString() : kOthersUsingDataText;
+}
+
 void clearAllData()
 {
-    createAllTables();
+    clearAlone([] { createAllTables(); });
 }
 
 void clearBusinessData()
 {
-    runInTransaction([] {
-        execSql(QStringLiteral("update jxc_goods set g_kc=0"));
-        for (const QString& table : businessTables())
-            createTable(table);
+    clearAlone([] {
+        runInTransaction([] {
+            execSql(QStringLiteral("update jxc_goods set g_kc=0"));
+            for (const QString& table : businessTables())
+                createTable(table);
+        });
     });
 }
 
 void clearBusinessDataAndStock()
 {
-    runInTransaction([] {
-        clearBusinessData();
-        createTableKcsp();
+    clearAlone([] {
+        runInTransaction([] {
+            clearBusinessData();
+            createTableKcsp();
+        });
     });
 }

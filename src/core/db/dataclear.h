@@ -1,7 +1,15 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
-// Emptying data. Each clearing level is one transaction: it all happens or nothing does.
+// Emptying data. Each clearing level is one transaction: it all happens or nothing does. The
+// clearings of the data refuse with DbError (kOthersUsingDataText) while another program has the
+// data open, and keep it to themselves while they run (DataHeldAlone).
+
+inline const QString kOthersUsingDataText =
+    QStringLiteral("还有其他程序正在使用该数据库，不能清理数据！\n请先退出其他工作站的进销存程序和前台收银程序。");
+// kOthersUsingDataText while another program has the data open; else empty.
+QString othersUsingDataRefusal();
 
 // Deletes the logged-in operator's staging rows of jxc_tempspxf and jxc_tempspxf2; other
 // operators' rows stay.

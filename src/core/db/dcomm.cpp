@@ -352,6 +352,8 @@ void runInTransaction(const std::function<void()>& work)
         SqlDialect::setLogCopiedOnCommit(db, true);
         if (m->connectionLost(failed))
             throw m->lostError(driverText(failed));
+        if (SqlDialect::isBusy(failed))
+            throw DbError(SqlDialect::kDatabaseBusyText);
         throw DbError(QStringLiteral("无法开始事务：") + failed.text());
     }
     m->transactionDepth = 1;

@@ -1,0 +1,34 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+class DbTest;
+
+// Another program on a test's database, in a process of its own: the test program started again
+// in a helper mode opens the database as the back office or the till does (a PostgreSQL session
+// working in `schema`) and saves `sql`, its one value the save's serial number (1, 2, ...), in a
+// transaction of its own every few milliseconds until told to quit.
+class OtherProgram {
+public:
+    OtherProgram(const QString& target, const QString& schema, const QString& sql);
+    // On the test's own database.
+    OtherProgram(const DbTest& test, const QString& sql);
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Waits until the first save is committed: empty, or what went wrong.
+    QString waitSaving();
+    // Has it quit as a program does and returns how many saves it committed; -1 when it failed.
+    int quit();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_output;
+};
+
+// The helper mode: runs as the other program when the environment asks for it and returns its
+// exit code; -1 otherwise. main() calls it before the tests.
+int runAsOtherProgram();
