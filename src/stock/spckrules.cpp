@@ -8,6 +8,7 @@
 #include "core/doc/approval.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -411,6 +412,10 @@ namespace {
 
 // Nothing of the sale is open any more: the cancellation writes nothing.
 struct NothingOpen {};
+// A rule refuses the cancellation; nothing is written.
+struct CancelRefused {
+    QString text;
+};
 
 }  // namespace
 
@@ -422,6 +427,8 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
         const QString r = saveWithNewDjh({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"), t, QStringLiteral("jxc_xsthsp")},
                                          [&](const QString& djh) {
             lockPostings();
+            if (const RuleCheck c = checkSettledYear(t, QStringLiteral("保存")); !c.passes())
+                throw CancelRefused{c.text};
             QSqlQuery& h = openSelect(QStringLiteral("select kh_sn, ck_sn, u_sn, ls_kmmc from jxc_lsxsd where gl_djh=? and ls_status=1"),
                                       {saleDjh});
             if (!h.next()) {
@@ -479,6 +486,8 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
         return {DocResult::Done, {}};
     } catch (const NothingOpen&) {
         return {DocResult::AlreadyDone, {}};
+    } catch (const CancelRefused& r) {
+        return {DocResult::Refused, r.text};
     } catch (const DbError& e) {
         return {DocResult::Failed, QStringLiteral("销售单“") + saleDjh + QStringLiteral("”取消出库失败，单据、库存和账务都没有改变：\r\n\r\n")
                                        + e.message()};

@@ -11,6 +11,7 @@
 #include "core/doc/saleheader.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/settledyear.h"
 #include "till/possale.h"
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
@@ -92,6 +93,7 @@ PosPostResult postPosSale(const PosPayment& p)
         DjhTarget target{spxsKind().header, spxsKind().number, spxsKind().prefix, today,
                          spxsKind().lines, spxsKind().lineColumn(), ownPosNumber(p.djh)};
         result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+            refuseSettledYear(today, QStringLiteral("保存"));
             if (getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能保存！")};
             if (!getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty())

@@ -10,6 +10,7 @@
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "till/pospay.h"
@@ -175,6 +176,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             // Earlier returns may have been posted since the lines were copied: the bound again,
             // under the lock every posting takes, so two tills never both return one line.
             lockPostings();
+            refuseSettledYear(today, QStringLiteral("保存"));
             const QString over = getSqlValue(
                 QStringLiteral("select coalesce(g.g_name,x.g_sn) from jxc_xsthsp x left join jxc_goods g on g.g_sn=x.g_sn "
                                "left join jxc_lsxssp l on l.id=x.id2 and l.gl_djh=x.gl_djh2 where x.gl_djh=? and x.a_name=? and "

@@ -8,7 +8,9 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
 #include "core/sysvars.h"
+#include "core/ledger/settledyear.h"
 #include "platform/dberror.h"
+#include "tests/support/settled.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -54,7 +56,7 @@ protected:
         });
     }
 
-    QString save(const QString& shown, bool approve = false)
+    QString save(const QString& shown, bool approve = false, const QString& date = {})
     {
         std::function<void(const QString&)> approveNow;
         if (approve)
@@ -62,7 +64,7 @@ protected:
                 execSql(QStringLiteral("update jxc_cgd set cg_status=1, cg_checker=?, cg_chkrq=? where gl_djh=?"), {adminName, QString(), n});
             };
         return docSave(
-            kind, shown, today,
+            kind, shown, date.isEmpty() ? today : date,
             [](const QString& n) {
                 insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", n}, {"ghs_sn", QStringLiteral("100001")}, {"ck_sn", QStringLiteral("100001")},
                                                       {"cg_status", 0}, {"a_name", adminName}, {"cg_note", QStringLiteral("")}});
@@ -285,6 +287,74 @@ TEST_F(DocKindTest, AKindWithoutPostingApprovesAndUnapprovesByItsSwitch)
     EXPECT_EQ(header(), QStringLiteral("0||"));
     EXPECT_EQ(logged(QStringLiteral("取消审核采购订单CD1")), 1);
     EXPECT_EQ(unapproveDocument(kind, QStringLiteral("CD1"), {.answered = {asked.message}}).result, DocResult::AlreadyDone);
+}
+
+// Once a year is settled nothing dated in it or any year before it is saved, approved, taken
+// back or moved there; a pending document left there may still move out and be approved.
+TEST_F(DocKindTest, NothingIsSavedApprovedUnapprovedOrRedatedIntoASettledYear)
+{
+    kind.head.date = QStringLiteral("cg_rq");
+    markYearSettled(2024);
+    auto order = [&](const char* n, const char* date, int status) {
+        insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", QString::fromLatin1(n)}, {"cg_rq", QString::fromLatin1(date)}, {"cg_status", status},
+                                              {"a_name", adminName}});
+    };
+    auto status = [](const char* n) {
+        return getSqlValue(QStringLiteral("select cg_status from jxc_cgd where gl_djh=?"), {QString::fromLatin1(n)}).toInt();
+    };
+
+    const struct {
+        const char *number, *date;
+        int status;
+        DocResult result;
+        const char* action;
+    } cases[] = {
+        {"CD1", "2024-12-31", 0, DocResult::Refused, "审核"},
+        {"CD2", "2019-03-01", 0, DocResult::Refused, "审核"},
+        {"CD3", "2025-01-01", 0, DocResult::Done, ""},
+        {"CD4", "2024-06-30", 1, DocResult::Refused, "取消审核"},
+        {"CD5", "2025-06-30", 1, DocResult::Done, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString n = QString::fromLatin1(c.number);
+        order(c.number, c.date, c.status);
+        const DocOutcome o = c.status == 0 ? approveDocument(kind, n) : unapproveDocument(kind, n, {.answered = {reversalQuestion(n)}});
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.message, *c.action ? settledYearText(QString::fromUtf8(c.action)) : QString());
+        EXPECT_EQ(status(c.number), c.result == DocResult::Done ? 1 - c.status : c.status);
+    }
+
+    // Saving: refused with nothing written, the typed lines kept for another date.
+    const QString shown = docOpeningNumber(kind);
+    line(shown, 10);
+    try {
+        save(shown, false, QStringLiteral("2024-12-31"));
+        ADD_FAILURE() << "saved into a settled year";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("该日期所在年度已经结算，不能保存！"));
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cgd where gl_djh=?"), {shown}).toInt(), 0);
+    EXPECT_EQ(lines(shown), 1);
+    EXPECT_EQ(save(shown), shown);
+
+    // Re-dating into the settled year is refused; out of it the pending document moves and then approves.
+    auto redate = [&](const char* n, const char* date) {
+        return docRedatePending(kind, QString::fromLatin1(n), QString::fromLatin1(n), QString::fromLatin1(date),
+                                [&](const QString& old, const QString&) {
+                                    execSql(QStringLiteral("update jxc_cgd set cg_rq=? where gl_djh=?"), {QString::fromLatin1(date), old});
+                                });
+    };
+    order("CD6", "2025-03-01", 0);
+    try {
+        redate("CD6", "2024-12-01");
+        ADD_FAILURE() << "re-dated into a settled year";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("该日期所在年度已经结算，不能修改日期！"));
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cg_rq from jxc_cgd where gl_djh='CD6'")), QStringLiteral("2025-03-01"));
+    EXPECT_EQ(redate("CD1", "2025-02-02"), QStringLiteral("CD1"));
+    EXPECT_EQ(approveDocument(kind, QStringLiteral("CD1")).result, DocResult::Done);
 }
 
 }  // namespace

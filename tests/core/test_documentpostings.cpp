@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "admin/nzjsrules.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/doc/docoutcome.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/goodslist.h"
+#include "core/ledger/settledyear.h"
 #include "core/ledger/postcgjh.h"
 #include "core/ledger/postcgth.h"
 #include "core/ledger/postspxs.h"
@@ -351,6 +355,53 @@ TEST_F(DocumentPostingsTest, EveryKindOverManyGoodsAndWarehousesGivesThePinnedFi
             EXPECT_EQ(got, it->second);
         }
     }
+}
+
+// A year settled over postings of several goods in two warehouses: documents dated in it or before
+// are refused afterwards whatever their kind, a posting back-dated into the next year goes on from
+// the carried balances, and every goods and warehouse's last running balance is its book stock,
+// also after the whole ledger is recomputed from before the carried rows.
+TEST_F(DocumentPostingsTest, ASettledYearTakesNoPostingAndEveryBalanceCarriesOn)
+{
+    receipt("CJ1", "2024-03-10", {{kA, 10, 5}, {kB, 8, 3}});
+    approved(approveCgjh("CJ1"));
+    transfer("DB1", "2024-05-12", kMain, kOther, {{kA, 6, 5}, {kB, 2, 3}});
+    approved(approveStockDoc(transferPosting(), "DB1"));
+    sale("XS1", "2024-11-15", {{kA, 3, 9}, {kB, 1, 7}});
+    approved(approveSpxs("XS1"));
+    receipt("CJ2", "2025-01-20", {{kN, 4, 7}, {kA, 2, 8}});
+    approved(approveCgjh("CJ2"));
+    sale("XS2", "2025-02-15", {{kA, 1, 9}});
+    approved(approveSpxs("XS2"));
+    ASSERT_EQ(settleYear(2024, QStringLiteral("2025-03-01")), QString());
+
+    // Before a goods' carried row, after it, and in an earlier year.
+    receipt("CJ3", "2024-06-01", {{kB, 5, 3}});
+    sale("XS3", "2024-12-20", {{kA, 2, 9}});
+    transfer("DB2", "2023-12-01", kMain, kOther, {{kB, 1, 3}});
+    const QString refused = settledYearText(QStringLiteral("审核"));
+    const ApprovalRequest direct{.skipBarrier = true, .answeredAll = true};
+    for (const auto& [number, outcome] : {std::pair{"CJ3", approveDocument(cgjhKind(), QStringLiteral("CJ3"), direct)},
+                                          std::pair{"XS3", approveDocument(spxsKind(), QStringLiteral("XS3"), direct)},
+                                          std::pair{"DB2", approveStockDoc(transferPosting(), QStringLiteral("DB2"))}}) {
+        EXPECT_EQ(outcome.result, DocResult::Refused) << number;
+        EXPECT_EQ(outcome.message, refused) << number;
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_djh in ('CJ3','XS3','DB2')")).toInt(), 0);
+
+    receipt("CJ4", "2025-01-05", {{kB, 5, 3}, {kA, 1, 6}});
+    approved(approveCgjh("CJ4"));
+
+    const char* offStock =
+        "select k.g_sn || ' ' || k.ck_sn from jxc_kcsp k left join jxc_goodslist g on g.id=(select x.id from jxc_goodslist x "
+        "where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn order by x.gl_kdrq desc, x.id desc limit 1) where k.g_sn<>'00000000' and "
+        "(g.id is null or abs(g.gl_kc-k.kc_zsl)>0.0005) order by k.g_sn, k.ck_sn";
+    const QString keys = QStringLiteral("select count(*) from jxc_kcsp where g_sn<>'00000000'");
+    ASSERT_EQ(getSqlValue(keys).toInt(), 5);
+    EXPECT_EQ(QStringList(tableRows({offStock})), QStringList{});
+    const QStringList before = snapshot();
+    EXPECT_EQ(GoodsListRecalc().recalcStock(QString(), QStringLiteral("2000-01-01")), 0);
+    EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

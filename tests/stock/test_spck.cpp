@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <cmath>
 #include "tests/support/agreeing.h"
+#include "tests/support/settled.h"
 #include "tests/support/testdb.h"
 
 // Shipping approved sales with outbound documents, and cancelling what a sale will not ship.
@@ -351,6 +352,18 @@ TEST_F(SpckTest, CancelledLinesCannotBeShipped)
     ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1")).result, DocResult::Done);
     EXPECT_EQ(approve(pending).result, DocResult::Refused);
     EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
+}
+
+// With this year settled, the cancellation, which books a return today, is refused and writes nothing.
+TEST_F(SpckTest, NoCancellationIsBookedIntoASettledYear)
+{
+    sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    markYearSettled(QDate::currentDate().year());
+    const DocOutcome o = cancelUnshipped(QStringLiteral("XS1"));
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, QStringLiteral("该日期所在年度已经结算，不能保存！"));
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 0);
+    EXPECT_EQ(openSales(), 1);
 }
 
 const char* kDb = "PHARVEL_SPCK_DB";

@@ -14,6 +14,7 @@
 #include <future>
 #include <thread>
 
+#include "core/ledger/posting.h"
 #include "platform/dbconnection.h"
 #include "platform/report/report.h"
 #include "tests/support/shots.h"
@@ -461,6 +462,39 @@ TEST_F(TillPayTest, AnotherTillPostingMeanwhileTakesTheNumberAndTheStoredValue)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {fk->paid().djh}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {djh}), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_lsxsd where gl_djh=?"), {djh}), QStringLiteral("till2"));
+}
+
+// Another workstation settles this year while the ticket is paid: the posting waits for the
+// settlement, then is refused, and nothing of it stays; the sale stays open.
+TEST_F(TillPayTest, ATicketIsNotPostedIntoAYearSettledMeanwhile)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString djh = s.gldjh->text();
+    const QString year = QString::number(QDate::currentDate().year());
+    OtherWorkstation other(
+        *this,
+        [year](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into jxc_nj (nj_jsrq, nj_year, nj_xm, nj_ds, nj_sl, nj_je) values (?, ?, '商品销售单', 0, 0, 0)"));
+            q.addBindValue(year + QStringLiteral("-12-31"));
+            q.addBindValue(year);
+            return q.exec();
+        },
+        kPostingLockKey, 500);
+    ASSERT_EQ(other.waitHeld(), QString());
+    bool saved = true;
+    pay(s, [&](TF_Posxs_Fk& f) {
+        f.tfkje->setText(QStringLiteral("20"));
+        saved = f.btnSaveClick();
+    });
+    other.join();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("该日期所在年度已经结算，不能保存！"));
+    EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where t_ph='A2'")).toDouble(), 4, 1e-9);
+    EXPECT_EQ(s.gldjh->text(), djh);
+    EXPECT_EQ(lines(djh).size(), 1u);
 }
 
 }  // namespace

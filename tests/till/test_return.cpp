@@ -5,6 +5,7 @@
 
 #include "core/ledger/posting.h"
 #include "platform/grid.h"
+#include "tests/support/settled.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/poscrk.h"
@@ -322,6 +323,20 @@ TEST_F(TillReturnTest, ClosingWithNoDropsOnlyTheCashiersLines)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where a_name='admin'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where a_name='till2'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd")), 0);
+}
+
+// A ticket of this year returned once the year is settled: refused, nothing booked.
+TEST_F(TillReturnTest, NoReturnIsPostedIntoASettledYear)
+{
+    const QString sale = paidSale({QStringLiteral("6901002")}, 3);
+    const QString no = newReturnNumber();
+    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+    markYearSettled(QDate::currentDate().year());
+    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
+    EXPECT_EQ(r.refusal, QStringLiteral("该日期所在年度已经结算，不能保存！"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthd")), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 0);
+    EXPECT_NEAR(value(QStringLiteral("select t_sl from jxc_tkc where t_ph='C1'")), 47, 1e-9);
 }
 
 }  // namespace

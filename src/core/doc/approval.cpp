@@ -6,6 +6,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
 #include "core/ledger/kcjs.h"
+#include "core/ledger/settledyear.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
@@ -23,6 +24,17 @@ QString failedText(const DocKind& kind, const QString& number, const QString& wh
 bool exists(const DocKind& kind, const QString& number)
 {
     return getSqlVariant(QStringLiteral("select 1 from %1 where %2=?").arg(kind.header, kind.number), {number}).isValid();
+}
+
+// A document dated in a settled year is refused under the lock the caller holds.
+void passSettledYear(const DocKind& kind, const QString& number, const QString& action)
+{
+    if (kind.head.date.isEmpty())
+        return;
+    const QString date = getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(kind.head.date, kind.header, kind.number), {number});
+    const RuleCheck c = checkSettledYear(date, action);
+    if (!c.passes())
+        throw ApprovalRefusal(c.text);
 }
 
 // A barrier answers "ok" or its refusal.
@@ -89,6 +101,7 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
             result = DocResult::AlreadyDone;
             return;
         }
+        passSettledYear(kind, number, QStringLiteral("审核"));
         // Read under the lock, so a posting committed while this one waited for it is seen.
         if (!request.skipBarrier)
             passBarrier(approvalBarrier(kind, number));
@@ -133,6 +146,7 @@ DocOutcome unapproveDocument(const DocKind& kind, const QString& number, const A
                 result = DocResult::AlreadyDone;
                 return;
             }
+            passSettledYear(kind, number, QStringLiteral("取消审核"));
             if (!request.skipBarrier)
                 passBarrier(p.reversalBarrier ? p.reversalBarrier(number) : checkPdForUnCheck(number));
             if (p.reversalRefusal)

@@ -6,6 +6,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
+#include "core/ledger/settledyear.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -242,6 +243,10 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
         DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(),
                          hasHeader(kind, current) ? QString() : current};
         return saveWithNewDjh(target, [&](const QString& djh) {
+            // Read without the posting lock, which a save that does not approve has no need of: an
+            // approval checks again under it.
+            if (const RuleCheck c = checkSettledYear(date, QStringLiteral("保存")); !c.passes())
+                throw DbError(c.text);
             const int lines = docEntryLineCount(kind, djh);
             if (lines == 0)
                 throw DbError(QStringLiteral("单据中没有业务发生，不能保存！"));
@@ -359,6 +364,8 @@ QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QS
 {
     auto write = [&](const QString& number) {
         docEnsurePending(kind, oldNumber);
+        // Moving a document out of a settled year is allowed: it is how a pending one left there is rescued.
+        refuseSettledYear(date, QStringLiteral("修改日期"));
         writeHeader(oldNumber, number);
         // The lines follow only a header that moved, still pending, to the new number.
         if (number != oldNumber)

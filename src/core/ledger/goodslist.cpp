@@ -97,6 +97,9 @@ SqlDialect::RowUpdate& ledgerUpdate()
     return *held->update;
 }
 
+// The greatest settled year, beside every opening row: read with them, it costs no statement.
+const QString kSettledYear = QStringLiteral("(select max(nj_year) from jxc_nj)");
+
 }  // namespace
 
 GoodsListRecalc::GoodsListRecalc() = default;
@@ -123,11 +126,11 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
     QVariantList params = values.params();
     params << fromDate;
     const QString table = values.table(QStringLiteral("v"));
-    return rewrite(QStringLiteral("select v.g_sn, v.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from %1 "
+    return rewrite(QStringLiteral("select v.g_sn, v.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj, %2 from %1 "
                                   "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
                                   "x.g_sn=v.g_sn and x.ck_sn=v.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc "
                                   "limit 1) left join jxc_goods d on d.g_sn=v.g_sn")
-                       .arg(table),
+                       .arg(table, kSettledYear),
                    params,
                    QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
                                   "g.gl_pjjj, g.gl_kczje, g.gl_kdrq from %1 cross join jxc_goodslist g where g.g_sn=v.g_sn and "
@@ -141,10 +144,11 @@ int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate)
     // Every stock row of the warehouse (or of all) but the pseudo-goods; their ledger rows in one
     // read, the rows of goods without a stock row passed over as they come.
     QVariantList openingParams{fromDate, QStringLiteral("00000000")};
-    QString opening = QStringLiteral("select k.g_sn, k.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj from jxc_kcsp k "
+    QString opening = QStringLiteral("select k.g_sn, k.ck_sn, p.id, p.gl_kc, p.gl_pjjj, p.gl_kczje, d.g_pjjj, %1 from jxc_kcsp k "
                                      "left join jxc_goodslist p on p.id=(select x.id from jxc_goodslist x where "
                                      "x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.gl_kdrq<? order by x.gl_kdrq desc, x.id desc "
-                                     "limit 1) left join jxc_goods d on d.g_sn=k.g_sn where k.g_sn<>?");
+                                     "limit 1) left join jxc_goods d on d.g_sn=k.g_sn where k.g_sn<>?")
+                          .arg(kSettledYear);
     QVariantList rowParams{fromDate};
     QString rows = QStringLiteral("select g.id, g.g_sn, g.ck_sn, g.gl_flag, g.gl_sl, g.gl_je, g.gl_sqsl, g.gl_sqje, g.gl_kc, "
                                   "g.gl_pjjj, g.gl_kczje, g.gl_kdrq from jxc_goodslist g where g.gl_kdrq>=?");
@@ -165,11 +169,13 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
     QHash<QString, int> keys;
     std::vector<LedgerBalance> balances;
     std::vector<char> firstRow;  // no row before the date: an opening row sets its own cost
+    QString settled;             // the greatest settled year, empty for none
 
     // The row before the date of each, or the goods' own average cost (0 without one).
     {
         QSqlQuery& q = openSelect(openingSql, openingParams);
         while (q.next()) {
+            settled = q.value(7).toString();
             const QString key = keyOf(q.value(0).toString(), q.value(1).toString());
             int k = keys.value(key, -1);
             if (k < 0) {
@@ -221,10 +227,16 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
     SqlDialect::RowUpdate& update = ledgerUpdate();
     for (const Row& r : rows) {
         LedgerBalance& balance = balances[r.key];
-        // A warehouse opened with its own cost keeps it: the goods' average is that of every
-        // warehouse and of the last opening entered.
         if (firstRow[r.key]) {
             firstRow[r.key] = 0;
+            // A first row in a settled year is the balance a year-end settlement carried, its
+            // documents gone: the balance goes on from it as it stands.
+            if (!settled.isEmpty() && r.date.left(4) <= settled) {
+                balance = {r.kc, r.pjjj, r.kczje};
+                continue;
+            }
+            // A warehouse opened with its own cost keeps it: the goods' average is that of every
+            // warehouse and of the last opening entered.
             if (r.move.flag == QLatin1String("qc"))
                 balance.cost = r.pjjj;
         }

@@ -51,8 +51,8 @@ public:
 
     // Rewrites the running columns of every goods and warehouse (keys may repeat) from `fromDate`
     // on. The row `excludeId` (0 for none) keeps its columns and counts as absent. A goods without
-    // an earlier row starts at its own average cost as jxc_goods holds it now. Returns the rows
-    // rewritten.
+    // an earlier row starts at its own average cost as jxc_goods holds it now, or, when its first
+    // row lies in a settled year, at that row's own balance. Returns the rows rewritten.
     int recalcAll(const std::vector<LedgerKey>& keys, const QString& fromDate, qint64 excludeId = 0);
     // The same for one goods in one warehouse.
     int recalc(const QString& gSn, const QString& ckSn, const QString& fromDate, qint64 excludeId = 0);
@@ -64,7 +64,7 @@ public:
 
 private:
     // Opening rows (g_sn, ck_sn, id of the row before, its gl_kc, gl_pjjj, gl_kczje, the goods'
-    // g_pjjj) name the keys; ledger rows of other keys are passed over.
+    // g_pjjj, the greatest settled year) name the keys; ledger rows of other keys are passed over.
     int rewrite(const QString& openingSql, const QVariantList& openingParams, const QString& rowsSql,
                 const QVariantList& rowsParams, qint64 excludeId);
 };

@@ -1,0 +1,27 @@
+#include "core/ledger/settledyear.h"
+
+#include "core/db/dcomm.h"
+#include "core/ledger/posting.h"
+
+QString settledYearText(const QString& action)
+{
+    return QStringLiteral("该日期所在年度已经结算，不能") + action + QStringLiteral("！");
+}
+
+RuleCheck checkSettledYear(const QString& date, const QString& action)
+{
+    if (date.size() < 4)
+        return RuleCheck::pass();
+    // A settlement covers its year and all before it: any year up to the greatest settled one.
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_nj where nj_year>=? limit 1"), {date.left(4)}).isValid())
+        return RuleCheck::refused(settledYearText(action));
+    return RuleCheck::pass();
+}
+
+void refuseSettledYear(const QString& date, const QString& action)
+{
+    lockPostings();
+    const RuleCheck c = checkSettledYear(date, action);
+    if (!c.passes())
+        throw PostingError(c.text);
+}
