@@ -37,7 +37,7 @@ const QList<GridColumn> kBasketColumns = {
 TF_Bhgdj_Add::TF_Bhgdj_Add(QWidget* parent) : BasketPicker(parent)
 {
     setObjectName(QStringLiteral("TF_Bhgdj_Add"));
-    setWindowTitle(QStringLiteral("增加商品(不合格药品登记)"));
+    setWindowTitle(QStringLiteral("增加商品(不合格商品登记)"));
     resize(980, 640);
     m_basketIdColumn = gridColumn(kBasketColumns, "id");
     m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");

@@ -3,7 +3,7 @@
 
 class TF_Bhgdj_Sele;
 
-// "增加商品(不合格药品登记)": goods with a stock row in the source warehouse (positive stock unless
+// "增加商品(不合格商品登记)": goods with a stock row in the source warehouse (positive stock unless
 // negative stock is allowed), picked per batch through the line editor into the operator's basket
 // and on "确定(F5)" copied into the register's lines.
 class TF_Bhgdj_Add : public BasketPicker {

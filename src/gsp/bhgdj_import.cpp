@@ -52,7 +52,7 @@ QDateEdit* dateBox(QWidget* parent, const char* name)
 TF_Bhgdj_Import::TF_Bhgdj_Import(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Bhgdj_Import"));
-    setWindowTitle(QStringLiteral("从草稿导入"));
+    setWindowTitle(QStringLiteral("选择草稿单据"));
     resize(980, 620);
 
     tdate1 = dateBox(this, "tdate1");

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "从草稿导入": the pending acceptance drafts of the register's supplier and source warehouse in a
+// "选择草稿单据": the pending acceptance drafts of the register's supplier and source warehouse in a
 // period; the drafts selected ("选中单据", several with Shift or Ctrl) are handed to `take`.
 class TF_Bhgdj_Import : public KeyedDialog {
     Q_OBJECT

@@ -60,7 +60,7 @@ QDateEdit* dateBox(QWidget* parent, const char* name)
 TF_Bhgdj_Sele::TF_Bhgdj_Sele(QWidget* parent) : LineEditor(parent)
 {
     setObjectName(QStringLiteral("TF_Bhgdj_Sele"));
-    setWindowTitle(QStringLiteral("商品信息(不合格药品登记)"));
+    setWindowTitle(QStringLiteral("商品信息(不合格商品登记)"));
     resize(760, 560);
     setEnterMovesFocus(true);
 

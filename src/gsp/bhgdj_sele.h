@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "商品信息(不合格药品登记)": one unqualified line: price, quantity in a unit, the quantity
+// "商品信息(不合格商品登记)": one unqualified line: price, quantity in a unit, the quantity
 // supplied, the batch taken from the source warehouse's batches (never typed), the quality texts
 // and the purchase and acceptance dates.
 class TF_Bhgdj_Sele : public LineEditor {

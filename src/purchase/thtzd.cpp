@@ -90,6 +90,17 @@ QList<GridColumn> detailColumns(bool customer)
             {"ck_name", "仓库名称", K::Text, 80},   {"id", "id", K::Hidden}};
 }
 
+// The printed pending list and approved document list: who and where, the quantity, the two
+// departments' opinions, the amount and the leader's.
+std::vector<ListReportColumn> noticeListReportColumns(bool customer)
+{
+    return {{"单据号", "gl_djh", 30},          {"开单日期", "t_rq", 20},
+            {customer ? "客户名称" : "供货商", "partner", 45}, {"仓库名称", "ck_name", 22},
+            {"药品数量", "t_zsl", 20, slDigits, true}, {"业务部意见", "t_tjyj", 36},
+            {"质量部意见", "t_zlyj", 36},      {"药品金额", "t_yfje", 24, jeDigits, true},
+            {"领导审批意见", "t_jlyj", 36}};
+}
+
 }  // namespace
 
 TF_Thtzd::TF_Thtzd(const DocKind& kind, QWidget* parent) : DocWindow(kind, parent)
@@ -162,9 +173,7 @@ TF_Thtzd::TF_Thtzd(const DocKind& kind, QWidget* parent) : DocWindow(kind, paren
     p.removeLine = [&kind](qint64 id, const QString& n) { return deletePendingNoticeLine(kind, id, n); };
     p.redate = [&kind](const QString& old, const QString& shown, const QString& date) { return redatePendingNotice(kind, old, shown, date); };
     p.list.title = customer ? QStringLiteral("待审核销售退货通知单") : QStringLiteral("待审核退货通知单");
-    p.list.columns = {{"单据号", "gl_djh", 32},  {"开单日期", "t_rq", 22},  {customer ? "客户名称" : "供货商", "partner", 50},
-                      {"仓库名称", "ck_name", 25}, {"数量", "t_zsl", 20, slDigits, true}, {"药品金额", "t_yfje", 24, jeDigits, true},
-                      {"业务部意见", "t_tjyj", 40}, {"质量部意见", "t_zlyj", 40}};
+    p.list.columns = noticeListReportColumns(customer);
     p.listCount = true;
     p.list.landscape = true;
     p.exportTitle = p.list.title;
@@ -194,12 +203,8 @@ TF_Thtzd::TF_Thtzd(const DocKind& kind, QWidget* parent) : DocWindow(kind, paren
     documents.detailText = [docs](const QVariantList& row) {
         return sqlText(row.value(gridColumn(docs, "gl_djh"))) + QStringLiteral(" ") + sqlText(row.value(0));
     };
-    const char* partnerCaption = customer ? "客户名称" : "供货商名称";
-    documents.print = [caption, partnerCaption] {
-        return queryListReport(caption, {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {partnerCaption, "partner", 50},
-                                         {"药品金额", "t_yfje", 24, jeDigits, true}, {"业务部意见", "t_tjyj", 45},
-                                         {"质量部意见", "t_zlyj", 45}, {"仓库名称", "ck_name", 25}});
-    };
+    const QString documentsTitle = customer ? QStringLiteral("销售退货通知单") : QStringLiteral("购进商品退货通知单");
+    documents.print = [documentsTitle, customer] { return queryListReport(documentsTitle, noticeListReportColumns(customer)); };
     documents.exportTitle = caption;
     const QList<GridColumn> detail = detailColumns(customer);
     QueryViewSetup lines;
@@ -208,11 +213,13 @@ TF_Thtzd::TF_Thtzd(const DocKind& kind, QWidget* parent) : DocWindow(kind, paren
     lines.columns = detail;
     lines.list = [&kind](const QueryPeriod& r) { return noticeDetail(kind, r.from, r.to, r.key, rightCbj); };
     const QString lineTitle = customer ? QStringLiteral("销售退货通知") : QStringLiteral("购进药品退货通知");
-    lines.print = [lineTitle, partnerCaption] {
-        return queryListReport(lineTitle, {{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {partnerCaption, "partner", 40},
-                                           {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 36}, {"单价", "t_dj", 18, jeDigits},
-                                           {"数量", "t_sl", 18, slDigits, true}, {"总金额", "t_zje", 20, jeDigits, true},
-                                           {"退货原因", "t_thyy", 40}, {"仓库名称", "ck_name", 22}});
+    lines.print = [lineTitle, customer] {
+        return queryListReport(lineTitle, {{"单据号", "gl_djh", 26}, {"开单日期", "t_rq", 18},
+                                           {customer ? "客户名称" : "供货商名称", "partner", 32}, {"仓库名称", "ck_name", 18},
+                                           {"商品编号", "g_sn", 18}, {"商品名称", "g_name", 32}, {"单价", "t_dj", 15, jeDigits},
+                                           {"数量", "t_sl", 15, slDigits, true}, {"金额", "t_zje", 17, jeDigits, true},
+                                           {"退货原因", "t_thyy", 26}, {"业务部意见", "t_tjyj", 20}, {"质量部意见", "t_zlyj", 20},
+                                           {"领导审批", "t_jlyj", 20}});
     };
     lines.exportTitle = lineTitle;
     q.views = {documents, lines};

@@ -129,14 +129,14 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
     tscrq = makeEdit(goodsBox, "tscrq", 10);
     tmjph = makeEdit(goodsBox, "tmjph", 32);
     addField(g, 0, 0, QStringLiteral("商品编号："), fieldRow(goodsBox, {tsp, btnGoodsSele}));
-    addField(g, 0, 1, QStringLiteral("数量："), tslHead);
+    lblSlCaption = addField(g, 0, 1, QStringLiteral("拆分数量："), tslHead);
     addField(g, 0, 2, QStringLiteral("商品名称："), lblName);
     addField(g, 1, 0, QStringLiteral("规格型号："), lblGg);
     addField(g, 1, 1, QStringLiteral("单        位："), lblDw);
     addField(g, 1, 2, QStringLiteral("生产厂商："), lblSccs);
     addField(g, 2, 0, QStringLiteral("当前库存："), lblKc);
     addField(g, 2, 1, QStringLiteral("成  本  价："), lblCbj);
-    addField(g, 2, 2, QStringLiteral("总额："), lblZje);
+    lblZjeCaption = addField(g, 2, 2, QStringLiteral("拆分总额："), lblZje);
     addField(g, 3, 0, QStringLiteral("生产批号："), tph);
     addField(g, 3, 1, QStringLiteral("有效期至："), tyxq);
     addField(g, 3, 2, QStringLiteral("生产日期："), tscrq);
@@ -384,6 +384,8 @@ void TF_Cfkb::showKindTexts()
         else if (l->text() == QStringLiteral("拆分日期：") || l->text() == QStringLiteral("捆绑日期："))
             l->setText(split ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："));
     }
+    lblSlCaption->setText(split ? QStringLiteral("拆分数量：") : QStringLiteral("捆绑数量："));
+    lblZjeCaption->setText(split ? QStringLiteral("拆分总额：") : QStringLiteral("捆绑总额："));
     if (auto* box = findChild<QGroupBox*>(QStringLiteral("goodsBox")))
         box->setTitle(split ? QStringLiteral("被拆分的商品信息") : QStringLiteral("捆绑成的商品信息"));
     lblNote->setText(split ? QStringLiteral("商品拆分是把库存中已有的某种商品拆分成其他几种商品!")

@@ -46,6 +46,8 @@ public:
     CurrencyEdit* tslHead = nullptr;
     QLabel *lblName = nullptr, *lblGg = nullptr, *lblDw = nullptr, *lblKc = nullptr, *lblCbj = nullptr, *lblZje = nullptr,
            *lblSccs = nullptr, *lblNote = nullptr;
+    // Captions that name the kind: "拆分数量："/"捆绑数量：", "拆分总额："/"捆绑总额：".
+    QLabel *lblSlCaption = nullptr, *lblZjeCaption = nullptr;
     QToolButton* btnGoodsSele = nullptr;
     QPushButton *btnNext = nullptr, *btnPrior = nullptr, *btnExit3 = nullptr, *btnPanelOk = nullptr, *btnPanelExit = nullptr;
     DataGrid *gridPanel = nullptr, *gridResult = nullptr;

@@ -550,28 +550,31 @@ void TF_Kccx::btnFindClick()
     guard([&] { loadStock(dialog.query()); });
 }
 
+ListReport kccxBuiltInLayout(int amountDecimals)
+{
+    const int je = amountDecimals;
+    ListReport setup;
+    setup.title = QStringLiteral("库存信息表");
+    setup.landscape = true;
+    setup.leftNote = QStringLiteral("仓库名称：[ckName]");
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    setup.columns = {{"货品编号", "g_sn", 20},           {"商品名称", "g_name", 40},          {"销售总数", "xssl", 16, 2},
+                     {"库存量", "kcsl", 16, 2, true},    {"上次进价", "g_scjj", 16, je},      {"成本均价", "cbjj", 16, je},
+                     {"预设售价", "g_sj", 16, je},       {"售价总值", "xszje", 18, je, true}, {"库存总值", "kczje", 18, je, true},
+                     {"单位", "dw_name", 10},            {"商品规格", "gg_name", 24},         {"生产厂商", "g_sccs", 36},
+                     {"备注", "g_bz", 24}};
+    setup.footer = {QStringLiteral("当前页：[PAGE]")};
+    return setup;
+}
+
 void TF_Kccx::btnPrintClick()
 {
     if (Q_Kccx1.totalRows() == 0)
         return;
     guard([this] {
         Report report;
-        const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/report/kccx.xml");
-        if (!QFile::exists(file) || !loadReportTemplate(report, QStringLiteral("kccx"), this)) {
-            const int je = qBound(0, jeDigits, 6);
-            ListReport setup;
-            setup.title = QStringLiteral("库存信息表");
-            setup.landscape = true;
-            setup.leftNote = QStringLiteral("仓库名称：[ckName]");
-            setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
-            setup.columns = {{"货品编号", "g_sn", 20},           {"商品名称", "g_name", 40},          {"销售总数", "xssl", 16, 2},
-                             {"库存量", "kcsl", 16, 2, true},    {"上次进价", "g_scjj", 16, je},      {"成本均价", "cbjj", 16, je},
-                             {"预设售价", "g_sj", 16, je},       {"售价总值", "xszje", 18, je, true}, {"库存总值", "kczje", 18, je, true},
-                             {"单位", "dw_name", 10},            {"商品规格", "gg_name", 24},         {"生产厂商", "g_sccs", 36},
-                             {"备注", "g_bz", 24}};
-            setup.footer = {QStringLiteral("当前页：[PAGE]")};
-            report = buildListReport(setup);
-        }
+        if (!QFile::exists(Report::templatePath(QStringLiteral("kccx"))) || !loadReportTemplate(report, QStringLiteral("kccx"), this))
+            report = buildListReport(kccxBuiltInLayout(qBound(0, jeDigits, 6)));
         report.data = pagedReportData(Q_Kccx1);
         report.setVariable(QStringLiteral("ckName"), comCk->currentText());
         runReport(report);

@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class Report;
+struct ListReport;
 class TF_Kccx_Mx;
 
 // The stock list, its footer from the rules' aggregate.
@@ -27,6 +28,9 @@ public:
     bool markBelowMinimum = false;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
+
+// The stock list's print when report/kccx.xml is missing; the shipped template starts from it.
+ListReport kccxBuiltInLayout(int amountDecimals);
 
 // "当前库存查询" / "库存商品变动查询" (the caller sets the caption): stock per goods now, its
 // batches, and the stock at the end of a past day.

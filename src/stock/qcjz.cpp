@@ -174,7 +174,7 @@ void TF_Qcjz::comCkxxChange()
 
 void TF_Qcjz::loadGoods()
 {
-    Q_Goods.setQuery(openingGoodsQuery(ckSn(), false, tKey->text()));
+    Q_Goods.setQuery(openingGoodsQuery(ckSn(), tKey->text()));
     applyGridColumns(gridGoods, &Q_Goods, kGoodsColumns);
 }
 

@@ -25,9 +25,9 @@ private:
     QColor m_colour;
 };
 
-// "库存商品期初建帐": the goods not yet stocked in the chosen warehouse above, the warehouse's
-// opening stock below; entries are added, changed while the goods has had no business there, and
-// deleted after a warning.
+// "库存商品期初建帐": every goods above, red where the chosen warehouse already stocks it, the
+// warehouse's opening stock below; entries are added, changed while the goods has had no business
+// there, and deleted after a warning.
 class TF_Qcjz : public QDialog {
     Q_OBJECT
 public:

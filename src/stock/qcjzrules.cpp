@@ -172,15 +172,13 @@ QDate openingExpiryDate(const QString& yxq)
     return d.isValid() ? d : QDate::currentDate();
 }
 
-PagedSelect openingGoodsQuery(const QString& ckSn, bool allGoods, const QString& key)
+PagedSelect openingGoodsQuery(const QString& ckSn, const QString& key)
 {
     PagedSelect q;
     q.select = QStringLiteral("select ") + QLatin1String(kGoodsColumns)
                + QStringLiteral(", b.g_sn as gsn from jxc_goods a left join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=?");
     q.params << ckSn;
     q.where = QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000'");
-    if (!allGoods)
-        q.where += QStringLiteral(" and b.g_sn is null");
     addKey(q, key);
     q.orderBy = QStringLiteral("a.g_sn");
     return q;

@@ -38,9 +38,9 @@ QDate openingExpiry(const QDate& scrq, int bzqMonths);
 QDate openingProductionDate(const QString& scrq);
 QDate openingExpiryDate(const QString& yxq);
 
-// The enabled goods not yet stocked in the warehouse (all goods, each marked `gsn` when stocked
-// there, with `allGoods`). Columns: g_sn, g_name, dw_name, gg_name, g_sccs, g_jj, g_bzq, gsn.
-PagedSelect openingGoodsQuery(const QString& ckSn, bool allGoods, const QString& key = {});
+// Every enabled goods, `gsn` filled when it already has stock in the warehouse.
+// Columns: g_sn, g_name, dw_name, gg_name, g_sccs, g_jj, g_bzq, gsn.
+PagedSelect openingGoodsQuery(const QString& ckSn, const QString& key = {});
 // One row per batch of the enabled goods stocked in the warehouse, with its stock and cost there,
 // `ggsn` filled when the goods has had business; by class and goods. Columns: g_sn, g_name,
 // gc_sn, gc_name, dw_name, gg_name, kc_sl, kc_cbj, t_ph, t_scrq, t_yxq, t_mjph, g_jj, g_bzq, ggsn.

@@ -28,6 +28,7 @@
 #include "core/formats.h"
 #include "core/ui/login.h"
 #include "core/ui/password.h"
+#include "core/ui/windowregistry.h"
 #include "core/sysvars.h"
 #include "platform/dbconnection.h"
 #include "platform/grid.h"
@@ -85,6 +86,20 @@ protected:
 };
 
 // ---- Roles ----
+
+// Every function of the main window and of the maintenance panel has its window: none of their
+// buttons is left disabled.
+TEST_F(AdminTest, EveryMainWindowAndMaintenanceFunctionHasItsWindow)
+{
+    QStringList missing;
+    for (const MenuFunction& f : menuFunctions())
+        if (f.windowClass != QLatin1String("PopupMenu_Pos") && !isWindowAvailable(f.windowClass))
+            missing << f.name + QLatin1Char(' ') + f.windowClass;
+    for (const TF_Xtwh::PanelButton& b : TF_Xtwh::panelButtons())
+        if (!b.windowClass.isEmpty() && !isWindowAvailable(b.windowClass))
+            missing << b.caption + QLatin1Char(' ') + b.windowClass;
+    EXPECT_EQ(missing, QStringList());
+}
 
 TEST_F(AdminTest, ARoleWithOnlyCostPricesStoresStringsOfTheGroupsLengths)
 {

@@ -11,8 +11,10 @@
 #include "admin/tmdyrules.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "platform/report/listreport.h"
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportrender.h"
+#include "stock/kccx.h"
 #include "tests/platform/reporttestutil.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
@@ -223,6 +225,49 @@ TEST_F(LabelTest, AReceiptLayoutSavedInTheDesignerPrintsOnTheNextReceipt)
     labels.btnSetupClick();
     run = keep;
     EXPECT_EQ(opened, QStringLiteral("txm.xml"));
+}
+
+// Every shown button of the designer window opens a template shipped beside the program, not an
+// empty page; the stock query's is the list the window prints when its template is missing.
+TEST_F(LabelTest, EveryShownTemplateButtonOpensAShippedLayout)
+{
+    TF_Bbsj window;
+    auto& run = ReportDesigner::runModal();
+    const auto keep = run;
+    QString file;
+    bool empty = true;
+    Report opened;
+    run = [&](ReportDesigner& d) {
+        file = d.fileName();
+        empty = d.report().isEmpty();
+        opened = d.report();
+    };
+    QStringList missing;
+    for (const TF_Bbsj::TemplateButton& b : TF_Bbsj::templateButtons()) {
+        if (b.hidden)
+            continue;
+        QPushButton* w = window.button(b.caption);
+        ASSERT_TRUE(w) << b.caption.toStdString();
+        file.clear();
+        empty = true;
+        w->click();
+        EXPECT_EQ(QFileInfo(file).fileName(), b.baseName + QStringLiteral(".xml"));
+        if (!QFileInfo::exists(file) || empty)
+            missing << b.caption;
+    }
+    EXPECT_EQ(missing, QStringList());
+
+    // A template opened by its own button: the designer shows what the file holds.
+    window.button(QStringLiteral("商品入库单"))->click();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("cgrk.xml"));
+    EXPECT_EQ(opened.title, QStringLiteral("商品入库单"));
+    run = keep;
+
+    Report shipped;
+    ASSERT_TRUE(shipped.load(Report::templatePath(QStringLiteral("kccx"))));
+    const Report builtIn = buildListReport(kccxBuiltInLayout(2));
+    EXPECT_EQ(shipped.bands, builtIn.bands) << builtIn.toXml().toStdString();
+    EXPECT_EQ(shipped.page, builtIn.page);
 }
 
 }  // namespace

@@ -487,7 +487,7 @@ const std::vector<KindRow>& kindRows()
              return saveBhgdj(shown, h);
          },
          updateBhgTotals, [] { return std::unique_ptr<DocWindow>(new TF_Bhgdj); }, true, true, queryTabOf<TF_Bhgdj>,
-         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(不合格药品登记)", "t_sl"},
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(不合格商品登记)", "t_sl"},
         {"XH", ypxhdjKind,
          [](const QString& n, const QString& g, double sl) {
              insertRow(QStringLiteral("jxc_xhsp"), lineOf({{"gl_djh", n}, {"g_sn", g}, {"t_sl", sl}, {"t_dj", 4}, {"t_zje", sl * 4},

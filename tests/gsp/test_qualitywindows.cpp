@@ -78,6 +78,7 @@ TEST_F(QualityWindowTest, UnqualifiedRegisterThroughItsTabs)
     bool all = true;
     w.runModal = [&](QDialog& d) {
         if (auto* imp = qobject_cast<TF_Bhgdj_Import*>(&d)) {
+            EXPECT_EQ(imp->windowTitle(), QStringLiteral("选择草稿单据"));
             EXPECT_EQ(imp->Q_Jhd.rowCount(), 2);
             if (all)
                 imp->gridJhd->view()->selectAll();
@@ -96,9 +97,11 @@ TEST_F(QualityWindowTest, UnqualifiedRegisterThroughItsTabs)
 
     w.runModal = [](QDialog& d) {
         if (auto* picker = qobject_cast<TF_Bhgdj_Add*>(&d)) {
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("增加商品(不合格商品登记)"));
             picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(0, 0));
             picker->runModal = [](QDialog& e) {
                 auto* editor = qobject_cast<TF_Bhgdj_Sele*>(&e);
+                EXPECT_EQ(editor->windowTitle(), QStringLiteral("商品信息(不合格商品登记)"));
                 editor->tsl->setValue(-2);
                 editor->btnOkClick();  // refused, stays open
                 editor->tsl->setValue(3);

@@ -14,7 +14,10 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/sourcelines.h"
 #include "core/ledger/posting.h"
+#include "core/doc/docquery.h"
+#include "core/doc/pendingtab.h"
 #include "core/doc/sourcepicker.h"
+#include "platform/report/report.h"
 #include "purchase/cgth.h"
 #include "purchase/cgthrules.h"
 #include "purchase/jthcx.h"
@@ -130,6 +133,33 @@ protected:
     }
     QString uSn;
 };
+
+// A printed list as "title", its column captions, the data columns it sums, and the printed
+// fields its rows lack.
+struct PrintedList {
+    QString title;
+    QStringList captions, sums, missing;
+    int rows = 0;
+};
+
+PrintedList printedList(const Report& r)
+{
+    PrintedList p;
+    p.title = r.title;
+    p.rows = int(r.data.rows.size());
+    if (const ReportBand* h = r.band(ReportBandKind::PageHeader))
+        for (const ReportObject& o : h->objects)
+            p.captions << o.text;
+    if (const ReportBand* t = r.band(ReportBandKind::Summary))
+        for (const ReportObject& o : t->objects)
+            if (o.text.startsWith(QLatin1String("[sum(data.")))
+                p.sums << o.text.mid(10).chopped(2);
+    if (const ReportBand* d = r.band(ReportBandKind::Detail))
+        for (const ReportObject& o : d->objects)
+            if (o.text.startsWith(QLatin1String("[data.")) && r.data.column(o.text.mid(6).chopped(1)) < 0)
+                p.missing << o.text;
+    return p;
+}
 
 }  // namespace
 
@@ -425,6 +455,65 @@ TEST_F(NoticeTest, TheDetailSortsByItsOwnColumnsOnly)
         }
     }
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn='10000001'")), QStringLiteral("1"));
+}
+
+// The pending list and both query views print under their titles with the quantity, the three
+// opinions and their sums, on either side, from rows that hold every printed field.
+TEST_F(NoticeTest, ListPrintsCarryTheirTitlesColumnsAndSums)
+{
+    for (const Side& side : kSides) {
+        SCOPED_TRACE(side.name);
+        const bool customer = side.notice == xsthtzdKind;
+        const QString partner = customer ? QStringLiteral("客户名称") : QStringLiteral("供货商");
+        notice(side.notice(), {QStringLiteral("10000001")}, true);
+        notice(side.notice(), {QStringLiteral("10000002"), QStringLiteral("10000003")});
+        TF_Thtzd w(side.notice());
+        w.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        w.FormActivate();
+        std::vector<PrintedList> printed;
+        const auto keep = [&](const Report& r) { printed.push_back(printedList(r)); };
+        w.pendingTab->runReport = keep;
+        w.queryTab->runReport = keep;
+
+        w.cxTab->setCurrentIndex(1);
+        w.pendingTab->search();
+        w.pendingTab->btnPrintList->click();
+        w.cxTab->setCurrentIndex(2);
+        w.queryTab->setPeriod(QDate::fromString(today, Qt::ISODate), QDate::fromString(today, Qt::ISODate));
+        for (int view : {0, 1}) {
+            w.queryTab->setView(view);
+            w.queryTab->btnPrint->click();
+        }
+        ASSERT_EQ(printed.size(), 3u);
+        const QStringList list{QStringLiteral("单据号"), QStringLiteral("开单日期"), partner, QStringLiteral("仓库名称"),
+                               QStringLiteral("药品数量"), QStringLiteral("业务部意见"), QStringLiteral("质量部意见"),
+                               QStringLiteral("药品金额"), QStringLiteral("领导审批意见")};
+        struct Expected {
+            QString title;
+            QStringList captions, sums;
+            int rows;
+        };
+        const Expected expected[] = {
+            {customer ? QStringLiteral("待审核销售退货通知单") : QStringLiteral("待审核退货通知单"), list,
+             {QStringLiteral("t_zsl"), QStringLiteral("t_yfje")}, 1},
+            {customer ? QStringLiteral("销售退货通知单") : QStringLiteral("购进商品退货通知单"), list,
+             {QStringLiteral("t_zsl"), QStringLiteral("t_yfje")}, 1},
+            {customer ? QStringLiteral("销售退货通知") : QStringLiteral("购进药品退货通知"),
+             {QStringLiteral("单据号"), QStringLiteral("开单日期"), customer ? QStringLiteral("客户名称") : QStringLiteral("供货商名称"),
+              QStringLiteral("仓库名称"), QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+              QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("退货原因"), QStringLiteral("业务部意见"),
+              QStringLiteral("质量部意见"), QStringLiteral("领导审批")},
+             {QStringLiteral("t_sl"), QStringLiteral("t_zje")}, 2},
+        };
+        for (size_t i = 0; i < printed.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(printed[i].title, expected[i].title);
+            EXPECT_EQ(printed[i].captions, expected[i].captions);
+            EXPECT_EQ(printed[i].sums, expected[i].sums);
+            EXPECT_EQ(printed[i].missing, QStringList());
+            EXPECT_EQ(printed[i].rows, expected[i].rows);
+        }
+    }
 }
 
 // The road through the windows, both sides: a notice entered through its picker and editor,

@@ -202,6 +202,7 @@ TEST_F(CfkbWindowTest, EachKindHasItsOwnTabs)
 
     // A split saved on the first tab; its lines keep the other entry tab closed until then.
     ASSERT_TRUE(choose(w, QStringLiteral("10000001"), QStringLiteral("P2")));
+    EXPECT_EQ(w.lblSlCaption->text() + w.lblZjeCaption->text(), QStringLiteral("拆分数量：拆分总额："));
     pick(w, QStringLiteral("10000002"), 1);
     EXPECT_FALSE(w.cxTab->isTabEnabled(1));
     ASSERT_TRUE(w.btnNextClick());
@@ -215,6 +216,7 @@ TEST_F(CfkbWindowTest, EachKindHasItsOwnTabs)
     EXPECT_TRUE(w.cxTab->widget(1)->isAncestorOf(w.wizard));
     EXPECT_TRUE(w.tsp->text().isEmpty());
     ASSERT_TRUE(choose(w, QStringLiteral("10000001"), QStringLiteral("P1")));
+    EXPECT_EQ(w.lblSlCaption->text() + w.lblZjeCaption->text(), QStringLiteral("捆绑数量：捆绑总额："));
     w.tscrq->setText(QStringLiteral("2025-03-15"));
     w.productionDateChanged();
     EXPECT_EQ(w.tyxq->text(), QStringLiteral("2027-03"));
@@ -238,6 +240,7 @@ TEST_F(CfkbWindowTest, EachKindHasItsOwnTabs)
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_yxq from jxc_kbd where gl_djh=?"), {bundle}), QStringLiteral("2027-03"));
     // Saved, the window starts again on the split tab.
     EXPECT_EQ(w.cxTab->currentIndex(), 0);
+    EXPECT_EQ(w.lblZjeCaption->text(), QStringLiteral("拆分总额："));
     EXPECT_TRUE(w.cxTab->isTabEnabled(0));
     EXPECT_TRUE(w.cxTab->widget(0)->isAncestorOf(w.wizard));
     EXPECT_TRUE(w.number().startsWith(QStringLiteral("CF")));

@@ -355,4 +355,52 @@ TEST_F(KcToolsTest, CardListsEachApprovedLineOncePerWarehouseSide)
               (QStringList{"CJ2502010001|进货入库|2|0|100001", "XS2502280001|销售出库|0|1|100003"}));
 }
 
+// The alarm's history: approved receipts, purchase returns, sales and customer returns, in that
+// order, each with its text and party, quantities in line units, the whole last day included;
+// a pending document and one of another warehouse stay out.
+TEST_F(KcToolsTest, AlarmHistoryListsTheFourSourcesInOrderWithTheirTexts)
+{
+    goods(kG, 5);
+    insertRow(QStringLiteral("jxc_ghsxx"), {{"ghs_sn", "200001"}, {"ghs_name", "华东医药"}});
+    insertRow(QStringLiteral("jxc_khxx"), {{"kh_sn", "300001"}, {"kh_name", "仁心诊所"}});
+    struct Doc {
+        const char *header, *lines, *numberColumn, *number, *dateColumn, *date, *statusColumn, *partnerColumn, *partner;
+        const char *ck, *slColumn, *zslColumn;
+        int status;
+    };
+    const Doc docs[] = {
+        {"jxc_xsthd", "jxc_xsthsp", "gl_djh", "XT2502280001", "th_xsrq", "2025-02-28 18:30:00", "th_status", "kh_sn", "300001",
+         "100001", "th_sl", "th_zsl", 1},
+        {"jxc_lsxsd", "jxc_lsxssp", "gl_djh", "XS2502090001", "ls_xsrq", "2025-02-09", "ls_status", "kh_sn", "300001", "100001",
+         "ls_sl", "ls_zsl", 1},
+        {"jxc_thd", "jxc_thsp", "gl_djh", "CT2502050001", "th_thrq", "2025-02-05", "th_status", "ghs_sn", "200001", "100001",
+         "th_sl", "th_zsl", 1},
+        {"jxc_jhd", "jxc_jhsp", "j_sn", "CJ2502010001", "j_jhrq", "2025-02-01", "j_status", "ghs_sn", "200001", "100001", "jh_sl",
+         "jh_zsl", 1},
+        {"jxc_thd", "jxc_thsp", "gl_djh", "CT2502060001", "th_thrq", "2025-02-06", "th_status", "ghs_sn", "200001", "100001",
+         "th_sl", "th_zsl", 0},
+        {"jxc_lsxsd", "jxc_lsxssp", "gl_djh", "XS2502070001", "ls_xsrq", "2025-02-07", "ls_status", "kh_sn", "300001", "100003",
+         "ls_sl", "ls_zsl", 1},
+    };
+    for (const Doc& d : docs) {
+        execSql(QStringLiteral("insert into %1 (%2,%3,%4,%5,ck_sn,u_sn,a_name) values (?,?,?,?,?,'1001','admin')")
+                    .arg(QLatin1String(d.header), QLatin1String(d.numberColumn), QLatin1String(d.dateColumn),
+                         QLatin1String(d.statusColumn), QLatin1String(d.partnerColumn)),
+                {QLatin1String(d.number), QLatin1String(d.date), d.status, QLatin1String(d.partner), QLatin1String(d.ck)});
+        execSql(QStringLiteral("insert into %1 (%2,g_sn,%3,%4) values (?,?,2,20)")
+                    .arg(QLatin1String(d.lines), QLatin1String(d.numberColumn), QLatin1String(d.slColumn), QLatin1String(d.zslColumn)),
+                {QLatin1String(d.number), kG});
+    }
+    const QStringList fields{QStringLiteral("djh"), QStringLiteral("dnote"), QStringLiteral("ghskh"), QStringLiteral("rksl"),
+                             QStringLiteral("cksl")};
+    EXPECT_EQ(rows(kcbjHistoryQuery(kG, QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28"), kMain), fields),
+              (QStringList{"CJ2502010001|进货入库|华东医药|2|0", "CT2502050001|退货出库|华东医药|0|2", "XS2502090001|销售出库|仁心诊所|0|2",
+                           "XT2502280001|退货入库|仁心诊所|2|0"}));
+    // A day short of the return, and the other warehouse alone.
+    EXPECT_EQ(rows(kcbjHistoryQuery(kG, QStringLiteral("2025-02-02"), QStringLiteral("2025-02-27"), kMain), {QStringLiteral("djh")}),
+              (QStringList{"CT2502050001", "XS2502090001"}));
+    EXPECT_EQ(rows(kcbjHistoryQuery(kG, QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28"), kBranch), {QStringLiteral("djh")}),
+              QStringList{"XS2502070001"});
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
+#include <QBrush>
 #include <QDate>
+#include <QTest>
 #include <QSqlQuery>
 
 #include "core/db/dcomm.h"
@@ -194,8 +196,9 @@ TEST_F(QcjzTest, DialogDatesFromStoredTexts)
     EXPECT_EQ(openingExpiry(QDate(2025, 3, 15), 24), QDate(2027, 3, 1));
 }
 
-// The window's road: a goods added from the upper list turns red there, is changed and deleted
-// from the lower one, which shows it green once it has had business and then refuses a change.
+// The window's road: a goods added from the upper list turns red there and is refused a second
+// time; it is changed and deleted from the lower one, which shows it green once it has had
+// business and then refuses a change.
 TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
 {
     TF_Qcjz w;
@@ -215,8 +218,16 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     ASSERT_TRUE(w.FormActivate());
     EXPECT_EQ(w.comCkxx->currentText(), QStringLiteral("主仓库"));
     ASSERT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_FALSE(w.Q_Goods.marked(0));
     w.btnAddClick();
-    EXPECT_EQ(w.Q_Goods.rowCount(), 0);  // stocked now: no longer offered
+    // Stocked now: still listed, in red, and a second entry through the key is refused.
+    ASSERT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_TRUE(w.Q_Goods.marked(0));
+    EXPECT_EQ(w.Q_Goods.data(w.Q_Goods.index(0, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    const int added = opened;
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(opened, added);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));
     ASSERT_EQ(w.Q_Stock.rowCount(), 1);
     EXPECT_FALSE(w.Q_Stock.marked(0));
     shot(w, QStringLiteral("qcjz_added"));
@@ -235,10 +246,12 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     w.loadStock();
     EXPECT_TRUE(w.Q_Stock.marked(0));
     EXPECT_TRUE(w.Q_Stock.data(w.Q_Stock.index(0, 0), Qt::ForegroundRole).isValid());
-    w.comCkxx->setCurrentIndex(w.comCkxx->count() - 1);  // another warehouse: the goods is offered there, in red nowhere
+    w.comCkxx->setCurrentIndex(w.comCkxx->count() - 1);  // another warehouse: the goods is offered there, not red
     EXPECT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_FALSE(w.Q_Goods.marked(0));
     EXPECT_EQ(w.Q_Stock.rowCount(), 0);
     w.comCkxx->setCurrentIndex(0);
+    EXPECT_TRUE(w.Q_Goods.marked(0));
     shot(w, QStringLiteral("qcjz_business"));
     if (qEnvironmentVariableIsSet("PHARVEL_SHOTS")) {
         w.addDialog->openForChange(kGoods, kMain, QStringLiteral("主仓库"), 20, QStringLiteral("B1"), {}, QStringLiteral("bad"),
@@ -254,6 +267,7 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     w.deleteClick();
     EXPECT_EQ(w.Q_Stock.rowCount(), 0);
     EXPECT_EQ(w.Q_Goods.rowCount(), 1);
+    EXPECT_FALSE(w.Q_Goods.marked(0));
     EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_kcsp where g_sn=?"), {kGoods}), 0);
 }
 
