@@ -30,7 +30,8 @@ const QList<TF_Xtwh::PanelButton>& TF_Xtwh::panelButtons()
         {"btnZtgl", QStringLiteral("帐套管理"), 18, false, QStringLiteral("帐套管理！"), QStringLiteral("TF_Ztgl"), false},
         // Shown: without it the staff editor offers only the head office.
         {"btnFdgl", QStringLiteral("分店管理"), 0, true, {}, QStringLiteral("TF_Fdgl"), false},
-        {"btnZpgl", QStringLiteral("赠品管理"), 0, false, {}, QStringLiteral("TF_Zpgl2"), true},
+        // Shown: the giveaway stock the till hands out is kept nowhere else.
+        {"btnZpgl", QStringLiteral("赠品管理"), 0, false, {}, QStringLiteral("TF_Zpgl2"), false},
     };
     return buttons;
 }

@@ -516,12 +516,11 @@ struct SettleTexts {
     QString registrationNote, documentNote;
 };
 
-SettleTexts settleTexts(const QString& prefix, const QString& number, const QString& fkNumber, double amount, const QString& date,
+SettleTexts settleTexts(const QString& prefix, const QString& number, const QString& fkNumber, const QString& amt, const QString& date,
                         const QString& note, bool clearOnly)
 {
     const bool supplier = supplierSide(prefix);
     const QString word = supplier ? QStringLiteral("付款") : QStringLiteral("收款");
-    const QString amt = amountText(amount);
     SettleTexts t;
     t.registrationNote = QStringLiteral("单据【") + number + QStringLiteral("】") + word + QStringLiteral(" ") + note;
     t.documentNote = clearOnly ? QStringLiteral("单据清款:") + amt + QStringLiteral("，清款日期：") + date + QStringLiteral(" ") + note
@@ -560,7 +559,9 @@ std::optional<SettleDoc> readSettleDoc(const QString& number)
     return d;
 }
 
-int settlementNoteRoom(const QString& prefix, double amount)
+namespace {
+
+int noteRoom(const QString& prefix, const QString& amount)
 {
     const QString number(13, QLatin1Char('X')), date(10, QLatin1Char('X'));
     int used = 0;
@@ -569,6 +570,16 @@ int settlementNoteRoom(const QString& prefix, double amount)
         used = std::max<int>({used, int(t.registrationNote.size()), int(t.documentNote.size())});
     }
     return kNoteWidth - used;
+}
+
+}  // namespace
+
+int settlementNoteRoom(const QString& prefix, double amount) { return noteRoom(prefix, amountText(amount)); }
+
+int settlementNoteCap(const QString& prefix)
+{
+    // An amount reads back in at most 15 significant digits: sign, digits, point and exponent.
+    return std::max(noteRoom(prefix, QString(22, QLatin1Char('9'))), 0);
 }
 
 FinanceOutcome saveSettlement(const Settlement& s)
@@ -596,7 +607,7 @@ FinanceOutcome saveSettlement(const Settlement& s)
         QString fk;
         if (!s.clearOnly) {
             const RegKindInfo& k = regKindInfo(supplier ? RegKind::FK : RegKind::SK);
-            const QString regNote = settleTexts(prefix, s.number, QString(), amount, s.date, note, false).registrationNote;
+            const QString regNote = settleTexts(prefix, s.number, QString(), amountText(amount), s.date, note, false).registrationNote;
             fk = saveWithNewDjh({QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), k.prefix, s.date}, [&](const QString& n) {
                 insertRow(QStringLiteral("jxc_ysyfk_dj"),
                           {{"k_ghskh", doc->partnerSn}, {"a_name", adminName}, {"u_sn", s.uSn}, {"k_fkfs", s.account}, {"k_sfje", amount},
@@ -614,7 +625,7 @@ FinanceOutcome saveSettlement(const Settlement& s)
                     postSkdj(fk);
             }
         }
-        const QString docNote = settleTexts(prefix, s.number, fk, amount, s.date, note, s.clearOnly).documentNote;
+        const QString docNote = settleTexts(prefix, s.number, fk, amountText(amount), s.date, note, s.clearOnly).documentNote;
         execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?, %3=? where %4=?").arg(k->header, k->head.paidSince, k->head.note, k->number),
                 {amount, docNote, s.number});
         return done(fk);

@@ -128,3 +128,5 @@ struct Settlement {
 FinanceOutcome saveSettlement(const Settlement& s);
 // The longest remark the settlement texts still hold for this amount.
 int settlementNoteRoom(const QString& prefix, double amount);
+// The longest remark they hold for any amount: what the remark box of the document's side takes.
+int settlementNoteCap(const QString& prefix);

@@ -81,6 +81,7 @@ bool TF_Yfkgl_Fk::FormActivate()
     lDjh->setText(djh);
     chkClear->setChecked(false);
     tNote->clear();
+    tNote->setMaxLength(settlementNoteCap(djh.left(2)));
     tDate->setDate(QDate::currentDate());
     lName->setText(doc->partnerName);
     int u = cbUser->findText(doc->uName);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "core/ui/columnedit.h"
 #include "core/ui/combos.h"
 #include "core/ui/windowregistry.h"
 #include "members/dhzp.h"
@@ -26,13 +28,21 @@
 #include "members/hyksz.h"
 #include "members/hyxf.h"
 #include "members/hygl_zz.h"
+#include "members/posprinset.h"
+#include "members/posreport.h"
+#include "members/posreportrules.h"
+#include "members/zpgl2.h"
 #include "members/smsui.h"
 #include "platform/dberror.h"
+#include "platform/fielddialog.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 
 namespace {
+
+// The ticket number of a purchases row, after the shown and hidden columns of the register.
+constexpr int kPurchaseTicketColumn = 16;
 
 QComboBox* operatorBox(QWidget* parent, const char* name)
 {
@@ -161,7 +171,7 @@ LedgerRegisterSetup memberPurchasesRegister()
         "select d.pos_xsrq as xsrq, a.hy_bh, a.hy_name, s.g_sn, g.g_name, g.dw_name, s.pos_dj as dj, s.pos_dzl as dzl, "
         "s.pos_dj*s.pos_dzl as zhj, s.pos_sl as sl, s.pos_zje as zje, s.a_name, "
         "case d.pos_zffs when 1 then '现金结账' when 2 then '储值卡结账' when 3 then '银行卡结账' when 4 then '代金券结账' "
-        "when 5 then '联合结账' when 6 then '计次卡' else '' end as zffs, g.gg_name, a.hy_jm, s.id "
+        "when 5 then '联合结账' when 6 then '计次卡' else '' end as zffs, g.gg_name, a.hy_jm, s.id, d.gl_djh "
         "from jxc_posxssp s join jxc_posxsd d on s.gl_djh=d.gl_djh join jxc_hyxx a on d.hy_sn=a.hy_sn "
         "left join jxc_goods g on s.g_sn=g.g_sn");
     s.conditions = {QStringLiteral("coalesce(d.pos_note,'')<>'gd'")};
@@ -199,6 +209,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
     setWindowTitle(QStringLiteral("会员管理"));
     resize(1200, 680);
     runModal = [](QDialog& d) { return d.exec(); };
+    runReport = [this](const Report& r) { previewReport(r, this); };
     auto* outer = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     outer->addWidget(tabs);
@@ -229,6 +240,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
     barButton(page1, buttons, "btnAdvanced", QStringLiteral("高级查询"), [this] { advancedClick(); });
     barButton(page1, buttons, "btnExport", QStringLiteral("导出会员"), [this] { cxGrid1->exportToExcel(QStringLiteral("会员信息"), this); });
     btnGift = barButton(page1, buttons, "btnGift", QStringLiteral("兑换赠品"), [this] { giftClick(); });
+    btnGiftStock = barButton(page1, buttons, "btnGiftStock", QStringLiteral("赠品管理"), [this] { giftStockClick(); });
     btnSms = barButton(page1, buttons, "btnSms", QStringLiteral("发送短信"), [this] { smsClick(); });
     barButton(page1, buttons, "btnPrint", QStringLiteral("打印"), [this] { printClick(); });
     barButton(page1, buttons, "btnExit", QStringLiteral("退出"), [this] { close(); });
@@ -272,7 +284,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
 
     // Till purchases and top-ups.
     auto registerPage = [this](const QString& caption, const QString& layout, PagedQueryModel* model, const LedgerRegisterSetup& setup,
-                               LedgerRegister*& reg, const std::function<void()>& search) {
+                               LedgerRegister*& reg, const std::function<void()>& search,
+                               const std::function<void(QWidget*, QHBoxLayout*)>& more = {}) {
         auto* page = new QWidget(tabs);
         auto* l = new QVBoxLayout(page);
         reg = new LedgerRegister(page, model, setup);
@@ -291,13 +304,20 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
             });
         });
         barButton(page, row, "btnExport", QStringLiteral("导出"), [this, r, caption] { r->grid->exportToExcel(caption, this); });
+        if (more)
+            more(page, row);
         barButton(page, row, "btnExit", QStringLiteral("退出"), [this] { close(); });
         row->addStretch();
         l->addLayout(row);
         l->addWidget(reg, 1);
         tabs->addTab(page, caption);
     };
-    registerPage(QStringLiteral("会员消费情况"), QStringLiteral("hyxs"), &Q_Hyxs, memberPurchasesRegister(), purchases, [this] { searchPurchases(); });
+    registerPage(QStringLiteral("会员消费情况"), QStringLiteral("hyxs"), &Q_Hyxs, memberPurchasesRegister(), purchases, [this] { searchPurchases(); },
+                 [this](QWidget* page, QHBoxLayout* row) {
+                     btnReceipt = barButton(page, row, "btnReceipt", QStringLiteral("补打小票"), [this] { receiptClick(); });
+                     btnReprint = barButton(page, row, "btnReprint", QStringLiteral("按单号补打"), [this] { reprintClick(); });
+                     btnPrintSettings = barButton(page, row, "btnPrintSettings", QStringLiteral("打印设置"), [this] { printSettingsClick(); });
+                 });
     purchases->grid->setSummary(9, DataGrid::SummaryKind::Sum, {}, formatSl);
     Q_Hyxs.setSummedColumns({9, 10});
     registerPage(QStringLiteral("会员续费情况"), QStringLiteral("hyxfqk"), &Q_Hyxf, memberTopUpsRegister(), topUps, [this] { searchTopUps(); });
@@ -496,9 +516,14 @@ void TF_Hygl::clearAllPoints()
 void TF_Hygl::deleteClick()
 {
     const QString sn = currentSn();
-    if (sn.isEmpty() || !Prompt::yesNo(QStringLiteral("您确定要删除该会员信息吗！"), Prompt::kInfoTitle, this))
+    if (sn.isEmpty())
         return;
     guarded([&] {
+        // A member with business is refused before the question is put.
+        if (!settleRule([&](const QStringList& agreed) { return memberDeletionCheck(sn, agreed); },
+                        [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+                        [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); }))
+            return;
         const MemberOutcome o = deleteMember(sn);
         if (!o.ok())
             Prompt::info(o.message, Prompt::kSystemTitle, this);
@@ -567,6 +592,75 @@ TF_Hygl_Zz2& TF_Hygl::transferDialog()
     if (!m_transfer)
         m_transfer = std::make_unique<TF_Hygl_Zz2>(this);
     return *m_transfer;
+}
+
+TF_Zpgl2& TF_Hygl::giftStockDialog()
+{
+    if (!m_giftStock)
+        m_giftStock = std::make_unique<TF_Zpgl2>(this);
+    return *m_giftStock;
+}
+
+FieldDialog& TF_Hygl::reprintDialog()
+{
+    if (!m_reprint)
+        m_reprint = std::make_unique<FieldDialog>(this, "TF_Hygl_Bd", QStringLiteral("按单号补打"), QStringLiteral("单据号："),
+                                                  columnWidth(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh")), isSwallowedKey);
+    return *m_reprint;
+}
+
+TF_PosPrinSet& TF_Hygl::printSettingsDialog()
+{
+    if (!m_printSettings)
+        m_printSettings = std::make_unique<TF_PosPrinSet>(this);
+    return *m_printSettings;
+}
+
+void TF_Hygl::giftStockClick()
+{
+    guarded([&] { runModal(giftStockDialog()); });
+}
+
+void TF_Hygl::receiptClick()
+{
+    const QString djh = purchases->currentText(kPurchaseTicketColumn);
+    if (djh.isEmpty())
+        return;
+    guarded([&] {
+        Report report;
+        if (posTicketReport(memberReceiptPrint(djh), report, this))
+            runReport(report);
+    });
+}
+
+void TF_Hygl::reprintClick()
+{
+    guarded([&] {
+        FieldDialog& d = reprintDialog();
+        d.startOn();
+        d.confirm = [this, &d](const QString& typed) {
+            const QString djh = typed.trimmed().toUpper();
+            if (djh.isEmpty())
+                return QStringLiteral("请输入单据号！");
+            const PosTicketPrint print = memberDocumentPrint(djh);
+            if (print.templateName.isEmpty())
+                return QStringLiteral("该单据不存在！");
+            Report report;
+            if (posTicketReport(print, report, &d))
+                runReport(report);
+            return QString();
+        };
+        runModal(d);
+    });
+}
+
+void TF_Hygl::printSettingsClick()
+{
+    guarded([&] {
+        TF_PosPrinSet& d = printSettingsDialog();
+        d.startOn(QStringLiteral("hygl"), QPrinterInfo::availablePrinterNames());
+        runModal(d);
+    });
 }
 
 void TF_Hygl::giftClick()

@@ -24,6 +24,10 @@ class TF_Dhzp;
 class TF_Sms;
 class TF_Hygl_Zz;
 class TF_Hygl_Zz2;
+class TF_Zpgl2;
+class TF_PosPrinSet;
+class FieldDialog;
+class Report;
 
 // "高级查询": criteria ticked one by one, all cleared at each opening.
 class TF_Hygl_Gjcx : public KeyedDialog {
@@ -101,6 +105,14 @@ public:
     void giftClick();
     void smsClick();
     void transferClick();
+    // "赠品管理": the giveaway stock.
+    void giftStockClick();
+    // The purchases tab: "补打小票" prints the current line's ticket in the registry's receipt,
+    // "按单号补打" reprints a till sale, return or gift redemption by its number, "打印设置" edits
+    // the receipt settings with printing after payment locked.
+    void receiptClick();
+    void reprintClick();
+    void printSettingsClick();
     void searchPurchases();
     void searchTopUps();
     void searchBirthdays();
@@ -121,7 +133,11 @@ public:
     QMenu* popup = nullptr;
     QAction* actStatus = nullptr;
     QPushButton* btnGift = nullptr;
+    QPushButton* btnGiftStock = nullptr;
     QPushButton* btnSms = nullptr;
+    QPushButton* btnReceipt = nullptr;
+    QPushButton* btnReprint = nullptr;
+    QPushButton* btnPrintSettings = nullptr;
     QAction* actTransfer = nullptr;
 
     // The member windows, made on first use.
@@ -134,8 +150,13 @@ public:
     TF_Sms& smsDialog();
     TF_Hygl_Zz& passwordPrompt();
     TF_Hygl_Zz2& transferDialog();
+    TF_Zpgl2& giftStockDialog();
+    FieldDialog& reprintDialog();
+    TF_PosPrinSet& printSettingsDialog();
     // How the registry shows a member window; tests answer it without a loop.
     std::function<int(QDialog&)> runModal;
+    // How it shows a print; tests look at the report instead of the preview.
+    std::function<void(const Report&)> runReport;
 
 protected:
     // Each opening starts afresh: first tab, filters reset, the members searched.
@@ -158,4 +179,7 @@ private:
     std::unique_ptr<TF_Sms> m_sms;
     std::unique_ptr<TF_Hygl_Zz> m_password;
     std::unique_ptr<TF_Hygl_Zz2> m_transfer;
+    std::unique_ptr<TF_Zpgl2> m_giftStock;
+    std::unique_ptr<FieldDialog> m_reprint;
+    std::unique_ptr<TF_PosPrinSet> m_printSettings;
 };

@@ -257,34 +257,60 @@ int clearPoints(const MemberCriteria& criteria)
     return n;
 }
 
+namespace {
+
+struct DeletionReading {
+    QString refusal;
+    QString introducer;
+    bool found = false;
+};
+
+// What deleting the member meets as the tables stand: a refusal, or its introducer.
+DeletionReading readForDeletion(const QString& sn)
+{
+    if (sn == kBuiltInMember)
+        return {QStringLiteral("该会员为系统默认会员，不能修改！")};
+    if (!getSqlValue(QStringLiteral("select hy_sn from jxc_lsxsd where hy_sn=? limit 1"), {sn}).isEmpty()
+        || !getSqlValue(QStringLiteral("select hy_sn from jxc_posxsd where hy_sn=? limit 1"), {sn}).isEmpty())
+        return {kMemberHasSalesText};
+    QSqlQuery& q = openSelect(QStringLiteral("select hy_fsn, coalesce(hy_zhje,0) from jxc_hyxx where hy_sn=?"), {sn});
+    if (!q.next()) {
+        q.finish();
+        return {};
+    }
+    DeletionReading r{{}, q.value(0).toString().trimmed(), true};
+    const double balance = q.value(1).toDouble();
+    q.finish();
+    if (roundStored(balance) > 0)
+        r.refusal = kMemberHasBalanceText;
+    return r;
+}
+
+}  // namespace
+
+RuleCheck memberDeletionCheck(const QString& sn, const QStringList& agreed)
+{
+    const DeletionReading r = readForDeletion(sn);
+    if (!r.refusal.isEmpty() || !r.found)
+        return RuleCheck::refused(r.refusal);
+    if (!agreed.contains(kMemberDeleteQuestion))
+        return RuleCheck::ask(kMemberDeleteQuestion);
+    return RuleCheck::pass();
+}
+
 MemberOutcome deleteMember(const QString& sn)
 {
     MemberOutcome out;
-    if (sn == kBuiltInMember)
-        return refused(QStringLiteral("该会员为系统默认会员，不能修改！"));
     runInTransaction([&] {
         // The till posts its sales under this lock: a sale committed before we hold it is seen.
         lockPostings();
-        if (!getSqlValue(QStringLiteral("select hy_sn from jxc_lsxsd where hy_sn=? limit 1"), {sn}).isEmpty()
-            || !getSqlValue(QStringLiteral("select hy_sn from jxc_posxsd where hy_sn=? limit 1"), {sn}).isEmpty()) {
-            out.message = kMemberHasSalesText;
+        const DeletionReading r = readForDeletion(sn);
+        out.message = r.refusal;
+        if (!r.refusal.isEmpty() || !r.found)
             return;
-        }
-        QSqlQuery& q = openSelect(QStringLiteral("select hy_fsn, coalesce(hy_zhje,0) from jxc_hyxx where hy_sn=?"), {sn});
-        if (!q.next()) {
-            q.finish();
-            return;
-        }
-        const QString introducer = q.value(0).toString().trimmed();
-        const double balance = q.value(1).toDouble();
-        q.finish();
-        if (roundStored(balance) > 0) {
-            out.message = kMemberHasBalanceText;
-            return;
-        }
         const double reward = getSqlValue(QStringLiteral("select jf_jsrjl from jxc_jfsz limit 1")).toDouble();
-        if (!introducer.isEmpty() && reward != 0)
-            execSql(QStringLiteral("update jxc_hyxx set hy_jf=coalesce(hy_jf,0)-? where hy_sn=?"), {reward, introducer});
+        if (!r.introducer.isEmpty() && reward != 0)
+            execSql(QStringLiteral("update jxc_hyxx set hy_jf=coalesce(hy_jf,0)-? where hy_sn=?"), {reward, r.introducer});
         execSql(QStringLiteral("delete from jxc_hyxx where hy_sn=?"), {sn});
         out.sn = sn;
     });

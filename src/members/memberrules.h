@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/doc/rulecheck.h"
+
 // The member back office without its windows: the registry's searches and maintenance, member
 // cards, levels, schemes and point rules, and stored-value top-ups. Every write is one
 // transaction; member figures change by relative updates, so a till sale booked meanwhile on
@@ -80,6 +82,10 @@ int clearPoints(const MemberCriteria& criteria);
 
 inline const QString kMemberHasSalesText = QStringLiteral("该会员已发生过业务，不能删除！");
 inline const QString kMemberHasBalanceText = QStringLiteral("该会员卡内还有余额，不能删除！");
+inline const QString kMemberDeleteQuestion = QStringLiteral("您确定要删除该会员信息吗！");
+// Before the question: a member with sales or stored value is refused at once; otherwise the
+// question, then pass. A member gone meanwhile is refused without a text.
+RuleCheck memberDeletionCheck(const QString& sn, const QStringList& agreed);
 // Deletes the member unless it has sales or stored value, in one transaction under the posting
 // lock, so a till sale committed meanwhile is seen; the introducer's reward points are taken back.
 MemberOutcome deleteMember(const QString& sn);

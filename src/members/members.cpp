@@ -27,12 +27,8 @@ void registerMemberWindows()
     });
     registerWindow(QStringLiteral("TF_Sms"), [](QWidget* parent) { return new TF_Sms(parent); });
     registerWindow(QStringLiteral("TF_Hygl_Zz2"), [](QWidget* parent) { return new TF_Hygl_Zz2(parent); });
-    // The giveaway items' window: registered, though no menu or panel button shows it.
-    registerWindow(QStringLiteral("TF_Zpgl2"), [](QWidget* parent) {
-        auto* d = new TF_Zpgl2(parent);
-        d->FormActivate();
-        return d;
-    });
+    // The giveaway items' window, opened from the maintenance panel; it searches as it shows.
+    registerWindow(QStringLiteral("TF_Zpgl2"), [](QWidget* parent) { return new TF_Zpgl2(parent); });
     registerWindow(QStringLiteral("TF_PosPrinSet"), [](QWidget* parent) {
         auto* d = new TF_PosPrinSet(parent);
         d->startOn(QStringLiteral("hygl"), {});

@@ -139,19 +139,19 @@ bool posListReport(Report& report, const QString& name, StatModel& model, const 
     return true;
 }
 
-bool posTicketReport(const QString& djh, Report& report, QWidget* parent)
+bool posTicketReport(const PosTicketPrint& p, Report& report, QWidget* parent)
 {
-    const PosTicketPrint p = posTicketPrint(djh);
     if (p.templateName.isEmpty() || !loadReportTemplate(report, p.templateName, parent))
         return false;
     QSqlQuery& q = openSelect(p.linesSql, p.params);
     report.data = ReportData::fromQuery(q);
     q.finish();
-    report.setVariable(QStringLiteral("kdrq"), p.kdrq);
-    report.setVariable(QStringLiteral("yf"), p.yf);
-    report.setVariable(QStringLiteral("sf"), p.sf);
+    for (const auto& v : p.variables)
+        report.setVariable(v.first, v.second);
     return true;
 }
+
+bool posTicketReport(const QString& djh, Report& report, QWidget* parent) { return posTicketReport(posTicketPrint(djh), report, parent); }
 
 void printPos(const QString& djh, QWidget* parent, const std::function<void(const Report&)>& show)
 {

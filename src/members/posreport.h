@@ -16,6 +16,7 @@ class QToolButton;
 class QWidget;
 class Report;
 class StatModel;
+struct PosTicketPrint;
 
 // The parts every back-office till report window shares.
 
@@ -71,5 +72,7 @@ bool posListReport(Report& report, const QString& name, StatModel& model, const 
 // The reprint of one till ticket: the template of its kind over its lines with kdrq, yf and sf.
 // False when the number is of no ticket.
 bool posTicketReport(const QString& djh, Report& report, QWidget* parent = nullptr);
+// The same for any print of that shape (the member registry's reprints).
+bool posTicketReport(const PosTicketPrint& print, Report& report, QWidget* parent = nullptr);
 // Shows that preview; `show` replaces the preview (tests).
 void printPos(const QString& djh, QWidget* parent, const std::function<void(const Report&)>& show = {});

@@ -373,6 +373,38 @@ PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString
 
 // ---- Reprint ----
 
+QString PosTicketPrint::variable(const QString& name) const
+{
+    for (const auto& v : variables)
+        if (v.first == name)
+            return v.second;
+    return {};
+}
+
+namespace {
+
+QString capitals(const QVariant& amount) { return getDxje(QString::number(amount.toDouble(), 'f', 2)); }
+
+const QString kTicketLines =
+    QStringLiteral("select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id");
+
+// How the registry's receipt names the payment.
+QString paidBy(int zffs)
+{
+    switch (zffs) {
+    case 1: return QStringLiteral("现金支付");
+    case 2: return QStringLiteral("储值卡支付");
+    case 3: return QStringLiteral("银行卡支付");
+    case 4: return QStringLiteral("代金券支付");
+    case 5: return QStringLiteral("联合结账");
+    default: return {};
+    }
+}
+
+QString starred(const QString& text) { return text.trimmed().isEmpty() ? QString() : QStringLiteral("*") + text.trimmed() + QStringLiteral("*"); }
+
+}  // namespace
+
 PosTicketPrint posTicketPrint(const QString& djh)
 {
     PosTicketPrint p;
@@ -386,12 +418,63 @@ PosTicketPrint posTicketPrint(const QString& djh)
         q.finish();
         return p;
     }
-    p.kdrq = q.value(0).toString();
-    p.yf = getDxje(QString::number(q.value(1).toDouble(), 'f', 2));
-    p.sf = getDxje(QString::number(q.value(2).toDouble(), 'f', 2));
+    p.variables = {{QStringLiteral("kdrq"), q.value(0).toString()},
+                   {QStringLiteral("yf"), capitals(q.value(1))},
+                   {QStringLiteral("sf"), capitals(q.value(2))}};
     q.finish();
     p.templateName = kind == QLatin1String("XS") ? QStringLiteral("posxsd") : QStringLiteral("posthd");
-    p.linesSql = QStringLiteral("select a.*,b.g_name from jxc_posxssp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id");
+    p.linesSql = kTicketLines;
+    p.params = {djh};
+    return p;
+}
+
+PosTicketPrint memberDocumentPrint(const QString& djh)
+{
+    if (!djh.startsWith(QLatin1String("DH")))
+        return posTicketPrint(djh);
+    PosTicketPrint p;
+    QSqlQuery& q = openSelect(QStringLiteral("select dh_dhrq from jxc_dhd where gl_djh=?"), {djh});
+    if (!q.next()) {
+        q.finish();
+        return p;
+    }
+    p.variables = {{QStringLiteral("kdrq"), q.value(0).toString()}};
+    q.finish();
+    p.templateName = QStringLiteral("posdhd");
+    p.linesSql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_dhzp a left join jxc_goods b on a.g_sn=b.g_sn "
+                                "where a.gl_djh=? order by a.id");
+    p.params = {djh};
+    return p;
+}
+
+PosTicketPrint memberReceiptPrint(const QString& djh)
+{
+    PosTicketPrint p;
+    // Left joins: a ticket whose member has gone since still prints.
+    QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.pos_xsrq,b.hy_bh,b.hy_name,a.pos_yfje,a.pos_zffs,a.a_name "
+                                             "from jxc_posxsd a left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.gl_djh=? and ")
+                                  + posCountedTicket(QStringLiteral("a")),
+                              {djh});
+    if (!q.next()) {
+        q.finish();
+        return p;
+    }
+    p.variables = {{QStringLiteral("gl_djh"), q.value(0).toString()}, {QStringLiteral("xsrq"), q.value(1).toString()},
+                   {QStringLiteral("hybh"), q.value(2).toString()},   {QStringLiteral("hyname"), q.value(3).toString()},
+                   {QStringLiteral("yfje"), QString::number(q.value(4).toDouble(), 'f', 2)},
+                   {QStringLiteral("dxje"), capitals(q.value(4))},     {QStringLiteral("zffs"), paidBy(q.value(5).toInt())},
+                   {QStringLiteral("aname"), q.value(6).toString()}};
+    q.finish();
+    QStringList texts(4);
+    QSqlQuery& t = openSelect(QStringLiteral("select pp_bt1,pp_bt2,pp_jz1,pp_jz2 from jxc_posprint order by id limit 1"));
+    if (t.next())
+        for (int i = 0; i < 4; ++i)
+            texts[i] = starred(t.value(i).toString());
+    t.finish();
+    for (int i = 0; i < 4; ++i)
+        p.variables.append({QStringList{"bt1", "bt2", "jz1", "jz2"}.at(i), texts.at(i)});
+    p.templateName = QStringLiteral("hyxp");
+    p.linesSql = kTicketLines;
     p.params = {djh};
     return p;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QTime>
 #include <QVariantList>
@@ -115,12 +117,22 @@ PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString
 // ---- Reprint of one ticket ----
 
 struct PosTicketPrint {
-    QString templateName;   // posxsd or posthd; empty: nothing to show
-    QString kdrq, yf, sf;   // the ticket's time, due and paid in capital numerals
+    QString templateName;   // the report; empty: nothing to show
+    QList<QPair<QString, QString>> variables;
     QString linesSql;       // Q_GoodsPrin, the template's frxDBDataset1
     QVariantList params;
+    QString variable(const QString& name) const;
 };
 
-// What the reprint of a ticket shows: "XS" sales and "XT" returns, both read from the tickets the
-// till writes; any other number, or one not found, shows nothing.
+// What the reprint of a ticket shows: "XS" sales (posxsd) and "XT" returns (posthd), both read
+// from the tickets the till writes, with the ticket's time in kdrq and its due and paid amounts in
+// capital numerals in yf and sf; any other number, or one not found, shows nothing.
 PosTicketPrint posTicketPrint(const QString& djh);
+// The member registry's reprint by number: a ticket as above, or a "DH" redemption (posdhd over
+// its lines with the goods' names, kdrq its date).
+PosTicketPrint memberDocumentPrint(const QString& djh);
+// The member registry's own receipt of a till ticket (hyxp): the receipt settings' titles and
+// footers between asterisks (bt1, bt2, jz1, jz2), the number, time, member card and name, the
+// amount due with its capital numerals (yfje, dxje), the payment kind (zffs), the cashier, and
+// the lines. Nothing for a held sale or a number of no ticket.
+PosTicketPrint memberReceiptPrint(const QString& djh);

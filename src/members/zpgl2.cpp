@@ -2,7 +2,10 @@
 
 #include <QDate>
 #include <QDateEdit>
-#include <QInputDialog>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QShowEvent>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +18,10 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
+#include "core/ui/columnedit.h"
 #include "core/ui/period.h"
+#include "platform/dberror.h"
+#include "platform/fielddialog.h"
 #include "platform/grid.h"
 #include "platform/modelcaptions.h"
 #include "platform/prompt.h"
@@ -121,44 +127,123 @@ GiftOutcome deleteGiftItem(const QString& sn)
     return o;
 }
 
+// ---- item form ----
+
+TF_Zpgl2_Sele::TF_Zpgl2_Sele(QWidget* parent) : KeyedDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Zpgl2_Sele"));
+    auto* form = new QGridLayout;
+    tSn = columnEdit(this, "tSn", kItems, QStringLiteral("zp_sn"), true);
+    tName = columnEdit(this, "tName", kItems, QStringLiteral("zp_name"));
+    // A sign and six digits: a negative figure is typed to be refused by name.
+    const auto wholeOnly = [](QChar c) { return !c.isDigit() && c != QLatin1Char('-'); };
+    tQuantity = makeEdit(this, "tQuantity", 7, wholeOnly);
+    tPoints = makeEdit(this, "tPoints", 7, wholeOnly);
+    addField(form, 0, 0, QStringLiteral("赠品编号："), tSn);
+    addField(form, 1, 0, QStringLiteral("赠品名称："), tName);
+    addField(form, 2, 0, QStringLiteral("赠品数量："), tQuantity);
+    addField(form, 3, 0, QStringLiteral("兑换积分："), tPoints);
+    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
+    layOutOkCancel(form, btnOk, btnCancel);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+}
+
+void TF_Zpgl2_Sele::startOn(const QString& oldSn)
+{
+    m_oldSn = oldSn;
+    m_savedSn.clear();
+    setWindowTitle(oldSn.isEmpty() ? QStringLiteral("增加赠品信息") : QStringLiteral("修改赠品信息"));
+    QStringList v(4);
+    if (!oldSn.isEmpty()) {
+        QSqlQuery& q = openSelect(QStringLiteral("select zp_sn,zp_name,zp_sl,zp_jf from jxc_zpxx where zp_sn=?"), {oldSn});
+        if (q.next())
+            for (int i = 0; i < 4; ++i)
+                v[i] = sqlText(q.value(i));
+        q.finish();
+    }
+    for (int i = 0; i < 4; ++i)
+        QList<QLineEdit*>{tSn, tName, tQuantity, tPoints}.at(i)->setText(v.at(i));
+    // Restocks fix what they were booked against.
+    const bool frozen = !oldSn.isEmpty() && restocked(oldSn);
+    for (QLineEdit* e : {tSn, tName, tQuantity})
+        e->setEnabled(!frozen);
+}
+
+bool TF_Zpgl2_Sele::btnOkClick()
+{
+    const GiftItemForm form{tSn->text(), tName->text(), tQuantity->text(), tPoints->text()};
+    return acceptSaved([&] {
+        const GiftOutcome o = saveGiftItem(m_oldSn, form);
+        if (o.ok())
+            m_savedSn = tSn->isEnabled() ? filterStr(form.sn.trimmed()) : m_oldSn;
+        return o.message;
+    });
+}
+
+// ---- window ----
+
 TF_Zpgl2::TF_Zpgl2(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Zpgl2"));
     setWindowTitle(QStringLiteral("赠品管理"));
     resize(900, 620);
+    runModal = [](QDialog& d) { return d.exec(); };
     auto* body = new QVBoxLayout(this);
     tKey = makeEdit(this, "tKey", 32, isSwallowedKey);
-    auto* search = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
-    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("输入赠品相关信息进行查询赠品："), this), tKey, search}));
+    btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
+    body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("输入赠品相关信息进行查询赠品："), this), tKey, btnSearch}));
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("cxGrid1"));
     grid->setModel(&Q_Items);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     body->addWidget(grid, 1);
-    auto* add = makeButton(this, "btnAdd", QStringLiteral("增加"));
-    auto* modify = makeButton(this, "btnModi", QStringLiteral("修改"));
-    auto* restock = makeButton(this, "btnRestock", QStringLiteral("进货"));
-    auto* del = makeButton(this, "btnDelete", QStringLiteral("删除"));
-    auto* exit = makeButton(this, "btnExit", QStringLiteral("退出"));
-    body->addWidget(fieldRow(this, {new QWidget(this), add, modify, restock, del, exit}));
+    btnAdd = makeButton(this, "btnAdd", QStringLiteral("增加"));
+    btnModi = makeButton(this, "btnModi", QStringLiteral("修改"));
+    btnRestock = makeButton(this, "btnRestock", QStringLiteral("进货"));
+    btnDelete = makeButton(this, "btnDelete", QStringLiteral("删除"));
+    btnExit = makeButton(this, "btnExit", QStringLiteral("退出"));
+    body->addWidget(fieldRow(this, {new QWidget(this), btnAdd, btnModi, btnRestock, btnDelete, btnExit}));
     date1 = makeDateEdit(this, "date1");
     date2 = makeDateEdit(this, "date2");
-    auto* moves = makeButton(this, "btnMoves", QStringLiteral("查询(F3)"));
+    btnMoves = makeButton(this, "btnMoves", QStringLiteral("查询(F3)"));
     body->addWidget(fieldRow(this, {new QWidget(this), new QLabel(QStringLiteral("业务日期："), this), date1, new QLabel(QStringLiteral("至"), this), date2,
-                                    makePeriodButton(this, date1, date2, [this] { searchMovements(); }), moves}));
+                                    makePeriodButton(this, date1, date2, [this] { guarded([this] { searchMovements(); }); }), btnMoves}));
     gridMoves = new DataGrid(this);
     gridMoves->setObjectName(QStringLiteral("cxGrid2"));
     gridMoves->setModel(&Q_Moves);
     body->addWidget(gridMoves, 1);
-    connect(search, &QPushButton::clicked, this, [this] { searchItems(); });
-    connect(moves, &QPushButton::clicked, this, [this] { searchMovements(); });
-    connect(grid->view(), &QTableView::clicked, this, [this] { searchMovements(); });
-    connect(add, &QPushButton::clicked, this, [this] { editItem(true); });
-    connect(modify, &QPushButton::clicked, this, [this] { editItem(false); });
-    connect(restock, &QPushButton::clicked, this, [this] { restockClick(); });
-    connect(del, &QPushButton::clicked, this, [this] { deleteClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    bindKey(Qt::Key_F2, search);
-    bindKey(Qt::Key_F3, moves);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchItems(); }); });
+    connect(btnMoves, &QPushButton::clicked, this, [this] { guarded([this] { searchMovements(); }); });
+    // The movements follow the focused item, chosen by mouse or by keys.
+    connect(grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { guarded([this] { searchMovements(); }); });
+    connect(grid->view(), &QTableView::doubleClicked, this, [this] { modifyClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { addClick(); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { modifyClick(); });
+    connect(btnRestock, &QPushButton::clicked, this, [this] { restockClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { deleteClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    bindKey(Qt::Key_F2, btnSearch);
+    bindKey(Qt::Key_F3, btnMoves);
+}
+
+TF_Zpgl2::~TF_Zpgl2() = default;
+
+void TF_Zpgl2::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+}
+
+void TF_Zpgl2::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded([this] { FormActivate(); });
 }
 
 void TF_Zpgl2::FormActivate()
@@ -181,6 +266,8 @@ void TF_Zpgl2::searchItems()
     }
     openQuery(Q_Items, sql + QStringLiteral(" order by id desc"), params);
     setModelCaptions(Q_Items, {QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("简码"), QStringLiteral("库存数量"), QStringLiteral("兑换积分")});
+    if (Q_Items.rowCount() > 0 && !grid->view()->currentIndex().isValid())
+        grid->view()->setCurrentIndex(Q_Items.index(0, 0));
     searchMovements();
 }
 
@@ -192,54 +279,71 @@ QString TF_Zpgl2::currentSn() const
     return Q_Items.data(Q_Items.index(at.isValid() ? at.row() : 0, 0)).toString();
 }
 
+bool TF_Zpgl2::selectItem(const QString& sn)
+{
+    for (int r = 0; r < Q_Items.rowCount(); ++r)
+        if (Q_Items.data(Q_Items.index(r, 0)).toString() == sn) {
+            grid->view()->setCurrentIndex(Q_Items.index(r, 0));
+            return true;
+        }
+    return false;
+}
+
 void TF_Zpgl2::searchMovements()
 {
     const QString sn = currentSn();
     const QString from = date1->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = date2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    // The till's handouts have no table of their own yet; restocks and redemption lines are shown.
+    // Only restocks keep to the dates; a redemption or a handout counts whenever it was.
     openQuery(Q_Moves,
               QStringLiteral("select kind,rq,zp_sn,zp_name,sl,a_name from ("
                              "select 1 as part,'进货' as kind,j.zp_jhrq as rq,j.zp_sn,z.zp_name,j.zp_sl as sl,j.a_name,j.id as k "
                              "from jxc_zpjh j join jxc_zpxx z on z.zp_sn=j.zp_sn where j.zp_sn=? and j.zp_jhrq>=? and j.zp_jhrq<=? "
                              "union all select 2,h.dh_note,h.dh_dhrq,l.g_sn,z.zp_name,-l.dh_sl,l.a_name,l.id "
-                             "from jxc_dhzp l join jxc_dhd h on h.gl_djh=l.gl_djh join jxc_zpxx z on z.zp_sn=l.g_sn where l.g_sn=?"
+                             "from jxc_dhzp l join jxc_dhd h on h.gl_djh=l.gl_djh join jxc_zpxx z on z.zp_sn=l.g_sn where l.g_sn=? "
+                             "union all select 3,h.zp_note,h.zp_zsrq,l.zp_sn,z.zp_name,-l.zp_sl,l.a_name,l.id "
+                             "from jxc_zszp l join jxc_zsd h on h.gl_djh=l.gl_djh join jxc_zpxx z on z.zp_sn=l.zp_sn where l.zp_sn=?"
                              ") m order by part, rq desc, k desc"),
-              {sn, from, to, sn});
+              {sn, from, to, sn, sn});
     setModelCaptions(Q_Moves, {QStringLiteral("业务类型"), QStringLiteral("业务日期"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("业务数量"),
                        QStringLiteral("操作员")});
 }
 
-void TF_Zpgl2::editItem(bool add)
+TF_Zpgl2_Sele& TF_Zpgl2::itemDialog()
 {
-    const QString sn = add ? QString() : currentSn();
-    if (!add && sn.isEmpty())
-        return;
-    GiftItemForm f;
-    if (!add) {
-        const QModelIndex at = grid->view()->currentIndex();
-        const int row = at.isValid() ? at.row() : 0;
-        f = {sn, Q_Items.data(Q_Items.index(row, 1)).toString(), Q_Items.data(Q_Items.index(row, 3)).toString(),
-             Q_Items.data(Q_Items.index(row, 4)).toString()};
-    }
-    const QString title = add ? QStringLiteral("增加赠品信息") : QStringLiteral("修改赠品信息");
-    bool ok = false;
-    f.sn = QInputDialog::getText(this, title, QStringLiteral("赠品编号："), QLineEdit::Normal, f.sn, &ok);
-    if (!ok)
-        return;
-    f.name = QInputDialog::getText(this, title, QStringLiteral("赠品名称："), QLineEdit::Normal, f.name, &ok);
-    if (!ok)
-        return;
-    f.quantity = QInputDialog::getText(this, title, QStringLiteral("赠品数量："), QLineEdit::Normal, f.quantity, &ok);
-    if (!ok)
-        return;
-    f.points = QInputDialog::getText(this, title, QStringLiteral("兑换积分："), QLineEdit::Normal, f.points, &ok);
-    if (!ok)
-        return;
-    const GiftOutcome o = saveGiftItem(sn, f);
-    if (!o.ok())
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
-    searchItems();
+    if (!m_item)
+        m_item = std::make_unique<TF_Zpgl2_Sele>(this);
+    return *m_item;
+}
+
+FieldDialog& TF_Zpgl2::restockDialog()
+{
+    if (!m_restock)
+        m_restock = std::make_unique<FieldDialog>(this, "TF_Zpgl2_Jh", QStringLiteral("赠品进货"), QStringLiteral("进货数量："), 7,
+                                                  [](QChar c) { return !c.isDigit() && c != QLatin1Char('-'); });
+    return *m_restock;
+}
+
+void TF_Zpgl2::addClick() { editItem({}); }
+
+void TF_Zpgl2::modifyClick()
+{
+    const QString sn = currentSn();
+    if (!sn.isEmpty())
+        editItem(sn);
+}
+
+void TF_Zpgl2::editItem(const QString& sn)
+{
+    guarded([&] {
+        TF_Zpgl2_Sele& d = itemDialog();
+        d.startOn(sn);
+        runModal(d);
+        if (d.savedSn().isEmpty())
+            return;
+        searchItems();
+        selectItem(d.savedSn());
+    });
 }
 
 void TF_Zpgl2::restockClick()
@@ -247,14 +351,15 @@ void TF_Zpgl2::restockClick()
     const QString sn = currentSn();
     if (sn.isEmpty())
         return;
-    bool ok = false;
-    const QString quantity = QInputDialog::getText(this, QStringLiteral("赠品进货"), QStringLiteral("进货数量："), QLineEdit::Normal, {}, &ok);
-    if (!ok)
-        return;
-    const GiftOutcome o = restockGiftItem(sn, quantity);
-    if (!o.ok())
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
-    searchItems();
+    guarded([&] {
+        FieldDialog& d = restockDialog();
+        d.startOn();
+        d.confirm = [sn](const QString& quantity) { return restockGiftItem(sn, quantity).message; };
+        if (runModal(d) != QDialog::Accepted)
+            return;
+        searchItems();
+        selectItem(sn);
+    });
 }
 
 void TF_Zpgl2::deleteClick()
@@ -262,8 +367,10 @@ void TF_Zpgl2::deleteClick()
     const QString sn = currentSn();
     if (sn.isEmpty() || !Prompt::yesNo(QStringLiteral("您确定要删除该赠品信息吗？"), Prompt::kInfoTitle, this))
         return;
-    const GiftOutcome o = deleteGiftItem(sn);
-    if (!o.ok())
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
-    searchItems();
+    guarded([&] {
+        const GiftOutcome o = deleteGiftItem(sn);
+        if (!o.ok())
+            Prompt::info(o.message, Prompt::kSystemTitle, this);
+        searchItems();
+    });
 }

@@ -45,8 +45,9 @@ void TF_Htgl_Chakan::showContract(const QString& htSn)
     m_htSn = htSn;
     const QString type = getSqlValue(QStringLiteral("select ht_type from jxc_htgl where ht_sn=?"), {htSn});
     const bool kh = type == QLatin1String("kh");
+    // A contract outlives the staff who handled it: it shows without a handler.
     QSqlQuery& q = openSelect(QStringLiteral("select p.%1, u.u_name, a.ht_rq, a.ht_name, a.ht_fjname, a.ht_note from jxc_htgl a "
-                                             "join jxc_user u on u.u_sn=a.u_sn join %2 p on p.%3=a.ghs_sn where a.ht_type=? and a.ht_sn=?")
+                                             "left join jxc_user u on u.u_sn=a.u_sn join %2 p on p.%3=a.ghs_sn where a.ht_type=? and a.ht_sn=?")
                                   .arg(kh ? "kh_name" : "ghs_name", kh ? "jxc_khxx" : "jxc_ghsxx", kh ? "kh_sn" : "ghs_sn"),
                               {kh ? QStringLiteral("kh") : QStringLiteral("ghs"), htSn});
     QStringList v(6);

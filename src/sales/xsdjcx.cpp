@@ -38,6 +38,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/report/listreport.h"
+#include "sales/htgl_chakan.h"
 #include "sales/xsth.h"
 #include "sales/xsth_search.h"
 #include "sales/xsthrules.h"
@@ -152,7 +153,8 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
     v.lineColumns = kLineColumns;
     v.documentMenu = {{QStringLiteral("取消审核(&W)"), QStringLiteral("btnUnChk")},
                       {QStringLiteral("整单退货(&X)"), QStringLiteral("btn_Zdth")},
-                      {QStringLiteral("单据收款(&Y)"), QStringLiteral("btn_Fukuan")}};
+                      {QStringLiteral("单据收款(&Y)"), QStringLiteral("btn_Fukuan")},
+                      {QStringLiteral("查看合同(&Z)"), {}, [self] { self->viewContract(); }, [self] { return !self->currentContract().isEmpty(); }}};
     v.documentsPrint = [] {
         const int je = qBound(0, jeDigits, 6);
         return queryListReport(QStringLiteral("商品销售单据表"),
@@ -360,6 +362,30 @@ void TF_Xsdjcx::applyVisibility()
 }
 
 QString TF_Xsdjcx::currentDjh() const { return view() == XsView::Chart ? QString() : query->currentNumber(); }
+
+QString TF_Xsdjcx::currentContract() const
+{
+    const PagedQueryModel& m = query->model(int(XsView::Documents));
+    if (view() != XsView::Documents || m.rowCount() == 0)
+        return {};
+    const QModelIndex at = query->grid(int(XsView::Documents))->view()->currentIndex();
+    const QModelIndex cell = m.index(at.isValid() ? at.row() : 0, m.record().indexOf(QLatin1String("ht_sn")));
+    return sqlText(m.data(cell, Qt::EditRole)).trimmed();
+}
+
+void TF_Xsdjcx::viewContract()
+{
+    if (view() != XsView::Documents || query->currentDocument().isEmpty())
+        return;
+    const QString htSn = currentContract();
+    if (htSn.isEmpty()) {
+        Prompt::info(QStringLiteral("该单据没有合同！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    TF_Htgl_Chakan viewer(this);
+    viewer.showContract(htSn);
+    runModal(viewer);
+}
 
 void TF_Xsdjcx::btn_UnChkClick()
 {

@@ -34,6 +34,11 @@ public:
     void btn_ZdthClick();
     void btn_FukuanClick();
     void btn_ChaZhaoClick();
+    // "查看合同(&Z)": the contract of the current document in the viewer; a document without one
+    // is told so.
+    void viewContract();
+    // The contract code of the current row of the document list; empty for none.
+    QString currentContract() const;
     // The waybill of the current sale: its own when it has one, else a new one from the sale.
     void btnKddClick();
     // The waybill dialog runs modally; tests look at it instead.

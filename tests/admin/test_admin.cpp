@@ -603,7 +603,7 @@ TEST_F(AdminTest, PanelButtonsFollowTheirRules)
     panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
     EXPECT_FALSE(panel.button(QStringLiteral("btnZtgl"))->isHidden());
     EXPECT_FALSE(panel.button(QStringLiteral("btnFdgl"))->isHidden());
-    EXPECT_TRUE(panel.button(QStringLiteral("btnZpgl"))->isHidden());
+    EXPECT_FALSE(panel.button(QStringLiteral("btnZpgl"))->isHidden());
     for (const char* built : {"btnBackup", "btnSjql", "btnNzjs"})
         EXPECT_TRUE(panel.button(QLatin1String(built))->isEnabled()) << built;
     EXPECT_TRUE(panel.button(QStringLiteral("btnRole"))->isEnabled());

@@ -224,15 +224,22 @@ TEST_F(FinanceWindowTest, ApproveOnSaveOutsideThePeriodShown)
     EXPECT_DOUBLE_EQ(num("select kh_lwje from jxc_khxx where kh_sn='100001'"), 75);
 }
 
-TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)
+// An approved receipt CJ1 of 500 with 100 paid on it.
+void approvedReceipt()
 {
     execSql("insert into jxc_goods (g_sn, g_name, g_kc, g_pjjj, g_cgpl) values ('10000001', '药品', 0, 0, 0)");
     execSql("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_je, jh_zje, g_zhxs, jh_dzl, jh_tax, jh_taxdj, jh_taxje, t_ph, t_yxq, "
             "t_scrq, t_mjph, a_name) values ('CJ1', '10000001', 10, 10, 50, 500, 500, 1, 1, 0, 50, 0, 'P1', '2030-01', '2025-01-01', '', 'admin')");
-    insertRow("jxc_jhd", {{"j_sn", "CJ1"}, {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"}, {"j_jhrq", day(-5)}, {"j_yfje", 500},
+    insertRow("jxc_jhd", {{"j_sn", "CJ1"}, {"ghs_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "1001"},
+                          {"j_jhrq", QDate::currentDate().addDays(-5).toString(QStringLiteral("yyyy-MM-dd"))}, {"j_yfje", 500},
                           {"j_sfje", 100}, {"j_jsfs", 1}, {"j_kmmc", "现金"}, {"j_status", 0}, {"j_yhje", 0}, {"j_note", "备注"},
                           {"a_name", "admin"}, {"j_sn2", ""}, {"j_yf", 0}, {"j_bzf", 0}, {"j_yffs", ""}, {"j_fpje", 0}, {"j_fpno", ""}, {"j_hkje", 0}});
     ASSERT_EQ(approveCgjh("CJ1"), DocResult::Done);
+}
+
+TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)
+{
+    approvedReceipt();
     const double owed = supplierBalance();
     EXPECT_DOUBLE_EQ(owed, 400);
 
@@ -275,6 +282,30 @@ TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)
         EXPECT_EQ(prompt->last()->text, QStringLiteral("付款不能为0！"));
     };
     EXPECT_FALSE(settleDocument("CJ1"));
+}
+
+// The remark box takes no more than the save keeps beside the composed texts, whatever the
+// amount, so a remark typed to the end of the box is saved whole.
+TEST_F(FinanceWindowTest, TheSettlementRemarkBoxHoldsWhatTheSaveAccepts)
+{
+    approvedReceipt();
+    const int cap = settlementNoteCap("CJ");
+    EXPECT_GT(cap, 100);
+    EXPECT_LT(cap, kNoteWidth);
+    for (double amount : {0.01, 400.0, -123456789012.34, 9.87654321098765e20})
+        EXPECT_LE(cap, settlementNoteRoom("CJ", amount)) << amount;
+    QString typed;
+    runFinanceDialog = [&](QDialog& d) {
+        auto& s = static_cast<TF_Yfkgl_Fk&>(d);
+        s.tNote->setFocus();
+        QTest::keyClicks(s.tNote, QString(kNoteWidth, QChar(0x5907)));
+        typed = s.tNote->text();
+        s.tJe->setValue(123456.78);
+        EXPECT_TRUE(s.btnSaveClick()) << prompt->texts().join('|').toStdString();
+    };
+    ASSERT_TRUE(settleDocument("CJ1"));
+    EXPECT_EQ(typed.size(), cap);
+    EXPECT_TRUE(getSqlValue("select j_note from jxc_jhd where j_sn='CJ1'").endsWith(typed));
 }
 
 TEST_F(FinanceWindowTest, CashWindowTransferAndRename)

@@ -18,6 +18,9 @@
 #include "members/posprinset.h"
 #include "members/smsui.h"
 #include "members/zpgl.h"
+#include "members/zpgl2.h"
+#include "admin/xtwh.h"
+#include "platform/fielddialog.h"
 #include "platform/grid.h"
 #include "till/posxs_fk.h"
 #include "tests/support/shots.h"
@@ -216,6 +219,125 @@ TEST_F(GiftSmsWindowsTest, ARedemptionPostsThroughItsWindowAndIsReversedFromTheG
     EXPECT_DOUBLE_EQ(getSqlValue("select hy_jf from jxc_hyxx where hy_sn='100010'").toDouble(), 50);
     EXPECT_DOUBLE_EQ(getSqlValue("select kc_sl from jxc_kcsp where g_sn='20000001'").toDouble(), 3);
     EXPECT_EQ(count("jxc_dhd"), 0);
+}
+
+// The giveaway stock from the maintenance panel and the registry: one form to add and change an
+// item that keeps what was typed through a refusal, restocks, and the movements of the item.
+TEST_F(GiftSmsWindowsTest, GiftStockThroughItsButtonsAndKeys)
+{
+    TF_Xtwh panel;
+    QStringList opened;
+    panel.runModal = [&](QDialog& d) { opened << d.objectName(); };
+    ASSERT_FALSE(panel.button("btnZpgl")->isHidden());
+    EXPECT_TRUE(panel.openButton("btnZpgl"));
+    TF_Hygl hygl;
+    hygl.runModal = [&](QDialog& d) {
+        opened << d.objectName();
+        return int(QDialog::Rejected);
+    };
+    hygl.FormActivate();
+    hygl.btnGiftStock->click();
+    EXPECT_EQ(opened, (QStringList{"TF_Zpgl2", "TF_Zpgl2"}));
+
+    TF_Zpgl2 w;
+    std::function<int(QDialog&)> answer;
+    w.runModal = [&](QDialog& d) { return answer(d); };
+    w.show();
+    EXPECT_EQ(w.Q_Items.rowCount(), 0);
+
+    // Added through the form: a refused figure keeps every field as typed; F5 saves once mended.
+    QStringList titles;
+    answer = [&](QDialog& d) {
+        auto& f = static_cast<TF_Zpgl2_Sele&>(d);
+        f.show();
+        titles << f.windowTitle();
+        EXPECT_EQ(f.focusWidget(), f.tSn);
+        QTest::keyClicks(f.tSn, "Z1#");
+        QTest::keyClicks(f.tName, "保温杯");
+        QTest::keyClicks(f.tQuantity, "-1a");
+        QTest::keyClicks(f.tPoints, "20");
+        QTest::keyClick(f.tPoints, Qt::Key_F5);
+        EXPECT_EQ(prompt->last()->text, "赠品数量不能为负数！");
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QStringList({f.tSn->text(), f.tName->text(), f.tQuantity->text(), f.tPoints->text()}),
+                  QStringList({"Z1", "保温杯", "-1", "20"}));
+        f.tQuantity->setText("3");
+        QTest::keyClick(f.tQuantity, Qt::Key_F5);
+        return f.result();
+    };
+    w.btnAdd->click();
+    ASSERT_EQ(w.Q_Items.rowCount(), 1);
+    EXPECT_EQ(w.currentSn(), "Z1");
+    EXPECT_EQ(getSqlValue("select zp_name||'/'||zp_sl||'/'||zp_jf||'/'||zp_jm from jxc_zpxx"), "保温杯/3/20/" + getJm("保温杯"));
+
+    // A restock of 4 in its own small form, Esc leaving it unsaved the second time.
+    answer = [&](QDialog& d) {
+        auto& f = static_cast<FieldDialog&>(d);
+        f.show();
+        titles << f.windowTitle();
+        QTest::keyClicks(f.tText, "4");
+        QTest::keyClick(f.tText, Qt::Key_F5);
+        return f.result();
+    };
+    w.btnRestock->click();
+    answer = [&](QDialog& d) {
+        auto& f = static_cast<FieldDialog&>(d);
+        f.show();
+        EXPECT_EQ(f.tText->text(), QString());
+        QTest::keyClicks(f.tText, "9");
+        QTest::keyClick(f.tText, Qt::Key_Escape);
+        return f.result();
+    };
+    w.btnRestock->click();
+    EXPECT_DOUBLE_EQ(getSqlValue("select zp_sl from jxc_zpxx where zp_sn='Z1'").toDouble(), 7);
+
+    // Restocked: only the points change.
+    answer = [&](QDialog& d) {
+        auto& f = static_cast<TF_Zpgl2_Sele&>(d);
+        f.show();
+        titles << f.windowTitle();
+        EXPECT_FALSE(f.tSn->isEnabled());
+        EXPECT_FALSE(f.tName->isEnabled());
+        EXPECT_FALSE(f.tQuantity->isEnabled());
+        EXPECT_EQ(f.tQuantity->text(), "7");
+        f.tPoints->setText("30");
+        f.btnOk->click();
+        return f.result();
+    };
+    emit w.grid->view()->doubleClicked(w.Q_Items.index(0, 0));
+    EXPECT_EQ(getSqlValue("select zp_jf from jxc_zpxx where zp_sn='Z1'").toDouble(), 30);
+    EXPECT_EQ(titles, (QStringList{"增加赠品信息", "赠品进货", "修改赠品信息"}));
+
+    // Movements: restocks within the dates, then redemptions and till handouts whenever they were;
+    // a handout still being rung up has no header and does not count.
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    execSql("insert into jxc_zpjh (zp_sn,zp_jhrq,zp_sl,zp_note,a_name) values ('Z1','2020-01-01',9,'进货','admin')");
+    execSql("insert into jxc_dhd (gl_djh,hy_sn,dh_dhrq,dh_note,a_name) values ('DH1','100010','2021-03-01','兑换','admin')");
+    execSql("insert into jxc_dhzp (gl_djh,g_sn,dh_sl,a_name) values ('DH1','Z1',1,'admin')");
+    execSql("insert into jxc_zsd (gl_djh,gl_xsdjh,zp_zsrq,zp_sl,zp_zl,zp_note,a_name) values ('ZS1','XS1','2021-04-01',2,1,'赠送','收银')");
+    execSql("insert into jxc_zszp (gl_djh,zp_sn,zp_sl,a_name) values ('ZS1','Z1',2,'收银'), ('ZS2','Z1',5,'收银')");
+    QTest::keyClick(&w, Qt::Key_F3);
+    QStringList moves;
+    for (int r = 0; r < w.Q_Moves.rowCount(); ++r)
+        moves << sqlText(w.Q_Moves.data(w.Q_Moves.index(r, 0))) + "/" + sqlText(w.Q_Moves.data(w.Q_Moves.index(r, 1)))
+                     + "/" + sqlText(w.Q_Moves.data(w.Q_Moves.index(r, 4))) + "/" + sqlText(w.Q_Moves.data(w.Q_Moves.index(r, 5)));
+    EXPECT_EQ(moves, (QStringList{"进货/" + today + "/4/" + adminName, "兑换/2021-03-01/-1/admin", "赠送/2021-04-01/-2/收银"}))
+        << moves.join('|').toStdString();
+
+    // F2 searches the key; a refused delete leaves the item.
+    w.tKey->setText("bwb");
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.Q_Items.rowCount(), 1);
+    w.tKey->setText("伞");
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.Q_Items.rowCount(), 0);
+    w.tKey->clear();
+    QTest::keyClick(&w, Qt::Key_F2);
+    prompt->answers = {Prompt::Answer::Yes};
+    w.btnDelete->click();
+    EXPECT_EQ(prompt->texts().mid(prompt->texts().size() - 2),
+              (QStringList{"您确定要删除该赠品信息吗？", "该赠品已经发生过业务，不能删除！"}));
+    EXPECT_EQ(w.Q_Items.rowCount(), 1);
 }
 
 TEST_F(GiftSmsWindowsTest, ReceiptSettingsKeepThePrinterByNameAndTheTillsChoiceFromTheRegistry)

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QTest>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -16,6 +18,9 @@
 #include "members/hyksz.h"
 #include "members/hyxf.h"
 #include "members/members.h"
+#include "members/posprinset.h"
+#include "platform/fielddialog.h"
+#include "platform/report/report.h"
 #include "platform/grid.h"
 #include "till/possale.h"
 #include "apps/pharvel/mainform.h"
@@ -268,6 +273,133 @@ TEST_F(MemberWindowsTest, RegistrySearchesAndRefusals)
     hygl->tabs->setCurrentIndex(3);
     EXPECT_EQ(hygl->tts->value(), 10);
     EXPECT_EQ(hygl->Q_Hysr.totalRows(), 1);
+}
+
+// A member with any business is refused at once; only a member free to go is asked about.
+TEST_F(MemberWindowsTest, DeletionRefusesBusinessBeforeAsking)
+{
+    openRegistry();
+    for (const char* sn : {"100002", "100003", "100004", "100005", "100006"})
+        insertRow("jxc_hyxx", {{"hy_sn", sn}, {"hy_bh", QStringLiteral("K") + sn}, {"hy_name", "甲"}, {"hl_sn", "100001"},
+                               {"hh_sn", "100001"}, {"hy_status", 1}, {"hy_zhje", QLatin1String(sn) == QLatin1String("100004") ? 5 : 0}});
+    insertRow("jxc_lsxsd", {{"gl_djh", "XS2501010001"}, {"hy_sn", "100002"}});
+    insertRow("jxc_posxsd", {{"gl_djh", "XS2501010002"}, {"hy_sn", "100003"}});
+    hygl->searchMembers();
+    struct Case {
+        const char* sn;
+        Prompt::Answer answer;
+        QStringList told;
+        bool stays;
+    };
+    const QString ask = QStringLiteral("您确定要删除该会员信息吗！");
+    for (const Case& c : {Case{"100002", Prompt::Answer::Yes, {kMemberHasSalesText}, true},
+                          Case{"100003", Prompt::Answer::Yes, {kMemberHasSalesText}, true},
+                          Case{"100004", Prompt::Answer::Yes, {kMemberHasBalanceText}, true},
+                          Case{"100005", Prompt::Answer::No, {ask}, true},
+                          Case{"100006", Prompt::Answer::Yes, {ask}, false}}) {
+        ASSERT_TRUE(hygl->selectMember(c.sn)) << c.sn;
+        prompt->clear();
+        prompt->answers = {c.answer};
+        hygl->deleteClick();
+        EXPECT_EQ(prompt->texts(), c.told) << c.sn;
+        EXPECT_EQ(value("select count(*) from jxc_hyxx where hy_sn=?", {c.sn}), c.stays ? "1" : "0") << c.sn;
+    }
+    EXPECT_EQ(prompt->entries.first().title, QStringLiteral("信息提醒"));
+    EXPECT_EQ(hygl->Q_Hyxx.totalRows(), 4);
+}
+
+// The purchases tab reprints a member's ticket in the registry's own receipt, any sale, return or
+// gift redemption by its number, and opens the receipt settings with the till's choice locked.
+TEST_F(MemberWindowsTest, ReceiptReprintsAndPrintSettingsFromTheRegistry)
+{
+    const QString now = QDate::currentDate().toString("yyyy-MM-dd") + " 10:00:00";
+    insertRow("jxc_hyxx", {{"hy_sn", "100002"}, {"hy_bh", "A1"}, {"hy_name", "甲"}, {"hl_sn", "100001"}, {"hh_sn", "100001"}, {"hy_status", 1}});
+    execSql("insert into jxc_goods (g_sn,g_name,g_jm,dw_name) values ('10000001','感冒灵','GML','盒'), ('10000002','板蓝根','BLG','袋')");
+    const auto ticket = [&](const QString& djh, double due, int zffs, const QString& note) {
+        insertRow("jxc_posxsd", {{"gl_djh", djh}, {"hy_sn", "100002"}, {"pos_xsrq", now}, {"pos_yfje", due}, {"pos_sfje", due},
+                                 {"pos_zffs", zffs}, {"pos_note", note}, {"a_name", "admin"}});
+        insertRow("jxc_posxssp", {{"gl_djh", djh}, {"g_sn", "10000001"}, {"pos_dj", due / 2}, {"pos_sl", due < 0 ? -1 : 1}, {"pos_zje", due / 2}});
+        insertRow("jxc_posxssp", {{"gl_djh", djh}, {"g_sn", "10000002"}, {"pos_dj", due / 2}, {"pos_sl", due < 0 ? -1 : 1}, {"pos_zje", due / 2}});
+    };
+    ticket("XS26010100001", 12.5, 2, {});
+    ticket("XT26010100001", -12.5, 1, {});
+    ticket("XS26010100002", 8, 1, "gd");
+    execSql("insert into jxc_dhd (gl_djh,hy_sn,dh_dhrq,dh_sl,dh_jf,a_name) values ('DH26010100001','100002','2026-01-01',2,40,'admin')");
+    execSql("insert into jxc_dhzp (gl_djh,g_sn,dh_zpjf,dh_sl,dh_jf,a_name) values ('DH26010100001','10000002',20,2,40,'admin')");
+    execSql("update jxc_posprint set pp_bt1='康泰大药房', pp_bt2='', pp_jz1='谢谢惠顾', pp_jz2=' ', pp_zjdy=1");
+
+    openRegistry();
+    QList<Report> shown;
+    hygl->runReport = [&](const Report& r) { shown << r; };
+    const auto file = [&] { return QFileInfo(shown.last().fileName()).fileName(); };
+    hygl->tabs->setCurrentIndex(1);
+    ASSERT_EQ(hygl->Q_Hyxs.totalRows(), 4);  // the sale's and the return's lines, not the held sale's
+    for (int r = 0; r < hygl->Q_Hyxs.rowCount(); ++r)
+        if (hygl->Q_Hyxs.data(hygl->Q_Hyxs.index(r, 12)).toString() == QStringLiteral("储值卡结账"))
+            hygl->purchases->grid->view()->setCurrentIndex(hygl->Q_Hyxs.index(r, 0));
+    hygl->btnReceipt->click();
+    ASSERT_EQ(shown.size(), 1);
+    const Report& receipt = shown.last();
+    EXPECT_EQ(file(), QStringLiteral("hyxp.xml"));
+    EXPECT_EQ(receipt.data.rows.size(), 2);
+    const QStringList vars{"bt1", "bt2", "jz1", "jz2", "gl_djh", "hybh", "yfje", "dxje", "zffs"};
+    QStringList values;
+    for (const QString& v : vars)
+        values << receipt.variable(v);
+    EXPECT_EQ(values, (QStringList{"*康泰大药房*", "", "*谢谢惠顾*", "", "XS26010100001", "A1", "12.50", getDxje("12.50"), "储值卡支付"}));
+    pdf(receipt, "hygl_receipt");
+
+    // By number, typed in any case and confirmed with F5; a held sale or an unknown number is
+    // refused with the number kept for mending.
+    struct Case {
+        QString typed, told, layout;
+        int lines;
+    };
+    for (const Case& c : {Case{"xs26010100001", {}, "posxsd.xml", 2}, Case{"XT26010100001", {}, "posthd.xml", 2},
+                          Case{"DH26010100001", {}, "posdhd.xml", 1}, Case{"XS26010100002", "该单据不存在！", {}, 0},
+                          Case{"XX1", "该单据不存在！", {}, 0}, Case{" ", "请输入单据号！", {}, 0}}) {
+        const qsizetype before = shown.size();
+        prompt->clear();
+        answer = [&](QDialog& d) {
+            auto& f = static_cast<FieldDialog&>(d);
+            f.show();
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("按单号补打"));
+            EXPECT_EQ(f.tText->text(), QString());
+            QTest::keyClicks(f.tText, c.typed);
+            QTest::keyClick(f.tText, Qt::Key_F5);
+            EXPECT_EQ(f.isVisible(), !c.told.isEmpty()) << c.typed.toStdString();
+            if (f.isVisible())
+                EXPECT_EQ(f.tText->text(), c.typed);
+            f.hide();
+            return f.result();
+        };
+        hygl->btnReprint->click();
+        EXPECT_EQ(prompt->texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.typed.toStdString();
+        ASSERT_EQ(shown.size(), before + (c.layout.isEmpty() ? 0 : 1)) << c.typed.toStdString();
+        if (c.layout.isEmpty())
+            continue;
+        EXPECT_EQ(file(), c.layout);
+        EXPECT_EQ(shown.last().data.rows.size(), c.lines);
+        EXPECT_FALSE(shown.last().variable("kdrq").isEmpty());
+    }
+    EXPECT_EQ(shown.last().variable("kdrq"), QStringLiteral("2026-01-01"));
+    pdf(shown.last(), "hygl_posdhd");
+
+    // The settings from here: printing after payment locked and kept.
+    answer = [&](QDialog& d) {
+        auto* p = qobject_cast<TF_PosPrinSet*>(&d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        EXPECT_FALSE(p->chkAfterPay->isEnabled());
+        p->chkAfterPay->setChecked(false);
+        p->tTitle1->setText("康泰");
+        EXPECT_TRUE(p->btnSaveClick());
+        return p->result();
+    };
+    hygl->btnPrintSettings->click();
+    EXPECT_EQ(value("select pp_bt1 from jxc_posprint"), "康泰");
+    EXPECT_EQ(value("select pp_zjdy from jxc_posprint").toInt(), 1);
 }
 
 TEST_F(MemberWindowsTest, SettingsWindowSavesRulesAndRefusesTheBuiltInLevel)

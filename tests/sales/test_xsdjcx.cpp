@@ -5,6 +5,9 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QMenu>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -28,6 +31,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "sales/htgl_chakan.h"
 #include "sales/sales.h"
 #include "sales/xsdjcx.h"
 #include "sales/xsdjcxrules.h"
@@ -587,6 +591,64 @@ TEST_F(XsdjcxTest, WaybillButtonHandsTheSelectedSaleToTheWaybillDialog)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(handed.mode, WaybillHandOff::Mode::Add);
     EXPECT_EQ(handed.glDjh, QStringLiteral("XS1"));
+}
+
+// "查看合同(&Z)" of the document list: offered for a sale with a contract, which the viewer shows
+// even when its handler has left; a sale without one is told so.
+TEST_F(XsdjcxTest, ContractMenuShowsTheSalesContract)
+{
+    registerSalesWindows();
+    sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 30);
+    sale(QStringLiteral("XS2"), QStringLiteral("2025-06-11"), {{"10000001", 1, 10, 4}}, 10);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), R::Done);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS2")), R::Done);
+    insertRow(QStringLiteral("jxc_htgl"), {{"gl_djh", "XS1"}, {"ht_sn", "HT01"}, {"ht_name", "年度供货合同"}, {"ht_type", "kh"},
+                                           {"ghs_sn", "100001"}, {"u_sn", "9999"}, {"ht_rq", "2025-06-01"}, {"ht_note", "条款"}});
+    TF_Xsdjcx q;
+    QStringList viewed;
+    q.runModal = [&](QDialog& d) {
+        if (auto* v = qobject_cast<TF_Htgl_Chakan*>(&d))
+            viewed << v->lName->text() << v->lPartner->text() << v->lUser->text() << v->tNote->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    q.FormActivate();
+    q.query->setPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+    q.query->search();
+    const auto select = [&](const QString& djh) {
+        PagedQueryModel& m = q.query->model(0);
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.data(m.index(r, 0)).toString() == djh)
+                q.query->grid(0)->view()->setCurrentIndex(m.index(r, 0));
+        return q.query->currentDocument();
+    };
+    // The menu as the right click shows it: its item for the contract follows the current row.
+    QMenu* menu = q.query->listMenu(0);
+    ASSERT_NE(menu, nullptr);
+    const auto contractItem = [&] {
+        emit q.query->grid(0)->view()->customContextMenuRequested(QPoint(5, 5));
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("查看合同(&Z)"))
+                found = a;
+        return found;
+    };
+    ASSERT_EQ(select(QStringLiteral("XS2")), QStringLiteral("XS2"));
+    QAction* item = contractItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(menu->actions().indexOf(item), 3);
+    EXPECT_FALSE(item->isEnabled());
+    menu->hide();
+    prompt->clear();
+    q.viewContract();
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该单据没有合同！")});
+    EXPECT_TRUE(viewed.isEmpty());
+
+    ASSERT_EQ(select(QStringLiteral("XS1")), QStringLiteral("XS1"));
+    item = contractItem();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    menu->hide();
+    EXPECT_EQ(viewed, (QStringList{QStringLiteral("年度供货合同"), QStringLiteral("普通客户"), QString(), QStringLiteral("条款")}));
 }
 
 TEST_F(XsdjcxTest, WindowUnapprovesAndReturnsASaleWhole)

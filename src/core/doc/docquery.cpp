@@ -218,7 +218,7 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
         m_panels->addWidget(panel);
         // A double click previews the document of the row (of the row under it where the view says so).
         connect(view.grid->view(), &QTableView::doubleClicked, this, [this] { run([this] { btnViewClick(); }); });
-        setUpMenu(view.grid, s.menu, true);
+        view.menu = setUpMenu(view.grid, s.menu, true);
         if (view.detailGrid)
             setUpMenu(view.detailGrid, s.detailMenu, false);
         m_views.push_back(std::move(view));
@@ -296,27 +296,46 @@ QPushButton* DocQueryTab::button(const QString& objectName) const
     return nullptr;
 }
 
-void DocQueryTab::setUpMenu(DataGrid* grid, const QList<QueryMenuItem>& items, bool needsRows)
+QMenu* DocQueryTab::setUpMenu(DataGrid* grid, const QList<QueryMenuItem>& items, bool needsRows)
 {
     if (items.isEmpty())
-        return;
+        return nullptr;
+    auto* menu = new QMenu(this);
+    for (const QueryMenuItem& item : items) {
+        QAction* a = menu->addAction(item.caption);
+        connect(a, &QAction::triggered, this, [this, item] {
+            if (!item.button.isEmpty()) {
+                if (QPushButton* b = button(item.button))
+                    b->click();
+            } else if (item.action) {
+                run(item.action);
+            }
+        });
+    }
+    // Each item follows its button, or its own test of the current row, as the menu shows.
+    connect(menu, &QMenu::aboutToShow, this, [this, grid, items, menu] {
+        const bool rows = grid->model() && grid->model()->rowCount() > 0;
+        const QList<QAction*> actions = menu->actions();
+        for (int i = 0; i < items.size(); ++i) {
+            const QueryMenuItem& item = items.at(i);
+            QPushButton* b = item.button.isEmpty() ? nullptr : button(item.button);
+            bool enabled = false;
+            if (b)
+                enabled = rows && b->isEnabled();
+            else if (item.action)
+                run([&] { enabled = rows && (!item.enabled || item.enabled()); });
+            actions.at(i)->setVisible(b ? !b->isHidden() : bool(item.action));
+            actions.at(i)->setEnabled(enabled);
+        }
+    });
     QTableView* view = grid->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, grid, items, needsRows](const QPoint& p) {
-        const bool rows = grid->model() && grid->model()->rowCount() > 0;
-        if (needsRows && !rows)
+    connect(view, &QWidget::customContextMenuRequested, this, [grid, menu, needsRows](const QPoint& p) {
+        if (needsRows && !(grid->model() && grid->model()->rowCount() > 0))
             return;
-        QMenu menu(this);
-        for (const QueryMenuItem& item : items) {
-            QPushButton* b = button(item.button);
-            if (!b)
-                continue;
-            QAction* a = menu.addAction(item.caption, b, &QPushButton::click);
-            a->setVisible(!b->isHidden());
-            a->setEnabled(rows && b->isEnabled());
-        }
-        menu.exec(grid->view()->viewport()->mapToGlobal(p));
+        menu->popup(grid->view()->viewport()->mapToGlobal(p));
     });
+    return menu;
 }
 
 void DocQueryTab::setPeriod(const QDate& from, const QDate& to)

@@ -47,10 +47,13 @@ struct QueryPeriod {
 using QueryCell = std::function<QVariant(int column)>;
 
 // An item of a list's context menu: clicks the tab's button of that object name, shown and
-// enabled as the button is.
+// enabled as the button is. An item without a button runs `action` instead, enabled while the
+// list has rows and `enabled` (when given) says so of the current row.
 struct QueryMenuItem {
     QString caption;
     QString button;
+    std::function<void()> action = {};
+    std::function<bool()> enabled = {};
 };
 
 struct QueryViewSetup {
@@ -187,6 +190,8 @@ public:
     QLabel* detailLabel(int view) const { return m_views.at(view).detailLabel; }
     // The button of that object name in the row, the tab's or one the setup added.
     QPushButton* button(const QString& objectName) const;
+    // The context menu of a view's list (none without items); its items are set as it shows.
+    QMenu* listMenu(int view) const { return m_views.at(view).menu; }
 
     QDateEdit *tdate1, *tdate2;
     QToolButton* btnPeriod;
@@ -205,11 +210,12 @@ private:
         QLabel* detailLabel = nullptr;
         QLabel* detailValue = nullptr;  // none when the value follows the caption
         std::unique_ptr<PagedQueryModel> model, detailModel;
+        QMenu* menu = nullptr;
     };
     void run(const std::function<void()>& work);
     static QVariantList rowValues(const PagedQueryModel& m, int row);
     static int currentRow(const DataGrid* grid);
-    void setUpMenu(DataGrid* grid, const QList<QueryMenuItem>& items, bool needsRows);
+    QMenu* setUpMenu(DataGrid* grid, const QList<QueryMenuItem>& items, bool needsRows);
 
     QueryTabSetup m_setup;
     std::vector<View> m_views;
