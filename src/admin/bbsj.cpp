@@ -21,6 +21,7 @@ const QList<TF_Bbsj::TemplateButton>& TF_Bbsj::templateButtons()
         {"btnKcdbd", QStringLiteral("库存调拨单"), QStringLiteral("kcdbd"), false},
         {"btnKhjh", QStringLiteral("客户借货单"), QStringLiteral("khjh"), false},
         {"btnPosxp", QStringLiteral("POS小票"), QStringLiteral("posxp"), false},
+        {"btnPosjb", QStringLiteral("交班小票"), QStringLiteral("posjb"), false},
         {"btnSpxs2", QStringLiteral("销售单(含零售价)"), QStringLiteral("spxs2"), false},
         {"btnCgjh2", QStringLiteral("采购进货单(无进价)"), QStringLiteral("cgjh2"), false},
         {"btnCgth2", QStringLiteral("采购退货单(无进价)"), QStringLiteral("cgth2"), false},

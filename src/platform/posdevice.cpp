@@ -58,14 +58,16 @@ QString drawerDevice(int path)
     return {};
 }
 
-QList<QByteArray> moneyMessages(const QString& amount)
+QList<QByteArray> moneyMessages(const QString& amount, int indicator)
 {
     const QString text = amount.trimmed().isEmpty() ? QStringLiteral("0.00") : amount.trimmed();
     QStringEncoder gb18030("GB18030");
     QByteArray show("\x1b\x51\x41", 3);
     show += QByteArray(gb18030.encode(text));
     show += '\r';
-    return {QByteArray("\x0c", 1), QByteArray("\x1b\x73\x32", 3), show};
+    QByteArray select("\x1b\x73", 2);
+    select += char('0' + (indicator >= 0 && indicator <= 4 ? indicator : 2));
+    return {QByteArray("\x0c", 1), select, show};
 }
 
 QByteArray drawerKick() { return QByteArray("\x1b\x70\x00\x3f\x3f", 5); }
@@ -82,7 +84,7 @@ bool initSerialLine(const QString& device)
     return ok;
 }
 
-bool showAmount(const QString& device, const QString& amount)
+bool showAmount(const QString& device, const QString& amount, int indicator)
 {
     if (device.isEmpty())
         return false;
@@ -91,7 +93,7 @@ bool showAmount(const QString& device, const QString& amount)
         return false;
     configure(port);
     bool ok = true;
-    for (const QByteArray& message : moneyMessages(amount)) {
+    for (const QByteArray& message : moneyMessages(amount, indicator)) {
         ok = port.write(message) == message.size() && port.waitForBytesWritten(1000) && ok;
         port.flush();
         if (!ok)

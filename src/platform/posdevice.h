@@ -20,16 +20,19 @@ QString drawerDevice(int path);
 QString settingsFile();
 void setSettingsFile(const QString& fileName);
 
-// The three writes that show an amount: clear, select the total indicator, the amount.
-QList<QByteArray> moneyMessages(const QString& amount);
+// The display's indicator lamps: unit price, total, amount received, change.
+enum Indicator { kPrice = 1, kTotal = 2, kReceived = 3, kChange = 4 };
+// The three writes that show an amount: clear, select the indicator, the amount.
+QList<QByteArray> moneyMessages(const QString& amount, int indicator = kTotal);
 // ESC p, pin 0, two pulse times.
 QByteArray drawerKick();
 
 // Sets the serial line to 2400 baud, 8 data bits, no parity, one stop bit; false when the device
 // does not open.
 bool initSerialLine(const QString& device);
-// Shows the amount ("0.00" when empty) on the display at `device`; false on any failure.
-bool showAmount(const QString& device, const QString& amount);
+// Shows the amount ("0.00" when empty) on the display at `device` under the indicator; false on
+// any failure.
+bool showAmount(const QString& device, const QString& amount, int indicator = kTotal);
 // Writes the kick bytes to the drawer's device file; false on any failure.
 bool kickDrawer(const QString& device);
 

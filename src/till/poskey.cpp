@@ -115,6 +115,8 @@ void TillKeys::load()
     qq = getKeyValue(QStringLiteral("删除全部"));
     lltp = getKeyValue(QStringLiteral("浏览图片"));
     lockit = getKeyValue(QStringLiteral("锁定屏幕"));
+    zszp = getKeyValue(QStringLiteral("赠送赠品"));
+    hb = getKeyValue(QStringLiteral("交班小票"));
 }
 
 KeyAssignment assignFunctionKey(const QString& function, int vk)

@@ -32,5 +32,6 @@ KeyAssignment assignFunctionKey(const QString& function, int vk);
 struct TillKeys {
     int fk1 = kVkF5;  // pay, fixed
     int fk = 0, xzhy = 0, xgzk = 0, xgsl = 0, qx = 0, gd = 0, jg = 0, sc = 0, qq = 0, lltp = 0, lockit = 0;
+    int zszp = 0, hb = 0;  // gift handout and shift handover: no key until the cashier sets one
     void load();
 };

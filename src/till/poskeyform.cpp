@@ -21,7 +21,8 @@ struct KeyBox {
 const KeyBox kBoxes[] = {
     {"tfk", "付款结账"},  {"txgzk", "修改折扣"}, {"txgsl", "修改数量"}, {"tsc", "删除当前"},
     {"tqq", "删除全部"},  {"txzhy", "选择会员"}, {"tqx", "打开钱箱"},  {"tgd", "挂单"},
-    {"tjg", "解挂"},      {"tlltp", "浏览图片"}, {"tsj", "锁定屏幕"},
+    {"tjg", "解挂"},      {"tlltp", "浏览图片"}, {"tsj", "锁定屏幕"}, {"tzszp", "赠送赠品"},
+    {"thb", "交班小票"},
 };
 
 }  // namespace

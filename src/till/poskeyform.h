@@ -6,7 +6,7 @@
 
 class QLineEdit;
 
-// "快捷键设置": the keys of the sale screen's eleven functions. A key released in a function's box
+// "快捷键设置": the keys of the sale screen's functions. A key released in a function's box
 // is stored at once (assignFunctionKey); "确定" refreshes the sale screen's legend.
 class TF_PosKey : public KeyedDialog {
     Q_OBJECT
@@ -14,7 +14,7 @@ public:
     explicit TF_PosKey(QWidget* parent = nullptr);
 
     void FormActivate();
-    // Enables the eleven boxes for setting keys.
+    // Enables the boxes for setting keys.
     void btnStartClick();
     // A key with its virtual-key number released in the box of `function`.
     void keyReleased(const QString& function, int vk);

@@ -57,7 +57,11 @@
 #include "till/posxs_syymx.h"
 #include "till/posxs_th.h"
 #include "till/posxs_fk.h"
+#include "till/posxs_hb.h"
+#include "till/posxs_kx.h"
 #include "till/posxs_selehy.h"
+#include "till/posxs_xsws.h"
+#include "till/zszp.h"
 
 namespace {
 
@@ -67,7 +71,8 @@ enum LineColumn { cGsn, cGname, cDw, cGg, cSccs, cDj, cDzl, cDhdj, cSl, cZje, cP
 const QStringList kLegendFunctions{QStringLiteral("付款结账"), QStringLiteral("修改折扣"), QStringLiteral("修改数量"),
                                    QStringLiteral("删除当前"), QStringLiteral("删除全部"), QStringLiteral("选择会员"),
                                    QStringLiteral("打开钱箱"), QStringLiteral("挂单"),     QStringLiteral("解挂"),
-                                   QStringLiteral("浏览图片"), QStringLiteral("锁定屏幕")};
+                                   QStringLiteral("浏览图片"), QStringLiteral("锁定屏幕"), QStringLiteral("赠送赠品"),
+                                   QStringLiteral("交班小票")};
 
 QLineEdit* numberEdit(QWidget* parent, const char* name, int maxLength)
 {
@@ -170,6 +175,10 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
     item(QStringLiteral("入款(&W)"), true, [this] { N7Click(); });
     item(QStringLiteral("出款(&X)"), true, [this] { N8Click(); });
     item(QStringLiteral("顾客退货(&Y)"), true, [this] { N9Click(); });
+    item(QStringLiteral("赠送赠品(&G)"), true, [this] { openGiftHandout(); });
+    item(QStringLiteral("交班小票(&J)"), true, [this] { openHandover(); });
+    item(QStringLiteral("小数位数设置(&D)"), true, [this] { openPaymentDecimals(); });
+    item(QStringLiteral("客显设置(&K)"), true, [this] { openPoleDisplay(); });
     item(QStringLiteral("退出(&Z)"), true, [this] { close(); });
     connect(btnSet, &QPushButton::clicked, this,
             [this] { PopupMenu_Set->popup(btnSet->mapToGlobal(QPoint(0, 25))); });
@@ -412,7 +421,7 @@ void TF_PosMainForm::FormActivate()
     for (auto it = legend.begin(); it != legend.end(); ++it)
         it.value()->setText(getGnKeyName(it.key()));
     RzStatusPane_Soft->setText(softBrand + QStringLiteral("软件"));
-    m_startTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_shift = posShiftStartNow();
     compName->setText(companyJc);
     setWindowTitle(softBrand + kProductTitle + QStringLiteral("POS终端 ") + softVersion);
     devices.setPoscs();
@@ -944,6 +953,14 @@ bool TF_PosMainForm::FormKeyDown(int k)
             dispPic();
         return true;
     }
+    if (k == keys.zszp) {
+        openGiftHandout();
+        return true;
+    }
+    if (k == keys.hb) {
+        openHandover();
+        return true;
+    }
     return false;
 }
 
@@ -1070,6 +1087,56 @@ void TF_PosMainForm::openPasswordChange()
     if (!m_pwd)
         m_pwd = new TF_PwdModi(this);
     runModal(*m_pwd);
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::openGiftHandout()
+{
+    tbh->clear();
+    if (!m_zszp)
+        m_zszp = new TF_Zszp(this);
+    runModal(*m_zszp);
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::openHandover()
+{
+    tbh->clear();
+    if (hasLines()) {
+        Prompt::info(QStringLiteral("系统处于销售状态，不能换班！"), Prompt::kSystemTitle, this);
+        return;
+    }
+    if (!m_hb)
+        m_hb = new TF_Posxs_Hb(this);
+    m_hb->shift = m_shift;
+    runModal(*m_hb);
+    if (!m_hb->confirmed()) {
+        tbh->setFocus();
+        return;
+    }
+    // The shift is handed over; a cashier who stays on at the exit question begins the next one.
+    m_shift = posShiftStartNow();
+    close();
+}
+
+void TF_PosMainForm::openPaymentDecimals()
+{
+    if (!m_xsws)
+        m_xsws = new TF_Posxs_Xsws(this);
+    runModal(*m_xsws);
+    tbh->setFocus();
+}
+
+void TF_PosMainForm::openPoleDisplay()
+{
+    if (!m_kx)
+        m_kx = new TF_Posxs_Kx(this);
+    m_kx->current = devices.kxjk;
+    runModal(*m_kx);
+    // The settings row is what the till runs on: read again, the display shows the total at once.
+    devices.setPoscs();
+    devices.ComKxInit();
+    devices.setMoneyValue(hjje->text());
     tbh->setFocus();
 }
 

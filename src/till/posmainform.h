@@ -6,6 +6,7 @@
 #include "till/poskey.h"
 #include "till/posdevices.h"
 #include "till/possale.h"
+#include "till/posshift.h"
 
 class DataGrid;
 class QComboBox;
@@ -28,6 +29,10 @@ class TF_Posxs_Login;
 class TF_Posxs_Syymx;
 class TF_Posxs_Th;
 class TF_Posxs_Fk;
+class TF_Posxs_Hb;
+class TF_Posxs_Kx;
+class TF_Posxs_Xsws;
+class TF_Zszp;
 class TF_Posxs_SeleHy;
 class TF_Xtsd;
 class TF_Dhzp;
@@ -95,6 +100,15 @@ public:
     void openKeySettings();
     void openCashierDetail();
     void openPasswordChange();
+    // 赠送赠品: gifts of the gift stock handed out against a paid sale.
+    void openGiftHandout();
+    // 交班小票: refused while the sale has lines; a confirmed handover ends the shift and closes
+    // the screen through its close questions.
+    void openHandover();
+    void openPaymentDecimals();
+    // 客显设置: the display's port, used at once.
+    void openPoleDisplay();
+    const PosShiftStart& shift() const { return m_shift; }
     // The key with its virtual-key number; true when a function took it.
     bool FormKeyDown(int vk);
     // The close questions; true when the program ends.
@@ -175,5 +189,9 @@ private:
     TF_PwdModi* m_pwd = nullptr;
     bool m_started = false;
     bool m_closing = false;
-    QString m_startTime;
+    TF_Zszp* m_zszp = nullptr;
+    TF_Posxs_Hb* m_hb = nullptr;
+    TF_Posxs_Xsws* m_xsws = nullptr;
+    TF_Posxs_Kx* m_kx = nullptr;
+    PosShiftStart m_shift;
 };

@@ -375,8 +375,9 @@ void TF_Posxs_Fk::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F6: chooseTender(kTenderCash); return;
     case Qt::Key_F3: btnMl->click(); return;
     case Qt::Key_F4:
-        // Turns the receipt on or off; the choice holds for the next sales.
-        chkXp->setChecked(!chkXp->isChecked());
+        // Ticks the receipt, never unticks it: a second press still prints; the choice holds for
+        // the next sales.
+        chkXp->setChecked(true);
         txp->setFocus();
         return;
     case Qt::Key_F5: btnSave->click(); return;

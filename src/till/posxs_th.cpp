@@ -1,13 +1,11 @@
 #include "till/posxs_th.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -70,11 +68,10 @@ bool TF_Posxs_Thje::btnOKClick()
     });
 }
 
-TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : PosLineListDialog(parent, QStringLiteral("商品名称："))
 {
     setWindowTitle(QStringLiteral("退货"));
     resize(960, 600);
-    auto* body = new QVBoxLayout;
     auto* head = new QGridLayout;
     gldjh = makeValueLabel(this);
     txsdh = makeEdit(this, "txsdh", 16, numberSwallows);
@@ -86,58 +83,10 @@ TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : KeyedDialog(parent)
     addField(head, 1, 0, QStringLiteral("销售日期："), pos_xsrq);
     addField(head, 1, 1, QStringLiteral("会员编号："), hy_bh);
     addField(head, 2, 0, QStringLiteral("商品编号/名称/简码(F2)："), tspbh, 3);
-    body->addLayout(head);
-    grid = new DataGrid(this);
-    Q_Posth = new QSqlQueryModel(this);
-    grid->setModel(Q_Posth);
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    body->addWidget(grid, 1);
-
-    RzPanel_Sl = new QFrame(this);
-    RzPanel_Sl->setObjectName(QStringLiteral("RzPanel_Sl"));
-    RzPanel_Sl->setFrameShape(QFrame::Box);
-    RzPanel_Sl->setAutoFillBackground(true);
-    auto* pg = new QGridLayout(RzPanel_Sl);
-    slGname = new QLabel(RzPanel_Sl);
-    slYssl = new QLabel(RzPanel_Sl);
-    slXsl = makeEdit(RzPanel_Sl, "xsl", 8);
-    slXsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), slXsl));
-    addField(pg, 0, 0, QStringLiteral("商品名称："), slGname);
-    addField(pg, 1, 0, QStringLiteral("原  数  量："), slYssl);
-    addField(pg, 2, 0, QStringLiteral("新  数  量："), slXsl);
-    slOK = makeButton(RzPanel_Sl, "slOK", QStringLiteral("确定"));
-    slExit = makeButton(RzPanel_Sl, "slExit", QStringLiteral("退出"));
-    auto* pr = new QHBoxLayout;
-    pr->addStretch();
-    pr->addWidget(slOK);
-    pr->addWidget(slExit);
-    pg->addLayout(pr, 3, 0, 1, 2);
-    RzPanel_Sl->hide();
-    connect(slOK, &QPushButton::clicked, this, [this] { confirmQuantity(); });
-    connect(slExit, &QPushButton::clicked, this, [this] { RzPanel_Sl->hide(); grid->view()->setFocus(); });
-    connect(slXsl, &QLineEdit::returnPressed, this, [this] { confirmQuantity(); });
-
-    btnDel = makeButton(this, "btnDel", QStringLiteral("删除(F3)"));
-    btnSl = makeButton(this, "btnSl", QStringLiteral("数量(F4)"));
-    btnOk = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    QHBoxLayout* row = layOutOkCancel(body, nullptr, nullptr, RzPanel_Sl);
-    row->addWidget(btnDel);
-    row->addWidget(btnSl);
-    row->addWidget(btnOk);
-    row->addWidget(btnExit);
-    setOkCancelButtons(btnOk, btnExit);
-    bindKey(Qt::Key_F2, [this] { tspbh->setFocus(); });
-    bindKey(Qt::Key_F3, btnDel);
-    bindKey(Qt::Key_F4, btnSl);
-    bindKey(Qt::Key_F6, [this] { txsdh->setFocus(); });
-    setEnterMovesFocus(true);
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
-    connect(btnSl, &QPushButton::clicked, this, [this] { btnSlClick(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    Q_Posth = lines;
+    layOut(head, tspbh, txsdh,
+           {cGname, cXssl, cThsl, cId, QStringLiteral("您确定要删除该退货商品吗？"), [](qint64 id) { deleteReturnLine(int(id)); },
+            [](qint64 id, const QString& typed) { return changeReturnQuantity(int(id), typed); }});
     connect(txsdh, &QLineEdit::returnPressed, this, [this] { lookUpSale(); });
     connect(tspbh, &QLineEdit::textChanged, this, [this] { filter(); });
     runThje = [](TF_Posxs_Thje& d) { d.exec(); };
@@ -221,53 +170,6 @@ void TF_Posxs_Th::filter()
     refresh();
 }
 
-int TF_Posxs_Th::currentLineId() const
-{
-    const QModelIndex cur = grid->view()->currentIndex();
-    const int row = cur.isValid() ? cur.row() : 0;
-    return Q_Posth->rowCount() > row ? Q_Posth->data(Q_Posth->index(row, cId)).toInt() : 0;
-}
-
-bool TF_Posxs_Th::btnDelClick()
-{
-    if (Q_Posth->rowCount() == 0)
-        return false;
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除该退货商品吗？"), Prompt::kInfoTitle, this))
-        return false;
-    deleteReturnLine(currentLineId());
-    refresh();
-    return true;
-}
-
-void TF_Posxs_Th::btnSlClick()
-{
-    if (Q_Posth->rowCount() == 0)
-        return;
-    const QModelIndex cur = grid->view()->currentIndex();
-    const int row = cur.isValid() ? cur.row() : 0;
-    slGname->setText(Q_Posth->data(Q_Posth->index(row, cGname)).toString());
-    slYssl->setText(sqlText(Q_Posth->data(Q_Posth->index(row, cXssl))));
-    slXsl->setText(sqlText(Q_Posth->data(Q_Posth->index(row, cThsl))));
-    RzPanel_Sl->setProperty("lineId", currentLineId());
-    RzPanel_Sl->show();
-    slXsl->setFocus();
-    slXsl->selectAll();
-}
-
-bool TF_Posxs_Th::confirmQuantity()
-{
-    const QString refusal = changeReturnQuantity(RzPanel_Sl->property("lineId").toInt(), slXsl->text());
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        slXsl->setFocus();
-        return false;
-    }
-    refresh();
-    RzPanel_Sl->hide();
-    grid->view()->setFocus();
-    return true;
-}
-
 bool TF_Posxs_Th::btnOkClick()
 {
     if (Q_Posth->rowCount() == 0)
@@ -306,21 +208,4 @@ bool TF_Posxs_Th::closeAsked()
     default:
         return false;
     }
-}
-
-void TF_Posxs_Th::reject()
-{
-    if (RzPanel_Sl->isVisible()) {
-        RzPanel_Sl->hide();
-        return;
-    }
-    if (closeAsked())
-        KeyedDialog::reject();
-}
-
-void TF_Posxs_Th::closeEvent(QCloseEvent* event)
-{
-    // The close box asks as Esc does; reject() decides.
-    event->ignore();
-    reject();
 }

@@ -2,10 +2,9 @@
 #include <functional>
 
 #include "platform/dialogkit.h"
+#include "till/poslinelist.h"
 #include "till/posreturn.h"
 
-class DataGrid;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QSqlQueryModel;
@@ -33,7 +32,7 @@ protected:
 };
 
 // "退货": a customer's return of goods bought at the till, after the supervisor's authorisation.
-class TF_Posxs_Th : public KeyedDialog {
+class TF_Posxs_Th : public PosLineListDialog {
     Q_OBJECT
 public:
     explicit TF_Posxs_Th(QWidget* parent = nullptr);
@@ -43,16 +42,11 @@ public:
     // Enter in the sale number: the sale's lines with what is left to return.
     bool lookUpSale();
     void filter();
-    void refresh();
-    int currentLineId() const;
-    bool btnDelClick();
-    void btnSlClick();
-    // The quantity panel's "确定"; false when the quantity is refused (told).
-    bool confirmQuantity();
+    void refresh() override;
     // Proposes the refund and posts the return; false when nothing was posted.
-    bool btnOkClick();
+    bool btnOkClick() override;
     // The question when closing with lines; true when the window may close.
-    bool closeAsked();
+    bool closeAsked() override;
 
     // The refund dialog as the window runs it; tests replace it.
     std::function<void(TF_Posxs_Thje&)> runThje;
@@ -66,23 +60,10 @@ public:
     QLabel* pos_xsrq;
     QLabel* hy_bh;
     QLineEdit* tspbh;
-    DataGrid* grid;
     QSqlQueryModel* Q_Posth;
-    QFrame* RzPanel_Sl;
-    QLabel* slGname;
-    QLabel* slYssl;
-    QLineEdit* slXsl;
-    QPushButton* slOK;
-    QPushButton* slExit;
-    QPushButton* btnDel;
-    QPushButton* btnSl;
-    QPushButton* btnOk;
-    QPushButton* btnExit;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     TF_Posxs_Thje* m_thje = nullptr;

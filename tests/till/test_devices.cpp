@@ -5,8 +5,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
 #include "platform/posdevice.h"
+#include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
+#include "till/posxs_kx.h"
 
 namespace {
 
@@ -131,6 +140,58 @@ TEST_F(TillTest, TheSaleScreenDrivesTheDisplayAndTheDrawerOnPayKey)
     // The drawer key kicks it again.
     s.FormKeyDown(117);
     EXPECT_EQ(QFileInfo(drawer).size(), 10);
+    PosDevice::setSettingsFile({});
+}
+
+// The display settings from the sale screen: a test button shows its amount under its lamp on the
+// port chosen; F5 stores the port where the till reads its devices, and the till drives it at once.
+TEST_F(TillTest, ThePoleDisplayPortChosenIsTheOneTheTillDrives)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.ends.size(), 2);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tillvel.ini"));
+    QFile settings(ini);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[devices]\nCOM3=%1\nCOM7=%2\n").arg(pty.ends[0], dir.filePath(QStringLiteral("none"))).toUtf8());
+    settings.close();
+    PosDevice::setSettingsFile(ini);
+    execSql(QStringLiteral("update jxc_poscs set pos_kxjk=7"));
+    QSerialPort reader(pty.ends[1]);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+    TF_PosMainForm& s = screen();
+    EXPECT_EQ(s.devices.kxjk, 7);
+    QAction* item = nullptr;
+    for (QAction* a : s.PopupMenu_Set->actions())
+        if (a->text() == QStringLiteral("客显设置(&K)"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    s.runModal = [&](QDialog& d) {
+        auto* w = dynamic_cast<TF_Posxs_Kx*>(&d);
+        ASSERT_NE(w, nullptr);
+        w->FormActivate();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("客显设置"));
+        EXPECT_EQ(w->comPort->itemText(0), QStringLiteral("无"));
+        EXPECT_EQ(w->comPort->currentText(), QStringLiteral("COM7")) << "the port in use, though its device is missing";
+        ASSERT_GE(w->comPort->findData(3), 0);
+        w->tzl->setText(QStringLiteral("5.5"));
+        w->btnZl->click();
+        EXPECT_EQ(prompt->last()->text, QStringLiteral("客显测试失败，请检查客显端口！"));
+        w->comPort->setCurrentIndex(w->comPort->findData(3));
+        prompt->clear();
+        w->btnZl->click();
+        EXPECT_TRUE(prompt->entries.isEmpty());
+        EXPECT_EQ(readAll(reader, 12), QByteArray("\x0c\x1b\x73\x34\x1b\x51\x41", 7) + "5.5\r");
+        shot(*w, "till-pole-display");
+        QTest::keyClick(w, Qt::Key_F5);
+    };
+    item->trigger();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select pos_kxjk from jxc_poscs")), QStringLiteral("3"));
+    EXPECT_EQ(s.devices.kxjk, 3);
+    EXPECT_TRUE(readAll(reader, 9).endsWith("QA0\r")) << "the total shows on the new port at once";
+    s.setFilterGoods(QStringLiteral("6901001"));
+    EXPECT_TRUE(readAll(reader, 12).endsWith("12.5\r"));
     PosDevice::setSettingsFile({});
 }
 

@@ -502,7 +502,8 @@ TEST_F(TillPayTest, ATicketIsNotPostedIntoAYearSettledMeanwhile)
 namespace {
 
 // Enter pays as F5 does and the change stays on the sale screen; a receipt that fails to print
-// is told while the sale stays booked; 打印小票 keeps the cashier's last choice for the next sale.
+// is told while the sale stays booked; 打印小票 keeps the cashier's last choice for the next sale,
+// and F4 ticks it, never unticks it.
 TEST_F(TillPayTest, EnterPaysAFailedReceiptIsToldAndThePrintChoiceHolds)
 {
     TF_PosMainForm& s = screen();
@@ -528,18 +529,29 @@ TEST_F(TillPayTest, EnterPaysAFailedReceiptIsToldAndThePrintChoiceHolds)
     EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("小票打印失败：打印机未连接")});
     EXPECT_EQ(s.pos_Status->text(), QStringLiteral("找零：1.20"));
 
-    // The cashier turns the receipt off (F4); the next sale starts without it.
+    // The cashier turns the receipt off in its box; the next sale starts without it.
     s.setFilterGoods(QStringLiteral("6901002"));
     s.runFk = [&](TF_Posxs_Fk& fk) {
         fk.FormActivate();
-        QTest::keyClick(&fk, Qt::Key_F4);
+        fk.chkXp->click();
         EXPECT_FALSE(fk.chkXp->isChecked());
+        fk.reject();
+    };
+    s.posFk();
+    // There F4 ticks it, and pressed again leaves it ticked; the next sale keeps it.
+    s.runFk = [&](TF_Posxs_Fk& fk) {
+        fk.FormActivate();
+        EXPECT_FALSE(fk.chkXp->isChecked());
+        QTest::keyClick(&fk, Qt::Key_F4);
+        EXPECT_TRUE(fk.chkXp->isChecked());
+        QTest::keyClick(&fk, Qt::Key_F4);
+        EXPECT_TRUE(fk.chkXp->isChecked());
         fk.reject();
     };
     s.posFk();
     s.runFk = [&](TF_Posxs_Fk& fk) {
         fk.FormActivate();
-        EXPECT_FALSE(fk.chkXp->isChecked());
+        EXPECT_TRUE(fk.chkXp->isChecked());
     };
     s.posFk();
 }

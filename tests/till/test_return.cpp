@@ -63,37 +63,7 @@ protected:
         loadSysPara();
     }
     // A paid ticket of `qty` pieces of each goods scanned, with the member when given.
-    QString paidSale(const QStringList& barcodes, double qty, const QString& card = {})
-    {
-        TF_PosMainForm& s = form ? *form : screen();
-        s.setInitValue({});
-        if (!card.isEmpty()) {
-            s.runSeleHy = [&](TF_Posxs_SeleHy& d) {
-                d.tbh->setText(card);
-                return d.btnOKClick();
-            };
-            s.posHy();
-        }
-        for (const QString& b : barcodes) {
-            s.setFilterGoods(b);
-            const int id = s.currentLineId();
-            const double dj = getSqlValue(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {id}).toDouble();
-            const double dzl = getSqlValue(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {id}).toDouble();
-            EXPECT_EQ(changePosLine(s.sale(), id, dj, dzl, qty), QString());
-        }
-        s.openGridViewData(s.gldjh->text());
-        PosPayment p;
-        p.djh = s.gldjh->text();
-        p.ckSn = QStringLiteral("100001");
-        p.uSn = QStringLiteral("1001");
-        p.hyBh = s.hy_bh->text();
-        p.due = posTotal(p.djh).toDouble();
-        p.amount = p.due;
-        const PosPostResult r = postPosSale(p);
-        EXPECT_TRUE(r.posted) << r.refusal.toStdString();
-        s.setInitValue({});
-        return r.djh;
-    }
+    QString paidSale(const QStringList& barcodes, double qty, const QString& card = {}) { return sell(barcodes, qty, {}, card); }
     static double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
     struct ReturnLine {
         int id;

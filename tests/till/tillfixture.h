@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QLineEdit>
+#include <functional>
 #include <QSqlQuery>
 
 #include "core/db/dbo.h"
@@ -8,6 +10,8 @@
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"
 #include "till/posmainform.h"
+#include "till/pospay.h"
+#include "till/posxs_selehy.h"
 
 // A till database: two goods in the main warehouse, one with two batches (3 of the earlier
 // production date, expiring later; 4 of the later, expiring first), a member card with stored value.
@@ -90,6 +94,46 @@ protected:
         return v;
     }
     static int count(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toInt(); }
+
+    // Rings up `qty` of each goods on the sale screen, with the member when given, and books it
+    // paid as `tender` sets the payment (the due in cash when it sets nothing). Returns the ticket.
+    QString sell(const QStringList& barcodes, double qty, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
+    {
+        TF_PosMainForm& s = form ? *form : screen();
+        s.setInitValue({});
+        if (!card.isEmpty()) {
+            s.runSeleHy = [&](TF_Posxs_SeleHy& d) {
+                d.tbh->setText(card);
+                return d.btnOKClick();
+            };
+            s.posHy();
+        }
+        for (const QString& b : barcodes) {
+            s.setFilterGoods(b);
+            const int id = s.currentLineId();
+            const double dj = getSqlValue(QStringLiteral("select ls_dj from jxc_lsxssp where id=?"), {id}).toDouble();
+            const double dzl = getSqlValue(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {id}).toDouble();
+            EXPECT_EQ(changePosLine(s.sale(), id, dj, dzl, qty), QString());
+        }
+        s.openGridViewData(s.gldjh->text());
+        PosPayment p;
+        p.djh = s.gldjh->text();
+        p.ckSn = QStringLiteral("100001");
+        p.uSn = QStringLiteral("1001");
+        p.hyBh = s.hy_bh->text();
+        p.due = posTotal(p.djh).toDouble();
+        p.amount = p.due;
+        if (tender)
+            tender(p);
+        const PosPostResult r = postPosSale(p);
+        EXPECT_TRUE(r.posted) << r.refusal.toStdString();
+        s.setInitValue({});
+        return r.djh;
+    }
+    QString sell(const QString& barcode, double qty, const std::function<void(PosPayment&)>& tender = {}, const QString& card = {})
+    {
+        return sell(QStringList{barcode}, qty, tender, card);
+    }
 
     std::unique_ptr<TF_PosMainForm> form;
 };

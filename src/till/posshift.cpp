@@ -1,0 +1,75 @@
+#include "till/posshift.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <cmath>
+
+#include "core/db/dcomm.h"
+#include "platform/report/report.h"
+
+PosShiftStart posShiftStartNow()
+{
+    return {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+            getSqlValue(QStringLiteral("select max(id) from jxc_crk")).toLongLong()};
+}
+
+PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
+{
+    PosHandover h;
+    h.start = start.time;
+    h.cashier = cashier;
+    // Cash kept is the due less what other tenders paid: the change came out of the drawer, but a
+    // stored-value tender above the due was charged the due only, so its "change" never left it.
+    QSqlQuery& q = openSelect(
+        QStringLiteral("select sum(case when gl_djh like 'XS%' then pos_yfje else 0 end),"
+                       "sum(case when gl_djh like 'XS%' then coalesce(pos_yfje,0)-coalesce(pos_czk,0)-coalesce(pos_yhk,0)-coalesce(pos_djq,0) "
+                       "else 0 end),"
+                       "sum(case when gl_djh like 'XS%' then pos_czk else 0 end),sum(case when gl_djh like 'XS%' then pos_yhk else 0 end),"
+                       "sum(case when gl_djh like 'XS%' then pos_djq else 0 end),sum(case when gl_djh like 'XT%' then pos_yfje else 0 end) "
+                       "from jxc_posxsd where a_name=? and pos_xsrq>=? and pos_xsrq<=? and coalesce(pos_note,'')<>'gd'"),
+        {cashier, start.time, end});
+    if (q.next()) {
+        h.xsje = q.value(0).toDouble();
+        h.xj = q.value(1).toDouble();
+        h.czk = q.value(2).toDouble();
+        h.yhk = q.value(3).toDouble();
+        h.djq = q.value(4).toDouble();
+        h.thje = q.value(5).toDouble();
+    }
+    q.finish();
+    QSqlQuery& c = openSelect(QStringLiteral("select sum(case when crk_flag='r' then crk_je else 0 end),"
+                                             "sum(case when crk_flag='c' then crk_je else 0 end) from jxc_crk where a_name=? and id>?"),
+                              {cashier, start.lastCashEntry});
+    if (c.next()) {
+        h.rkje = c.value(0).toDouble();
+        h.ckje = c.value(1).toDouble();
+    }
+    c.finish();
+    return h;
+}
+
+QString handoverText(double amount)
+{
+    const double rounded = std::round(amount * 100) / 100;
+    if (std::abs(rounded) < 0.005)
+        return QStringLiteral("0元");
+    return QString::number(rounded, 'f', 2) + QStringLiteral("元");
+}
+
+bool fillHandoverReceipt(Report& report, const PosHandover& h, QString* error)
+{
+    if (!report.load(Report::templatePath(QStringLiteral("posjb")), error))
+        return false;
+    report.setVariable(QStringLiteral("dbsj"), h.start);
+    report.setVariable(QStringLiteral("a_name"), h.cashier);
+    report.setVariable(QStringLiteral("xsje"), handoverText(h.xsje));
+    report.setVariable(QStringLiteral("xj"), handoverText(h.xj));
+    report.setVariable(QStringLiteral("czk"), handoverText(h.czk));
+    report.setVariable(QStringLiteral("yhk"), handoverText(h.yhk));
+    report.setVariable(QStringLiteral("djq"), handoverText(h.djq));
+    report.setVariable(QStringLiteral("thje"), handoverText(h.thje));
+    report.setVariable(QStringLiteral("rkje"), handoverText(h.rkje));
+    report.setVariable(QStringLiteral("ycke2"), handoverText(h.ckje));
+    report.setVariable(QStringLiteral("ycke"), handoverText(h.ycke()));
+    return true;
+}

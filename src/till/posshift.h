@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+class Report;
+
+// The cashier's shift at the till and its handover receipt "交班小票": what the cashier took since
+// the till started, with the cash entries, and what is to be handed over.
+
+// Where a shift begins: the moment, and the last cash entry written before it (entries carry their
+// day only, so the moment alone cannot tell the shift's entries from the morning's).
+struct PosShiftStart {
+    QString time;  // yyyy-MM-dd hh:mm:ss
+    qint64 lastCashEntry = 0;
+};
+PosShiftStart posShiftStartNow();
+
+// The cashier's sums over the shift up to `end`. Sales are the cashier's paid sale tickets (held
+// sales left out); returns the cashier's return tickets, stored negative.
+struct PosHandover {
+    QString start, cashier;
+    double xsje = 0;  // 销售金额: what the sales came to
+    double xj = 0;    // 现金金额: cash kept, the change given taken off
+    double czk = 0, yhk = 0, djq = 0;  // 储值卡额, 信用卡额, 代金券额
+    double thje = 0;  // 退货金额, negative
+    double rkje = 0, ckje = 0;  // 入款金额, 已出款额
+    // 应出款额: cash in, returns and sales, less what was taken out.
+    double ycke() const { return rkje + thje + xsje - ckje; }
+};
+PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end);
+
+// An amount as the handover shows it: "0元" for nothing, else two decimals and "元".
+QString handoverText(double amount);
+
+// Loads report/posjb.xml with the handover's variables; false with the reason when the template
+// cannot be read.
+bool fillHandoverReceipt(Report& report, const PosHandover& h, QString* error = nullptr);

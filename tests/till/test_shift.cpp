@@ -1,0 +1,277 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/support/shots.h"
+#include "tests/till/tillfixture.h"
+#include "till/poscrk.h"
+#include "till/pospay.h"
+#include "till/posreturn.h"
+#include "till/posshift.h"
+#include "till/posxs_fk.h"
+#include "till/posxs_hb.h"
+#include "till/posxs_selehy.h"
+#include "till/posxs_xsws.h"
+
+namespace {
+
+QString moment(int secondsFromNow)
+{
+    return QDateTime::currentDateTime().addSecs(secondsFromNow).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QAction* menuItem(TF_PosMainForm& s, const char* text)
+{
+    for (QAction* a : s.PopupMenu_Set->actions())
+        if (a->text() == QString::fromUtf8(text))
+            return a;
+    return nullptr;
+}
+
+class TillShiftTest : public TillTest {
+protected:
+    // A sale booked through the fixture, its due kept.
+    QString sellKept(const QString& barcode, double qty, const std::function<void(PosPayment&)>& tender, const QString& card = {})
+    {
+        double due = 0;
+        const QString djh = sell(barcode, qty, [&](PosPayment& p) {
+            due = p.due;
+            tender(p);
+        }, card);
+        dues[djh] = due;
+        return djh;
+    }
+    static void rawTicket(const char* djh, const QString& at, const char* cashier, double yfje, const char* note = "")
+    {
+        insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", djh}, {"pos_xsrq", at}, {"a_name", cashier}, {"pos_note", note},
+                                                 {"pos_yfje", yfje}, {"pos_sfje", yfje}, {"pos_xj", yfje}, {"pos_zffs", 1}});
+    }
+
+    // A shift's day: before it began, a cash entry and a ticket; during it, four sales paid in every
+    // way (one a member's stored value above the due), a return, cash in and out, and what must
+    // stay out: a held sale, another cashier's ticket and cash entry.
+    PosShiftStart aDay()
+    {
+        EXPECT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("500"), QStringLiteral("admin")).refusal, QString());
+        rawTicket("XS00000000001", moment(-60), "admin", 99);
+        const PosShiftStart start = posShiftStartNow();
+        // 2 × 8.80 paid with 20 in cash: 2.40 change.
+        cashSale = sellKept(QStringLiteral("6901002"), 2, [](PosPayment& p) {
+            p.amount = 20;
+            p.zlje = 20 - p.due;
+        });
+        // 12.50 by bank card.
+        sellKept(QStringLiteral("6901001"), 1, [](PosPayment& p) { p.zffs = kTenderBank; });
+        // 5 × 8.80 split: 30 cash and a voucher of 20, 6 change in cash.
+        sellKept(QStringLiteral("6901002"), 5, [](PosPayment& p) {
+            p.zffs = kTenderSplit;
+            p.xj = 30;
+            p.djq = 20;
+            p.zlje = 50 - p.due;
+        });
+        // The whole balance of 50 typed for a smaller due: the card is charged the due, no cash moves.
+        memberSale = sellKept(QStringLiteral("6901002"), 1, [](PosPayment& p) {
+            p.zffs = kTenderCard;
+            p.amount = 50;
+            p.zlje = 50 - p.due;
+        }, QStringLiteral("HY100001"));
+        // One of the two cash-sale pieces comes back.
+        QString no = newReturnNumber();
+        EXPECT_EQ(copyReturnLines(no, findReturnSale(cashSale)), 1);
+        EXPECT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(), QStringLiteral("1")),
+                  QString());
+        EXPECT_EQ(postPosReturn(no, findReturnSale(cashSale), proposedRefund(no)).refusal, QString());
+        EXPECT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("100"), QStringLiteral("admin")).refusal, QString());
+        EXPECT_EQ(saveCashEntry(PosCashKind::Out, QStringLiteral("30"), QStringLiteral("admin")).refusal, QString());
+        rawTicket("XS00000000002", moment(0), "admin", 55, "gd");
+        rawTicket("XS00000000003", moment(0), "王五", 77);
+        insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", "RK00000000009"}, {"crk_rq", moment(0).left(10)}, {"crk_flag", "r"},
+                                              {"crk_je", 999}, {"a_name", "王五"}});
+        return start;
+    }
+
+    std::map<QString, double> dues;
+    QString cashSale, memberSale;
+};
+
+// The handover's sums against a day: only the cashier's tickets and entries since the shift
+// began; cash is what stayed in the drawer; returns count negative and lower what is due.
+TEST_F(TillShiftTest, TheHandoverSumsTheCashiersShift)
+{
+    const PosShiftStart start = aDay();
+    const double memberDue = dues[memberSale];
+    ASSERT_GT(memberDue, 0);
+    ASSERT_LT(memberDue, 50);
+    const PosHandover h = posHandover(start, QStringLiteral("admin"), moment(60));
+    const double sales = 17.6 + 12.5 + 44 + memberDue;
+    const struct {
+        const char* what;
+        double got, expected;
+    } figures[] = {
+        {"销售金额", h.xsje, sales},
+        {"现金金额", h.xj, 17.6 + 24},
+        {"储值卡额", h.czk, memberDue},
+        {"信用卡额", h.yhk, 12.5},
+        {"代金券额", h.djq, 20},
+        {"退货金额", h.thje, -8.8},
+        {"入款金额", h.rkje, 100},
+        {"已出款额", h.ckje, 30},
+        {"应出款额", h.ycke(), 100 - 8.8 + sales - 30},
+    };
+    for (const auto& f : figures)
+        EXPECT_NEAR(f.got, f.expected, 1e-6) << f.what;
+
+    // The window shows the same figures as texts.
+    TF_Posxs_Hb hb;
+    hb.shift = start;
+    hb.FormActivate();
+    EXPECT_EQ(hb.dbsj->text(), start.time);
+    EXPECT_EQ(hb.syy->text(), QStringLiteral("admin"));
+    EXPECT_EQ(hb.amounts.value(QStringLiteral("thje"))->text(), QStringLiteral("-8.80元"));
+    EXPECT_EQ(hb.amounts.value(QStringLiteral("xj"))->text(), QStringLiteral("41.60元"));
+    EXPECT_EQ(hb.amounts.value(QStringLiteral("ycke"))->text(), handoverText(100 - 8.8 + sales - 30));
+    shot(hb, "till-handover");
+
+    // A shift with nothing in it shows 0元 everywhere.
+    hb.shift = posShiftStartNow();
+    hb.shift.time = moment(3600);
+    hb.FormActivate();
+    for (QLabel* l : hb.amounts)
+        EXPECT_EQ(l->text(), QStringLiteral("0元")) << l->objectName().toStdString();
+}
+
+// From the sale screen: refused while the sale has lines; 取消交班 changes nothing; 确定交班 with
+// F2 and F5 prints the receipt, ends the shift and asks the exit question, and a cashier who stays
+// begins a fresh shift.
+TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
+{
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    QStringList opened;
+    s.runModal = [&](QDialog& d) { opened << QLatin1String(d.metaObject()->className()); };
+    ASSERT_NE(menuItem(s, "交班小票(&J)"), nullptr);
+    menuItem(s, "交班小票(&J)")->trigger();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("系统处于销售状态，不能换班！"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp")), 1) << "the sale stays";
+
+    s.delAllRec();  // answered Yes by the scripted prompt
+    ASSERT_FALSE(s.hasLines());
+    const PosShiftStart before = s.shift();
+    EXPECT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("100"), QStringLiteral("admin")).refusal, QString());
+
+    // A key of the key table opens it as the menu does; Esc cancels.
+    ASSERT_TRUE(assignFunctionKey(QStringLiteral("交班小票"), 123).refusal.isEmpty());
+    s.loadKey();
+    s.runModal = [&](QDialog& d) {
+        auto* hb = dynamic_cast<TF_Posxs_Hb*>(&d);
+        ASSERT_NE(hb, nullptr);
+        hb->FormActivate();
+        EXPECT_EQ(hb->amounts.value(QStringLiteral("rkje"))->text(), QStringLiteral("100.00元"));
+        QTest::keyClick(hb, Qt::Key_Escape);
+    };
+    EXPECT_TRUE(s.FormKeyDown(123));
+    EXPECT_EQ(s.shift().time, before.time);
+
+    std::vector<Report> printed;
+    s.runModal = [&](QDialog& d) {
+        auto* hb = dynamic_cast<TF_Posxs_Hb*>(&d);
+        ASSERT_NE(hb, nullptr);
+        hb->printHb = [&](const Report& r, QString*) {
+            printed.push_back(r);
+            return true;
+        };
+        hb->FormActivate();
+        EXPECT_TRUE(hb->chkPrint->isChecked());
+        QTest::keyClick(hb, Qt::Key_F2);
+        EXPECT_FALSE(hb->chkPrint->isChecked());
+        QTest::keyClick(hb, Qt::Key_F2);
+        EXPECT_TRUE(hb->chkPrint->isChecked());
+        QTest::keyClick(hb, Qt::Key_F5);
+    };
+    prompt->answers = {Prompt::Answer::No};
+    const int logged = count(QStringLiteral("select count(*) from jxc_log where log_note='退出POS系统'"));
+    s.openHandover();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("是否要退出POS系统？"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log where log_note='退出POS系统'")), logged) << "answered No: the till stays";
+    ASSERT_EQ(printed.size(), 1u);
+    const Report& r = printed.front();
+    EXPECT_EQ(r.title, QStringLiteral("交班小票(POS)"));
+    EXPECT_EQ(r.variable(QStringLiteral("a_name")), QStringLiteral("admin"));
+    EXPECT_EQ(r.variable(QStringLiteral("dbsj")), before.time);
+    EXPECT_EQ(r.variable(QStringLiteral("rkje")), QStringLiteral("100.00元"));
+    EXPECT_EQ(r.variable(QStringLiteral("ycke")), QStringLiteral("100.00元"));
+    EXPECT_EQ(r.variable(QStringLiteral("xsje")), QStringLiteral("0元"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hb.pdf"));
+    ASSERT_TRUE(ReportOutput::toPdf(r, file));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("交班小票(POS)"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("100.00元"))) << out.toStdString();
+    pdf(r, QStringLiteral("till-handover"));
+
+    // The next shift begins after the entries of the one handed over.
+    EXPECT_GT(s.shift().lastCashEntry, before.lastCashEntry);
+    EXPECT_NEAR(posHandover(s.shift(), QStringLiteral("admin"), moment(60)).rkje, 0, 1e-9);
+
+    // Handed over and answered Yes: the program ends, logged.
+    s.runModal = [&](QDialog& d) {
+        auto* hb = dynamic_cast<TF_Posxs_Hb*>(&d);
+        hb->FormActivate();
+        hb->chkPrint->setChecked(false);
+        hb->btnOK->click();
+    };
+    prompt->answers = {Prompt::Answer::Yes};
+    s.openHandover();
+    EXPECT_EQ(printed.size(), 1u) << "not ticked: nothing printed";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log where log_note='退出POS系统'")), logged + 1);
+}
+
+// The decimals window stores what the payment then cuts the due to; a negative or empty value is
+// refused and the window stays.
+TEST_F(TillShiftTest, ThePaymentDecimalsSetAreTheOnesThePaymentUses)
+{
+    TF_PosMainForm& s = screen();
+    ASSERT_NE(menuItem(s, "小数位数设置(&D)"), nullptr);
+    bool saved = false;
+    s.runModal = [&](QDialog& d) {
+        auto* w = dynamic_cast<TF_Posxs_Xsws*>(&d);
+        ASSERT_NE(w, nullptr);
+        w->FormActivate();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("系统小数位数设置"));
+        EXPECT_EQ(w->txsws->text(), QStringLiteral("2"));
+        for (const char* typed : {"-1", ""}) {
+            w->txsws->setText(QLatin1String(typed));
+            QTest::keyClick(w, Qt::Key_F5);
+            EXPECT_EQ(prompt->last()->text, *typed ? QStringLiteral("小数位数不能为负数！") : QStringLiteral("请输入小数位数！"));
+            EXPECT_EQ(getSqlValue(QStringLiteral("select cs_posfkws from jxc_xtcs")), QStringLiteral("2"));
+        }
+        w->txsws->setText(QStringLiteral("1"));
+        QTest::keyClick(w->txsws, Qt::Key_Return);
+        saved = w->result() == QDialog::Accepted;
+    };
+    menuItem(s, "小数位数设置(&D)")->trigger();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_posfkws from jxc_xtcs")), QStringLiteral("1"));
+
+    TF_Posxs_Fk fk;
+    PosSale sale;
+    sale.djh = s.gldjh->text();
+    sale.total = QStringLiteral("12.35");
+    fk.setSale(sale);
+    fk.FormActivate();
+    EXPECT_EQ(fk.yfje->text(), QStringLiteral("12.3"));
+    EXPECT_EQ(roundRefundUp(10.125, csPosfkws), QStringLiteral("10.2")) << "the return's refund follows the same setting";
+}
+
+}  // namespace
