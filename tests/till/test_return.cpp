@@ -299,7 +299,7 @@ TEST_F(TillReturnTest, ClosingWithNoDropsOnlyTheCashiersLines)
 TEST_F(TillReturnTest, NoReturnIsPostedIntoASettledYear)
 {
     const QString sale = paidSale({QStringLiteral("6901002")}, 3);
-    const QString no = newReturnNumber();
+    QString no = newReturnNumber();
     ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
     markYearSettled(QDate::currentDate().year());
     const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
