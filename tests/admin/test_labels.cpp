@@ -266,8 +266,7 @@ TEST_F(LabelTest, EveryShownTemplateButtonOpensAShippedLayout)
     Report shipped;
     ASSERT_TRUE(shipped.load(Report::templatePath(QStringLiteral("kccx"))));
     const Report builtIn = buildListReport(kccxBuiltInLayout(2));
-    EXPECT_EQ(shipped.bands, builtIn.bands) << builtIn.toXml().toStdString();
-    EXPECT_EQ(shipped.page, builtIn.page);
+    EXPECT_EQ(shipped.toXml(), builtIn.toXml());
 }
 
 }  // namespace

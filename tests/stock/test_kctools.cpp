@@ -369,7 +369,7 @@ TEST_F(KcToolsTest, AlarmHistoryListsTheFourSourcesInOrderWithTheirTexts)
         int status;
     };
     const Doc docs[] = {
-        {"jxc_xsthd", "jxc_xsthsp", "gl_djh", "XT2502280001", "th_xsrq", "2025-02-28 18:30:00", "th_status", "kh_sn", "300001",
+        {"jxc_xsthd", "jxc_xsthsp", "gl_djh", "XT2502280001", "th_xsrq", "2025-02-28 18:30", "th_status", "kh_sn", "300001",
          "100001", "th_sl", "th_zsl", 1},
         {"jxc_lsxsd", "jxc_lsxssp", "gl_djh", "XS2502090001", "ls_xsrq", "2025-02-09", "ls_status", "kh_sn", "300001", "100001",
          "ls_sl", "ls_zsl", 1},
