@@ -255,7 +255,9 @@ QString getNewDjhByDate(const QString& table, const QString& column, const QStri
 
 bool isDjhUsed(const QString& table, const QString& column, const QString& number)
 {
-    if (exists(table, column, number) && !exists(table, column, number, QStringLiteral(" and a_name=?"), {adminName}))
+    // Another operator's lines take the number even where this operator's lines are under it too:
+    // a document saved under it would carry them off.
+    if (exists(table, column, number, QStringLiteral(" and coalesce(a_name,'')<>?"), {adminName}))
         return true;
     if (const DocKind* kind = kindByPrefix(number.left(2)))
         for (const QString& shared : kind->sharedNumbers)

@@ -8,6 +8,8 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
+#include "core/doc/wholedocs.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/posting.h"
@@ -20,6 +22,10 @@
 namespace {
 
 const QString kLines = QStringLiteral("jxc_dhzp");
+
+// A line is redeemed once its operator's redemption is posted over it; any other line under a
+// posted number is still being typed.
+const QString kPostedLine = QStringLiteral("exists (select 1 from jxc_dhd h where h.gl_djh=jxc_dhzp.gl_djh and h.a_name=jxc_dhzp.a_name)");
 
 struct Refused : std::runtime_error {
     explicit Refused(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -135,6 +141,18 @@ void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, 
 
 }  // namespace
 
+const DocKind& redemptionKind()
+{
+    static const DocKind kind{
+        .prefix = QStringLiteral("DH"),
+        .docWord = QStringLiteral("赠品兑换单"),
+        .header = QStringLiteral("jxc_dhd"),
+        .lines = kLines,
+        .number = QStringLiteral("gl_djh"),
+    };
+    return kind;
+}
+
 GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn)
 {
     GiftOutcome o{{}, djh};
@@ -156,12 +174,10 @@ GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const 
         o.message = kGiftWalkInText;
         return o;
     }
-    runInTransaction([&] {
-        lockDjhDrawing(QStringLiteral("DH"), today());
-        if (isDjhUsed(kLines, QStringLiteral("gl_djh"), o.djh)
-            || !getSqlValue(QStringLiteral("select gl_djh from jxc_dhd where gl_djh=?"), {o.djh}).isEmpty())
-            o.djh = getNewDjhByDate(QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH"), today());
-        QSqlQuery& q = openSelect(QStringLiteral("select id,dh_sl from jxc_dhzp where gl_djh=? and g_sn=? and a_name=?"), {o.djh, gSn, adminName});
+    // Under the number lock, counting the lines being typed: another operator's lines or a posted
+    // redemption under the shown number move this operator's lines to a number of their own.
+    o.djh = docAddLines(redemptionKind(), djh, today(), [&](const QString& number) {
+        QSqlQuery& q = openSelect(QStringLiteral("select id,dh_sl from jxc_dhzp where gl_djh=? and g_sn=? and a_name=?"), {number, gSn, adminName});
         const bool present = q.next();
         const qint64 id = present ? q.value(0).toLongLong() : 0;
         const double had = present ? q.value(1).toDouble() : 0;
@@ -173,7 +189,7 @@ GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const 
         if (present)
             execSql(QStringLiteral("update jxc_dhzp set dh_sl=dh_sl+1, dh_jf=dh_zpjf*(dh_sl+1) where id=?"), {id});
         else
-            insertRow(kLines, {{QStringLiteral("gl_djh"), o.djh},
+            insertRow(kLines, {{QStringLiteral("gl_djh"), number},
                                {QStringLiteral("g_sn"), gSn},
                                {QStringLiteral("dh_zpjf"), points.toDouble()},
                                {QStringLiteral("dh_sl"), 1},
@@ -202,13 +218,12 @@ GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QS
 
 void deleteGiftLine(qint64 lineId)
 {
-    execSql(QStringLiteral("delete from jxc_dhzp where id=? and not exists (select 1 from jxc_dhd h where h.gl_djh=jxc_dhzp.gl_djh)"), {lineId});
+    execSql(QStringLiteral("delete from jxc_dhzp where id=? and not ") + kPostedLine, {lineId});
 }
 
 void discardGiftLines(const QString& djh)
 {
-    execSql(QStringLiteral("delete from jxc_dhzp where gl_djh=? and a_name=? and not exists (select 1 from jxc_dhd h where h.gl_djh=jxc_dhzp.gl_djh)"),
-            {djh, adminName});
+    execSql(QStringLiteral("delete from jxc_dhzp where gl_djh=? and a_name=? and not ") + kPostedLine, {djh, adminName});
 }
 
 GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn)
@@ -222,8 +237,7 @@ GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, con
     const QString staff = getDefaultUser();
     try {
         runInTransaction([&] {
-            DjhTarget target{QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH"), {}, kLines, {}, djh};
-            o.djh = saveWithNewDjh(target, [&](const QString& number) {
+            o.djh = docWriteWhole(redemptionKind(), djh, today(), [&](const QString& number) {
                 lockPostings();
                 const QList<Line> lines = linesOf(number);
                 if (lines.isEmpty())
@@ -291,8 +305,9 @@ GiftOutcome reverseRedeemedLine(qint64 lineId)
     try {
         runInTransaction([&] {
             lockPostings();
+            // Only a redeemed line gives back: a line still being typed under a posted number took nothing.
             QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.g_sn,a.dh_sl,a.dh_jf,h.hy_sn,h.ck_sn from jxc_dhzp a "
-                                                     "join jxc_dhd h on h.gl_djh=a.gl_djh where a.id=?"),
+                                                     "join jxc_dhd h on h.gl_djh=a.gl_djh and h.a_name=a.a_name where a.id=?"),
                                       {lineId});
             if (!q.next()) {
                 q.finish();
@@ -311,10 +326,10 @@ GiftOutcome reverseRedeemedLine(qint64 lineId)
                 throw Refused(QStringLiteral("该兑换商品已被删除！"));
             execSql(QStringLiteral("update jxc_dhd set dh_sl=dh_sl-?, dh_jf=dh_jf-? where gl_djh=?"), {quantity, points, djh});
             execSql(QStringLiteral("update jxc_hyxx set hy_jf=coalesce(hy_jf,0)+? where hy_sn=?"), {points, hySn});
-            if (getSqlValue(QStringLiteral("select dh_sl from jxc_dhd where gl_djh=?"), {djh}).toDouble() <= 5e-7) {
+            // The header goes with its last redeemed line; lines others are typing under its number stay theirs.
+            if (!getSqlVariant(QStringLiteral("select 1 from jxc_dhzp where gl_djh=? and ") + kPostedLine + QStringLiteral(" limit 1"), {djh})
+                     .isValid())
                 execSql(QStringLiteral("delete from jxc_dhd where gl_djh=?"), {djh});
-                execSql(QStringLiteral("delete from jxc_dhzp where gl_djh=?"), {djh});
-            }
             execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"), {quantity, gSn});
             if (execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?, kc_zsl=coalesce(kc_zsl,0)+? where g_sn=? and ck_sn=?"),
                         {quantity, quantity, gSn, ckSn})

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct DocKind;
+
 // Redeeming points for gifts: goods marked as gifts leave one warehouse like a sale without
 // money, the member's points go down, and "dh" rows join the stock ledger. Lines are typed under
 // the shown number and the operator before the redemption is posted.
@@ -29,8 +31,13 @@ struct GiftCustomer {
     QString card;
 };
 
-// Adds one unit of the gift to the operator's lines under `djh` (a new number when another
-// operator holds it). The summed quantity may not pass the warehouse's stock.
+// The redemption as the document kit numbers it: headers jxc_dhd, lines jxc_dhzp typed under the
+// shown number and the operator. It posts at once and has no window of the document kit.
+const DocKind& redemptionKind();
+
+// Adds one unit of the gift to the operator's lines under `djh` (a new number, the operator's lines
+// moving along, when another operator's lines or a posted redemption hold it). The summed
+// quantity may not pass the warehouse's stock.
 GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn);
 // Sets a line's quantity (a whole number above 0, within the warehouse's stock).
 GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QString& ckSn);
@@ -43,9 +50,9 @@ void discardGiftLines(const QString& djh);
 // rows. Refuses naming what is missing; nothing is written then.
 GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn);
 
-// Takes one redeemed line back in one transaction: the line first (only the reversal that
-// deleted it goes on), its header's totals (the header with nothing left goes), the member's
-// points, the stock and the line's ledger row.
+// Takes one redeemed line (one its redemption's operator posted) back in one transaction: the
+// line first (only the reversal that deleted it goes on), its header's totals (the header with no
+// redeemed line left goes), the member's points, the stock and the line's ledger row.
 GiftOutcome reverseRedeemedLine(qint64 lineId);
 
 // Gift set-up of a goods: points for one unit (a whole number, not negative); `activate` offers

@@ -6,6 +6,8 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/settledyear.h"
@@ -136,7 +138,11 @@ const DocKind& spckKind()
         .entryTag = QStringLiteral("spck"),
         .callTag = QStringLiteral("spck"),
         .print = {.base = QStringLiteral("spck"), .variables = QStringLiteral("spck")},
-        .posting = {.notice = [](const QString& n) { return StockNotice{stockPostingRefusal(spckPosting(), n), false}; },
+        .posting = {.notice =
+                        [](const QString& n) {
+                            const QString elsewhere = spckWarehouseRefusal(n);
+                            return StockNotice{elsewhere.isEmpty() ? stockPostingRefusal(spckPosting(), n) : elsewhere, false};
+                        },
                     .post = [](const QString& n, const DocApproval*) { postStockDoc(spckPosting(), n); },
                     .reverse = [](const QString& n) { reverseStockPosting(spckPosting(), n); }},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“出库查询”功能中取消审核！"),
@@ -177,6 +183,19 @@ QString spckIsOpen(const QString& alias)
     // find that index wherever a query states it.
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     return QStringLiteral("coalesce(%1ls_sl,0)>coalesce(%1ls_cksl,0)+coalesce(%1ls_qxsl,0)").arg(a);
+}
+
+QString spckWarehouseRefusal(const QString& number)
+{
+    // The goods leave the document's warehouse: a sale that sold from another one would ship
+    // stock its own warehouse never gave.
+    const QString saleDjh = getSqlValue(QStringLiteral("select a.gl_djh from jxc_cksp b join jxc_ckd h on h.gl_djh=b.gl_djh "
+                                                       "join jxc_lsxssp a on a.id=b.id2 join jxc_lsxsd c on c.gl_djh=a.gl_djh "
+                                                       "where b.gl_djh=? and c.ck_sn<>h.ck_sn order by b.id limit 1"),
+                                        {number});
+    if (saleDjh.isEmpty())
+        return {};
+    return QStringLiteral("商品销售单【") + saleDjh + QStringLiteral("】不是从出库单的仓库销售的，\r\n\r\n不能从该仓库出库，请检查！");
 }
 
 QString spckOverShipText(const QString& saleDjh, const QString& gSn)
@@ -395,6 +414,8 @@ QString saveSpck(const QString& shown, const SpckHeader& h, bool approveNow)
                                               {"ck_checker", QStringLiteral("")},
                                               {"ck_chkrq", QStringLiteral("")}});
         updateSpckTotal(number);
+        if (const QString elsewhere = spckWarehouseRefusal(number); !elsewhere.isEmpty())
+            throw DbError(elsewhere);
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
@@ -424,8 +445,7 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
     const QString t = today();
     try {
         // The return's number is locked first, then the postings, as a save that approves at once does.
-        const QString r = saveWithNewDjh({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"), t, QStringLiteral("jxc_xsthsp")},
-                                         [&](const QString& djh) {
+        const QString r = docWriteWhole(xsthKind(), {}, t, [&](const QString& djh) {
             lockPostings();
             if (const RuleCheck c = checkSettledYear(t, QStringLiteral("保存")); !c.passes())
                 throw CancelRefused{c.text};
@@ -458,24 +478,9 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
             execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=0 where gl_djh=? and ls_qxsl<0"), {saleDjh});
             const double z =
                 roundStored(getSqlValue(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where gl_djh=?"), {djh}).toDouble());
-            insertRow(QStringLiteral("jxc_xsthd"), {{"gl_djh", djh},
-                                                    {"kh_sn", head.at(0)},
-                                                    {"ck_sn", head.at(1)},
-                                                    {"u_sn", head.at(2)},
-                                                    {"th_xsrq", t},
-                                                    {"th_yfje", -z},
-                                                    {"th_sfje", 0},
-                                                    {"th_note", note},
-                                                    {"a_name", s(adminName)},
-                                                    {"th_status", 1},
-                                                    {"th_checker", s(adminName)},
-                                                    {"th_chkrq", t},
-                                                    {"th_fpno", QStringLiteral("")},
-                                                    {"th_fpje", 0},
-                                                    {"th_jsfs", 1},
-                                                    {"th_hkje", 0},
-                                                    {"th_kmmc", head.at(3).isNull() ? QVariant(QStringLiteral("")) : head.at(3)},
-                                                    {"th_qk", 0}});
+            insertApprovedXsth(djh, t,
+                               {.partnerSn = head.at(0).toString(), .ckSn = head.at(1).toString(), .uSn = head.at(2).toString(),
+                                .yfje = -z, .kmmc = head.at(3).toString(), .note = note});
             postXsth(djh, {.djlx = QStringLiteral("XS"),
                            .djtxt = QStringLiteral("顾客退货"),
                            .physical = false,

@@ -24,6 +24,10 @@ const StockPostingKind& spckPosting();
 QString spckOpenRest(const QString& alias = QStringLiteral("a"));
 QString spckIsOpen(const QString& alias = QStringLiteral("a"));
 
+// The refusal of saving or approving the document when a line ships a sale line whose sale sold
+// from another warehouse than the document's; empty when every line's sale is of its warehouse.
+QString spckWarehouseRefusal(const QString& number);
+
 // The refusal of approving when the sale line of `saleDjh` with goods `gSn` cannot ship more.
 QString spckOverShipText(const QString& saleDjh, const QString& gSn);
 

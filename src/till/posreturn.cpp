@@ -7,6 +7,8 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/wholedocs.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
@@ -57,9 +59,7 @@ bool readNumber(const QString& typed, double* value)
 QString newReturnNumber()
 {
     // Lines typed in other return windows hold their numbers before any header does.
-    const QString header = getNewDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
-    const QString lines = getNewDjh(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
-    const QString n = std::max(header, lines);
+    const QString n = docNextFreeNumber(xsthKind(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     dropReturnLines(n);
     return n;
 }
@@ -83,10 +83,9 @@ PosReturnSale findReturnSale(const QString& typed)
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
 {
     int copied = 0;
-    runInTransaction([&] {
-        if (isDjhUsed(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), returnNo))
-            returnNo = newReturnNumber();
-        dropReturnLines(returnNo);
+    // Under the number lock: a number another till's lines or a posted return hold moves on.
+    returnNo = docAddLines(xsthKind(), returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), [&](const QString& number) {
+        dropReturnLines(number);
         // A line returns at most what is left of it; a fully left line keeps the sale's amounts.
         copied = execSql(
             QStringLiteral(
@@ -105,7 +104,7 @@ int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
                 + QStringLiteral(" as taken from jxc_lsxssp l where l.gl_djh=?) s "
                                  "where s.lft>0.0000005 or (s.g_sn=? and s.taken=0 and not exists (select 1 from jxc_xsthsp z "
                                  "join jxc_xsthd zh on zh.gl_djh=z.gl_djh where z.gl_djh2=s.gl_djh and z.id2=s.id)) order by s.id"),
-            {returnNo, adminName, sale.djh, kDiscountGoods});
+            {number, adminName, sale.djh, kDiscountGoods});
     });
     return copied;
 }
@@ -168,9 +167,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
     try {
         if (!sale.found())
             throw Refused{QStringLiteral("该销售单不存在！")};
-        DjhTarget target{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"), today,
-                         QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), returnNo};
-        result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+        // Another till's lines under the number never join this return: it moves to a number of its own.
+        result.djh = docWriteWhole(xsthKind(), returnNo, today, [&](const QString& djh) {
             if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
                 throw Refused{QStringLiteral("列表中没有退货商品！")};
             // Earlier returns may have been posted since the lines were copied: the bound again,
@@ -209,12 +207,9 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                        {"a_name", adminName},  {"pos_note", QString()}, {"pos_zffs", 1},       {"pos_xj", -refund},
                        {"pos_czk", 0},         {"pos_yhk", 0},         {"pos_djq", 0},         {"pos_bcjf", 0},
                        {"pos_jfye", 0},        {"pos_zjf", 0},         {"pos_hyjz", 0}});
-            insertRow(QStringLiteral("jxc_xsthd"),
-                      {{"gl_djh", djh},         {"hy_sn", sale.hySn},    {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
-                       {"u_sn", sale.uSn},      {"th_xsrq", today},      {"th_yfje", -refund},   {"th_sfje", -refund},
-                       {"th_fpje", -refund},    {"th_note", QString()},  {"a_name", adminName},  {"th_status", 1},
-                       {"th_checker", adminName}, {"th_chkrq", today},   {"th_fpno", QString()}, {"th_jsfs", 1},
-                       {"th_hkje", 0},          {"th_kmmc", QStringLiteral("现金")},             {"th_qk", 1}});
+            insertApprovedXsth(djh, today,
+                               {.partnerSn = sale.khSn, .ckSn = sale.ckSn, .uSn = sale.uSn, .hySn = sale.hySn, .yfje = -refund,
+                                .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});
             if (!sale.hySn.isEmpty())
                 result.shortfall = updateHyJf(djh, sale.hySn, QStringLiteral("XT")).shortfall;
             postXsth(djh);

@@ -138,7 +138,7 @@ TEST_F(NumbersTest, IsDjhUsedSeesOtherOperatorsAndTheTill)
     const QList<QPair<QString, bool>> cases{
         {QStringLiteral("CD16010510001"), false},  // only my lines
         {QStringLiteral("CD16010510002"), true},   // only another operator's
-        {QStringLiteral("CD16010510003"), false},  // mine are there too
+        {QStringLiteral("CD16010510003"), true},   // mine are there too: a save would still carry theirs off
         {QStringLiteral("CD16010510004"), false},
     };
     for (const auto& [number, used] : cases)

@@ -242,6 +242,77 @@ TEST_F(GiftTest, ALineReversedOnAnotherWorkstationIsNotGivenBackTwice)
     EXPECT_DOUBLE_EQ(stock("20000001"), 4);
 }
 
+// Two operators redeem at once from windows showing the same number: the other one adds its line
+// first, holding the number lock as adding does. This operator's line goes to a number of its own,
+// each posting takes its operator's lines only, and a line never posted gives nothing back.
+TEST_F(GiftTest, TwoOperatorsRedeemingAtOnceNeverTakeEachOthersLines)
+{
+    const QString shown = djh;
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    {
+        OtherWorkstation other(*this, [shown](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare("insert into jxc_dhzp (gl_djh,g_sn,dh_zpjf,dh_sl,dh_jf,a_name) values (?,'20000002',3,1,3,'李四')");
+            q.addBindValue(shown);
+            return q.exec();
+        }, djhLockKey("DH", day));
+        ASSERT_EQ(other.waitHeld(), QString());
+        add("20000001");
+        other.join();
+    }
+    EXPECT_NE(djh, shown) << "the number the other operator's line holds";
+    const qint64 theirs = num("select id from jxc_dhzp where a_name='李四'");
+
+    const GiftOutcome mine = post(member);
+    ASSERT_TRUE(mine.ok()) << mine.message.toStdString();
+    EXPECT_DOUBLE_EQ(points(), 90);
+    EXPECT_FALSE(reverseRedeemedLine(theirs).ok()) << "their line took nothing yet";
+    EXPECT_DOUBLE_EQ(points(), 90);
+    EXPECT_DOUBLE_EQ(stock("20000002"), 4);
+
+    adminName = QStringLiteral("李四");
+    djh = shown;
+    const GiftOutcome others = post(member);
+    adminName = QStringLiteral("admin");
+    ASSERT_TRUE(others.ok()) << others.message.toStdString();
+    EXPECT_EQ(others.djh, shown);
+    EXPECT_DOUBLE_EQ(points(), 87);
+    EXPECT_DOUBLE_EQ(stock("20000001"), 4);
+    EXPECT_DOUBLE_EQ(stock("20000002"), 3);
+    EXPECT_EQ(count("jxc_dhd"), 2);
+    // Every line under a redemption is one its operator posted, and its figures are the header's.
+    EXPECT_EQ(count("jxc_dhzp a join jxc_dhd h on h.gl_djh=a.gl_djh", "h.a_name<>a.a_name"), 0);
+    for (const QString& n : {mine.djh, others.djh}) {
+        EXPECT_DOUBLE_EQ(num("select dh_jf from jxc_dhd where gl_djh=?", {n}), num("select sum(dh_jf) from jxc_dhzp where gl_djh=?", {n}));
+        EXPECT_EQ(count("jxc_goodslist", "gl_djh=? and gl_flag='dh'", {n}), 1);
+    }
+}
+
+// A line another operator typed under a posted redemption (left by a numbering that let two
+// operators share a number) was never redeemed: reversing it gives nothing back, and reversing the
+// redemption's own last line removes the header but leaves that line to its operator.
+TEST_F(GiftTest, OnlyRedeemedLinesAreReversed)
+{
+    add("20000001");
+    const GiftOutcome o = post(member);
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    insertRow("jxc_dhzp", {{"gl_djh", o.djh}, {"g_sn", "20000002"}, {"dh_zpjf", 3}, {"dh_sl", 1}, {"dh_jf", 3}, {"a_name", "李四"}});
+    const qint64 typed = lineOf("20000002");
+
+    const GiftOutcome refused = reverseRedeemedLine(typed);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_DOUBLE_EQ(points(), 90);
+    EXPECT_DOUBLE_EQ(stock("20000002"), 4);
+    EXPECT_DOUBLE_EQ(num("select dh_sl from jxc_dhd where gl_djh=?", {o.djh}), 1);
+
+    ASSERT_TRUE(reverseRedeemedLine(lineOf("20000001")).ok());
+    EXPECT_DOUBLE_EQ(points(), 100);
+    EXPECT_DOUBLE_EQ(stock("20000001"), 5);
+    EXPECT_EQ(count("jxc_dhd"), 0);
+    EXPECT_EQ(count("jxc_dhzp", "id=?", {typed}), 1);
+    EXPECT_EQ(count("jxc_goodslist"), 0);
+}
+
 TEST_F(GiftTest, GiftSetUpTakesWholePointsNotNegative)
 {
     EXPECT_EQ(setGiftPoints("20000001", "-1", true).message, kGiftPointsNegativeText);

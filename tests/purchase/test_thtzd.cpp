@@ -8,6 +8,9 @@
 #include <QTableView>
 
 #include "core/db/dcomm.h"
+#include "core/sysvars.h"
+#include "platform/report/report.h"
+#include "core/ui/ledgerregister.h"
 #include "core/db/pagedquerymodel.h"
 #include "core/formats.h"
 #include "core/doc/approval.h"
@@ -423,6 +426,37 @@ TEST_F(NoticeTest, TheReturnRecordListsNegativeRowsOfTheOperatorsWarehouses)
             EXPECT_DOUBLE_EQ(m.columnSum(10), -20) << c.what;
         }
     }
+}
+
+// "XZ" numbers both the customer return notice and the transfer between cash accounts, each in
+// its own series: a number opens as the notice only where the notice's tables hold it.
+TEST_F(NoticeTest, AnXzNumberOpensAsTheNoticeOnlyWhereANoticeHoldsIt)
+{
+    const QString noticeNo = notice(xsthtzdKind(), {QStringLiteral("10000001")});
+    const QString transferNo = noticeNo.left(8) + QString::number(noticeNo.mid(8).toInt() + 1);
+    insertRow(QStringLiteral("jxc_xjyh"), {{"gl_djh", transferNo}, {"xj_rq", today}, {"xj_dlx", "现金银行转账"}, {"xj_je", 5}, {"xj_ljje", 0},
+                                           {"xj_chk", "1"}, {"xj_kmmc", "现金"}});
+    const bool cost = rightCbj;
+    rightCbj = true;
+    const struct {
+        QString number, file;  // file empty: nothing opens
+        int lines;
+    } cases[] = {{noticeNo, QStringLiteral("xsthtzd.xml"), 1}, {transferNo, {}, 0}, {QStringLiteral("XZ"), {}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        QString opened;
+        int lines = -1;
+        const bool shown = openDocumentByNumber(c.number, {}, [&](const Report& r) {
+            opened = r.fileName();
+            lines = r.data.rows.size();
+        });
+        EXPECT_EQ(shown, !c.file.isEmpty());
+        EXPECT_TRUE(c.file.isEmpty() ? opened.isEmpty() : opened.endsWith(QLatin1Char('/') + c.file)) << opened.toStdString();
+        if (shown) {
+            EXPECT_EQ(lines, c.lines);
+        }
+    }
+    rightCbj = cost;
 }
 
 // The detail sorts only by its own columns, each qualified by its table; prices sort only for an operator who sees them; anything else

@@ -298,6 +298,58 @@ TEST_F(SpckTest, OpenSalesListReadsTheOpenLineIndex)
     EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QStringLiteral("ix_jxc_lsxssp_gl_djh_open"))) << qPrintable(plan.join(QLatin1Char('\n')));
 }
 
+// Goods leave the warehouse the sale sold from: a document of another warehouse shipping the
+// sale's lines is refused on saving and, its warehouse changed while pending, on approving; no
+// warehouse's stock moves and the line stays open.
+TEST_F(SpckTest, ADocumentOfAnotherWarehouseThanItsSaleIsRefused)
+{
+    const QString other = QStringLiteral("100003");
+    insertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", other}, {"ck_name", "二号仓库"}, {"ck_jm", "EHCK"}, {"ck_asn", "admin,"}});
+    insertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", kGoods}, {"ck_sn", other}, {"kc_sl", 30}, {"kc_zsl", 30}, {"kc_cbj", 5}, {"kc_xssl", 0}});
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    const QString refusal = QStringLiteral("商品销售单【XS1】不是从出库单的仓库销售的，\r\n\r\n不能从该仓库出库，请检查！");
+    auto otherStock = [&] { return number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {kGoods, other}); };
+
+    writeSpckBasketRow(0, readSaleLine(ids[0]), 4);
+    const QString entry = copySpckBasketToEntry(docOpeningNumber(spckKind()), today(), nullptr);
+    for (const bool approveNow : {false, true}) {
+        SCOPED_TRACE(approveNow);
+        try {
+            saveSpck(entry, {other, QStringLiteral("100001"), QStringLiteral("1001"), today(), QString()}, approveNow);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+        EXPECT_EQ(count(QStringLiteral("jxc_ckd"), QStringLiteral("1=1")), 0);
+    }
+
+    const QString pending = saveSpck(entry, {kMain, QStringLiteral("100001"), QStringLiteral("1001"), today(), QString()}, false);
+    execSql(QStringLiteral("update jxc_ckd set ck_sn=? where gl_djh=?"), {other, pending});
+    const DocOutcome o = approve(pending);
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, refusal);
+    EXPECT_EQ(number(QStringLiteral("select ck_status from jxc_ckd where gl_djh=?"), {pending}), 0);
+    EXPECT_EQ(stock(kGoods), QStringList{"20|10|10|20|20"});
+    EXPECT_DOUBLE_EQ(otherStock(), 30);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), QStringList{"10|0|0"});
+}
+
+// The return of a cancelled rest takes a number of its own under the number lock, passing over a
+// number whose lines a till is still typing, and books only its own lines.
+TEST_F(SpckTest, TheCancelledRestsReturnPassesOverANumberATillIsTyping)
+{
+    sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    const QString typing = getNewDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+    insertRow(QStringLiteral("jxc_xsthsp"), {{"gl_djh", typing}, {"g_sn", kCarton}, {"th_sl", 1}, {"th_zsl", 1}, {"a_name", "till2"}});
+    QString r;
+    ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &r).result, DocResult::Done);
+    EXPECT_GT(r, typing);
+    EXPECT_EQ(rows("select g_sn, round(th_sl,4) from jxc_xsthsp where gl_djh=?", {r}), QStringList{kGoods + "|10"});
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=? and gl_flag='xt'"), {r}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh=? and a_name='till2'"), {typing}), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh=?"), {typing}), 0);
+}
+
 // Cancelling 10 and 5 with 6 shipped books a two-line return of 4 and 5 at once: the book stock
 // and the receivable come back, the physical stock stays. A second cancel finds nothing and writes
 // nothing; after an un-approval it returns only the reopened quantity.

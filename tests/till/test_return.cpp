@@ -3,6 +3,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
+#include "core/comm.h"
 #include "core/ledger/posting.h"
 #include "platform/grid.h"
 #include "tests/support/settled.h"
@@ -65,6 +66,13 @@ protected:
     // A paid ticket of `qty` pieces of each goods scanned, with the member when given.
     QString paidSale(const QStringList& barcodes, double qty, const QString& card = {}) { return sell(barcodes, qty, {}, card); }
     static double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    // Another till's copy of a ticket's lines (ticket number second) under a return number (first).
+    static QString otherTillsCopy()
+    {
+        return QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,gl_djh2,id2,th_dj,th_sl,th_zhje,th_zje,th_je,th_dzl,th_zsl,th_cbj,"
+                              "th_zcb) select ?,g_sn,'till2',gl_djh,id,ls_dj,ls_sl,ls_sl,ls_zje,ls_je,ls_dzl,ls_zsl,ls_cbj,ls_zcb "
+                              "from jxc_lsxssp where gl_djh=? order by id");
+    }
     struct ReturnLine {
         int id;
         double bound, sl;
@@ -256,6 +264,74 @@ TEST_F(TillReturnTest, AReturnPostedMeanwhileElsewhereBoundsThisOne)
     no = newReturnNumber();
     ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
     EXPECT_NEAR(returnLines(no).at(0).bound, 1, 1e-9);
+}
+
+// Another till's lines that reached this return's number (a till that drew it without the number
+// lock) are neither booked nor taken along: the return moves to a number of its own and books its
+// own lines only, while the other till's lines wait under the old number for their own posting.
+TEST_F(TillReturnTest, AnotherTillsLinesUnderTheNumberStayOutOfThisReturn)
+{
+    const QString mine = paidSale({QStringLiteral("6901001"), QStringLiteral("6901002")}, 1);
+    const QString theirs = paidSale({QStringLiteral("6901002")}, 2);
+    const QString no = newReturnNumber();
+    QString shown = no;
+    ASSERT_EQ(copyReturnLines(shown, findReturnSale(mine)), 2);
+    ASSERT_EQ(shown, no);
+    execSql(otherTillsCopy(), {no, theirs});
+    const double stock = value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"));
+
+    const PosReturnResult r = postPosReturn(no, findReturnSale(mine), proposedRefund(no));
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_NE(r.djh, no);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {r.djh}), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and a_name='admin'"), {r.djh}), 2);
+    EXPECT_NEAR(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'")), stock + 1, 1e-9);
+    // The other till's lines are still its own, under a number nothing was posted under.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and a_name='till2'"), {no}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd where gl_djh=?"), {no}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {no}), 1);
+}
+
+// Two tills return the same ticket at the same moment: the other till copies it under the number
+// both were shown, holding the number lock as it does. This till's copy waits for it and moves on,
+// so the posting books this till's lines alone; the other till's posting then finds nothing left
+// to return, and the goods come back into stock once.
+TEST_F(TillReturnTest, TwoTillsReturningOneTicketAtOnceBringItsGoodsBackOnce)
+{
+    const QString sale = paidSale({QStringLiteral("6901001"), QStringLiteral("6901002")}, 1);
+    const double stockBefore = value(QStringLiteral("select sum(kc_sl) from jxc_kcsp"));
+    const QString no = newReturnNumber();
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QString mine = no;
+    int copied = 0;
+    {
+        OtherWorkstation other(*this, [no, sale](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(otherTillsCopy());
+            q.addBindValue(no);
+            q.addBindValue(sale);
+            return q.exec() && q.numRowsAffected() == 2;
+        }, djhLockKey(QStringLiteral("XT"), day), 300);
+        ASSERT_EQ(other.waitHeld(), QString());
+        copied = copyReturnLines(mine, findReturnSale(sale));
+        other.join();
+    }
+    ASSERT_EQ(copied, 2);
+    EXPECT_NE(mine, no) << "the number the other till's lines hold";
+    const PosReturnResult first = postPosReturn(mine, findReturnSale(sale), proposedRefund(mine));
+    ASSERT_EQ(first.refusal, QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {first.djh}), 2);
+
+    // The other till posts its copy of the same ticket.
+    adminName = QStringLiteral("till2");
+    const PosReturnResult second = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
+    adminName = QStringLiteral("admin");
+    EXPECT_TRUE(second.djh.isEmpty());
+    EXPECT_TRUE(second.refusal.endsWith(QStringLiteral("的退货数量超过了可退数量，请重新输入销售单号！"))) << second.refusal.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 2);
+    EXPECT_NEAR(value(QStringLiteral("select sum(kc_sl) from jxc_kcsp")), stockBefore + 2, 1e-9);
 }
 
 // Held sales and unknown numbers are no sale to return; the box's dropped characters do not count.

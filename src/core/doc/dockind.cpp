@@ -1,6 +1,7 @@
 #include "core/doc/dockind.h"
 
 #include "core/doc/dockinds.h"
+#include "core/doc/wholedocs.h"
 #include "core/doc/sourcelines.h"
 
 #include "core/comm.h"
@@ -57,7 +58,12 @@ QString nextFreeNumber(const DocKind& k, const QString& date)
     return qMax(byLines, byHeaders);
 }
 
-// The binding of operators to warehouses, as the pending lists apply it.
+// The kit's numbering of a document written under the number lock: `current` is kept while free;
+// lines under a number that has a saved header belong to that document and are never carried off.
+DjhTarget numberTarget(const DocKind& k, const QString& date, const QString& current)
+{
+    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current};
+}
 
 }  // namespace
 
@@ -144,7 +150,22 @@ const DocKind* kindByPrefix(const QString& prefix)
     return kindByPrefixIn(docKinds(), prefix);
 }
 
+const DocKind* kindOfNumber(const QString& number)
+{
+    const DocKind* kind = kindByPrefix(number.left(2).toUpper());
+    if (!kind)
+        return nullptr;
+    if (hasHeader(*kind, number)
+        || hasRow(QStringLiteral("select 1 from ") + kind->lines + QStringLiteral(" where ") + kind->lineColumn()
+                      + QStringLiteral("=? limit 1"),
+                  {number}))
+        return kind;
+    return nullptr;
+}
+
 QString docOpeningNumber(const DocKind& kind) { return getNewDjh(kind.header, kind.number, kind.prefix); }
+
+QString docNextFreeNumber(const DocKind& kind, const QString& date) { return nextFreeNumber(kind, date); }
 
 QString docAddLines(const DocKind& kind, const QString& shown, const QString& date,
                     const std::function<void(const QString& number)>& insert)
@@ -240,9 +261,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
     auto save = [&](const QString& current) {
         // Lines under a number that has a saved header belong to that document: they are never
         // carried off, and an entry left with none is refused.
-        DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(),
-                         hasHeader(kind, current) ? QString() : current};
-        return saveWithNewDjh(target, [&](const QString& djh) {
+        return saveWithNewDjh(numberTarget(kind, date, current), [&](const QString& djh) {
             // Read without the posting lock, which a save that does not approve has no need of: an
             // approval checks again under it.
             if (const RuleCheck c = checkSettledYear(date, QStringLiteral("保存")); !c.passes())
@@ -271,6 +290,12 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
         saved = save(own);
     });
     return saved;
+}
+
+QString docWriteWhole(const DocKind& kind, const QString& shown, const QString& date,
+                      const std::function<void(const QString& number)>& write)
+{
+    return saveWithNewDjh(numberTarget(kind, date, shown), write);
 }
 
 QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, QVariantList* params)

@@ -2,9 +2,11 @@
 
 #include "core/doc/approval.h"
 #include "core/doc/sourcelines.h"
+#include "core/doc/wholedocs.h"
 
 #include "core/comm.h"
 #include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/unpostsales.h"
 #include "core/sysvars.h"
@@ -126,6 +128,31 @@ const DocKind& xsthKind()
                                       "退货单”面板中，进行修改及审核操作！"),
     };
     return kind;
+}
+
+void insertApprovedXsth(const QString& number, const QString& date, const ApprovedXsth& h)
+{
+    const DocKind& k = xsthKind();
+    const QString none = QStringLiteral("");
+    insertRow(k.header, {{k.number, number},
+                         {k.head.partner, h.partnerSn},
+                         {k.head.warehouse, h.ckSn},
+                         {k.head.handler, h.uSn},
+                         {QStringLiteral("hy_sn"), h.hySn},
+                         {k.head.date, date},
+                         {k.head.payable, h.yfje},
+                         {k.head.paid, h.sfje},
+                         {k.head.invoiceAmount, h.fpje},
+                         {k.head.invoiceNo, none},
+                         {k.head.note, h.note.isNull() ? none : h.note},
+                         {k.head.settlement, 1},
+                         {k.head.paidSince, 0},
+                         {k.head.account, h.kmmc.isNull() ? none : h.kmmc},
+                         {QStringLiteral("th_qk"), h.qk},
+                         {QStringLiteral("a_name"), adminName},
+                         {k.status, 1},
+                         {k.checker, adminName},
+                         {k.checkDate, date}});
 }
 
 const SourceKind& customerNoticeSource()

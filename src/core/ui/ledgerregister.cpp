@@ -14,6 +14,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/wholedocs.h"
 #include "core/formats.h"
 #include "core/printvars.h"
 #include "core/sysvars.h"
@@ -197,10 +198,12 @@ QPair<QString, QString> documentPrintTemplate(const QString& prefix)
 bool openDocumentByNumber(const QString& djh, const std::function<bool(const DocKind&)>& offered,
                           const std::function<void(const Report&)>& show)
 {
-    const QString prefix = djh.left(2).toUpper();
-    const DocKind* kind = kindByPrefix(prefix);
-    if (djh.isEmpty() || !kind || (offered && !offered(*kind)))
+    // A prefix two tables share ("XZ": the customer return notice and the account transfer) opens
+    // as the kind whose tables hold the number.
+    const DocKind* kind = kindOfNumber(djh);
+    if (!kind || (offered && !offered(*kind)))
         return false;
+    const QString prefix = kind->prefix;
     const auto [base, variables] = documentPrintTemplate(prefix);
     if (base.isEmpty())
         return false;

@@ -107,10 +107,10 @@ private:
 };
 
 // Prints the document of number `djh` as its kind prints it, the kind found by the number's
-// prefix, when `offered` accepts the kind (any kind with a print when empty): its lines, template
-// and variables as every document print has them, handed to `show`. False when nothing was shown
-// (no number, no such kind, a kind not offered or without a print, a template that did not load).
-// Database errors are thrown as DbError.
+// prefix among the kinds whose tables hold it (kindOfNumber), when `offered` accepts the kind (any
+// kind with a print when empty): its lines, template and variables as every document print has
+// them, handed to `show`. False when nothing was shown (no number, no kind holding it, a kind not
+// offered or without a print, a template that did not load). Database errors are thrown as DbError.
 bool openDocumentByNumber(const QString& djh, const std::function<bool(const DocKind&)>& offered,
                           const std::function<void(const Report&)>& show);
 // The template base name and variable kind of a prefix ("" when the prefix is none with a print).
