@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         clearSysVars();
         registerAllWindows();
         adminName = kAdminName;
