@@ -82,8 +82,8 @@ private:
     int fd;
 };
 
-// Writes `contents` (or copies `source`) to `path` whole or not at all, and drops this program's
-// templates of other builds and days.
+// Has `write` fill `path` whole or not at all, and drops this program's templates of other
+// builds and days.
 bool publishTemplate(const QString& path, const std::function<bool(const QString&)>& write)
 {
     const QString part = path + QStringLiteral(".part");
@@ -92,9 +92,11 @@ bool publishTemplate(const QString& path, const std::function<bool(const QString
         QFile::remove(part);
         return false;
     }
+    // Those of the other engine end otherwise and stay.
     const QFileInfo mine(path);
-    for (const QFileInfo& other : QDir(mine.absolutePath()).entryInfoList({programPart() + QStringLiteral("-*")}, QDir::Files))
-        if (other.completeBaseName() != mine.completeBaseName())
+    const QString pattern = programPart() + QStringLiteral("-*.") + mine.suffix();
+    for (const QFileInfo& other : QDir(mine.absolutePath()).entryInfoList({pattern}, QDir::Files))
+        if (other.fileName() != mine.fileName())
             QFile::remove(other.absoluteFilePath());
     return true;
 }
