@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         clearSysVars();
         registerAllWindows();
         adminName = kAdminName;

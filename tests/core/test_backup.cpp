@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         ztName = kProductTitle;
         ASSERT_TRUE(folder.isValid());
     }

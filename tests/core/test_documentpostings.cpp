@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
         csKp = QStringLiteral("0");
         csXsjgts = QStringLiteral("1");

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_pjjj) values ('10000001', '阿莫西林胶囊', 4)"));
     }
 

@@ -29,7 +29,7 @@ public:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         execSql(QStringLiteral("delete from jxc_hyfl"));
         execSql(QStringLiteral("insert into jxc_hyfl (hl_sn, hl_name, hl_zk, hl_jfxx, hl_jfsx) values "
                                "('100001', '普通会员', 1, 0, 199), ('100002', '银卡会员', 0.95, 200, 999)"));

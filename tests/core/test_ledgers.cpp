@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         execSql(QStringLiteral("delete from jxc_xjyh"));
     }
 

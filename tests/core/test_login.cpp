@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         clearSysVars();
         execSql(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_pwd) values (?, ?, ?, ?)"),
                 {QStringLiteral("100002"), QStringLiteral("张三"), QStringLiteral("100002"), hashPassword(QStringLiteral("Secret9"))});

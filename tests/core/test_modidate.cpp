@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
     }
     void TearDown() override

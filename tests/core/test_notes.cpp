@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         ShellOpen::setHandler([this](const QUrl& url) {
             opened << url;
             return true;

@@ -110,16 +110,37 @@ TEST(Password, FreshHashIsSaltedArgon2idThatNeedsNoRehashAndOldFormsDo)
     EXPECT_FALSE(passwordNeedsRehash(a));
     EXPECT_TRUE(passwordNeedsRehash(q(kOldHashes[0].stored)));
 
-    // Interactive limits: one check takes under a second of processor time even on a loaded
-    // machine (wall time on a busy machine says little).
+    // Interactive limits: one check of a hash the programs write takes under a second of processor
+    // time even on a loaded machine (wall time on a busy machine says little).
+    const QString programs = hashPassword(q("Secret9"), programsPasswordCost());
     const auto cpuMs = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
     };
     const double before = cpuMs();
-    EXPECT_TRUE(checkPassword(q("secret9"), a));
+    EXPECT_TRUE(checkPassword(q("secret9"), programs));
     EXPECT_LT(cpuMs() - before, 1000);
+}
+
+// The test programs hash at libsodium's least cost to save time; the programs must not.
+TEST(Password, TheProgramsHashAtTheInteractiveCostAndRehashACheaperHash)
+{
+    const PasswordCost programs = programsPasswordCost();
+    EXPECT_EQ(programs.ops, 2u);
+    EXPECT_EQ(programs.memory, size_t(64) << 20);
+    EXPECT_NE(passwordHashCost(), programs) << "the tests would spend their time in Argon2id";
+
+    const QString stored = hashPassword(q("Secret9"), programs);
+    EXPECT_TRUE(stored.startsWith(q("$argon2id$v=19$m=65536,t=2,p=1$"))) << stored.toStdString();
+    EXPECT_TRUE(checkPassword(q("secret9"), stored));
+    EXPECT_FALSE(passwordNeedsRehash(stored, programs));
+
+    const QString cheaper = hashPassword(q("Secret9"));
+    EXPECT_FALSE(cheaper.startsWith(q("$argon2id$v=19$m=65536,t=2,p=1$"))) << cheaper.toStdString();
+    EXPECT_TRUE(checkPassword(q("secret9"), cheaper));
+    EXPECT_TRUE(passwordNeedsRehash(cheaper, programs));
+    EXPECT_FALSE(passwordNeedsRehash(cheaper));
 }
 
 TEST(Password, StoredValueOfNeitherFormIsAWrongPasswordNotAnError)

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
         csKp = QStringLiteral("1");
         jeDigits = 2;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         clearSysVars();
         companyName = QStringLiteral("康宁大药房连锁有限公司");
         companyTele = QStringLiteral("0571-86005678");

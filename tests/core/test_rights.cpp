@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         clearSysVars();
         // A clerk's role: purchasing functions 1 and 3, statistics 19 of 19; cost prices hidden,
         // sale prices shown.

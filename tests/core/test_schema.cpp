@@ -1,5 +1,6 @@
 #include <QMap>
 #include <QDate>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -347,6 +348,87 @@ TEST_F(SchemaTest, DefaultRowsHoldMakerTextsTodayAndExactValues)
     EXPECT_EQ(getSqlValue("select qtcz from jxc_role where r_sn='100001'"), QString(32, QLatin1Char('1')));
     EXPECT_EQ(getSqlValue("select gn_jz from jxc_gnb where gn_name='付款结账'"), "187");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_import where i_tablename='jxc_goods'"), "26");
+}
+
+// Every line of a statement's result, its values joined; sorted where the order is no part of it.
+QStringList resultLines(const QString& sql, bool sorted = true)
+{
+    QStringList lines;
+    QSqlQuery q(dm()->ADOConn());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        lines << values.join(QLatin1Char('|'));
+    }
+    if (sorted)
+        lines.sort();
+    return lines;
+}
+
+// What the database holds, told apart section by section: every object the engine's catalogue
+// describes (the schema's own name left out), the counters, and every table's rows.
+std::map<QString, QStringList> wholeDatabase()
+{
+    std::map<QString, QStringList> whole;
+    if (dm()->isPostgres()) {
+        const QString schema = getSqlValue(QStringLiteral("select current_schema()"));
+        const auto inSchema = [&](QString sql) { return resultLines(sql.replace(QStringLiteral("@s"), schema)).replaceInStrings(schema + QLatin1Char('.'), QString()); };
+        whole["columns"] = inSchema(QStringLiteral(
+            "select table_name, column_name, ordinal_position, data_type, character_maximum_length, numeric_precision, numeric_scale, "
+            "is_nullable, column_default, is_identity, identity_generation from information_schema.columns where table_schema = '@s'"));
+        whole["indexes"] = inSchema(QStringLiteral("select tablename, indexname, indexdef from pg_indexes where schemaname = '@s'"));
+        whole["constraints"] = inSchema(QStringLiteral(
+            "select c.conrelid::regclass::text, c.conname, pg_get_constraintdef(c.oid) from pg_constraint c "
+            "join pg_namespace n on n.oid = c.connamespace where n.nspname = '@s'"));
+        whole["triggers"] = inSchema(QStringLiteral(
+            "select t.tgrelid::regclass::text, t.tgname, pg_get_triggerdef(t.oid) from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+            "join pg_namespace n on n.oid = c.relnamespace where n.nspname = '@s' and not t.tgisinternal"));
+        whole["functions"] = inSchema(QStringLiteral(
+            "select p.proname, pg_get_functiondef(p.oid) from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname = '@s'"));
+        whole["storage"] = inSchema(QStringLiteral(
+            "select c.relname, c.relkind, c.reloptions from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = '@s'"));
+        whole["counters"] = inSchema(QStringLiteral(
+            "select sequencename, start_value, increment_by, last_value from pg_sequences where schemaname = '@s'"));
+    } else {
+        whole["catalogue"] = resultLines(QStringLiteral("select type, name, tbl_name, sql from sqlite_master"));
+        if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("sqlite_sequence")))
+            whole["counters"] = resultLines(QStringLiteral("select * from sqlite_sequence"));
+        whole["log"] = resultLines(QStringLiteral("pragma journal_mode"));
+    }
+    for (const QString& table : creationOrder())
+        whole[table] = resultLines(QStringLiteral("select * from ") + table);
+    return whole;
+}
+
+// Most tests start from a copy of their program's template in place of creating every table: the
+// copy must be what creating every table makes, on either engine.
+TEST_F(SchemaTest, TheTemplateTestsStartFromIsWhatCreatingEveryTableMakes)
+{
+    createAllTables();
+    const std::map<QString, QStringList> made = wholeDatabase();
+    ASSERT_EQ(made.at("jxc_dw").size(), 10);
+
+    // Twice: the first may build the template from this very database, the second copies it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (isPostgres()) {
+            execSql(QStringLiteral("drop schema %1 cascade").arg(pgSchema));
+            execSql(QStringLiteral("create schema ") + pgSchema);
+        } else {
+            module->closeMain();
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(target() + suffix);
+            module->openMain(target());
+        }
+        ASSERT_TRUE(SqlDialect::tables(dm()->ADOConn()).isEmpty());
+        createAllTablesFromTemplate();
+        const std::map<QString, QStringList> copied = wholeDatabase();
+        for (const auto& [section, lines] : made)
+            EXPECT_EQ(copied.count(section) ? copied.at(section) : QStringList(), lines) << section.toStdString();
+        EXPECT_EQ(copied.size(), made.size());
+    }
 }
 
 TEST_F(SchemaTest, SingleRoutinesRecreateTheirTableOnly)

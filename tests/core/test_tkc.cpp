@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
     }
     void TearDown() override
     {

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
         jeDigits = 2;
     }

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         clearSysVars();
         adminName = QStringLiteral("admin");
         adminSn = roleSn = QStringLiteral("100001");

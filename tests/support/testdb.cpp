@@ -5,14 +5,198 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <chrono>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "core/para.h"
 #include "platform/dbconnection.h"
+#include "platform/dberror.h"
 #include "platform/sqldialect.h"
+
+namespace {
+
+// Where the templates of every test program are kept between its processes (ctest runs each test
+// in a process of its own).
+QString templateFolder()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("pharvel-test-schemas"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString shortHash(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// The program's own part of a template's name: its name and a hash of where it lies, so the
+// checkouts beside each other keep theirs apart.
+QString programPart()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return program.fileName() + QLatin1Char('-') + shortHash(program.absoluteFilePath());
+}
+
+// A template belongs to one build of the program and one day: the default rows count dates from today.
+QString templatePath(const QString& engine, const QString& suffix)
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString build = QStringLiteral("%1 %2 %3 %4")
+                              .arg(program.size())
+                              .arg(program.lastModified().toMSecsSinceEpoch())
+                              .arg(QDate::currentDate().toString(Qt::ISODate), engine);
+    return QDir(templateFolder()).filePath(programPart() + QLatin1Char('-') + shortHash(build) + suffix);
+}
+
+// Held while one process builds a template; the others wait for it. The system lets go of it when
+// the process ends, however it ends.
+class BuildLock {
+public:
+    explicit BuildLock(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666))
+    {
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+    }
+    ~BuildLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    BuildLock(const BuildLock&) = delete;
+    BuildLock& operator=(const BuildLock&) = delete;
+
+private:
+    int fd;
+};
+
+// Has `write` fill `path` whole or not at all, and drops this program's templates of other
+// builds and days.
+bool publishTemplate(const QString& path, const std::function<bool(const QString&)>& write)
+{
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!write(part) || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        return false;
+    }
+    // Those of the other engine end otherwise and stay.
+    const QFileInfo mine(path);
+    const QString pattern = programPart() + QStringLiteral("-*.") + mine.suffix();
+    for (const QFileInfo& other : QDir(mine.absolutePath()).entryInfoList({pattern}, QDir::Files))
+        if (other.fileName() != mine.fileName())
+            QFile::remove(other.absoluteFilePath());
+    return true;
+}
+
+QString pgProgram(const QString& name)
+{
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty())
+        return onPath;
+    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return versions.isEmpty() ? name : QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(versions.last(), name);
+}
+
+// The dump of one schema as statements that rebuild it in another schema of that name in one
+// transaction: the schema's name becomes a placeholder, the schema itself and psql's own commands
+// are left out, and the dump's settings hold only for that transaction.
+const QString kSchemaPlaceholder = QStringLiteral("@schema@");
+
+QString dumpedSchemaScript(const DbTarget& server, const QString& schema)
+{
+    QProcess dump;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!server.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), server.password);
+    dump.setProcessEnvironment(env);
+    dump.start(pgProgram(QStringLiteral("pg_dump")),
+               {QStringLiteral("--host"), server.host, QStringLiteral("--port"), QString::number(server.port), QStringLiteral("--username"),
+                server.user.isEmpty() ? QStringLiteral("postgres") : server.user, QStringLiteral("--dbname"), server.database,
+                QStringLiteral("--no-password"), QStringLiteral("--schema"), schema, QStringLiteral("--no-owner"),
+                QStringLiteral("--no-privileges"), QStringLiteral("--rows-per-insert=1000"), QStringLiteral("--encoding=UTF8")});
+    if (!dump.waitForFinished(120000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        return {};
+    const QRegularExpression setting(QStringLiteral("^SET (\\w+) = "));
+    const QRegularExpression name(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(schema)));
+    QStringList script{QStringLiteral("BEGIN;")};
+    for (QString line : QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('\\')) || line.startsWith(QLatin1String("CREATE SCHEMA ")))
+            continue;
+        line.replace(setting, QStringLiteral("SET LOCAL \\1 = "));
+        line.replace(QStringLiteral("set_config('search_path', '', false)"), QStringLiteral("set_config('search_path', '', true)"));
+        line.replace(name, kSchemaPlaceholder);
+        script << line;
+    }
+    script << QStringLiteral("COMMIT;");
+    return script.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void DbTest::createAllTablesFromTemplate()
+{
+    if (isPostgres()) {
+        const QString path = templatePath(QStringLiteral("postgresql"), QStringLiteral(".sql"));
+        const auto read = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QString script = read();
+        if (script.isEmpty()) {
+            BuildLock lock(path + QStringLiteral(".lock"));
+            script = read();
+            if (script.isEmpty()) {
+                createAllTables();
+                script = dumpedSchemaScript(DbConnection::parse(target()), pgSchema);
+                publishTemplate(path, [&](const QString& part) {
+                    QFile file(part);
+                    return !script.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0 && file.flush();
+                });
+                return;
+            }
+        }
+        // Many statements in one go: the driver sends a query without values as it stands.
+        QSqlQuery q(module->ADOConn());
+        if (!q.exec(script.replace(kSchemaPlaceholder, pgSchema)))
+            throw DbError(q.lastError().text(), QStringLiteral("the schema template"));
+        return;
+    }
+
+    const QString file = target();
+    const QString path = templatePath(QStringLiteral("sqlite"), QStringLiteral(".db"));
+    if (!QFile::exists(path)) {
+        BuildLock lock(path + QStringLiteral(".lock"));
+        if (!QFile::exists(path)) {
+            createAllTables();
+            execSql(QStringLiteral("pragma wal_checkpoint(truncate)"));
+            module->closeMain();
+            publishTemplate(path, [&](const QString& part) { return QFile::copy(file, part); });
+            module->openMain(file);
+            return;
+        }
+    }
+    module->closeMain();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    const bool copied = QFile::copy(path, file);
+    module->openMain(file);
+    // A template that went away meanwhile (another build of the program replaced it) is built here.
+    if (!copied)
+        createAllTables();
+}
 
 void DbTest::SetUp()
 {
@@ -112,7 +296,7 @@ void OtherWorkstation::join()
 void AdminDbTest::SetUp()
 {
     DbTest::SetUp();
-    createAllTables();
+    createAllTablesFromTemplate();
     clearSysVars();
     adminName = QStringLiteral("admin");
     adminSn = roleSn = QStringLiteral("100001");

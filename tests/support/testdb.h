@@ -20,6 +20,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Every table with its default rows, as createAllTables() makes them in the empty database,
+    // copied from this test program's template: the first test to ask builds it, the others copy it.
+    void createAllTablesFromTemplate();
+
 public:
     bool isPostgres() const;
     // Where a second connection finds this test's database (the file, or the server's address).

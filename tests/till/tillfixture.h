@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createAllTables();
+        createAllTablesFromTemplate();
         adminName = QStringLiteral("admin");
         adminSn = QStringLiteral("100001");
         roleSn = QStringLiteral("100001");

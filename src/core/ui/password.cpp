@@ -56,7 +56,17 @@ QString passwordRefusal(const QString& typed)
     return {};
 }
 
+PasswordCost programsPasswordCost()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
 QString hashPassword(const QString& typed)
+{
+    return hashPassword(typed, passwordHashCost());
+}
+
+QString hashPassword(const QString& typed, PasswordCost cost)
 {
     if (const QString refusal = passwordRefusal(typed); !refusal.isEmpty())
         throw DbError(refusal);
@@ -65,8 +75,7 @@ QString hashPassword(const QString& typed)
         return {};
     initSodium();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, text.constData(), quint64(text.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, text.constData(), quint64(text.size()), cost.ops, cost.memory) != 0)
         throw DbError(QStringLiteral("内存不足，无法保存密码！"));
     return QString::fromLatin1(out);
 }
@@ -90,15 +99,18 @@ bool checkPassword(const QString& typed, const QString& stored)
 
 bool passwordNeedsRehash(const QString& stored)
 {
+    return passwordNeedsRehash(stored, passwordHashCost());
+}
+
+bool passwordNeedsRehash(const QString& stored, PasswordCost cost)
+{
     if (stored.isEmpty())
         return false;
     if (!isArgon2id(stored))
         return true;
     initSodium();
     const QByteArray hash = stored.toLatin1();
-    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0;
+    return crypto_pwhash_str_needs_rehash(hash.constData(), cost.ops, cost.memory) != 0;
 }
 
 void upgradePasswordHash(const QString& table, const QString& column, const QVariant& id, const QString& typed,

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <cstddef>
 
 // Operator and member-card passwords are kept as Argon2id strings from libsodium. The typed text
 // is trimmed and sanitised as the login always shaped it and compared without regard to letter
@@ -8,9 +9,23 @@
 // Hashes of the earlier scheme ("s1$salt$digest") are still accepted until the next success
 // rewrites them.
 
+// What one Argon2id hash costs: passes over the memory, and the memory in bytes.
+struct PasswordCost {
+    unsigned long long ops = 0;
+    size_t memory = 0;
+    bool operator==(const PasswordCost&) const = default;
+};
+
+// libsodium's interactive cost, at which the programs hash.
+PasswordCost programsPasswordCost();
+// The cost hashPassword writes and passwordNeedsRehash asks for: the programs' cost, and
+// libsodium's least in the test programs, whose own copy of this one function says so.
+PasswordCost passwordHashCost();
+
 // The stored form of a typed password. Throws DbError with passwordRefusal's text for a password
 // that cannot be set, so nothing is stored for it.
 QString hashPassword(const QString& typed);
+QString hashPassword(const QString& typed, PasswordCost cost);
 
 // Why `typed` cannot be set as a password, or the empty text when it can. A text of nothing but
 // characters the sanitiser removes (^ `) would be stored empty and open the login with no password.
@@ -21,6 +36,7 @@ bool checkPassword(const QString& typed, const QString& stored);
 
 // Is the stored form older or weaker than the one hashPassword writes now? Never for the empty one.
 bool passwordNeedsRehash(const QString& stored);
+bool passwordNeedsRehash(const QString& stored, PasswordCost cost);
 
 // After `typed` matched `stored` in the row `id` of `table`: writes the present form into `column`
 // when the stored one needs it. The update names the old value, so a password changed meanwhile on

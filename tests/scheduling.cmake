@@ -1,0 +1,9 @@
+# Read by ctest after the tests are listed. A test with a cost starts before the cheaper ones, so
+# the others fill the time it takes instead of leaving it alone at the end of the run.
+
+# Two workstations of their own, each a process: they count for the processors the workstations
+# use, so on two processors they have the machine to themselves.
+set_tests_properties(
+  WorkstationsTest.TwoWorkstationsSavingAtOnceLeaveEveryReceiptEqualToItsLines
+  PendingRaceTest.ChangesRacingApprovalsNeverTouchAnApprovedDocument
+  PROPERTIES COST 1000 PROCESSORS 2)
