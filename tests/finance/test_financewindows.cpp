@@ -297,8 +297,7 @@ TEST_F(FinanceWindowTest, TheSettlementRemarkBoxHoldsWhatTheSaveAccepts)
     QString typed;
     runFinanceDialog = [&](QDialog& d) {
         auto& s = static_cast<TF_Yfkgl_Fk&>(d);
-        s.tNote->setFocus();
-        QTest::keyClicks(s.tNote, QString(kNoteWidth, QChar(0x5907)));
+        s.tNote->insert(QString(kNoteWidth, QChar(0x5907)));
         typed = s.tNote->text();
         s.tJe->setValue(123456.78);
         EXPECT_TRUE(s.btnSaveClick()) << prompt->texts().join('|').toStdString();

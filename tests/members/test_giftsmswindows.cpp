@@ -253,7 +253,7 @@ TEST_F(GiftSmsWindowsTest, GiftStockThroughItsButtonsAndKeys)
         titles << f.windowTitle();
         EXPECT_EQ(f.focusWidget(), f.tSn);
         QTest::keyClicks(f.tSn, "Z1#");
-        QTest::keyClicks(f.tName, "保温杯");
+        f.tName->insert("保温杯");
         QTest::keyClicks(f.tQuantity, "-1a");
         QTest::keyClicks(f.tPoints, "20");
         QTest::keyClick(f.tPoints, Qt::Key_F5);
