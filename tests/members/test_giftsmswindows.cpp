@@ -268,7 +268,9 @@ TEST_F(GiftSmsWindowsTest, GiftStockThroughItsButtonsAndKeys)
     w.btnAdd->click();
     ASSERT_EQ(w.Q_Items.rowCount(), 1);
     EXPECT_EQ(w.currentSn(), "Z1");
-    EXPECT_EQ(getSqlValue("select zp_name||'/'||zp_sl||'/'||zp_jf||'/'||zp_jm from jxc_zpxx"), "保温杯/3/20/" + getJm("保温杯"));
+    EXPECT_EQ(getSqlValue("select zp_name||'/'||zp_jm from jxc_zpxx"), "保温杯/" + getJm("保温杯"));
+    EXPECT_DOUBLE_EQ(getSqlValue("select zp_sl from jxc_zpxx").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(getSqlValue("select zp_jf from jxc_zpxx").toDouble(), 20);
 
     // A restock of 4 in its own small form, Esc leaving it unsaved the second time.
     answer = [&](QDialog& d) {
