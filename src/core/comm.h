@@ -88,7 +88,8 @@ QString getNewSnZT(const QString& table, const QString& column);
 QString getNewDjh(const QString& table, const QString& column, const QString& prefix);
 QString getNewDjhByDate(const QString& table, const QString& column, const QString& prefix, const QString& date);
 
-// The number is carried by another operator's rows only, or (XS, XT) by the till's lines.
+// The number is carried by another operator's rows (whether or not this operator's are there too),
+// or (XS, XT) by the till's lines.
 bool isDjhUsed(const QString& table, const QString& column, const QString& number);
 
 // Code for the goods class node `node` (gc_cid), whose row must exist: "1000", "1001"... under

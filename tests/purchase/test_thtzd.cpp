@@ -10,6 +10,7 @@
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/report/report.h"
+#include "core/doc/wholedocs.h"
 #include "core/ui/ledgerregister.h"
 #include "core/db/pagedquerymodel.h"
 #include "core/formats.h"
@@ -441,7 +442,9 @@ TEST_F(NoticeTest, AnXzNumberOpensAsTheNoticeOnlyWhereANoticeHoldsIt)
     const struct {
         QString number, file;  // file empty: nothing opens
         int lines;
-    } cases[] = {{noticeNo, QStringLiteral("xsthtzd.xml"), 1}, {transferNo, {}, 0}, {QStringLiteral("XZ"), {}, 0}};
+    } cases[] = {{transferNo, {}, 0}, {QStringLiteral("XZ"), {}, 0}};
+    EXPECT_EQ(kindOfNumber(noticeNo), &xsthtzdKind());
+    EXPECT_EQ(kindOfNumber(transferNo), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.toStdString());
         QString opened;
