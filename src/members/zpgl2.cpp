@@ -41,9 +41,12 @@ int whole(const QString& text)
     return t.toInt() < 0 ? -1 : t.toInt();
 }
 
-bool restocked(const QString& sn)
+// Restocks and the till's handouts are booked against the item's code and stock.
+bool hasMovements(const QString& sn)
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_zpjh where zp_sn=?"), {sn}).toInt() > 0;
+    return getSqlVariant(QStringLiteral("select 1 from jxc_zpjh where zp_sn=? union all select 1 from jxc_zszp where zp_sn=? limit 1"),
+                         {sn, sn})
+        .isValid();
 }
 
 GiftItemForm normalised(const GiftItemForm& f)
@@ -72,7 +75,7 @@ GiftOutcome saveGiftItem(const QString& oldSn, const GiftItemForm& typed)
     runInTransaction([&] {
         // Item codes are tested and written by one workstation at a time.
         SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(kItems, QStringLiteral("zp_sn")));
-        if (!oldSn.isEmpty() && restocked(oldSn)) {
+        if (!oldSn.isEmpty() && hasMovements(oldSn)) {
             execSql(QStringLiteral("update jxc_zpxx set zp_jf=? where zp_sn=?"), {points, oldSn});
             return;
         }
@@ -118,7 +121,7 @@ GiftOutcome deleteGiftItem(const QString& sn)
         // The item's row is taken first, so a restock another workstation is booking either lands
         // before the test below sees it or finds the item gone.
         execSql(QStringLiteral("update jxc_zpxx set zp_sn=zp_sn where zp_sn=?"), {sn});
-        if (restocked(sn)) {
+        if (hasMovements(sn)) {
             o.message = QStringLiteral("该赠品已经发生过业务，不能删除！");
             return;
         }
@@ -164,8 +167,8 @@ void TF_Zpgl2_Sele::startOn(const QString& oldSn)
     }
     for (int i = 0; i < 4; ++i)
         QList<QLineEdit*>{tSn, tName, tQuantity, tPoints}.at(i)->setText(v.at(i));
-    // Restocks fix what they were booked against.
-    const bool frozen = !oldSn.isEmpty() && restocked(oldSn);
+    // Movements fix what they were booked against.
+    const bool frozen = !oldSn.isEmpty() && hasMovements(oldSn);
     for (QLineEdit* e : {tSn, tName, tQuantity})
         e->setEnabled(!frozen);
 }

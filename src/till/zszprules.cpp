@@ -7,6 +7,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/wholedocs.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -42,7 +43,7 @@ const DocKind& zszpKind()
 
 QString newHandoutNumber()
 {
-    const QString n = docOpeningNumber(zszpKind());
+    const QString n = docNextFreeNumber(zszpKind(), today());
     dropHandoutLines(n);
     return n;
 }

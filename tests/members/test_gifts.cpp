@@ -353,6 +353,14 @@ TEST_F(GiftTest, GiveawayItemsAreCheckedInOrderAndFrozenOnceRestocked)
     EXPECT_EQ(deleteGiftItem("Z1").message, "该赠品已经发生过业务，不能删除！");
     EXPECT_TRUE(deleteGiftItem("Z2").ok());
     EXPECT_EQ(count("jxc_zpxx"), 1);
+
+    // A gift handed out at the till is booked against as a restocked one: its code stays, it is not deleted.
+    ASSERT_TRUE(saveGiftItem({}, {"Z4", "围巾", "2", "8"}).ok());
+    execSql("insert into jxc_zszp (gl_djh,zp_sn,zp_sl,a_name) values ('ZS26010100001','Z4',1,'admin')");
+    ASSERT_TRUE(saveGiftItem("Z4", {"Z5", "改名", "9", "12"}).ok());
+    EXPECT_EQ(getSqlValue("select zp_name from jxc_zpxx where zp_sn='Z4'"), "围巾");
+    EXPECT_DOUBLE_EQ(num("select zp_sl from jxc_zpxx where zp_sn='Z4'"), 2);
+    EXPECT_EQ(deleteGiftItem("Z4").message, "该赠品已经发生过业务，不能删除！");
 }
 
 TEST_F(GiftTest, ARestockBookedWhileTheItemIsDeletedKeepsTheItem)
