@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,44 +23,12 @@ namespace {
 // The lists show the goods most often bought first; more than this many are reached by searching.
 constexpr int kListLimit = 1000;
 
-using K = GridColumn::Kind;
-using S = GridColumn::Shown;
-
-const QList<GridColumn> kGoodsColumns = {
-    {"g_sn", "商品编号", K::Text, 80},      {"g_name", "商品名称", K::Text, 180},
-    {"dw_name", "单位", K::Text, 45},       {"gg_name", "规格", K::Text, 110},
-    {"g_jj", "参考进价", K::Amount, 75, S::Cost},        {"kc_sl", "库存数", K::Quantity, 70},
-    {"g_sccs", "生产厂商", K::Text, 170},
-};
-
-QList<GridColumn> goods2Columns()
-{
-    QList<GridColumn> c = kGoodsColumns;
-    c[gridColumn(c, "gg_name")].title = QStringLiteral("规格型号");
-    return c;
-}
-
-const QList<GridColumn> kBasketColumns = {
-    {"g_name", "商品名称", K::Text, 150},   {"dw_name", "单位", K::Text, 45},
-    {"ts_dj", "单价", K::Amount, 70, S::Cost},           {"ts_dzl", "折扣", K::Rate, 45, S::Discount},
-    {"g_sj", "折后价", K::Amount, 70, S::Discount},      {"ts_taxdj", "含税单价", K::Amount, 70, S::Tax},
-    {"ts_sl", "数量", K::Quantity, 60, true},            {"ts_zje", "总金额", K::Amount, 80, true, S::Cost},
-    {"t_scrq", "生产日期", K::Text, 85},    {"t_ph", "生产批号", K::Text, 80},
-    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 80},
-    {"id", "id", K::Hidden},                {"g_sn", "g_sn", K::Hidden},
-};
-
 }  // namespace
 
-TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
+TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : PurchasePicker(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购进货)"));
-    resize(980, 660);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    for (const GridColumn& c : kGoodsColumns)
-        m_sortFields << c.field;
 
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -70,15 +37,10 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
     tkey->setObjectName(QStringLiteral("tkey"));
     installKeyFilter(tkey, isSwallowedKey);
     top->addWidget(tkey, 1);
-    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
-    chkGhs->setObjectName(QStringLiteral("chkGhs"));
-    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
-    chkCk->setObjectName(QStringLiteral("chkCk"));
-    top->addWidget(chkGhs);
-    top->addWidget(chkCk);
+    addListBoxes(top);
     outer->addLayout(top);
 
-    outer->addWidget(makeGoodsPages(kGoodsColumns, goods2Columns()), 3);
+    outer->addWidget(makeGoodsPages(goodsColumns(), goods2Columns()), 3);
     gridGoods->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
     gridGoods2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计数量"));
 
@@ -100,7 +62,7 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
     mid->addWidget(btnDel);
     outer->addLayout(mid);
 
-    outer->addWidget(makeBasketGrid(kBasketColumns), 2);
+    outer->addWidget(makeBasketGrid(basketColumns()), 2);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -114,8 +76,6 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BasketPicker(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
-    connect(chkGhs, &QCheckBox::clicked, this, [this] { guarded([this] { buildLists(); }); });
-    connect(chkCk, &QCheckBox::clicked, this, [this] { guarded([this] { buildLists(); }); });
     connect(btnExit, &QPushButton::clicked, this, &TF_Cgjh_Add::reject);
     setOkCancelButtons(btnOK, btnExit);
     // F8 adds, F9 edits and Del deletes a basket row, wherever the focus is; Enter presses nothing.
@@ -131,24 +91,6 @@ int TF_Cgjh_Add::copyToPending(const QString& jSn) { return copyBasket(jSn, true
 
 QString TF_Cgjh_Add::copyToEntry(const QString& shown, const QString& date, int* copied) { return copyBasketToEntry(shown, date, copied); }
 
-void TF_Cgjh_Add::FormActivate()
-{
-    {
-        const QSignalBlocker a(chkGhs), b(chkCk);
-        chkGhs->setChecked(false);
-        chkCk->setChecked(false);
-    }
-    m_mode = QStringLiteral("1");
-    m_sortField.clear();
-    startPicking();
-
-    const GridRights rights{.cost = rightCbj, .tax = isPriceVisible(csHs, QStringLiteral("cj")), .discount = isTrue(csJhzk)};
-    applyGridRights(gridGoods, kGoodsColumns, rights);
-    applyGridRights(gridGoods2, goods2Columns(), rights);
-    applyGridRights(gridBasket, kBasketColumns, rights);
-    tkey->setFocus();
-}
-
 void TF_Cgjh_Add::buildLists()
 {
     const bool list = pages->currentIndex() == 1;
@@ -161,21 +103,11 @@ void TF_Cgjh_Add::buildLists()
     QSqlQueryModel& model = list ? Q_Goods2 : Q_Goods;
     DataGrid* grid = list ? gridGoods2 : gridGoods;
     openQuery(model, shown.sql, shown.params);
-    applyGridColumns(grid, &model, list ? goods2Columns() : kGoodsColumns);
+    applyGridColumns(grid, &model, list ? goods2Columns() : goodsColumns());
     const int total = getSqlValue(QStringLiteral("select count(*) from (") + full.sql + QStringLiteral(") t"), full.params).toInt();
     lmore->setText(total > kListLimit ? QStringLiteral("共 %1 种商品，只列出最常进货的 %2 种，请输入查询条件。").arg(total).arg(kListLimit)
                                       : QString());
     lmore->setVisible(total > kListLimit);
-}
-
-void TF_Cgjh_Add::openBasket()
-{
-    openQuery(Q_Tempspxf,
-              QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_dzl,a.ts_dj*a.ts_dzl as g_sj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_scrq,"
-                             "a.t_ph,a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_tempspxf2 a,jxc_goods b "
-                             "where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
-              {adminName});
-    applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 
 QString TF_Cgjh_Add::pickRefusal(const QString& goods)

@@ -1,7 +1,6 @@
 #pragma once
-#include "core/doc/basketpicker.h"
+#include "purchase/purchasepicker.h"
 
-class QCheckBox;
 class QLabel;
 class TF_Cgjh_Sele;
 
@@ -9,16 +8,14 @@ class TF_Cgjh_Sele;
 // (jxc_tempspxf2), each through the line editor, and "确定(F5)" copies the basket into the
 // receipt's lines. The opener's hand-off tells the receipt (`tab`: the entry or a pending one)
 // with its number, supplier, warehouse and date.
-class TF_Cgjh_Add : public BasketPicker {
+class TF_Cgjh_Add : public PurchasePicker {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Add(QWidget* parent = nullptr);
 
-    void FormActivate() override;
     // Rebuilds both goods lists from the boxes, the class and the search text.
     void buildLists() override;
 
-    QCheckBox *chkGhs, *chkCk;
     QLabel* lmore;
 
 protected:
@@ -26,11 +23,9 @@ protected:
     // Goods already in the basket or on the receipt are refused.
     QString pickRefusal(const QString& goods) override;
     bool quickAdd(const QString& goods) override;
-    void openBasket() override;
     int copyToPending(const QString& jSn) override;
     QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
 
 private:
     TF_Cgjh_Sele* m_editor = nullptr;
-    QString m_mode;
 };

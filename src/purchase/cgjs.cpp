@@ -9,9 +9,10 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
-#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
+#include "core/doc/printdata.h"
+#include "core/doc/registertab.h"
 #include "core/formats.h"
 #include "core/printvars.h"
 #include "core/rights.h"
@@ -205,53 +206,36 @@ TF_Cgjs::TF_Cgjs(QWidget* parent) : DocWindow(cgjsKind(), parent)
     p.exportTitle = QStringLiteral("待审核药品拒收单");
     p.redateCaption = QStringLiteral("更改日期");
 
-    QueryTabSetup q;
-    q.dateCaption = QStringLiteral("查询时间：");
-    q.unapproveDigit = 13;
-    q.unapproveOnlyFirst = QStringLiteral("取消审核只能在单据表进行！");
-    q.printNeedsCbj = false;
-    q.partnerBox = true;
-    q.buttons = {{QueryButton::View}, {QueryButton::Print}, {QueryButton::Export}, {QueryButton::Unapprove}, {QueryButton::Stretch},
-                 {QueryButton::Exit}};
-    QueryViewSetup documents;
-    documents.caption = QStringLiteral("单据表");
-    documents.keyCaption = QStringLiteral("单据号：");
-    documents.columns = kRegisterColumns;
-    documents.numberColumn = gridColumn(kRegisterColumns, "gl_djh");
-    documents.list = registerDocuments;
-    documents.detailCaption = QStringLiteral("单据的详细信息：");
-    documents.detailColumns = kRegisterLineColumns;
-    documents.detail = [](const QueryPeriod&, const QVariantList& row) {
-        return registerLines(sqlText(row.value(gridColumn(kRegisterColumns, "gl_djh"))));
+    RegisterTabSetup r;
+    r.unapproveDigit = 13;
+    r.keyCaption = QStringLiteral("单据号：");
+    r.partnerBox = true;
+    r.documentColumns = kRegisterColumns;
+    r.documents = registerDocuments;
+    r.numberColumn = gridColumn(kRegisterColumns, "gl_djh");
+    r.partnerNameColumn = gridColumn(kRegisterColumns, "ghs_name");
+    r.lineColumns = kRegisterLineColumns;
+    r.lines = registerLines;
+    r.detailColumns = kRegisterDetailColumns;
+    r.detail = registerDetail;
+    r.documentsTitle = QStringLiteral("药品拒收单据表");
+    r.documentsPrint = [] {
+        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 32}, {"开单日期", "js_rq", 22}, {"供货商名称", "ghs_name", 50},
+                                             {"药品金额", "js_yfje", 24, jeDigits, true}, {"质量部意见", "js_zlyj", 45},
+                                             {"采购部意见", "js_cgyj", 45}, {"验收日期", "js_ysrq", 22}};
     };
-    documents.detailText = [](const QVariantList& row) {
-        return sqlText(row.value(gridColumn(kRegisterColumns, "gl_djh"))) + QStringLiteral(" ") + sqlText(row.value(0));
+    r.detailTitle = QStringLiteral("药品拒收记录");
+    r.detailPrint = [] {
+        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 30}, {"开单日期", "js_rq", 20}, {"供货商名称", "ghs_name", 40},
+                                             {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 36}, {"单价", "js_dj", 18, jeDigits},
+                                             {"数量", "js_sl", 18, slDigits, true}, {"金额", "js_zje", 20, jeDigits, true},
+                                             {"拒收原因", "js_jsyy", 40}, {"验收日期", "js_ysrq", 20}, {"质量部意见", "js_zlyj", 30},
+                                             {"采购部意见", "js_cgyj", 30}};
     };
-    documents.print = [] {
-        return queryListReport(QStringLiteral("药品拒收单据表"),
-                               {{"单据号", "gl_djh", 32}, {"开单日期", "js_rq", 22}, {"供货商名称", "ghs_name", 50},
-                                {"药品金额", "js_yfje", 24, jeDigits, true}, {"质量部意见", "js_zlyj", 45}, {"采购部意见", "js_cgyj", 45},
-                                {"验收日期", "js_ysrq", 22}});
-    };
-    documents.exportTitle = QStringLiteral("药品拒收单据表");
-    QueryViewSetup lines;
-    lines.caption = QStringLiteral("明细表");
-    lines.keyCaption = QStringLiteral("单据号：");
-    lines.columns = kRegisterDetailColumns;
-    lines.list = registerDetail;
-    lines.print = [] {
-        return queryListReport(QStringLiteral("药品拒收记录"),
-                               {{"单据号", "gl_djh", 30}, {"开单日期", "js_rq", 20}, {"供货商名称", "ghs_name", 40}, {"商品编号", "g_sn", 20},
-                                {"商品名称", "g_name", 36}, {"单价", "js_dj", 18, jeDigits}, {"数量", "js_sl", 18, slDigits, true},
-                                {"金额", "js_zje", 20, jeDigits, true}, {"拒收原因", "js_jsyy", 40}, {"验收日期", "js_ysrq", 20},
-                                {"质量部意见", "js_zlyj", 30}, {"采购部意见", "js_cgyj", 30}});
-    };
-    lines.exportTitle = QStringLiteral("药品拒收记录");
-    q.views = {documents, lines};
 
     QWidget* entry = buildEntryTab(e);
     DocPendingTab* pending = buildPendingTab(p);
-    DocQueryTab* query = buildQueryTab(q);
+    DocQueryTab* query = buildQueryTab(registerTab(r));
     setUpTabs(entry, QStringLiteral("药品拒收单"), pending, QStringLiteral("待审核药品拒收单"), query, QStringLiteral("药品拒收台账"));
     tnote->setMaxLength(100);
     // The note has no warehouse.
@@ -358,18 +342,7 @@ bool TF_Cgjs::setPrinPara(const QString& number, const QString& flag)
         report.setVariable(QStringLiteral("zlrq"), zldate->date().toString(f));
         report.setVariable(QStringLiteral("ysrq"), ysdate->date().toString(f));
     }
-    QSqlQuery& g = openSelect(QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), {ghsSn});
-    const bool found = g.next();
-    report.setVariable(QStringLiteral("ghsName"), found ? sqlText(g.value(0)) : QString());
-    report.setVariable(QStringLiteral("ghsLxr"), found ? sqlText(g.value(1)) : QString());
-    report.setVariable(QStringLiteral("ghsTele"), found ? sqlText(g.value(2)) : QString());
-    report.setVariable(QStringLiteral("ghsAddress"), found ? sqlText(g.value(3)) : QString());
-    g.finish();
-    QSqlQuery lines(dm()->ADOConn());
-    openQuery(lines,
-              QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,b.g_bzq,b.g_sccs,b.g_yjlx,b.g_bz,b.g_jc,b.g_tym from jxc_jssp a,"
-                             "jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id"),
-              {number});
-    report.data = ReportData::fromQuery(lines);
+    setSupplierPrintVariables(report, ghsSn);
+    setPrintLines(report, QStringLiteral("jxc_jssp"), number);
     return true;
 }

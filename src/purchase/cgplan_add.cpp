@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,70 +16,28 @@
 #include "platform/grid.h"
 #include "purchase/cgplan_sele.h"
 
-namespace {
-
-using K = GridColumn::Kind;
-using S = GridColumn::Shown;
-
-const QList<GridColumn> kGoodsColumns = {
-    {"g_sn", "商品编号", K::Text, 80},   {"g_name", "商品名称", K::Text, 180}, {"dw_name", "单位", K::Text, 45},
-    {"gg_name", "规格", K::Text, 110},   {"g_jj", "参考进价", K::Amount, 75, S::Cost},
-    {"kc_sl", "库存数", K::Quantity, 70}, {"g_sccs", "生产厂商", K::Text, 170},
-};
-
-QList<GridColumn> goods2Columns()
-{
-    QList<GridColumn> c = kGoodsColumns;
-    c[gridColumn(c, "gg_name")].title = QStringLiteral("规格型号");
-    return c;
-}
-
-const QList<GridColumn> kBasketColumns = {
-    {"g_name", "商品名称", K::Text, 150}, {"dw_name", "单位", K::Text, 45},
-    {"ts_dj", "单价", K::Amount, 70, S::Cost}, {"ts_dzl", "折扣", K::Rate, 45, S::Discount},
-    {"g_sj", "折后价", K::Amount, 70, S::Discount}, {"ts_taxdj", "含税单价", K::Amount, 70, S::Tax},
-    {"ts_sl", "数量", K::Quantity, 60, true}, {"ts_zje", "总金额", K::Amount, 80, true, S::Cost},
-    {"t_scrq", "生产日期", K::Text, 85}, {"t_ph", "生产批号", K::Text, 80},
-    {"t_yxq", "有效期至", K::Text, 65}, {"t_mjph", "灭菌批号", K::Text, 80},
-    {"id", "id", K::Hidden}, {"g_sn", "g_sn", K::Hidden},
-};
-
-}  // namespace
-
-PlanPicker::PlanPicker(const PlanFamily& family, QWidget* parent) : BasketPicker(parent), m_family(family)
+PlanPicker::PlanPicker(const PlanFamily& family, QWidget* parent) : PurchasePicker(parent), m_family(family)
 {
     setObjectName(family.pickerName);
     setWindowTitle(family.pickerCaption);
-    resize(980, 660);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
-    for (const GridColumn& c : kGoodsColumns)
-        m_sortFields << c.field;
+    m_goodsColumn = gridColumn(goodsColumns(), "g_sn");
     m_showSortOrder = true;
 
     auto* body = new QVBoxLayout;
     QHBoxLayout* search = makeSearchRow(QStringLiteral("输入商品编号或名称查询："));
-    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
-    chkGhs->setObjectName(QStringLiteral("chkGhs"));
-    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
-    chkCk->setObjectName(QStringLiteral("chkCk"));
-    search->addWidget(chkGhs);
-    search->addWidget(chkCk);
+    addListBoxes(search);
     body->addLayout(search);
     // The lists may hold every goods: they read a page at a time and sort on the database.
-    makeGoodsPages(kGoodsColumns, goods2Columns(), GoodsLists::Paged);
+    makeGoodsPages(goodsColumns(), goods2Columns(), GoodsLists::Paged);
     gridGoods->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
     gridGoods2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计数量"));
     body->addWidget(pages, 3);
-    makeBasketGrid(kBasketColumns);
-    gridBasket->setSummary(gridColumn(kBasketColumns, "ts_sl"), DataGrid::SummaryKind::Sum);
+    makeBasketGrid(basketColumns());
+    gridBasket->setSummary(gridColumn(basketColumns(), "ts_sl"), DataGrid::SummaryKind::Sum);
     body->addWidget(gridBasket, 2);
     layOutBasketButtons(body);
     addBasketMenu();
 
-    connect(chkGhs, &QCheckBox::clicked, this, [this] { guarded([this] { buildLists(); }); });
-    connect(chkCk, &QCheckBox::clicked, this, [this] { guarded([this] { buildLists(); }); });
 }
 
 LineEditor* PlanPicker::lineEditor()
@@ -92,23 +49,6 @@ LineEditor* PlanPicker::lineEditor()
     return m_editor;
 }
 
-void PlanPicker::FormActivate()
-{
-    {
-        const QSignalBlocker a(chkGhs), b(chkCk);
-        chkGhs->setChecked(false);
-        chkCk->setChecked(false);
-    }
-    m_mode = QStringLiteral("1");
-    m_sortField.clear();
-    startPicking();
-    const GridRights rights{.cost = rightCbj, .tax = isPriceVisible(csHs, QStringLiteral("cj")), .discount = isTrue(csJhzk)};
-    applyGridRights(gridGoods, kGoodsColumns, rights);
-    applyGridRights(gridGoods2, goods2Columns(), rights);
-    applyGridRights(gridBasket, kBasketColumns, rights);
-    tkey->setFocus();
-}
-
 void PlanPicker::buildLists()
 {
     const bool byClass = pages->currentIndex() == 1;
@@ -117,18 +57,7 @@ void PlanPicker::buildLists()
     m_mode = q.mode;
     PagedQueryModel& m = byClass ? P_Goods2 : P_Goods;
     m.setQuery(q.select);
-    applyGridColumns(byClass ? gridGoods2 : gridGoods, &m, byClass ? goods2Columns() : kGoodsColumns);
-}
-
-void PlanPicker::openBasket()
-{
-    // A row whose discount was set to 0 is not shown, but still copied.
-    openQuery(Q_Tempspxf,
-              QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_dzl,a.ts_dj*a.ts_dzl as g_sj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_scrq,"
-                             "a.t_ph,a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_tempspxf2 a,jxc_goods b "
-                             "where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
-              {adminName});
-    applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
+    applyGridColumns(byClass ? gridGoods2 : gridGoods, &m, byClass ? goods2Columns() : goodsColumns());
 }
 
 QString PlanPicker::pickRefusal(const QString& goods)

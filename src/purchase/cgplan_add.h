@@ -1,8 +1,7 @@
 #pragma once
-#include "core/doc/basketpicker.h"
+#include "purchase/purchasepicker.h"
 #include "purchase/cgplanrules.h"
 
-class QCheckBox;
 class PurchaseLineEditor;
 
 // The goods picker of purchase plans and orders: goods from the whole list, the chosen
@@ -10,30 +9,23 @@ class PurchaseLineEditor;
 // time and sorted on the database, go into the operator's basket through the line editor (or at
 // once with csTmzdsc); "确定(F5)" copies the basket into the document the hand-off names.
 // `TF_Cgplan_Add` and `TF_Cgd_Add` are its two configurations.
-class PlanPicker : public BasketPicker {
+class PlanPicker : public PurchasePicker {
     Q_OBJECT
 public:
     PlanPicker(const PlanFamily& family, QWidget* parent = nullptr);
 
-    void FormActivate() override;
     void buildLists() override;
-    // The list kind last loaded: "1" all goods, "2" by warehouse, "3" by supplier.
-    QString listKind() const { return m_mode; }
-
-    QCheckBox *chkGhs, *chkCk;
 
 protected:
     LineEditor* lineEditor() override;
     QString pickRefusal(const QString& goods) override;
     bool quickAdd(const QString& goods) override;
-    void openBasket() override;
     int copyToPending(const QString& djh) override;
     QString copyToEntry(const QString& shown, const QString& date, int* copied) override;
 
 private:
     const PlanFamily& m_family;
     PurchaseLineEditor* m_editor = nullptr;
-    QString m_mode = QStringLiteral("1");
 };
 
 class TF_Cgplan_Add : public PlanPicker {

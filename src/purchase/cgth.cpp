@@ -15,12 +15,10 @@
 #include "core/formats.h"
 #include "core/doc/modidate.h"
 #include "core/doc/partnerside.h"
-#include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/report/reportpreview.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgth_add.h"
 #include "purchase/cgth_check.h"
@@ -66,7 +64,7 @@ const QList<GridColumn> kPendingLineColumns = {
 
 }  // namespace
 
-TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
+TF_Cgth::TF_Cgth(QWidget* parent) : ReturnWindow(cgthKind(), noticeIntoCgthPicker(), false, true, parent)
 {
     setObjectName(QStringLiteral("TF_Cgth"));
     setWindowTitle(QStringLiteral("采购退货"));
@@ -76,34 +74,21 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     btnTzd = makeButton(this, "btnTzd", QStringLiteral("导入退货通知单"));
 
     const PartnerSide suppliers = supplierSide();
-    EntryTabSetup e = entryTabFor(suppliers);
+    EntryTabSetup e = returnEntryTab(suppliers);
     e.warehouse = QStringLiteral("出货仓库：");
     e.date = QStringLiteral("退货日期：");
-    e.note = QStringLiteral("备         注：");
-    e.payable = QStringLiteral("应收金额：");
-    e.paid = QStringLiteral("实收金额：");
     e.paidNote = QStringLiteral("余款记入应付帐款");
     e.account = QStringLiteral("同时选择收款账户：");
-    e.invoiceNo = QStringLiteral("发票号：");
-    e.noteColumn = QStringLiteral("th_note");
-    e.invoiceColumn = QStringLiteral("th_fpno");
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
                                 "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
                                 "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
-    e.lockWarehouse = true;
-    e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
-              QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.afterAdd = {btnZdth, btnTzd};
-    e.addCaption = QStringLiteral("添加商品(F2)");
     e.addNeedsPartner = QStringLiteral("请选择供货商！");
-    e.barcodePanel = false;
-    e.settlement = false;
-    e.freightBoxes = false;
     e.paidFollowsPayable = true;
 
-    PendingTabSetup p = pendingTabFor(suppliers);
+    PendingTabSetup p = returnPendingTab(suppliers);
     p.note = QStringLiteral("说明：“待审核”的退货单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     p.columns = kPendingColumns;
@@ -127,9 +112,6 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
                       {"经办人", "u_name", 20},         {"操作员", "a_name", 20},            {"付款方式", "th_kmmc", 28}};
     p.list.landscape = true;
     p.list.stretch = false;
-    p.exportTitle = QStringLiteral("待审核退货单");
-    p.redateCaption = QStringLiteral("更改日期");
-    p.menu.approve = QStringLiteral("审核单据(&W)");
 
     QWidget* entry = buildEntryTab(e);
     DocPendingTab* pending = buildPendingTab(p);
@@ -138,7 +120,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
     tfpno->setMaxLength(32);
 
     connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
-    connect(btnTzd, &QPushButton::clicked, this, [this] { guard([this] { btnTzdClick(); }); });
+    connect(btnTzd, &QPushButton::clicked, this, [this] { guard([this] { importNotice(); }); });
 }
 
 // ---------------------------------------------------------------- activation
@@ -146,7 +128,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocWindow(cgthKind(), parent)
 void TF_Cgth::FormActivate()
 {
     // A whole receipt handed over by the purchase query, or a notice imported, keeps the header it filled.
-    const bool handedOver = !m_wholeSource.isEmpty() || !m_noticeSource.isEmpty();
+    const bool handedOver = headFromSource();
     if (!beginActivate(handedOver))
         return;
     if (!handedOver) {
@@ -173,7 +155,7 @@ void TF_Cgth::applyVisibility()
 
 void TF_Cgth::setEntryButtons(bool hasLines)
 {
-    DocWindow::setEntryButtons(hasLines);
+    ReturnWindow::setEntryButtons(hasLines);
     tpartner->setEnabled(!hasLines);
     btnSelePartner->setVisible(!hasLines);
 }
@@ -181,9 +163,8 @@ void TF_Cgth::setEntryButtons(bool hasLines)
 void TF_Cgth::done(int result)
 {
     // A whole receipt not saved by now is not returned.
-    m_wholeSource.clear();
-    m_noticeSource.clear();
-    DocWindow::done(result);
+    forgetSources();
+    ReturnWindow::done(result);
 }
 
 // ---------------------------------------------------------------- entry
@@ -215,36 +196,12 @@ void TF_Cgth::btnZdthClick()
         applyZdth(query->zdth);
 }
 
-void TF_Cgth::btnTzdClick()
-{
-    if (!m_noticeImport)
-        m_noticeImport = new SourcePicker(noticeIntoCgthPicker(), this);
-    m_noticeImport->handOff = entryHandOff();
-    if (runModal(*m_noticeImport) == QDialog::Accepted)
-        applyNoticeImport(m_noticeImport->result);
-    showEntryLines();
-}
-
-void TF_Cgth::applyNoticeImport(const SourceTaken& h)
-{
-    if (h.number.isEmpty())
-        return;
-    // The lines are the notice's now: no receipt is returned whole, the header stays as filled.
-    m_wholeSource.clear();
-    m_noticeSource = h.source;
-    showSourceHeader(h);
-    showEntryLines();
-    // The amounts are those of the lines that came over.
-    updateBottomJe();
-}
-
 void TF_Cgth::applyZdth(const ZdthPrepared& p)
 {
     lsn->setText(p.number);
     tpartner->setText(p.ghsName);
     setPartnerSn(p.ghsSn);
-    m_wholeSource = p.source;
-    m_noticeSource.clear();
+    returnWhole(p.source);
     fillWarehouseCombo();
     comCk->setCurrentIndex(comCk->findText(p.ckName));
     fillHandlerCombo();
@@ -275,21 +232,8 @@ bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveCgth(number(), h, approveNow, m_wholeSource);
-    m_wholeSource.clear();
-    m_noticeSource.clear();
-}
-
-bool TF_Cgth::setPrinPara(const QString& djh, const QString& flag)
-{
-    if (!loadReportTemplate(report, kind().printTemplate(rightCbj), this))
-        return false;
-    if (flag == QLatin1String("2"))
-        setFrxPara(report, djh, kind().print.variables);
-    else
-        setEntryPrintVariables(QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"), partnerSn());
-    openPrinData(report, djh, kind().prefix);
-    return true;
+    saveCgth(number(), h, approveNow, wholeReturnSource());
+    forgetSources();
 }
 
 // ---------------------------------------------------------------- pending tab

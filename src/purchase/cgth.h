@@ -1,14 +1,12 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/doc/docwindow.h"
+#include "core/doc/returnwindow.h"
 #include "purchase/cgthrules.h"
 
 class TF_Cgth_Add;
 class TF_Cgth_Sele;
 class TF_Jthcx;
-class SourcePicker;
-struct SourceTaken;
 struct ZdthPrepared;
 
 // The purchase return window "采购退货". The entry tab takes one new return: goods leave the
@@ -21,8 +19,8 @@ struct ZdthPrepared;
 // fills this window's header and lines and names the receipt; the activation keeps what it filled
 // and the save marks the receipt with the number saved.
 //
-// The window is the document window kit configured for returns; the rules are in cgthrules.h.
-class TF_Cgth : public DocWindow {
+// The window is the return window (returnwindow.h) configured for suppliers; the rules are in cgthrules.h.
+class TF_Cgth : public ReturnWindow {
     Q_OBJECT
 public:
     explicit TF_Cgth(QWidget* parent = nullptr);
@@ -38,15 +36,8 @@ public:
     // Prepares the whole return of an approved receipt under a new number and shows it; false
     // when the receipt is missing. Refusals (zdthRefusal) are the opener's to tell first.
     bool takeWholeReturn(const QString& receipt);
-    // The receipt the entry returns whole; empty for an ordinary return.
-    QString wholeReturnSource() const { return m_wholeSource; }
-    bool setPrinPara(const QString& djh, const QString& flag) override;
-    // "导入退货通知单": an approved notice's open lines replace the entry's, its header fills the
-    // return's; a whole-receipt return under way is given up.
-    void btnTzdClick();
-    void applyNoticeImport(const SourceTaken& taken);
-    // The notice the entry was imported from; empty otherwise.
-    QString noticeSource() const { return m_noticeSource; }
+    // "导入退货通知单".
+    void btnTzdClick() { importNotice(); }
 
     // The return's own buttons.
     QPushButton *btnZdth, *btnTzd;
@@ -69,7 +60,4 @@ private:
     TF_Cgth_Add* m_picker = nullptr;
     TF_Cgth_Sele* m_editor = nullptr;
     TF_Jthcx* m_query = nullptr;
-    SourcePicker* m_noticeImport = nullptr;
-    QString m_wholeSource;
-    QString m_noticeSource;
 };

@@ -30,15 +30,7 @@ const ReturnSource& receipt()
 
 QString cgthSaveRefusal(int lineCount, const QString& supplierText, const QString& userText, const QString& warehouseText)
 {
-    if (lineCount <= 0)
-        return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (supplierText.trimmed().isEmpty())
-        return QStringLiteral("请选择供货商！");
-    if (userText.isEmpty())
-        return QStringLiteral("请选择经办人！");
-    if (warehouseText.isEmpty())
-        return QStringLiteral("请选择仓库！");
-    return {};
+    return docReturnSaveRefusal(cgthKind(), lineCount, supplierText, userText, warehouseText);
 }
 
 StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
@@ -61,34 +53,7 @@ StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
 
 QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
 {
-    const QString fpno = fitText(cgthKind().header, cgthKind().head.invoiceNo, h.fpno.trimmed());
-    auto writeHeader = [&](const QString& djh) {
-        insertRow(cgthKind().header, {{"gl_djh", djh},
-                                              {"ghs_sn", s(h.partnerSn)},
-                                              {"ck_sn", s(h.ckSn)},
-                                              {"th_thrq", s(h.date)},
-                                              {"th_yfje", roundStored(-h.yfje)},
-                                              {"th_sfje", roundStored(-h.sfje)},
-                                              {"th_hkje", 0},
-                                              {"u_sn", s(h.uSn)},
-                                              {"th_note", fitText(h.note.trimmed(), kDocNoteWidth)},
-                                              {"th_status", 0},
-                                              {"th_checker", QStringLiteral("")},
-                                              {"th_chkrq", QStringLiteral("")},
-                                              {"th_jsfs", 1},
-                                              {"th_kmmc", s(h.kmmc)},
-                                              {"th_fpno", fpno},
-                                              {"th_fpje", roundStored(-h.fpje)},
-                                              {"a_name", s(adminName)},
-                                              {"th_qk", 0}});
-        // The receipt is marked with the number the return really got.
-        if (!sourceReceipt.isEmpty())
-            markReturnSource(receipt(), sourceReceipt, djh);
-    };
-    std::function<void(const QString&)> approve;
-    if (approveNow)
-        approve = [](const QString& djh) { approveOnSaving(cgthKind(), djh); };
-    return docSave(cgthKind(), shownNumber, h.date, writeHeader, approve);
+    return docSaveReturn(cgthKind(), receipt(), shownNumber, h, approveNow, sourceReceipt);
 }
 
 QString cgthPendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)

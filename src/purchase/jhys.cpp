@@ -10,9 +10,10 @@
 #include <QToolButton>
 
 #include "core/comm.h"
-#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
+#include "core/doc/printdata.h"
+#include "core/doc/registertab.h"
 #include "core/formats.h"
 #include "core/printvars.h"
 #include "core/rights.h"
@@ -180,47 +181,34 @@ TF_Jhys::TF_Jhys(QWidget* parent) : DocWindow(jhysKind(), parent)
     p.exportTitle = QStringLiteral("待审核验收单");
     p.redateCaption = QStringLiteral("更改日期");
 
-    QueryTabSetup q;
-    q.dateCaption = QStringLiteral("查询时间：");
-    q.unapproveDigit = 15;
-    q.unapproveOnlyFirst = QStringLiteral("取消审核只能在单据表进行！");
-    q.printNeedsCbj = false;
-    q.buttons = {{QueryButton::View}, {QueryButton::Print}, {QueryButton::Export}, {QueryButton::Unapprove}, {QueryButton::Stretch},
-                 {QueryButton::Exit}};
-    QueryViewSetup documents;
-    documents.caption = QStringLiteral("单据表");
-    documents.keyCaption = QStringLiteral("单号：");
-    documents.columns = kRegisterColumns;
-    documents.list = registerDocuments;
-    documents.detailCaption = QStringLiteral("单据的详细信息：");
-    documents.detailColumns = kRegisterLineColumns;
-    documents.detail = [](const QueryPeriod&, const QVariantList& row) { return registerLines(sqlText(row.value(0))); };
-    documents.detailText = [](const QVariantList& row) { return sqlText(row.value(0)) + QStringLiteral(" ") + sqlText(row.value(3)); };
-    documents.print = [] {
-        return queryListReport(QStringLiteral("进货药品验收单"),
-                               {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"审核人", "t_checker", 20},
-                                {"药品数量", "t_zsl", 22, slDigits, true}, {"仓库名称", "ck_name", 25}, {"供货商名称", "ghs_name", 50},
-                                {"药品金额", "t_yfje", 24, jeDigits, true}});
+    RegisterTabSetup r;
+    r.unapproveDigit = 15;
+    r.keyCaption = QStringLiteral("单号：");
+    r.documentColumns = kRegisterColumns;
+    r.documents = registerDocuments;
+    r.partnerNameColumn = gridColumn(kRegisterColumns, "ghs_name");
+    r.lineColumns = kRegisterLineColumns;
+    r.lines = registerLines;
+    r.detailColumns = kRegisterDetailColumns;
+    r.detail = registerDetail;
+    r.documentsTitle = QStringLiteral("进货药品验收单");
+    r.documentsPrint = [] {
+        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"审核人", "t_checker", 20},
+                                             {"药品数量", "t_zsl", 22, slDigits, true}, {"仓库名称", "ck_name", 25},
+                                             {"供货商名称", "ghs_name", 50}, {"药品金额", "t_yfje", 24, jeDigits, true}};
     };
-    documents.exportTitle = QStringLiteral("进货药品验收单");
-    QueryViewSetup lines;
-    lines.caption = QStringLiteral("明细表");
-    lines.keyCaption = QStringLiteral("单号：");
-    lines.columns = kRegisterDetailColumns;
-    lines.list = registerDetail;
-    lines.print = [] {
-        return queryListReport(QStringLiteral("进货药品验收记录"),
-                               {{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"验收日期", "t_ysrq", 20},
-                                {"到货数量", "t_sl", 18, slDigits, true}, {"验收结论", "t_ysjl", 20}, {"供货商名称", "ghs_name", 40},
-                                {"合格数量", "t_sl2", 18, slDigits, true}, {"金额", "t_zje", 20, jeDigits, true}, {"验收人", "t_ysr", 16},
-                                {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 36}, {"不合格数量", "t_sl3", 18, slDigits, true}});
+    r.detailTitle = QStringLiteral("进货药品验收记录");
+    r.detailPrint = [] {
+        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"验收日期", "t_ysrq", 20},
+                                             {"到货数量", "t_sl", 18, slDigits, true}, {"验收结论", "t_ysjl", 20},
+                                             {"供货商名称", "ghs_name", 40}, {"合格数量", "t_sl2", 18, slDigits, true},
+                                             {"金额", "t_zje", 20, jeDigits, true}, {"验收人", "t_ysr", 16}, {"商品编号", "g_sn", 20},
+                                             {"商品名称", "g_name", 36}, {"不合格数量", "t_sl3", 18, slDigits, true}};
     };
-    lines.exportTitle = QStringLiteral("进货药品验收记录");
-    q.views = {documents, lines};
 
     QWidget* entry = buildEntryTab(e);
     DocPendingTab* pending = buildPendingTab(p);
-    DocQueryTab* query = buildQueryTab(q);
+    DocQueryTab* query = buildQueryTab(registerTab(r));
     setUpTabs(entry, QStringLiteral("进货药品验收单"), pending, QStringLiteral("待审核验收单"), query, QStringLiteral("进货药品验收登记表"));
 }
 
@@ -313,18 +301,7 @@ bool TF_Jhys::setPrinPara(const QString& number, const QString& flag)
     }
     report.setVariable(QStringLiteral("jhDate"), date);
     report.setVariable(QStringLiteral("ckName"), ckName);
-    QSqlQuery& g = openSelect(QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), {ghsSn});
-    const bool found = g.next();
-    report.setVariable(QStringLiteral("ghsName"), found ? sqlText(g.value(0)) : QString());
-    report.setVariable(QStringLiteral("ghsLxr"), found ? sqlText(g.value(1)) : QString());
-    report.setVariable(QStringLiteral("ghsTele"), found ? sqlText(g.value(2)) : QString());
-    report.setVariable(QStringLiteral("ghsAddress"), found ? sqlText(g.value(3)) : QString());
-    g.finish();
-    QSqlQuery lines(dm()->ADOConn());
-    openQuery(lines,
-              QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,b.g_bzq,b.g_sccs,b.g_yjlx,b.g_bz,b.g_jc,b.g_tym from jxc_jhyssp a,"
-                             "jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id"),
-              {number});
-    report.data = ReportData::fromQuery(lines);
+    setSupplierPrintVariables(report, ghsSn);
+    setPrintLines(report, QStringLiteral("jxc_jhyssp"), number);
     return true;
 }

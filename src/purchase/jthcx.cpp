@@ -17,7 +17,6 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/windowregistry.h"
-#include "finance/yfkgl.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -75,29 +74,15 @@ QueryWindowSetup TF_Jthcx::describe(TF_Jthcx* self)
     w.objectName = "TF_Jthcx";
     w.title = kTitle;
     w.kinds = {&cgjhKind(), &cgthKind()};
-    QueryTabSetup& q = w.query;
-    q.dateCaption = QStringLiteral("日期：");
-    q.viewsFirst = true;
-    q.keyToolTip = QStringLiteral("供货商编号、名称、简码，单据号，原始单号或备注");
-    q.advanced = true;
-    q.periodMonthsBack = 1;
-    q.filters = {{QStringLiteral("所有单据(&W)"), {}},
-                 {QStringLiteral("进货单(&X)"), QStringLiteral("cj")},
-                 {QStringLiteral("退货单(&Y)"), QStringLiteral("ct")},
-                 {},
-                 {QStringLiteral("欠款单据查询(&Z)"), QStringLiteral("qk")}};
-    q.buttons = {{QueryButton::Unapprove},
-                 {QueryButton::Own, "btn_Zdth", QStringLiteral("整单退货"), [self] { self->btn_ZdthClick(); }},
-                 {QueryButton::View},
-                 {QueryButton::Own, "btn_Fukuan", QStringLiteral("采购付款"), [self] { self->btn_FukuanClick(); }},
-                 {QueryButton::Advanced},
-                 {QueryButton::Print},
-                 {QueryButton::Export},
-                 {QueryButton::Exit},
-                 {QueryButton::Stretch}};
+    w.query = tradeQueryTab({.keyToolTip = QStringLiteral("供货商编号、名称、简码，单据号，原始单号或备注"),
+                             .tradeFilter = QStringLiteral("进货单(&X)"),
+                             .tradeValue = QStringLiteral("cj"),
+                             .returnValue = QStringLiteral("ct"),
+                             .wholeReturn = [self] { self->btn_ZdthClick(); },
+                             .ownButtons = {{QueryButton::Own, "btn_Fukuan", QStringLiteral("采购付款"), [self] { self->btn_FukuanClick(); }}}});
     DocumentViewsSetup v;
     v.query = &purchaseDocumentQuery();
-    v.filter = [self](const QueryPeriod& p) { return self->filter(p); };
+    v.filter = [self](const QueryPeriod& p) { return self->tradeFilter(p); };
     v.documentColumns = kDocColumns;
     v.totalColumns = kTotalColumns;
     v.lineColumns = kLineColumns;
@@ -128,12 +113,12 @@ QueryWindowSetup TF_Jthcx::describe(TF_Jthcx* self)
     v.totalsExportDetailChoice = QStringLiteral("商品采购明细表(&Z)");
     v.totalsDetailCaption = QStringLiteral("单据详细信息：");
     v.totalsDetailInCaption = true;
-    q.views = documentViews(v);
+    w.query.views = documentViews(v);
     return w;
 }
 
 TF_Jthcx::TF_Jthcx(QWidget* parent)
-    : DocQueryWindow(describe(this), parent),
+    : TradeQueryWindow(describe(this), parent),
       Q_Jhd(query->model(0)),
       Q_Jhsp2(query->detailModel(0)),
       Q_GoodsHZ(query->model(1)),
@@ -176,15 +161,9 @@ void TF_Jthcx::setView(JthView v)
     guard([&] { query->setView(static_cast<int>(v)); });
 }
 
-DocumentFilter TF_Jthcx::filter(const QueryPeriod& p) const
-{
-    // The ledger dates are days: the last day is compared as one.
-    return {p.filter, p.from, p.to.left(10), p.key, m_ckSn, m_aName, m_classSn};
-}
-
 void TF_Jthcx::FormActivate()
 {
-    DocQueryWindow::FormActivate();
+    TradeQueryWindow::FormActivate();
     guard([this] {
         // The whole return fills the purchase return window, the payment the payment dialog.
         btn_Zdth->setEnabled(checkRight(QStringLiteral("cggl"), 7) && isWindowAvailable(QStringLiteral("TF_Cgth")));
@@ -231,11 +210,6 @@ void TF_Jthcx::setGoodsList()
     guard([this] { query->showDetail(); });
 }
 
-void TF_Jthcx::setKindFilter(const QString& kind)
-{
-    guard([&] { query->setFilter(kind); });
-}
-
 QString TF_Jthcx::currentDjh() const { return query->currentNumber(); }
 
 void TF_Jthcx::btn_UnChkClick()
@@ -253,18 +227,8 @@ void TF_Jthcx::btn_UnChkClick()
     const QString djh = query->currentDocument();
     if (djh.isEmpty())
         return;
-    const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckDocument(view(), djh, r); }, {},
-                                   [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
-    switch (o.result) {
-    case DocResult::Refused:
-    case DocResult::Question: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
-    case DocResult::Failed: Prompt::error(o.message, Prompt::kSystemTitle, this); return;
-    case DocResult::Cancelled: return;
-    case DocResult::Done:
-    case DocResult::AlreadyDone:
-        btnSearch2Click();
-        return;
-    }
+    showUnapproval(answering([&](const ApprovalRequest& r) { return unCheckDocument(view(), djh, r); }, {},
+                             [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); }));
 }
 
 void TF_Jthcx::btn_ZdthClick()
@@ -296,45 +260,14 @@ void TF_Jthcx::btn_ZdthClick()
     });
 }
 
-void TF_Jthcx::btn_FukuanClick()
-{
-    if (btn_Fukuan->isHidden() || !btn_Fukuan->isEnabled())
-        return;
-    if (view() != JthView::Documents) {
-        Prompt::info(QStringLiteral("付款只能在“单据表”进行！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    const QString djh = query->currentDocument();
-    if (djh.isEmpty())
-        return;
-    std::optional<double> paid;
-    guard([&] { paid = settleDocument(djh, this); });
-    if (paid)
-        btnSearch2Click();
-}
+void TF_Jthcx::btn_FukuanClick() { settleCurrent(btn_Fukuan, view() == JthView::Documents, QStringLiteral("付款只能在“单据表”进行！")); }
 
 void TF_Jthcx::btn_ChaKanClick() { viewDocument(currentDjh()); }
-
-void TF_Jthcx::btn_ChaZhaoClick()
-{
-    guard([this] { query->btnAdvancedClick(); });
-}
 
 bool TF_Jthcx::advancedQuery()
 {
     TF_Cgth_Zdth_Search s(this);
-    s.runModal = runModal;
-    s.FormActivate();
-    runModal(s);
-    if (s.dlgResult != QLatin1String("1"))
-        return false;
-    const TF_Cgth_Zdth_Search::Conditions c = s.conditions();
-    query->setPeriod(QDate::fromString(c.date1, QStringLiteral("yyyy-MM-dd")), QDate::fromString(c.date2, QStringLiteral("yyyy-MM-dd")));
-    tkey->setText(c.keyword);
-    m_ckSn = c.ckSn;
-    m_aName = c.operatorName;
-    m_classSn = c.classSn;
-    return true;
+    return runAdvancedSearch(s);
 }
 
 void TF_Jthcx::btn_PrinClick()

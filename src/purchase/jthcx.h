@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "core/doc/querywindow.h"
+#include "purchase/tradequery.h"
 #include "purchase/jthrules.h"
 
 class DataGrid;
@@ -14,9 +14,9 @@ class PagedQueryModel;
 
 // "进退货查询": approved purchase receipts and returns with their ledger rows, as documents,
 // totals per goods and ledger detail; the one place where an approved receipt or return is
-// un-approved, and where a whole receipt becomes a purchase return. A configuration of the kit's
-// query window plus the handlers of its own buttons.
-class TF_Jthcx : public DocQueryWindow {
+// un-approved, and where a whole receipt becomes a purchase return. A configuration of the trade
+// query window (tradequery.h) plus the handlers of its own buttons.
+class TF_Jthcx : public TradeQueryWindow {
     Q_OBJECT
 public:
     explicit TF_Jthcx(QWidget* parent = nullptr);
@@ -32,12 +32,9 @@ public:
     void btn_ZdthClick();
     void btn_FukuanClick();
     void btn_ChaKanClick();
-    void btn_ChaZhaoClick();
     void btn_PrinClick();
     // Exports the grid of the current view; `lower` the lower grid of the documents or totals.
     void btn_ExportClick(bool lower = false);
-    // Sets the kind filter ("", "cj", "ct", "qk") and queries, as the filter menu does.
-    void setKindFilter(const QString& kind);
 
     // Set by the purchase return window that opens this one: its own number, which the whole
     // return keeps; empty when the query was opened on its own.
@@ -59,9 +56,6 @@ public:
 
 private:
     static QueryWindowSetup describe(TF_Jthcx* self);
-    DocumentFilter filter(const QueryPeriod& p) const;
     bool advancedQuery();
     void applyVisibility();
-
-    QString m_ckSn, m_aName, m_classSn;  // from the last confirmed advanced search
 };

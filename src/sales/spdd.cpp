@@ -117,20 +117,14 @@ DocDateSetup orderDateSetup()
 
 }  // namespace
 
-TF_Spdd::TF_Spdd(QWidget* parent) : DocWindow(spddKind(), parent)
+TF_Spdd::TF_Spdd(QWidget* parent) : SaleWindow(spddKind(), parent)
 {
     setObjectName(QStringLiteral("TF_Spdd"));
     setWindowTitle(QStringLiteral("销售订单"));
     resize(1180, 720);
 
     const PartnerSide customers = customerSide(false, false);
-    EntryTabSetup e = entryTabFor(customers);
-    e.warehouse = QStringLiteral("出货仓库：");
-    e.date = QStringLiteral("出货日期：");
-    e.note = QStringLiteral("备         注：");
-    e.payable = QStringLiteral("应收金额：");
-    e.sourceColumn = QStringLiteral("gl_djh2");
-    e.noteColumn = QStringLiteral("ls_note");
+    EntryTabSetup e = saleEntryTab(customers);
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name || coalesce(b.t_zp,'') as g_name,b.dw_name,a.gg_name,a.g_yjlx,"
                                 "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_sl,b.ls_je,"
@@ -138,24 +132,12 @@ TF_Spdd::TF_Spdd(QWidget* parent) : DocWindow(spddKind(), parent)
                                 "b.ls_cardno,a.g_sccs,b.id from jxc_goods a,jxc_xssp b where a.g_sn=b.g_sn and b.gl_djh=? "
                                 "and b.a_name=? order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
-    e.lockWarehouse = true;
     e.menu = {QStringLiteral("增加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&X)"), QStringLiteral("预览单据(&Z)")};
-    e.typedPaid = &csXsje;
-    e.addNeedsWarehouse = true;
     e.freightBoxes = false;
 
-    PendingTabSetup p = pendingTabFor(customers);
+    PendingTabSetup p = salePendingTab(customers, kPendingColumns, kPendingLineColumns);
     p.note = QStringLiteral("说明：“待审核”的单据审核后才能被销售单引用。“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.dateColumn = gridColumn(kPendingColumns, "ls_xsrq");
-    p.partnerColumn = gridColumn(kPendingColumns, "kh_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "kh_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.sourceNumberColumn = gridColumn(kPendingColumns, "gl_djh2");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = orderPendingLinesSql();
     p.listSql = orderPendingListSql;
     p.recompute = updateOrderAmounts;
@@ -166,7 +148,6 @@ TF_Spdd::TF_Spdd(QWidget* parent) : DocWindow(spddKind(), parent)
                       {"仓库", "ck_name", 22},    {"应收金额", "ls_yfje", 24, d, true}, {"实收金额", "ls_sfje", 24, d, true},
                       {"经办人", "u_name", 20},   {"操作员", "a_name", 20},            {"单据备注", "ls_note", 50}};
     p.list.landscape = true;
-    p.listCount = true;
     p.exportTitle = QStringLiteral("待审核销售订单");
 
     QueryTabSetup q;
@@ -202,28 +183,10 @@ TF_Spdd::TF_Spdd(QWidget* parent) : DocWindow(spddKind(), parent)
 
 void TF_Spdd::setEntryButtons(bool hasLines)
 {
-    DocWindow::setEntryButtons(hasLines);
+    SaleWindow::setEntryButtons(hasLines);
     // The customer may change after lines were entered; they keep their prices.
     tpartner->setEnabled(true);
     btnSelePartner->setEnabled(true);
-}
-
-void TF_Spdd::FormActivate()
-{
-    if (!beginActivate())
-        return;
-    buyerName.clear();
-    buyerCardNo.clear();
-    showDefaultPartner();
-    fillWarehouseCombo();
-    lsn->setText(docOpeningNumber(kind()));
-    showEntryLines();
-    updateBottomJe();
-    fillCustomerHandlerCombo(comUser, partnerSn());
-    endActivate(QStringLiteral("xs"));
-    applyVisibility();
-    if (ttm)
-        ttm->setFocus();
 }
 
 void TF_Spdd::applyVisibility()
@@ -235,46 +198,12 @@ void TF_Spdd::applyVisibility()
         tsfje->hide();
     showColumnsFor({.salePrice = price, .tax = isPriceVisible(csHs, QStringLiteral("xs")) && price, .discount = isTrue(csJhzk)});
     pendingTab->btnPrintList->setEnabled(price);
-    showGridColumn(gridLines, gridColumn(kEntryColumns, "ls_lsj"), isTrue(csLsj));
-    showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, "ls_lsj"), isTrue(csLsj));
-    for (const char* f : {"cf", "t_cfsm", "ls_xm", "ls_cardno"})
-        showGridColumn(gridLines, gridColumn(kEntryColumns, f), isTrue(csBarcode));
-    for (const char* f : {"g_iscf", "t_cfsm", "ls_xm", "ls_cardno"})
-        showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, f), isTrue(csBarcode));
+    showSaleColumns(kEntryColumns, kPendingLineColumns);
 }
 
-void TF_Spdd::barcodeEnter()
-{
-    const QString code = ttm->text().trimmed();
-    if (code.isEmpty())
-        return;
-    const ScannedSaleGoods found = findSaleGoods(code, warehouseSn());
-    SaleScan g;
-    if (!passes(found.refusal) || found.gSn.isEmpty()
-        || !settle([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, warehouseSn(), partnerSn(), agreed, &g); }))
-        return;
-    const QString date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
-    scannedLineAdded(addSaleScannedLine(kind(), number(), date, g, buyerName, buyerCardNo),
-                     openEditorAfterScan || !g.cfsm.isEmpty());
-}
+TF_Spdd_Sele* TF_Spdd::editor() { return withBuyer(m_editor); }
 
-TF_Spdd_Sele* TF_Spdd::editor()
-{
-    if (!m_editor) {
-        kept(m_editor)->buyerName = &buyerName;
-        m_editor->buyerCardNo = &buyerCardNo;
-    }
-    return m_editor;
-}
-
-TF_Spdd_Add* TF_Spdd::picker()
-{
-    if (!m_picker) {
-        kept(m_picker)->buyerName = &buyerName;
-        m_picker->buyerCardNo = &buyerCardNo;
-    }
-    return m_picker;
-}
+TF_Spdd_Add* TF_Spdd::picker() { return withBuyer(m_picker); }
 
 bool TF_Spdd::editLine(const HandOff& h) { return editOn(*editor(), h); }
 
@@ -305,12 +234,6 @@ DocOutcome TF_Spdd::unapproveOne(const QString& n)
     if (!ask(QStringLiteral("您的操作将取消当前已审核的单据，确认吗？")))
         return {DocResult::Cancelled, {}};
     return unapproveDocument(kind(), n);
-}
-
-void TF_Spdd::partnerChosen()
-{
-    if (csXsyh == QLatin1String("1"))
-        fillCustomerHandlerCombo(comUser, partnerSn());
 }
 
 bool TF_Spdd::setPrinPara(const QString& djh, const QString& flag)

@@ -88,7 +88,7 @@ QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
 }  // namespace
 
-TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
+TF_Spxs::TF_Spxs(QWidget* parent) : SaleWindow(spxsKind(), parent)
 {
     setObjectName(QStringLiteral("TF_Spxs"));
     setWindowTitle(QStringLiteral("商品销售"));
@@ -108,18 +108,12 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
 
     const bool editCustomers = checkRight(QStringLiteral("qtcz"), 3);
     const PartnerSide customers = customerSide(editCustomers, editCustomers);
-    EntryTabSetup e = entryTabFor(customers);
-    e.warehouse = QStringLiteral("出货仓库：");
-    e.date = QStringLiteral("出货日期：");
-    e.note = QStringLiteral("备         注：");
-    e.payable = QStringLiteral("应收金额：");
+    EntryTabSetup e = saleEntryTab(customers);
     e.paid = QStringLiteral("实收金额：");
     e.account = QStringLiteral("同时选择收款账户：");
     e.freight = QStringLiteral("运         费：");
     e.packing = QStringLiteral("包   装   费：");
     e.invoiceNo = QStringLiteral("发票号：");
-    e.sourceColumn = QStringLiteral("gl_djh2");
-    e.noteColumn = QStringLiteral("ls_note");
     e.invoiceColumn = QStringLiteral("ls_fpno");
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name || coalesce(b.t_zp,'') as g_name,b.dw_name,a.gg_name,a.g_yjlx,"
@@ -128,26 +122,14 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
                                 "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
                                 "and b.a_name=? order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
-    e.lockWarehouse = true;  // a sale's lines leave from one warehouse
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
               QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};
     e.afterAdd = {btnGift, btnImportDd, btnExcel};
-    e.typedPaid = &csXsje;
-    e.addNeedsWarehouse = true;
 
-    PendingTabSetup p = pendingTabFor(customers);
+    PendingTabSetup p = salePendingTab(customers, kPendingColumns, kPendingLineColumns);
     p.note = QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.dateColumn = gridColumn(kPendingColumns, "ls_xsrq");
-    p.partnerColumn = gridColumn(kPendingColumns, "kh_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "kh_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
     for (const char* f : {"ls_yf", "ls_bzf", "ls_yffs"})
         p.freightColumns << gridColumn(kPendingColumns, f);
-    p.sourceNumberColumn = gridColumn(kPendingColumns, "gl_djh2");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = salePendingLinesSql();
     p.listSql = salePendingListSql;
     p.recompute = updateSaleAmounts;
@@ -159,7 +141,6 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
                       {"经办人", "u_name", 28},           {"操作员", "a_name", 18},          {"原始单号", "gl_djh2", 34}};
     p.list.landscape = false;
     p.list.stretch = true;
-    p.listCount = true;
     p.exportTitle = QStringLiteral("待审核销售单");
     p.lineButtons = {btnGift2};
 
@@ -174,29 +155,12 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocWindow(spxsKind(), parent)
 
 void TF_Spxs::setEntryButtons(bool hasLines)
 {
-    DocWindow::setEntryButtons(hasLines);
+    SaleWindow::setEntryButtons(hasLines);
     // The customer may change again once there are no lines.
     if (!hasLines) {
         tpartner->setEnabled(true);
         btnSelePartner->setEnabled(true);
     }
-}
-
-void TF_Spxs::FormActivate()
-{
-    if (!beginActivate())
-        return;
-    buyerName.clear();
-    buyerCardNo.clear();
-    showDefaultPartner();
-    fillWarehouseCombo();
-    lsn->setText(docOpeningNumber(kind()));
-    showEntryLines();
-    updateBottomJe();
-    fillCustomerHandlerCombo(comUser, partnerSn());
-    endActivate(QStringLiteral("xs"));
-    applyVisibility();
-    ttm->setFocus();
 }
 
 void TF_Spxs::applyVisibility()
@@ -209,40 +173,12 @@ void TF_Spxs::applyVisibility()
                     .discount = isTrue(csJhzk)});
     pendingTab->btnPrintList->setEnabled(price);
 
-    // The retail price and the prescription columns follow the parameters alone.
-    showGridColumn(gridLines, gridColumn(kEntryColumns, "ls_lsj"), isTrue(csLsj));
-    showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, "ls_lsj"), isTrue(csLsj));
-    for (const char* f : {"cf", "t_cfsm", "ls_xm", "ls_cardno"})
-        showGridColumn(gridLines, gridColumn(kEntryColumns, f), isTrue(csBarcode));
-    for (const char* f : {"g_iscf", "t_cfsm", "ls_xm", "ls_cardno"})
-        showGridColumn(pendingTab->gridShsp, gridColumn(kPendingLineColumns, f), isTrue(csBarcode));
+    showSaleColumns(kEntryColumns, kPendingLineColumns);
 }
 
 // ---------------------------------------------------------------- entry
 
-void TF_Spxs::barcodeEnter()
-{
-    const QString code = ttm->text().trimmed();
-    if (code.isEmpty())
-        return;
-    const ScannedSaleGoods found = findSaleGoods(code, warehouseSn());
-    SaleScan g;
-    if (!passes(found.refusal) || found.gSn.isEmpty()
-        || !settle([&](const QStringList& agreed) { return saleScanOf(found.gSn, code, warehouseSn(), partnerSn(), agreed, &g); }))
-        return;
-    // A prescription goods opens the editor for its buyer.
-    const QString date = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
-    scannedLineAdded(addSaleScannedLine(number(), date, g, buyerName, buyerCardNo), openEditorAfterScan || !g.cfsm.isEmpty());
-}
-
-TF_Spxs_Sele* TF_Spxs::editor()
-{
-    if (!m_editor) {
-        kept(m_editor)->buyerName = &buyerName;
-        m_editor->buyerCardNo = &buyerCardNo;
-    }
-    return m_editor;
-}
+TF_Spxs_Sele* TF_Spxs::editor() { return withBuyer(m_editor); }
 
 bool TF_Spxs::editLine(const HandOff& h)
 {
@@ -333,14 +269,7 @@ void TF_Spxs::btnExcelImportClick()
 
 QString TF_Spxs::addGoods(const HandOff& h) { return openOn(picker(), h); }
 
-TF_Spxs_Add* TF_Spxs::picker()
-{
-    if (!m_picker) {
-        kept(m_picker)->buyerName = &buyerName;
-        m_picker->buyerCardNo = &buyerCardNo;
-    }
-    return m_picker;
-}
+TF_Spxs_Add* TF_Spxs::picker() { return withBuyer(m_picker); }
 
 bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
 {
@@ -373,12 +302,6 @@ bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
 }
 
 void TF_Spxs::btnExportEntryClick() { exportGrid(gridLines, QStringLiteral("商品销售单"), number()); }
-
-void TF_Spxs::partnerChosen()
-{
-    if (csXsyh == QLatin1String("1"))
-        fillCustomerHandlerCombo(comUser, partnerSn());
-}
 
 void TF_Spxs::addCustomerClick()
 {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/doc/docwindow.h"
+#include "sales/salewindow.h"
 
 class TF_Khgl_Add;
 class TF_Khgl_Modi;
@@ -17,17 +17,14 @@ struct SourceTaken;
 // header only on saving. The tab "待审核销售单" lists the saved sales that wait for approval,
 // where their lines and header may still change and they are approved one by one or all together.
 //
-// The window is the document window kit configured for sales; the rules behind each button are
+// The window is the sale window (salewindow.h) configured for sales; the rules behind each button are
 // in salesrules.h.
-class TF_Spxs : public DocWindow {
+class TF_Spxs : public SaleWindow {
     Q_OBJECT
 public:
     explicit TF_Spxs(QWidget* parent = nullptr);
 
     // ---- Entry tab ----
-    void FormActivate() override;
-    // Enter in "条码：".
-    void barcodeEnter() override;
     // Fills `report` for the sale: "1" from the entry tab, "2" from the stored sale.
     bool setPrinPara(const QString& djh, const QString& flag) override;
     // The customer lookup panel: adds or modifies a customer.
@@ -46,14 +43,10 @@ public:
     TF_Spxs_Sele2* giftEditor();
     TF_Spxs_Import* excelImport();
 
-    // The prescription buyer accepted last in the line editor.
-    QString buyerName, buyerCardNo;
-
     // The sale's own buttons.
     QPushButton *btnGift, *btnImportDd, *btnExcel, *btnGift2;
 
 protected:
-    void partnerChosen() override;
     void setEntryButtons(bool hasLines) override;
     bool saveChecks(DocEntryHeader& h, bool& approveNow) override;
     void saveDocument(const DocEntryHeader& h, bool approveNow) override;
@@ -62,8 +55,9 @@ protected:
     QString addGoods(const HandOff& h) override;
     bool editLine(const HandOff& h) override;
 
+    void applyVisibility() override;
+
 private:
-    void applyVisibility();
     TF_Spxs_Sele* editor();
     TF_Spxs_Add* picker();
 

@@ -30,7 +30,6 @@
 #include "core/sysvars.h"
 #include "core/ui/htgl.h"
 #include "core/ui/windowregistry.h"
-#include "finance/yfkgl.h"
 #include "platform/chartbuilder.h"
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
@@ -124,27 +123,14 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
     w.objectName = "TF_Xsdjcx";
     w.title = kTitle;
     w.kinds = {&spxsKind(), &xsthKind()};
+    w.query = tradeQueryTab({.keyToolTip = QStringLiteral("客户编号、名称、简码，单据号或备注"),
+                             .tradeFilter = QStringLiteral("销售单(&X)"),
+                             .tradeValue = QStringLiteral("xs"),
+                             .returnValue = QStringLiteral("xt"),
+                             .wholeReturn = [self] { self->btn_ZdthClick(); },
+                             .ownButtons = {{QueryButton::Own, "btn_Fukuan", QStringLiteral("销售收款"), [self] { self->btn_FukuanClick(); }},
+                                            {QueryButton::Own, "btnKdd", QStringLiteral("打快递单"), [self] { self->btnKddClick(); }}}});
     QueryTabSetup& q = w.query;
-    q.dateCaption = QStringLiteral("日期：");
-    q.viewsFirst = true;
-    q.keyToolTip = QStringLiteral("客户编号、名称、简码，单据号或备注");
-    q.advanced = true;
-    q.periodMonthsBack = 1;
-    q.filters = {{QStringLiteral("所有单据(&W)"), {}},
-                 {QStringLiteral("销售单(&X)"), QStringLiteral("xs")},
-                 {QStringLiteral("退货单(&Y)"), QStringLiteral("xt")},
-                 {},
-                 {QStringLiteral("欠款单据查询(&Z)"), QStringLiteral("qk")}};
-    q.buttons = {{QueryButton::Unapprove},
-                 {QueryButton::Own, "btn_Zdth", QStringLiteral("整单退货"), [self] { self->btn_ZdthClick(); }},
-                 {QueryButton::View},
-                 {QueryButton::Own, "btn_Fukuan", QStringLiteral("销售收款"), [self] { self->btn_FukuanClick(); }},
-                 {QueryButton::Own, "btnKdd", QStringLiteral("打快递单"), [self] { self->btnKddClick(); }},
-                 {QueryButton::Advanced},
-                 {QueryButton::Print},
-                 {QueryButton::Export},
-                 {QueryButton::Exit},
-                 {QueryButton::Stretch}};
     DocumentViewsSetup v;
     v.query = &salesDocumentQuery();
     v.filter = [self](const QueryPeriod& p) { return self->filter(p); };
@@ -194,7 +180,7 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
     return w;
 }
 
-TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : DocQueryWindow(describe(this), parent)
+TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : TradeQueryWindow(describe(this), parent)
 {
     btn_UnChk = query->btnUnChk;
     btn_Zdth = query->button(QStringLiteral("btn_Zdth"));
@@ -301,12 +287,7 @@ void TF_Xsdjcx::setView(XsView v)
 DocumentFilter TF_Xsdjcx::filter(const QueryPeriod& p) const
 {
     keptKind() = p.filter;
-    return {p.filter, p.from, p.to.left(10), p.key, m_ckSn, m_aName, m_classSn};
-}
-
-void TF_Xsdjcx::setKindFilter(const QString& kind)
-{
-    guard([&] { query->setFilter(kind); });
+    return tradeFilter(p);
 }
 
 QString TF_Xsdjcx::kindFilter() const { return keptKind(); }
@@ -322,7 +303,7 @@ void TF_Xsdjcx::FormActivate()
     panelGoods->hide();
     comContent->setCurrentIndex(0);
     rbBar->setChecked(true);
-    DocQueryWindow::FormActivate();
+    TradeQueryWindow::FormActivate();
     if (!kept.isEmpty())
         setKindFilter(kept);
     guard([this] {
@@ -392,20 +373,8 @@ void TF_Xsdjcx::btn_UnChkClick()
     const QString djh = query->currentDocument();
     if (view() == XsView::Documents && djh.isEmpty())
         return;
-    const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckXsDocument(view(), djh, r); }, {},
-                                   [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); });
-    switch (o.result) {
-    case DocResult::Refused:
-    case DocResult::Question: Prompt::info(o.message, Prompt::kSystemTitle, this); return;
-    case DocResult::Failed: Prompt::error(o.message, Prompt::kSystemTitle, this); return;
-    case DocResult::Cancelled: return;
-    case DocResult::Done:
-    case DocResult::AlreadyDone:
-        if (!o.message.isEmpty())
-            Prompt::info(o.message, Prompt::kSystemTitle, this);
-        guard([this] { query->search(); });
-        return;
-    }
+    showUnapproval(answering([&](const ApprovalRequest& r) { return unCheckXsDocument(view(), djh, r); }, {},
+                             [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); }));
 }
 
 void TF_Xsdjcx::btn_ZdthClick()
@@ -439,20 +408,7 @@ void TF_Xsdjcx::btn_ZdthClick()
     });
 }
 
-void TF_Xsdjcx::btn_FukuanClick()
-{
-    if (btn_Fukuan->isHidden() || !btn_Fukuan->isEnabled())
-        return;
-    if (view() != XsView::Documents) {
-        Prompt::info(QStringLiteral("收款只能在“单据表”进行！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    const QString djh = query->currentDocument();
-    if (djh.isEmpty())
-        return;
-    if (settleDocument(djh, this))
-        guard([this] { query->search(); });
-}
+void TF_Xsdjcx::btn_FukuanClick() { settleCurrent(btn_Fukuan, view() == XsView::Documents, QStringLiteral("收款只能在“单据表”进行！")); }
 
 void TF_Xsdjcx::btnKddClick()
 {
@@ -473,29 +429,13 @@ void TF_Xsdjcx::btnKddClick()
         dialog->exec();
 }
 
-void TF_Xsdjcx::btn_ChaZhaoClick()
-{
-    guard([this] { query->btnAdvancedClick(); });
-}
-
 bool TF_Xsdjcx::advancedQuery()
 {
     // The chart ignores the advanced criteria.
     if (view() == XsView::Chart)
         return false;
     TF_Xsth_Search s(this);
-    s.runModal = runModal;
-    s.FormActivate();
-    runModal(s);
-    if (s.dlgResult != QLatin1String("1"))
-        return false;
-    const TF_Xsth_Search::Conditions c = s.conditions();
-    query->setPeriod(QDate::fromString(c.date1, QStringLiteral("yyyy-MM-dd")), QDate::fromString(c.date2, QStringLiteral("yyyy-MM-dd")));
-    query->tkey->setText(c.keyword);
-    m_ckSn = c.ckSn;
-    m_aName = c.operatorName;
-    m_classSn = c.classSn;
-    return true;
+    return runAdvancedSearch(s);
 }
 
 void TF_Xsdjcx::drawChart()
@@ -560,5 +500,5 @@ void TF_Xsdjcx::keyPressEvent(QKeyEvent* event)
             panelGoods->hide();
         return;
     }
-    DocQueryWindow::keyPressEvent(event);
+    TradeQueryWindow::keyPressEvent(event);
 }

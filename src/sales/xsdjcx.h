@@ -2,7 +2,7 @@
 #include <QSqlQueryModel>
 #include <functional>
 
-#include "core/doc/querywindow.h"
+#include "purchase/tradequery.h"
 #include "sales/xsdjcxrules.h"
 
 class DataGrid;
@@ -16,9 +16,9 @@ class TF_Xsth;
 
 // "销售退货查询": approved sales and customer returns with their ledger rows, as documents, totals
 // per goods, ledger detail and a daily chart; the one place where an approved sale or return is
-// un-approved and where a whole sale becomes a customer return. A configuration of the kit's
-// query window plus the handlers of its own buttons.
-class TF_Xsdjcx : public DocQueryWindow {
+// un-approved and where a whole sale becomes a customer return. A configuration of the trade
+// query window (tradequery.h) plus the chart and the handlers of its own buttons.
+class TF_Xsdjcx : public TradeQueryWindow {
     Q_OBJECT
 public:
     explicit TF_Xsdjcx(QWidget* parent = nullptr);
@@ -27,13 +27,11 @@ public:
     XsView view() const;
     void setView(XsView v);
     // The filter menu's choice ("", "xs", "xt", "qk"); kept while the program runs.
-    void setKindFilter(const QString& kind);
     QString kindFilter() const;
 
     void btn_UnChkClick();
     void btn_ZdthClick();
     void btn_FukuanClick();
-    void btn_ChaZhaoClick();
     // "查看合同(&Z)": the contract of the current document in the viewer; a document without one
     // is told so.
     void viewContract();
@@ -76,7 +74,6 @@ private:
     void buildChartPanel();
     void filterGoods();
 
-    QString m_ckSn, m_aName, m_classSn;  // from the last confirmed advanced search
     QString m_chartGoods;                // the goods of the chart; empty for all
     int m_goodsSort = -1;                // the chooser's sort column; -1: the goods' own order
     bool m_goodsSortDesc = false;

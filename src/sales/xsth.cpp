@@ -16,13 +16,11 @@
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/doc/partnerside.h"
-#include "core/printvars.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/report/reportpreview.h"
 #include "purchase/importsource.h"
 #include "sales/salesui.h"
 #include "sales/xsth_add.h"
@@ -74,7 +72,7 @@ const QString kPaidFollows = QStringLiteral("0");
 
 }  // namespace
 
-TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
+TF_Xsth::TF_Xsth(QWidget* parent) : ReturnWindow(xsthKind(), noticeIntoXsthPicker(), true, false, parent)
 {
     setObjectName(QStringLiteral("TF_Xsth"));
     setWindowTitle(QStringLiteral("顾客退货"));
@@ -84,36 +82,23 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
     btnImport = makeButton(this, "btnImport", QStringLiteral("导入退货通知单"));
 
     const PartnerSide customers = customerSide(false, checkRight(QStringLiteral("qtcz"), 3));
-    EntryTabSetup e = entryTabFor(customers);
+    EntryTabSetup e = returnEntryTab(customers);
     e.warehouse = QStringLiteral("收货仓库：");
     e.date = QStringLiteral("收货日期：");
-    e.note = QStringLiteral("备         注：");
-    e.payable = QStringLiteral("应收金额：");
-    e.paid = QStringLiteral("实收金额：");
     e.paidNote = QStringLiteral("余款记入应收帐款");
     e.account = QStringLiteral("同时选择付款账户：");
-    e.invoiceNo = QStringLiteral("发票号：");
-    e.noteColumn = QStringLiteral("th_note");
-    e.invoiceColumn = QStringLiteral("th_fpno");
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
                                 "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
                                 "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
-    e.lockWarehouse = true;
-    e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
-              QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};
     e.afterAdd = {btnZdth};
     e.beforeSave = {btnImport};
     e.typedPaid = &kPaidFollows;
-    e.addCaption = QStringLiteral("添加商品(F2)");
     e.addNeedsWarehouse = true;
     e.addNeedsPartner = QStringLiteral("请选择客户！");
-    e.barcodePanel = false;
-    e.settlement = false;
-    e.freightBoxes = false;
 
-    PendingTabSetup p = pendingTabFor(customers);
+    PendingTabSetup p = returnPendingTab(customers);
     p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
     p.columns = kPendingColumns;
     p.lineColumns = kPendingLineColumns;
@@ -136,16 +121,13 @@ TF_Xsth::TF_Xsth(QWidget* parent) : DocWindow(xsthKind(), parent)
                       {"经办人", "u_name", 24},            {"操作员", "a_name", 24}};
     p.list.landscape = false;
     p.list.stretch = true;
-    p.exportTitle = QStringLiteral("待审核退货单");
-    p.redateCaption = QStringLiteral("更改日期");
-    p.menu.approve = QStringLiteral("审核单据(&W)");
 
     QWidget* entry = buildEntryTab(e);
     DocPendingTab* pending = buildPendingTab(p);
     setUpTabs(entry, QStringLiteral("销售退货"), pending, QStringLiteral("待审核退货单"));
     panelPartner->onModify = [this] { guard([this] { modifyCustomerClick(); }); };
     connect(btnZdth, &QPushButton::clicked, this, [this] { guard([this] { btnZdthClick(); }); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { importNotice(); }); });
 }
 
 // ---------------------------------------------------------------- activation
@@ -159,7 +141,7 @@ void TF_Xsth::fillEntryCombos()
 void TF_Xsth::FormActivate()
 {
     // A whole-sale return keeps the head the sales query filled.
-    const bool keepHead = !m_wholeSource.isEmpty() || !m_noticeSource.isEmpty();
+    const bool keepHead = headFromSource();
     if (!beginActivate(keepHead))
         return;
     if (!keepHead) {
@@ -191,7 +173,7 @@ void TF_Xsth::applyVisibility()
 
 void TF_Xsth::setEntryButtons(bool hasLines)
 {
-    DocWindow::setEntryButtons(hasLines);
+    ReturnWindow::setEntryButtons(hasLines);
     // All lines of a return share its customer and warehouse.
     tpartner->setEnabled(!hasLines);
     btnSelePartner->setEnabled(!hasLines);
@@ -210,22 +192,9 @@ bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveXsth(number(), h, approveNow, m_wholeSource);
+    saveXsth(number(), h, approveNow, wholeReturnSource());
     // The sale is marked; the next entry is an ordinary return again.
-    m_wholeSource.clear();
-    m_noticeSource.clear();
-}
-
-bool TF_Xsth::setPrinPara(const QString& djh, const QString& flag)
-{
-    if (!loadReportTemplate(report, kind().printTemplate(true), this))
-        return false;
-    if (flag == QLatin1String("2"))
-        setFrxPara(report, djh, kind().print.variables);
-    else
-        setEntryPrintVariables(QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), partnerSn());
-    openPrinData(report, djh, kind().prefix);
-    return true;
+    forgetSources();
 }
 
 void TF_Xsth::partnerChosen()
@@ -278,8 +247,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     tfpje->setValue(w.fpje);
     btnSelePartner->hide();
     showEntryLines();
-    m_wholeSource = saleDjh;
-    m_noticeSource.clear();
+    returnWhole(saleDjh);
     return true;
 }
 
@@ -291,41 +259,16 @@ void TF_Xsth::keyPressEvent(QKeyEvent* event)
             guard([this] { btnZdthClick(); });
         return;
     }
-    DocWindow::keyPressEvent(event);
+    ReturnWindow::keyPressEvent(event);
 }
 
 void TF_Xsth::reject()
 {
     setResult(-1);
-    DocWindow::reject();
+    ReturnWindow::reject();
     // Cancel keeps the window and with it the sale being returned.
-    if (result() == QDialog::Rejected) {
-        m_wholeSource.clear();
-        m_noticeSource.clear();
-    }
-}
-
-void TF_Xsth::btnImportClick()
-{
-    if (!m_noticeImport)
-        m_noticeImport = new SourcePicker(noticeIntoXsthPicker(), this);
-    m_noticeImport->handOff = entryHandOff();
-    if (runModal(*m_noticeImport) == QDialog::Accepted)
-        applyNoticeImport(m_noticeImport->result);
-    showEntryLines();
-}
-
-void TF_Xsth::applyNoticeImport(const SourceTaken& h)
-{
-    if (h.number.isEmpty())
-        return;
-    // The lines are the notice's now: no sale is returned whole, the header stays as filled.
-    m_wholeSource.clear();
-    m_noticeSource = h.source;
-    showSourceHeader(h);
-    showEntryLines();
-    // The amounts are those of the lines that came over.
-    updateBottomJe();
+    if (result() == QDialog::Rejected)
+        forgetSources();
 }
 
 // ---------------------------------------------------------------- pending tab

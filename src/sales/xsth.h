@@ -1,9 +1,7 @@
 #pragma once
-class SourcePicker;
-struct SourceTaken;
 #include <QSqlQueryModel>
 
-#include "core/doc/docwindow.h"
+#include "core/doc/returnwindow.h"
 
 class TF_Khgl_Modi;
 class TF_Xsth_Add;
@@ -18,8 +16,8 @@ class TF_Xsth_Sele;
 // A return of a whole sale arrives filled (takeWholeSale): its header stays through activations
 // while it names the sale, and saving marks the sale by the number saved.
 //
-// The window is the document window kit configured for returns; the rules are in xsthrules.h.
-class TF_Xsth : public DocWindow {
+// The window is the return window (returnwindow.h) configured for customers; the rules are in xsthrules.h.
+class TF_Xsth : public ReturnWindow {
     Q_OBJECT
 public:
     explicit TF_Xsth(QWidget* parent = nullptr);
@@ -27,8 +25,6 @@ public:
     // ---- Entry tab ----
     void FormActivate() override;
     void barcodeEnter() override {}
-    // Fills `report` for the return: "1" from the entry tab, "2" from the stored return.
-    bool setPrinPara(const QString& djh, const QString& flag) override;
     void modifyCustomerClick();
     // "整单退货(F7)": its checks, then the sales query that fills this window.
     void btnZdthClick();
@@ -38,15 +34,8 @@ public:
     // named. False, changing nothing, when the sale cannot be returned whole (wholeXsthRefusal),
     // is missing, or the entry already has lines.
     bool takeWholeSale(const QString& saleDjh);
-    // The sale the entry returns whole; empty for an ordinary return.
-    QString wholeReturnSource() const { return m_wholeSource; }
-
-    // "导入退货通知单": an approved notice's open lines replace the entry's, its header fills the
-    // return's; a whole-sale return under way is given up.
-    void btnImportClick();
-    void applyNoticeImport(const SourceTaken& taken);
-    // The notice the entry was imported from; empty otherwise.
-    QString noticeSource() const { return m_noticeSource; }
+    // "导入退货通知单".
+    void btnImportClick() { importNotice(); }
 
     // The return's own buttons.
     QPushButton *btnZdth, *btnImport;
@@ -72,7 +61,4 @@ private:
     TF_Xsth_Sele* m_editor = nullptr;
     TF_Xsth_Add* m_picker = nullptr;
     TF_Khgl_Modi* m_khModi = nullptr;
-    SourcePicker* m_noticeImport = nullptr;
-    QString m_wholeSource;
-    QString m_noticeSource;
 };

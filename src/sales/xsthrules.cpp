@@ -96,48 +96,12 @@ double xsthEntryReceivable(const QString& djh) { return docEntryTotal(xsthKind()
 
 QString xsthSaveRefusal(int lineCount, const QString& customerText, const QString& userText, const QString& warehouseText)
 {
-    if (lineCount <= 0)
-        return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (customerText.trimmed().isEmpty())
-        return QStringLiteral("请选择客户！");
-    if (userText.isEmpty())
-        return QStringLiteral("请选择经办人！");
-    if (warehouseText.isEmpty())
-        return QStringLiteral("请选择仓库！");
-    return {};
+    return docReturnSaveRefusal(xsthKind(), lineCount, customerText, userText, warehouseText);
 }
 
 QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
 {
-    const QString fpno = fitText(xsthKind().header, xsthKind().head.invoiceNo, h.fpno.trimmed());
-    auto writeHeader = [&](const QString& djh) {
-        insertRow(xsthKind().header, {{"gl_djh", djh},
-                                                {"kh_sn", s(h.partnerSn)},
-                                                {"ck_sn", s(h.ckSn)},
-                                                {"th_xsrq", s(h.date)},
-                                                {"th_yfje", roundStored(-h.yfje)},
-                                                {"th_sfje", roundStored(-h.sfje)},
-                                                {"th_hkje", 0},
-                                                {"u_sn", s(h.uSn)},
-                                                {"th_note", fitText(h.note.trimmed(), kDocNoteWidth)},
-                                                {"a_name", s(adminName)},
-                                                {"th_qk", 0},
-                                                {"th_status", 0},
-                                                {"th_checker", QStringLiteral("")},
-                                                {"th_chkrq", QStringLiteral("")},
-                                                {"th_jsfs", 1},
-                                                {"th_kmmc", s(h.kmmc)},
-                                                {"th_fpno", fpno},
-                                                {"th_fpje", roundStored(-h.fpje)}});
-        // The sale is marked with the number the return really got, which may differ from the
-        // one shown when another workstation took that.
-        if (!sourceSale.isEmpty())
-            markReturnSource(sale(), sourceSale, djh);
-    };
-    std::function<void(const QString&)> approve;
-    if (approveNow)
-        approve = [](const QString& djh) { approveOnSaving(xsthKind(), djh); };
-    return docSave(xsthKind(), shownNumber, h.date, writeHeader, approve);
+    return docSaveReturn(xsthKind(), sale(), shownNumber, h, approveNow, sourceSale);
 }
 
 // ---- Whole-sale return ----

@@ -1,7 +1,10 @@
 #include "core/doc/docsource.h"
 
+#include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/approval.h"
 #include "core/rounding.h"
+#include "core/sysvars.h"
 
 void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const QString& returnNumber)
 {
@@ -11,6 +14,54 @@ void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const 
             == 0
         && getSqlVariant(QStringLiteral("select 1 from %1 where %2=?").arg(s.table, s.number), {sourceNumber}).isValid())
         throw DbError(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+}
+
+QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& partnerText, const QString& userText,
+                             const QString& warehouseText)
+{
+    if (lineCount <= 0)
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (partnerText.trimmed().isEmpty())
+        return kind.partner == DocPartner::Customer ? QStringLiteral("请选择客户！") : QStringLiteral("请选择供货商！");
+    if (userText.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (warehouseText.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const DocEntryHeader& h,
+                      bool approveNow, const QString& sourceNumber)
+{
+    // A null text would reach SQL as NULL.
+    const auto s = [](const QString& text) { return text.isNull() ? QStringLiteral("") : text; };
+    const QString fpno = fitText(kind.header, kind.head.invoiceNo, h.fpno.trimmed());
+    auto writeHeader = [&](const QString& djh) {
+        insertRow(kind.header, {{kind.number, djh},
+                                {kind.head.partner, s(h.partnerSn)},
+                                {kind.head.warehouse, s(h.ckSn)},
+                                {kind.head.date, s(h.date)},
+                                {kind.head.payable, roundStored(-h.yfje)},
+                                {kind.head.paid, roundStored(-h.sfje)},
+                                {kind.head.paidSince, 0},
+                                {kind.head.handler, s(h.uSn)},
+                                {kind.head.note, fitText(h.note.trimmed(), kDocNoteWidth)},
+                                {kind.status, 0},
+                                {kind.checker, QStringLiteral("")},
+                                {kind.checkDate, QStringLiteral("")},
+                                {kind.head.settlement, 1},
+                                {kind.head.account, s(h.kmmc)},
+                                {kind.head.invoiceNo, fpno},
+                                {kind.head.invoiceAmount, roundStored(-h.fpje)},
+                                {QStringLiteral("a_name"), s(adminName)},
+                                {QStringLiteral("th_qk"), 0}});  // both return headers' open-debt flag
+        if (!sourceNumber.isEmpty())
+            markReturnSource(source, sourceNumber, djh);
+    };
+    std::function<void(const QString&)> approve;
+    if (approveNow)
+        approve = [&kind](const QString& djh) { approveOnSaving(kind, djh); };
+    return docSave(kind, shownNumber, h.date, writeHeader, approve);
 }
 
 namespace {

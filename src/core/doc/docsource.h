@@ -22,6 +22,18 @@ struct ReturnSource {
 // whole. An unknown number marks nothing.
 void markReturnSource(const ReturnSource& source, const QString& sourceNumber, const QString& returnNumber);
 
+// What keeps a return entry from being saved: no lines, no partner, handler or warehouse chosen.
+// Empty when it may be saved.
+QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& partnerText, const QString& userText,
+                             const QString& warehouseText);
+
+// Saves a return entry (docSave): its header with the amounts stored negated, the rest left open,
+// and, for a whole return, the source marked by the number the return really got, which may differ
+// from the one shown when another workstation took that. Approved in the same transaction when
+// `approveNow`.
+QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const DocEntryHeader& h,
+                      bool approveNow, const QString& sourceNumber);
+
 // Both amounts of a pending document become the negated sum of all its lines.
 void docNegateLineTotal(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn);
 
