@@ -109,34 +109,31 @@ void insertBalances(const MovementFilter& f, const QString& op)
     const QString start = statDate(f.from);
     const QString end = endOf(f.to);
     QVariantList p{op};
-    // Under 统计本期 the opening counts for goods moved in the period only: those the in/out pass
-    // gave a work row.
-    const QString worked = f.periodOnly ? QStringLiteral(",case when %1 in (select g_sn from jxc_jxchz where a_name=?) then 1 else 0 end as worked")
-                                        : QString();
-    if (f.periodOnly)
-        p << op;
     QString pairs;
-    if (statKey(f.goodsKey).isEmpty()) {
+    if (f.periodOnly) {
+        // Under 统计本期 only goods moved in the period have balances: those the in/out pass gave a
+        // work row, each sought in every warehouse rather than every goods.
+        QStringList c{QStringLiteral("h.a_name=?")};
+        p << op;
+        c << warehouse(QStringLiteral("w.ck_sn"), f, p);
+        pairs = QStringLiteral("select h.g_sn,w.ck_sn from jxc_jxchz h, jxc_ckxx w where ") + joinConditions(c);
+    } else if (statKey(f.goodsKey).isEmpty()) {
         // Every goods in every warehouse, each sought at the end of its stretch of the
         // goods-and-warehouse index: a few seeks a pair instead of a walk of the whole index. A
         // warehouse with ledger rows is never deleted, and only listed goods are shown.
         QStringList c{QStringLiteral("g.g_sn<>'00000000'")};
         c << warehouse(QStringLiteral("w.ck_sn"), f, p);
-        pairs = QStringLiteral("select g.g_sn,w.ck_sn") + worked.arg(QStringLiteral("g.g_sn")) + QStringLiteral(" from jxc_goods g, jxc_ckxx w where ")
-                + joinConditions(c);
+        pairs = QStringLiteral("select g.g_sn,w.ck_sn from jxc_goods g, jxc_ckxx w where ") + joinConditions(c);
     } else {
         // The key is sought in the rows' own copies of the goods' names, so the pairs come from them.
         QStringList c{QStringLiteral("g_sn<>'00000000'"), ledgerDateColumnUnindexed(QStringLiteral("gl_kdrq")) + QStringLiteral("<=?")};
         p << end;
         c << goodsKey(QString(), f, p) << warehouse(QStringLiteral("ck_sn"), f, p);
-        pairs = QStringLiteral("select g_sn,ck_sn") + worked.arg(QStringLiteral("g_sn")) + QStringLiteral(" from jxc_goodslist where ")
-                + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
+        pairs = QStringLiteral("select g_sn,ck_sn from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
     }
     const QString pair = QStringLiteral("b.g_sn=s.g_sn and b.ck_sn=s.ck_sn");
-    QString opening = pair + QStringLiteral(" and b.gl_kdrq<?");
+    const QString opening = pair + QStringLiteral(" and b.gl_kdrq<?");
     p << start;
-    if (f.periodOnly)
-        opening = QStringLiteral("s.worked=1 and ") + opening;
     QString closing = pair + QStringLiteral(" and b.gl_kdrq<=?");
     p << end;
     if (f.periodOnly) {

@@ -11,9 +11,11 @@ const QString kFrom = QStringLiteral(" from jxc_goodslist a, jxc_goods b, jxc_gh
 
 QString goodsWhere(const PurchaseStatFilter& f, QVariantList& p)
 {
-    QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ghs_sn=c.ghs_sn"), QStringLiteral("a.ck_sn=d.ck_sn")};
+    // The supplier joins by value only: through the ledger's supplier index PostgreSQL would walk
+    // every kind's rows in supplier order to merge twenty suppliers.
+    QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("(a.ghs_sn||'')=c.ghs_sn"), QStringLiteral("a.ck_sn=d.ck_sn")};
     c << warehouseRestriction(QStringLiteral("d"), p);
-    c << QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')");
+    c << QStringLiteral("a.gl_flag in ('cj','ct')");
     c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, p);
     c << classCondition(QStringLiteral("b.gc_sn"), f.classSn, ClassTest::Contains, p);
     c << containsAnyCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.gg_name")},

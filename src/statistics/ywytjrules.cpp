@@ -62,6 +62,13 @@ QString collectionsPart(const QDate& from, const QDate& to, const QString& by, c
            + QStringLiteral(" group by ") + by + QStringLiteral(")");
 }
 
+// A sale's amount before its discount. Settled at the amount received, the discount is what was
+// not received: the receivable is either kept whole (a discount line, or no line at all) or
+// lowered to the amount received with the lines, so received plus discount is the amount before
+// it either way. Any other sale keeps its receivable whole.
+const QString kSaleBeforeDiscount = QStringLiteral(
+    "case when b.ls_jsfs=0 then coalesce(b.ls_sfje,0)+coalesce(b.ls_yhje,0) else b.ls_yfje end");
+
 // A return's cost is kept unsigned in the ledger; shown with the return's sign so sums net out.
 const QString kSaleLineColumns = QStringLiteral(
     "a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gl_cbj,a.gl_dj,a.gl_sl,"
@@ -154,8 +161,7 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff)
                + grouped(!f.customerSn.isEmpty(), "ghs_sn") + QStringLiteral(" as khsn from jxc_goodslist") + where(lines)
                + QStringLiteral(" group by gl_djh) a, ") + table + QStringLiteral(" b, jxc_ckxx c") + where(c);
     };
-    // A sale's amount due is its receivable with its discount.
-    const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), QStringLiteral("b.ls_yfje+coalesce(b.ls_yhje,0)"),
+    const QString sales = part(QStringLiteral("jxc_lsxsd"), QStringLiteral("xs"), kSaleBeforeDiscount,
                                QStringLiteral("b.ls_sfje"), QStringLiteral("b.ls_note"), QStringLiteral("销售付款"));
     const QString returns = part(QStringLiteral("jxc_xsthd"), QStringLiteral("xt"), QStringLiteral("b.th_yfje"), QStringLiteral("b.th_sfje"),
                                  QStringLiteral("b.th_note"), QStringLiteral("退货支出"));

@@ -173,6 +173,39 @@ TEST_F(StaffTest, SalesListsFollowKindAndStaff)
     EXPECT_DOUBLE_EQ(docs.number(0, "lr"), -(100 - 5));
 }
 
+// Goods of 300 with 200 received: settled at the amount received the 100 is a discount however
+// the sale stores it, and the document reads 300; left owing, it reads 300 too.
+TEST_F(StaffTest, SaleShowsItsAmountBeforeDiscountHoweverTheDiscountIsStored)
+{
+    struct Case {
+        const char* what;
+        const char* mode;
+        int jsfs;
+    };
+    const Case cases[] = {
+        {"discount line", "1", 0},
+        {"written off without a line", "2", 0},
+        {"spread over the lines", "0", 0},
+        {"rest owed", "1", 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        csXsjgts = QLatin1String(c.mode);
+        const QString sn = QStringLiteral("XS%1").arg(++n);
+        sale(sn, "2026-03-10", {{"G1", 3, 100}}, QStringLiteral("200002"), true);
+        DocApproval confirmed;
+        confirmed.jsfs = c.jsfs;
+        confirmed.sfje = 200;
+        confirmed.kmmc = QStringLiteral("现金");
+        ASSERT_EQ(approveSpxs(sn, &confirmed), DocResult::Done) << c.what;
+        StatModel docs;
+        docs.setQuery(staffSalesDocsQuery({march1(), march31(), {}, {}, "销售单", {}}));
+        ASSERT_EQ(docs.text(0, "djh"), sn) << c.what;
+        EXPECT_NEAR(docs.number(0, "yfje"), 300, 1e-9) << c.what;
+        EXPECT_NEAR(docs.number(0, "sfje"), 200, 1e-9) << c.what;
+    }
+}
+
 TEST_F(StaffTest, PurchaseListsApplyBothStaffConditions)
 {
     purchaseReturn("CT1", "2026-03-05", {{"G1", 10, 50}});
