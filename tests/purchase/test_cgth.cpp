@@ -598,11 +598,11 @@ TEST_F(ImportTest, CopyDialogsOpenWithF7AndConfirmWithF5OrEnter)
         QTest::keyClick(d.tkey, Qt::Key_Return);
         EXPECT_EQ(d.Q_Dj.rowCount(), 0) << "Enter in the key box searches";
         EXPECT_NE(d.QDialog::result(), int(QDialog::Accepted));
-        d.tkey->setText(QStringLiteral("CD1"));
+        d.tkey->clear();
         QTest::keyClick(d.tkey, Qt::Key_Return);
         ASSERT_EQ(d.Q_Dj.rowCount(), 1);
         shot(d, QStringLiteral("import-picker"));
-        QTest::keyClick(k.onList ? static_cast<QWidget*>(d.gridDj->view()) : static_cast<QWidget*>(&d), k.key);
+        QTest::keyClick(k.onList ? static_cast<QWidget*>(d.gridDj->view()) : static_cast<QWidget*>(&d), static_cast<Qt::Key>(k.key));
         EXPECT_EQ(d.QDialog::result(), int(QDialog::Accepted));
         EXPECT_EQ(lines(), 1) << "the order's open line is copied";
         execSql(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {entry});

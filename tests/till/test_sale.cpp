@@ -300,6 +300,7 @@ TEST_F(TillMemberTest, CardPhoneAndPasswordFindTheMemberAndRefusalsChangeNothing
     bool accepted = false;
     s.runSeleHy = [&](TF_Posxs_SeleHy& d) {
         d.FormActivate();
+        d.setResult(QDialog::Rejected);  // the dialog is kept: an earlier choice accepted it
         d.tbh->setText(QStringLiteral("HY100004"));
         QTest::keyClick(d.tbh, Qt::Key_Return);
         EXPECT_NE(d.result(), int(QDialog::Accepted)) << "Enter on the card only moves on";
