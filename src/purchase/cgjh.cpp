@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/ui/combos.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/supplierapproval.h"
@@ -80,7 +82,9 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     setWindowTitle(QStringLiteral("采购进货"));
     resize(1180, 720);
 
-    btnImport = makeButton(this, "btnImport", QStringLiteral("导入订单、计划单"));
+    // F7 opens the menu of sources, as the other windows' imports take their key.
+    btnImport = makeButton(this, "btnImport", captionWithKey(QStringLiteral("导入订单、计划单"), Qt::Key_F7));
+    btnImport->setShortcut(Qt::Key_F7);
     auto* importMenu = new QMenu(btnImport);
     importMenu->addAction(QStringLiteral("导入采购订单数据(&Y)"), this, [this] { guard([this] { importOrderClick(); }); });
     importMenu->addAction(QStringLiteral("导入采购计划单数据(&Z)"), this, [this] { guard([this] { importPlanClick(); }); });
@@ -197,7 +201,7 @@ void TF_Cgjh::barcodeEnter()
     scannedLineAdded(addScannedLine(number(), date, *goods, code), openEditorAfterScan);
 }
 
-bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool&)
+bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool& approveNow)
 {
     h.partnerSn = resolvedSupplier();
     if (!passes(saveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText())))
@@ -206,7 +210,10 @@ bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool&)
     const QString question = unapprovedSupplierQuestion(h.partnerSn);
     if (!question.isEmpty() && !Prompt::yesNo(question, Prompt::kInfoTitle, this))
         return false;
-    return confirmSave();
+    if (!confirmSave())
+        return false;
+    approveNow = approveNow && askStockNotice({untracedLinesQuestion(kind(), number()), true}, this);
+    return true;
 }
 
 void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(number(), h, approveNow); }

@@ -275,8 +275,13 @@ void TF_Cgjh_Sele::FormActivate()
     pages->setCurrentIndex(0);
 
     const LineTarget target = handOff.target;
+    bool batchFirst = false;
     if (target != LineTarget::NewBasketRow) {
         const LineRow row = readEditedRow(kLineColumns);
+        // A line copied from an order or plan arrives without its batch: that is what is typed first.
+        batchFirst = row.found && row.ph.trimmed().isEmpty()
+                     && (target == LineTarget::EntryLine || target == LineTarget::PendingLine)
+                     && !getSqlValue(QStringLiteral("select gl_djh2 from jxc_jhsp where id=?"), {handOff.rowId}).trimmed().isEmpty();
         if (row.found) {
             takeFigures(row);
             tph->setText(row.ph);
@@ -336,8 +341,9 @@ void TF_Cgjh_Sele::FormActivate()
     show("ldwCaption", units);
     comDw->setVisible(units);
 
-    tsl->setFocus();
-    tsl->selectAll();
+    QLineEdit* first = batchFirst ? static_cast<QLineEdit*>(tph) : tsl;
+    first->setFocus();
+    first->selectAll();
 }
 
 void TF_Cgjh_Sele::typeTotal(double z) { LineEditor::typeTotal(z, isTrue(csJhzk)); }

@@ -131,7 +131,9 @@ TF_Cgplan::TF_Cgplan(const PlanFamily& f, QWidget* parent) : DocWindow(f.kind(),
     e.freightBoxes = false;
     e.paidFollowsPayable = true;
     if (f.importsPlans) {
-        btnInOut = makeButton(this, "btnInOut", QStringLiteral("导入计划单"));
+        // F7 takes lines from another document, as in the receipt and the sale.
+        btnInOut = makeButton(this, "btnInOut", captionWithKey(QStringLiteral("导入计划单"), Qt::Key_F7));
+        btnInOut->setShortcut(Qt::Key_F7);
         e.beforeSave = {btnInOut};
     }
 

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
@@ -242,13 +244,16 @@ QString TF_Jhys::addGoods(const HandOff& h) { return openOn(chooser(), h); }
 
 bool TF_Jhys::editLine(const HandOff& h) { return editOn(*editor(), h); }
 
-bool TF_Jhys::saveChecks(DocEntryHeader&, bool&)
+bool TF_Jhys::saveChecks(DocEntryHeader&, bool& approveNow)
 {
     if (lineCount() == 0) {
         tell(QStringLiteral("单据中没有业务发生！"));
         return false;
     }
-    return confirmSave();
+    if (!confirmSave())
+        return false;
+    approveNow = approveNow && askStockNotice({untracedLinesQuestion(kind(), number()), true}, this);
+    return true;
 }
 
 void TF_Jhys::saveDocument(const DocEntryHeader& h, bool approveNow)

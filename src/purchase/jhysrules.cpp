@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -108,6 +109,7 @@ const DocKind& jhysKind()
         .print = {.base = QStringLiteral("jhysd"), .variables = QStringLiteral("jhysd")},
         // Nothing is booked, so no stocktake stands in the way.
         .posting = {.barrier = [](const QString&) { return QStringLiteral("ok"); },
+                    .notice = [](const QString& n) { return alsoAsking({}, untracedLinesQuestion(jhysKind(), n)); },
                     .post =
                         [](const QString& n, const DocApproval*) {
                             writeLog(QStringLiteral("增加已审核药品验收单") + n);

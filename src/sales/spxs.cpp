@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -95,7 +97,9 @@ TF_Spxs::TF_Spxs(QWidget* parent) : SaleWindow(spxsKind(), parent)
     resize(1180, 720);
 
     btnGift = makeButton(this, "btnGift", QStringLiteral("添加赠品"));
-    btnImportDd = makeButton(this, "btnImportDd", QStringLiteral("导入销售订单"));
+    // F7 takes lines from another document, as the customer return's whole-sale return does.
+    btnImportDd = makeButton(this, "btnImportDd", captionWithKey(QStringLiteral("导入销售订单"), Qt::Key_F7));
+    btnImportDd->setShortcut(Qt::Key_F7);
     btnExcel = makeButton(this, "btnExcel", QStringLiteral("Excel"));
     auto* excelMenu = new QMenu(btnExcel);
     excelMenu->addAction(QStringLiteral("从Excel导入商品销售单(&E)"), this, [this] { guard([this] { btnExcelImportClick(); }); });
@@ -274,7 +278,12 @@ TF_Spxs_Add* TF_Spxs::picker() { return withBuyer(m_picker); }
 bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
 {
     if (!passes(saleSaveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText()))
-        || !askStockNotice(saleSaveStockNotice(number(), warehouseSn()), this) || !confirmSave())
+        || !askStockNotice(saleSaveStockNotice(number(), warehouseSn()), this))
+        return false;
+    // Saving settled at the amount received already spreads the shortfall over the lines or
+    // writes its discount line: No goes back to the entry before anything is written.
+    const int jsfs = comJsfs ? qMax(0, comJsfs->currentIndex()) : 0;
+    if (!askStockNotice({shortfallQuestion(jsfs, tyfje->value(), tsfje->value(), true), true}, this) || !confirmSave())
         return false;
     // The batch test of the approval on saving is asked before anything is written; a refusal
     // or a No leaves the sale pending.

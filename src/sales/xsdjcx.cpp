@@ -145,7 +145,7 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
         const int je = qBound(0, jeDigits, 6);
         return queryListReport(QStringLiteral("商品销售单据表"),
                                {{"日期", "rq", 22},         {"客户名称", "kh_name", 56}, {"单据号", "gl_djh", 30},
-                                {"内容摘要", "gtype", 20},  {"应付金额", "yfje", 25, je, true}, {"实付金额", "sfje", 25, je, true},
+                                {"内容摘要", "gtype", 20},  {"应收金额", "yfje", 25, je, true}, {"实收金额", "sfje", 25, je, true},
                                 {"经办人", "u_name", 20},   {"操作员", "a_name", 20},   {"备注", "dnote", 59}});
     };
     v.totalsPrint = [] {

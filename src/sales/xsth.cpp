@@ -47,8 +47,8 @@ const QList<GridColumn> kEntryColumns = {
 
 const QList<GridColumn> kPendingColumns = {
     {"gl_djh", "单据号", K::Text, 115},     {"th_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},
-    {"ck_name", "仓库名称", K::Text, 80},   {"th_yfje", "应付金额", K::Amount, 85, true, S::SalePrice},
-    {"th_sfje", "实付金额", K::Amount, 85, true, S::SalePrice}, {"wfje", "欠款金额", K::Amount, 85, true, S::SalePrice},
+    {"ck_name", "仓库名称", K::Text, 80},   {"th_yfje", "应收金额", K::Amount, 85, true, S::SalePrice},
+    {"th_sfje", "实收金额", K::Amount, 85, true, S::SalePrice}, {"wfje", "欠款金额", K::Amount, 85, true, S::SalePrice},
     {"th_kmmc", "结算方式", K::Text, 80},   {"u_name", "经办人", K::Text, 60},     {"a_name", "操作员", K::Text, 60},
     {"th_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
     {"u_sn", "u_sn", K::Hidden},

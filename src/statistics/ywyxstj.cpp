@@ -41,7 +41,7 @@ const QString kAllStaff = QStringLiteral("所有员工");
 const QList<GridColumn> kDocColumns = {
     {"djh", "单据号", C::Text, 110},       {"rq", "开单日期", C::Text, 80},        {"uname", "业务员", C::Text, 70},
     {"ckname", "仓库名称", C::Text, 80},   {"fktype", "单据说明", C::Text, 70},
-    {"yfje", "应付金额", C::Amount, 90, true, S::SalePrice}, {"sfje", "实付金额", C::Amount, 90, true, S::SalePrice},
+    {"yfje", "应收金额", C::Amount, 90, true, S::SalePrice}, {"sfje", "实收金额", C::Amount, 90, true, S::SalePrice},
     {"lr", "利润", C::Amount, 80, true, S::Profit},           {"lrl", "毛利率(%)", C::Rate, 70, S::Profit},
     {"aname", "操作员", C::Text, 60},      {"khname", "客户名称", C::Text, 150},   {"dnote", "备注", C::Text, 120},
     {"khsn", "khsn", C::Hidden}};
@@ -512,9 +512,9 @@ void TF_Ywyxstj::btn_PrinClick()
         case Documents: {
             setup.title = staff + QStringLiteral("销售明细单据表");
             setup.columns = {{"单据号", "djh", 28},      {"开单日期", "rq", 20},        {"客户名称", "khname", 40},
-                             {"单据说明", "fktype", 18}, {"应付金额", "yfje", 22, je},  {"实付金额", "sfje", 22, je},
+                             {"单据说明", "fktype", 18}, {"应收金额", "yfje", 22, je},  {"实收金额", "sfje", 22, je},
                              {"利润", "lr", 20, je},     {"仓库名称", "ckname", 20},    {"备注", "dnote", 30}};
-            setup.footer = {QStringLiteral("应付金额合计：[sum(data.yfje)]"), QStringLiteral("实付金额合计：[sum(data.sfje)]")};
+            setup.footer = {QStringLiteral("应收金额合计：[sum(data.yfje)]"), QStringLiteral("实收金额合计：[sum(data.sfje)]")};
             // Grouped by staff member: the list takes the printout's order.
             Q_Xstj.setQuery(
                 staffSalesDocsQuery({bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn}, true));

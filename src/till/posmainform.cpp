@@ -297,13 +297,15 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
     v->viewport()->installEventFilter(this);
     root->addWidget(cxGrid2, 1);
 
-    // Bottom panel: key legend or member panel.
+    // Bottom: the member panel while a member is chosen, over the key legend F1 shows and hides.
+    auto* memberFrame = new QFrame(central);
+    memberFrame->setFrameShape(QFrame::StyledPanel);
+    RzPanel_Bottom1 = memberFrame;
     RzPanel_Bottom = new QFrame(central);
     RzPanel_Bottom->setFrameShape(QFrame::StyledPanel);
     auto* bl = new QVBoxLayout(RzPanel_Bottom);
     bl->setContentsMargins(2, 2, 2, 2);
-    bottomPages = new QStackedWidget(RzPanel_Bottom);
-    RzPanel_Bottom2 = new QWidget(bottomPages);
+    RzPanel_Bottom2 = new QWidget(RzPanel_Bottom);
     auto* lg = new QGridLayout(RzPanel_Bottom2);
     lg->setContentsMargins(4, 2, 4, 2);
     for (int i = 0; i < kLegendFunctions.size(); ++i) {
@@ -327,9 +329,8 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
         lg->addWidget(caption, i / 6, (i % 6) * 2, Qt::AlignRight);
         lg->addWidget(cell, i / 6, (i % 6) * 2 + 1);
     }
-    RzPanel_Bottom1 = new QWidget(bottomPages);
     auto* mg = new QGridLayout(RzPanel_Bottom1);
-    mg->setContentsMargins(4, 2, 4, 2);
+    mg->setContentsMargins(6, 4, 6, 4);
     hy_bh = new QLabel(RzPanel_Bottom1);
     hy_name = new QLabel(RzPanel_Bottom1);
     hl_name = new QLabel(RzPanel_Bottom1);
@@ -346,9 +347,9 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
     btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     mg->addWidget(btnClose, 0, 6);
-    bottomPages->addWidget(RzPanel_Bottom2);
-    bottomPages->addWidget(RzPanel_Bottom1);
-    bl->addWidget(bottomPages);
+    RzPanel_Bottom1->hide();
+    bl->addWidget(RzPanel_Bottom2);
+    root->addWidget(RzPanel_Bottom1);
     root->addWidget(RzPanel_Bottom);
 
     // Status bar.
@@ -471,7 +472,7 @@ void TF_PosMainForm::setInitValue(const QString& number)
     gldjh->setText(n);
     showTotal(QStringLiteral("0"));
     RzPanel_Bottom->show();
-    bottomPages->setCurrentWidget(RzPanel_Bottom2);
+    RzPanel_Bottom1->hide();
     btnHelp1->show();
     btnHelp2->hide();
     const QString size = getSqlValue(QStringLiteral("select font_size from jxc_posfont order by id"));
@@ -618,9 +619,9 @@ void TF_PosMainForm::posFk()
 
 void TF_PosMainForm::showBottomAfterChoice()
 {
+    RzPanel_Bottom1->setVisible(!memberBalance.isEmpty());
     RzPanel_Bottom->show();
-    bottomPages->setCurrentWidget(memberBalance.isEmpty() ? RzPanel_Bottom2 : RzPanel_Bottom1);
-    btnHelp1->setVisible(memberBalance.isEmpty());
+    btnHelp1->show();
     btnHelp2->hide();
 }
 
@@ -822,12 +823,9 @@ void TF_PosMainForm::btnCloseClick()
         Prompt::info(QStringLiteral("正在销售商品，不能隐藏会员信息！"), Prompt::kSystemTitle, this);
         return;
     }
-    RzPanel_Bottom->hide();
-    bottomPages->setCurrentWidget(RzPanel_Bottom2);
+    RzPanel_Bottom1->hide();
     memberBalance.clear();
     clearMember();
-    btnHelp1->hide();
-    btnHelp2->show();
 }
 
 void TF_PosMainForm::setFontSize(int points)
@@ -858,14 +856,11 @@ bool TF_PosMainForm::FormKeyDown(int k)
         }
     }
     if (k == kVkF1) {
-        if (!RzPanel_Bottom->isHidden() && bottomPages->currentWidget() == RzPanel_Bottom2) {
-            btnHelp1Click();
-            return true;
-        }
-        if (!!RzPanel_Bottom->isHidden() && bottomPages->currentWidget() == RzPanel_Bottom2) {
+        if (RzPanel_Bottom->isHidden())
             btnHelp2Click();
-            return true;
-        }
+        else
+            btnHelp1Click();
+        return true;
     }
     if (!RzPanel_Xgdj->isHidden()) {
         if (k == kVkEsc) {
@@ -977,7 +972,8 @@ void TF_PosMainForm::posGD()
         updateBottomHjje();
         return;
     }
-    Prompt::info(QStringLiteral("挂单成功！"), Prompt::kSystemTitle, this);
+    // Told in passing: a box here would take the cashier's next key.
+    statusBar()->showMessage(QStringLiteral("挂单成功！"), 5000);
     // The held number is a ticket number now, so the new sale draws one above it.
     setInitValue({});
 }

@@ -145,7 +145,6 @@ public:
     DataGrid* cxGrid2;
     QSqlQueryModel* Q_Posxs;
     QFrame* RzPanel_Bottom;
-    QStackedWidget* bottomPages;
     QWidget* RzPanel_Bottom1;
     QWidget* RzPanel_Bottom2;
     QLabel *hy_bh, *hy_name, *hl_name, *hl_zk, *hy_jf, *hy_zhye;

@@ -23,6 +23,8 @@ TF_Posxs_SeleHy::TF_Posxs_SeleHy(QWidget* parent) : KeyedDialog(parent)
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
     layOutOkCancel(form, btnOK, btnCancel);
     setEnterMovesFocus(true);
+    // Enter moves from the card to the password, and from the password it confirms.
+    confirmOnEnter(tpwd, btnOK);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 

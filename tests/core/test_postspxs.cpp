@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/doc/dockinds.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
@@ -356,6 +357,63 @@ TEST_F(PostSpxsTest, ApprovalBalancesTheReceivedAmountOnTheLines)
     EXPECT_EQ(count(QStringLiteral("jxc_tkc"), QStringLiteral("g_sn='00000000'")), 0);
     EXPECT_DOUBLE_EQ(stock("10000001")[0] - before[0], 1);
     EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note=?"), {QStringLiteral("增加销售退货单XT2，共1种商品")}), 1);
+}
+
+// Settled at the amount received, the approval writes off what the customer still owes: it asks
+// first, naming the amount, and a No leaves the sale pending with nothing booked.
+TEST_F(PostSpxsTest, AShortfallWrittenOffAsADiscountIsAskedAboutFirst)
+{
+    const QString question = QStringLiteral("未收的100.00元将作为优惠金额，是否继续？");
+    // 300 due, 200 received, the rest a discount.
+    sale(QStringLiteral("XS1"), {{"10000001", 10, 30, 5}}, 200, 0);
+    const DocOutcome asked = approveDocument(spxsKind(), QStringLiteral("XS1"));
+    EXPECT_EQ(asked.result, DocResult::Question);
+    EXPECT_EQ(asked.message, question);
+    const ApproveAllOutcome no = approveAllDocuments(spxsKind(), {QStringLiteral("XS1")}, [](const QString&) { return false; });
+    EXPECT_EQ(no.approved, 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS1'")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh=?"), {QStringLiteral("XS1")})
+                  + count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {QStringLiteral("XS1")}),
+              0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_yhje from jxc_lsxsd where gl_djh='XS1'")), 0);
+
+    QStringList asks;
+    const ApproveAllOutcome yes = approveAllDocuments(spxsKind(), {QStringLiteral("XS1")}, [&](const QString& q) {
+        asks << q;
+        return true;
+    });
+    EXPECT_EQ(yes.approved, 1);
+    EXPECT_EQ(asks, QStringList{question});
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select ls_yhje from jxc_lsxsd where gl_djh='XS1'")), 100);
+    EXPECT_DOUBLE_EQ(customerBalance(), 0);
+
+    // What the approver confirms counts: the rest kept receivable asks nothing, a lower amount
+    // received with the rest written off names the new shortfall.
+    sale(QStringLiteral("XS2"), {{"10000001", 1, 30, 5}}, 30, 0);
+    DocApproval keep{1, 10, QStringLiteral("现金"), {}};
+    EXPECT_EQ(approveDocument(spxsKind(), QStringLiteral("XS2"), {.confirmed = &keep}).result, DocResult::Done);
+    EXPECT_DOUBLE_EQ(customerBalance(), 20);
+    sale(QStringLiteral("XS3"), {{"10000001", 1, 30, 5}}, 30, 1);
+    DocApproval writeOff{0, 12.5, QStringLiteral("现金"), {}};
+    EXPECT_EQ(approveDocument(spxsKind(), QStringLiteral("XS3"), {.confirmed = &writeOff}).message,
+              QStringLiteral("未收的17.50元将作为优惠金额，是否继续？"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS3'")).toInt(), 0);
+
+    const struct {
+        int settlement;
+        double owed, paid;
+        bool received;
+        const char* question;
+    } cases[] = {
+        {0, 300, 300, true, ""},
+        {0, 300, 320, true, ""},  // more received than owed is no shortfall
+        {1, 300, 200, true, ""},
+        {0, 300, 299.996, true, ""},
+        {0, 300, 299.99, true, "未收的0.01元将作为优惠金额，是否继续？"},
+        {0, 80, 50, false, "未付的30.00元将作为优惠金额，是否继续？"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortfallQuestion(c.settlement, c.owed, c.paid, c.received), QString::fromUtf8(c.question)) << c.owed << " " << c.paid;
 }
 
 TEST_F(PostSpxsTest, BackDatedSaleRecomputesLaterLedgerRowsAndBalances)

@@ -137,12 +137,14 @@ TEST_F(CgjhEntryTest, ASupplierWithoutFirstBusinessApprovalIsAskedAboutOnSavingA
     EXPECT_EQ(prompt->texts().value(0), question);
     EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 1);
 
+    // The scanned line has no batch yet: one question names both.
+    const QString both = question + QStringLiteral("\r\n\r\n以下商品没有批号或有效期：阿莫西林胶囊，是否继续？");
     const DocOutcome asked = approveDocument(cgjhKind(), first);
     EXPECT_EQ(asked.result, DocResult::Question);
-    EXPECT_EQ(asked.message, question);
+    EXPECT_EQ(asked.message, both);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
     ApprovalRequest yes;
-    yes.answered << question;
+    yes.answered << both;
     EXPECT_EQ(approveDocument(cgjhKind(), first, yes).result, DocResult::Done);
     // An approved supplier is not asked about.
     EXPECT_EQ(unapprovedSupplierQuestion(QStringLiteral("100001")), question);

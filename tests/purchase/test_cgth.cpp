@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -11,17 +14,23 @@
 #include "core/ui/user2.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/user_sele.h"
+#include "purchase/cgjh_sele.h"
 #include "purchase/cgth_add.h"
 #include "purchase/cgth_sele.h"
 #include "purchase/cgth_zdth_search.h"
 #include "purchase/cgthrules.h"
+#include "purchase/cgplan.h"
 #include "purchase/importsource.h"
+#include "sales/spxs.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/shots.h"
 
 // Purchase returns gathered through the return picker and line editor, and the dialogs of
 // purchasing shared with other windows: plan and order import, staff picker, advanced search.
 
 namespace {
+
+using Answer = Prompt::Answer;
 
 class CgthTest : public PurchaseTest {
 protected:
@@ -387,8 +396,30 @@ TEST_F(ImportTest, AnImportedOrderSavedAndApprovedIsOfferedNoMore)
               QStringLiteral("CD1/11/0000-00/") + today + QStringLiteral("/admin"));
     EXPECT_NEAR(number(QStringLiteral("select jh_rksl from jxc_jhsp")), 10, 1e-9);
 
+    // The copied line came without a batch: its editor starts on the batch.
+    QWidget *focused = nullptr, *batch = nullptr;
+    answer = [&](QDialog& d) {
+        if (auto* e = dynamic_cast<TF_Cgjh_Sele*>(&d)) {
+            focused = e->focusWidget();
+            batch = e->tph;
+        }
+        return int(QDialog::Rejected);
+    };
+    w.gridLines->view()->selectRow(0);
+    w.btnModiClick();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(focused, batch);
+
+    // Saved with direct approval, the line without batch is named first; No saves it pending.
+    const QString untraced = QStringLiteral("以下商品没有批号或有效期：阿莫西林胶囊，是否继续？");
+    const QString receipt = w.number();
     csShdj = QStringLiteral("1");
+    prompt->clear();
+    prompt->answers = {Answer::Yes, Answer::No};
     ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts().value(1), untraced);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd")), QStringLiteral("0"));
+    ASSERT_EQ(approveDocument(cgjhKind(), receipt, {.answered = {untraced}}).result, DocResult::Done);
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd")), 55, 1e-9);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd")), QStringLiteral("1"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select cg_sele from jxc_cgsp where id3=11")), QStringLiteral("1"));
@@ -504,6 +535,77 @@ TEST_F(ImportTest, ThePlanAndOrderPickersKeepTheirNames)
         EXPECT_EQ(d.gridDj->view()->model()->headerData(4, Qt::Horizontal).toString(), QString::fromUtf8(c.amount));
         EXPECT_EQ(d.Q_Dj.rowCount(), 1) << c.caption;
         EXPECT_EQ(d.gridSp->view()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("数量"));
+    }
+}
+
+// The copy dialogs by keyboard: F7 opens them from the sale, the receipt (through its menu of
+// sources) and the purchase order; in the picker Enter in the key box searches, and F5 or Enter on
+// the list copies the chosen source.
+TEST_F(ImportTest, CopyDialogsOpenWithF7AndConfirmWithF5OrEnter)
+{
+    struct Opener {
+        std::function<DocWindow*()> make;
+        const char* caption;
+    };
+    std::unique_ptr<DocWindow> w;
+    const Opener openers[] = {
+        {[] { return new TF_Spxs; }, "导入销售订单"},
+        {[] { return new TF_Cgjh; }, "导入采购订单"},
+        {[] { return new TF_Cgd; }, "导入采购计划单"},
+    };
+    for (const Opener& o : openers) {
+        SCOPED_TRACE(o.caption);
+        w.reset(o.make());
+        QString opened;
+        w->runModal = [&](QDialog& d) {
+            if (auto* p = dynamic_cast<SourcePicker*>(&d))
+                opened = p->windowTitle();
+            return int(QDialog::Rejected);
+        };
+        w->FormActivate();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        shot(*w, w->objectName() + QStringLiteral("-import-key"));
+        // The receipt's button offers orders and plans: the first is taken by keyboard.
+        QTimer::singleShot(300, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        QTest::keyClick(w.get(), Qt::Key_F7);
+        QTRY_COMPARE(opened, QString::fromUtf8(o.caption));
+        w->close();
+    }
+    w.reset();
+
+    const QString entry = docOpeningNumber(cgjhKind());
+    const auto lines = [&] { return count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {entry}); };
+    struct Key {
+        const char* name;
+        bool onList;
+        int key;
+    };
+    for (const Key& k : {Key{"F5", false, Qt::Key_F5}, Key{"Enter on the list", true, Qt::Key_Return}}) {
+        SCOPED_TRACE(k.name);
+        SourcePicker d(orderIntoReceiptPicker(), nullptr);
+        d.handOff.djh = entry;
+        d.handOff.date = today;
+        d.FormActivate();
+        EXPECT_EQ(d.btnOK->text(), QStringLiteral("确定(F5)"));
+        d.tkey->setText(QStringLiteral("CX"));
+        QTest::keyClick(d.tkey, Qt::Key_Return);
+        EXPECT_EQ(d.Q_Dj.rowCount(), 0) << "Enter in the key box searches";
+        EXPECT_NE(d.QDialog::result(), int(QDialog::Accepted));
+        d.tkey->clear();
+        QTest::keyClick(d.tkey, Qt::Key_Return);
+        ASSERT_EQ(d.Q_Dj.rowCount(), 1);
+        shot(d, QStringLiteral("import-picker"));
+        QTest::keyClick(k.onList ? static_cast<QWidget*>(d.gridDj->view()) : static_cast<QWidget*>(&d), static_cast<Qt::Key>(k.key));
+        EXPECT_EQ(d.QDialog::result(), int(QDialog::Accepted));
+        EXPECT_EQ(lines(), 1) << "the order's open line is copied";
+        execSql(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {entry});
     }
 }
 

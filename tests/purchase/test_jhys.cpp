@@ -6,6 +6,8 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
+#include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -222,6 +224,35 @@ TEST_F(JhysTest, ApprovalDraftsTheUnqualifiedRegisterAndUnapprovalDeletesIt)
 }
 
 // A record approved meanwhile (by another workstation) takes no more changes from the pending tab.
+// A receipt or acceptance record whose lines have no batch or no expiry (an order's lines copied as
+// they were) is approved only when the approver agrees, naming the goods; a No leaves it pending.
+TEST_F(JhysTest, LinesWithoutBatchOrExpiryAreNamedBeforeApproving)
+{
+    const QString question = QStringLiteral("以下商品没有批号或有效期：阿莫西林胶囊、板蓝根颗粒，是否继续？");
+    receipt(QStringLiteral("CJ3"), today, 0);
+    line(QStringLiteral("CJ3"), QStringLiteral("10000001"), 1, 5, 0);
+    line(QStringLiteral("CJ3"), QStringLiteral("10000002"), 1, 5, 0);
+    line(QStringLiteral("CJ3"), QStringLiteral("10000001"), 1, 5, 0);
+    execSql(QStringLiteral("update jxc_jhsp set t_ph='', t_yxq='0000-00' where j_sn='CJ3' and g_sn='10000001'"));
+    execSql(QStringLiteral("update jxc_jhsp set t_yxq='' where j_sn='CJ3' and g_sn='10000002'"));
+    const DocOutcome asked = approveDocument(cgjhKind(), QStringLiteral("CJ3"));
+    EXPECT_EQ(asked.result, DocResult::Question);
+    EXPECT_EQ(asked.message, question);
+    EXPECT_EQ(approveAllDocuments(cgjhKind(), {QStringLiteral("CJ3")}, [](const QString&) { return false; }).approved, 0);
+    EXPECT_EQ(column(QStringLiteral("select j_status from jxc_jhd where j_sn=?"), {QStringLiteral("CJ3")}), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh='CJ3'")), 0);
+    EXPECT_EQ(approveDocument(cgjhKind(), QStringLiteral("CJ3"), {.answered = {question}}).result, DocResult::Done);
+
+    // Batched lines ask nothing; a batch blanked in the record is asked about by name.
+    const QString record = pendingRecord();
+    EXPECT_EQ(untracedLinesQuestion(jhysKind(), record), QString());
+    execSql(QStringLiteral("update jxc_jhyssp set t_ph=' ' where gl_djh=? and g_sn='10000002'"), {record});
+    const QString one = QStringLiteral("以下商品没有批号或有效期：板蓝根颗粒，是否继续？");
+    EXPECT_EQ(approveDocument(jhysKind(), record).message, one);
+    EXPECT_EQ(column(QStringLiteral("select t_status from jxc_jhysd where gl_djh=?"), {record}), QStringLiteral("0"));
+    EXPECT_EQ(approveDocument(jhysKind(), record, {.answered = {one}}).result, DocResult::Done);
+}
+
 TEST_F(JhysTest, PendingChangesRefusedOnceApproved)
 {
     const QString n = pendingRecord();

@@ -118,10 +118,19 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
 
     w.tsfje->setValue(110);
     w.comJsfs->setCurrentIndex(0);
-    prompt->answers = {Answer::Yes};
+    // The 10 not received becomes a discount: saving asks first, and a No keeps the entry.
+    const QString shortfall = QStringLiteral("未收的10.00元将作为优惠金额，是否继续？");
+    prompt->answers = {Answer::No};
+    EXPECT_FALSE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts(), QStringList{shortfall});
+    EXPECT_EQ(w.lineCount(), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_lsxsd")), 0);
+    prompt->clear();
+    prompt->answers = {Answer::Yes, Answer::Yes};
     const QString number = w.number();
     ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompt->texts().value(0), spxsKind().pendingHint);
+    EXPECT_EQ(prompt->texts().value(0), shortfall);
+    EXPECT_EQ(prompt->texts().value(1), spxsKind().pendingHint);
     EXPECT_NE(w.number(), number) << "the entry starts over with the next number";
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'"), {number}), -10);
 
@@ -136,6 +145,14 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
             shot(*c, QStringLiteral("4-check"));
         return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
+    // The approval asks again before it books the discount; a No leaves the sale pending.
+    prompt->clear();
+    prompt->answers = {Answer::No};
+    w.checkPendingClick();
+    EXPECT_EQ(prompt->texts(), QStringList{shortfall});
+    EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {number}), 0);
+    prompt->clear();
+    prompt->answers = {Answer::Yes};
     w.checkPendingClick();
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_status || ls_checker from jxc_lsxsd where gl_djh=?"), {number}), QStringLiteral("1admin"));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yhje from jxc_lsxsd where gl_djh=?"), {number}), 10);

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,6 +399,30 @@ TEST_F(XsthWindowTest, FreightNeverShowsAndTheSaleRightShowsTheAmounts)
         for (int c : {4, 5, 6})
             EXPECT_EQ(w.pendingTab->gridShdj->view()->isColumnHidden(c), !right) << c;
         EXPECT_FALSE(w.pendingTab->gridShdj->view()->isColumnHidden(7));
+    }
+}
+
+// A customer's return is receivable and received in the entry, the pending list and the approval
+// dialog alike: no caption speaks of paying.
+TEST_F(XsthWindowTest, AmountsAreReceivableAndReceivedInTheListsAndTheApprovalDialog)
+{
+    TF_Xsth& w = open();
+    w.pendingTab->search();
+    QStringList pending;
+    const QAbstractItemModel* m = w.pendingTab->gridShdj->view()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        pending << m->headerData(c, Qt::Horizontal).toString();
+    const auto labels = [](const QWidget& root) {
+        QStringList texts;
+        for (const QLabel* l : root.findChildren<QLabel*>())
+            texts << l->text().simplified();
+        return texts;
+    };
+    TF_Xsth_Check check(nullptr);
+    for (const QStringList& captions : {pending, labels(w), labels(check)}) {
+        EXPECT_EQ(captions.filter(QStringLiteral("应收金额")).size(), 1) << captions.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(captions.filter(QStringLiteral("实收金额")).size(), 1) << captions.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(captions.filter(QRegularExpression(QStringLiteral("应付|实付"))), QStringList());
     }
 }
 

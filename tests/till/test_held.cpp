@@ -1,3 +1,4 @@
+#include <QStatusBar>
 #include <QAction>
 #include <QMenu>
 #include <QDateEdit>
@@ -73,8 +74,11 @@ TEST_F(TillHeldTest, AHeldMemberSaleIsRecalledAndPaidByASecondCashier)
     const QString djh = s.gldjh->text();
     ASSERT_EQ(s.hjje->text(), QStringLiteral("30.42"));
 
+    prompt->clear();
     s.FormKeyDown(s.keys.gd);
-    EXPECT_EQ(prompt->last()->text, QStringLiteral("挂单成功！"));
+    // Told in the status bar: no box waits for a key the cashier meant for the next sale.
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.statusBar()->currentMessage(), QStringLiteral("挂单成功！"));
     EXPECT_FALSE(s.hasLines());
     EXPECT_GT(s.gldjh->text(), djh) << "the held number is never drawn again";
     EXPECT_TRUE(s.hy_bh->text().isEmpty());
@@ -141,7 +145,8 @@ TEST_F(TillHeldTest, AHoldThatFailsLeavesTheSaleOpen)
     const QString djh = s.gldjh->text();
     insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", djh}, {"pos_xsrq", "2025-01-01"}, {"a_name", "till2"}});
     s.posGD();
-    EXPECT_NE(prompt->last()->text, QStringLiteral("挂单成功！"));
+    EXPECT_NE(s.statusBar()->currentMessage(), QStringLiteral("挂单成功！"));
+    EXPECT_FALSE(prompt->texts().isEmpty());
     EXPECT_EQ(s.gldjh->text(), djh);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name='admin'"), {djh}), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp")), 0);

@@ -14,6 +14,8 @@
 #include <future>
 #include <thread>
 
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
 #include "platform/dbconnection.h"
 #include "platform/report/report.h"
@@ -319,6 +321,62 @@ TEST_F(TillPayTest, CardTenderIsCappedAtTheBalanceAndStoredAtTheDue)
     EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_czk from jxc_posxsd where gl_djh=?"), {djh}).toDouble(), 30.42, 1e-9);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select pos_zlje from jxc_posxsd where gl_djh=?"), {djh}).toDouble(), 19.58, 1e-9);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 30.42, 1e-9);
+}
+
+// The stored value came into the till at the top-up: a ticket paid from the card books only
+// its other tenders in the cash journal, and taking the ticket back removes just that.
+TEST_F(TillPayTest, TheCashJournalTakesATicketLessItsStoredValuePart)
+{
+    const auto journal = [](const QString& djh) {
+        return getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {djh}).toDouble();
+    };
+    const auto cashBalance = [] {
+        return getSqlValue(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by xj_rq desc, id desc limit 1"))
+            .toDouble();
+    };
+    TF_PosMainForm& s = screen();
+    struct Ticket {
+        const char* name;
+        int tender;
+        const char *cash, *card, *bank;
+        double booked;
+    };
+    // One box at 12.5 less the member's 10%: 11.25 due.
+    const Ticket tickets[] = {
+        {"card and cash", kTenderSplit, "6.25", "5", "", 6.25},
+        {"card alone", kTenderCard, "", "", "", 0},
+        {"card, bank card and cash", kTenderSplit, "3", "4", "4.25", 7.25},
+    };
+    QStringList numbers;
+    for (const Ticket& t : tickets) {
+        SCOPED_TRACE(t.name);
+        chooseMember(s, QStringLiteral("HY100001"));
+        s.setFilterGoods(QStringLiteral("6901001"));
+        const QString djh = s.gldjh->text();
+        pay(s, [&](TF_Posxs_Fk& f) {
+            f.chkXp->setChecked(false);
+            f.chooseTender(t.tender);
+            if (t.tender == kTenderSplit) {
+                f.tfkje2->setText(QLatin1String(t.cash));
+                f.tczk->setText(QLatin1String(t.card));
+                f.tyhk->setText(QLatin1String(t.bank));
+            }
+            EXPECT_TRUE(f.btnSaveClick());
+        });
+        EXPECT_NEAR(journal(djh), t.booked, 1e-9);
+        numbers << djh;
+    }
+    EXPECT_NEAR(cashBalance(), 6.25 + 0 + 7.25, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 5 - 11.25 - 4, 1e-9);
+
+    // Taken back in the back office: its journal row goes, and no more than it booked.
+    ASSERT_EQ(unapproveDocument(spxsKind(), numbers[0], {.answeredAll = true}).result, DocResult::Done);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xjyh where gl_djh=?"), {numbers[0]}), 0);
+    EXPECT_NEAR(cashBalance(), 7.25, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 11.25 - 4, 1e-9);
+    // Approved again as a back-office sale, the card no longer pays: all of it is received now.
+    ASSERT_EQ(approveDocument(spxsKind(), numbers[0], {.answeredAll = true}).result, DocResult::Done);
+    EXPECT_NEAR(journal(numbers[0]), 11.25, 1e-9);
 }
 
 TEST_F(TillPayTest, ReceiptOfACashTicketWhoseSalespersonIsGone)

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QTest>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -13,6 +14,7 @@
 #include "core/ui/login.h"
 #include "platform/grid.h"
 #include "tests/support/promptenter.h"
+#include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/poskey.h"
 #include "till/posxs_selehy.h"
@@ -288,7 +290,28 @@ TEST_F(TillMemberTest, CardPhoneAndPasswordFindTheMemberAndRefusalsChangeNothing
     EXPECT_EQ(choose(s, QStringLiteral("010-1234")).hyBh, QStringLiteral("HY100001"));
     EXPECT_EQ(s.hy_bh->text(), QStringLiteral("HY100001"));
     EXPECT_EQ(s.memberBalance, QStringLiteral("50"));
-    EXPECT_EQ(s.bottomPages->currentWidget(), s.RzPanel_Bottom1);
+    // The member panel joins the key legend rather than replacing it.
+    shot(s, QStringLiteral("till-member-and-legend"));
+    EXPECT_FALSE(s.RzPanel_Bottom1->isHidden());
+    EXPECT_FALSE(s.RzPanel_Bottom->isHidden());
+    EXPECT_FALSE(s.RzPanel_Bottom2->isHidden());
+
+    // Enter in the password confirms: the card typed, Enter, the password, Enter.
+    bool accepted = false;
+    s.runSeleHy = [&](TF_Posxs_SeleHy& d) {
+        d.FormActivate();
+        d.setResult(QDialog::Rejected);  // the dialog is kept: an earlier choice accepted it
+        d.tbh->setText(QStringLiteral("HY100004"));
+        QTest::keyClick(d.tbh, Qt::Key_Return);
+        EXPECT_NE(d.result(), int(QDialog::Accepted)) << "Enter on the card only moves on";
+        d.tpwd->setText(QStringLiteral("8888"));
+        QTest::keyClick(d.tpwd, Qt::Key_Return);
+        accepted = d.result() == QDialog::Accepted;
+        return accepted;
+    };
+    s.posHy();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(s.hy_bh->text(), QStringLiteral("HY100004"));
 }
 
 TEST_F(TillMemberTest, TheLevelRateReplacesTheGoodsRateAndRemovingTheMemberRestoresPrices)

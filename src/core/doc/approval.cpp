@@ -1,6 +1,8 @@
 #include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 
 #include <QDate>
+#include <QSqlQuery>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -10,6 +12,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/rounding.h"
 #include "core/values.h"
 
 namespace {
@@ -72,6 +75,64 @@ StockNotice batchNotice(const DocKind& kind, const QString& number)
     const QString ckSn =
         getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(kind.head.warehouse, kind.header, kind.number), {number});
     return {checkTkcsl(number, ckSn, kind.prefix), isTrue(csKc)};
+}
+
+QString shortfallQuestion(int settlement, double owed, double paid, bool received)
+{
+    const double shortfall = roundStored(owed - paid);
+    if (settlement != 0 || shortfall < 0.005)
+        return {};
+    return (received ? QStringLiteral("未收的") : QStringLiteral("未付的")) + QString::number(shortfall, 'f', 2)
+           + QStringLiteral("元将作为优惠金额，是否继续？");
+}
+
+QString shortfallQuestion(const DocKind& kind, const QString& number)
+{
+    const DocColumns& c = kind.head;
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, %3 from %4 where %5=?").arg(c.settlement, c.payable, c.paid, kind.header, kind.number),
+                              {number});
+    if (!q.next()) {
+        q.finish();
+        return {};
+    }
+    const int settlement = q.value(0).isNull() ? 1 : q.value(0).toInt();
+    const double sign = kind.negated ? -1 : 1;
+    const double owed = sign * num(q.value(1)), paid = sign * num(q.value(2));
+    q.finish();
+    return shortfallQuestion(settlement, owed, paid, kind.partner == DocPartner::Customer);
+}
+
+QString untracedLinesQuestion(const DocKind& kind, const QString& number)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(b.g_name, a.g_sn) from %1 a left join jxc_goods b on b.g_sn=a.g_sn "
+                                             "where a.%2=? and a.g_sn<>? and (trim(coalesce(a.t_ph,''))='' or "
+                                             "coalesce(a.t_yxq,'') in ('','0000-00')) order by a.id")
+                                  .arg(kind.lines, kind.lineColumn()),
+                              {number, kDifferenceGoods});
+    QStringList names;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!names.contains(name))
+            names << name;
+    }
+    q.finish();
+    if (names.isEmpty())
+        return {};
+    // A long copy names its first goods and counts the rest.
+    constexpr int kNamed = 10;
+    QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
+    if (names.size() > kNamed)
+        list += QStringLiteral("等") + QString::number(names.size()) + QStringLiteral("种商品");
+    return QStringLiteral("以下商品没有批号或有效期：") + list + QStringLiteral("，是否继续？");
+}
+
+StockNotice alsoAsking(const StockNotice& notice, const QString& question)
+{
+    if (question.isEmpty() || (!notice.text.isEmpty() && !notice.question))
+        return notice;
+    if (notice.text.isEmpty())
+        return {question, true};
+    return {notice.text + QStringLiteral("\r\n\r\n") + question, true};
 }
 
 QString reversalQuestion(const QString& number)

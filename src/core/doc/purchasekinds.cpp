@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/doc/sourcelines.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
@@ -75,7 +76,7 @@ const DocKind& cgjhKind()
         .posting = {.notice =
                         [](const QString& n) {
                             const QString ghs = getSqlValue(QStringLiteral("select ghs_sn from jxc_jhd where j_sn=?"), {n});
-                            return StockNotice{unapprovedSupplierQuestion(ghs), true};
+                            return alsoAsking({unapprovedSupplierQuestion(ghs), true}, untracedLinesQuestion(cgjhKind(), n));
                         },
                     .mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = postApprovedCgjh,

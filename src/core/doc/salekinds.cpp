@@ -1,6 +1,7 @@
 #include "core/doc/dockinds.h"
 
 #include "core/doc/approval.h"
+#include "core/doc/approvalquestions.h"
 #include "core/doc/sourcelines.h"
 #include "core/doc/wholedocs.h"
 
@@ -50,7 +51,8 @@ const DocKind& spxsKind()
         .entryTag = QStringLiteral("spxs"),
         .callTag = QStringLiteral("xs"),
         .print = {.base = QStringLiteral("spxs"), .setting = &frxSpxs, .variables = QStringLiteral("spxs")},
-        .posting = {.notice = [](const QString& n) { return batchNotice(spxsKind(), n); },
+        // Read after the marking, so the settlement and the amount the approver confirmed count.
+        .posting = {.notice = [](const QString& n) { return alsoAsking(batchNotice(spxsKind(), n), shortfallQuestion(spxsKind(), n)); },
                     .mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markSpxsApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = [](const QString& n, const DocApproval*) { postApprovedSpxs(n); },
                     // Lines taken over from a sales order carry its number and line key; each order

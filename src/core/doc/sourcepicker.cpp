@@ -119,9 +119,11 @@ SourcePicker::SourcePicker(const SourcePickerSetup& setup, QWidget* parent)
     body->addWidget(gridSp, 2);
     setLayout(body);
 
-    // Keys: F2 searches, Esc leaves; "确定" has no key of its own.
-    setOkCancelButtons(nullptr, btnExit);
+    // Keys: F2 or Enter in the key box searches, F5 or Enter on the list takes the source, Esc leaves.
+    setOkCancelButtons(btnOK, btnExit);
     bindKey(Qt::Key_F2, btnSearch);
+    confirmOnEnter(tkey, btnSearch);
+    confirmOnEnter(gridDj->view(), btnOK);
     auto guarded = [this](const std::function<void()>& work) {
         try {
             work();

@@ -136,7 +136,11 @@ void postSpxs(const QString& djh)
         const PostingHeader h = readPostingHeader(kSale, djh);
         refuseMissingGoods(kSale, QStringLiteral("jxc_lsxssp"), djh);
 
-        postCashJournal(h, QStringLiteral("商品销售"), h.sfje, QStringLiteral("销售单"));
+        // A till ticket's stored-value part came into the till at the top-up, booked then: the
+        // journal takes only what came in now. A reversed ticket is a back-office sale again.
+        const double storedValue = num(getSqlVariant(
+            QStringLiteral("select case when ls_dhbz=1 then coalesce(pos_czk,0) else 0 end from jxc_lsxsd where gl_djh=?"), {djh}));
+        postCashJournal(h, QStringLiteral("商品销售"), roundStored(h.sfje - storedValue), QStringLiteral("销售单"));
         // Settled at the amount received, the receivable is what was received: the balance does not move.
         const double receivable = h.settledAtPaid ? h.sfje : h.yfje;
         postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
