@@ -101,6 +101,19 @@ protected:
     void reprintCurrent(StatModel& model, DataGrid* grid);
     // "导出" of a list under that title.
     void exportGrid(DataGrid* grid, const QString& title);
+    // A detail window of a row, modal, printing where this window prints; `run` replaces the modal
+    // loop (tests) and gets it started.
+    template <class Detail>
+    void openDetail(Detail& detail, const std::function<void(Detail&)>& run)
+    {
+        detail.showReport = showReport;
+        if (run) {
+            detail.FormActivate();
+            run(detail);
+        } else {
+            detail.exec();
+        }
+    }
 
     void showEvent(QShowEvent* event) override;
 };

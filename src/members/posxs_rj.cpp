@@ -109,13 +109,7 @@ void TF_Posxs_Rj::showDetail()
     if (Q_Posrjd.totalRows() == 0)
         return;
     TF_Posxs_Rjmx detail(this, Q_Posrjd.text(row, QStringLiteral("gl_djh")));
-    detail.showReport = showReport;
-    if (runDetail) {
-        detail.FormActivate();
-        runDetail(detail);
-    } else {
-        detail.exec();
-    }
+    openDetail(detail, runDetail);
 }
 
 void TF_Posxs_Rj::print()

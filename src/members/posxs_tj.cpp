@@ -81,13 +81,7 @@ void TF_Posxs_Tj::showDetail()
     const int row = statCurrentRow(grid);
     TF_Posxs_Tjmx detail(this, Q_Postj.text(row, QStringLiteral("g_sn")), Q_Postj.text(row, QStringLiteral("gname")), range.date1(),
                          range.date2());
-    detail.showReport = showReport;
-    if (runDetail) {
-        detail.FormActivate();
-        runDetail(detail);
-    } else {
-        detail.exec();
-    }
+    openDetail(detail, runDetail);
 }
 
 void TF_Posxs_Tj::print()

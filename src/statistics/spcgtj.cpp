@@ -43,7 +43,7 @@ const QList<GridColumn> kDetailColumns = {
     {"gg_name", "规格型号", C::Text, 90},   {"color_name", "批准文号", C::Text, 120}, {"u_name", "经办人", C::Text, 60},
     {"a_name", "a_name", C::Hidden},        {"id", "id", C::Hidden}};
 
-const QList<GridColumn> kGoodsColumns = {
+const QList<GridColumn> kPurchaseGoodsColumns = {
     {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 150},   {"dwname", "单位", C::Text, 40},
     {"ggname", "规格型号", C::Text, 90},    {"colorname", "批准文号", C::Text, 120}, {"sl", "数量", C::Quantity, 70, true},
     {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
@@ -80,6 +80,27 @@ TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent)
 {
 }
 
+const QList<GridColumn>& purchaseGoodsColumns() { return kPurchaseGoodsColumns; }
+
+ListReport purchaseLinesLayout(const QString& title, const QString& dateCaption)
+{
+    const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
+    ListReport setup;
+    setup.totalCaption.clear();
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    setup.title = title;
+    setup.landscape = true;
+    setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
+    setup.columns = {{"单号", "gl_djh", 28},     {dateCaption, QStringLiteral("gl_kdrq"), 20}, {"供货商", "ghs_name", 40},
+                     {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
+                     {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
+                     {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
+                     {"经办人", "u_name", 16}};
+    setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
+                    QStringLiteral("金额合计：[sum(data.gl_zje)]")};
+    return setup;
+}
+
 ListReport purchaseGoodsLayout()
 {
     const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
@@ -114,11 +135,11 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : StatWindow(parent, "TF_Spcgtj", QStringL
     cxGrid1->setSummary(number, DataGrid::SummaryKind::Sum, QStringLiteral("合计数："), [](double) { return QString(); });
     Q_GList10.addLabel(number);
     cxGrid1->setSummary(gridColumn(kDetailColumns, "gl_kdrq"), DataGrid::SummaryKind::Count);
-    cxGrid2 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
-    const int goods = gridColumn(kGoodsColumns, "g_sn");
+    cxGrid2 = makeStatGrid(pages, &Q_GHZ, kPurchaseGoodsColumns);
+    const int goods = gridColumn(kPurchaseGoodsColumns, "g_sn");
     cxGrid2->setSummary(goods, DataGrid::SummaryKind::Sum, QStringLiteral("品种合计："), [](double) { return QString(); });
     Q_GHZ.addLabel(goods);
-    cxGrid2->setSummary(gridColumn(kGoodsColumns, "gname"), DataGrid::SummaryKind::Count);
+    cxGrid2->setSummary(gridColumn(kPurchaseGoodsColumns, "gname"), DataGrid::SummaryKind::Count);
     cxGrid3 = makeStatGrid(pages, &Q_GHZ2, kClassColumns);
     cxGrid3->removeSummary(0);
     auto* chartBox = new QVBoxLayout;
@@ -193,7 +214,7 @@ void TF_Spcgtj::applyVisibility()
     guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
     const GridRights rights{.cost = rightCbj, .tax = tax};
     applyGridRights(cxGrid1, kDetailColumns, rights);
-    applyGridRights(cxGrid2, kGoodsColumns, rights);
+    applyGridRights(cxGrid2, kPurchaseGoodsColumns, rights);
     applyGridRights(cxGrid3, kClassColumns, rights);
     btn_Prin->setEnabled(rightCbj);
 }
@@ -228,7 +249,7 @@ void TF_Spcgtj::btnSearch1Click()
             break;
         case PerGoods:
             Q_GHZ.setQuery(purchaseGoodsQuery(f));
-            applyStatColumns(cxGrid2, &Q_GHZ, kGoodsColumns);
+            applyStatColumns(cxGrid2, &Q_GHZ, kPurchaseGoodsColumns);
             break;
         default:
             Q_GHZ2.setQuery(purchaseClassQuery(f));
@@ -290,16 +311,7 @@ void TF_Spcgtj::btn_PrinClick()
     StatModel* model = nullptr;
     switch (pages->currentIndex()) {
     case Detail:
-        setup.title = QStringLiteral("商品采购统计");
-        setup.landscape = true;
-        setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
-        setup.columns = {{"单号", "gl_djh", 28},     {"日期", "gl_kdrq", 20},     {"供货商", "ghs_name", 40},
-                         {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
-                         {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
-                         {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
-                         {"经办人", "u_name", 16}};
-        setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
-                        QStringLiteral("金额合计：[sum(data.gl_zje)]")};
+        setup = purchaseLinesLayout(QStringLiteral("商品采购统计"), QStringLiteral("日期"));
         model = &Q_GList10;
         break;
     case PerGoods:

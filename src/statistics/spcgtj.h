@@ -6,6 +6,7 @@
 #include "statistics/statpattern.h"
 #include "statistics/statwindow.h"
 
+struct GridColumn;
 struct ListReport;
 class QChartView;
 class QComboBox;
@@ -26,6 +27,10 @@ public:
 
 // The printed per-goods list "商品采购汇总表", shared with the staff purchase statistics.
 ListReport purchaseGoodsLayout();
+// The printed purchase ledger lines under that title and date caption, shared likewise.
+ListReport purchaseLinesLayout(const QString& title, const QString& dateCaption);
+// The per-goods list's columns, shared likewise.
+const QList<GridColumn>& purchaseGoodsColumns();
 
 // "商品采购统计": purchase receipts and returns of a period from the stock ledger, as detail, per
 // goods, per class and as a chart of the class sums.

@@ -51,11 +51,6 @@ const QList<GridColumn> kLedgerColumns = {
     {"gg_name", "规格型号", C::Text, 90},    {"color_name", "批准文号", C::Text, 120}, {"u_name", "经办人", C::Text, 60},
     {"a_name", "a_name", C::Hidden},         {"id", "id", C::Hidden}};
 
-const QList<GridColumn> kGoodsColumns = {
-    {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 150},   {"dwname", "单位", C::Text, 40},
-    {"ggname", "规格型号", C::Text, 90},    {"colorname", "批准文号", C::Text, 120}, {"sl", "数量", C::Quantity, 70, true},
-    {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
-    {"zje", "总金额", C::Amount, 100, true, S::Cost},    {"ghsname", "供货商名称", C::Text, 160}};
 
 // A label under the first column and the row count beside it.
 void countFooter(DataGrid* g, StatModel& m, const QList<GridColumn>& cols, const char* label, const char* countField, const QString& caption)
@@ -117,8 +112,8 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : StatWindow(parent, "TF_Ywycgtj", QStri
     docBox->addWidget(cxGridLines, 2);
     cxGrid2 = makeStatGrid(pages, &Q_Ywytj2, kLedgerColumns);
     cxGrid2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数:"));
-    cxGrid3 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
-    countFooter(cxGrid3, Q_GHZ, kGoodsColumns, "g_sn", "gname", QStringLiteral("品种合计："));
+    cxGrid3 = makeStatGrid(pages, &Q_GHZ, purchaseGoodsColumns());
+    countFooter(cxGrid3, Q_GHZ, purchaseGoodsColumns(), "g_sn", "gname", QStringLiteral("品种合计："));
     Q_GHZ.setReadWhole(true);
     pages->addTab(docPage, QStringLiteral("业务员采购单据表"));
     pages->addTab(cxGrid2, QStringLiteral("商品明细表"));
@@ -176,7 +171,7 @@ void TF_Ywycgtj::applyVisibility()
     const GridRights rights{.cost = rightCbj, .tax = tax};
     applyGridRights(cxGridLines, kDocLineColumns, rights);
     applyGridRights(cxGrid2, kLedgerColumns, rights);
-    applyGridRights(cxGrid3, kGoodsColumns, rights);
+    applyGridRights(cxGrid3, purchaseGoodsColumns(), rights);
     btn_Prin->setEnabled(rightCbj);
 }
 
@@ -201,7 +196,7 @@ void TF_Ywycgtj::btnSearch1Click()
             break;
         default:
             Q_GHZ.setQuery(staffPurchaseGoodsQuery(f));
-            applyStatColumns(cxGrid3, &Q_GHZ, kGoodsColumns);
+            applyStatColumns(cxGrid3, &Q_GHZ, purchaseGoodsColumns());
         }
     });
 }
@@ -256,7 +251,7 @@ void TF_Ywycgtj::btn_PrinClick()
 {
     if (!btn_Prin->isEnabled())
         return;
-    const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
+    const int je = qBound(0, jeDigits, 6);
     ListReport setup;
     setup.totalCaption.clear();
     setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
@@ -273,16 +268,7 @@ void TF_Ywycgtj::btn_PrinClick()
         model = &Q_Ywytj;
         break;
     case Lines:
-        setup.title = QStringLiteral("业务员采购商品明细表");
-        setup.landscape = true;
-        setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
-        setup.columns = {{"单号", "gl_djh", 28},     {"开单日期", "gl_kdrq", 20}, {"供货商", "ghs_name", 40},
-                         {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
-                         {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
-                         {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
-                         {"经办人", "u_name", 16}};
-        setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
-                        QStringLiteral("金额合计：[sum(data.gl_zje)]")};
+        setup = purchaseLinesLayout(QStringLiteral("业务员采购商品明细表"), QStringLiteral("开单日期"));
         model = &Q_Ywytj2;
         break;
     default:
