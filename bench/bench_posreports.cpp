@@ -113,8 +113,9 @@ void run(benchmark::State& state, const std::function<StatModel&(Window&, const 
         StatModel& m = open(w, from);
         check(state, m.rowCount() > 0, "empty list");
         if (footer) {
+            // The count and the footer's sums in one read, as the event loop brings them.
+            m.finishSummary();
             check(state, m.totalRows() >= m.rowCount(), "count below the first page");
-            benchmark::DoNotOptimize(m.columnSum(m.columnCount() - 1));
         }
     }
 }

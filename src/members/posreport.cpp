@@ -17,13 +17,12 @@
 #include "core/ui/combos.h"
 #include "core/ui/period.h"
 #include "members/posreportrules.h"
-#include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 QDate PosRange::date1() const { return from->date(); }
 QDate PosRange::date2() const { return to->date(); }
@@ -172,16 +171,7 @@ QComboBox* PosReportWindow::addCashierPicker(QHBoxLayout* row, const QString& ca
     return box;
 }
 
-bool PosReportWindow::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-}
+bool PosReportWindow::guard(const std::function<void()>& work) { return tellDbErrors(this, work); }
 
 void PosReportWindow::printTemplate(const QString& name, StatModel& model, const QList<QPair<QString, QString>>& variables)
 {

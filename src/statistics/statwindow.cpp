@@ -22,16 +22,18 @@ StatWindow::StatWindow(QWidget* parent, const char* objectName, const QString& t
     runReport = [this](const Report& r) { previewReport(r, this); };
 }
 
-bool StatWindow::guard(const std::function<void()>& work)
+bool tellDbErrors(QWidget* parent, const std::function<void()>& work)
 {
     try {
         work();
         return true;
     } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        Prompt::error(e.message(), Prompt::kSystemTitle, parent);
         return false;
     }
 }
+
+bool StatWindow::guard(const std::function<void()>& work) { return tellDbErrors(this, work); }
 
 QHBoxLayout* StatWindow::buttonRow(const QList<QWidget*>& buttons)
 {

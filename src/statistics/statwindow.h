@@ -12,6 +12,9 @@ class Report;
 class StatModel;
 struct ListReport;
 
+// Runs `work`; a database error is shown to the user over `parent` and gives false.
+bool tellDbErrors(QWidget* parent, const std::function<void()>& work);
+
 // The window every statistics list is a configuration of: a database error in any query is told,
 // not thrown; F2 runs the search of what is shown; each showing starts over (`FormActivate`, after
 // the dialog is shown); printing goes to `runReport` and export to an Excel file the user names.
