@@ -1,7 +1,7 @@
 // The till reports over a year of 1,000,000 till lines (50,000 tickets of 20 lines over 365 days, a
 // third with members, every 20th a return, every 50th held) with their ledger rows: each window's
-// first screen with its footers for this month and for all time, and the day-end of today's
-// 1,000 tickets over the closed year.
+// first screen for this month and for all time, alone and with its count and footers (`_footer`),
+// and the day-end of today's 1,000 tickets over the closed year.
 
 #include <QApplication>
 #include <cstdio>
@@ -102,84 +102,96 @@ void check(benchmark::State& state, bool ok, const char* what)
         state.SkipWithError(what);
 }
 
+// What a window shows: its first page only (`footer` false: what the clerk waits for before the
+// window answers), or with its count and footer read as well.
 template <class Window>
-void run(benchmark::State& state, const std::function<void(Window&, const QDate&)>& open, const std::function<int(Window&)> rows, const QDate& from)
+void run(benchmark::State& state, const std::function<StatModel&(Window&, const QDate&)>& open, const QDate& from, bool footer)
 {
     fixture();
     Window w;
     for (auto _ : state) {
-        open(w, from);
-        check(state, rows(w) > 0, "empty list");
+        StatModel& m = open(w, from);
+        check(state, m.rowCount() > 0, "empty list");
+        if (footer) {
+            // The count and the footer's sums in one read, as the event loop brings them.
+            m.finishSummary();
+            check(state, m.totalRows() >= m.rowCount(), "count below the first page");
+        }
     }
 }
 
-void BM_Journal(benchmark::State& state, const QDate& from)
+void BM_Journal(benchmark::State& state, const QDate& from, bool footer)
 {
     run<TF_Posxs_Lsz>(
         state,
-        [](TF_Posxs_Lsz& w, const QDate& d) {
+        [](TF_Posxs_Lsz& w, const QDate& d) -> StatModel& {
             w.range1.set(d, QDate::currentDate());
             w.searchTickets();
-            benchmark::DoNotOptimize(w.Q_Poslsz.columnSum(2));
+            return w.Q_Poslsz;
         },
-        [](TF_Posxs_Lsz& w) { return w.Q_Poslsz.totalRows(); }, from);
+        from, footer);
 }
 
-void BM_JournalLines(benchmark::State& state, const QDate& from)
+void BM_JournalLines(benchmark::State& state, const QDate& from, bool footer)
 {
     run<TF_Posxs_Lsz>(
         state,
-        [](TF_Posxs_Lsz& w, const QDate& d) {
+        [](TF_Posxs_Lsz& w, const QDate& d) -> StatModel& {
             w.range2.set(d, QDate::currentDate());
             w.searchLines();
+            return w.Q_Poslsz2;
         },
-        [](TF_Posxs_Lsz& w) { return w.Q_Poslsz2.totalRows(); }, from);
+        from, footer);
 }
 
-void BM_GoodsTotals(benchmark::State& state, const QDate& from)
+void BM_GoodsTotals(benchmark::State& state, const QDate& from, bool footer)
 {
     run<TF_Posxs_Tj>(
         state,
-        [](TF_Posxs_Tj& w, const QDate& d) {
+        [](TF_Posxs_Tj& w, const QDate& d) -> StatModel& {
             w.range.set(d, QDate::currentDate());
             w.search();
+            return w.Q_Postj;
         },
-        [](TF_Posxs_Tj& w) { return w.Q_Postj.totalRows(); }, from);
+        from, footer);
 }
 
 // One tab of the three (goods, cashiers, classes) as the argument.
-void BM_Ranking(benchmark::State& state, const QDate& from)
+void BM_Ranking(benchmark::State& state, const QDate& from, bool footer)
 {
     const int tab = int(state.range(0));
     run<TF_Posxs_Ph>(
         state,
-        [tab](TF_Posxs_Ph& w, const QDate& d) {
+        [tab](TF_Posxs_Ph& w, const QDate& d) -> StatModel& {
             w.pages[tab].range.set(d, QDate::currentDate());
             w.search(tab);
+            return *w.pages[tab].model;
         },
-        [tab](TF_Posxs_Ph& w) { return w.pages[tab].model->totalRows(); }, from);
+        from, footer);
 }
 
-void BM_Takings(benchmark::State& state, const QDate& from)
+void BM_Takings(benchmark::State& state, const QDate& from, bool footer)
 {
     run<TF_Posxs_Sytj>(
         state,
-        [](TF_Posxs_Sytj& w, const QDate& d) {
+        [](TF_Posxs_Sytj& w, const QDate& d) -> StatModel& {
             w.range.set(d, QDate::currentDate());
             w.search();
+            return w.Q_Possytj1;
         },
-        [](TF_Posxs_Sytj& w) { return w.Q_Possytj1.totalRows(); }, from);
+        from, footer);
 }
 
-void BM_MemberPurchases(benchmark::State& state, const QDate& from)
+void BM_MemberPurchases(benchmark::State& state, const QDate& from, bool footer)
 {
     run<TF_Posxs_Hy>(
         state,
-        [](TF_Posxs_Hy& w, const QDate& d) {
+        [](TF_Posxs_Hy& w, const QDate& d) -> StatModel& {
             w.range.set(d, QDate::currentDate());
             w.search();
+            return w.Q_Hyxftj;
         },
-        [](TF_Posxs_Hy& w) { return w.Q_Hyxftj.totalRows(); }, from);
+        from, footer);
 }
 
 void BM_DayEnd(benchmark::State& state)
@@ -216,18 +228,30 @@ void BM_DayEnd(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Journal, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Journal, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_JournalLines, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_JournalLines, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_GoodsTotals, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_GoodsTotals, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Ranking, this_month, monthStart())->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Ranking, all_time, kAllFrom)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Takings, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_Takings, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_MemberPurchases, this_month, monthStart())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_MemberPurchases, all_time, kAllFrom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Journal, this_month, monthStart(), false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Journal, this_month_footer, monthStart(), true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Journal, all_time, kAllFrom, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Journal, all_time_footer, kAllFrom, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_JournalLines, this_month, monthStart(), false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_JournalLines, this_month_footer, monthStart(), true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_JournalLines, all_time, kAllFrom, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_JournalLines, all_time_footer, kAllFrom, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GoodsTotals, this_month, monthStart(), false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GoodsTotals, this_month_footer, monthStart(), true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GoodsTotals, all_time, kAllFrom, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GoodsTotals, all_time_footer, kAllFrom, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ranking, this_month, monthStart(), false)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ranking, this_month_footer, monthStart(), true)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ranking, all_time, kAllFrom, false)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Ranking, all_time_footer, kAllFrom, true)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Takings, this_month, monthStart(), false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Takings, this_month_footer, monthStart(), true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Takings, all_time, kAllFrom, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Takings, all_time_footer, kAllFrom, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_MemberPurchases, this_month, monthStart(), false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_MemberPurchases, this_month_footer, monthStart(), true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_MemberPurchases, all_time, kAllFrom, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_MemberPurchases, all_time_footer, kAllFrom, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DayEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

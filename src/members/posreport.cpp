@@ -22,6 +22,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 QDate PosRange::date1() const { return from->date(); }
 QDate PosRange::date2() const { return to->date(); }
@@ -29,6 +30,12 @@ void PosRange::set(const QDate& d1, const QDate& d2)
 {
     from->setDate(d1);
     to->setDate(d2);
+}
+
+void PosRange::setThisMonth()
+{
+    const QDate today = QDate::currentDate();
+    set(QDate(today.year(), today.month(), 1), today);
 }
 
 PosRange addPosRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& between, const char* fromName,
@@ -137,6 +144,57 @@ bool posListReport(Report& report, const QString& name, StatModel& model, const 
     for (const auto& v : variables)
         report.setVariable(v.first, v.second);
     return true;
+}
+
+PosReportWindow::PosReportWindow(QWidget* parent, const char* objectName, const QString& title, int width, int height)
+    : KeyedDialog(parent)
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(title);
+    resize(width, height);
+}
+
+QHBoxLayout* PosReportWindow::periodRow(PosRange& range, const QString& caption, const QString& between,
+                                        const std::function<void()>& search, const char* fromName, const char* toName, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    range = addPosRange(parent ? parent : this, row, caption, between, fromName, toName, search);
+    return row;
+}
+
+QComboBox* PosReportWindow::addCashierPicker(QHBoxLayout* row, const QString& caption, QWidget* parent)
+{
+    QWidget* owner = parent ? parent : this;
+    row->addWidget(new QLabel(caption, owner));
+    QComboBox* box = makeCombo(owner, "comAdmin");
+    row->addWidget(box);
+    return box;
+}
+
+bool PosReportWindow::guard(const std::function<void()>& work) { return tellDbErrors(this, work); }
+
+void PosReportWindow::printTemplate(const QString& name, StatModel& model, const QList<QPair<QString, QString>>& variables)
+{
+    Report report;
+    if (posListReport(report, name, model, variables, this))
+        showList(report);
+}
+
+void PosReportWindow::showList(const Report& report) { showPosReport(report, this, showReport); }
+
+void PosReportWindow::reprintCurrent(StatModel& model, DataGrid* grid)
+{
+    if (model.totalRows() == 0)
+        return;
+    printPos(model.text(statCurrentRow(grid), QStringLiteral("gl_djh")), this, showReport);
+}
+
+void PosReportWindow::exportGrid(DataGrid* grid, const QString& title) { exportPosList(grid, title, this); }
+
+void PosReportWindow::showEvent(QShowEvent* event)
+{
+    KeyedDialog::showEvent(event);
+    FormActivate();
 }
 
 bool posTicketReport(const PosTicketPrint& p, Report& report, QWidget* parent)

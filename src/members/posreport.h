@@ -3,8 +3,9 @@
 #include <QString>
 #include <functional>
 
+#include "platform/dialogkit.h"
+
 class DataGrid;
-class KeyedDialog;
 class QComboBox;
 class QPushButton;
 class QVBoxLayout;
@@ -28,6 +29,8 @@ struct PosRange {
     QDate date1() const;
     QDate date2() const;
     void set(const QDate& d1, const QDate& d2);
+    // From the first of this month to today, where every report starts.
+    void setThisMonth();
 };
 PosRange addPosRange(QWidget* parent, QHBoxLayout* row, const QString& caption, const QString& between, const char* fromName,
                      const char* toName, const std::function<void()>& search);
@@ -68,6 +71,52 @@ QList<QPair<QString, QString>> posRangeVariables(const PosRange& range);
 // when the list is empty or the template does not load.
 bool posListReport(Report& report, const QString& name, StatModel& model, const QList<QPair<QString, QString>>& variables,
                    QWidget* parent);
+
+// The window every till report is a configuration of: it starts over at each showing
+// (`FormActivate`, after the dialog is shown), its queries fail into a message, and its prints and
+// reprints go to `showReport` when given (tests), else to the preview.
+class PosReportWindow : public KeyedDialog {
+    Q_OBJECT
+public:
+    std::function<void(const Report&)> showReport;
+
+    virtual void FormActivate() = 0;
+
+protected:
+    PosReportWindow(QWidget* parent, const char* objectName, const QString& title, int width, int height);
+
+    // A filter row: the period "caption" from `between` to (the period button reruns `search`).
+    QHBoxLayout* periodRow(PosRange& range, const QString& caption, const QString& between, const std::function<void()>& search,
+                           const char* fromName = "tdate1", const char* toName = "tdate2", QWidget* parent = nullptr);
+    // The caption and the cashier picker "comAdmin" on the row; filled with `fillPosCashiers`.
+    QComboBox* addCashierPicker(QHBoxLayout* row, const QString& caption = QStringLiteral("收银员："), QWidget* parent = nullptr);
+
+    // Runs `work`; a database error is shown to the user and gives false.
+    bool guard(const std::function<void()>& work);
+    // The list printed through report/<name>.xml with the variables; nothing for an empty list.
+    void printTemplate(const QString& name, StatModel& model, const QList<QPair<QString, QString>>& variables);
+    // A list printed from a layout built here.
+    void showList(const Report& report);
+    // The reprint of the ticket on the grid's current row; nothing for an empty list.
+    void reprintCurrent(StatModel& model, DataGrid* grid);
+    // "导出" of a list under that title.
+    void exportGrid(DataGrid* grid, const QString& title);
+    // A detail window of a row, modal, printing where this window prints; `run` replaces the modal
+    // loop (tests) and gets it started.
+    template <class Detail>
+    void openDetail(Detail& detail, const std::function<void(Detail&)>& run)
+    {
+        detail.showReport = showReport;
+        if (run) {
+            detail.FormActivate();
+            run(detail);
+        } else {
+            detail.exec();
+        }
+    }
+
+    void showEvent(QShowEvent* event) override;
+};
 
 // The reprint of one till ticket: the template of its kind over its lines with kdrq, yf and sf.
 // False when the number is of no ticket.

@@ -23,6 +23,19 @@ QString unclosed(const QString& column) { return QStringLiteral("(") + column + 
 
 QString posCountedTicket(const QString& alias) { return QStringLiteral("coalesce(") + alias + QStringLiteral(".pos_note,'')<>'gd'"); }
 
+QString posCashKept(const QString& alias)
+{
+    // Not the stored change: a stored-value tender typed above the due is charged the due only,
+    // so the change the till worked out for it never left the drawer.
+    const QString a = alias + QLatin1Char('.');
+    return QStringLiteral("(coalesce(%1pos_yfje,0)-coalesce(%1pos_czk,0)-coalesce(%1pos_yhk,0)-coalesce(%1pos_djq,0))").arg(a);
+}
+
+QString posChangeGiven(const QString& alias)
+{
+    return QStringLiteral("(coalesce(%1.pos_xj,0)-").arg(alias) + posCashKept(alias) + QLatin1Char(')');
+}
+
 QString posSearchKey(const QString& typed) { return filterStr(typed.trimmed()); }
 
 QString posContainsAny(const QStringList& columns, const QString& key, QVariantList& params)
@@ -129,8 +142,9 @@ PagedSelect posRjTicketLinesQuery(const QString& djh, const QString& gSn, const 
 PagedSelect posLszTicketsQuery(const QDate& d1, const QDate& d2, const QString& cashier, const QString& staffSn)
 {
     PagedSelect q;
-    q.select = QStringLiteral("select b.pos_xsrq,b.gl_djh,b.pos_sfje,b.pos_xj,b.pos_czk,b.pos_yhk,b.pos_djq,b.pos_mlje,b.pos_yhzkje,"
-                              "b.a_name,u.u_name from jxc_posxsd b join jxc_user u on b.u_sn=u.u_sn");
+    q.select = QStringLiteral("select b.pos_xsrq,b.gl_djh,b.pos_sfje,") + posCashKept() + QStringLiteral(" as pos_xj,") + posChangeGiven()
+               + QStringLiteral(" as pos_zlje,b.pos_czk,b.pos_yhk,b.pos_djq,b.pos_mlje,b.pos_yhzkje,b.a_name,u.u_name from jxc_posxsd b "
+                                "join jxc_user u on b.u_sn=u.u_sn");
     q.where = where({periodCondition(QStringLiteral("b.pos_xsrq"), d1, d2, q.params), posCountedTicket(),
                      posContainsAny({QStringLiteral("b.a_name")}, cashier, q.params),
                      posContainsAny({QStringLiteral("b.u_sn")}, staffSn, q.params)});
@@ -255,8 +269,8 @@ PagedSelect posSytjQuery(const QString& from, const QString& to, const QString& 
 PagedSelect posSytjTicketsQuery(const QString& from, const QString& to, const QString& cashier)
 {
     PagedSelect q;
-    q.select = QStringLiteral("select b.gl_djh,b.pos_xsrq,b.pos_yfje,b.pos_sfje,b.pos_mlje,b.pos_xj,b.pos_czk,b.pos_yhk,b.pos_djq "
-                              "from jxc_posxsd b");
+    q.select = QStringLiteral("select b.gl_djh,b.pos_xsrq,b.pos_yfje,b.pos_sfje,b.pos_mlje,") + posCashKept() + QStringLiteral(" as pos_xj,")
+               + posChangeGiven() + QStringLiteral(" as pos_zlje,b.pos_czk,b.pos_yhk,b.pos_djq from jxc_posxsd b");
     q.params << from << to;
     q.where = where({QStringLiteral("b.pos_xsrq>=? and b.pos_xsrq<=?"), posCountedTicket(),
                      posContainsAny({QStringLiteral("b.a_name")}, cashier, q.params)});

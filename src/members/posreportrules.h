@@ -15,6 +15,12 @@
 // The ticket alias `b` is a ticket that counts (not a held sale).
 QString posCountedTicket(const QString& alias = QStringLiteral("b"));
 
+// The cash a ticket of alias `b` left in the drawer: what it came to less what the other tenders
+// paid, that is the cash handed over less the change. The stored cash is what was handed over.
+QString posCashKept(const QString& alias = QStringLiteral("b"));
+// The change the ticket gave out of the drawer: the cash handed over less the cash kept.
+QString posChangeGiven(const QString& alias = QStringLiteral("b"));
+
 // A typed search text as the lists take it: trimmed and sanitised; matched literally.
 QString posSearchKey(const QString& typed);
 // "contains" over the columns, letters in either case, the key taken literally; empty for an

@@ -17,7 +17,6 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace members {
 
@@ -99,17 +98,11 @@ bool TF_Posxs_Crk_Add::btnOKClick()
     return true;
 }
 
-TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Crk", QStringLiteral("POS 出入款管理"), 900, 600)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Crk"));
-    setWindowTitle(QStringLiteral("POS 出入款管理"));
-    resize(900, 600);
     auto* body = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    range = addPosRange(this, bar, QStringLiteral("查询日期："), QStringLiteral("至："), "tdate1", "tdate2", [this] { search(); });
-    bar->addWidget(new QLabel(QStringLiteral("收银员名称或编号："), this));
-    comAdmin = makeCombo(this, "comAdmin");
-    bar->addWidget(comAdmin);
+    QHBoxLayout* bar = periodRow(range, QStringLiteral("查询日期："), QStringLiteral("至："), [this] { search(); });
+    comAdmin = addCashierPicker(bar, QStringLiteral("收银员名称或编号："));
     btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     bar->addStretch(1);
     body->addLayout(bar);
@@ -124,31 +117,22 @@ TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent) : KeyedDialog(parent)
     connect(btnIn, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("r")); });
     connect(btnOut, &QPushButton::clicked, this, [this] { addEntry(QStringLiteral("c")); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("POS出入款"), this); });
-}
-
-void TF_Posxs_Crk::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, QStringLiteral("POS出入款")); });
 }
 
 void TF_Posxs_Crk::FormActivate()
 {
-    const QDate today = QDate::currentDate();
-    range.set(QDate(today.year(), today.month(), 1), today);
+    range.setThisMonth();
     fillPosCashiers(comAdmin);
     search();
 }
 
 void TF_Posxs_Crk::search()
 {
-    try {
+    guard([this] {
         Q_Poscrk.setQuery(posCrkQuery(range.date1(), range.date2(), posPickedSn(comAdmin)));
         applyStatColumns(grid, &Q_Poscrk, kColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Posxs_Crk::addEntry(const QString& flag)
@@ -166,11 +150,7 @@ void TF_Posxs_Crk::addEntry(const QString& flag)
 
 void TF_Posxs_Crk::print()
 {
-    Report report;
-    if (!posListReport(report, QStringLiteral("poscrk"), Q_Poscrk,
-                       posRangeVariables(range), this))
-        return;
-    showPosReport(report, this, showReport);
+    printTemplate(QStringLiteral("poscrk"), Q_Poscrk, posRangeVariables(range));
 }
 
 }  // namespace members

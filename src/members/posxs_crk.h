@@ -39,12 +39,12 @@ protected:
 };
 
 // "POS 出入款管理": the cash entries of the tills and the back office.
-class TF_Posxs_Crk : public KeyedDialog {
+class TF_Posxs_Crk : public PosReportWindow {
     Q_OBJECT
 public:
     explicit TF_Posxs_Crk(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void search();
     // "入款" ("r") and "出款" ("c").
     void addEntry(const QString& flag);
@@ -56,12 +56,8 @@ public:
     StatModel Q_Poscrk;
     DataGrid* grid;
 
-    // Replace the modal entry dialog and the preview (tests).
+    // Replaces the modal entry dialog (tests).
     std::function<void(TF_Posxs_Crk_Add&)> runAdd;
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace members

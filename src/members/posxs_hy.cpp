@@ -15,12 +15,9 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "members/posreportrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -54,14 +51,10 @@ const QList<GridColumn> kLedgerColumns = {
 
 }  // namespace
 
-TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Hy", QStringLiteral("会员消费统计"), 1100, 700)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Hy"));
-    setWindowTitle(QStringLiteral("会员消费统计"));
-    resize(1100, 700);
     auto* body = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    range = addPosRange(this, bar, QStringLiteral("查询日期："), QStringLiteral("至"), "tdate1", "tdate2", [this] { search(); });
+    QHBoxLayout* bar = periodRow(range, QStringLiteral("查询日期："), QStringLiteral("至"), [this] { search(); });
     bar->addWidget(new QLabel(QStringLiteral("会员编号/名称："), this));
     tkey = makePosKeyBox(this, "tkey");
     bar->addWidget(tkey, 1);
@@ -74,6 +67,9 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     tabs = new QTabWidget(this);
     auto* page1 = new QWidget(tabs);
     auto* box1 = new QVBoxLayout(page1);
+    // Members' tickets and ledger rows over a long period: the first page shows before the count.
+    Q_Hyxftj.setSummaryDeferred(true);
+    Q_Hyxftj2.setSummaryDeferred(true);
     grid1 = makePosGrid(page1, &Q_Hyxftj, kTicketColumns, QStringLiteral("单据数："));
     box1->addWidget(grid1, 2);
     auto* caption = new QHBoxLayout;
@@ -107,19 +103,13 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent) : KeyedDialog(parent)
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(btnExport, &QPushButton::clicked, this, [this] {
         const bool first = tabs->currentIndex() == 0;
-        exportPosList(first ? grid1 : grid3, first ? QStringLiteral("会员消费单据") : QStringLiteral("会员消费明细"), this);
+        exportGrid(first ? grid1 : grid3, first ? QStringLiteral("会员消费单据") : QStringLiteral("会员消费明细"));
     });
     connect(grid1->view(), &QTableView::clicked, this, [this] { showTicket(); });
     connect(tabs, &QTabWidget::currentChanged, this, [this] {
         if (!m_settingUp)
             search();
     });
-}
-
-void TF_Posxs_Hy::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
 }
 
 void TF_Posxs_Hy::FormActivate()
@@ -130,8 +120,7 @@ void TF_Posxs_Hy::FormActivate()
                 QStringLiteral("所有级别"));
     comLevel->setCurrentIndex(0);
     tkey->clear();
-    const QDate today = QDate::currentDate();
-    range.set(QDate(today.year(), today.month(), 1), today);
+    range.setThisMonth();
     const GridRights rights{true, rightSj, true, true, true, true};
     applyGridRights(grid2, kGoodsColumns, rights);
     applyGridRights(grid3, kLedgerColumns, rights);
@@ -153,7 +142,7 @@ void TF_Posxs_Hy::setKind(const QString& kind)
 
 void TF_Posxs_Hy::search()
 {
-    try {
+    guard([this] {
         if (tabs->currentIndex() == 0) {
             Q_Hyxftj.setQuery(posHyTicketsQuery(filter()));
             applyStatColumns(grid1, &Q_Hyxftj, kTicketColumns);
@@ -163,14 +152,12 @@ void TF_Posxs_Hy::search()
             Q_Hyxftj2.addRatio(QStringLiteral("lrl"), QStringLiteral("gl_lr"), QStringLiteral("gl_zje"));
             applyStatColumns(grid3, &Q_Hyxftj2, kLedgerColumns);
         }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Posxs_Hy::showTicket()
 {
-    if (Q_Hyxftj.totalRows() == 0) {
+    if (Q_Hyxftj.rowCount() == 0) {
         Q_Hyxftj1.clear();
         labTicket->clear();
         return;
@@ -185,10 +172,7 @@ void TF_Posxs_Hy::showTicket()
 void TF_Posxs_Hy::viewTicket()
 {
     const bool first = tabs->currentIndex() == 0;
-    StatModel& m = first ? Q_Hyxftj : Q_Hyxftj2;
-    if (m.totalRows() == 0)
-        return;
-    printPos(m.text(statCurrentRow(first ? grid1 : grid3), QStringLiteral("gl_djh")), this, showReport);
+    reprintCurrent(first ? Q_Hyxftj : Q_Hyxftj2, first ? grid1 : grid3);
 }
 
 Report TF_Posxs_Hy::listReport(int tab) const
@@ -226,5 +210,5 @@ void TF_Posxs_Hy::print()
     report.setVariable(QStringLiteral("hlname"), comLevel->currentText());
     report.setVariable(QStringLiteral("date1"), statDate(range.date1()));
     report.setVariable(QStringLiteral("date2"), statDate(range.date2()));
-    showPosReport(report, this, showReport);
+    showList(report);
 }

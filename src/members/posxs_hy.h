@@ -16,12 +16,12 @@ class QToolButton;
 class Report;
 
 // "会员消费统计": members' till tickets with their goods, and the ledger rows of those tickets.
-class TF_Posxs_Hy : public KeyedDialog {
+class TF_Posxs_Hy : public PosReportWindow {
     Q_OBJECT
 public:
     explicit TF_Posxs_Hy(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     // "查询(F2)": the active tab only.
     void search();
     void showTicket();
@@ -42,11 +42,6 @@ public:
     QToolButton* btnFilter;
     StatModel Q_Hyxftj, Q_Hyxftj1, Q_Hyxftj2;
     DataGrid *grid1, *grid2, *grid3;
-
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     PosHyFilter filter() const;

@@ -12,11 +12,8 @@
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "members/posreportrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -26,7 +23,8 @@ using S = GridColumn::Shown;
 const QList<GridColumn> kTicketColumns = {
     {"pos_xsrq", "销售日期", C::Text, 140},       {"gl_djh", "单据号", C::Text, 120},
     {"pos_sfje", "总金额", C::Amount, 90, true},   {"pos_xj", "现金", C::Amount, 80, true},
-    {"pos_czk", "储值卡", C::Amount, 80, true},    {"pos_yhk", "银行卡", C::Amount, 80, true},
+    {"pos_zlje", "找零", C::Amount, 70, true},     {"pos_czk", "储值卡", C::Amount, 80, true},
+    {"pos_yhk", "银行卡", C::Amount, 80, true},
     {"pos_djq", "兑金券", C::Amount, 80, true},    {"pos_mlje", "抹零金额", C::Amount, 80, true},
     {"pos_yhzkje", "优惠金额", C::Amount, 80, true}, {"a_name", "收银员", C::Text, 70},
     {"u_name", "经办人", C::Text, 70}};
@@ -49,11 +47,8 @@ QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const Q
 
 }  // namespace
 
-TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Lsz", QStringLiteral("POS销售流水账"), 1100, 680)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Lsz"));
-    setWindowTitle(QStringLiteral("POS销售流水账"));
-    resize(1100, 680);
     auto* body = new QVBoxLayout;
     tabs = new QTabWidget(this);
     body->addWidget(tabs, 1);
@@ -61,17 +56,17 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : KeyedDialog(parent)
     auto* page1 = new QWidget(tabs);
     page1->setObjectName(QStringLiteral("cxTab1"));
     auto* box1 = new QVBoxLayout(page1);
-    auto* bar1 = new QHBoxLayout;
-    range1 = addPosRange(this, bar1, QStringLiteral("查询时间："), QStringLiteral("至"), "tdate1", "tdate2", [this] { searchTickets(); });
-    bar1->addWidget(new QLabel(QStringLiteral("收银员："), page1));
-    comAdmin = makeCombo(page1, "comAdmin");
-    bar1->addWidget(comAdmin);
+    QHBoxLayout* bar1 = periodRow(range1, QStringLiteral("查询时间："), QStringLiteral("至"), [this] { searchTickets(); });
+    comAdmin = addCashierPicker(bar1, QStringLiteral("收银员："), page1);
     bar1->addWidget(new QLabel(QStringLiteral("经办人："), page1));
     comUser = makeCombo(page1, "comUser");
     bar1->addWidget(comUser);
     btnSearch1 = button(page1, bar1, "btnSearch1", QStringLiteral("查询(F2)"));
     bar1->addStretch(1);
     box1->addLayout(bar1);
+    // A year of tickets and their lines: the first page shows before the count and footer.
+    Q_Poslsz.setSummaryDeferred(true);
+    Q_Poslsz2.setSummaryDeferred(true);
     grid1 = makePosGrid(page1, &Q_Poslsz, kTicketColumns, QStringLiteral("记录数："));
     box1->addWidget(grid1, 1);
     auto* row1 = new QHBoxLayout;
@@ -86,8 +81,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : KeyedDialog(parent)
     auto* page2 = new QWidget(tabs);
     page2->setObjectName(QStringLiteral("cxTab2"));
     auto* box2 = new QVBoxLayout(page2);
-    auto* bar2 = new QHBoxLayout;
-    range2 = addPosRange(this, bar2, QStringLiteral("查询时间："), QStringLiteral("至"), "tdate3", "tdate4", [this] { searchLines(); });
+    QHBoxLayout* bar2 = periodRow(range2, QStringLiteral("查询时间："), QStringLiteral("至"), [this] { searchLines(); }, "tdate3", "tdate4");
     bar2->addWidget(new QLabel(QStringLiteral("请输入单据号/会员编号或姓名查询："), page2));
     tkey = makePosKeyBox(page2, "tkey");
     bar2->addWidget(tkey, 1);
@@ -121,17 +115,10 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent) : KeyedDialog(parent)
     });
 }
 
-void TF_Posxs_Lsz::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
-}
-
 void TF_Posxs_Lsz::FormActivate()
 {
-    const QDate today = QDate::currentDate();
-    range1.set(QDate(today.year(), today.month(), 1), today);
-    range2.set(QDate(today.year(), today.month(), 1), today);
+    range1.setThisMonth();
+    range2.setThisMonth();
     tkey->clear();
     {
         const QSignalBlocker block(tabs);
@@ -155,47 +142,34 @@ void TF_Posxs_Lsz::search()
 
 void TF_Posxs_Lsz::searchTickets()
 {
-    try {
+    guard([this] {
         // The cashier picker carries the name itself; the staff picker the salesperson's code.
         Q_Poslsz.setQuery(posLszTicketsQuery(range1.date1(), range1.date2(), posPickedSn(comAdmin), posPickedSn(comUser)));
         applyStatColumns(grid1, &Q_Poslsz, kTicketColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Posxs_Lsz::searchLines()
 {
-    try {
+    guard([this] {
         Q_Poslsz2.setQuery(posLszLinesQuery(range2.date1(), range2.date2(), posSearchKey(tkey->text())));
         applyStatColumns(grid2, &Q_Poslsz2, kLineColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
-void TF_Posxs_Lsz::viewTicket()
-{
-    if (Q_Poslsz.totalRows() == 0)
-        return;
-    printPos(Q_Poslsz.text(statCurrentRow(grid1), QStringLiteral("gl_djh")), this, showReport);
-}
+void TF_Posxs_Lsz::viewTicket() { reprintCurrent(Q_Poslsz, grid1); }
 
 void TF_Posxs_Lsz::print()
 {
     const bool first = tabs->currentIndex() == 0;
     if (!first && !rightSj)
         return;
-    const PosRange& r = first ? range1 : range2;
-    Report report;
-    if (!posListReport(report, first ? QStringLiteral("poslsz") : QStringLiteral("posmxb"), first ? Q_Poslsz : Q_Poslsz2,
-                       posRangeVariables(r), this))
-        return;
-    showPosReport(report, this, showReport);
+    printTemplate(first ? QStringLiteral("poslsz") : QStringLiteral("posmxb"), first ? Q_Poslsz : Q_Poslsz2,
+                  posRangeVariables(first ? range1 : range2));
 }
 
 void TF_Posxs_Lsz::exportList()
 {
     const bool first = tabs->currentIndex() == 0;
-    exportPosList(first ? grid1 : grid2, first ? QStringLiteral("POS销售流水账") : QStringLiteral("POS销售商品明细表"), this);
+    exportGrid(first ? grid1 : grid2, first ? QStringLiteral("POS销售流水账") : QStringLiteral("POS销售商品明细表"));
 }

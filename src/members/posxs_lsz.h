@@ -13,12 +13,12 @@ class QTabWidget;
 class Report;
 
 // "POS销售流水账": the till tickets and their goods lines, each tab with its own range.
-class TF_Posxs_Lsz : public KeyedDialog {
+class TF_Posxs_Lsz : public PosReportWindow {
     Q_OBJECT
 public:
     explicit TF_Posxs_Lsz(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     // "查询(F2)" of the active tab.
     void search();
     void searchTickets();
@@ -35,9 +35,4 @@ public:
     QPushButton *btnSearch1, *btnSearch2, *btnView, *btnPrint1, *btnPrint2, *btnExport1, *btnExport2, *btnExit1, *btnExit2;
     StatModel Q_Poslsz, Q_Poslsz2;
     DataGrid *grid1, *grid2;
-
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

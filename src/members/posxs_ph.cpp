@@ -19,11 +19,8 @@
 #include "core/ui/period.h"
 #include "members/posreportrules.h"
 #include "platform/chartbuilder.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -49,11 +46,8 @@ const QStringList kContentFields = {QStringLiteral("zje"), QStringLiteral("sl"),
 
 }  // namespace
 
-TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Ph", QStringLiteral("POS 销售排行"), 1000, 680)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Ph"));
-    setWindowTitle(QStringLiteral("POS 销售排行"));
-    resize(1000, 680);
     auto* body = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     body->addWidget(tabs, 1);
@@ -69,25 +63,25 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : KeyedDialog(parent)
         p.model->setCountedWithFirstPage(true);
         auto* w = new QWidget(tabs);
         auto* box = new QVBoxLayout(w);
-        auto* bar = new QHBoxLayout;
         const QByteArray from = "tdate" + QByteArray::number(2 * t + 1), to = "tdate" + QByteArray::number(2 * t + 2);
         // In this window the last month runs to yesterday: today's sales are still coming in.
-        p.range = addPosRange(w, bar, QStringLiteral("查询日期："), QStringLiteral("至"), from.constData(), to.constData(), [this, t] {
-            PosRange& r = pages[t].range;
-            const QDate today = QDate::currentDate();
-            if (qMakePair(r.date1(), r.date2()) == periodRange(Period::LastMonth, today))
-                r.to->setDate(today.addDays(-1));
-            search(t);
-        });
+        QHBoxLayout* bar = periodRow(
+            p.range, QStringLiteral("查询日期："), QStringLiteral("至"),
+            [this, t] {
+                PosRange& r = pages[t].range;
+                const QDate today = QDate::currentDate();
+                if (qMakePair(r.date1(), r.date2()) == periodRange(Period::LastMonth, today))
+                    r.to->setDate(today.addDays(-1));
+                search(t);
+            },
+            from.constData(), to.constData(), w);
         if (t == Goods) {
             bar->addWidget(new QLabel(QStringLiteral("商品名称："), w));
             tName = makePosKeyBox(w, "tName");
             tName->setMaxLength(32);
             bar->addWidget(tName);
         } else if (t == Cashier) {
-            bar->addWidget(new QLabel(QStringLiteral("收银员名称："), w));
-            comAdmin = makeCombo(w, "comAdmin");
-            bar->addWidget(comAdmin);
+            comAdmin = addCashierPicker(bar, QStringLiteral("收银员名称："), w);
         } else {
             bar->addWidget(new QLabel(QStringLiteral("类别名称："), w));
             tClass = new QLineEdit(w);
@@ -140,7 +134,7 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : KeyedDialog(parent)
 
         connect(p.btnSearch, &QPushButton::clicked, this, [this, t] { search(t); });
         connect(p.btnPrint, &QPushButton::clicked, this, [this, t] { print(t); });
-        connect(p.btnExport, &QPushButton::clicked, this, [this, t] { exportPosList(pages[t].grid, QString::fromUtf8(kTitles[t]), this); });
+        connect(p.btnExport, &QPushButton::clicked, this, [this, t] { exportGrid(pages[t].grid, QString::fromUtf8(kTitles[t])); });
         connect(p.btnExit, &QPushButton::clicked, this, &QDialog::reject);
         connect(p.inner, &QTabWidget::currentChanged, this, [this, t](int i) {
             if (i == 1 && !m_settingUp)
@@ -166,19 +160,12 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent) : KeyedDialog(parent)
     bindKey(Qt::Key_F2, [this] { search(tabs->currentIndex()); });
 }
 
-void TF_Posxs_Ph::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
-}
-
 void TF_Posxs_Ph::resetPage(int tab)
 {
     Page& p = pages[tab];
     const bool was = m_settingUp;
     m_settingUp = true;
-    const QDate today = QDate::currentDate();
-    p.range.set(QDate(today.year(), today.month(), 1), today);
+    p.range.setThisMonth();
     p.content->setCurrentIndex(0);
     p.bar->setChecked(true);
     p.inner->setCurrentIndex(0);
@@ -207,7 +194,7 @@ void TF_Posxs_Ph::FormActivate()
 void TF_Posxs_Ph::search(int tab)
 {
     Page& p = pages[tab];
-    try {
+    guard([&] {
         const QDate d1 = p.range.date1(), d2 = p.range.date2();
         if (tab == Goods)
             p.model->setQuery(posPhGoodsQuery(d1, d2, posSearchKey(tName->text())));
@@ -217,9 +204,7 @@ void TF_Posxs_Ph::search(int tab)
             p.model->setQuery(posPhClassQuery(d1, d2, classPanel->classSn()));
         p.model->addRatio(QStringLiteral("lrl"), QStringLiteral("lr"), QStringLiteral("zje"));
         applyStatColumns(p.grid, p.model, kColumns[tab]);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Posxs_Ph::drawChart(int tab)
@@ -244,10 +229,5 @@ void TF_Posxs_Ph::print(int tab)
 {
     if (!rightSj)
         return;
-    Page& p = pages[tab];
-    Report report;
-    if (!posListReport(report, QString::fromUtf8(kTemplates[tab]), *p.model,
-                       posRangeVariables(p.range), this))
-        return;
-    showPosReport(report, this, showReport);
+    printTemplate(QString::fromUtf8(kTemplates[tab]), *pages[tab].model, posRangeVariables(pages[tab].range));
 }

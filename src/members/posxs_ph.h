@@ -17,14 +17,14 @@ class Report;
 
 // "POS 销售排行": the till's sales ranked by goods, by cashier and by goods class, as lists and as
 // bar or pie charts.
-class TF_Posxs_Ph : public KeyedDialog {
+class TF_Posxs_Ph : public PosReportWindow {
     Q_OBJECT
 public:
     enum Tab { Goods, Cashier, Class };
 
     explicit TF_Posxs_Ph(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     // "查询(F2)" of a tab.
     void search(int tab);
     // The chart of a tab from its list, as its content choice and radio buttons say.
@@ -51,11 +51,6 @@ public:
     QLineEdit* tClass;              // class, picked on the panel
     ClassPanel* classPanel;
     StatModel Q_Posxsph1, Q_Posxsph2, Q_Posxsph3;
-
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void resetPage(int tab);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -16,7 +15,6 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -39,14 +37,10 @@ const QList<GridColumn> kTicketLineColumns = {
 
 }  // namespace
 
-TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Rj", QStringLiteral("日结管理"), 900, 600)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Rj"));
-    setWindowTitle(QStringLiteral("日结管理"));
-    resize(900, 600);
     auto* body = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    range = addPosRange(this, bar, QStringLiteral("日结日期："), QStringLiteral("至："), "tdate1", "tdate2", [this] { search(); });
+    QHBoxLayout* bar = periodRow(range, QStringLiteral("日结日期："), QStringLiteral("至："), [this] { search(); });
     bar->addWidget(new QLabel(QStringLiteral("日结单号或操作员名称："), this));
     tkey = makePosKeyBox(this, "tkey");
     bar->addWidget(tkey, 1);
@@ -69,13 +63,7 @@ TF_Posxs_Rj::TF_Posxs_Rj(QWidget* parent) : KeyedDialog(parent)
     connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { showDetail(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("日结单"), this); });
-}
-
-void TF_Posxs_Rj::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, QStringLiteral("日结单")); });
 }
 
 void TF_Posxs_Rj::FormActivate()
@@ -87,12 +75,10 @@ void TF_Posxs_Rj::FormActivate()
 
 void TF_Posxs_Rj::search()
 {
-    try {
+    guard([this] {
         Q_Posrjd.setQuery(posRjListQuery(range.date1(), range.date2(), posSearchKey(tkey->text())));
         applyStatColumns(grid, &Q_Posrjd, kRjdColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Posxs_Rj::btnRjClick()
@@ -123,30 +109,19 @@ void TF_Posxs_Rj::showDetail()
     if (Q_Posrjd.totalRows() == 0)
         return;
     TF_Posxs_Rjmx detail(this, Q_Posrjd.text(row, QStringLiteral("gl_djh")));
-    detail.showReport = showReport;
-    if (runDetail) {
-        detail.FormActivate();
-        runDetail(detail);
-    } else {
-        detail.exec();
-    }
+    openDetail(detail, runDetail);
 }
 
 void TF_Posxs_Rj::print()
 {
-    Report report;
-    if (posListReport(report, QStringLiteral("posrjd"), Q_Posrjd,
-                      posRangeVariables(range), this))
-        showPosReport(report, this, showReport);
+    printTemplate(QStringLiteral("posrjd"), Q_Posrjd, posRangeVariables(range));
 }
 
 // ---- Detail ----
 
-TF_Posxs_Rjmx::TF_Posxs_Rjmx(QWidget* parent, const QString& number) : KeyedDialog(parent), djh(number)
+TF_Posxs_Rjmx::TF_Posxs_Rjmx(QWidget* parent, const QString& number)
+    : PosReportWindow(parent, "TF_Posxs_Rjmx", QStringLiteral("日结单明细信息"), 1000, 680), djh(number)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Rjmx"));
-    setWindowTitle(QStringLiteral("日结单明细信息"));
-    resize(1000, 680);
     auto* body = new QVBoxLayout;
     grid1 = makePosGrid(this, &Q_Posrjmx1, kRjspColumns, QStringLiteral("记录数："));
     body->addWidget(grid1, 1);
@@ -167,12 +142,6 @@ TF_Posxs_Rjmx::TF_Posxs_Rjmx(QWidget* parent, const QString& number) : KeyedDial
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid2->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
     connect(grid1->view(), &QTableView::clicked, this, [this] { showLine(); });
-}
-
-void TF_Posxs_Rjmx::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
 }
 
 void TF_Posxs_Rjmx::FormActivate()
@@ -198,25 +167,18 @@ void TF_Posxs_Rjmx::showLine()
     applyStatColumns(grid2, &Q_Posrjmx2, kTicketLineColumns);
 }
 
-void TF_Posxs_Rjmx::viewTicket()
-{
-    if (Q_Posrjmx2.totalRows() == 0)
-        return;
-    printPos(Q_Posrjmx2.text(statCurrentRow(grid2), QStringLiteral("gl_djh")), this, showReport);
-}
+void TF_Posxs_Rjmx::viewTicket() { reprintCurrent(Q_Posrjmx2, grid2); }
 
 void TF_Posxs_Rjmx::print(int list)
 {
-    Report report;
     const bool upper = list == 0;
     const QString title = upper ? QStringLiteral("日结单“") + djh + QStringLiteral("”明细表")
                                 : QStringLiteral("商品“") + labGoods->text() + QStringLiteral("”销售单据明细表");
-    if (posListReport(report, upper ? QStringLiteral("posrjmx1") : QStringLiteral("posrjmx2"), upper ? Q_Posrjmx1 : Q_Posrjmx2,
-                      {{QStringLiteral("title"), title}}, this))
-        showPosReport(report, this, showReport);
+    printTemplate(upper ? QStringLiteral("posrjmx1") : QStringLiteral("posrjmx2"), upper ? Q_Posrjmx1 : Q_Posrjmx2,
+                  {{QStringLiteral("title"), title}});
 }
 
 void TF_Posxs_Rjmx::exportList(int list)
 {
-    exportPosList(list == 0 ? grid1 : grid2, list == 0 ? QStringLiteral("日结单明细表") : QStringLiteral("商品明细表"), this);
+    exportGrid(list == 0 ? grid1 : grid2, list == 0 ? QStringLiteral("日结单明细表") : QStringLiteral("商品明细表"));
 }

@@ -13,12 +13,12 @@ class QToolButton;
 class Report;
 
 // "日结管理": the day-ends by the day they were made, and a new day-end of every unclosed ticket.
-class TF_Posxs_Rj : public KeyedDialog {
+class TF_Posxs_Rj : public PosReportWindow {
     Q_OBJECT
 public:
     explicit TF_Posxs_Rj(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void search();
     // "日结": asks with the number it will take, then closes every unclosed ticket.
     void btnRjClick();
@@ -31,21 +31,17 @@ public:
     StatModel Q_Posrjd;
     DataGrid* grid;
 
-    // Replace the modal detail and the preview (tests).
+    // Replaces the modal detail (tests).
     std::function<void(class TF_Posxs_Rjmx&)> runDetail;
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // "日结单明细信息": one day-end's lines and the till lines behind the selected one.
-class TF_Posxs_Rjmx : public KeyedDialog {
+class TF_Posxs_Rjmx : public PosReportWindow {
     Q_OBJECT
 public:
     TF_Posxs_Rjmx(QWidget* parent, const QString& djh);
 
-    void FormActivate();
+    void FormActivate() override;
     // The lower list for the upper list's current line.
     void showLine();
     void viewTicket();
@@ -59,9 +55,4 @@ public:
     QLabel* labGoods;
     QPushButton *btnView, *btnExit;
     QToolButton *btnPrint, *btnExport;
-
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimeEdit>
@@ -12,11 +11,8 @@
 
 #include "core/doc/gridcolumns.h"
 #include "members/posreportrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -28,7 +24,7 @@ const QList<GridColumn> kCashierColumns = {{"sn", "收银员编号", C::Text, 10
 const QList<GridColumn> kTicketColumns = {
     {"gl_djh", "单据号", C::Text, 120},         {"pos_xsrq", "开单日期", C::Text, 140},    {"pos_yfje", "应收金额", C::Amount, 90, true},
     {"pos_sfje", "实收金额", C::Amount, 90, true}, {"pos_mlje", "抹零金额", C::Amount, 80, true}, {"pos_xj", "现金", C::Amount, 80, true},
-    {"pos_czk", "储值卡", C::Amount, 80, true},  {"pos_yhk", "银行卡", C::Amount, 80, true},   {"pos_djq", "代金券", C::Amount, 80, true}};
+    {"pos_zlje", "找零", C::Amount, 70, true},   {"pos_czk", "储值卡", C::Amount, 80, true},  {"pos_yhk", "银行卡", C::Amount, 80, true},   {"pos_djq", "代金券", C::Amount, 80, true}};
 
 QTimeEdit* timeEdit(QWidget* parent, const char* name)
 {
@@ -40,22 +36,16 @@ QTimeEdit* timeEdit(QWidget* parent, const char* name)
 
 }  // namespace
 
-TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Sytj", QStringLiteral("收银员收银统计"), 1000, 680)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Sytj"));
-    setWindowTitle(QStringLiteral("收银员收银统计"));
-    resize(1000, 680);
     auto* body = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    range = addPosRange(this, bar, QStringLiteral("查询时间："), QStringLiteral("至："), "tdate1", "tdate2", [this] { search(); });
+    QHBoxLayout* bar = periodRow(range, QStringLiteral("查询时间："), QStringLiteral("至："), [this] { search(); });
     ttime1 = timeEdit(this, "ttime1");
     ttime2 = timeEdit(this, "ttime2");
     // Each time sits beside its date; the preset button sets the dates only.
     bar->insertWidget(bar->indexOf(range.from) + 1, ttime1);
     bar->insertWidget(bar->indexOf(range.to) + 1, ttime2);
-    bar->addWidget(new QLabel(QStringLiteral("收银员："), this));
-    comAdmin = makeCombo(this, "comAdmin");
-    bar->addWidget(comAdmin);
+    comAdmin = addCashierPicker(bar);
     btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     bar->addStretch(1);
     body->addLayout(bar);
@@ -67,6 +57,8 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
     labName->setObjectName(QStringLiteral("labName"));
     caption->addWidget(labName, 1);
     body->addLayout(caption);
+    // A cashier's tickets over a long period: the first page shows before the count and footer.
+    Q_Possytj1.setSummaryDeferred(true);
     grid2 = makePosGrid(this, &Q_Possytj1, kTicketColumns, QStringLiteral("记录数："));
     body->addWidget(grid2, 1);
     btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
@@ -80,19 +72,12 @@ TF_Posxs_Sytj::TF_Posxs_Sytj(QWidget* parent) : KeyedDialog(parent)
     connect(grid2->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
 }
 
-void TF_Posxs_Sytj::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
-}
-
 QString TF_Posxs_Sytj::from() const { return posMoment(range.date1(), ttime1->time()); }
 QString TF_Posxs_Sytj::to() const { return posMoment(range.date2(), ttime2->time()); }
 
 void TF_Posxs_Sytj::FormActivate()
 {
-    const QDate today = QDate::currentDate();
-    range.set(QDate(today.year(), today.month(), 1), today);
+    range.setThisMonth();
     ttime1->setTime(QTime(0, 0, 0));
     ttime2->setTime(QTime(23, 59, 59));
     labName->clear();
@@ -102,14 +87,11 @@ void TF_Posxs_Sytj::FormActivate()
 
 void TF_Posxs_Sytj::search()
 {
-    try {
-        Q_Possytj.setQuery(posSytjQuery(from(), to(), posPickedSn(comAdmin)));
-        applyStatColumns(grid1, &Q_Possytj, kCashierColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return;
-    }
-    showCashier();
+    if (guard([this] {
+            Q_Possytj.setQuery(posSytjQuery(from(), to(), posPickedSn(comAdmin)));
+            applyStatColumns(grid1, &Q_Possytj, kCashierColumns);
+        }))
+        showCashier();
 }
 
 void TF_Posxs_Sytj::showCashier()
@@ -121,31 +103,20 @@ void TF_Posxs_Sytj::showCashier()
     }
     const QString name = Q_Possytj.text(statCurrentRow(grid1), QStringLiteral("a_name"));
     labName->setText(name);
-    try {
+    guard([&] {
         Q_Possytj1.setQuery(posSytjTicketsQuery(from(), to(), name));
         applyStatColumns(grid2, &Q_Possytj1, kTicketColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
-void TF_Posxs_Sytj::viewTicket()
-{
-    if (Q_Possytj1.totalRows() == 0)
-        return;
-    printPos(Q_Possytj1.text(statCurrentRow(grid2), QStringLiteral("gl_djh")), this, showReport);
-}
+void TF_Posxs_Sytj::viewTicket() { reprintCurrent(Q_Possytj1, grid2); }
 
 void TF_Posxs_Sytj::print(int list)
 {
-    Report report;
-    if (!posListReport(report, list == 0 ? QStringLiteral("possytj1") : QStringLiteral("possytj2"), list == 0 ? Q_Possytj : Q_Possytj1, {},
-                       this))
-        return;
-    showPosReport(report, this, showReport);
+    printTemplate(list == 0 ? QStringLiteral("possytj1") : QStringLiteral("possytj2"), list == 0 ? Q_Possytj : Q_Possytj1, {});
 }
 
 void TF_Posxs_Sytj::exportList(int list)
 {
-    exportPosList(list == 0 ? grid1 : grid2, list == 0 ? QStringLiteral("收银汇总") : QStringLiteral("收银明细"), this);
+    exportGrid(list == 0 ? grid1 : grid2, list == 0 ? QStringLiteral("收银汇总") : QStringLiteral("收银明细"));
 }

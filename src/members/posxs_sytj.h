@@ -15,12 +15,12 @@ class Report;
 
 // "收银员收银统计": due and received per cashier over a period to the second, and the tickets of
 // the selected cashier.
-class TF_Posxs_Sytj : public KeyedDialog {
+class TF_Posxs_Sytj : public PosReportWindow {
     Q_OBJECT
 public:
     explicit TF_Posxs_Sytj(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void search();
     // The lower list for the upper list's current cashier.
     void showCashier();
@@ -40,8 +40,4 @@ public:
     QToolButton *btnPrint, *btnExport;
     StatModel Q_Possytj, Q_Possytj1;
     DataGrid *grid1, *grid2;
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

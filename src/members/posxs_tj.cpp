@@ -11,11 +11,8 @@
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "members/posreportrules.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/report.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -36,14 +33,10 @@ GridRights salePriceRights() { return GridRights{true, rightSj, true, true, true
 
 }  // namespace
 
-TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : KeyedDialog(parent)
+TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : PosReportWindow(parent, "TF_Posxs_Tj", QStringLiteral("POS 商品销售统计"), 800, 600)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Tj"));
-    setWindowTitle(QStringLiteral("POS 商品销售统计"));
-    resize(800, 600);
     auto* body = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    range = addPosRange(this, bar, QStringLiteral("销售日期："), QStringLiteral("至"), "tdate1", "tdate2", [this] { search(); });
+    QHBoxLayout* bar = periodRow(range, QStringLiteral("销售日期："), QStringLiteral("至"), [this] { search(); });
     bar->addWidget(new QLabel(QStringLiteral("商品信息："), this));
     tkey = makePosKeyBox(this, "tkey");
     bar->addWidget(tkey, 1);
@@ -61,19 +54,12 @@ TF_Posxs_Tj::TF_Posxs_Tj(QWidget* parent) : KeyedDialog(parent)
     connect(btnDetail, &QPushButton::clicked, this, [this] { showDetail(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { showDetail(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("POS商品销售统计"), this); });
-}
-
-void TF_Posxs_Tj::showEvent(QShowEvent* event)
-{
-    KeyedDialog::showEvent(event);
-    FormActivate();
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, QStringLiteral("POS商品销售统计")); });
 }
 
 void TF_Posxs_Tj::FormActivate()
 {
-    const QDate today = QDate::currentDate();
-    range.set(QDate(today.year(), today.month(), 1), today);
+    range.setThisMonth();
     tkey->clear();
     applyGridRights(grid, kTotalColumns, salePriceRights());
     btnPrint->setEnabled(rightSj);
@@ -82,12 +68,10 @@ void TF_Posxs_Tj::FormActivate()
 
 void TF_Posxs_Tj::search()
 {
-    try {
+    guard([this] {
         Q_Postj.setQuery(posTjQuery(range.date1(), range.date2(), posSearchKey(tkey->text())));
         applyStatColumns(grid, &Q_Postj, kTotalColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Posxs_Tj::showDetail()
@@ -97,34 +81,21 @@ void TF_Posxs_Tj::showDetail()
     const int row = statCurrentRow(grid);
     TF_Posxs_Tjmx detail(this, Q_Postj.text(row, QStringLiteral("g_sn")), Q_Postj.text(row, QStringLiteral("gname")), range.date1(),
                          range.date2());
-    detail.showReport = showReport;
-    if (runDetail) {
-        detail.FormActivate();
-        runDetail(detail);
-    } else {
-        detail.exec();
-    }
+    openDetail(detail, runDetail);
 }
 
 void TF_Posxs_Tj::print()
 {
     if (!rightSj)
         return;
-    Report report;
-    if (!posListReport(report, QStringLiteral("postj"), Q_Postj,
-                       posRangeVariables(range), this))
-        return;
-    showPosReport(report, this, showReport);
+    printTemplate(QStringLiteral("postj"), Q_Postj, posRangeVariables(range));
 }
 
 // ---- Detail ----
 
 TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent, const QString& goods, const QString& gName, const QDate& d1, const QDate& d2)
-    : KeyedDialog(parent), gSn(goods)
+    : PosReportWindow(parent, "TF_Posxs_Tjmx", QStringLiteral("商品销售明细"), 1000, 600), gSn(goods)
 {
-    setObjectName(QStringLiteral("TF_Posxs_Tjmx"));
-    setWindowTitle(QStringLiteral("商品销售明细"));
-    resize(1000, 600);
     auto* body = new QVBoxLayout;
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("商品名称："), this));
@@ -132,15 +103,13 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent, const QString& goods, const QStrin
     labName->setObjectName(QStringLiteral("labName"));
     head->addWidget(labName, 1);
     body->addLayout(head);
-    auto* bar = new QHBoxLayout;
-    range = addPosRange(this, bar, QStringLiteral("查询时间："), QStringLiteral("至"), "tdate1", "tdate2", [this] { search(); });
+    QHBoxLayout* bar = periodRow(range, QStringLiteral("查询时间："), QStringLiteral("至"), [this] { search(); });
     range.set(d1, d2);
-    bar->addWidget(new QLabel(QStringLiteral("收银员："), this));
-    comAdmin = makeCombo(this, "comAdmin");
-    bar->addWidget(comAdmin);
+    comAdmin = addCashierPicker(bar);
     btnSearch = addPosSearchButton(this, bar, [this] { search(); });
     bar->addStretch(1);
     body->addLayout(bar);
+    Q_Postjmx.setSummaryDeferred(true);
     grid = makePosGrid(this, &Q_Postjmx, kLineColumns, QStringLiteral("单据数："));
     body->addWidget(grid, 1);
     btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
@@ -149,7 +118,7 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx(QWidget* parent, const QString& goods, const QStrin
     addPosButtons(this, body, {btnView, btnExport}, btnExit);
     connect(btnView, &QPushButton::clicked, this, [this] { viewTicket(); });
     connect(grid->view(), &QTableView::doubleClicked, this, [this] { viewTicket(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportPosList(grid, QStringLiteral("商品销售明细"), this); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportGrid(grid, QStringLiteral("商品销售明细")); });
 }
 
 void TF_Posxs_Tjmx::showEvent(QShowEvent* event)
@@ -169,17 +138,10 @@ void TF_Posxs_Tjmx::FormActivate()
 
 void TF_Posxs_Tjmx::search()
 {
-    try {
+    guard([this] {
         Q_Postjmx.setQuery(posTjLinesQuery(gSn, range.date1(), range.date2(), posPickedSn(comAdmin)));
         applyStatColumns(grid, &Q_Postjmx, kLineColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
-void TF_Posxs_Tjmx::viewTicket()
-{
-    if (Q_Postjmx.totalRows() == 0)
-        return;
-    printPos(Q_Postjmx.text(statCurrentRow(grid), QStringLiteral("gl_djh")), this, showReport);
-}
+void TF_Posxs_Tjmx::viewTicket() { reprintCurrent(Q_Postjmx, grid); }

@@ -13,13 +13,13 @@ class QPushButton;
 class Report;
 
 // "商品销售明细": the till lines of one goods behind a total, each ticket reprintable.
-class TF_Posxs_Tjmx : public KeyedDialog {
+class TF_Posxs_Tjmx : public PosReportWindow {
     Q_OBJECT
 public:
     // The goods and the range of the total it details.
     TF_Posxs_Tjmx(QWidget* parent, const QString& gSn, const QString& gName, const QDate& d1, const QDate& d2);
 
-    void FormActivate();
+    void FormActivate() override;
     void search();
     void viewTicket();
 
@@ -30,9 +30,9 @@ public:
     QPushButton *btnSearch, *btnView, *btnExport, *btnExit;
     StatModel Q_Postjmx;
     DataGrid* grid;
-    std::function<void(const Report&)> showReport;
 
 protected:
+    // Opened from a total, the detail keeps the range it was handed.
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -40,12 +40,12 @@ private:
 };
 
 // "POS 商品销售统计": what the till sold per goods over a range.
-class TF_Posxs_Tj : public KeyedDialog {
+class TF_Posxs_Tj : public PosReportWindow {
     Q_OBJECT
 public:
     explicit TF_Posxs_Tj(QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void search();
     void showDetail();
     void print();
@@ -57,8 +57,4 @@ public:
     DataGrid* grid;
 
     std::function<void(TF_Posxs_Tjmx&)> runDetail;
-    std::function<void(const Report&)> showReport;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,12 +13,9 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "core/ui/windowregistry.h"
-#include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -33,12 +29,8 @@ const QList<GridColumn> kColumns = {
 
 }  // namespace
 
-TF_Bzqcx::TF_Bzqcx(QWidget* parent) : QDialog(parent)
+TF_Bzqcx::TF_Bzqcx(QWidget* parent) : StatWindow(parent, "TF_Bzqcx", QStringLiteral("药品过期查询"), 1100, 620)
 {
-    setObjectName(QStringLiteral("TF_Bzqcx"));
-    setWindowTitle(QStringLiteral("药品过期查询"));
-    resize(1100, 620);
-    runReport = [this](const Report& r) { previewReport(r, this); };
     runModal = [](QDialog& d) { d.exec(); };
 
     tKey = makeEdit(this, "tKey", 50, isSwallowedKey);
@@ -84,32 +76,15 @@ TF_Bzqcx::TF_Bzqcx(QWidget* parent) : QDialog(parent)
     connect(btnTx, &QPushButton::clicked, this, [this] { btnTxClick(); });
     connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this] { Q_Spbzq.clear(); });
-}
-
-void TF_Bzqcx::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Bzqcx::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        btnSearchClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    closeOn(btnExit);
+    clearOnClose({&Q_Spbzq});
 }
 
 void TF_Bzqcx::FormActivate()
 {
-    try {
+    guard([&] {
         fillStatWarehouses(comCk);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
     tts->setText(QStringLiteral("60"));
     tKey->clear();
     btnSearchClick();
@@ -126,12 +101,10 @@ void TF_Bzqcx::btnSearchClick()
     f.daysText = tts->text();
     f.goodsKey = tKey->text();
     f.warehouseSn = getComboSn(comCk, comCk->currentIndex());
-    try {
+    guard([&] {
         Q_Spbzq.setQuery(expiryQuery(f));
         applyStatColumns(cxGrid1, &Q_Spbzq, kColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 void TF_Bzqcx::btnTxClick()
@@ -154,24 +127,15 @@ bool TF_Bzqcx::btnPrinClick()
     setup.columns = {{"序号", "", 8},           {"商品编号", "g_sn", 16},   {"商品名称", "g_name", 30}, {"单位", "dw_name", 8},
                      {"商品规格", "gg_name", 16}, {"生产厂商", "g_sccs", 26}, {"产品批号", "t_ph", 16},  {"有效期至", "t_yxq", 12},
                      {"进货日期", "t_jhrq", 14},  {"库存量", "t_sl", 12, sl, true}, {"所在仓库", "ck_name", 14}};
-    try {
+    return guard([&] {
         Report r = buildListReport(setup);
         r.data = statReportData(Q_Spbzq);
         r.setVariable(QStringLiteral("title"), QStringLiteral("查询还有") + tts->text().trimmed() + QStringLiteral("天过期的药品"));
         runReport(r);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
+    });
 }
 
 void TF_Bzqcx::btnExportClick()
 {
-    try {
-        Q_Spbzq.loadAll();
-        cxGrid1->exportToExcel(windowTitle(), this);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    exportGrid(cxGrid1);
 }

@@ -1,7 +1,6 @@
 #include "statistics/djcx.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,11 +9,8 @@
 
 #include "core/comm.h"
 #include "core/doc/gridcolumns.h"
-#include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
-#include "platform/report/reportpreview.h"
 #include "statistics/djcxrules.h"
 
 namespace {
@@ -35,12 +31,8 @@ const QString kLinesCaption = QStringLiteral("单据的详细内容：");
 
 }  // namespace
 
-TF_Djcx::TF_Djcx(QWidget* parent) : QDialog(parent)
+TF_Djcx::TF_Djcx(QWidget* parent) : StatWindow(parent, "TF_Djcx", QStringLiteral("单据查询"), 1100, 700)
 {
-    setObjectName(QStringLiteral("TF_Djcx"));
-    setWindowTitle(QStringLiteral("单据查询"));
-    resize(1100, 700);
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     tname = makeEdit(this, "tname", 50, isSwallowedKey);
     btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
@@ -75,28 +67,10 @@ TF_Djcx::TF_Djcx(QWidget* parent) : QDialog(parent)
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(tname, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
     connect(btnView, &QPushButton::clicked, this, [this] { btnViewClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    closeOn(btnExit);
     connect(cxGrid1->view(), &QTableView::clicked, this, [this] { showLines(); });
     connect(cxGrid1->view(), &QTableView::doubleClicked, this, [this] { btnViewClick(); });
-    connect(this, &QDialog::finished, this, [this] {
-        Q_Djcx1.clear();
-        Q_Djcx2.clear();
-    });
-}
-
-void TF_Djcx::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Djcx::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        btnSearchClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    clearOnClose({&Q_Djcx1, &Q_Djcx2});
 }
 
 void TF_Djcx::FormActivate()
@@ -107,12 +81,10 @@ void TF_Djcx::FormActivate()
 
 void TF_Djcx::btnSearchClick()
 {
-    try {
+    guard([&] {
         Q_Djcx1.setQuery(documentQuery(tname->text()));
         applyStatColumns(cxGrid1, &Q_Djcx1, kDocColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
     showLines();
 }
 
@@ -126,16 +98,14 @@ void TF_Djcx::showLines()
     const QString djh = Q_Djcx1.text(statCurrentRow(cxGrid1), QStringLiteral("djh"));
     lblLines->setText(QStringLiteral("单据") + djh + QStringLiteral("的详细内容："));
     const PagedSelect lines = documentLinesQuery(djh);
-    try {
+    guard([&] {
         if (lines.select.isEmpty()) {
             Q_Djcx2.clear();
             return;
         }
         Q_Djcx2.setQuery(lines);
         applyStatColumns(cxGrid2, &Q_Djcx2, kLineColumns);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 bool TF_Djcx::btnViewClick()
@@ -143,10 +113,7 @@ bool TF_Djcx::btnViewClick()
     if (Q_Djcx1.rowCount() == 0)
         return false;
     const QString djh = Q_Djcx1.text(statCurrentRow(cxGrid1), QStringLiteral("djh"));
-    try {
-        return reprintStatDocument(djh, reprintedKinds(), runReport);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
+    bool shown = false;
+    guard([&] { shown = reprintStatDocument(djh, reprintedKinds(), runReport); });
+    return shown;
 }

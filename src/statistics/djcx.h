@@ -1,8 +1,8 @@
 #pragma once
-#include <QDialog>
 #include <functional>
 
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,15 +10,14 @@ class QPushButton;
 
 // "单据查询": every approved stock-moving document in one list, the lines of the chosen one, and
 // the reprint of most kinds.
-class TF_Djcx : public QDialog {
+class TF_Djcx : public StatWindow {
     Q_OBJECT
 public:
     explicit TF_Djcx(QWidget* parent = nullptr);
 
-    std::function<void(const Report&)> runReport;
 
     // Each showing: the search emptied and the whole list read again.
-    void FormActivate();
+    void FormActivate() override;
     void btnSearchClick();
     // The lines of the current document (none when the list is empty).
     void showLines();
@@ -32,6 +31,5 @@ public:
     DataGrid *cxGrid1, *cxGrid2;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void searchKey() override { btnSearchClick(); }
 };

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,11 +16,8 @@
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 #include "statistics/jxctjrules.h"
 
 namespace {
@@ -50,12 +46,8 @@ const QList<GridColumn> kSummaryColumns = {
 
 }  // namespace
 
-TF_Jxctj::TF_Jxctj(QWidget* parent) : QDialog(parent)
+TF_Jxctj::TF_Jxctj(QWidget* parent) : StatWindow(parent, "TF_Jxctj", QStringLiteral("进销存统计"), 1200, 700)
 {
-    setObjectName(QStringLiteral("TF_Jxctj"));
-    setWindowTitle(QStringLiteral("进销存统计"));
-    resize(1200, 700);
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     bar = new StatFilterBar(this, QStringLiteral("查询日期："), QStringLiteral("查询(F2)"), true, true);
     rMxb = new QRadioButton(QStringLiteral("明细表"), this);
@@ -113,35 +105,8 @@ TF_Jxctj::TF_Jxctj(QWidget* parent) : QDialog(parent)
     connect(btnChakan2, &QPushButton::clicked, this, [this] { btnChakan2Click(); });
     connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this] {
-        Q_Jxcmx.clear();
-        Q_Jxchz.clear();
-    });
-}
-
-void TF_Jxctj::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Jxctj::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        btnSearch1Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TF_Jxctj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
+    closeOn(btnExit);
+    clearOnClose({&Q_Jxcmx, &Q_Jxchz});
 }
 
 void TF_Jxctj::FormActivate()
@@ -209,28 +174,26 @@ void TF_Jxctj::btnPrinClick()
     if (model.rowCount() == 0)
         return;
     const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
-    guard([&] {
-        ListReport setup;
-        setup.landscape = true;
-        setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
-        setup.rightNote = QStringLiteral("打印时间：[DATE] [TIME]");
-        if (detailShown()) {
-            setup.title = QStringLiteral("进销存明细表");
-            setup.columns = {{"单据号", "gl_djh", 26},         {"开单日期", "gl_kdrq", 18},      {"相关单位", "ghs_name", 30},
-                             {"商品名称", "g_name", 30},       {"入库单价", "rkdj", 16, je},     {"入库数量", "rksl", 16, sl, true},
-                             {"入库金额", "rkje", 18, je, true}, {"出库单价", "ckdj", 16, je},   {"出库数量", "cksl", 16, sl, true},
-                             {"出库金额", "ckje", 18, je, true}, {"结存单价", "gl_pjjj", 16, je}, {"结存数量", "gl_kc", 16, sl},
-                             {"结存金额", "gl_kczje", 18, je}};
-        } else {
-            setup.title = QStringLiteral("进销存汇总表");
-            setup.columns = {{"商品编号", "g_sn", 20},          {"商品名称", "g_name", 34},         {"商品类别", "gc_name", 20},
-                             {"单位", "dw_name", 10},           {"规格型号", "gg_name", 22},        {"本期入库数量", "rksl", 18, sl, true},
-                             {"本期入库金额", "rkzje", 20, je, true}, {"本期出库数量", "cksl", 18, sl, true},
-                             {"本期出库金额", "ckzje", 20, je, true}, {"期末存量数量", "glkc", 18, sl},
-                             {"期末存量金额", "glkczje", 20, je}};
-        }
-        runReport(statListReport(setup, model, bar->date1(), bar->date2(), QString()));
-    });
+    ListReport setup;
+    setup.landscape = true;
+    setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+    setup.rightNote = QStringLiteral("打印时间：[DATE] [TIME]");
+    if (detailShown()) {
+        setup.title = QStringLiteral("进销存明细表");
+        setup.columns = {{"单据号", "gl_djh", 26},         {"开单日期", "gl_kdrq", 18},      {"相关单位", "ghs_name", 30},
+                         {"商品名称", "g_name", 30},       {"入库单价", "rkdj", 16, je},     {"入库数量", "rksl", 16, sl, true},
+                         {"入库金额", "rkje", 18, je, true}, {"出库单价", "ckdj", 16, je},   {"出库数量", "cksl", 16, sl, true},
+                         {"出库金额", "ckje", 18, je, true}, {"结存单价", "gl_pjjj", 16, je}, {"结存数量", "gl_kc", 16, sl},
+                         {"结存金额", "gl_kczje", 18, je}};
+    } else {
+        setup.title = QStringLiteral("进销存汇总表");
+        setup.columns = {{"商品编号", "g_sn", 20},          {"商品名称", "g_name", 34},         {"商品类别", "gc_name", 20},
+                         {"单位", "dw_name", 10},           {"规格型号", "gg_name", 22},        {"本期入库数量", "rksl", 18, sl, true},
+                         {"本期入库金额", "rkzje", 20, je, true}, {"本期出库数量", "cksl", 18, sl, true},
+                         {"本期出库金额", "ckzje", 20, je, true}, {"期末存量数量", "glkc", 18, sl},
+                         {"期末存量金额", "glkczje", 20, je}};
+    }
+    printList(setup, model, bar->date1(), bar->date2());
 }
 
 void TF_Jxctj::btnExportClick()
@@ -239,8 +202,5 @@ void TF_Jxctj::btnExportClick()
     StatModel& model = detailShown() ? Q_Jxcmx : Q_Jxchz;
     if (model.rowCount() == 0)
         return;
-    guard([&] {
-        model.loadAll();
-        g->exportToExcel(windowTitle(), this);
-    });
+    exportGrid(g);
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 #include <functional>
 
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -12,14 +12,13 @@ class Report;
 
 // "进销存统计": the stock movements of a period, as every ledger row with its side ("明细表") or
 // per goods with opening, in, out and closing ("汇总表").
-class TF_Jxctj : public QDialog {
+class TF_Jxctj : public StatWindow {
     Q_OBJECT
 public:
     explicit TF_Jxctj(QWidget* parent = nullptr);
 
-    std::function<void(const Report&)> runReport;
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSearch1Click();
     void btnChakan2Click();
     void btnPrinClick();
@@ -37,10 +36,8 @@ public:
     DataGrid *cxGrid1, *cxGrid2;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void searchKey() override { btnSearch1Click(); }
 
 private:
-    void guard(const std::function<void()>& work);
     QString m_classSn;
 };

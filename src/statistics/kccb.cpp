@@ -4,7 +4,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,12 +17,9 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/chartbuilder.h"
-#include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 #include "statistics/kccbrules.h"
 
 namespace {
@@ -48,12 +44,8 @@ QSpinBox* spin(QWidget* parent, const char* name, int from, int to)
 
 }  // namespace
 
-TF_Kccb::TF_Kccb(QWidget* parent) : QDialog(parent)
+TF_Kccb::TF_Kccb(QWidget* parent) : StatWindow(parent, "TF_Kccb", QStringLiteral("库存成本统计"), 1150, 640)
 {
-    setObjectName(QStringLiteral("TF_Kccb"));
-    setWindowTitle(QStringLiteral("库存成本统计"));
-    resize(1150, 640);
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     nian1 = spin(this, "nian1", 1900, 2100);
     yue1 = spin(this, "yue1", 1, 12);
@@ -101,47 +93,27 @@ TF_Kccb::TF_Kccb(QWidget* parent) : QDialog(parent)
     box->addWidget(pages, 1);
 
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(pages, &QTabWidget::currentChanged, this, [this] {
-        if (!m_initialising)
-            btnSearchClick();
-    });
+    searchOnTabChange(pages, [this] { btnSearchClick(); });
     connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Kccb::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Kccb::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        btnSearchClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    closeOn(btnExit);
 }
 
 void TF_Kccb::FormActivate()
 {
-    m_initialising = true;
+    opening = true;
     const int year = QDate::currentDate().year();
     nian1->setValue(year);
     nian2->setValue(year);
     yue1->setValue(1);
     yue2->setValue(12);
     bool cost = false;
-    try {
+    guard([&] {
         fillStatWarehouses(comCk);
         cost = checkRight(QStringLiteral("qtcz"), 7);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
     pages->setCurrentIndex(0);
-    m_initialising = false;
+    opening = false;
     btnSearchClick();
     // Costs and what gives them away need the cost right; the tax split follows the parameter too.
     const bool tax = isTrue(csHs);
@@ -163,7 +135,7 @@ void TF_Kccb::btnSearchClick()
     }
     f.warehouseSn = getComboSn(comCk, comCk->currentIndex());
     f.warehouseName = comCk->currentText().trimmed();
-    try {
+    guard([&] {
         Q_Kcjs.setQuery(stockCostQuery(f));
         applyStatColumns(cxGrid1, &Q_Kcjs, kColumns);
         if (pages->currentIndex() == 1) {
@@ -171,9 +143,7 @@ void TF_Kccb::btnSearchClick()
             s.axisTitle = comCk->currentText().trimmed() + QStringLiteral("库存成本");
             buildChart(DBChart1->chart(), s, chartPoints(Q_Kcjs, gridColumn(kColumns, "js_rq"), gridColumn(kColumns, "zje")));
         }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    });
 }
 
 bool TF_Kccb::btnPrinClick()
@@ -188,25 +158,16 @@ bool TF_Kccb::btnPrinClick()
     setup.columns = {{"结算月份", "js_rq", 14},          {"仓库名称", "ckname", 16},          {"库存数量", "sl", 14, sl},
                      {"库存总金额", "zje", 16, je},       {"进货数量", "cgsl", 14, sl, true},    {"进货总金额", "cgje", 16, je, true},
                      {"销售数量", "xssl", 14, sl, true},   {"销售总金额", "xsje", 16, je, true},   {"销售利润", "xslr", 16, je, true}};
-    try {
+    return guard([&] {
         Report r = buildListReport(setup);
         r.data = statReportData(Q_Kcjs);
         r.setVariable(QStringLiteral("date1"), stockCostMonthText(nian1->value(), yue1->value()));
         r.setVariable(QStringLiteral("date2"), stockCostMonthText(nian2->value(), yue2->value()));
         runReport(r);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    return true;
+    });
 }
 
 void TF_Kccb::btnExportClick()
 {
-    try {
-        Q_Kcjs.loadAll();
-        cxGrid1->exportToExcel(windowTitle(), this);
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
+    exportGrid(cxGrid1);
 }

@@ -1,8 +1,8 @@
 #pragma once
-#include <QDialog>
 #include <functional>
 
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 class QChartView;
 class QComboBox;
@@ -12,15 +12,14 @@ class QTabWidget;
 
 // "库存成本统计": month by month, the month-end stock and value beside the month's purchases and
 // sales, for one warehouse or all, as a list and as a bar chart.
-class TF_Kccb : public QDialog {
+class TF_Kccb : public StatWindow {
     Q_OBJECT
 public:
     explicit TF_Kccb(QWidget* parent = nullptr);
 
-    std::function<void(const Report&)> runReport;
 
     // Each showing: this year, January to December, the first warehouse, the list searched.
-    void FormActivate();
+    void FormActivate() override;
     // The tab showing: the list, or the chart drawn from the same months.
     void btnSearchClick();
     bool btnPrinClick();
@@ -35,9 +34,5 @@ public:
     QChartView* DBChart1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool m_initialising = false;
+    void searchKey() override { btnSearchClick(); }
 };

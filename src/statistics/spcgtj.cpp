@@ -7,10 +7,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,11 +23,8 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/chartbuilder.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 #include "statistics/spcgtjrules.h"
 
 namespace {
@@ -48,7 +43,7 @@ const QList<GridColumn> kDetailColumns = {
     {"gg_name", "规格型号", C::Text, 90},   {"color_name", "批准文号", C::Text, 120}, {"u_name", "经办人", C::Text, 60},
     {"a_name", "a_name", C::Hidden},        {"id", "id", C::Hidden}};
 
-const QList<GridColumn> kGoodsColumns = {
+const QList<GridColumn> kPurchaseGoodsColumns = {
     {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 150},   {"dwname", "单位", C::Text, 40},
     {"ggname", "规格型号", C::Text, 90},    {"colorname", "批准文号", C::Text, 120}, {"sl", "数量", C::Quantity, 70, true},
     {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
@@ -85,6 +80,27 @@ TF_Spcgtj_Cx::TF_Spcgtj_Cx(QWidget* parent)
 {
 }
 
+const QList<GridColumn>& purchaseGoodsColumns() { return kPurchaseGoodsColumns; }
+
+ListReport purchaseLinesLayout(const QString& title, const QString& dateCaption)
+{
+    const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
+    ListReport setup;
+    setup.totalCaption.clear();
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    setup.title = title;
+    setup.landscape = true;
+    setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
+    setup.columns = {{"单号", "gl_djh", 28},     {dateCaption, QStringLiteral("gl_kdrq"), 20}, {"供货商", "ghs_name", 40},
+                     {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
+                     {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
+                     {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
+                     {"经办人", "u_name", 16}};
+    setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
+                    QStringLiteral("金额合计：[sum(data.gl_zje)]")};
+    return setup;
+}
+
 ListReport purchaseGoodsLayout()
 {
     const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
@@ -102,24 +118,16 @@ ListReport purchaseGoodsLayout()
 
 // ---- 商品采购统计 ----
 
-TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
+TF_Spcgtj::TF_Spcgtj(QWidget* parent) : StatWindow(parent, "TF_Spcgtj", QStringLiteral("商品采购统计"), 1150, 680)
 {
-    setObjectName(QStringLiteral("TF_Spcgtj"));
-    setWindowTitle(QStringLiteral("商品采购统计"));
-    resize(1150, 680);
     runModal = [](QDialog& d) { return d.exec(); };
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     bar = new StatFilterBar(this, QStringLiteral("采购时间："), QStringLiteral("统计(F2)"), true, false);
-    auto* buttons = new QHBoxLayout;
     btn_ChaKan = makeButton(this, "btn_ChaKan", QStringLiteral("查看单据"));
     btn_Search1 = makeButton(this, "btn_Search1", QStringLiteral("高级查找"));
     btn_Prin = makeButton(this, "btn_Prin", QStringLiteral("打印"));
     btn_Export = makeButton(this, "btn_Export", QStringLiteral("导出"));
     btn_Exit = makeButton(this, "btn_Exit", QStringLiteral("退出"));
-    for (QPushButton* b : {btn_ChaKan, btn_Search1, btn_Prin, btn_Export, btn_Exit})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
 
     pages = new QTabWidget(this);
     cxGrid1 = makeStatGrid(pages, &Q_GList10, kDetailColumns);
@@ -127,11 +135,11 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
     cxGrid1->setSummary(number, DataGrid::SummaryKind::Sum, QStringLiteral("合计数："), [](double) { return QString(); });
     Q_GList10.addLabel(number);
     cxGrid1->setSummary(gridColumn(kDetailColumns, "gl_kdrq"), DataGrid::SummaryKind::Count);
-    cxGrid2 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
-    const int goods = gridColumn(kGoodsColumns, "g_sn");
+    cxGrid2 = makeStatGrid(pages, &Q_GHZ, kPurchaseGoodsColumns);
+    const int goods = gridColumn(kPurchaseGoodsColumns, "g_sn");
     cxGrid2->setSummary(goods, DataGrid::SummaryKind::Sum, QStringLiteral("品种合计："), [](double) { return QString(); });
     Q_GHZ.addLabel(goods);
-    cxGrid2->setSummary(gridColumn(kGoodsColumns, "gname"), DataGrid::SummaryKind::Count);
+    cxGrid2->setSummary(gridColumn(kPurchaseGoodsColumns, "gname"), DataGrid::SummaryKind::Count);
     cxGrid3 = makeStatGrid(pages, &Q_GHZ2, kClassColumns);
     cxGrid3->removeSummary(0);
     auto* chartBox = new QVBoxLayout;
@@ -162,17 +170,10 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(bar);
-    outer->addLayout(buttons);
+    outer->addLayout(buttonRow({btn_ChaKan, btn_Search1, btn_Prin, btn_Export, btn_Exit}));
     outer->addWidget(pages, 1);
 
-    for (DataGrid* g : {cxGrid1, cxGrid2, cxGrid3}) {
-        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g->view(), &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
-            QMenu m(this);
-            m.addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { btn_ExportClick(); });
-            m.exec(g->view()->viewport()->mapToGlobal(p));
-        });
-    }
+    offerExport({cxGrid1, cxGrid2, cxGrid3}, [this] { btn_ExportClick(); });
     connect(bar, &StatFilterBar::searchRequested, this, [this] { btnSearch1Click(); });
     connect(bar, &StatFilterBar::classBoxClicked, this, [this] {
         panelClass->move(bar->tsplb->mapTo(this, QPoint(0, bar->tsplb->height())));
@@ -180,10 +181,7 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
         panelClass->raise();
     });
     connect(panelClass, &ClassPanel::confirmed, this, [this](const QString& name) { classConfirmed(name); });
-    connect(pages, &QTabWidget::currentChanged, this, [this] {
-        if (!m_opening)
-            btnSearch1Click();
-    });
+    searchOnTabChange(pages, [this] { btnSearch1Click(); });
     connect(rZxt, &QRadioButton::clicked, this, [this] { setChartValue(); });
     connect(rBzt, &QRadioButton::clicked, this, [this] { setChartValue(); });
     connect(cxGrid1->view(), &QTableView::doubleClicked, this, [this] { btn_ChaKanClick(); });
@@ -191,40 +189,13 @@ TF_Spcgtj::TF_Spcgtj(QWidget* parent) : QDialog(parent)
     connect(btn_Search1, &QPushButton::clicked, this, [this] { btn_Search1Click(); });
     connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
     connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this] {
-        for (StatModel* m : {&Q_GList10, &Q_GHZ, &Q_GHZ2})
-            m->clear();
-    });
-}
-
-void TF_Spcgtj::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Spcgtj::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        btnSearch1Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TF_Spcgtj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
+    closeOn(btn_Exit);
+    clearOnClose({&Q_GList10, &Q_GHZ, &Q_GHZ2});
 }
 
 void TF_Spcgtj::FormActivate()
 {
-    m_opening = true;
+    opening = true;
     advanced = {};
     panelClass->hide();
     pages->setCurrentIndex(Detail);
@@ -233,7 +204,7 @@ void TF_Spcgtj::FormActivate()
     rZxt->setChecked(true);
     guard([this] { panelClass->reload(); });
     btnSearch1Click();
-    m_opening = false;
+    opening = false;
     applyVisibility();
 }
 
@@ -243,7 +214,7 @@ void TF_Spcgtj::applyVisibility()
     guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
     const GridRights rights{.cost = rightCbj, .tax = tax};
     applyGridRights(cxGrid1, kDetailColumns, rights);
-    applyGridRights(cxGrid2, kGoodsColumns, rights);
+    applyGridRights(cxGrid2, kPurchaseGoodsColumns, rights);
     applyGridRights(cxGrid3, kClassColumns, rights);
     btn_Prin->setEnabled(rightCbj);
 }
@@ -278,7 +249,7 @@ void TF_Spcgtj::btnSearch1Click()
             break;
         case PerGoods:
             Q_GHZ.setQuery(purchaseGoodsQuery(f));
-            applyStatColumns(cxGrid2, &Q_GHZ, kGoodsColumns);
+            applyStatColumns(cxGrid2, &Q_GHZ, kPurchaseGoodsColumns);
             break;
         default:
             Q_GHZ2.setQuery(purchaseClassQuery(f));
@@ -334,50 +305,35 @@ void TF_Spcgtj::btn_PrinClick()
     if (!btn_Prin->isEnabled() || pages->currentIndex() == Chart)
         return;
     const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
-    guard([&] {
-        ListReport setup;
-        setup.totalCaption.clear();
-        setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
-        StatModel* model = nullptr;
-        switch (pages->currentIndex()) {
-        case Detail:
-            setup.title = QStringLiteral("商品采购统计");
-            setup.landscape = true;
-            setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
-            setup.columns = {{"单号", "gl_djh", 28},     {"日期", "gl_kdrq", 20},     {"供货商", "ghs_name", 40},
-                             {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
-                             {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
-                             {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
-                             {"经办人", "u_name", 16}};
-            setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
-                            QStringLiteral("金额合计：[sum(data.gl_zje)]")};
-            model = &Q_GList10;
-            break;
-        case PerGoods:
-            setup = purchaseGoodsLayout();
-            model = &Q_GHZ;
-            break;
-        default:
-            setup.title = QStringLiteral("商品采购分类汇总表");
-            setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
-            setup.columns = {{"类别名称", "gcname", 60}, {"采购数量", "sl", 30, sl}, {"总采购额", "zje", 36, je}};
-            setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"),
-                            QStringLiteral("总金额：[sum(data.zje)]")};
-            model = &Q_GHZ2;
-            break;
-        }
-        runReport(statListReport(setup, *model, bar->date1(), bar->date2(), QString()));
-    });
+    ListReport setup;
+    setup.totalCaption.clear();
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    StatModel* model = nullptr;
+    switch (pages->currentIndex()) {
+    case Detail:
+        setup = purchaseLinesLayout(QStringLiteral("商品采购统计"), QStringLiteral("日期"));
+        model = &Q_GList10;
+        break;
+    case PerGoods:
+        setup = purchaseGoodsLayout();
+        model = &Q_GHZ;
+        break;
+    default:
+        setup.title = QStringLiteral("商品采购分类汇总表");
+        setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+        setup.columns = {{"类别名称", "gcname", 60}, {"采购数量", "sl", 30, sl}, {"总采购额", "zje", 36, je}};
+        setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"),
+                        QStringLiteral("总金额：[sum(data.zje)]")};
+        model = &Q_GHZ2;
+        break;
+    }
+    printList(setup, *model, bar->date1(), bar->date2());
 }
 
 void TF_Spcgtj::btn_ExportClick()
 {
     const int tab = pages->currentIndex();
     DataGrid* g = tab == Detail ? cxGrid1 : tab == PerGoods ? cxGrid2 : tab == PerClass ? cxGrid3 : nullptr;
-    if (!g)
-        return;
-    guard([&] {
-        static_cast<StatModel*>(g->model())->loadAll();
-        g->exportToExcel(windowTitle(), this);
-    });
+    if (g)
+        exportGrid(g);
 }

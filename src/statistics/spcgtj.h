@@ -1,11 +1,12 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 #include <functional>
 
 #include "platform/dialogkit.h"
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
+struct GridColumn;
 struct ListReport;
 class QChartView;
 class QComboBox;
@@ -26,20 +27,23 @@ public:
 
 // The printed per-goods list "商品采购汇总表", shared with the staff purchase statistics.
 ListReport purchaseGoodsLayout();
+// The printed purchase ledger lines under that title and date caption, shared likewise.
+ListReport purchaseLinesLayout(const QString& title, const QString& dateCaption);
+// The per-goods list's columns, shared likewise.
+const QList<GridColumn>& purchaseGoodsColumns();
 
 // "商品采购统计": purchase receipts and returns of a period from the stock ledger, as detail, per
 // goods, per class and as a chart of the class sums.
-class TF_Spcgtj : public QDialog {
+class TF_Spcgtj : public StatWindow {
     Q_OBJECT
 public:
     explicit TF_Spcgtj(QWidget* parent = nullptr);
 
     std::function<int(QDialog&)> runModal;
-    std::function<void(const Report&)> runReport;
 
     enum Tab { Detail, PerGoods, PerClass, Chart };
 
-    void FormActivate();
+    void FormActivate() override;
     void showTab(Tab tab);
     void btnSearch1Click();
     void btn_Search1Click();
@@ -67,14 +71,11 @@ public:
     TF_Spcgtj_Cx* dlgCx = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void searchKey() override { btnSearch1Click(); }
 
 private:
-    void guard(const std::function<void()>& work);
     void applyVisibility();
     QString classSn() const;
 
-    bool m_opening = false;
     QString m_classSn;
 };

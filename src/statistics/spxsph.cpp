@@ -24,11 +24,8 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/chartbuilder.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -110,12 +107,8 @@ QString chartField(const QComboBox* box)
 
 }  // namespace
 
-TF_Spxsph::TF_Spxsph(QWidget* parent) : QDialog(parent)
+TF_Spxsph::TF_Spxsph(QWidget* parent) : StatWindow(parent, "TF_Spxsph", QStringLiteral("商品销售排行"), 1150, 700)
 {
-    setObjectName(QStringLiteral("TF_Spxsph"));
-    setWindowTitle(QStringLiteral("商品销售排行"));
-    resize(1150, 700);
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     pages = new QTabWidget(this);
     const char* names[] = {"商品基本排行", "商品分类排行", "商品明细排行", "商品销售客户排行", "滞销商品排行"};
@@ -149,7 +142,7 @@ TF_Spxsph::TF_Spxsph(QWidget* parent) : QDialog(parent)
         connect(tb.btnGoodsSele, &QToolButton::clicked, this, [this, tab] { showPicker(tab, tabs[size_t(tab)].bar->tName->text()); });
         if (tb.bar->comCk)
             connect(tb.bar->comCk, &QComboBox::currentIndexChanged, this, [this, tab] {
-                if (!m_initialising)
+                if (!opening)
                     search(tab);
             });
         connect(tb.btnPrin, &QPushButton::clicked, this, [this, tab] { print(tab); });
@@ -282,10 +275,7 @@ TF_Spxsph::TF_Spxsph(QWidget* parent) : QDialog(parent)
             setTab4Chart();
     });
     connect(comNr4, &QComboBox::activated, this, [this] { setTab4Chart(); });
-    connect(cxPage3, &QTabWidget::currentChanged, this, [this] {
-        if (!m_initialising)
-            search(OneGoods);
-    });
+    searchOnTabChange(cxPage3, [this] { search(OneGoods); });
     connect(DBTreeView->tree, &QTreeWidget::itemClicked, this, [this] {
         m_classSn = DBTreeView->classSn();
         search(ByClass);
@@ -297,37 +287,18 @@ TF_Spxsph::TF_Spxsph(QWidget* parent) : QDialog(parent)
     });
 }
 
-void TF_Spxsph::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
 void TF_Spxsph::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F2) {
-        search(Tab(pages->currentIndex()));
-        return;
-    }
     if (event->key() == Qt::Key_Escape && RzPanel_Goods->isVisible()) {
         RzPanel_Goods->hide();
         return;
     }
-    QDialog::keyPressEvent(event);
-}
-
-void TF_Spxsph::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
+    StatWindow::keyPressEvent(event);
 }
 
 void TF_Spxsph::FormActivate()
 {
-    m_initialising = true;
+    opening = true;
     tabs[Basic].bar->reset();
     guard([this] {
         for (const TabBar& tb : tabs)
@@ -341,7 +312,7 @@ void TF_Spxsph::FormActivate()
     pages->setCurrentIndex(Basic);
     cxPage1->setCurrentIndex(0);
     search(Basic);
-    m_initialising = false;
+    opening = false;
     applyVisibility();
 }
 
@@ -366,9 +337,9 @@ void TF_Spxsph::showTab(Tab tab) { pages->setCurrentIndex(tab); }
 // Each showing of tabs 2 to 5 starts from this month and an empty goods key.
 void TF_Spxsph::prepareTab(int t)
 {
-    if (m_initialising || t == Basic)
+    if (opening || t == Basic)
         return;
-    m_initialising = true;
+    opening = true;
     tabs[size_t(t)].bar->reset();
     if (t == OneGoods) {
         cxPage3->setCurrentIndex(0);
@@ -383,7 +354,7 @@ void TF_Spxsph::prepareTab(int t)
         }
         search(Tab(t));
     }
-    m_initialising = false;
+    opening = false;
 }
 
 RankingFilter TF_Spxsph::filterOf(Tab tab) const
@@ -566,7 +537,7 @@ void TF_Spxsph::print(Tab tab)
         model = &Q_Xsph7;
         break;
     }
-    guard([&] { runReport(statListReport(setup, *model, tb.bar->date1(), tb.bar->date2(), ck)); });
+    printList(setup, *model, tb.bar->date1(), tb.bar->date2(), ck);
 }
 
 void TF_Spxsph::exportTab(Tab tab)
@@ -579,8 +550,5 @@ void TF_Spxsph::exportTab(Tab tab)
     case GoodsCustomer: g = cxGrid4; break;
     case SlowMovers: g = cxGrid5; break;
     }
-    guard([&] {
-        static_cast<StatModel*>(g->model())->loadAll();
-        g->exportToExcel(windowTitle(), this);
-    });
+    exportGrid(g);
 }

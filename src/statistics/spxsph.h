@@ -6,6 +6,7 @@
 
 #include "statistics/spxsphrules.h"
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 class QChartView;
 class QComboBox;
@@ -18,16 +19,14 @@ class Report;
 
 // "商品销售排行": goods ranked by net sales, by class, by customer for one goods, per goods and
 // customer, and the slow movers; five tabs, each with its own dates, goods key and printout.
-class TF_Spxsph : public QDialog {
+class TF_Spxsph : public StatWindow {
     Q_OBJECT
 public:
     explicit TF_Spxsph(QWidget* parent = nullptr);
 
-    std::function<void(const Report&)> runReport;
-
     enum Tab { Basic, ByClass, OneGoods, GoodsCustomer, SlowMovers };
 
-    void FormActivate();
+    void FormActivate() override;
     void showTab(Tab tab);
     void search(Tab tab);
     // The goods picker's "确定(F5)": the current goods into the tab showing.
@@ -56,17 +55,15 @@ public:
     DataGrid *cxGrid1, *cxGrid2, *cxGrid31, *cxGrid32, *cxGrid33, *cxGrid4, *cxGrid5;
 
 protected:
+    void searchKey() override { search(Tab(pages->currentIndex())); }
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void guard(const std::function<void()>& work);
     void prepareTab(int tab);
     void applyVisibility();
     RankingFilter filterOf(Tab tab) const;
     void showPicker(Tab tab, const QString& text);
 
-    bool m_initialising = false;
     QString m_classSn;
     QString m_handedGoods;  // tab 1's goods for tab 4's next showing
     Tab m_pickerTab = Basic;

@@ -2,9 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,11 +15,8 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 #include "statistics/spcgtj.h"
 #include "statistics/ywytjrules.h"
 
@@ -56,11 +51,6 @@ const QList<GridColumn> kLedgerColumns = {
     {"gg_name", "规格型号", C::Text, 90},    {"color_name", "批准文号", C::Text, 120}, {"u_name", "经办人", C::Text, 60},
     {"a_name", "a_name", C::Hidden},         {"id", "id", C::Hidden}};
 
-const QList<GridColumn> kGoodsColumns = {
-    {"g_sn", "商品编号", C::Text, 80},      {"gname", "商品名称", C::Text, 150},   {"dwname", "单位", C::Text, 40},
-    {"ggname", "规格型号", C::Text, 90},    {"colorname", "批准文号", C::Text, 120}, {"sl", "数量", C::Quantity, 70, true},
-    {"je", "金额", C::Amount, 90, true, S::Tax},         {"taxje", "税额", C::Amount, 80, true, S::Tax},
-    {"zje", "总金额", C::Amount, 100, true, S::Cost},    {"ghsname", "供货商名称", C::Text, 160}};
 
 // A label under the first column and the row count beside it.
 void countFooter(DataGrid* g, StatModel& m, const QList<GridColumn>& cols, const char* label, const char* countField, const QString& caption)
@@ -88,13 +78,9 @@ TF_Ywycgtj_Cx::TF_Ywycgtj_Cx(QWidget* parent)
 {
 }
 
-TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : QDialog(parent)
+TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : StatWindow(parent, "TF_Ywycgtj", QStringLiteral("业务员采购统计"), 1150, 680)
 {
-    setObjectName(QStringLiteral("TF_Ywycgtj"));
-    setWindowTitle(QStringLiteral("业务员采购统计"));
-    resize(1150, 680);
     runModal = [](QDialog& d) { return d.exec(); };
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     bar = new StatFilterBar(this, QStringLiteral("采购时间："), QStringLiteral("统计(F2)"), false, false, false);
     comUser = makeCombo(this, "comUser");
@@ -104,15 +90,11 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : QDialog(parent)
         row->insertWidget(at, comUser);
         row->insertWidget(at, new QLabel(QStringLiteral("业务员名称："), bar));
     }
-    auto* buttons = new QHBoxLayout;
     btn_ChaKan = makeButton(this, "btn_ChaKan", QStringLiteral("查看单据"));
     btn_Search1 = makeButton(this, "btn_Search1", QStringLiteral("查找"));
     btn_Prin = makeButton(this, "btn_Prin", QStringLiteral("打印"));
     btn_Export = makeButton(this, "btn_Export", QStringLiteral("导出"));
     btn_Exit = makeButton(this, "btn_Exit", QStringLiteral("退出"));
-    for (QPushButton* b : {btn_ChaKan, btn_Search1, btn_Prin, btn_Export, btn_Exit})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
 
     pages = new QTabWidget(this);
     auto* docPage = new QWidget(pages);
@@ -130,8 +112,8 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : QDialog(parent)
     docBox->addWidget(cxGridLines, 2);
     cxGrid2 = makeStatGrid(pages, &Q_Ywytj2, kLedgerColumns);
     cxGrid2->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数:"));
-    cxGrid3 = makeStatGrid(pages, &Q_GHZ, kGoodsColumns);
-    countFooter(cxGrid3, Q_GHZ, kGoodsColumns, "g_sn", "gname", QStringLiteral("品种合计："));
+    cxGrid3 = makeStatGrid(pages, &Q_GHZ, purchaseGoodsColumns());
+    countFooter(cxGrid3, Q_GHZ, purchaseGoodsColumns(), "g_sn", "gname", QStringLiteral("品种合计："));
     Q_GHZ.setReadWhole(true);
     pages->addTab(docPage, QStringLiteral("业务员采购单据表"));
     pages->addTab(cxGrid2, QStringLiteral("商品明细表"));
@@ -139,21 +121,14 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : QDialog(parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(bar);
-    outer->addLayout(buttons);
+    outer->addLayout(buttonRow({btn_ChaKan, btn_Search1, btn_Prin, btn_Export, btn_Exit}));
     outer->addWidget(pages, 1);
 
-    for (DataGrid* g : {cxGrid1, cxGrid2, cxGrid3}) {
-        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g->view(), &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
-            QMenu m(this);
-            m.addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { btn_ExportClick(); });
-            m.exec(g->view()->viewport()->mapToGlobal(p));
-        });
-    }
+    offerExport({cxGrid1, cxGrid2, cxGrid3}, [this] { btn_ExportClick(); });
     connect(bar, &StatFilterBar::searchRequested, this, [this] { btnSearch1Click(); });
     connect(pages, &QTabWidget::currentChanged, this, [this] {
         advanced.ghsSn.clear();
-        if (!m_opening)
+        if (!opening)
             btnSearch1Click();
     });
     connect(cxGrid1->view(), &QTableView::clicked, this, [this] { setYwyDetailList(); });
@@ -163,42 +138,15 @@ TF_Ywycgtj::TF_Ywycgtj(QWidget* parent) : QDialog(parent)
     connect(btn_Search1, &QPushButton::clicked, this, [this] { btn_Search1Click(); });
     connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
     connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this] {
-        for (StatModel* m : {&Q_Ywytj, &Q_Ywytj1, &Q_Ywytj2, &Q_GHZ})
-            m->clear();
-    });
-}
-
-void TF_Ywycgtj::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Ywycgtj::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        btnSearch1Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TF_Ywycgtj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
+    closeOn(btn_Exit);
+    clearOnClose({&Q_Ywytj, &Q_Ywytj1, &Q_Ywytj2, &Q_GHZ});
 }
 
 void TF_Ywycgtj::showStaff(const QString& name) { m_handedStaff = name; }
 
 void TF_Ywycgtj::FormActivate()
 {
-    m_opening = true;
+    opening = true;
     bar->reset();
     guard([this] {
         fillComboSnAll(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"),
@@ -212,7 +160,7 @@ void TF_Ywycgtj::FormActivate()
         advanced.ghsSn.clear();
     pages->setCurrentIndex(Documents);
     btnSearch1Click();
-    m_opening = false;
+    opening = false;
     applyVisibility();
 }
 
@@ -223,7 +171,7 @@ void TF_Ywycgtj::applyVisibility()
     const GridRights rights{.cost = rightCbj, .tax = tax};
     applyGridRights(cxGridLines, kDocLineColumns, rights);
     applyGridRights(cxGrid2, kLedgerColumns, rights);
-    applyGridRights(cxGrid3, kGoodsColumns, rights);
+    applyGridRights(cxGrid3, purchaseGoodsColumns(), rights);
     btn_Prin->setEnabled(rightCbj);
 }
 
@@ -248,7 +196,7 @@ void TF_Ywycgtj::btnSearch1Click()
             break;
         default:
             Q_GHZ.setQuery(staffPurchaseGoodsQuery(f));
-            applyStatColumns(cxGrid3, &Q_GHZ, kGoodsColumns);
+            applyStatColumns(cxGrid3, &Q_GHZ, purchaseGoodsColumns());
         }
     });
 }
@@ -303,50 +251,36 @@ void TF_Ywycgtj::btn_PrinClick()
 {
     if (!btn_Prin->isEnabled())
         return;
-    const int je = qBound(0, jeDigits, 6), sl = qBound(0, slDigits, 6);
-    guard([&] {
-        ListReport setup;
-        setup.totalCaption.clear();
-        setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
-        StatModel* model = nullptr;
-        switch (pages->currentIndex()) {
-        case Documents:
-            setup.title = QStringLiteral("业务员采购单据表");
-            setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
-            setup.columns = {{"单号", "djh", 28},          {"开单日期", "rq", 20},         {"业务员", "u_name", 18},
-                             {"业务类型", "zflx", 18},     {"应付金额", "yfje", 22, je},   {"实付金额", "sfje", 22, je},
-                             {"仓库", "ck_name", 20},      {"供货商", "ghs_name", 40}};
-            setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("合计应付金额：[sum(data.yfje)]"),
-                            QStringLiteral("合计实付金额：[sum(data.sfje)]")};
-            model = &Q_Ywytj;
-            break;
-        case Lines:
-            setup.title = QStringLiteral("业务员采购商品明细表");
-            setup.landscape = true;
-            setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
-            setup.columns = {{"单号", "gl_djh", 28},     {"开单日期", "gl_kdrq", 20}, {"供货商", "ghs_name", 40},
-                             {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
-                             {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
-                             {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
-                             {"经办人", "u_name", 16}};
-            setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
-                            QStringLiteral("金额合计：[sum(data.gl_zje)]")};
-            model = &Q_Ywytj2;
-            break;
-        default:
-            setup = purchaseGoodsLayout();
-            model = &Q_GHZ;
-        }
-        runReport(statListReport(setup, *model, bar->date1(), bar->date2(), QString()));
-    });
+    const int je = qBound(0, jeDigits, 6);
+    ListReport setup;
+    setup.totalCaption.clear();
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    StatModel* model = nullptr;
+    switch (pages->currentIndex()) {
+    case Documents:
+        setup.title = QStringLiteral("业务员采购单据表");
+        setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+        setup.columns = {{"单号", "djh", 28},          {"开单日期", "rq", 20},         {"业务员", "u_name", 18},
+                         {"业务类型", "zflx", 18},     {"应付金额", "yfje", 22, je},   {"实付金额", "sfje", 22, je},
+                         {"仓库", "ck_name", 20},      {"供货商", "ghs_name", 40}};
+        setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("合计应付金额：[sum(data.yfje)]"),
+                        QStringLiteral("合计实付金额：[sum(data.sfje)]")};
+        model = &Q_Ywytj;
+        break;
+    case Lines:
+        setup = purchaseLinesLayout(QStringLiteral("业务员采购商品明细表"), QStringLiteral("开单日期"));
+        model = &Q_Ywytj2;
+        break;
+    default:
+        setup = purchaseGoodsLayout();
+        model = &Q_GHZ;
+    }
+    printList(setup, *model, bar->date1(), bar->date2());
 }
 
 void TF_Ywycgtj::btn_ExportClick()
 {
     const int tab = pages->currentIndex();
     DataGrid* g = tab == Documents ? cxGrid1 : tab == Lines ? cxGrid2 : cxGrid3;
-    guard([&] {
-        static_cast<StatModel*>(g->model())->loadAll();
-        g->exportToExcel(windowTitle(), this);
-    });
+    exportGrid(g);
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 #include <functional>
 
 #include "core/ui/staffhandoff.h"
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 class QComboBox;
 class QLabel;
@@ -24,20 +24,19 @@ public:
 
 // "业务员采购统计": the purchase receipts and returns staff members handled, their ledger lines and
 // their sums per goods.
-class TF_Ywycgtj : public QDialog, public StaffHandOff {
+class TF_Ywycgtj : public StatWindow, public StaffHandOff {
     Q_OBJECT
 public:
     explicit TF_Ywycgtj(QWidget* parent = nullptr);
 
     std::function<int(QDialog&)> runModal;
-    std::function<void(const Report&)> runReport;
 
     enum Tab { Documents, Lines, Goods };
 
     // The next opening selects this staff member (all staff when the name is not listed).
     void showStaff(const QString& name) override;
 
-    void FormActivate();
+    void FormActivate() override;
     void showTab(Tab tab);
     void btnSearch1Click();
     void setYwyDetailList();
@@ -63,13 +62,10 @@ public:
     TF_Ywycgtj_Cx* dlgCx = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void searchKey() override { btnSearch1Click(); }
 
 private:
-    void guard(const std::function<void()>& work);
     void applyVisibility();
 
-    bool m_opening = false;
     QString m_handedStaff;
 };

@@ -5,9 +5,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -24,11 +22,8 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/chartbuilder.h"
-#include "platform/dberror.h"
 #include "platform/grid.h"
-#include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 #include "statistics/ywytjrules.h"
 
 namespace {
@@ -142,13 +137,9 @@ TF_Ywyxstj_Cx::TF_Ywyxstj_Cx(QWidget* parent)
 {
 }
 
-TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
+TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : StatWindow(parent, "TF_Ywyxstj", QStringLiteral("业务员销售统计"), 1200, 720)
 {
-    setObjectName(QStringLiteral("TF_Ywyxstj"));
-    setWindowTitle(QStringLiteral("业务员销售统计"));
-    resize(1200, 720);
     runModal = [](QDialog& d) { return d.exec(); };
-    runReport = [this](const Report& r) { previewReport(r, this); };
 
     pages = new QTabWidget(this);
 
@@ -159,15 +150,11 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     comUser = makeCombo(bar1, "comUser");
     comUser->setMinimumWidth(120);
     addStaffBox(bar1, comUser);
-    auto* buttons1 = new QHBoxLayout;
     btn_ChaKan = makeButton(first, "btn_ChaKan", QStringLiteral("查看单据"));
     btn_Search1 = makeButton(first, "btn_Search1", QStringLiteral("查询"));
     btn_Prin = makeButton(first, "btn_Prin", QStringLiteral("打印"));
     btn_Export = makeButton(first, "btn_Export", QStringLiteral("导出"));
     auto* exit1 = makeButton(first, "btn_Exit", QStringLiteral("退出"));
-    for (QPushButton* b : {btn_ChaKan, btn_Search1, btn_Prin, btn_Export, exit1})
-        buttons1->addWidget(b);
-    buttons1->addStretch(1);
     inner = new QTabWidget(first);
     cxGrid1 = grid(inner, Q_Xstj, kDocColumns, QStringLiteral("记录数："));
     Q_Xstj.setCountedWithFirstPage(true);
@@ -192,7 +179,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     inner->addTab(goodsSplit, QStringLiteral("销售商品汇总"));
     inner->addTab(cxGrid3, QStringLiteral("销售商品明细"));
     firstBox->addWidget(bar1);
-    firstBox->addLayout(buttons1);
+    firstBox->addLayout(buttonRow({btn_ChaKan, btn_Search1, btn_Prin, btn_Export, exit1}));
     firstBox->addWidget(inner, 1);
 
     // ---- 业务员业绩统计 ----
@@ -202,7 +189,6 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     comUser1 = makeCombo(bar2, "comUser1");
     comUser1->setMinimumWidth(120);
     addStaffBox(bar2, comUser1);
-    auto* buttons2 = new QHBoxLayout;
     rBg = new QRadioButton(QStringLiteral("表格显示"), second);
     rTb = new QRadioButton(QStringLiteral("图形显示"), second);
     auto* group = new QButtonGroup(this);
@@ -213,9 +199,6 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     btn_Prin2 = makeButton(second, "btn_Prin2", QStringLiteral("打印"));
     btn_Export2 = makeButton(second, "btn_Export2", QStringLiteral("导出"));
     auto* exit2 = makeButton(second, "btn_Exit2", QStringLiteral("退出"));
-    for (QWidget* b : std::initializer_list<QWidget*>{rBg, rTb, btn_Chakan2, exit2, btn_Prin2, btn_Export2})
-        buttons2->addWidget(b);
-    buttons2->addStretch(1);
     cxGrid4 = grid(second, Q_Xstj5, kPerformanceColumns, QStringLiteral("业务员数量:"));
     Q_Xstj5.setReadWhole(true);
     lblCustomers = new QLabel(second);
@@ -232,7 +215,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     auto* list = new QTabWidget(second);
     list->addTab(performanceView, QStringLiteral("业绩列表"));
     secondBox->addWidget(bar2);
-    secondBox->addLayout(buttons2);
+    secondBox->addLayout(buttonRow({rBg, rTb, btn_Chakan2, exit2, btn_Prin2, btn_Export2}));
     secondBox->addWidget(list, 1);
 
     pages->addTab(first, QStringLiteral("业务员销售明细"));
@@ -240,18 +223,11 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(pages);
 
-    for (DataGrid* g : {cxGrid1, cxGrid2, cxGrid3, cxGrid4}) {
-        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g->view(), &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
-            QMenu m(this);
-            m.addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { btn_ExportClick(); });
-            m.exec(g->view()->viewport()->mapToGlobal(p));
-        });
-    }
+    offerExport({cxGrid1, cxGrid2, cxGrid3, cxGrid4}, [this] { btn_ExportClick(); });
     connect(bar1, &StatFilterBar::searchRequested, this, [this] { btnSearch1Click(); });
     connect(bar2, &StatFilterBar::searchRequested, this, [this] { btnSearch2Click(); });
     connect(pages, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab != Performance || m_opening)
+        if (tab != Performance || opening)
             return;
         bar2->reset();
         guard([this] { fillStaff(comUser1); });
@@ -260,10 +236,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
         performanceView->setCurrentIndex(0);
         btnSearch2Click();
     });
-    connect(inner, &QTabWidget::currentChanged, this, [this] {
-        if (!m_opening)
-            btnSearch1Click();
-    });
+    searchOnTabChange(inner, [this] { btnSearch1Click(); });
     connect(cxGrid1->view(), &QTableView::clicked, this, [this] { setDocLines(); });
     connect(cxGrid1->view(), &QTableView::doubleClicked, this, [this] { btn_ChaKanClick(); });
     connect(cxGrid2->view(), &QTableView::clicked, this, [this] { setGoodsLines(); });
@@ -287,39 +260,17 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : QDialog(parent)
     });
     connect(btn_Prin2, &QPushButton::clicked, this, [this] { btn_Prin2Click(); });
     connect(btn_Export2, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
-    connect(exit1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(exit2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this] {
-        for (StatModel* m : {&Q_Xstj, &Q_Xstj1, &Q_Xstj2, &Q_Xstj3, &Q_Xstj4, &Q_Xstj5, &Q_Xstj6})
-            m->clear();
-    });
+    closeOn(exit1);
+    closeOn(exit2);
+    clearOnClose({&Q_Xstj, &Q_Xstj1, &Q_Xstj2, &Q_Xstj3, &Q_Xstj4, &Q_Xstj5, &Q_Xstj6});
 }
 
-void TF_Ywyxstj::guard(const std::function<void()>& work)
+void TF_Ywyxstj::searchKey()
 {
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Ywyxstj::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        if (pages->currentIndex() == Detail)
-            btnSearch1Click();
-        else
-            btnSearch2Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TF_Ywyxstj::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
+    if (pages->currentIndex() == Detail)
+        btnSearch1Click();
+    else
+        btnSearch2Click();
 }
 
 void TF_Ywyxstj::showStaff(const QString& name) { m_handedStaff = name; }
@@ -331,7 +282,7 @@ QString TF_Ywyxstj::staffOf(const QComboBox* box) const
 
 void TF_Ywyxstj::FormActivate()
 {
-    m_opening = true;
+    opening = true;
     advanced.khSn.clear();
     lblDocLines->clear();
     bar1->reset();
@@ -342,7 +293,7 @@ void TF_Ywyxstj::FormActivate()
     pages->setCurrentIndex(Detail);
     inner->setCurrentIndex(Documents);
     btnSearch1Click();
-    m_opening = false;
+    opening = false;
     applyVisibility();
 }
 
@@ -542,24 +493,22 @@ void TF_Ywyxstj::btn_PrinClick()
             setup.footer = {QStringLiteral("记录数：[ROWS]")};
             model = &Q_Xstj4;
         }
-        runReport(statListReport(setup, *model, bar1->date1(), bar1->date2(), QString()));
+        printList(setup, *model, bar1->date1(), bar1->date2());
     });
 }
 
 void TF_Ywyxstj::btn_Prin2Click()
 {
     const int je = qBound(0, jeDigits, 6);
-    guard([&] {
-        ListReport setup;
-        setup.title = QStringLiteral("业务员业绩统计");
-        setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
-        setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
-        setup.columns = {{"业务员名称", "u_name", 24},      {"销售金额", "yfje", 22, je, true},   {"退货金额", "thje", 22, je, true},
-                         {"合计金额", "hjje", 22, je, true}, {"已收回金额", "sfje", 22, je, true}, {"未收回金额", "wfje", 22, je, true},
-                         {"提成比例", "u_tc", 16, 2},       {"提成金额", "tcje", 22, je, true}};
-        setup.subtitle = QStringLiteral("销售商品往来金额 / 结账金额 / 员工提成");
-        runReport(statListReport(setup, Q_Xstj5, bar2->date1(), bar2->date2(), QString()));
-    });
+    ListReport setup;
+    setup.title = QStringLiteral("业务员业绩统计");
+    setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
+    setup.rightNote = QStringLiteral("打印日期：[DATE] [TIME]");
+    setup.columns = {{"业务员名称", "u_name", 24},      {"销售金额", "yfje", 22, je, true},   {"退货金额", "thje", 22, je, true},
+                     {"合计金额", "hjje", 22, je, true}, {"已收回金额", "sfje", 22, je, true}, {"未收回金额", "wfje", 22, je, true},
+                     {"提成比例", "u_tc", 16, 2},       {"提成金额", "tcje", 22, je, true}};
+    setup.subtitle = QStringLiteral("销售商品往来金额 / 结账金额 / 员工提成");
+    printList(setup, Q_Xstj5, bar2->date1(), bar2->date2());
 }
 
 void TF_Ywyxstj::btn_ExportClick()
@@ -567,8 +516,5 @@ void TF_Ywyxstj::btn_ExportClick()
     DataGrid* g = cxGrid4;
     if (pages->currentIndex() == Detail)
         g = inner->currentIndex() == Documents ? cxGrid1 : inner->currentIndex() == GoodsSums ? cxGrid2 : cxGrid3;
-    guard([&] {
-        static_cast<StatModel*>(g->model())->loadAll();
-        g->exportToExcel(windowTitle(), this);
-    });
+    exportGrid(g);
 }

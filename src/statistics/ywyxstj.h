@@ -1,10 +1,10 @@
 #pragma once
-#include <QDialog>
 #include <QString>
 #include <functional>
 
 #include "core/ui/staffhandoff.h"
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 
 class QChartView;
 class QComboBox;
@@ -27,13 +27,12 @@ public:
 
 // "业务员销售统计": the sales and returns staff members handled, the goods they sold, and each
 // staff member's performance with the commission, per customer and as a chart.
-class TF_Ywyxstj : public QDialog, public StaffHandOff {
+class TF_Ywyxstj : public StatWindow, public StaffHandOff {
     Q_OBJECT
 public:
     explicit TF_Ywyxstj(QWidget* parent = nullptr);
 
     std::function<int(QDialog&)> runModal;
-    std::function<void(const Report&)> runReport;
 
     enum Tab { Detail, Performance };
     enum Inner { Documents, GoodsSums, GoodsLines };
@@ -41,7 +40,7 @@ public:
     // The next opening selects this staff member (all staff when the name is not listed).
     void showStaff(const QString& name) override;
 
-    void FormActivate();
+    void FormActivate() override;
     void showTab(Tab tab);
     void showInner(Inner inner);
     void btnSearch1Click();
@@ -76,14 +75,11 @@ public:
     TF_Ywyxstj_Cx* dlgCx = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void searchKey() override;
 
 private:
-    void guard(const std::function<void()>& work);
     void applyVisibility();
     QString staffOf(const QComboBox* box) const;
 
-    bool m_opening = false;
     QString m_handedStaff;
 };

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -28,12 +27,10 @@
 #include "core/ui/period.h"
 #include "core/ui/windowregistry.h"
 #include "platform/chartbuilder.h"
-#include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/listreport.h"
-#include "platform/report/reportpreview.h"
 
 namespace {
 
@@ -103,12 +100,8 @@ QComboBox* contentBox(QWidget* parent, const char* name)
 
 }  // namespace
 
-TF_Yyfx::TF_Yyfx(QWidget* parent) : QDialog(parent)
+TF_Yyfx::TF_Yyfx(QWidget* parent) : StatWindow(parent, "TF_Yyfx", QStringLiteral("营业分析"), 1150, 720)
 {
-    setObjectName(QStringLiteral("TF_Yyfx"));
-    setWindowTitle(QStringLiteral("营业分析"));
-    resize(1150, 720);
-    runReport = [this](const Report& r) { previewReport(r, this); };
     runModal = [](QDialog& d) { d.exec(); };
 
     pages = new QTabWidget(this);
@@ -117,10 +110,7 @@ TF_Yyfx::TF_Yyfx(QWidget* parent) : QDialog(parent)
     pages->addTab(buildMonthly(), QStringLiteral("按月分析"));
     (new QVBoxLayout(this))->addWidget(pages);
     connect(pages, &QTabWidget::currentChanged, this, [this](int t) { prepareTab(t); });
-    connect(this, &QDialog::finished, this, [this] {
-        Q_Yyfx1.clear();
-        Q_Yyfx2.clear();
-    });
+    clearOnClose({&Q_Yyfx1, &Q_Yyfx2});
 }
 
 QWidget* TF_Yyfx::buildOverview()
@@ -201,9 +191,9 @@ QWidget* TF_Yyfx::buildOverview()
     connect(btnSearch1, &QPushButton::clicked, this, [this] { btnSearch1Click(); });
     connect(btnSearch11, &QPushButton::clicked, this, [this] { btnSearch11Click(); });
     connect(prin, &QPushButton::clicked, this, [this] { print(Overview); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    closeOn(exit);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_initialising)
+        if (!opening)
             btnSearch1Click();
     });
     return w;
@@ -264,13 +254,8 @@ QWidget* TF_Yyfx::buildDaily()
     connect(comNr, &QComboBox::activated, this, [this] { setTab2Chart(); });
     connect(prin, &QPushButton::clicked, this, [this] { print(Daily); });
     connect(exp, &QPushButton::clicked, this, [this] { exportTab(Daily); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    cxGrid21->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid21->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu m(this);
-        m.addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { exportTab(Daily); });
-        m.exec(cxGrid21->view()->viewport()->mapToGlobal(p));
-    });
+    closeOn(exit);
+    offerExport({cxGrid21}, [this] { exportTab(Daily); });
     return w;
 }
 
@@ -340,54 +325,35 @@ QWidget* TF_Yyfx::buildMonthly()
     connect(comNr3, &QComboBox::activated, this, [this] { setTab3Chart(); });
     connect(prin, &QPushButton::clicked, this, [this] { print(Monthly); });
     connect(exp, &QPushButton::clicked, this, [this] { exportTab(Monthly); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    cxGrid2->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid2->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu m(this);
-        m.addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { exportTab(Monthly); });
-        m.exec(cxGrid2->view()->viewport()->mapToGlobal(p));
-    });
+    closeOn(exit);
+    offerExport({cxGrid2}, [this] { exportTab(Monthly); });
     return w;
 }
 
-void TF_Yyfx::guard(const std::function<void()>& work)
+void TF_Yyfx::searchKey()
 {
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
-
-void TF_Yyfx::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
+    const int tab = pages->currentIndex();
+    tab == Overview ? btnSearch1Click() : tab == Daily ? btnSearch2Click() : btnSearch3Click();
 }
 
 void TF_Yyfx::keyPressEvent(QKeyEvent* event)
 {
-    const int tab = pages->currentIndex();
-    if (event->key() == Qt::Key_F2) {
-        tab == Overview ? btnSearch1Click() : tab == Daily ? btnSearch2Click() : btnSearch3Click();
-        return;
-    }
-    if (event->key() == Qt::Key_F3 && tab == Overview) {
+    if (event->key() == Qt::Key_F3 && pages->currentIndex() == Overview) {
         btnSearch11Click();
         return;
     }
-    QDialog::keyPressEvent(event);
+    StatWindow::keyPressEvent(event);
 }
 
 void TF_Yyfx::FormActivate()
 {
-    m_initialising = true;
+    opening = true;
     tdate11->setDate(QDate::currentDate());
     tdate12->setDate(QDate::currentDate());
     guard([this] { fillStatWarehouses(comCk); });
     pages->setCurrentIndex(Overview);
     btnSearch1Click();
-    m_initialising = false;
+    opening = false;
     // Links to windows not part of this program wait, as the main window's buttons do.
     for (auto it = links.begin(); it != links.end(); ++it)
         it.value()->setEnabled(isWindowAvailable(it.key()));
@@ -402,7 +368,7 @@ void TF_Yyfx::showTab(Tab tab) { pages->setCurrentIndex(tab); }
 
 void TF_Yyfx::prepareTab(int tab)
 {
-    if (m_initialising)
+    if (opening)
         return;
     const QDate today = QDate::currentDate();
     if (tab == Daily) {
@@ -597,8 +563,5 @@ void TF_Yyfx::print(Tab tab)
 void TF_Yyfx::exportTab(Tab tab)
 {
     DataGrid* g = tab == Monthly ? cxGrid2 : cxGrid21;
-    guard([&] {
-        static_cast<StatModel*>(g->model())->loadAll();
-        g->exportToExcel(windowTitle(), this);
-    });
+    exportGrid(g);
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include <QDialog>
 #include <QHash>
 #include <QMap>
 #include <functional>
 
 #include "statistics/statpattern.h"
+#include "statistics/statwindow.h"
 #include "statistics/yyfxrules.h"
 
 class QChartView;
@@ -19,19 +19,18 @@ class QTabWidget;
 
 // "营业分析": the totals of a period and warehouse with links to the windows of each area, and
 // the purchases and sales per day and per month as lists and bar charts.
-class TF_Yyfx : public QDialog {
+class TF_Yyfx : public StatWindow {
     Q_OBJECT
 public:
     explicit TF_Yyfx(QWidget* parent = nullptr);
 
-    std::function<void(const Report&)> runReport;
     // Shows a linked window modally; tests replace it.
     std::function<void(QDialog&)> runModal;
 
     enum Tab { Overview, Daily, Monthly };
 
     // Each showing: today on the first tab, the first warehouse, the first tab searched.
-    void FormActivate();
+    void FormActivate() override;
     void showTab(Tab tab);
     void btnSearch1Click();
     // "今日统计(F3)".
@@ -62,17 +61,15 @@ public:
     DataGrid *cxGrid21, *cxGrid2;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void searchKey() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void guard(const std::function<void()>& work);
     void prepareTab(int tab);
     QWidget* buildOverview();
     QWidget* buildDaily();
     QWidget* buildMonthly();
 
-    bool m_initialising = false;
     QMap<QString, QLabel*> m_figures;
     QHash<QString, QDialog*> m_windows;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/db/dcomm.h"
+#include "members/posreportrules.h"
 #include "platform/report/report.h"
 
 PosShiftStart posShiftStartNow()
@@ -18,15 +19,15 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     PosHandover h;
     h.start = start.time;
     h.cashier = cashier;
-    // Cash kept is the due less what other tenders paid: the change came out of the drawer, but a
-    // stored-value tender above the due was charged the due only, so its "change" never left it.
+    // The cash the back office's reports total for the same tickets.
     QSqlQuery& q = openSelect(
-        QStringLiteral("select sum(case when gl_djh like 'XS%' then pos_yfje else 0 end),"
-                       "sum(case when gl_djh like 'XS%' then coalesce(pos_yfje,0)-coalesce(pos_czk,0)-coalesce(pos_yhk,0)-coalesce(pos_djq,0) "
-                       "else 0 end),"
-                       "sum(case when gl_djh like 'XS%' then pos_czk else 0 end),sum(case when gl_djh like 'XS%' then pos_yhk else 0 end),"
-                       "sum(case when gl_djh like 'XS%' then pos_djq else 0 end),sum(case when gl_djh like 'XT%' then pos_yfje else 0 end) "
-                       "from jxc_posxsd where a_name=? and pos_xsrq>=? and pos_xsrq<=? and coalesce(pos_note,'')<>'gd'"),
+        QStringLiteral("select sum(case when b.gl_djh like 'XS%' then b.pos_yfje else 0 end),sum(case when b.gl_djh like 'XS%' then ")
+            + posCashKept()
+            + QStringLiteral(" else 0 end),sum(case when b.gl_djh like 'XS%' then b.pos_czk else 0 end),"
+                             "sum(case when b.gl_djh like 'XS%' then b.pos_yhk else 0 end),sum(case when b.gl_djh like 'XS%' then b.pos_djq "
+                             "else 0 end),sum(case when b.gl_djh like 'XT%' then b.pos_yfje else 0 end) from jxc_posxsd b "
+                             "where b.a_name=? and b.pos_xsrq>=? and b.pos_xsrq<=? and ")
+            + posCountedTicket(),
         {cashier, start.time, end});
     if (q.next()) {
         h.xsje = q.value(0).toDouble();

@@ -26,6 +26,7 @@
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/posheld.h"
+#include "till/posshift.h"
 #include "till/pospay.h"
 #include "till/posreturn.h"
 #include "till/possale.h"
@@ -279,6 +280,54 @@ TEST_F(PosReportWindowTest, StatisticsWindowsAgreeWithTheTickets)
     hy.setKind(QStringLiteral("XT"));
     hy.FormActivate();
     EXPECT_EQ(hy.kind(), QStringLiteral("XT")) << "the kind outlives a reopening";
+}
+
+// The drawer keeps what a ticket came to less the other tenders: the journal, the cashier's takings
+// and the handover show that as 现金 with the change beside it, however the ticket was paid.
+TEST_F(PosReportWindowTest, TheTillReportsCountTheCashKeptNotTheCashHandedOver)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const PosShiftStart start{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")), 0};
+    const struct {
+        const char* djh;
+        double yfje, xj, czk, djq, zlje;  // as the till stores them
+        double kept, change;
+    } tickets[] = {
+        {"XS00000000001", 15, 50, 0, 0, 35, 15, 35},   // 15 paid with 50
+        {"XS00000000002", 30, 20, 0, 20, 10, 10, 10},  // 20 cash and a voucher of 20
+        {"XS00000000003", 12, 0, 12, 0, 38, 0, 0},     // a card balance of 50 typed, the due charged
+        {"XT00000000004", -8, -8, 0, 0, 0, -8, 0},     // a return paid out in cash
+    };
+    for (const auto& t : tickets)
+        insertRow(QStringLiteral("jxc_posxsd"),
+                  {{"gl_djh", t.djh}, {"pos_xsrq", now}, {"a_name", "admin"}, {"u_sn", "1001"}, {"pos_note", ""}, {"pos_yfje", t.yfje},
+                   {"pos_sfje", t.yfje}, {"pos_xj", t.xj}, {"pos_czk", t.czk}, {"pos_yhk", 0}, {"pos_djq", t.djq}, {"pos_zlje", t.zlje}});
+
+    TF_Posxs_Lsz lsz;
+    lsz.FormActivate();
+    TF_Posxs_Sytj sytj;
+    sytj.FormActivate();
+    for (StatModel* m : {&lsz.Q_Poslsz, &sytj.Q_Possytj1}) {
+        ASSERT_EQ(m->totalRows(), 4);
+        for (int r = 0; r < 4; ++r) {
+            const QString djh = m->text(r, QStringLiteral("gl_djh"));
+            const auto* t = std::find_if(std::begin(tickets), std::end(tickets), [&](const auto& x) { return djh == QLatin1String(x.djh); });
+            ASSERT_NE(t, std::end(tickets)) << djh.toStdString();
+            EXPECT_NEAR(m->number(r, QStringLiteral("pos_xj")), t->kept, 1e-6) << t->djh;
+            EXPECT_NEAR(m->number(r, QStringLiteral("pos_zlje")), t->change, 1e-6) << t->djh;
+        }
+        EXPECT_NEAR(m->columnSum(m->record().indexOf(QStringLiteral("pos_xj"))), 15 + 10 + 0 - 8, 1e-6);
+    }
+    EXPECT_EQ(lsz.grid1->view()->model()->headerData(lsz.Q_Poslsz.record().indexOf(QStringLiteral("pos_zlje")), Qt::Horizontal).toString(),
+              QStringLiteral("找零"));
+    Report printed;
+    lsz.showReport = [&](const Report& r) { printed = r; };
+    lsz.print();
+    ASSERT_EQ(printed.data.rows.size(), 4);
+    EXPECT_TRUE(printed.data.columns.contains(QStringLiteral("pos_zlje")));
+
+    // The handover counts the sales' cash the same way; the return is its own figure.
+    EXPECT_NEAR(posHandover(start, QStringLiteral("admin"), now).xj, 15 + 10 + 0, 1e-6);
 }
 
 // The cash entry dialog refuses 0 and stays, asks with the number, then the list shows the entry.
