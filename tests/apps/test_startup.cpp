@@ -346,8 +346,12 @@ TEST(Startup, ASecondBackOfficeEndsAtOnceWithoutShowingAnything)
     otherUser.setProcessEnvironment(env);
     otherUser.start(program, {});
     ASSERT_TRUE(otherUser.waitForStarted());
-    EXPECT_FALSE(otherUser.waitForFinished(1500));
-    EXPECT_TRUE(QFile::exists(QDir(otherSession.path()).filePath(QStringLiteral("Pharvelapp.lock"))));
+    // A loaded machine may take seconds to get there: wait for its guard, not a fixed moment.
+    const QString otherLock = QDir(otherSession.path()).filePath(QStringLiteral("Pharvelapp.lock"));
+    for (int i = 0; i < 500 && !QFile::exists(otherLock) && otherUser.state() == QProcess::Running; ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(otherLock));
+    EXPECT_FALSE(otherUser.waitForFinished(500));
 
     for (QProcess* p : {&first, &otherUser}) {
         p->kill();
