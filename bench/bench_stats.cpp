@@ -229,10 +229,18 @@ void BM_RankOneGoods(benchmark::State& state)
     runTab(state, [&] { w.search(TF_Spxsph::OneGoods); }, [&] { return w.Q_Xsph5.rowCount(); });
 }
 
+// The first page as it shows; with 1 also its count and footer, which follow from the event loop.
 void BM_RankGoodsCustomers(benchmark::State& state)
 {
     TF_Spxsph& w = *fixture()->rankings;
-    runTab(state, [&] { w.search(TF_Spxsph::GoodsCustomer); }, [&] { return w.Q_Xsph6.rowCount(); });
+    runTab(
+        state,
+        [&] {
+            w.search(TF_Spxsph::GoodsCustomer);
+            if (state.range(0))
+                w.Q_Xsph6.finishSummary();
+        },
+        [&] { return w.Q_Xsph6.rowCount(); });
 }
 
 void BM_RankSlowMovers(benchmark::State& state)
@@ -271,6 +279,21 @@ void BM_StaffSales(benchmark::State& state)
     w.showInner(TF_Ywyxstj::Inner(state.range(0)));
     StatModel* models[] = {&w.Q_Xstj, &w.Q_Xstj2, &w.Q_Xstj4};
     runTab(state, [&] { w.btnSearch1Click(); }, [&] { return models[state.range(0)]->rowCount(); });
+}
+
+// The documents' first page followed by their count and footer, as the event loop reads them.
+void BM_StaffSalesDocumentsFooters(benchmark::State& state)
+{
+    TF_Ywyxstj& w = *fixture()->staffSales;
+    w.showTab(TF_Ywyxstj::Detail);
+    w.showInner(TF_Ywyxstj::Documents);
+    runTab(
+        state,
+        [&] {
+            w.btnSearch1Click();
+            w.Q_Xstj.finishSummary();
+        },
+        [&] { return w.Q_Xstj.rowCount(); });
 }
 
 void BM_StaffPerformance(benchmark::State& state)
@@ -399,12 +422,13 @@ BENCHMARK(BM_SingleGoodsTable)->Iterations(1)->Repetitions(3)->ReportAggregatesO
 BENCHMARK(BM_RankBasic)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankOneGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RankGoodsCustomers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RankGoodsCustomers)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankSlowMovers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MovementDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MovementSummary)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffPurchases)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffSales)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaffSalesDocumentsFooters)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffPerformance)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_AnalysisOverview)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

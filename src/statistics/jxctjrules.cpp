@@ -132,8 +132,12 @@ void insertBalances(const MovementFilter& f, const QString& op)
         pairs = QStringLiteral("select g_sn,ck_sn from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(" group by g_sn,ck_sn");
     }
     const QString pair = QStringLiteral("b.g_sn=s.g_sn and b.ck_sn=s.ck_sn");
+    // A period that starts before the ledger's first row (the first year, or "from the start")
+    // has no opening balance anywhere: one probe of the date index spares a seek per pair.
+    const bool opened = getSqlVariant(QStringLiteral("select 1 from jxc_goodslist where gl_kdrq<? limit 1"), {start}).isValid();
     const QString opening = pair + QStringLiteral(" and b.gl_kdrq<?");
-    p << start;
+    if (opened)
+        p << start;
     QString closing = pair + QStringLiteral(" and b.gl_kdrq<=?");
     p << end;
     if (f.periodOnly) {
@@ -142,11 +146,14 @@ void insertBalances(const MovementFilter& f, const QString& op)
     }
     const SqlEngine engine = SqlDialect::engineOf(dm()->ADOConn());
     const QString order = QStringLiteral("b.gl_kdrq desc, b.id desc");
-    execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) "
-                           "select s.g_sn,sum(o.gl_kc),sum(o.gl_kczje),0,0,0,0,sum(c.gl_kc),sum(c.gl_kczje),? from (")
-                + pairs + QStringLiteral(") s") + SqlDialect::firstRowJoin(engine, QStringLiteral("jxc_goodslist"), QStringLiteral("o"), opening, order)
-                + SqlDialect::firstRowJoin(engine, QStringLiteral("jxc_goodslist"), QStringLiteral("c"), closing, order)
-                + QStringLiteral(" where o.id is not null or c.id is not null group by s.g_sn"),
+    const QString table = QStringLiteral("jxc_goodslist");
+    execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) select s.g_sn,")
+                + (opened ? QStringLiteral("sum(o.gl_kc),sum(o.gl_kczje)") : QStringLiteral("0,0"))
+                + QStringLiteral(",0,0,0,0,sum(c.gl_kc),sum(c.gl_kczje),? from (") + pairs + QStringLiteral(") s")
+                + (opened ? SqlDialect::firstRowJoin(engine, table, QStringLiteral("o"), opening, order) : QString())
+                + SqlDialect::firstRowJoin(engine, table, QStringLiteral("c"), closing, order)
+                + (opened ? QStringLiteral(" where o.id is not null or c.id is not null") : QStringLiteral(" where c.id is not null"))
+                + QStringLiteral(" group by s.g_sn"),
             p);
 }
 

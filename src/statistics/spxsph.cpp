@@ -408,7 +408,7 @@ void TF_Spxsph::search(Tab tab)
             }
             break;
         case GoodsCustomer:
-            Q_Xsph6.setQuery(goodsCustomerRankingQuery(f));
+            showGoodsCustomerRanking(Q_Xsph6, f);
             applyStatColumns(cxGrid4, &Q_Xsph6, kPairColumns);
             if (cxPage4->currentIndex() == 1)
                 setTab4Chart();

@@ -128,6 +128,15 @@ PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
     return q;
 }
 
+void showGoodsCustomerRanking(StatModel& model, const RankingFilter& f)
+{
+    // Ranked by its sums, the first page waits for the whole grouping whatever is asked with it;
+    // counted along with it, the grouping was also copied whole and summed before the page showed.
+    model.setCountedWithFirstPage(false);
+    model.setSummaryDeferred(true);
+    model.setQuery(goodsCustomerRankingQuery(f));
+}
+
 PagedSelect slowMoverQuery(const RankingFilter& f)
 {
     PagedSelect q;

@@ -4,6 +4,8 @@
 
 #include "core/db/pagedquerymodel.h"
 
+class StatModel;
+
 // The lists of the sales rankings over the ledger's sale and customer-return rows ('xs', 'xt'),
 // which carry their own signs, so every sum is net of returns. Margins and the turnover ratio
 // come as placeholder columns the window's model computes from the sums.
@@ -32,6 +34,9 @@ PagedSelect goodsByCustomerQuery(const RankingFilter& f, CustomerBreakdown by);
 // Sums per goods and customer, most sold first: gsn, gname, khname, xssl, je, taxje, xsje, xslr,
 // lrl.
 PagedSelect goodsCustomerRankingQuery(const RankingFilter& f);
+// Opens that ranking in the model: its first page at once, the count and the footer's sums from
+// the event loop once the page is shown.
+void showGoodsCustomerRanking(StatModel& model, const RankingFilter& f);
 
 // Slow movers: goods with both purchases and sales in the period, lowest turnover first, the
 // turnover being sales × 100 ÷ (purchases + current stock of every warehouse): g_sn, g_name,

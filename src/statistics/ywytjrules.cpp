@@ -188,6 +188,15 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff)
     return q;
 }
 
+void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f)
+{
+    // The newest documents come from grouping every line of the period whatever is asked with
+    // them; counted along with them, the documents were also copied whole before the page showed.
+    model.setCountedWithFirstPage(false);
+    model.setSummaryDeferred(true);
+    model.setQuery(staffSalesDocsQuery(f));
+}
+
 PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
 {
     PagedSelect q;

@@ -5,6 +5,8 @@
 #include "core/db/pagedquerymodel.h"
 #include "statistics/spcgtjrules.h"
 
+class StatModel;
+
 // The lists of the staff statistics: the purchases and the sales a staff member handled, and each
 // staff member's performance with the commission.
 
@@ -42,6 +44,9 @@ struct StaffSalesFilter {
 // rq, uname, ckname, fktype, yfje, sfje, lr, lrl (placeholder), aname, khname, dnote, khsn.
 // `byStaff` orders them by staff member first, as the printout groups them.
 PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff = false);
+// Opens those documents in the model: the first page at once, the count and the footer's sums
+// from the event loop once the page is shown.
+void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f);
 // Sums per goods of the staff member's ledger rows (the advanced filter does not apply).
 PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f);
 // The ledger rows, newest first.
@@ -69,6 +74,5 @@ struct CommissionTerms {
 };
 double staffCommission(const CommissionTerms& t);
 
-class StatModel;
 // Makes the performance list's tcje the commission of its row; once the model holds its select.
 void addCommission(StatModel& model);

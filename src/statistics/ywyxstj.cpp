@@ -319,7 +319,7 @@ void TF_Ywyxstj::btnSearch1Click()
         const StaffSalesFilter f{bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn};
         switch (inner->currentIndex()) {
         case Documents:
-            Q_Xstj.setQuery(staffSalesDocsQuery(f));
+            showStaffSalesDocs(Q_Xstj, f);
             applyStatColumns(cxGrid1, &Q_Xstj, kDocColumns);
             if (Q_Xstj.rowCount() > 0)
                 cxGrid1->view()->setCurrentIndex(Q_Xstj.index(0, 1));

@@ -130,6 +130,26 @@ TEST_F(MovementTest, OpeningPlusInLessOutMeetsClosing)
     EXPECT_DOUBLE_EQ(all[1]["rksl"].toDouble() + all[1]["cksl"].toDouble(), 0);
 }
 
+// A period from before the ledger's first row has nothing to open with, and closes as the ledger
+// does, whether or not only the period counts.
+TEST_F(MovementTest, APeriodFromBeforeTheLedgerOpensAtNothing)
+{
+    for (bool periodOnly : {true, false}) {
+        MovementFilter f = march(periodOnly);
+        f.from = QDate(2026, 1, 1);
+        const auto rows = summary(f);
+        ASSERT_EQ(rows.size(), 2) << periodOnly;
+        for (const QVariantMap& r : rows) {
+            const QString g = r["g_sn"].toString();
+            EXPECT_DOUBLE_EQ(r["gl_kc"].toDouble(), 0) << g.toStdString();
+            EXPECT_DOUBLE_EQ(r["gl_kczje"].toDouble(), 0) << g.toStdString();
+            EXPECT_DOUBLE_EQ(r["rksl"].toDouble() - r["cksl"].toDouble(), r["glkc"].toDouble()) << g.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(rows[0]["glkc"].toDouble(), 36);
+        EXPECT_DOUBLE_EQ(rows[1]["glkc"].toDouble(), 8);
+    }
+}
+
 TEST_F(MovementTest, EachOperatorKeepsHisOwnWorkRowsAndAClassMeansItselfOnly)
 {
     summary(march(false), QStringLiteral("甲"));

@@ -145,6 +145,63 @@ TEST_F(RankingTest, CustomerBreakdownsAndGoodsCustomerPairs)
     EXPECT_EQ(pairs.size(), 5);
 }
 
+// Lists ranked by their sums show their first page before their count and footer, which must then
+// count and sum the whole list, not the page: 150 more pairs and documents in March.
+TEST_F(RankingTest, RankedListsCountAndSumTheWholeListAfterTheirFirstPage)
+{
+    execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 149) "
+                           "insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_sl, gl_je, gl_taxje, gl_zje, gl_lr, "
+                           "ck_sn, ck_name, u_name, ghs_sn, ghs_name) "
+                           "select 'xs', 'XS9' || cast(i as varchar(8)), '2026-03-10', 'G2', '板蓝根', 1 + i % 3, 2 + i % 5, 0, 2 + i % 5, "
+                           "1 + i % 4, '100001', '主仓库', '', cast(400000 + i as varchar(8)), '客户' from n"));
+    execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, ls_jsfs, ls_status, a_name) "
+                           "select gl_djh, ghs_sn, ck_sn, gl_kdrq, 2, 1, 1, 1, 'admin' from jxc_goodslist where gl_djh like 'XS9%'"));
+    const QString inMarch = QStringLiteral("gl_flag in ('xs','xt') and gl_kdrq>='2026-03-01' and gl_kdrq<='2026-03-31'");
+    const StaffSalesFilter staff{QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}, {}, {}};
+    struct Case {
+        const char* what;
+        std::function<void(StatModel&)> show;
+        PagedSelect select;
+        QString count;                                  // the list's length from the ledger
+        QList<QPair<const char*, const char*>> summed;  // field, plain ledger sum ("" none)
+    };
+    const Case cases[] = {
+        {"goods and customer", [&](StatModel& m) { showGoodsCustomerRanking(m, march()); }, goodsCustomerRankingQuery(march()),
+         QStringLiteral("select count(*) from (select distinct g_sn, ghs_sn from jxc_goodslist where ") + inMarch + QStringLiteral(") t"),
+         {{"xssl", "gl_sl"}, {"je", "gl_je"}, {"xslr", "gl_lr"}}},
+        {"staff documents", [&](StatModel& m) { showStaffSalesDocs(m, staff); }, staffSalesDocsQuery(staff),
+         QStringLiteral("select count(distinct gl_djh) from jxc_goodslist where ") + inMarch,
+         {{"yfje", ""}, {"sfje", ""}, {"lr", "gl_lr"}}},
+    };
+    for (const Case& c : cases) {
+        StatModel m;
+        m.setQuery(c.select);
+        QList<int> columns;
+        for (const auto& [field, plain] : c.summed)
+            columns << m.record().indexOf(QLatin1String(field));
+        m.setSummedColumns(columns);
+        c.show(m);
+        EXPECT_TRUE(m.summaryPending()) << c.what;
+        EXPECT_EQ(m.rowCount(), PagedQueryModel::kPageSize) << c.what;
+        m.finishSummary();
+        const int count = m.totalRows();
+        EXPECT_EQ(count, getSqlValue(c.count).toInt()) << c.what;
+        QList<double> footer;
+        for (int column : columns)
+            footer << m.columnSum(column);
+        m.loadAll();
+        ASSERT_EQ(m.rowCount(), count) << c.what;
+        for (int i = 0; i < columns.size(); ++i) {
+            double shown = 0;
+            for (int r = 0; r < m.rowCount(); ++r)
+                shown += m.data(m.index(r, columns[i]), Qt::EditRole).toDouble();
+            EXPECT_NEAR(footer[i], shown, 1e-6) << c.what << " " << c.summed[i].first;
+            if (*c.summed[i].second)
+                EXPECT_NEAR(footer[i], ledger(QLatin1String(c.summed[i].second), inMarch), 1e-6) << c.what << " " << c.summed[i].first;
+        }
+    }
+}
+
 // Over a year the goods-and-customer ranking and the staff sales documents group the sale rows
 // as an index of SQLite's hands them over, without visiting the rows or sorting a year of them,
 // and list what a short period over the same days lists.
