@@ -1,14 +1,16 @@
 // Approving and reversing a 200-line loss back-dated to the first day of the 200,000-row ledger
 // of bench_postcgjh: each posting recomputes every later ledger row of its 200 goods in the main
 // warehouse and books the value row. Each repetition works on 200 goods no other repetition
-// touched; the reversals undo the approvals.
+// touched; the reversals undo the approvals, rewriting again the rows the approval rewrote: right
+// after the approvals (/0, rewritten) and after a VACUUM (/1, vacuumed).
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
 
 namespace {
 
-constexpr int kLosses = 5;
+constexpr int kPerState = 3;
+constexpr int kLosses = 2 * kPerState;
 
 struct LossFixture {
     LedgerFixture ledger{false};
@@ -52,9 +54,11 @@ void BM_ApproveLossBackDated(benchmark::State& state)
 void BM_ReverseLossBackDated(benchmark::State& state)
 {
     LossFixture& f = fixture();
-    postEachFresh(state, f.nextReverse, f.nextApprove, "no approved loss left", [](int t) {
-        return failure(reverseStockDoc(lossPosting(), LossFixture::number(t)), QStringLiteral("not reversed"));
-    });
+    const RowState rows = state.range(0) ? RowState::Vacuumed : RowState::Rewritten;
+    state.SetLabel(rowStateName(rows));
+    postEachFresh(
+        state, f.nextReverse, f.nextApprove, "no approved loss left",
+        [](int t) { return failure(reverseStockDoc(lossPosting(), LossFixture::number(t)), QStringLiteral("not reversed")); }, rows);
     if (!f.consistent(f.nextReverse - 1))
         state.SkipWithError("ledger and stock disagree after reversal");
 }
@@ -62,6 +66,6 @@ void BM_ReverseLossBackDated(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ApproveLossBackDated)->Iterations(1)->Repetitions(kLosses)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseLossBackDated)->Iterations(1)->Repetitions(kLosses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseLossBackDated)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<LossFixture>(argc, argv); }

@@ -98,6 +98,32 @@ void firstOpenAfterStart(benchmark::State& state, bool count)
     }
 }
 
+// The count on the connection just made as the window has it: read on the side connection (opened
+// for it) while the window's thread waits in its event loop.
+void BM_FirstOpenAfterStartCountAside(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString schema = f.db->isPostgres() ? getSqlValue(QStringLiteral("select current_schema()")) : QString();
+    QString target = qEnvironmentVariable("PHARVEL_BENCH_DB");
+    if (target.isEmpty())
+        target = qEnvironmentVariable("PHARVEL_DB");
+    if (!f.db->isPostgres())
+        target = f.module->mainTarget();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.module->openMain(target);
+        if (!schema.isEmpty())
+            f.module->keepSessionSetting(QStringLiteral("set search_path to ") + schema);
+        GoodsListModel model;
+        model.setFilter({});
+        state.ResumeTiming();
+        if (model.countPending() && !waitForSignal(&model, &GoodsListModel::countChanged))
+            state.SkipWithError("the count never came");
+        if (model.totalCount() < goodsCount() / 3)
+            state.SkipWithError("the count misses goods");
+    }
+}
+
 void BM_FirstOpenAfterStart(benchmark::State& state) { firstOpenAfterStart(state, false); }
 void BM_FirstOpenAfterStartCount(benchmark::State& state) { firstOpenAfterStart(state, true); }
 
@@ -109,5 +135,6 @@ BENCHMARK(BM_OneClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(BM_AllGoodsCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_FirstOpenAfterStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FirstOpenAfterStartCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstOpenAfterStartCountAside)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

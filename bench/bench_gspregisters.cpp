@@ -90,6 +90,21 @@ void BM_RecallPickerFirstPage(benchmark::State& state)
     BatchPicker* picker = static_cast<BatchRegisterList&>(*fixture()->recalls).pickerWindow();
     for (auto _ : state) {
         picker->FormActivate();
+        if (picker->P_Goods.rowCount() == 0)
+            state.SkipWithError("no goods");
+    }
+}
+
+// Its count of goods ever sold, read off the window's thread once the first page shows.
+void BM_RecallPickerCount(benchmark::State& state)
+{
+    BatchPicker* picker = static_cast<BatchRegisterList&>(*fixture()->recalls).pickerWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        picker->FormActivate();
+        state.ResumeTiming();
+        if (picker->P_Goods.summaryPending() && !waitForSignal(&picker->P_Goods, &PagedQueryModel::summaryChanged))
+            state.SkipWithError("the count never came");
         if (picker->P_Goods.totalRows() == 0)
             state.SkipWithError("no goods");
     }
@@ -108,6 +123,7 @@ void BM_ReturnLedgerMonth(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RecallPickerFirstPage)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecallPickerCount)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReturnLedgerMonth)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

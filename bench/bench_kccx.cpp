@@ -77,6 +77,21 @@ void footer(benchmark::State& state, const KccxFilter& filter)
         state.SkipWithError("the footer differs from the stock rows' sums");
 }
 
+// The same as the window has it: the count and the footer read on the side connection while the
+// window's thread waits in its event loop, free to answer; timed until they have come.
+void footerAside(benchmark::State& state, const KccxFilter& filter)
+{
+    fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        PagedQueryModel model;
+        openKccxStock(model, filter);
+        state.ResumeTiming();
+        if (model.summaryPending() && !waitForSignal(&model, &PagedQueryModel::summaryChanged))
+            state.SkipWithError("the footer never came");
+    }
+}
+
 void BM_AllWarehouses(benchmark::State& state) { firstPage(state, {kAllWarehouses}); }
 void BM_OneWarehouse(benchmark::State& state) { firstPage(state, {QStringLiteral("100001")}); }
 void BM_AllWarehousesClassAndKey(benchmark::State& state)
@@ -85,6 +100,7 @@ void BM_AllWarehousesClassAndKey(benchmark::State& state)
 }
 void BM_AllWarehousesFooter(benchmark::State& state) { footer(state, {kAllWarehouses}); }
 void BM_OneWarehouseFooter(benchmark::State& state) { footer(state, {QStringLiteral("100001")}); }
+void BM_AllWarehousesFooterAside(benchmark::State& state) { footerAside(state, {kAllWarehouses}); }
 
 }  // namespace
 
@@ -93,5 +109,6 @@ BENCHMARK(BM_OneWarehouse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_AllWarehousesClassAndKey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_AllWarehousesFooter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_OneWarehouseFooter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AllWarehousesFooterAside)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

@@ -1,6 +1,8 @@
 // Approving and reversing a 5,000-line stocktake dated today, one line per goods of the main
 // warehouse, on a 200,000-row ledger over 5,000 goods in 2 warehouses. Each repetition approves a
-// sheet of its own; the reversals then take them back, newest first.
+// sheet of its own; the reversals then take them back, newest first. Every sheet rewrites the same
+// stock rows: each posting runs once right after the one before (/0, rewritten) and once after a
+// VACUUM (/1, vacuumed).
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
@@ -8,7 +10,8 @@
 namespace {
 
 constexpr int kStocktakeGoods = 5000;
-constexpr int kSheets = 3;
+constexpr int kPerState = 3;
+constexpr int kSheets = 2 * kPerState;
 
 struct StocktakeFixture {
     LedgerFixture ledger{false, LedgerFixture::Partners::Suppliers, kStocktakeGoods};
@@ -52,12 +55,16 @@ struct StocktakeFixture {
 
 StocktakeFixture& fixture() { return benchFixture<StocktakeFixture>(); }
 
+RowState rowState(const benchmark::State& state) { return state.range(0) ? RowState::Vacuumed : RowState::Rewritten; }
+
 void BM_ApproveStocktake(benchmark::State& state)
 {
     StocktakeFixture& f = fixture();
-    postEachFresh(state, f.approved, kSheets, "no pending sheet left", [](int t) {
-        return failure(approveStockDoc(stocktakePosting(), StocktakeFixture::number(t)), QStringLiteral("not approved"));
-    });
+    state.SetLabel(rowStateName(rowState(state)));
+    postEachFresh(
+        state, f.approved, kSheets, "no pending sheet left",
+        [](int t) { return failure(approveStockDoc(stocktakePosting(), StocktakeFixture::number(t)), QStringLiteral("not approved")); },
+        rowState(state));
     if (!f.consistent())
         state.SkipWithError("ledger and stock disagree after approval");
 }
@@ -65,16 +72,21 @@ void BM_ApproveStocktake(benchmark::State& state)
 void BM_ReverseStocktake(benchmark::State& state)
 {
     StocktakeFixture& f = fixture();
-    postEachFresh(state, f.reversed, f.approved, "no approved sheet left", [&](int k) {
-        return failure(reverseStockDoc(stocktakePosting(), StocktakeFixture::number(f.approved - 1 - k)), QStringLiteral("not reversed"));
-    });
+    state.SetLabel(rowStateName(rowState(state)));
+    postEachFresh(
+        state, f.reversed, f.approved, "no approved sheet left",
+        [&](int k) {
+            return failure(reverseStockDoc(stocktakePosting(), StocktakeFixture::number(f.approved - 1 - k)), QStringLiteral("not reversed"));
+        },
+        rowState(state));
     if (!f.consistent())
         state.SkipWithError("ledger and stock disagree after reversal");
 }
 
 }  // namespace
 
-BENCHMARK(BM_ApproveStocktake)->Iterations(1)->Repetitions(kSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseStocktake)->Iterations(1)->Repetitions(kSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Vacuumed approvals first, so the rewritten ones follow a posting; the reversals the other way round.
+BENCHMARK(BM_ApproveStocktake)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseStocktake)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<StocktakeFixture>(argc, argv); }

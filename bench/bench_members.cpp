@@ -98,6 +98,25 @@ void BM_PurchasesThisMonth(benchmark::State& state)
     w.purchases->dateFrom->setDate(QDate(today.year(), today.month(), 1));
     for (auto _ : state) {
         w.searchPurchases();
+        if (w.Q_Hyxs.rowCount() == 0)
+            state.SkipWithError("no purchases");
+    }
+}
+
+// Its count and footer, read off the window's thread once the first page shows.
+void BM_PurchasesThisMonthCount(benchmark::State& state)
+{
+    fixture();
+    TF_Hygl w;
+    const QDate today = QDate::currentDate();
+    w.purchases->reset(today);
+    w.purchases->dateFrom->setDate(QDate(today.year(), today.month(), 1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.searchPurchases();
+        state.ResumeTiming();
+        if (w.Q_Hyxs.summaryPending() && !waitForSignal(&w.Q_Hyxs, &PagedQueryModel::summaryChanged))
+            state.SkipWithError("the count never came");
         if (w.Q_Hyxs.totalRows() == 0)
             state.SkipWithError("no purchases");
     }
@@ -129,6 +148,7 @@ void BM_BatchTopUp1000(benchmark::State& state)
 BENCHMARK(BM_RegistryFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RegistryKeySearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_PurchasesThisMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PurchasesThisMonthCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_BatchWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BatchTopUp1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <memory>
 
 #include "platform/sqldialect.h"
@@ -24,6 +26,22 @@ public:
 private:
     quint64 m_from = 0, m_total = 0;
 };
+
+// Runs the event loop until `signal` of `sender` comes, as a window waits for a count read off its
+// thread; false after `timeoutMs` without it.
+template <class Sender, class Signal>
+bool waitForSignal(Sender* sender, Signal signal, int timeoutMs = 60000)
+{
+    QEventLoop loop;
+    bool came = false;
+    QObject::connect(sender, signal, &loop, [&] {
+        came = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return came;
+}
 
 template <class Fixture>
 std::unique_ptr<Fixture>& benchFixtureSlot()

@@ -61,11 +61,27 @@ inline bool setAgreesWithStock(int set, StockColumn column = StockColumn::OnHand
     return ledgerAgreesWithStock(goodsSn((set / kWarehouses) * kLines), warehouseSn(set % kWarehouses), column);
 }
 
+// The state a posting finds the rows it rewrites in. On PostgreSQL a row a posting rewrote leaves
+// its old version behind until autovacuum passes, and rewriting it again costs about twice as
+// much: `Rewritten` posts right after the last posting, `Vacuumed` after a VACUUM of the stock,
+// batch and ledger tables (untimed). The same on SQLite, which keeps no old versions.
+enum class RowState { Rewritten, Vacuumed };
+inline const char* rowStateName(RowState s) { return s == RowState::Rewritten ? "rewritten" : "vacuumed"; }
+
+inline void prepareRows(RowState s)
+{
+    if (s != RowState::Vacuumed || dm()->engine() != SqlEngine::Postgres)
+        return;
+    for (const char* table : {"jxc_goodslist", "jxc_kcsp", "jxc_tkc", "jxc_ckxx"})
+        execSql(QStringLiteral("vacuum ") + QLatin1String(table));
+}
+
 // One posting an iteration, each on a fresh document: post(k) for k = next, next + 1, ... below
 // `end`, returning what went wrong (empty when posted). With none left the run fails rather than
 // timing nothing.
 template <class Post>
-void postEachFresh(benchmark::State& state, int& next, int end, const char* noneLeft, Post post)
+void postEachFresh(benchmark::State& state, int& next, int end, const char* noneLeft, Post post,
+                   RowState rows = RowState::Rewritten)
 {
     StatementTally tally;
     int posted = 0;
@@ -74,6 +90,9 @@ void postEachFresh(benchmark::State& state, int& next, int end, const char* none
             state.SkipWithError(noneLeft);
             break;
         }
+        state.PauseTiming();
+        prepareRows(rows);
+        state.ResumeTiming();
         tally.start();
         const QString wrong = post(next++);
         tally.stop();

@@ -5,6 +5,7 @@
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/sidereader.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void GoodsListModel::reload()
     if (!m_countPending)
         return;
     QTimer::singleShot(0, this, [this, generation] {
-        if (generation != m_generation)
+        if (generation != m_generation || countAside(generation))
             return;
         // Nothing may leave the event loop by an exception: a count that cannot be read leaves
         // the list as far as it was read and the footer empty; asked for again, it is read again.
@@ -135,14 +136,46 @@ void GoodsListModel::reload()
     });
 }
 
+SideStatement GoodsListModel::countStatement() const
+{
+    SideStatement s;
+    const QString from = goodsListFrom(m_filter, s.params);
+    // The count and the footer's stock total in one read of the list (goodsStockTotal).
+    s.sql = QStringLiteral("select count(*), sum(case when a.g_jy=0 then a.g_kc end)") + from;
+    return s;
+}
+
+bool GoodsListModel::countAside(quint64 generation)
+{
+    // Rows written in an open transaction are seen by the window's own connection only.
+    TF_DataModule* module = dm();
+    SideReader* side = module->transactionDepth > 0 ? nullptr : module->sideReader();
+    if (!side)
+        return false;
+    side->read({countStatement()}, this, [this, generation](const SideResult& r) {
+        if (generation != m_generation || !m_countPending)
+            return;
+        if (!r.error.isEmpty()) {
+            // Read again here, where a failure is told as every other read's.
+            try {
+                finishCount();
+            } catch (const std::exception&) {
+                Q_EMIT countChanged();
+            }
+            return;
+        }
+        const QVariantList row = r.rows.value(0);
+        adoptCount(row.value(0).toInt(), row.value(1).toDouble());
+    });
+    return true;
+}
+
 void GoodsListModel::finishCount()
 {
     if (!m_countPending)
         return;
-    QVariantList params;
-    const QString from = goodsListFrom(m_filter, params);
-    // The count and the footer's stock total in one read of the list (goodsStockTotal).
-    QSqlQuery& q = openSelect(QStringLiteral("select count(*), sum(case when a.g_jy=0 then a.g_kc end)") + from, params);
+    const SideStatement s = countStatement();
+    QSqlQuery& q = openSelect(s.sql, s.params);
     int count = 0;
     double stock = 0;
     if (q.next()) {
@@ -150,6 +183,11 @@ void GoodsListModel::finishCount()
         stock = q.value(1).toDouble();
     }
     q.finish();
+    adoptCount(count, stock);
+}
+
+void GoodsListModel::adoptCount(int count, double stock)
+{
     m_countPending = false;
     m_more = false;
     m_stockTotal = stock;

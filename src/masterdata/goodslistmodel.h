@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/db/sidereader.h"
 #include "masterdata/goodsrules.h"
 
 // The goods list as a model that holds only the pages in sight: the row count comes from a count
@@ -84,6 +85,10 @@ private:
     double m_stockTotal = 0;
     bool m_countPending = false;
     bool m_more = false;       // not yet read to its end while the count is still to come
+    // The count's statement; read on the side connection when one can be had (false: none).
+    SideStatement countStatement() const;
+    bool countAside(quint64 generation);
+    void adoptCount(int count, double stock);
     quint64 m_generation = 0;  // a count queued for an older reload is dropped
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageOrder;  // oldest first, so memory stays bounded while scrolling

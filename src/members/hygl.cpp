@@ -178,6 +178,7 @@ LedgerRegisterSetup memberPurchasesRegister()
     s.orderBy = QStringLiteral("d.pos_xsrq desc, s.id desc");
     s.captions = {"消费日期", "会员卡号", "会员姓名", "商品编号", "商品名称", "单位", "单价", "折扣率", "折后价", "数量", "总金额", "操作员", "付款方式"};
     s.moneyColumns = {10};
+    s.countAfterFirstPage = true;
     s.gridName = "cxGrid21";
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringConverter>
 #include <cmath>
@@ -757,24 +758,61 @@ BatchResult batchTopUp(const QStringList& members, double amount, double actual,
     }
     const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const double points = topUpPoints(actual);
-    Payment cash;
-    cash.paid = amount;
+    // A member ticked twice is topped up once.
+    using Kind = SqlDialect::ValueRows::Kind;
+    SqlDialect::ValueRows chosen(dm()->engine(), {{QStringLiteral("hy_sn"), Kind::Text}, {QStringLiteral("pos"), Kind::Integer}});
+    QSet<QString> seen;
+    for (const QString& sn : members)
+        if (sn != kBuiltInMember && !seen.contains(sn)) {
+            seen.insert(sn);
+            chosen.add({sn, chosen.size()});
+        }
+    if (chosen.isEmpty())
+        return b;
+    // Members deleted meanwhile drop out at the join; a thousand members cost four statements.
+    const QString joined = chosen.table(QStringLiteral("v")) + QStringLiteral(" join jxc_hyxx m on m.hy_sn=v.hy_sn");
+    const QString text = note.trimmed();
     runInTransaction([&] {
         lockPostings();
-        for (const QString& sn : members) {
-            if (sn == kBuiltInMember)
-                continue;
+        execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+?, hy_jf=coalesce(hy_jf,0)+? where hy_sn in "
+                               "(select v.hy_sn from ")
+                    + chosen.table(QStringLiteral("v")) + QStringLiteral(")"),
+                QVariantList{actual, points} + chosen.params());
+        QSqlQuery& q = openSelect(QStringLiteral("select m.hy_sn, m.hy_bh, m.hy_name, m.hy_mobile, m.hy_zhje, m.hy_jf from ") + joined
+                                      + QStringLiteral(" order by v.pos"),
+                                  chosen.params());
+        while (q.next()) {
             TopUpResult r;
-            r.sn = sn;
+            r.sn = q.value(0).toString();
+            r.card = q.value(1).toString();
+            r.name = q.value(2).toString();
+            r.mobile = q.value(3).toString();
+            r.balance = q.value(4).toDouble();
+            r.totalPoints = q.value(5).toDouble();
             r.amount = amount;
-            if (!creditMember(r, actual, points))
-                continue;  // deleted meanwhile
-            insertTopUpRow(sn, when, amount, roundHalfAway(actual - amount, 2), cash, note.trimmed());
-            insertJournalRow(kTopUpKind, amount, sn, r.name, note.trimmed());
+            r.credited = actual;
+            r.points = points;
             b.booked << r;
         }
-        if (!b.booked.isEmpty())
-            reCalcXjyh(kCash, day(QDate::currentDate()));
+        q.finish();
+        if (b.booked.isEmpty())
+            return;
+        // Cash only: the whole amount is paid in cash.
+        execSql(QStringLiteral("insert into jxc_hyxf (hy_sn, xf_rq, xf_je, xf_yhje, xf_xj, xf_xyk, xf_djq, xf_czk, xf_note, xf_zt, a_name) "
+                               "select m.hy_sn, cast(? as varchar(32)), cast(? as numeric), cast(? as numeric), cast(? as numeric), 0, 0, 0, "
+                               "cast(? as varchar(400)), cast(? as varchar(32)), cast(? as varchar(64)) from ")
+                    + joined + QStringLiteral(" order by v.pos"),
+                QVariantList{when, amount, roundHalfAway(actual - amount, 2), amount,
+                             fitText(QStringLiteral("jxc_hyxf"), QStringLiteral("xf_note"), text), kTopUpKind, adminName}
+                    + chosen.params());
+        execSql(QStringLiteral("insert into jxc_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_chk, u_name, ghs_sn, ghs_name, ck_name, "
+                               "xj_kmmc, xj_note, a_name) select cast(? as varchar(16)), '', cast(? as varchar(64)), cast(? as numeric), 0, '1', '', "
+                               "m.hy_sn, m.hy_name, '', cast(? as varchar(64)), cast(? as varchar(400)), cast(? as varchar(64)) from ")
+                    + joined + QStringLiteral(" order by v.pos"),
+                QVariantList{day(QDate::currentDate()), kTopUpKind, amount, kCash,
+                             fitText(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_note"), text), adminName}
+                    + chosen.params());
+        reCalcXjyh(kCash, day(QDate::currentDate()));
     });
     return b;
 }

@@ -101,7 +101,13 @@ StockListQuery kccxStockQuery(const KccxFilter& f, const QString& orderBy, bool 
     return q;
 }
 
-KccxTotals kccxStockTotals(const KccxFilter& f)
+namespace {
+
+// The list's columns of kcsl, kczsl, xssl, xszje and kczje.
+enum { kKcsl = 2, kKczsl = 3, kXssl = 4, kXszje = 8, kKczje = 9 };
+
+// The stock rows' sums of kcsl, kczsl, xssl, kczje and xszje in that order.
+PagedSummaryStatement stockTotals(const KccxFilter& f)
 {
     QVariantList params{kPseudoGoods};
     // Goods first (SQLite keeps the order of a cross join): the class and key tests run once per
@@ -121,8 +127,16 @@ KccxTotals kccxStockTotals(const KccxFilter& f)
         sql += QStringLiteral(" and b.g_jy=0");
     if (f.hideZero)
         sql += QStringLiteral(" and a.kc_sl<>0");
+    return {sql, params, {kKcsl, kKczsl, kXssl, kKczje, kXszje}, false};
+}
+
+}  // namespace
+
+KccxTotals kccxStockTotals(const KccxFilter& f)
+{
+    const PagedSummaryStatement s = stockTotals(f);
     KccxTotals t;
-    QSqlQuery& q = openSelect(sql, params);
+    QSqlQuery& q = openSelect(s.sql, s.params);
     if (q.next()) {
         t.kcsl = q.value(0).toDouble();
         t.kczsl = q.value(1).toDouble();
@@ -139,7 +153,7 @@ namespace {
 // Over all warehouses: the goods the list shows, counted in the same read that sums the footer over
 // their stock rows. Grouped per goods, so the zero filter can test each goods' summed stock as the
 // list does while the footer still sums every stock row that is not zero.
-std::pair<int, KccxTotals> countAndTotals(const KccxFilter& f)
+PagedSummaryStatement countAndTotals(const KccxFilter& f)
 {
     const auto summed = [&](const QString& value) {
         return f.hideZero ? QStringLiteral("sum(case when a.kc_sl<>0 then %1 end)").arg(value) : QStringLiteral("sum(%1)").arg(value);
@@ -158,31 +172,14 @@ std::pair<int, KccxTotals> countAndTotals(const KccxFilter& f)
         goods += QStringLiteral(" and b.g_jy=0");
     goods += QStringLiteral(" group by b.g_sn");
     const QString count = f.hideZero ? QStringLiteral("sum(case when listed<>0 then 1 else 0 end)") : QStringLiteral("count(*)");
-    QSqlQuery& q = openSelect(QStringLiteral("select %1, sum(kcsl), sum(kczsl), sum(xssl), sum(kczje), sum(xszje) from (").arg(count) + goods
-                                  + QStringLiteral(") t"),
-                              params);
-    std::pair<int, KccxTotals> out{0, {}};
-    if (q.next()) {
-        out.first = q.value(0).toInt();
-        out.second = {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
-    }
-    q.finish();
-    return out;
+    return {QStringLiteral("select %1, sum(kcsl), sum(kczsl), sum(xssl), sum(kczje), sum(xszje) from (").arg(count) + goods
+                + QStringLiteral(") t"),
+            params,
+            {kKcsl, kKczsl, kXssl, kKczje, kXszje}};
 }
 
 }  // namespace
 
-namespace {
-
-// The list's columns of kcsl, kczsl, xssl, xszje and kczje.
-enum { kKcsl = 2, kKczsl = 3, kXssl = 4, kXszje = 8, kKczje = 9 };
-
-PagedSummary summaryOf(int count, const KccxTotals& t)
-{
-    return {count, {{kKcsl, t.kcsl}, {kKczsl, t.kczsl}, {kXssl, t.xssl}, {kXszje, t.xszje}, {kKczje, t.kczje}}};
-}
-
-}  // namespace
 
 void openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& orderBy, bool descending)
 {
@@ -192,12 +189,9 @@ void openKccxStock(PagedQueryModel& model, const KccxFilter& f, const QString& o
         // Summed per goods the list rounds each goods' cost; the footer sums the stock rows. One
         // read gives the count and the footer.
         model.setSummedColumns({});
-        model.setSummaryReader([f] {
-            const auto [count, totals] = countAndTotals(f);
-            return summaryOf(count, totals);
-        });
+        model.setSummaryStatement(countAndTotals(f));
     } else {
-        model.setSummaryReader({});
+        model.setSummaryStatement({});
         model.setSummedColumns({kKcsl, kKczsl, kXssl, kXszje, kKczje});
     }
     model.setQuery(q);
@@ -207,7 +201,7 @@ void openKccxSearchList(PagedQueryModel& model, const StockListQuery& q, const K
 {
     model.setSummaryDeferred(true);
     model.setSummedColumns({});
-    model.setSummaryReader([f] { return summaryOf(-1, kccxStockTotals(f)); });
+    model.setSummaryStatement(stockTotals(f));
     model.setQuery(q);
 }
 

@@ -26,8 +26,13 @@ protected:
         grid.setSummary(1, DataGrid::SummaryKind::Sum);
     }
     double sqlSum(const QString& where = {}) { return getSqlValue(QStringLiteral("select sum(t_je) from jxc_t") + where).toDouble(); }
-    static void settle()
+    // Until the count and footer have come, from the side connection or the event loop.
+    void settle()
     {
+        if (model.summaryPending()) {
+            QSignalSpy came(&model, &PagedQueryModel::summaryChanged);
+            came.wait(10000);
+        }
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
@@ -130,6 +135,47 @@ TEST_F(DeferredListTest, AFailedFooterReadLeavesTheListAndShowsNoFigure)
     fail = false;
     EXPECT_EQ(model.totalRows(), kRows);
     EXPECT_FALSE(grid.footerText(1).isEmpty());
+}
+
+// The count and footer of a deferred list are read on the side connection: the window's own
+// sends nothing for them. A count still on its way when the list is filtered again is dropped,
+// and inside a transaction the window's connection counts, as only it sees the rows not committed.
+TEST_F(DeferredListTest, TheCountComesFromTheSideAndAStaleOneIsDropped)
+{
+    const quint64 before = SqlDialect::statementCount();
+    model.setQuery(list);
+    const quint64 opened = SqlDialect::statementCount();
+    EXPECT_GT(opened, before);
+    settle();
+    EXPECT_FALSE(model.summaryPending());
+    EXPECT_EQ(SqlDialect::statementCount(), opened);
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_NEAR(grid.summaryValue(1), sqlSum(), 1e-9);
+
+    // A count that takes a while, overtaken by a new filter before it comes back.
+    const QString slow = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1000000) "
+                                        "select count(*), sum(i) from n");
+    QSignalSpy came(&model, &PagedQueryModel::summaryChanged);
+    model.setSummaryStatement({slow, {}, {1}});
+    model.setQuery(list);
+    QCoreApplication::processEvents();  // the slow count leaves for the side
+    model.setSummaryStatement({});
+    const PagedSelect narrower{list.select, QStringLiteral(" where t_je>?"), list.orderBy, {3}};
+    model.setQuery(narrower);
+    const int narrowed = getSqlValue(QStringLiteral("select count(*) from jxc_t where t_je>3")).toInt();
+    settle();
+    // The side reads in turn, so the slow count came back first and was let go.
+    EXPECT_EQ(came.count(), 1);
+    EXPECT_EQ(model.rowCount(), narrowed);
+    EXPECT_NEAR(grid.summaryValue(1), sqlSum(QStringLiteral(" where t_je>3")), 1e-9);
+
+    runInTransaction([&] {
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_je) values ('new', 100)"));
+        model.setQuery(list);
+        settle();
+        EXPECT_EQ(model.rowCount(), kRows + 1);
+        EXPECT_NEAR(model.columnSum(1), sqlSum(), 1e-9);
+    });
 }
 
 // Columns looked up for the rows read only come on every path a list is opened and read by: the

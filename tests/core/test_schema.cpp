@@ -700,7 +700,8 @@ TEST_F(SchemaTest, LedgerTablesLeaveRoomOnTheirPagesOnPostgres)
     createAllTables();
     // The cash journal keeps room for a second version of every row: a back-dated movement rewrites a year of it.
     const QMap<QString, QString> ledgers = {{"jxc_goodslist", "fillfactor=80"}, {"jxc_ysyfk", "fillfactor=80"},
-                                            {"jxc_fpdjb", "fillfactor=80"}, {"jxc_xjyh", "fillfactor=45"}};
+                                            {"jxc_fpdjb", "fillfactor=80"}, {"jxc_xjyh", "fillfactor=45"},
+                                            {"jxc_kcsp", "fillfactor=80"}, {"jxc_tkc", "fillfactor=80"}};
     auto options = [](const QString& table) {
         return ::getSqlValue(QStringLiteral("select array_to_string(c.reloptions, ',') from pg_class c join pg_namespace n on "
                                             "n.oid=c.relnamespace where n.nspname=current_schema() and c.relname=?"),
@@ -714,11 +715,11 @@ TEST_F(SchemaTest, LedgerTablesLeaveRoomOnTheirPagesOnPostgres)
         EXPECT_EQ(options(it.key()), it.value()) << it.key().toStdString();
         execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(it.key()));
     }
-    EXPECT_EQ(options("jxc_kcsp"), "");
+    EXPECT_EQ(options("jxc_goods"), "");
     upgradeDatabase();
     for (auto it = ledgers.cbegin(); it != ledgers.cend(); ++it)
         EXPECT_EQ(options(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(options("jxc_kcsp"), "");
+    EXPECT_EQ(options("jxc_goods"), "");
 }
 
 // Indexes the schema gained after a database was made reach it at the next login; a unique one

@@ -490,7 +490,8 @@ TEST_F(GoodsWindowTest, AListLongerThanAPageCountsAfterItsFirstPage)
     ASSERT_TRUE(m.canFetchMore({}));
     m.fetchMore({});
     EXPECT_EQ(m.rowCount(), 2 * GoodsListModel::kPageSize);
-    QCoreApplication::processEvents();
+    // Counted on the side connection, it comes a moment later.
+    ASSERT_TRUE(came.wait(10000));
     EXPECT_EQ(came.count(), 1);
     EXPECT_FALSE(m.countPending());
     EXPECT_EQ(m.rowCount(), listed);

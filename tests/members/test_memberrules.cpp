@@ -556,6 +556,17 @@ TEST_F(MemberRulesTest, BatchTopUpBooksEachPickedMemberAndRecomputesTheJournalOn
     EXPECT_EQ(batchTopUp({a}, -1, 0, {}).message, "储值金额不能为负数！");
     EXPECT_EQ(batchTopUp({a}, 1, -1, {}).message, "实际金额不能为负数！");
     EXPECT_EQ(count("jxc_hyxf", "hy_sn=?", {a}), 2);
+
+    // Ticked twice, topped up once; a member deleted meanwhile and the walk-in card drop out; the
+    // booked come in the order ticked, with what each holds now.
+    const BatchResult again = batchTopUp({b, a, b, "999999", kBuiltInMember}, 5, 5, {});
+    ASSERT_EQ(again.booked.size(), 2);
+    EXPECT_EQ(again.booked.at(0).sn, b);
+    EXPECT_EQ(again.booked.at(1).sn, a);
+    EXPECT_DOUBLE_EQ(again.booked.at(1).balance, num("select hy_zhje from jxc_hyxx where hy_sn=?", {a}));
+    EXPECT_EQ(count("jxc_hyxf", "hy_sn=?", {b}), 2);
+    EXPECT_EQ(count("jxc_hyxf", "hy_sn=?", {kBuiltInMember}), 0);
+    EXPECT_DOUBLE_EQ(num("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by xj_rq desc, id desc limit 1"), cashBefore + 110);
 }
 
 TEST_F(MemberRulesTest, ChargeWindowFiguresRefuseAShortPayment)

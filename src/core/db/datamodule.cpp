@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSqlError>
 
+#include "core/db/sidereader.h"
 #include "core/db/statementcache.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
@@ -104,6 +105,7 @@ void TF_DataModule::openMain(const QString& text, bool writeAheadLog)
 {
     closeMain();
     DbTarget target = DbConnection::parse(text);
+    m_writeAheadLog = writeAheadLog;
     QSqlDatabase db = DbConnection::open(target, QLatin1String(kMainConnection), &createdNew);
     if (writeAheadLog)
         withConnectionClosedOnError(db, kMainConnection, [&] { DbConnection::useWriteAheadLog(db); });
@@ -198,6 +200,19 @@ void TF_DataModule::keepSessionSetting(const QString& sql)
         throw DbError(q.lastError().text().trimmed(), sql);
     m_sessionSql << sql;
     markSession(ADOConn());
+    // Its next read opens with the setting.
+    m_sideReader.reset();
+}
+
+SideReader* TF_DataModule::sideReader()
+{
+    if (m_target.isEmpty())
+        return nullptr;
+    if (m_engine == SqlEngine::Sqlite && (!m_writeAheadLog || m_dbTarget.file.isEmpty() || m_dbTarget.file.startsWith(QLatin1Char(':'))))
+        return nullptr;
+    if (!m_sideReader)
+        m_sideReader = std::make_unique<SideReader>(m_dbTarget, m_sessionSql);
+    return m_sideReader.get();
 }
 
 DbError TF_DataModule::lostError(const QString& driverText, const QString& sql)
@@ -211,7 +226,11 @@ DbError TF_DataModule::lostError(const QString& driverText, const QString& sql)
     return DbError(DbConnection::lostMessage(m_lostReason), sql, DbError::Cause::ConnectionLost);
 }
 
-void TF_DataModule::useWriteAheadLog() { DbConnection::useWriteAheadLog(ADOConn()); }
+void TF_DataModule::useWriteAheadLog()
+{
+    DbConnection::useWriteAheadLog(ADOConn());
+    m_writeAheadLog = true;
+}
 
 void TF_DataModule::checkIntact()
 {
@@ -226,6 +245,7 @@ void TF_DataModule::checkIntact()
 void TF_DataModule::closeMain()
 {
     m_checkpointTimer.stop();
+    m_sideReader.reset();
     m_queryTmp.reset();
     m_queryTmp2.reset();
     m_querySelect.reset();

@@ -11,6 +11,8 @@
 #include "platform/excel.h"
 #include "platform/sqldialect.h"
 
+class SideReader;
+
 // The data module: owns the program's connections and the scratch queries of the SQL helpers. One instance lives
 // from start-up to exit; everything reaches it through dm().
 class TF_DataModule : public QObject {
@@ -68,6 +70,11 @@ public:
     // The folder of the program's data (backups, the catalogue): `data/` beside the program.
     static QString dataFolder();
 
+    // A second connection on a thread of its own for reads the window need not wait for (a long
+    // list's count and footer), opened at the first read; null when none can share the database: no
+    // database open, or a SQLite file without its write-ahead log or in memory.
+    SideReader* sideReader();
+
     // The scratch queries of the SQL helpers, on the main connection (reconnected first, as ADOConn).
     QSqlQuery& QueryTmp();
     QSqlQuery& QueryTmp2();
@@ -101,6 +108,8 @@ private:
     quint64 m_serial = 0;
     std::unique_ptr<QSqlQuery> m_queryTmp, m_queryTmp2, m_querySelect, m_queryTmpZT;
     QTimer m_checkpointTimer;
+    bool m_writeAheadLog = false;
+    std::unique_ptr<SideReader> m_sideReader;
 };
 
 // The one data module of the program; throws DbError when none is open.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/db/datamodule.h"
+#include "core/db/sidereader.h"
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
 
@@ -32,6 +33,8 @@ QVariantList rowValues(const QSqlQuery& q, int fields)
 }  // namespace
 
 PagedQueryModel::PagedQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+PagedQueryModel::~PagedQueryModel() { dropSummaryAside(); }
 
 QString PagedQueryModel::listSql() const
 {
@@ -143,6 +146,7 @@ void PagedQueryModel::openCounted(const QString& select, const QString& where, c
 void PagedQueryModel::open(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, int knownCount)
 {
     ++m_generation;
+    dropSummaryAside();
     m_summaryPending = false;
     m_more = false;
     if (m_deferred && !m_whole && !m_countedWithFirstPage && knownCount < 0) {
@@ -206,37 +210,73 @@ void PagedQueryModel::adopt(const QString& select, const QString& where, const Q
     m_pageOrder = m_pages.keys();
 }
 
+PagedQueryModel::SummaryPlan PagedQueryModel::summaryPlan(const QString& select, const QString& where, const QVariantList& params,
+                                                          const QSqlRecord& record) const
+{
+    SummaryPlan plan;
+    const QString list = QStringLiteral(" from (") + select + where + QStringLiteral(") t");
+    if (m_summaryStatement) {
+        if (!m_summaryStatement->counted) {
+            plan.statements << SideStatement{QStringLiteral("select count(*)") + list, params};
+            plan.figuresApart = true;
+        }
+        plan.statements << SideStatement{m_summaryStatement->sql, m_summaryStatement->params};
+        plan.columns = m_summaryStatement->columns;
+        return plan;
+    }
+    if (m_summaryReader)
+        return plan;
+    // The count and the footer's sums from one read of the whole list. The names are the
+    // select's own fields, never input.
+    QString aggregate = QStringLiteral("select count(*)");
+    for (int c : m_summed)
+        if (c >= 0 && c < record.count()) {
+            aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
+            plan.columns << c;
+        }
+    const QString from = m_summarySelect.isEmpty() ? select : m_summarySelect;
+    plan.statements << SideStatement{aggregate + QStringLiteral(" from (") + from + where + QStringLiteral(") t"),
+                                     m_summaryParams && !m_summarySelect.isEmpty() ? *m_summaryParams : params};
+    return plan;
+}
+
+PagedSummary PagedQueryModel::summaryOf(const SummaryPlan& plan, const QList<QVariantList>& rows)
+{
+    PagedSummary summary;
+    const QVariantList counted = rows.value(0);
+    summary.count = counted.value(0).toInt();
+    const QVariantList figures = plan.figuresApart ? rows.value(1) : counted.mid(1);
+    for (int i = 0; i < plan.columns.size(); ++i)
+        summary.sums[plan.columns.at(i)] = figures.value(i).toDouble();
+    return summary;
+}
+
 PagedSummary PagedQueryModel::readSummary(const QString& select, const QString& where, const QVariantList& params,
                                           const QSqlRecord& record) const
 {
     PagedSummary summary;
-    QList<int> summed = m_summed;
     if (m_summaryReader) {
         summary = m_summaryReader();
         if (summary.count >= 0)
             return summary;
-        summed.clear();
+        QSqlQuery q(dm()->ADOConn());
+        q.setForwardOnly(true);
+        const QString from = m_summarySelect.isEmpty() ? select : m_summarySelect;
+        openQuery(q, QStringLiteral("select count(*) from (") + from + where + QStringLiteral(") t"),
+                  m_summaryParams && !m_summarySelect.isEmpty() ? *m_summaryParams : params);
+        summary.count = q.next() ? q.value(0).toInt() : 0;
+        return summary;
     }
-    // The count and the footer's sums from one read of the whole list. The names are the
-    // select's own fields, never input.
-    QString aggregate = QStringLiteral("select count(*)");
-    for (int c : summed)
-        if (c >= 0 && c < record.count())
-            aggregate += QStringLiteral(", sum(t.") + record.fieldName(c) + QLatin1Char(')');
-    const QString from = m_summarySelect.isEmpty() ? select : m_summarySelect;
+    const SummaryPlan plan = summaryPlan(select, where, params, record);
+    QList<QVariantList> rows;
     QSqlQuery q(dm()->ADOConn());
     q.setForwardOnly(true);
-    openQuery(q, aggregate + QStringLiteral(" from (") + from + where + QStringLiteral(") t"),
-              m_summaryParams && !m_summarySelect.isEmpty() ? *m_summaryParams : params);
-    summary.count = 0;
-    if (q.next()) {
-        summary.count = q.value(0).toInt();
-        int i = 1;
-        for (int c : summed)
-            if (c >= 0 && c < record.count())
-                summary.sums[c] = q.value(i++).toDouble();
+    for (const SideStatement& s : plan.statements) {
+        openQuery(q, s.sql, s.params);
+        rows << (q.next() ? rowValues(q, q.record().count()) : QVariantList());
+        q.finish();
     }
-    return summary;
+    return summaryOf(plan, rows);
 }
 
 void PagedQueryModel::openDeferred(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params)
@@ -259,7 +299,7 @@ void PagedQueryModel::openDeferred(const QString& select, const QString& where, 
     m_allLoaded = false;
     m_sums.clear();
     // A list shorter than a page is whole in hand: its count and its own sums need no read.
-    m_summaryPending = m_more || m_summaryReader || !m_summarySelect.isEmpty();
+    m_summaryPending = m_more || m_summaryReader || m_summaryStatement || !m_summarySelect.isEmpty();
     if (!m_summaryPending)
         for (int c : m_summed)
             if (c >= 0 && c < record.count()) {
@@ -275,7 +315,7 @@ void PagedQueryModel::openDeferred(const QString& select, const QString& where, 
     QTimer::singleShot(
         m_summaryDelay, this,
         [this, generation] {
-            if (generation != m_generation)
+            if (generation != m_generation || readSummaryAside())
                 return;
             // Nothing may leave the event loop by an exception: a footer that cannot be read stays
             // empty, and whoever asks for it next reads it again and hears why it failed.
@@ -292,6 +332,59 @@ void PagedQueryModel::finishSummary()
     if (!m_summaryPending)
         return;
     const PagedSummary summary = readSummary(m_select, m_where, m_params, m_record);
+    dropSummaryAside();
+    adoptSummary(summary);
+}
+
+bool PagedQueryModel::readSummaryAside()
+{
+    const SummaryPlan plan = summaryPlan(m_select, m_where, m_params, m_record);
+    TF_DataModule* module = nullptr;
+    try {
+        module = dm();
+    } catch (const DbError&) {
+        return false;
+    }
+    // Rows written in the window's open transaction are seen by its own connection only.
+    if (plan.statements.isEmpty() || module->transactionDepth > 0)
+        return false;
+    SideReader* side = module->sideReader();
+    if (!side)
+        return false;
+    dropSummaryAside();
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    m_asideCancel = cancel;
+    const quint64 generation = m_generation;
+    side->read(
+        plan.statements, this,
+        [this, plan, generation, cancel](const SideResult& result) {
+            if (generation != m_generation || cancel != m_asideCancel || !m_summaryPending)
+                return;
+            m_asideCancel.reset();
+            if (result.error.isEmpty()) {
+                adoptSummary(summaryOf(plan, result.rows));
+                return;
+            }
+            // Read again here, where a failure is told as every other read's.
+            try {
+                finishSummary();
+            } catch (const std::exception&) {
+                Q_EMIT summaryChanged();
+            }
+        },
+        cancel);
+    return true;
+}
+
+void PagedQueryModel::dropSummaryAside()
+{
+    if (m_asideCancel)
+        *m_asideCancel = true;
+    m_asideCancel.reset();
+}
+
+void PagedQueryModel::adoptSummary(const PagedSummary& summary)
+{
     m_summaryPending = false;
     m_more = false;
     m_sums = summary.sums;
@@ -334,6 +427,7 @@ void PagedQueryModel::fetchMore(const QModelIndex& parent)
 void PagedQueryModel::clear()
 {
     ++m_generation;
+    dropSummaryAside();
     m_summaryPending = false;
     m_more = false;
     beginResetModel();
@@ -471,7 +565,7 @@ double PagedQueryModel::columnSum(int column) const
     if (column < 0 || column >= m_record.count() || m_select.isEmpty())
         return 0;
     const_cast<PagedQueryModel*>(this)->finishSummary();
-    if (m_summaryReader)
+    if (m_summaryReader || m_summaryStatement)
         return m_sums.value(column);
     auto it = m_sums.constFind(column);
     if (it != m_sums.constEnd())

@@ -7,9 +7,12 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "core/db/sidereader.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
 
@@ -33,6 +36,16 @@ struct PagedSummary {
     QHash<int, double> sums;
 };
 
+// A window's own aggregate for a list's footer as one statement over one row: the list's count
+// first when `counted` (else the list counts itself), then a figure for each of `columns`. Unlike
+// a reader it can be read on the side connection, off the window's thread.
+struct PagedSummaryStatement {
+    QString sql;
+    QVariantList params;
+    QList<int> columns;
+    bool counted = true;
+};
+
 // A list over one select that holds only the pages in sight: the row count and the footer sums
 // come from SQL, rows are read a hundred at a time in the list's order. So a list of a hundred
 // thousand customers opens as fast as one of ten. The order must settle every tie (end it with
@@ -45,6 +58,7 @@ public:
     static constexpr int kPageSize = 100;
 
     explicit PagedQueryModel(QObject* parent = nullptr);
+    ~PagedQueryModel() override;
 
     // `select` is "select <columns> from <tables>", `where` empty or " where ...", its values in
     // `params`. Counts the rows and reads the first page; throws DbError.
@@ -81,8 +95,10 @@ public:
     // Lists whose count and footer cost more than their first page: setQuery reads the first page
     // only and the list grows a page at a time as it is scrolled (canFetchMore, fetchMore); the
     // count and the sums follow from the event loop once that page is painted (summaryChanged),
-    // and the whole list is then in reach of the scroll bar. totalRows and columnSum asked before
-    // then read them at once.
+    // and the whole list is then in reach of the scroll bar. The count and the sums are read on the
+    // data module's side connection, so the window answers meanwhile (on the window's own connection
+    // inside a transaction, whose rows no other connection sees, and for a summary reader).
+    // totalRows and columnSum asked before then read them at once.
     // `delayMs` waits that long first, so a list narrowed at each key typed counts once typing
     // pauses rather than at every key.
     void setSummaryDeferred(bool deferred, int delayMs = 0)
@@ -92,7 +108,19 @@ public:
     }
     // The count and the footer's sums from the caller's aggregate, for footers that are not the
     // sums of the list's own columns; replaces the summed columns. Empty: the list's own.
-    void setSummaryReader(std::function<PagedSummary()> reader) { m_summaryReader = std::move(reader); }
+    void setSummaryReader(std::function<PagedSummary()> reader)
+    {
+        m_summaryReader = std::move(reader);
+        m_summaryStatement.reset();
+    }
+    // The same as one statement; replaces the reader too. Empty sql: the list's own.
+    void setSummaryStatement(const PagedSummaryStatement& statement)
+    {
+        m_summaryReader = {};
+        m_summaryStatement.reset();
+        if (!statement.sql.isEmpty())
+            m_summaryStatement = statement;
+    }
     bool summaryPending() const { return m_summaryPending; }
     // Reads the count and the sums of a deferred summary now; nothing when they are in hand.
     void finishSummary();
@@ -153,6 +181,18 @@ private:
     void openCounted(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     void openDeferred(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params);
     PagedSummary readSummary(const QString& select, const QString& where, const QVariantList& params, const QSqlRecord& record) const;
+    // The statements of a summary without a reader, and what their first rows give.
+    struct SummaryPlan {
+        QList<SideStatement> statements;
+        QList<int> columns;     // the figures' columns, after the count
+        bool figuresApart = false;  // in the second statement's row rather than after the count
+    };
+    SummaryPlan summaryPlan(const QString& select, const QString& where, const QVariantList& params, const QSqlRecord& record) const;
+    static PagedSummary summaryOf(const SummaryPlan& plan, const QList<QVariantList>& rows);
+    // Starts the deferred summary's read on the side connection; false when it cannot go there.
+    bool readSummaryAside();
+    void adoptSummary(const PagedSummary& summary);
+    void dropSummaryAside();
     // Takes a newly opened list's select, its field names, its pages read and its row count, inside
     // the caller's model reset; the first page is always held, empty or not.
     void adopt(const QString& select, const QString& where, const QString& orderBy, const QVariantList& params, const QSqlRecord& record,
@@ -168,6 +208,8 @@ private:
     bool m_deferred = false;
     int m_summaryDelay = 0;
     std::function<PagedSummary()> m_summaryReader;
+    std::optional<PagedSummaryStatement> m_summaryStatement;
+    std::shared_ptr<std::atomic_bool> m_asideCancel;  // set when the read on the side is no longer wanted
     bool m_summaryPending = false;
     bool m_more = false;       // a deferred list not yet read to its end
     quint64 m_generation = 0;  // a summary queued for an older select is dropped

@@ -266,9 +266,13 @@ QTabWidget* BasketPicker::makeGoodsPages(const QList<GridColumn>& columns, const
     treeClass->setObjectName(QStringLiteral("treeClass"));
     treeClass->setHeaderHidden(true);
     gridGoods2 = makeGrid(split, "gridGoods2", paged ? static_cast<QAbstractItemModel*>(&P_Goods2) : &Q_Goods2, classColumns);
-    if (paged)
+    if (paged) {
         for (DataGrid* g : {gridGoods, gridGoods2})
             g->view()->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
+        // A goods list over a year of sales counts for longer than its first page takes to read.
+        for (PagedQueryModel* m : {&P_Goods, &P_Goods2})
+            m->setSummaryDeferred(true);
+    }
     split->setStretchFactor(1, 1);
     split->setSizes({180, 760});
     pages->addTab(split, QStringLiteral("商品列表"));

@@ -88,6 +88,8 @@ LedgerRegister::LedgerRegister(QWidget* parent, PagedQueryModel* model, const Le
         setJeColumn(v, c);
     // The count and every footer sum in one aggregate over the list's conditions.
     model->setSummedColumns(setup.moneyColumns);
+    if (setup.countAfterFirstPage)
+        model->setSummaryDeferred(true);
 }
 
 void LedgerRegister::reset(const QDate& today)

@@ -53,6 +53,9 @@ struct LedgerRegisterSetup {
     QStringList captions;
     // Money columns: shown as amounts and summed in the footer under the record count.
     QList<int> moneyColumns;
+    // Lists of a year of lines whose count and footer cost more than the first page: the page
+    // shows first, the count and footer follow off the window's thread.
+    bool countAfterFirstPage = false;
     // Running balances: shown as amounts, never summed (a sum of balances means nothing).
     QList<int> balanceColumns;
     // The document number of a row, for opening its document; -1 for none.

@@ -576,15 +576,19 @@ std::vector<TableDef> defineTables()
 
     // ---- Stock ----
 
+    // Every posting rewrites the stock and batch rows it moves; their indexes hold only the keys,
+    // so with room on the page the rewrite stays in place.
     table("jxc_kcsp")
         .n("kc_sl").n("kc_cbj").n("kc_zsl").n("kc_xssl").v("g_sn", 32).v("ck_sn", 8)
-        .index("g_sn,ck_sn");
+        .index("g_sn,ck_sn")
+        .fillFactor(kLedgerFill);
 
     table("jxc_tkc")
         // Goods codes are 32 wide everywhere, so a long code cannot fail a posting halfway.
         .v("g_sn", 32).v("t_jhrq", 16).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16)
         .v("t_yxq", 16).n("t_sl").v("ck_sn", 8)
-        .index("g_sn,ck_sn");
+        .index("g_sn,ck_sn")
+        .fillFactor(kLedgerFill);
 
     table("jxc_goodslist")
         .v("gl_flag", 8).v("gl_djh", 16).v("gl_kdrq", 16).v("g_sn", 32).nv("g_name", 64)
@@ -839,6 +843,8 @@ std::vector<TableDef> defineTables()
         .n("k_yhje").n("k_ljje").i("k_flag").v("k_type", 4).v("k_djlx", 4).nv("k_djtxt", 16)
         .v("gl_djh2", 16).nv("k_note", 200).v("u_sn", 8).nv("a_name", 32).v("k_ghskh", 8)
         .index("k_ghskh,k_type,k_rq").index("gl_djh")
+        // A statement's period over every partner reads its month, not the whole ledger.
+        .index("k_type,k_rq")
         .fillFactor(kLedgerFill);
 
     table("jxc_ysyfk_dj")
