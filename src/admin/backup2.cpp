@@ -90,7 +90,8 @@ bool TF_Backup2::btnOkClick()
     s.onExit = chkExit->isChecked();
     try {
         saveBackupSettings(s);
-        makeBackupFile(folder);
+        ProgressBox box(this, QStringLiteral("正在备份数据…"), true);
+        makeBackupFile(folder, QString(), box.progress());
     } catch (const DbError& e) {
         Prompt::error(kBackupFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
         return false;

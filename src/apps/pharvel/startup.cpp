@@ -50,6 +50,9 @@ bool PharvelStartup::start(bool showLoading)
         return false;
     }
 
+    // The page check at an idle moment may find damage the start's check could not see.
+    QObject::connect(m_dataModule.get(), &TF_DataModule::dataDamaged, m_mainForm.get(),
+                     [form = m_mainForm.get()](const QString& message) { Prompt::error(message, Prompt::kSystemTitle, form); });
     m_mainForm->showMaximized();
     return m_mainForm->FormShow();
 }

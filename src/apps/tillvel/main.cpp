@@ -36,6 +36,9 @@ int main(int argc, char** argv)
         Prompt::error(e.message());
         return 1;
     }
+    // The page check at an idle moment may find damage the start's check could not see.
+    QObject::connect(&dataModule, &TF_DataModule::dataDamaged, &form,
+                     [&form](const QString& message) { Prompt::error(message, Prompt::kSystemTitle, &form); });
     form.showMaximized();
     try {
         if (!form.FormShow())
