@@ -8,6 +8,7 @@
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
+#include "core/db/datafile.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void openAsAtStart(benchmark::State& state, bool unclean)
         {
             TF_DataModule module;
             openDatabase(QStringLiteral("jxc.db"));
-            if (module.startCheck() != (unclean ? DbConnection::PageCheck::EveryPage : DbConnection::PageCheck::HeaderAndSchema))
+            if (DataFile::startCheck(module) != (unclean ? DbConnection::PageCheck::EveryPage : DbConnection::PageCheck::HeaderAndSchema))
                 state.SkipWithError("another check ran");
         }
         setDataModule(f.module.get());

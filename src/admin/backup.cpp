@@ -19,6 +19,7 @@
 #include "core/ui/columnedit.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 namespace {
 const QStringList kKeptDays{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("15")};

@@ -13,6 +13,7 @@
 #include "core/ui/columnedit.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 TF_Backup2::TF_Backup2(QWidget* parent) : KeyedDialog(parent)
 {

@@ -15,6 +15,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : KeyedDialog(parent)
 {

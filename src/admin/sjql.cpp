@@ -16,6 +16,7 @@
 #include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 QString clearingRefusal()
 {

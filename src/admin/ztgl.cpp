@@ -19,6 +19,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modify) : KeyedDialog(parent), m_modify(modify)
 {

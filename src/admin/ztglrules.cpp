@@ -7,6 +7,7 @@
 
 #include "core/comm.h"
 #include "core/db/backup.h"
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
@@ -38,7 +39,7 @@ void keepADefault()
 
 QString setTarget(const QString& dbName)
 {
-    return dm()->store().setLocation(accountSetFolder(), dbName);
+    return DataFile::store().setLocation(accountSetFolder(), dbName);
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void setAccountSetFolder(const QString& folder) { g_folder = folder; }
 
 QString databaseInUse()
 {
-    return dm()->store().nameInUse();
+    return DataFile::store().nameInUse();
 }
 
 void openCatalogue()
@@ -84,9 +85,9 @@ QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDef
     if (name.isEmpty())
         return QStringLiteral("帐套名称必须填写！");
     const QString sn = getNewSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
-    const QString dbName = dm()->store().setDatabaseName(sn);
+    const QString dbName = DataFile::store().setDatabaseName(sn);
     const QString target = setTarget(dbName);
-    dm()->store().copyInto(target);
+    DataFile::store().copyInto(target);
     try {
         if (isDefault)
             execZt(QStringLiteral("update jxc_xtzt set zt_default = 0"));
@@ -95,7 +96,7 @@ QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDef
                {sn, name, isDefault ? 1 : 0, forbid ? 1 : 0, note, dbName});
     } catch (const DbError&) {
         // The copy without its row would be a set nobody can see.
-        dm()->store().drop(target);
+        DataFile::store().drop(target);
         throw;
     }
     return {};
@@ -127,7 +128,7 @@ void deleteAccountSet(const AccountSet& set)
 {
     execZt(QStringLiteral("delete from jxc_xtzt where id = ?"), {set.id});
     if (set.dbName != databaseInUse())
-        dm()->store().drop(setTarget(set.dbName));
+        DataFile::store().drop(setTarget(set.dbName));
     keepADefault();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
+#include "platform/progressbox.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "platform/dberror.h"
 #include "platform/inusemark.h"
+#include "platform/pagecheck.h"
 
 QString DbTarget::display() const
 {
@@ -234,6 +235,8 @@ static bool headerHolds(const QString& file)
         return false;
     return f.size() % pageSize == 0;
 }
+
+void checkIntact(const QSqlDatabase& db) { checkIntact(db, PageCheck::EveryPage); }
 
 void checkIntact(const QSqlDatabase& db, PageCheck how)
 {

@@ -3,7 +3,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QString>
-#include <mutex>
 
 #include "platform/sqldialect.h"
 
@@ -49,32 +48,8 @@ bool isLost(const QSqlDriver* driver, const QSqlError& failure = {});
 // lostMessage when the server still does not answer; the connection then stays lost.
 QSqlDatabase reopen(const DbTarget& target, const QString& connectionName);
 
-// How much of a SQLite file a check reads.
-enum class PageCheck {
-    // The header and the schema: a few pages whatever the file's size, every start.
-    HeaderAndSchema,
-    // Every page once (pragma quick_check, only reading): seconds on a large file, so only after an
-    // unclean shutdown, before a backup and in the background at an idle moment.
-    EveryPage,
-};
-// The check that a SQLite file holds together; nothing on PostgreSQL. Throws DbError naming the
-// damaged file (damagedMessage), or why it could not be read.
-void checkIntact(const QSqlDatabase& db, PageCheck how = PageCheck::EveryPage);
-// "数据库文件“<file>”已损坏，无法打开。请从备份恢复。"
-QString damagedMessage(const QString& file);
-// Every page of the file at `file` checked on a connection of its own, which `interrupt` (from any
-// thread) cuts short: the damaged message, the empty text when whole or interrupted.
-class EveryPageCheck {
-public:
-    explicit EveryPageCheck(const QString& file) : m_file(file) {}
-    QString run();
-    void interrupt();
-
-private:
-    QString m_file;
-    std::mutex m_lock;
-    void* m_db = nullptr;
-    bool m_interrupted = false;
-};
+// Start-up's check that a SQLite file holds together (pragma quick_check: it reads every page
+// and writes nothing); nothing on PostgreSQL. Throws DbError naming the damaged file.
+void checkIntact(const QSqlDatabase& db);
 
 }  // namespace DbConnection

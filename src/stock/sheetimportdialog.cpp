@@ -20,6 +20,7 @@
 #include "platform/excel.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
+#include "platform/progressbox.h"
 
 namespace {
 

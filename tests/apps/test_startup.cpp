@@ -21,6 +21,7 @@
 #include "apps/pharvel/mainform.h"
 #include "apps/pharvel/startup.h"
 #include "core/db/backup.h"
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "platform/dberror.h"
 #include "core/db/dbo.h"
@@ -315,9 +316,9 @@ TEST_F(DamagedFile, ACleanShutdownLeadsToTheQuickCheckAndTheIdleCheckStopsTheWri
     EnvGuard env("PHARVEL_DB", file.toUtf8());
     TF_DataModule module;
     QStringList told;
-    QObject::connect(&module, &TF_DataModule::dataDamaged, [&](const QString& m) { told << m; });
+    QObject::connect(&DataFile::notice(), &DataFile::Notice::damaged, &module, [&](const QString& m) { told << m; });
     ASSERT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
-    EXPECT_EQ(module.startCheck(), DbConnection::PageCheck::HeaderAndSchema);
+    EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::HeaderAndSchema);
     // While it runs, the program is marked as having the file open.
     EXPECT_EQ(markers().size(), 1);
     execSql(QStringLiteral("insert into jxc_log (log_note) values ('before')"));
@@ -337,9 +338,9 @@ TEST_F(DamagedFile, ACleanShutdownLeadsToTheQuickCheckAndTheIdleCheckStopsTheWri
     module.closeMain();
     told.clear();
     ASSERT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
-    EXPECT_TRUE(module.damage().isEmpty());
-    module.scheduleEveryPageCheck(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !module.everyPageCheckRunning(); }, 30000));
+    EXPECT_TRUE(DataFile::dataDamage().isEmpty());
+    DataFile::scheduleEveryPageCheck(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DataFile::everyPageCheckRunning(); }, 30000));
     EXPECT_EQ(told, QStringList{damagedText(file)});
     for (const auto& write : std::vector<std::function<void()>>{
              [] { execSql(QStringLiteral("insert into jxc_log (log_note) values ('after')")); },
@@ -362,14 +363,14 @@ TEST_F(DamagedFile, AWholeFileAfterAnUncleanShutdownIsCheckedPageByPageAndOpens)
     {
         TF_DataModule module;
         EXPECT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
-        EXPECT_EQ(module.startCheck(), DbConnection::PageCheck::EveryPage);
+        EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::EveryPage);
         // The dead program's marker goes; this program's stays while it runs.
         EXPECT_EQ(markers().size(), 1);
     }
     EXPECT_EQ(markers(), QStringList());
     TF_DataModule module;
     EXPECT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
-    EXPECT_EQ(module.startCheck(), DbConnection::PageCheck::HeaderAndSchema);
+    EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::HeaderAndSchema);
 }
 
 TEST(Startup, AnUnreadableDataFolderIsSaidToBeUnreadable)

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/db/sysupdate.h"
@@ -51,9 +52,7 @@ void makeBackup(const QString& folder, const QString& target, const QString& loc
 {
     if (location.isEmpty() && inTransaction())
         throw DbError(QStringLiteral("数据库正在保存其他数据，请稍后再备份。"));
-    // A copy of damaged pages would pass for a good backup.
-    if (location.isEmpty())
-        dm()->checkEveryPage(progress);
+
     if (!QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("备份文件夹不存在：%1").arg(native(folder)));
 
@@ -64,7 +63,13 @@ void makeBackup(const QString& folder, const QString& target, const QString& loc
     const QString tempPath = temp.fileName();
     temp.close();
 
-    dm()->store().writeBackup(tempPath, location, progress);
+    // A copy of damaged pages would pass for a good backup: every page of the data in use is
+    // checked as the copy is made, and the copy kept only when they hold together.
+    const auto copy = [&] { DataFile::store().writeBackup(tempPath, location, progress); };
+    if (location.isEmpty())
+        DataFile::checkEveryPage(progress, copy);
+    else
+        copy();
 
     if (QFileInfo(tempPath).size() <= 0)
         throw DbError(QStringLiteral("备份文件为空：%1").arg(native(tempPath)));
@@ -176,7 +181,7 @@ void saveBackupSettings(const BackupSettings& s)
 
 DataHeldAlone::DataHeldAlone(const QString& setLocation)
 {
-    DatabaseStore::Hold hold = dm()->store().holdAlone(setLocation);
+    DatabaseStore::Hold hold = DataFile::store().holdAlone(setLocation);
     m_file = std::move(hold.file);
     m_held = hold.held;
 }
@@ -187,7 +192,7 @@ QString restoreRefusal(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("恢复文件不存在：") + native(path);
-    if (const QString r = dm()->store().backupRefusal(path); !r.isEmpty())
+    if (const QString r = DataFile::store().backupRefusal(path); !r.isEmpty())
         return r;
     if (!DataHeldAlone().held())
         return kOthersConnectedText;
@@ -205,7 +210,7 @@ void restoreDatabase(const QString& path, const Progress& progress)
         throw DbError(kOthersConnectedText);
     if (const QString r = restoreRefusal(path); !r.isEmpty())
         throw DbError(r);
-    dm()->store().restore(path, {}, progress);
+    DataFile::store().restore(path, {}, progress);
     upgradeDatabase();
     loadSysPara();
     if (QTimer* timer = mainBackupTimer())
@@ -214,7 +219,7 @@ void restoreDatabase(const QString& path, const Progress& progress)
 
 QString makeSetBackupFile(const QString& location, const QString& folderArg, const QString& setName, const Progress& progress)
 {
-    if (dm()->store().isInUse(location))
+    if (DataFile::store().isInUse(location))
         return makeBackupFile(folderArg, setName, progress);
     const QString folder = backupFolder(folderArg);
     const QString target = QDir(folder).filePath(backupFileName(QDateTime::currentDateTime(), setName));
@@ -231,11 +236,11 @@ QString makeSetBackupFile(const QString& location, const QString& folderArg, con
 QString setRestoreRefusal(const QString& location, const QString& path)
 {
     // The data in use is restored only through restoreDatabase, which brings the program along.
-    if (dm()->store().isInUse(location))
+    if (DataFile::store().isInUse(location))
         return QStringLiteral("该帐套就是当前正在使用的数据库，不能在这里恢复。");
     if (!QFileInfo(path).isFile())
         return QStringLiteral("恢复文件不存在：") + native(path);
-    if (const QString r = dm()->store().backupRefusal(path, location); !r.isEmpty())
+    if (const QString r = DataFile::store().backupRefusal(path, location); !r.isEmpty())
         return r;
     if (!DataHeldAlone(location).held())
         return kOthersConnectedText;
@@ -249,7 +254,7 @@ void restoreSetDatabase(const QString& location, const QString& path, const Prog
         throw DbError(kOthersConnectedText);
     if (const QString r = setRestoreRefusal(location, path); !r.isEmpty())
         throw DbError(r);
-    dm()->store().restore(path, location, progress);
+    DataFile::store().restore(path, location, progress);
 }
 
 void setMainBackupTimer(QTimer* timer) { g_mainBackupTimer = timer; }

@@ -3,12 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
-#include <QThread>
 
+#include "core/db/datafile.h"
 #include "core/db/statementcache.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
-#include "platform/inusemark.h"
 #include "platform/sqldialect_runtime.h"
 
 namespace {
@@ -53,22 +52,6 @@ void setDataModule(TF_DataModule* module) { g_module = module; }
 TF_DataModule::TF_DataModule(QObject* parent) : QObject(parent)
 {
     setDataModule(this);
-    m_pageCheckTimer.setSingleShot(true);
-    connect(&m_pageCheckTimer, &QTimer::timeout, this, [this] {
-        stopEveryPageCheck();
-        const quint64 serial = m_serial;
-        m_pageCheck = std::make_unique<DbConnection::EveryPageCheck>(QSqlDatabase::database(QLatin1String(kMainConnection), false).databaseName());
-        m_pageCheckRunning = true;
-        // The window stays answerable: the pages are read on a connection of the thread's own.
-        m_pageCheckThread = std::thread([this, serial, check = m_pageCheck.get()] {
-            const QString damage = check->run();
-            QMetaObject::invokeMethod(this, [this, serial, damage] {
-                m_pageCheckRunning = false;
-                if (!damage.isEmpty() && serial == m_serial && !m_target.isEmpty())
-                    markDamaged(damage);
-            }, Qt::QueuedConnection);
-        });
-    });
     m_checkpointTimer.setSingleShot(true);
     m_checkpointTimer.setInterval(kIdleCheckpointMs);
     connect(&m_checkpointTimer, &QTimer::timeout, this, [this] {
@@ -134,19 +117,6 @@ void TF_DataModule::openMain(const QString& text, bool writeAheadLog)
     m_serial = ++g_connections;
     makeScratchQueries(db);
     transactionDepth = 0;
-    // Nothing may hold a read open on the main connection while the whole database is replaced.
-    m_store = DatabaseStore::of(db, [this] {
-        for (QSqlQuery* q : {&QueryTmp(), &QueryTmp2(), &QuerySelect()})
-            q->finish();
-        StatementCache::connectionReopened(ADOConn());
-    });
-}
-
-DatabaseStore& TF_DataModule::store()
-{
-    if (!m_store)
-        throw DbError(QStringLiteral("数据库尚未打开"));
-    return *m_store;
 }
 
 void TF_DataModule::makeScratchQueries(const QSqlDatabase& db)
@@ -247,100 +217,22 @@ void TF_DataModule::useWriteAheadLog() { DbConnection::useWriteAheadLog(ADOConn(
 void TF_DataModule::checkIntact()
 {
     try {
-        QSqlDatabase db = ADOConn();
-        const bool file = m_engine == SqlEngine::Sqlite;
-        m_startCheck = file && RunMark::endedUncleanly(db.databaseName()) ? DbConnection::PageCheck::EveryPage : DbConnection::PageCheck::HeaderAndSchema;
-        DbConnection::checkIntact(db, m_startCheck);
-        if (file) {
-            if (m_startCheck == DbConnection::PageCheck::EveryPage)
-                RunMark::forgetEnded(db.databaseName());
-            RunMark::enter(db.databaseName());
-            m_runMarked = db.databaseName();
-        }
+        DataFile::checkAtStart(*this);
     } catch (const DbError&) {
         closeMain();
         throw;
     }
 }
 
-void TF_DataModule::markDamaged(const QString& message)
-{
-    if (!m_damage.isEmpty())
-        return;
-    m_damage = message;
-    // Every later write fails on the connection itself as well, whatever path it takes.
-    QSqlQuery q(QSqlDatabase::database(QLatin1String(kMainConnection), false));
-    q.exec(QStringLiteral("pragma query_only=1"));
-    emit dataDamaged(message);
-}
-
-void TF_DataModule::checkEveryPage(const Progress& progress)
-{
-    if (m_engine != SqlEngine::Sqlite)
-        return;
-    DbConnection::EveryPageCheck check(ADOConn().databaseName());
-    QString damage;
-    bool stopped = false;
-    if (!progress) {
-        damage = check.run();
-    } else {
-        std::atomic<bool> finished{false};
-        std::thread worker([&] {
-            damage = check.run();
-            finished = true;
-        });
-        while (!finished) {
-            if (!stopped && !progress(0, 0)) {
-                stopped = true;
-                check.interrupt();
-            }
-            QThread::msleep(50);
-        }
-        worker.join();
-    }
-    if (stopped)
-        throw DbError(kWorkStoppedText);
-    if (!damage.isEmpty()) {
-        markDamaged(damage);
-        throw DbError(damage);
-    }
-}
-
-void TF_DataModule::scheduleEveryPageCheck(int delayMs)
-{
-    if (m_engine != SqlEngine::Sqlite || m_target.isEmpty())
-        return;
-    m_pageCheckTimer.start(delayMs);
-}
-
-bool TF_DataModule::everyPageCheckRunning() const { return m_pageCheckTimer.isActive() || m_pageCheckRunning; }
-
-void TF_DataModule::stopEveryPageCheck()
-{
-    m_pageCheckTimer.stop();
-    if (m_pageCheck)
-        m_pageCheck->interrupt();
-    if (m_pageCheckThread.joinable())
-        m_pageCheckThread.join();
-    m_pageCheck.reset();
-    m_pageCheckRunning = false;
-}
-
 void TF_DataModule::closeMain()
 {
-    stopEveryPageCheck();
+    DataFile::closing(*this);
     m_checkpointTimer.stop();
     m_queryTmp.reset();
     m_queryTmp2.reset();
     m_querySelect.reset();
     StatementCache::connectionClosed();
     DbConnection::close(QLatin1String(kMainConnection));
-    m_store.reset();
-    // Closed cleanly: the next start needs no page-by-page check on this program's account.
-    if (!m_runMarked.isEmpty())
-        RunMark::leave(m_runMarked);
-    m_runMarked.clear();
-    m_damage.clear();
     m_target.clear();
     m_sessionSql.clear();
 }

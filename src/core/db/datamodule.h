@@ -4,11 +4,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QTimer>
-#include <atomic>
 #include <memory>
-#include <thread>
 
-#include "platform/databasestore.h"
 #include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
@@ -31,34 +28,15 @@ public:
     QSqlDatabase ADOConnZT() const;
     SqlEngine engine() const { return m_engine; }
     bool isPostgres() const { return m_engine == SqlEngine::Postgres; }
-    // What the engine of the main connection does with whole databases (backups, restores,
-    // account sets, other programs); made by openMain. Throws DbError when none is open.
-    DatabaseStore& store();
 
     // Opens the main database; `target` is a SQLite file path or a postgresql:// address.
     // Throws DbError on failure and leaves no connection behind. Start-up opens without the
     // write-ahead log and switches it on once the file is known to be ours (useWriteAheadLog).
     void openMain(const QString& target, bool writeAheadLog = true);
     void useWriteAheadLog();
-    // Start-up's check that a SQLite file holds together, before anything is written to it: the
-    // header and schema, or every page when a program that had the file open ended without closing
-    // it. A damaged file is closed again and DbError names it. The program is then marked as having
-    // the file open until closeMain.
+    // Start-up's check that a SQLite file holds together, before anything is written to it. A
+    // damaged file is closed again and DbError names it.
     void checkIntact();
-    // Which check start-up ran last.
-    DbConnection::PageCheck startCheck() const { return m_startCheck; }
-    // Every page checked now (before a backup) on a connection of its own; a damaged file stops the
-    // program's writes (damage). Throws DbError with the damaged message then, or kWorkStoppedText
-    // when `progress` asked to stop. Nothing on PostgreSQL.
-    void checkEveryPage(const Progress& progress = {});
-    // Every page checked on a connection and thread of its own, `delayMs` from now; a damaged file
-    // stops the program's writes and says so through dataDamaged. Nothing on PostgreSQL.
-    void scheduleEveryPageCheck(int delayMs);
-    static constexpr int kIdlePageCheckMs = 5000;
-    // Whether a background check is still reading (tests wait for it).
-    bool everyPageCheckRunning() const;
-    // Why writes are refused: the damaged message once a check found the file damaged; else empty.
-    QString damage() const { return m_damage; }
     void closeMain();
     // The catalogue of account sets, a SQLite file beside the main database.
     void openZt(const QString& filePath);
@@ -114,8 +92,6 @@ public:
 
 private:
     void makeScratchQueries(const QSqlDatabase& db);
-    void markDamaged(const QString& message);
-    void stopEveryPageCheck();
 
     SqlEngine m_engine = SqlEngine::Sqlite;
     QString m_target;
@@ -125,18 +101,6 @@ private:
     quint64 m_serial = 0;
     std::unique_ptr<QSqlQuery> m_queryTmp, m_queryTmp2, m_querySelect, m_queryTmpZT;
     QTimer m_checkpointTimer;
-    std::unique_ptr<DatabaseStore> m_store;
-    DbConnection::PageCheck m_startCheck = DbConnection::PageCheck::HeaderAndSchema;
-    QString m_runMarked;  // the file this program marked as open
-    QString m_damage;
-    QTimer m_pageCheckTimer;
-    std::unique_ptr<DbConnection::EveryPageCheck> m_pageCheck;
-    std::thread m_pageCheckThread;
-    std::atomic<bool> m_pageCheckRunning{false};
-
-signals:
-    // A check found the open file damaged; the message is damage().
-    void dataDamaged(const QString& message);
 };
 
 // The one data module of the program; throws DbError when none is open.

@@ -5,6 +5,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/statementcache.h"
 #include "core/db/transactionserial.h"
@@ -24,7 +25,7 @@ QString driverText(const QSqlError& e)
 [[noreturn]] void fail(const QSqlQuery& q, const QString& sql)
 {
     // A damaged file refuses writes on the connection; the operator is told why.
-    if (const QString damage = dm()->damage(); !damage.isEmpty())
+    if (const QString damage = DataFile::dataDamage(); !damage.isEmpty())
         throw DbError(damage, sql);
     const QString text = driverText(q.lastError());
     if (DbConnection::isLost(q.driver(), q.lastError()))
@@ -281,7 +282,7 @@ void openDatabase(const QString& fileName)
     // A damaged file is refused before the first write, which would spread the damage.
     dm()->checkIntact();
     // Damage the cheap check cannot see is found at the first idle moment.
-    dm()->scheduleEveryPageCheck(TF_DataModule::kIdlePageCheckMs);
+    DataFile::scheduleEveryPageCheck(DataFile::kIdlePageCheckMs);
 }
 
 void openZtDatabase()
@@ -340,8 +341,8 @@ void runInTransaction(const std::function<void()>& work)
         work();
         return;
     }
-    if (!m->damage().isEmpty())
-        throw DbError(m->damage());
+    if (const QString damage = DataFile::dataDamage(); !damage.isEmpty())
+        throw DbError(damage);
     const bool reopened = m->reconnectIfLost();
     QSqlDatabase db = m->ADOConn();
     // The log is copied when idle instead (TF_DataModule::checkpoint).
