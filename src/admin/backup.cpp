@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include "core/db/backup.h"
+#include "core/db/datamodule.h"
 #include "core/sysvars.h"
 #include "core/ui/columnedit.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 namespace {
 const QStringList kKeptDays{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("15")};
@@ -219,7 +221,8 @@ bool TF_Backup::backupClick()
         backExit = s.onExit ? QStringLiteral("1") : QStringLiteral("0");
         if (QTimer* timer = mainBackupTimer())
             armBackupTimer(*timer, s.autoBackup ? s.hours : 0);
-        path = makeBackupFile(folder);
+        ProgressBox box(this, QStringLiteral("正在备份数据…"), true);
+        path = makeBackupFile(folder, QString(), box.progress());
     } catch (const DbError& e) {
         finishProgress(false);
         Prompt::error(kBackupFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
@@ -256,7 +259,10 @@ bool TF_Backup::restoreClick()
         return false;
     startProgress();
     try {
-        restoreDatabase(file);
+        // One write that cannot stop halfway on SQLite; on a server the data in use stays untouched
+        // until the end, so it may stop before.
+        ProgressBox box(this, QStringLiteral("正在恢复数据…"), dm()->isPostgres());
+        restoreDatabase(file, box.progress());
     } catch (const DbError& e) {
         finishProgress(false);
         Prompt::error(kRestoreFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);

@@ -13,6 +13,7 @@
 #include "core/ui/columnedit.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 TF_Backup2::TF_Backup2(QWidget* parent) : KeyedDialog(parent)
 {
@@ -90,7 +91,8 @@ bool TF_Backup2::btnOkClick()
     s.onExit = chkExit->isChecked();
     try {
         saveBackupSettings(s);
-        makeBackupFile(folder);
+        ProgressBox box(this, QStringLiteral("正在备份数据…"), true);
+        makeBackupFile(folder, QString(), box.progress());
     } catch (const DbError& e) {
         Prompt::error(kBackupFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -21,6 +21,7 @@
 #include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 namespace {
 
@@ -281,12 +282,13 @@ bool TF_Guide::clearStep()
         return false;
     }
     try {
+        ProgressBox box(this, QStringLiteral("正在清理数据…"), true);
         if (rClear1->isChecked())
-            clearAllData();
+            clearAllData(box.progress());
         else if (rClear2->isChecked())
-            clearBusinessDataAndStock();
+            clearBusinessDataAndStock(box.progress());
         else
-            clearBusinessData();
+            clearBusinessData(box.progress());
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -15,6 +15,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : KeyedDialog(parent)
 {
@@ -122,7 +123,8 @@ bool TF_Nzjs::btnOkClick()
     QString refusal;
     bool settled = false;
     try {
-        refusal = settleYear(year, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        ProgressBox box(this, QStringLiteral("正在进行年终结算…"), true);
+        refusal = settleYear(year, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), box.progress());
         settled = refusal.isEmpty();
     } catch (const DbError& e) {
         Prompt::error(QStringLiteral("年终结算失败，数据没有任何改动。\n") + e.message(), Prompt::kSystemTitle, this);

@@ -1,6 +1,8 @@
 #include "admin/nzjsrules.h"
 
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "platform/sqldialect_runtime.h"
 #include "core/ledger/posting.h"
 
 namespace {
@@ -77,18 +79,18 @@ const Removal kRemovals[] = {
     {"jxc_kdd", "kd_rq"},
 };
 
-QString removalSql(const Removal& r)
+// The rows of the removal's table that go: "the year's first four characters <= Y" is "before the
+// next year" for these texts, and the date's index serves it.
+QString removalCondition(const Removal& r)
 {
     const QString table = QLatin1String(r.table), date = QLatin1String(r.date), key = QLatin1String(r.key);
-    // "The year's first four characters <= Y" is "before the next year" for these texts, and
-    // the date's index serves it.
     if (*r.header)
-        return QStringLiteral("delete from %1 where %2 in (select %2 from %3 where %4 < ?)").arg(table, key, QLatin1String(r.header), date);
+        return QStringLiteral("%1 in (select %1 from %2 where %3 < ?)").arg(key, QLatin1String(r.header), date);
     if (!r.keepLast)
-        return QStringLiteral("delete from %1 where %2 < ?").arg(table, date);
+        return QStringLiteral("%1 < ?").arg(date);
     // A recomputation starts from the last row before its date: without it stock, cost and
     // balances would restart at zero.
-    return QStringLiteral("delete from %1 where %2 < ? and id not in (select id from (select id, row_number() over "
+    return QStringLiteral("%2 < ? and id not in (select id from (select id, row_number() over "
                           "(partition by %3 order by %2 desc, id desc) as rn from %1 where %2 < ?%4) kept where rn = 1)")
         .arg(table, date, key, QLatin1String(r.keepWhere));
 }
@@ -110,17 +112,21 @@ QString settledRefusal(int year)
     return {};
 }
 
-QString settleYear(int year, const QString& today, const std::function<void(int)>& afterStep)
+int settlementSteps() { return int(std::size(kItems) + std::size(kRemovals)); }
+
+QString settleYear(int year, const QString& today, const Progress& progress)
 {
     const QString y = QString::number(year);
     const QString next = QString::number(year + 1);
     QString refusal;
     int step = 0;
+    struct Stopped {};
     auto done = [&] {
-        if (afterStep)
-            afterStep(++step);
+        // Stopped before the commit: the transaction rolls back and nothing has changed.
+        if (!tell(progress, ++step, settlementSteps()))
+            throw Stopped{};
     };
-    runInTransaction([&] {
+    auto settle = [&] {
         lockPostings();
         refusal = settledRefusal(year);
         if (!refusal.isEmpty())
@@ -155,10 +161,14 @@ QString settleYear(int year, const QString& today, const std::function<void(int)
             done();
         }
         for (const Removal& r : kRemovals) {
-            const QString sql = removalSql(r);
-            execSql(sql, r.keepLast ? QVariantList{next, next} : QVariantList{next});
+            SqlDialect::deleteRows(dm()->ADOConn(), QLatin1String(r.table), removalCondition(r), r.keepLast ? QVariantList{next, next} : QVariantList{next});
             done();
         }
-    });
+    };
+    try {
+        runInTransaction(settle);
+    } catch (const Stopped&) {
+        return kSettlementStoppedText;
+    }
     return refusal;
 }

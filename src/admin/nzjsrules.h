@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
+
+#include "platform/progress.h"
 
 // The year-end settlement: the business of a year and every earlier year condensed into one
 // summary row per document kind in jxc_nj, then those years' documents, journals and log deleted.
@@ -14,8 +15,14 @@ QStringList settlementItems();
 // Y + "年已经结算过了，不能重复结算！" when jxc_nj already holds the year.
 QString settledRefusal(int year);
 
+inline const QString kSettlementStoppedText = QStringLiteral("年终结算已取消，数据没有任何改动。");
+
+// The steps settleYear tells its progress by: a summary row per item, then a pass per table.
+int settlementSteps();
+
 // Settles `year` on `today` (yyyy-MM-dd) in one transaction behind the posting lock, the
 // "settled" test inside it, so of two workstations settling at once one settles and the other
-// is refused. Returns the refusal, or empty when settled. Throws DbError when it fails: nothing
-// has changed then. `afterStep`, for tests, runs after each statement with its number.
-QString settleYear(int year, const QString& today, const std::function<void(int)>& afterStep = {});
+// is refused. Returns the refusal, kSettlementStoppedText when `progress` asked to stop (rolled
+// back), or empty when settled. Throws DbError when it fails: nothing has changed then.
+// `progress` hears of each step done, of settlementSteps().
+QString settleYear(int year, const QString& today, const Progress& progress = {});

@@ -16,6 +16,7 @@
 #include "core/ui/windowregistry.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 QString clearingRefusal()
 {
@@ -145,10 +146,11 @@ bool TF_Sjql::btnOk2Click()
         return false;
     }
     try {
+        ProgressBox box(this, QStringLiteral("正在清理数据…"), true);
         if (rSele21->isChecked())
-            clearBusinessDataAndStock();
+            clearBusinessDataAndStock(box.progress());
         else
-            clearAllData();
+            clearAllData(box.progress());
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

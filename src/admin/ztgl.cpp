@@ -15,9 +15,11 @@
 
 #include "core/comm.h"
 #include "core/db/backup.h"
+#include "core/db/datamodule.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/progressbox.h"
 
 TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modify) : KeyedDialog(parent), m_modify(modify)
 {
@@ -129,7 +131,8 @@ bool TF_Ztgl_BackUp::btnOkClick()
 bool TF_Ztgl_BackUp::backUp(const QString& folder)
 {
     try {
-        backupAccountSet(m_set, folder);
+        ProgressBox box(this, QStringLiteral("正在备份帐套数据…"), true);
+        backupAccountSet(m_set, folder, box.progress());
     } catch (const DbError& e) {
         Prompt::error(kBackupFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
         return false;
@@ -154,7 +157,8 @@ bool TF_Ztgl_BackUp::restore(const QString& file)
     if (!Prompt::yesNo(kSetRestoreQuestion, Prompt::kInfoTitle, this))
         return false;
     try {
-        restoreAccountSet(m_set, file);
+        ProgressBox box(this, QStringLiteral("正在恢复帐套数据…"), dm()->isPostgres());
+        restoreAccountSet(m_set, file, box.progress());
     } catch (const DbError& e) {
         Prompt::error(kRestoreFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -4,14 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 #include "core/comm.h"
 #include "core/db/backup.h"
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
-#include "platform/sqldialect.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ void keepADefault()
 
 QString setTarget(const QString& dbName)
 {
-    return dm()->isPostgres() ? dbName : QDir(accountSetFolder()).filePath(dbName);
+    return DataFile::store().setLocation(accountSetFolder(), dbName);
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ void setAccountSetFolder(const QString& folder) { g_folder = folder; }
 
 QString databaseInUse()
 {
-    return dm()->isPostgres() ? dm()->ADOConn().databaseName() : QFileInfo(dm()->ADOConn().databaseName()).fileName();
+    return DataFile::store().nameInUse();
 }
 
 void openCatalogue()
@@ -86,37 +85,9 @@ QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDef
     if (name.isEmpty())
         return QStringLiteral("帐套名称必须填写！");
     const QString sn = getNewSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
-    const QString dbName = dm()->isPostgres() ? QStringLiteral("jxc_") + sn : QStringLiteral("jxc_") + sn + QStringLiteral(".db");
+    const QString dbName = DataFile::store().setDatabaseName(sn);
     const QString target = setTarget(dbName);
-
-    if (dm()->isPostgres()) {
-        // A server database is filled under a temporary name and renamed when whole.
-        const QString part = dbName + QStringLiteral("_part");
-        execSql(QStringLiteral("drop database if exists ") + part);
-        execSql(QStringLiteral("create database ") + part);
-        try {
-            copyIntoPostgresDatabase(part);
-            execSql(QStringLiteral("alter database %1 rename to %2").arg(part, dbName));
-        } catch (const DbError&) {
-            try {
-                execSql(QStringLiteral("drop database if exists ") + part);
-            } catch (const DbError&) {
-            }
-            throw;
-        }
-    } else {
-        if (QFileInfo::exists(target))
-            throw DbError(QStringLiteral("帐套文件已存在：") + target);
-        QTemporaryFile temp(target + QStringLiteral(".XXXXXX.part"));
-        if (!temp.open())
-            throw DbError(QStringLiteral("无法在帐套文件夹中写入文件：%1\n%2").arg(accountSetFolder(), temp.errorString()));
-        const QString tempPath = temp.fileName();
-        temp.close();
-        execSql(QStringLiteral("vacuum into ?"), {tempPath});
-        if (!QFile::rename(tempPath, target))
-            throw DbError(QStringLiteral("无法保存帐套文件：") + target);
-        temp.setAutoRemove(false);
-    }
+    DataFile::store().copyInto(target);
     try {
         if (isDefault)
             execZt(QStringLiteral("update jxc_xtzt set zt_default = 0"));
@@ -125,10 +96,7 @@ QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDef
                {sn, name, isDefault ? 1 : 0, forbid ? 1 : 0, note, dbName});
     } catch (const DbError&) {
         // The copy without its row would be a set nobody can see.
-        if (dm()->isPostgres())
-            execSql(QStringLiteral("drop database if exists ") + dbName);
-        else
-            QFile::remove(target);
+        DataFile::store().drop(target);
         throw;
     }
     return {};
@@ -159,22 +127,18 @@ QString deleteAccountSetRefusal(const AccountSet& set)
 void deleteAccountSet(const AccountSet& set)
 {
     execZt(QStringLiteral("delete from jxc_xtzt where id = ?"), {set.id});
-    if (set.dbName != databaseInUse()) {
-        if (dm()->isPostgres())
-            execSql(QStringLiteral("drop database if exists ") + set.dbName);
-        else
-            QFile::remove(setTarget(set.dbName));
-    }
+    if (set.dbName != databaseInUse())
+        DataFile::store().drop(setTarget(set.dbName));
     keepADefault();
 }
 
 QString accountSetLocation(const AccountSet& set) { return setTarget(set.dbName); }
 
-QString backupAccountSet(const AccountSet& set, const QString& folder)
+QString backupAccountSet(const AccountSet& set, const QString& folder, const Progress& progress)
 {
     if (set.dbName == databaseInUse())
-        return makeBackupFile(folder, set.name);
-    return makeSetBackupFile(accountSetLocation(set), folder, set.name);
+        return makeBackupFile(folder, set.name, progress);
+    return makeSetBackupFile(accountSetLocation(set), folder, set.name, progress);
 }
 
 QString restoreAccountSetRefusal(const AccountSet& set, const QString& path)
@@ -184,9 +148,9 @@ QString restoreAccountSetRefusal(const AccountSet& set, const QString& path)
     return setRestoreRefusal(accountSetLocation(set), path);
 }
 
-void restoreAccountSet(const AccountSet& set, const QString& path)
+void restoreAccountSet(const AccountSet& set, const QString& path, const Progress& progress)
 {
     if (const QString r = restoreAccountSetRefusal(set, path); !r.isEmpty())
         throw DbError(r);
-    restoreSetDatabase(accountSetLocation(set), path);
+    restoreSetDatabase(accountSetLocation(set), path, progress);
 }

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/progress.h"
+
 // Account sets: named, consistent copies of the database, listed in the catalogue jxc_xtzt of
 // data/codeinfo.db. The program never switches to a set; its own connection stays on the
 // database it was started on. A set on SQLite is the file jxc_<sn>.db in the sets' folder, on
@@ -42,9 +44,9 @@ void deleteAccountSet(const AccountSet& set);
 // Where a set's own database lives: its file in the sets' folder, or its name on the server.
 QString accountSetLocation(const AccountSet& set);
 // Backs the set up into `folder` under the set's name; returns the file's path. Throws DbError.
-QString backupAccountSet(const AccountSet& set, const QString& folder);
+QString backupAccountSet(const AccountSet& set, const QString& folder, const Progress& progress = {});
 // kSetInUseText for the set in use (the backup window restores it), else why the file cannot be
 // restored into the set; empty when it can.
 QString restoreAccountSetRefusal(const AccountSet& set, const QString& path);
 // Replaces the set's data with the backup, all or nothing. Throws DbError.
-void restoreAccountSet(const AccountSet& set, const QString& path);
+void restoreAccountSet(const AccountSet& set, const QString& path, const Progress& progress = {});

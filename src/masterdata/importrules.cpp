@@ -274,12 +274,15 @@ void ImportRun::setSelected(int candidate, bool selected)
         m_candidates[candidate].sele = selected;
 }
 
-ImportSummary ImportRun::importRows()
+ImportSummary ImportRun::importRows(const Progress& progress)
 {
     ImportSummary s;
+    bool stopped = false;
     for (ImportCandidate& c : m_candidates) {
+        // Between rows, each its own transaction: a stop leaves every row whole.
+        stopped = stopped || !tell(progress, s.visited, int(m_candidates.size()));
         ++s.visited;
-        if (!c.sele) {
+        if (!c.sele || stopped) {
             ++s.cancelled;
             continue;
         }

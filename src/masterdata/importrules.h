@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/excel.h"
+#include "platform/progress.h"
 
 // The Excel imports of goods, suppliers and customers, without their windows. One run holds the
 // workbook, its column map and its candidate rows; the import works from these, so another
@@ -89,7 +90,9 @@ public:
 
     // Imports the ticked candidates, each in one transaction, and writes their outcomes. The
     // caller shows kNoDataText when there are no candidates (this returns an empty summary).
-    ImportSummary importRows();
+    // `progress` hears of each row; when it asks to stop, the rows not yet imported count as
+    // cancelled.
+    ImportSummary importRows(const Progress& progress = {});
 
 private:
     QString mapped(const QString& fieldId) const;  // the sheet title mapped to the column

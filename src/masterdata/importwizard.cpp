@@ -17,6 +17,7 @@
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
+#include "platform/progressbox.h"
 
 namespace {
 
@@ -356,9 +357,11 @@ void ImportWizard::btnImportClick()
         Prompt::info(refusal, Prompt::kSystemTitle, this);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ImportSummary summary = m_run->importRows();
-    QApplication::restoreOverrideCursor();
+    ImportSummary summary;
+    {
+        ProgressBox box(this, QStringLiteral("正在导入数据…"), true);
+        summary = m_run->importRows(box.progress());
+    }
     fillRowGrid();
     Prompt::info(importSummaryText(summary), Prompt::kSystemTitle, this);
 }

@@ -6,9 +6,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <sqlite3.h>
 
 #include "platform/dberror.h"
 #include "platform/inusemark.h"
+#include "platform/pagecheck.h"
 
 QString DbTarget::display() const
 {
@@ -77,7 +79,7 @@ static bool isDamage(const QSqlError& e)
     return number && (code & 0xff) == 11;
 }
 
-static QString damagedMessage(const QString& file)
+QString damagedMessage(const QString& file)
 {
     return QStringLiteral("数据库文件“%1”已损坏，无法打开。请从备份恢复。").arg(QDir::toNativeSeparators(file));
 }
@@ -217,17 +219,58 @@ QSqlDatabase reopen(const DbTarget& target, const QString& name)
     return db;
 }
 
-void checkIntact(const QSqlDatabase& db)
+// The header's promises that reading it needs no page beyond the first: the magic text, a page size
+// SQLite writes, and a file of whole pages (a copy cut short ends inside one).
+static bool headerHolds(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;  // unreadable is not damaged; opening it said so already
+    const QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return head.isEmpty();
+    const quint32 raw = (quint32(quint8(head[16])) << 8) | quint8(head[17]);
+    const qint64 pageSize = raw == 1 ? 65536 : raw;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    return f.size() % pageSize == 0;
+}
+
+void checkIntact(const QSqlDatabase& db) { checkIntact(db, PageCheck::EveryPage); }
+
+void checkIntact(const QSqlDatabase& db, PageCheck how)
 {
     if (SqlDialect::engineOf(db) != SqlEngine::Sqlite)
         return;
     const QString file = QDir::toNativeSeparators(db.databaseName());
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (how == PageCheck::HeaderAndSchema) {
+        if (!headerHolds(db.databaseName()))
+            throw DbError(damagedMessage(file));
+        // Reading the whole schema walks its pages; every table's and index's root must lie inside
+        // the file.
+        qint64 pages = 0;
+        bool rootsInside = true;
+        bool read = q.exec(QStringLiteral("pragma page_count")) && q.next();
+        if (read) {
+            pages = q.value(0).toLongLong();
+            read = q.exec(QStringLiteral("select rootpage from sqlite_schema where type in ('table', 'index')"));
+            while (read && q.next())
+                rootsInside = rootsInside && q.value(0).toLongLong() <= pages;
+        }
+        const QSqlError failure = q.lastError();
+        q.finish();
+        if (failure.isValid() && !isDamage(failure))
+            throw DbError(QStringLiteral("无法检查数据库文件：%1\n%2").arg(file, failure.text().trimmed()));
+        if (failure.isValid() || !rootsInside)
+            throw DbError(damagedMessage(file));
+        return;
+    }
     // quick_check reads every page once and only reads; integrity_check would also match every
     // index against its table, ten times as long. The large page cache only costs a single pass
     // (115 MB already in memory: 0.24 s with the default cache, 0.7 s with ours; read from the
     // disk 2-3 s either way), so the check runs on the default one.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     q.exec(QStringLiteral("pragma cache_size=-2000"));
     QStringList problems;
     if (q.exec(QStringLiteral("pragma quick_check"))) {
@@ -241,6 +284,48 @@ void checkIntact(const QSqlDatabase& db)
         throw DbError(QStringLiteral("无法检查数据库文件：%1\n%2").arg(file, failure.text().trimmed()));
     if (problems != QStringList{QStringLiteral("ok")})
         throw DbError(damagedMessage(file));
+}
+
+QString EveryPageCheck::run()
+{
+    sqlite3* db = nullptr;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_interrupted)
+            return {};
+        if (sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return {};  // gone or unreadable: no verdict on its pages
+        }
+        m_db = db;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* st = nullptr;
+    QStringList problems;
+    int rc = sqlite3_prepare_v2(db, "pragma quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    {
+        std::lock_guard guard(m_lock);
+        m_db = nullptr;
+        sqlite3_close_v2(db);
+        if (m_interrupted)
+            return {};
+    }
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc == SQLITE_DONE && problems != QStringList{QStringLiteral("ok")}))
+        return damagedMessage(QDir::toNativeSeparators(m_file));
+    return {};
+}
+
+void EveryPageCheck::interrupt()
+{
+    std::lock_guard guard(m_lock);
+    m_interrupted = true;
+    if (m_db)
+        sqlite3_interrupt(static_cast<sqlite3*>(m_db));
 }
 
 }  // namespace DbConnection

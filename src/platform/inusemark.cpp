@@ -1,10 +1,13 @@
 #include "platform/inusemark.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSysInfo>
 #include <QThread>
+#include <csignal>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -171,3 +174,77 @@ SoleUse::~SoleUse()
     else
         forget(m_key);
 }
+
+namespace {
+
+QString runPrefix(const QString& file) { return QFileInfo(file).fileName() + QStringLiteral("-running-"); }
+
+QString ownRunMark(const QString& file)
+{
+    return file + QStringLiteral("-running-%1-%2").arg(QSysInfo::machineHostName()).arg(::getpid());
+}
+
+// The markers beside the file other than this program's, with whether each is known to be dead.
+QList<std::pair<QString, bool>> otherRunMarks(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString own = QFileInfo(ownRunMark(file)).fileName();
+    const QString host = QSysInfo::machineHostName();
+    QList<std::pair<QString, bool>> marks;
+    const QStringList names = info.dir().entryList({runPrefix(file) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name == own)
+            continue;
+        const QString rest = name.mid(runPrefix(file).size());
+        const qsizetype dash = rest.lastIndexOf(QLatin1Char('-'));
+        bool number = false;
+        const pid_t pid = dash < 0 ? 0 : pid_t(rest.mid(dash + 1).toLongLong(&number));
+        const bool dead = dash >= 0 && rest.left(dash) == host && number && ::kill(pid, 0) != 0 && errno == ESRCH;
+        marks.append({info.dir().filePath(name), dead});
+    }
+    return marks;
+}
+
+// Markers left by programs that are gone: on this machine the dead processes'; from other machines
+// only when no other program has the file open.
+QStringList endedRunMarks(const QString& file)
+{
+    QStringList ended;
+    bool othersUnknown = false;
+    const auto marks = otherRunMarks(file);
+    for (const auto& [path, dead] : marks) {
+        if (dead)
+            ended << path;
+        else
+            othersUnknown = true;
+    }
+    if (othersUnknown && SoleUse(file, 0).held())
+        for (const auto& [path, dead] : marks)
+            if (!dead)
+                ended << path;
+    return ended;
+}
+
+}  // namespace
+
+namespace RunMark {
+
+void enter(const QString& file)
+{
+    QFile mark(ownRunMark(file));
+    // Without a folder it may write in, the program runs on; every start then checks cheaply.
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
+}
+
+void leave(const QString& file) { QFile::remove(ownRunMark(file)); }
+
+bool endedUncleanly(const QString& file) { return !endedRunMarks(file).isEmpty(); }
+
+void forgetEnded(const QString& file)
+{
+    for (const QString& path : endedRunMarks(file))
+        QFile::remove(path);
+}
+
+}  // namespace RunMark

@@ -34,3 +34,21 @@ private:
     QString m_key;
     bool m_held = false;
 };
+
+// Whether the programs that had a SQLite file open ended cleanly. Each program with the file open
+// leaves "<file>-running-<host>-<pid>" beside it until it closes the file; a program that died
+// (killed, power lost) leaves its marker behind, and its last writes may not have reached the disk
+// whole, so the next start checks every page rather than the header and schema alone.
+namespace RunMark {
+
+// This program has the file open.
+void enter(const QString& file);
+// It closed the file cleanly; its marker goes.
+void leave(const QString& file);
+// A program that had the file open ended without closing it: a marker of this machine whose
+// process is gone, or, while no other program has the file open, any marker but this program's.
+bool endedUncleanly(const QString& file);
+// The markers of the programs endedUncleanly found, once the file is known to be whole.
+void forgetEnded(const QString& file);
+
+}  // namespace RunMark

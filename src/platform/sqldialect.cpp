@@ -617,3 +617,51 @@ void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnD
 }
 
 }  // namespace SqlDialect
+
+namespace SqlDialect {
+
+namespace {
+
+QSqlQuery& runRows(QSqlQuery& q, const QString& sql, const QVariantList& params = {})
+{
+    countStatements();
+    bool ok = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !params.isEmpty()) {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        ok = q.exec();
+    }
+    if (!ok)
+        throw DbError(q.lastError().text().trimmed(), sql);
+    return q;
+}
+
+}  // namespace
+
+int deleteRows(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString remove = QStringLiteral("delete from %1 where %2").arg(table, condition);
+    if (engineOf(db) != SqlEngine::Sqlite)
+        return runRows(q, remove, params).numRowsAffected();
+    // A row the condition leaves unknown (a null date) stays, as the DELETE would leave it.
+    const QString kept = QStringLiteral("pharvel_kept");
+    runRows(q, QStringLiteral("create temp table %1 as select * from %2 where not coalesce((%3), 0)").arg(kept, table, condition), params);
+    const qint64 stay = runRows(q, QStringLiteral("select count(*) from ") + kept).next() ? q.value(0).toLongLong() : 0;
+    const qint64 all = runRows(q, QStringLiteral("select count(*) from ") + table).next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    int gone = 0;
+    if (stay * 2 >= all) {
+        gone = runRows(q, remove, params).numRowsAffected();
+    } else {
+        // Without a WHERE, SQLite frees the table's pages whole.
+        runRows(q, QStringLiteral("delete from ") + table);
+        runRows(q, QStringLiteral("insert into %1 select * from %2").arg(table, kept));
+        gone = int(all - stay);
+    }
+    runRows(q, QStringLiteral("drop table temp.") + kept);
+    return gone;
+}
+
+}  // namespace SqlDialect

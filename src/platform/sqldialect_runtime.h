@@ -90,4 +90,12 @@ struct BoundStatement {
 // a temporary table, and its rows are copied in. One INSERT on SQLite.
 std::vector<BoundStatement> insertSelectStatements(SqlEngine engine, const QString& target, const QString& select, const QVariantList& params);
 
+// Deletes the rows of `table` where `condition` holds (its `?` marks taking `params`) inside the
+// caller's transaction; returns how many went. Deleting most of a large SQLite table row by row
+// takes every row's entry out of every index, page by page across the file; when the rows that
+// stay are fewer than those going, SQLite instead keeps them aside, empties the table whole (its
+// pages and its indexes' freed at once) and puts them back, ids and all. PostgreSQL only marks the
+// rows deleted: one DELETE. Throws DbError.
+int deleteRows(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantList& params);
+
 }  // namespace SqlDialect

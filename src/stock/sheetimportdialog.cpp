@@ -20,6 +20,7 @@
 #include "platform/excel.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
+#include "platform/progressbox.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ bool SheetImportDialog::openFile(const QString& path)
     }
     book.close();
     try {
+        ProgressBox box(this, QStringLiteral("正在检查导入数据…"), false);
         m_counts = stage(sheet);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
@@ -217,6 +219,7 @@ bool SheetImportDialog::btnImportClick()
         return false;
     }
     try {
+        ProgressBox box(this, QStringLiteral("正在导入数据…"), false);
         m_number = importRows(m_number, m_date);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);

@@ -171,9 +171,10 @@ TEST_F(NzjsTest, FailureMidwayLeavesEveryTable)
         before << QString::number(count(t));
     for (int failAt : {3, 17, 40}) {
         SCOPED_TRACE(failAt);
-        EXPECT_THROW(settleYear(2024, kToday, [&](int step) {
+        EXPECT_THROW(settleYear(2024, kToday, [&](int step, int) {
             if (step == failAt)
                 throw DbError(QStringLiteral("forced"));
+            return true;
         }),
                      DbError);
         QStringList after;

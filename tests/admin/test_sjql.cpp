@@ -170,9 +170,9 @@ TEST_F(SjqlTest, CleaningIsRefusedWhileAnotherProgramHasTheDataOpen)
         ASSERT_EQ(other.waitSaving(), QString());
         EXPECT_FALSE(w.btnOk2Click());
         EXPECT_EQ(prompt->texts(), QStringList{kOthersUsingDataText});
-        for (void (*clear)() : {clearAllData, clearBusinessData, clearBusinessDataAndStock}) {
+        for (void (*clear)(const Progress&) : {clearAllData, clearBusinessData, clearBusinessDataAndStock}) {
             try {
-                clear();
+                clear({});
                 ADD_FAILURE() << "cleared under another program";
             } catch (const DbError& e) {
                 EXPECT_EQ(e.message(), kOthersUsingDataText);

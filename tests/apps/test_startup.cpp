@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QThread>
+#include <QSysInfo>
+#include <QTest>
+#include <functional>
 #include <unistd.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,7 +20,10 @@
 #include "core/ui/loading.h"
 #include "apps/pharvel/mainform.h"
 #include "apps/pharvel/startup.h"
+#include "core/db/backup.h"
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
+#include "platform/dberror.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/ui/login.h"
@@ -201,50 +207,91 @@ TEST(Startup, AForeignSqliteFileIsNamedAndLeftAsItWas)
 }
 
 // A file whose pages were overwritten (a failing disk, a copy cut short) is refused before the
-// first write, which would spread the damage; the message names the file for the restore.
-TEST(Startup, ADamagedFileIsNamedAndNotWrittenTo)
-{
-    QTemporaryDir dir;
-    const QString healthy = dir.filePath(QStringLiteral("healthy.db"));
+// first write, which would spread the damage; the message names the file for the restore. Every
+// start reads the header and schema; every page only after a program that had the file open died
+// (its marker left beside the file), so a start after a clean shutdown stays quick whatever the
+// file's size, and the damage it cannot see is found at the first idle moment.
+class DamagedFile : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        TF_DataModule module;
-        module.openMain(healthy);
-        createAllTables();
-        // The rows come last, so the file's last half is theirs and its first pages are the tables'
-        // directory.
-        runInTransaction([] {
-            for (int i = 0; i < 20000; ++i)
-                execSql(QStringLiteral("insert into jxc_log (log_note) values (?)"), {QStringLiteral("第%1次操作的日志").arg(i)});
-        });
+        healthy = dir.filePath(QStringLiteral("healthy.db"));
+        {
+            TF_DataModule module;
+            module.openMain(healthy);
+            createAllTables();
+            // The rows come last, so the file's last half is theirs and its first pages are the
+            // tables' directory.
+            runInTransaction([] {
+                for (int i = 0; i < 20000; ++i)
+                    execSql(QStringLiteral("insert into jxc_log (log_note) values (?)"), {QStringLiteral("第%1次操作的日志").arg(i)});
+            });
+        }
+        good = bytes(healthy);
+        pages = good.size() / kPage;
+        ASSERT_GT(pages, 20);
     }
-    auto bytes = [](const QString& file) {
+    static QByteArray bytes(const QString& file)
+    {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray good = bytes(healthy);
-    const qint64 page = 4096, pages = good.size() / page;
-    ASSERT_GT(pages, 20);
+    }
+    static QString checksum(const QString& file)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes(file), QCryptographicHash::Sha256).toHex());
+    }
+    // A copy of the healthy file with `length` bytes from `from` overwritten.
+    QString damagedCopy(const QString& name, qint64 from, qint64 length)
+    {
+        const QString file = dir.filePath(name);
+        QByteArray damaged = good;
+        damaged.replace(from, length, QByteArray(length, '\x5a'));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        return file;
+    }
+    // What a back office killed while it had the file open leaves beside it.
+    static void leaveMarkerOfADeadProgram(const QString& file)
+    {
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/true"));
+        ASSERT_TRUE(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        ASSERT_TRUE(gone.waitForFinished());
+        QFile mark(file + QStringLiteral("-running-%1-%2").arg(QSysInfo::machineHostName()).arg(pid));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    }
+    QStringList markers() const { return QDir(dir.path()).entryList({QStringLiteral("*-running-*")}, QDir::Files); }
+    QString damagedText(const QString& file) const
+    {
+        return QStringLiteral("数据库文件“%1”已损坏，无法打开。请从备份恢复。").arg(QDir::toNativeSeparators(file));
+    }
 
+    static constexpr qint64 kPage = 4096;
+    QTemporaryDir dir;
+    QString healthy;
+    QByteArray good;
+    qint64 pages = 0;
+};
+
+TEST_F(DamagedFile, IsNamedAndNotWrittenToByTheCheckThatRuns)
+{
     struct Case {
         const char* name;
         qint64 from, length;
+        bool unclean;
     };
     const Case cases[] = {
-        {"pages of rows in the middle", pages * 3 / 4 * page, 3 * page},
-        {"the table directory behind the header", 100, page - 100},
+        {"the table directory behind the header, after a clean shutdown", 100, kPage - 100, false},
+        {"pages of rows in the middle, after an unclean shutdown", pages * 3 / 4 * kPage, 3 * kPage, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = dir.filePath(QStringLiteral("jxc_%1.db").arg(c.from));
-        QByteArray damaged = good;
-        damaged.replace(c.from, c.length, QByteArray(c.length, '\x5a'));
-        {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(damaged);
-        }
-        auto checksum = [&] { return QString::fromLatin1(QCryptographicHash::hash(bytes(file), QCryptographicHash::Sha256).toHex()); };
-        const QString before = checksum();
+        const QString file = damagedCopy(QStringLiteral("jxc_%1.db").arg(c.from), c.from, c.length);
+        if (c.unclean)
+            leaveMarkerOfADeadProgram(file);
+        const QString before = checksum(file);
 
         ScriptedPrompt prompt;
         EnvGuard env("PHARVEL_DB", file.toUtf8());
@@ -257,14 +304,73 @@ TEST(Startup, ADamagedFileIsNamedAndNotWrittenTo)
             EXPECT_FALSE(startup.start(false));
             EXPECT_EQ(startup.dataModule(), nullptr);
         }
-        EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("数据库文件“%1”已损坏，无法打开。请从备份恢复。").arg(QDir::toNativeSeparators(file))});
+        EXPECT_EQ(prompt.texts(), QStringList{damagedText(file)});
         EXPECT_TRUE(!prompt.entries.isEmpty() && prompt.entries[0].kind == Prompt::Kind::Error);
-        EXPECT_EQ(checksum(), before);
+        EXPECT_EQ(checksum(file), before);
     }
-    // The same file undamaged passes the check.
+}
+
+TEST_F(DamagedFile, ACleanShutdownLeadsToTheQuickCheckAndTheIdleCheckStopsTheWrites)
+{
+    const QString file = damagedCopy(QStringLiteral("jxc.db"), pages * 3 / 4 * kPage, 3 * kPage);
+    EnvGuard env("PHARVEL_DB", file.toUtf8());
+    TF_DataModule module;
+    QStringList told;
+    QObject::connect(&DataFile::notice(), &DataFile::Notice::damaged, &module, [&](const QString& m) { told << m; });
+    ASSERT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
+    EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::HeaderAndSchema);
+    // While it runs, the program is marked as having the file open.
+    EXPECT_EQ(markers().size(), 1);
+    execSql(QStringLiteral("insert into jxc_log (log_note) values ('before')"));
+
+    // A backup checks every page first and makes no copy of the damage.
+    QTemporaryDir backups;
+    try {
+        makeBackupFile(backups.path());
+        ADD_FAILURE() << "a damaged file was backed up";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), damagedText(file));
+    }
+    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(told, QStringList{damagedText(file)});
+
+    // Found in the background just the same, and every write refused with the message.
+    module.closeMain();
+    told.clear();
+    ASSERT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
+    EXPECT_TRUE(DataFile::dataDamage().isEmpty());
+    DataFile::scheduleEveryPageCheck(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DataFile::everyPageCheckRunning(); }, 30000));
+    EXPECT_EQ(told, QStringList{damagedText(file)});
+    for (const auto& write : std::vector<std::function<void()>>{
+             [] { execSql(QStringLiteral("insert into jxc_log (log_note) values ('after')")); },
+             [] { runInTransaction([] { execSql(QStringLiteral("insert into jxc_log (log_note) values ('after')")); }); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "written to a damaged file";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), damagedText(file));
+        }
+    }
+    module.closeMain();
+    EXPECT_EQ(markers(), QStringList());
+}
+
+TEST_F(DamagedFile, AWholeFileAfterAnUncleanShutdownIsCheckedPageByPageAndOpens)
+{
+    leaveMarkerOfADeadProgram(healthy);
     EnvGuard env("PHARVEL_DB", healthy.toUtf8());
+    {
+        TF_DataModule module;
+        EXPECT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
+        EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::EveryPage);
+        // The dead program's marker goes; this program's stays while it runs.
+        EXPECT_EQ(markers().size(), 1);
+    }
+    EXPECT_EQ(markers(), QStringList());
     TF_DataModule module;
     EXPECT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
+    EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::HeaderAndSchema);
 }
 
 TEST(Startup, AnUnreadableDataFolderIsSaidToBeUnreadable)

@@ -404,6 +404,57 @@ TEST_F(DcommTest, AnIdleMomentGathersThePlannersStatisticsOnSqlite)
     EXPECT_TRUE(QTest::qWaitFor(gathered, 3 * TF_DataModule::kIdleCheckpointMs));
 }
 
+// Deleting by a condition leaves exactly the rows a DELETE would, whether most rows go (SQLite
+// keeps the rest aside and empties the table whole) or most stay: a null the condition cannot
+// judge stays, the rows keep their ids and values, the index still finds them, ids are never
+// handed out again, and a rollback brings everything back.
+TEST_F(DcommTest, DeletingByAConditionLeavesWhatADeleteWouldOnEitherShape)
+{
+    execSql(QStringLiteral("create index ix_jxc_t_t_name on jxc_t (t_name)"));
+    struct Case {
+        const char* name;
+        int going, staying;
+    };
+    for (const Case c : {Case{"most go", 40, 3}, Case{"most stay", 3, 40}}) {
+        SCOPED_TRACE(c.name);
+        execSql(QStringLiteral("delete from jxc_t"));
+        execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values ('null', null, 7)"));
+        for (int i = 0; i < c.staying; ++i)
+            execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, '2025', ?)"), {QString::number(i), i + 0.5});
+        // The highest id goes.
+        for (int i = 0; i < c.going; ++i)
+            execSql(QStringLiteral("insert into jxc_t (t_sn, t_name, t_je) values (?, '2024', ?)"), {QString::number(i), i + 0.25});
+        const QString keptSql = QStringLiteral("select id, t_sn, t_name, t_je from jxc_t where not coalesce(t_name < '2025', 0 = 1) order by id");
+        auto rows = [&](const QString& sql) {
+            QStringList out;
+            QSqlQuery& q = openSelect(sql);
+            while (q.next())
+                out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), sqlText(q.value(1)), sqlText(q.value(2))).arg(q.value(3).toDouble());
+            q.finish();
+            return out;
+        };
+        const QStringList kept = rows(keptSql);
+        const QStringList all = rows(QStringLiteral("select id, t_sn, t_name, t_je from jxc_t order by id"));
+        const int lastId = getSqlValue(QStringLiteral("select max(id) from jxc_t")).toInt();
+        ASSERT_EQ(kept.size(), c.staying + 1);
+
+        EXPECT_THROW(runInTransaction([&] {
+            SqlDialect::deleteRows(module->ADOConn(), QStringLiteral("jxc_t"), QStringLiteral("t_name < ?"), {QStringLiteral("2025")});
+            throw DbError(QStringLiteral("forced"));
+        }),
+                     DbError);
+        EXPECT_EQ(rows(QStringLiteral("select id, t_sn, t_name, t_je from jxc_t order by id")), all);
+
+        int gone = 0;
+        runInTransaction([&] { gone = SqlDialect::deleteRows(module->ADOConn(), QStringLiteral("jxc_t"), QStringLiteral("t_name < ?"), {QStringLiteral("2025")}); });
+        EXPECT_EQ(gone, c.going);
+        EXPECT_EQ(rows(QStringLiteral("select id, t_sn, t_name, t_je from jxc_t order by id")), kept);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_t where t_name = '2025'")).toInt(), c.staying);
+        execSql(QStringLiteral("insert into jxc_t (t_sn) values ('new')"));
+        EXPECT_EQ(getSqlValue(QStringLiteral("select id from jxc_t where t_sn = 'new'")).toInt(), lastId + 1);
+    }
+}
+
 // A select's rows written into a table by the dialect's statements, in a transaction: its values
 // bound at every mark outside a quoted text, a quote and a mark in a value taken as they stand,
 // and the rows the same as the select's; on PostgreSQL nothing of the way is left behind.

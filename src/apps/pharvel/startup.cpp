@@ -5,6 +5,7 @@
 #include "apps/pharvel/functions.h"
 #include "core/ui/loading.h"
 #include "apps/pharvel/mainform.h"
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
@@ -50,6 +51,9 @@ bool PharvelStartup::start(bool showLoading)
         return false;
     }
 
+    // The page check at an idle moment may find damage the start's check could not see.
+    QObject::connect(&DataFile::notice(), &DataFile::Notice::damaged, m_mainForm.get(),
+                     [form = m_mainForm.get()](const QString& message) { Prompt::error(message, Prompt::kSystemTitle, form); });
     m_mainForm->showMaximized();
     return m_mainForm->FormShow();
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
         Prompt::error(e.message());
         return 1;
     }
+    // The page check at an idle moment may find damage the start's check could not see.
+    QObject::connect(&DataFile::notice(), &DataFile::Notice::damaged, &form,
+                     [&form](const QString& message) { Prompt::error(message, Prompt::kSystemTitle, &form); });
     form.showMaximized();
     try {
         if (!form.FormShow())

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/progress.h"
+
 class QTimer;
 class SoleUse;
 
@@ -28,13 +30,14 @@ inline const QString kOthersConnectedText =
 QString backupFileName(const QDateTime& when, const QString& setName = QString());
 
 // Makes one backup in `folder` (the program's folder when empty), named after `setName` when given,
-// else after ztName, and returns its path. Throws DbError when it failed; no file is left then.
-QString makeBackupFile(const QString& folder, const QString& setName = QString());
+// else after ztName, and returns its path; every page of the file is checked first. Throws DbError
+// when it failed or `progress` asked to stop (kWorkStoppedText); no file is left then.
+QString makeBackupFile(const QString& folder, const QString& setName = QString(), const Progress& progress = {});
 
 // Makes one backup in `folder` (the program's folder when empty) and tells the operator where it
 // was saved, or what failed, titled "系统提示". A backup of the same name is replaced. Returns the
 // backup's path, or the empty text when it failed.
-QString backupDatabase(const QString& folder = {});
+QString backupDatabase(const QString& folder = {}, const Progress& progress = {});
 
 // Whether a file name is one a backup gets: any account-set name, the moment as in backupFileName,
 // ".DAT" in any case.
@@ -85,24 +88,20 @@ QString restoreRefusal(const QString& path);
 // the parameters and sets the main window's backup timer by them. SQLite copies the backup into
 // the open connection in one write; PostgreSQL drops and re-creates the schema from the dump in one
 // transaction. Throws DbError when the backup is refused or fails; the database is then as it was.
-void restoreDatabase(const QString& path);
+void restoreDatabase(const QString& path, const Progress& progress = {});
 
 // An account set's own database, which the program never opens: on SQLite the file at `location`,
 // on PostgreSQL the database named `location` on the main connection's server, holding the schema
 // in use. A set naming the database in use is backed up as the main one is.
 // Makes one backup of the set in `folder`, named after `setName`, and returns its path. Throws
 // DbError when it failed; no file is left then.
-QString makeSetBackupFile(const QString& location, const QString& folder, const QString& setName);
+QString makeSetBackupFile(const QString& location, const QString& folder, const QString& setName, const Progress& progress = {});
 // Why the file at `path` cannot be restored into the set: as restoreRefusal, with the programs
 // that have the set open; always refused for the database in use. Empty when it can.
 QString setRestoreRefusal(const QString& location, const QString& path);
 // Replaces the whole set with the backup at `path`, all or nothing. Throws DbError when the backup
 // is refused or fails; the set is then as it was.
-void restoreSetDatabase(const QString& location, const QString& path);
-
-// PostgreSQL: fills the empty database `database` of the same server with a copy of the schema in
-// use, in one transaction. Throws DbError.
-void copyIntoPostgresDatabase(const QString& database);
+void restoreSetDatabase(const QString& location, const QString& path, const Progress& progress = {});
 
 // The main window's automatic backup timer, which the backup settings switch; none in tests
 // unless set.

@@ -5,6 +5,7 @@
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
+#include "platform/databasestore.h"
 #include "platform/dberror.h"
 
 QStringList businessTables()
@@ -65,28 +66,36 @@ QString othersUsingDataRefusal()
     return DataHeldAlone().held() ? QString() : kOthersUsingDataText;
 }
 
-void clearAllData()
-{
-    clearAlone([] { createAllTables(); });
-}
+namespace {
 
-void clearBusinessData()
+// Makes the tables anew in one transaction, telling progress of each.
+void recreate(const QStringList& tables, const Progress& progress, const std::function<void()>& first = {})
 {
-    clearAlone([] {
-        runInTransaction([] {
-            execSql(QStringLiteral("update jxc_goods set g_kc=0"));
-            for (const QString& table : businessTables())
-                createTable(table);
-        });
+    runInTransaction([&] {
+        if (first)
+            first();
+        int done = 0;
+        for (const QString& table : tables) {
+            createTable(table);
+            if (!tell(progress, ++done, int(tables.size())))
+                throw DbError(kWorkStoppedText);
+        }
     });
 }
 
-void clearBusinessDataAndStock()
+}  // namespace
+
+void clearAllData(const Progress& progress)
 {
-    clearAlone([] {
-        runInTransaction([] {
-            clearBusinessData();
-            createTableKcsp();
-        });
-    });
+    clearAlone([&] { recreate(creationOrder(), progress); });
+}
+
+void clearBusinessData(const Progress& progress)
+{
+    clearAlone([&] { recreate(businessTables(), progress, [] { execSql(QStringLiteral("update jxc_goods set g_kc=0")); }); });
+}
+
+void clearBusinessDataAndStock(const Progress& progress)
+{
+    clearAlone([&] { recreate(businessTables() + QStringList{QStringLiteral("jxc_kcsp")}, progress, [] { execSql(QStringLiteral("update jxc_goods set g_kc=0")); }); });
 }

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/progress.h"
+
 // Emptying data. Each clearing level is one transaction: it all happens or nothing does. The
 // clearings of the data refuse with DbError (kOthersUsingDataText) while another program has the
 // data open, and keep it to themselves while they run (DataHeldAlone).
@@ -15,15 +17,18 @@ QString othersUsingDataRefusal();
 // operators' rows stay.
 void clearTempSpxf();
 
+// Each tells `progress` of every table it made anew; when progress asks to stop, the transaction
+// rolls back and DbError (kWorkStoppedText) says nothing has changed.
+
 // Re-creates every table: afterwards each holds exactly its default rows.
-void clearAllData();
+void clearAllData(const Progress& progress = {});
 
 // Keeps master data and settings (goods stock totals set to 0) and re-creates everything else,
 // stock per warehouse (jxc_kcsp) excepted.
-void clearBusinessData();
+void clearBusinessData(const Progress& progress = {});
 
 // As clearBusinessData, and empties the stock per warehouse as well.
-void clearBusinessDataAndStock();
+void clearBusinessDataAndStock(const Progress& progress = {});
 
 // The tables clearBusinessData re-creates, in the order it does so.
 QStringList businessTables();

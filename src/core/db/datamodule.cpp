@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSqlError>
 
+#include "core/db/datafile.h"
 #include "core/db/sidereader.h"
 #include "core/db/statementcache.h"
 #include "platform/dbconnection.h"
@@ -235,7 +236,7 @@ void TF_DataModule::useWriteAheadLog()
 void TF_DataModule::checkIntact()
 {
     try {
-        DbConnection::checkIntact(ADOConn());
+        DataFile::checkAtStart(*this);
     } catch (const DbError&) {
         closeMain();
         throw;
@@ -244,6 +245,7 @@ void TF_DataModule::checkIntact()
 
 void TF_DataModule::closeMain()
 {
+    DataFile::closing(*this);
     m_checkpointTimer.stop();
     m_sideReader.reset();
     m_queryTmp.reset();

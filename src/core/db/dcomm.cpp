@@ -5,6 +5,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/statementcache.h"
 #include "core/db/transactionserial.h"
@@ -23,6 +24,9 @@ QString driverText(const QSqlError& e)
 
 [[noreturn]] void fail(const QSqlQuery& q, const QString& sql)
 {
+    // A damaged file refuses writes on the connection; the operator is told why.
+    if (const QString damage = DataFile::dataDamage(); !damage.isEmpty())
+        throw DbError(damage, sql);
     const QString text = driverText(q.lastError());
     if (DbConnection::isLost(q.driver(), q.lastError()))
         throw dm()->lostError(text, sql);
@@ -277,6 +281,8 @@ void openDatabase(const QString& fileName)
     dm()->openMain(target, false);
     // A damaged file is refused before the first write, which would spread the damage.
     dm()->checkIntact();
+    // Damage the cheap check cannot see is found at the first idle moment.
+    DataFile::scheduleEveryPageCheck(DataFile::kIdlePageCheckMs);
 }
 
 void openZtDatabase()
@@ -335,6 +341,8 @@ void runInTransaction(const std::function<void()>& work)
         work();
         return;
     }
+    if (const QString damage = DataFile::dataDamage(); !damage.isEmpty())
+        throw DbError(damage);
     const bool reopened = m->reconnectIfLost();
     QSqlDatabase db = m->ADOConn();
     // The log is copied when idle instead (TF_DataModule::checkpoint).
