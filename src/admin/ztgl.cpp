@@ -19,6 +19,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/listkeys.h"
 #include "platform/progressbox.h"
 
 TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modify) : KeyedDialog(parent), m_modify(modify)
@@ -194,6 +195,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : KeyedDialog(parent)
     box->addLayout(buttons);
     box->addWidget(cxGrid1, 1);
     setOkCancelButtons(nullptr, btnExit);
+    bindListKeys(*this, {.add = btnAdd, .modify = btnModi, .remove = btnDelete});
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "finance/gdzcrules.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/listkeys.h"
 
 using namespace fyjsrkit;
 
@@ -93,7 +95,7 @@ bool TF_Gdzc_Zj::btnOKClick()
     });
 }
 
-TF_Gdzc::TF_Gdzc(QWidget* parent) : QDialog(parent)
+TF_Gdzc::TF_Gdzc(QWidget* parent) : KeyedDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Gdzc"));
     setWindowTitle(QStringLiteral("财务报表管理--固定资产"));
@@ -111,11 +113,14 @@ TF_Gdzc::TF_Gdzc(QWidget* parent) : QDialog(parent)
         {"查询(F2)", [this] { search(); }},    {"期初建账", [this] { btnQcClick(); }}, {"资产增加", [this] { btnZjClick(); }},
         {"资产减少", [this] { btnJsClick(); }}, {"打印", [this] { btnPrintClick(); }},  {"退出", [this] { close(); }},
     };
+    QHash<QString, QPushButton*> made;
     for (const auto& [text, action] : items) {
         auto* b = makeButton(this, text, QString::fromUtf8(text));
         connect(b, &QPushButton::clicked, this, action);
         top->addWidget(b);
+        made.insert(QString::fromUtf8(text), b);
     }
+    bindListKeys(*this, {.search = made.value(QStringLiteral("查询(F2)")), .add = made.value(QStringLiteral("资产增加")), .exit = made.value(QStringLiteral("退出"))});
     top->addStretch();
     layout->addLayout(top);
     auto* labels = new QHBoxLayout;
@@ -141,17 +146,8 @@ TF_Gdzc::TF_Gdzc(QWidget* parent) : QDialog(parent)
 
 void TF_Gdzc::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyedDialog::showEvent(event);
     FormActivate();
-}
-
-void TF_Gdzc::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2) {
-        search();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TF_Gdzc::FormActivate()

@@ -43,7 +43,7 @@ public:
 };
 
 // "财务报表管理--固定资产": the two totals and the movements of a period.
-class TF_Gdzc : public QDialog {
+class TF_Gdzc : public KeyedDialog {
     Q_OBJECT
 public:
     explicit TF_Gdzc(QWidget* parent = nullptr);
@@ -66,7 +66,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_kind;

@@ -186,7 +186,7 @@ QList<GridColumn> lostHistoryColumns()
     return {{"gl_djh", "单据号", GC::Text, 120},   {"gl_kdrq", "开单日期", GC::Text, 90},
             {"g_sn", "商品编号", GC::Text, 80},    {"g_name", "商品名称", GC::Text, 150},
             {"dw_name", "单位", GC::Text, 50},     {"gg_name", "规格型号", GC::Text, 90},
-            {"color_name", "注册证号", GC::Text, 110}, {"gl_dj", "单价", GC::Amount, 70},
+            {"color_name", "批准文号", GC::Text, 110}, {"gl_dj", "单价", GC::Amount, 70},
             {"gl_sl", "数量", GC::Quantity, 70, true}, {"gl_zje", "总金额", GC::Amount, 90, true},
             {"id", "", GC::Hidden}};
 }
@@ -437,7 +437,7 @@ bool TF_WlzwGhs::makeTabReport(int tab, Report& report)
             s.title = QStringLiteral("商品采购汇总表");
             s.leftNote = QStringLiteral("查询日期：[date1] 至 [date2]");
             s.columns = {{"商品编号", "g_sn", 16}, {"商品名称", "g_name", 34}, {"单位", "dw_name", 8}, {"数量", "sl", 14, 2, true},
-                         {"总金额", "zje", 16, 2, true}, {"库存数量", "g_kc", 14, 2}, {"规格型号", "gg_name", 18}, {"注册证号", "color_name", 22}};
+                         {"总金额", "zje", 16, 2, true}, {"库存数量", "g_kc", 14, 2}, {"规格型号", "gg_name", 18}, {"批准文号", "color_name", 22}};
             report = statListReport(s, Q_GHsGh, tdate21->date(), tdate22->date());
             return true;
         }
@@ -445,7 +445,7 @@ bool TF_WlzwGhs::makeTabReport(int tab, Report& report)
             return false;
         s.title = QStringLiteral("商品采购流水表");
         s.columns = {{"开单日期", "gl_kdrq", 16}, {"采购单号", "gl_djh", 20}, {"商品名称", "g_name", 30}, {"单位", "dw_name", 8},
-                     {"规格型号", "gg_name", 16}, {"注册证号", "color_name", 20}, {"单价", "gl_dj", 12, 2}, {"数量", "gl_sl", 12, 2, true},
+                     {"规格型号", "gg_name", 16}, {"批准文号", "color_name", 20}, {"单价", "gl_dj", 12, 2}, {"数量", "gl_sl", 12, 2, true},
                      {"总金额", "gl_zje", 14, 2, true}, {"备注", "gl_note", 16}};
         report = statListReport(s, Q_GoodsList, tdate21->date(), tdate22->date());
         return true;
@@ -466,7 +466,7 @@ bool TF_WlzwGhs::makeTabReport(int tab, Report& report)
             return false;
         s.title = title + QStringLiteral("商品销售流水表");
         s.columns = {{"开单日期", "gl_kdrq", 16}, {"销售单号", "gl_djh", 20}, {"商品名称", "g_name", 30}, {"单位", "dw_name", 8},
-                     {"规格型号", "gg_name", 16}, {"注册证号", "color_name", 20}, {"单价", "gl_dj", 12, 2}, {"数量", "gl_sl", 12, 2, true},
+                     {"规格型号", "gg_name", 16}, {"批准文号", "color_name", 20}, {"单价", "gl_dj", 12, 2}, {"数量", "gl_sl", 12, 2, true},
                      {"总金额", "gl_zje", 14, 2, true}};
         report = statListReport(s, Q_Glist7, tdate31->date(), tdate32->date());
     }
@@ -928,7 +928,7 @@ bool TF_WlzwKh::makeTabReport(int tab, Report& report)
         s.title = tKhName2->text().trimmed() + QStringLiteral("商品销售流水表");
         s.columns = {{"开单日期", "gl_kdrq", 16}, {"销售单号", "gl_djh", 20}, {"商品名称", "g_name", 30}, {"单位", "dw_name", 8},
                      {"单价", "gl_dj", 12, 2}, {"数量", "gl_sl", 12, 2, true}, {"总金额", "gl_zje", 14, 2, true}, {"规格型号", "gg_name", 16},
-                     {"注册证号", "color_name", 20}, {"备注", "gl_note", 16}};
+                     {"批准文号", "color_name", 20}, {"备注", "gl_note", 16}};
         report = statListReport(s, Q_Glist4, tdate21->date(), tdate22->date());
         report.setVariable(QStringLiteral("title"), QLatin1Char('\'') + s.title + QLatin1Char('\''));
         return true;

@@ -21,7 +21,7 @@ const QList<GridColumn> kColumns = {
     {"gl_je", "金额", K::Amount, 80, true, S::Tax}, {"gl_tax", "税率", K::Rate, 45, S::Tax},
     {"gl_taxdj", "含税单价", K::Amount, 70, S::Tax}, {"gl_taxje", "税额", K::Amount, 70, true, S::Tax},
     {"gl_zje", "总金额", K::Amount, 85, true, S::Cost}, {"dw_name", "单位", K::Text, 40},  {"gg_name", "规格型号", K::Text, 100},
-    {"color_name", "注册证号", K::Text, 110},  {"gc_name", "商品类别", K::Text, 80},    {"ck_name", "仓库", K::Text, 80},
+    {"color_name", "批准文号", K::Text, 110},  {"gc_name", "商品类别", K::Text, 80},    {"ck_name", "仓库", K::Text, 80},
     {"ghs_name", "供货商名称", K::Text, 140},  {"t_ph", "生产批号", K::Text, 80},       {"t_scrq", "生产日期", K::Text, 80},
     {"t_yxq", "有效期", K::Text, 65},          {"t_mjph", "灭菌批号", K::Text, 70},     {"gl_djh2", "原始单号", K::Text, 110},
     {"u_name", "经办人", K::Text, 60},         {"gl_checker", "审核人", K::Text, 60},   {"gl_chkrq", "审核日期", K::Text, 80},
@@ -49,7 +49,7 @@ QueryWindowSetup setup()
         return queryListReport(QStringLiteral("购进药品退出记录"),
                                {{"开单日期", "gl_kdrq", 20}, {"进货单号", "gl_djh", 28}, {"商品名称", "g_name", 40}, {"单价", "gl_dj", 16, d},
                                 {"数量", "gl_sl", 16, sl, true}, {"总金额", "gl_zje", 20, d, true}, {"单位", "dw_name", 10},
-                                {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 26}, {"仓库", "ck_name", 18},
+                                {"规格型号", "gg_name", 24}, {"批准文号", "color_name", 26}, {"仓库", "ck_name", 18},
                                 {"经办人", "u_name", 14}, {"供货商", "ghs_name", 40}});
     };
     rows.exportTitle = QStringLiteral("购进药品退出记录");

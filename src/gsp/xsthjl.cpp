@@ -93,7 +93,7 @@ bool TF_XsthJl::btnPrinClick()
     layout.landscape = true;
     layout.columns = {{"开单日期", "gl_kdrq", 12},  {"单据号", "gl_djh", 16},    {"商品名称", "g_name", 20},
                       {"单价", "gl_dj", 10, 2},     {"数量", "gl_sl", 10, 2, true}, {"总金额", "gl_zje", 12, 2, true},
-                      {"单位", "dw_name", 6},       {"规格型号", "gg_name", 12}, {"注册证号", "color_name", 14},
+                      {"单位", "dw_name", 6},       {"规格型号", "gg_name", 12}, {"批准文号", "color_name", 14},
                       {"仓库", "ck_name", 10},      {"经办人", "u_name", 8},     {"客户名称", "ghs_name", 16}};
     layout.footer = {QStringLiteral("记录数：[ROWS]")};
     Report report = buildListReport(layout);

@@ -40,6 +40,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tableexport.h"
+#include "platform/listkeys.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : KeyedDialog(parent)
     resize(1100, 640);
     setMinimumSize(900, 520);
     bindKey(Qt::Key_F6, [this] { tKey->setFocus(); });
-    bindKey(Qt::Key_Escape, [this] { reject(); });
+    bindListKeys(*this, {.search = btnSearch, .add = btnAdd, .modify = btnModify, .remove = btnDelete, .exit = btnExit});
 }
 
 TF_Spxxgl::~TF_Spxxgl() = default;

@@ -10,6 +10,7 @@
 #include "masterdata/goodsclass.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/donenote.h"
 
 TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent)
     : GoodsRecordForm("TF_Spxxgl_Add", QStringLiteral("增加商品"), QStringLiteral("spxxgl_add"), parent)
@@ -58,8 +59,12 @@ void TF_Spxxgl_Add::classChosen(int cid, const QString& sn, const QString& name)
     GoodsRecordForm::classChosen(cid, sn, name);
     if (!isTrue(csSpbh))
         return;
+    // A code the clerk typed stays; only an empty or proposed one follows the class.
+    const QString shown = tSn->text().trimmed();
+    const bool typed = !shown.isEmpty() && shown != m_proposedSn;
     m_proposedSn = getNewGoodsSn(cid);
-    tSn->setText(m_proposedSn);
+    if (!typed)
+        tSn->setText(m_proposedSn);
 }
 
 bool TF_Spxxgl_Add::btnOKClick()
@@ -83,6 +88,7 @@ bool TF_Spxxgl_Add::btnOKClick()
                 QFile::rename(from, goodsPicturePath(saved));
             }
         }
+        Prompt::done(QStringLiteral("商品已保存：") + saved + QLatin1Char(' ') + in.name.trimmed(), this);
         // Ready for the next goods of the same class, with the next code.
         tSn->setText(saved);
         reset();

@@ -185,7 +185,7 @@ void TF_Dhzp::openPicker()
                                       "join jxc_kcsp b on b.g_sn=a.g_sn and b.ck_sn=? where a.g_iszp<>0 and a.g_sy<>0 order by a.g_sn"),
               {warehouse()});
     setModelCaptions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("兑换积分"), QStringLiteral("单位"), QStringLiteral("款型说明"),
-                       QStringLiteral("颜色"), QStringLiteral("生产厂商"), QStringLiteral("当前库存")});
+                       QStringLiteral("批准文号"), QStringLiteral("生产厂商"), QStringLiteral("当前库存")});
     gridPicker->view()->setColumnHidden(8, true);
     picker->show();
     filterPicker();

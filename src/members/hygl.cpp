@@ -38,6 +38,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
+#include "platform/listkeys.h"
 
 namespace {
 
@@ -232,9 +233,9 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
     barButton(page1, filter, "btnSearch", QStringLiteral("查询(F2)"), [this] { searchMembers(); });
     l1->addLayout(filter);
     auto* buttons = new QHBoxLayout;
-    barButton(page1, buttons, "btnAdd", QStringLiteral("增加会员"), [this] { addClick(); });
-    barButton(page1, buttons, "btnModi", QStringLiteral("修改会员"), [this] { modifyClick(); });
-    barButton(page1, buttons, "btnDele", QStringLiteral("删除会员"), [this] { deleteClick(); });
+    QPushButton* add = barButton(page1, buttons, "btnAdd", QStringLiteral("增加会员"), [this] { addClick(); });
+    QPushButton* modify = barButton(page1, buttons, "btnModi", QStringLiteral("修改会员"), [this] { modifyClick(); });
+    QPushButton* remove = barButton(page1, buttons, "btnDele", QStringLiteral("删除会员"), [this] { deleteClick(); });
     barButton(page1, buttons, "btnImport", QStringLiteral("导入会员"), [this] { importClick(); });
     barButton(page1, buttons, "btnSetting", QStringLiteral("会员设置"), [this] { settingsClick(); });
     barButton(page1, buttons, "btnTopUp", QStringLiteral("储值续费"), [this] { topUpClick(); });
@@ -366,6 +367,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : KeyedDialog(parent)
     });
     bindKey(Qt::Key_F2, [this] { searchMembers(); });
     bindKey(Qt::Key_F3, [this] { searchPurchases(); });
+    bindListKeys(*this, {.add = add, .modify = modify, .remove = remove});
     btnGift->setEnabled(false);
     btnSms->setEnabled(false);
 }

@@ -288,10 +288,10 @@ void TF_Zpgl::searchGifts()
         params << likeContains(key.toUpper()) << likeContains(key) << likeContains(key);
     }
     openQuery(Q_Candidates, sql + QStringLiteral(" order by g_sn"), params);
-    setModelCaptions(Q_Candidates, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色")});
+    setModelCaptions(Q_Candidates, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("批准文号")});
     openQuery(Q_Gifts, QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zpjf from jxc_goods "
                                       "where g_iszp<>0 and g_sy<>0 and g_jy=0 and g_sn<>'00000000' order by g_sn"));
-    setModelCaptions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色"),
+    setModelCaptions(Q_Gifts, {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("批准文号"),
                        QStringLiteral("所需积分")});
 }
 

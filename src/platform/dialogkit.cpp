@@ -1,13 +1,17 @@
 #include "platform/dialogkit.h"
 #include "platform/datebox.h"
+#include "platform/listkeys.h"
+#include "platform/screenfit.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QSplitter>
@@ -60,6 +65,15 @@ void KeyedDialog::bindKey(int key, QAbstractButton* button)
 void KeyedDialog::bindKey(int key, const std::function<void()>& action)
 {
     m_keys.insert(key, Binding{nullptr, action ? action : [] {}});
+}
+
+void bindListKeys(KeyedDialog& list, const ListKeys& keys)
+{
+    const std::pair<int, QAbstractButton*> map[] = {{Qt::Key_F2, keys.search}, {Qt::Key_F8, keys.add}, {Qt::Key_F9, keys.modify},
+                                                    {Qt::Key_Delete, keys.remove}, {Qt::Key_Escape, keys.exit}};
+    for (const auto& [key, button] : map)
+        if (button)
+            list.bindKey(key, button);
 }
 
 QHBoxLayout* KeyedDialog::layOutOkCancel(QLayout* body, QPushButton* ok, QPushButton* cancel, QWidget* info)
@@ -127,6 +141,7 @@ void KeyedDialog::setVisible(bool visible)
     if (!isVisible()) {
         if (layout())
             layout()->activate();
+        fitToScreen(this);
         orderTabsByLayout(this);
         if (!m_searchLinked) {
             linkSearchFieldsToLists(this);
@@ -411,7 +426,8 @@ private:
     QPointer<QAbstractButton> m_button;
 };
 
-// Tab leaves a date box at once instead of walking its year, month and day.
+// Tab leaves a date box at once instead of walking its year, month and day; Ctrl+Tab, which the
+// box would take for itself, switches the tabs around it as from any other field.
 class DateTabsOnce : public QObject {
 public:
     using QObject::QObject;
@@ -420,7 +436,18 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || k->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier))
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
+            return false;
+        if (k->modifiers().testFlag(Qt::ControlModifier)) {
+            for (QWidget* w = static_cast<QWidget*>(watched)->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+                    QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
+                    QCoreApplication::sendEvent(tabs, &copy);
+                    return true;
+                }
+            return false;
+        }
+        if (k->modifiers().testFlag(Qt::AltModifier))
             return false;
         auto* date = static_cast<QWidget*>(watched);
         const bool forward = k->key() == Qt::Key_Tab && !k->modifiers().testFlag(Qt::ShiftModifier);
@@ -504,6 +531,29 @@ void linkSearchFieldsToLists(QWidget* root)
 void confirmOnEnter(QWidget* widget, QAbstractButton* button)
 {
     widget->installEventFilter(new EnterClicks(button, widget));
+}
+
+void fitToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen || !window->isWindow())
+        return;
+    // A title bar over the window and a thin border around it.
+    constexpr int kTitle = 32, kBorder = 4;
+    const QRect area = screen->availableGeometry().adjusted(kBorder, kTitle, -kBorder, -kBorder);
+    if (window->minimumWidth() > area.width() || window->minimumHeight() > area.height())
+        window->setMinimumSize(window->minimumSize().boundedTo(area.size()));
+    if (window->width() > area.width() || window->height() > area.height())
+        window->resize(window->size().boundedTo(area.size()));
+    // A window placed by hand (a cascade) moves up or left until its frame is on the screen.
+    if (window->testAttribute(Qt::WA_Moved)) {
+        const QRect full = screen->availableGeometry();
+        const QPoint at = window->pos();
+        const int x = qBound(full.left(), at.x(), qMax(full.left(), full.right() + 1 - window->width() - 2 * kBorder));
+        const int y = qBound(full.top(), at.y(), qMax(full.top(), full.bottom() + 1 - window->height() - kTitle - kBorder));
+        if (x != at.x() || y != at.y())
+            window->move(x, y);
+    }
 }
 
 QString captionWithKey(const QString& caption, int key)

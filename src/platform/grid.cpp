@@ -184,6 +184,29 @@ void DataGrid::refreshFooter()
         }
     }
     m_refreshing = false;
+
+    // A column too narrow for its heading, its first rows or its footer grows to them, so no
+    // number, batch or total is cut; it never shrinks (an empty list keeps its widths), and a
+    // long note grows only so far.
+    constexpr int kRows = 40, kMost = 320, kMargin = 14;
+    if (m) {
+        const QFontMetrics cells(m_view->font());
+        const QFontMetrics heading(m_view->horizontalHeader()->font());
+        const QFontMetrics footer(m_footer->font());
+        const int rows = qMin(m->rowCount(), kRows);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (m_view->isColumnHidden(c))
+                continue;
+            int need = heading.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + kMargin;
+            for (int r = 0; r < rows; ++r)
+                need = qMax(need, cells.horizontalAdvance(displayText(r, c)) + kMargin);
+            if (m_summaries.contains(c))
+                need = qMax(need, footer.horizontalAdvance(footerText(c)) + kMargin);
+            need = qMin(need, kMost);
+            if (m_view->columnWidth(c) < need)
+                m_view->setColumnWidth(c, need);
+        }
+    }
     m_footer->update();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/prompt.h"
+#include "platform/donenote.h"
 #include "platform/asknofirst.h"
 
 #include <QAbstractFileIconProvider>
@@ -6,9 +7,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace Prompt {
 namespace {
@@ -154,6 +157,19 @@ std::unique_ptr<QFileDialog> makeFileDialog(const QString& caption, const QStrin
 
 void setBackend(Backend* b) { g_backend = b; }
 Backend& backend() { return g_backend ? *g_backend : g_dialogs; }
+
+void done(const QString& text, QWidget* from)
+{
+    QMainWindow* main = nullptr;
+    for (QWidget* w = from; w && !main; w = w->parentWidget())
+        main = qobject_cast<QMainWindow*>(w);
+    if (!main)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible() && !main)
+                main = m;
+    if (main)
+        main->statusBar()->showMessage(text, 5000);
+}
 
 void info(const QString& text, const QString& title, QWidget* parent) { backend().message(Kind::Information, title, text, parent); }
 void warning(const QString& text, const QString& title, QWidget* parent) { backend().message(Kind::Warning, title, text, parent); }

@@ -73,7 +73,7 @@ QList<GridColumn> pendingLineColumns(const PlanFamily& f)
 {
     return {{"gl_djh", "单据号", K::Text, 110},     {"g_sn", "商品编号", K::Text, 75},
             {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 100},
-            {"color_name", "颜色", K::Text, 80},    {"dw_name", "单位", K::Text, 40},
+            {"color_name", "批准文号", K::Text, 80},    {"dw_name", "单位", K::Text, 40},
             {f.col("sl"), "数量", K::Quantity, 60, true}, {f.col("dj"), "单价", K::Amount, 70, S::Cost},
             {f.col("dzl"), "折扣", K::Rate, 45, S::Discount}, {"dj", "折后价", K::Amount, 70, S::Discount},
             {f.col("je"), "金额", K::Amount, 80, true, S::Tax}, {f.col("tax"), "税率", K::Rate, 45, S::Tax},
@@ -117,7 +117,7 @@ TF_Cgplan::TF_Cgplan(const PlanFamily& f, QWidget* parent) : DocWindow(f.kind(),
     EntryTabSetup e = entryTabFor(suppliers);
     e.warehouse = QStringLiteral("收货仓库：");
     e.date = QStringLiteral("订货日期：");
-    e.note = QStringLiteral("备注：");
+    e.note = QStringLiteral("备    注：");
     e.payable = QStringLiteral("订单金额：");
     e.account = QStringLiteral("付款账户：");
     e.noteColumn = f.col("note");

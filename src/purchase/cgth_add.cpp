@@ -26,7 +26,7 @@ const QList<GridColumn> kGoodsColumns = {
     {"g_jj", "参考进价", K::Amount, 70, S::Cost},        {"kc_sl", "库存数量", K::Quantity, 70, true},
     {"g_kc", "总库存", K::Hidden},          {"g_sccs", "生产厂商", K::Text, 140},
     {"g_jm", "简码", K::Hidden},            {"g_sptm", "条码", K::Hidden},
-    {"color_name", "颜色", K::Hidden},      {"id", "id", K::Hidden},
+    {"color_name", "批准文号", K::Hidden},      {"id", "id", K::Hidden},
 };
 
 const QList<GridColumn> kBasketColumns = {

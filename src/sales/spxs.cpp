@@ -74,7 +74,7 @@ const QList<GridColumn> kPendingColumns = {
 
 const QList<GridColumn> kPendingLineColumns = {
     {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Text, 110},    {"g_sn", "商品编号", K::Text, 75},
-    {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 100}, {"color_name", "颜色", K::Text, 80},
+    {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 100}, {"color_name", "批准文号", K::Text, 80},
     {"dw_name", "单位", K::Text, 40},       {"ls_dzl", "打折率", K::Rate, 45, S::Discount},
     {"ls_cbj", "成本价", K::Amount, 70, S::Cost},        {"ls_zcb", "总成本", K::Amount, 80, true, S::Cost},
     {"ls_lsj", "零售价", K::Amount, 65},    {"ls_dj", "单价", K::Amount, 70, S::SalePrice},

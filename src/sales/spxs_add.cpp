@@ -50,7 +50,8 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : TF_Spxs_Add(spxsKind(), parent) {}
 TF_Spxs_Add::TF_Spxs_Add(const DocKind& kind, QWidget* parent) : BasketPicker(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("TF_") + kind.entryTag.left(1).toUpper() + kind.entryTag.mid(1) + QStringLiteral("_Add"));
-    setWindowTitle(QStringLiteral("增加商品(商品销售)"));
+    // The sales order's picker says whose lines it fills.
+    setWindowTitle(QStringLiteral("增加商品(%1)").arg(kind.prefix == QLatin1String("XD") ? kind.docWord : QStringLiteral("商品销售")));
     m_basketIdColumn = gridColumn(kBasketColumns, "id");
     m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
     m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");

@@ -25,7 +25,7 @@ using S = GridColumn::Shown;
 
 const QList<GridColumn> kGoodsColumns = {
     {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 160},  {"dw_name", "单位", K::Text, 40},
-    {"gg_name", "规格型号", K::Text, 100},  {"color_name", "颜色", K::Text, 80},   {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},
+    {"gg_name", "规格型号", K::Text, 100},  {"color_name", "批准文号", K::Text, 80},   {"g_sj", "预设售价", K::Amount, 70, S::SalePrice},
     {"kc_sl", "库存数", K::Quantity, 60},
 };
 const QList<GridColumn> kBasketColumns = {

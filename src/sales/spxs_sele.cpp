@@ -72,7 +72,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Spxs_Sele(spxsKind(), parent) {
 TF_Spxs_Sele::TF_Spxs_Sele(const DocKind& kind, QWidget* parent) : LineEditor(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("TF_") + kind.entryTag.left(1).toUpper() + kind.entryTag.mid(1) + QStringLiteral("_Sele"));
-    setWindowTitle(QStringLiteral("商品信息(商品销售)"));
+    setWindowTitle(QStringLiteral("商品信息(%1)").arg(kind.prefix == QLatin1String("XD") ? kind.docWord : QStringLiteral("商品销售")));
     setEnterMovesFocus(true);
     auto* body = new QVBoxLayout;
     auto* g = new QGridLayout;

@@ -153,7 +153,7 @@ QueryWindowSetup TF_Xsdjcx::describe(TF_Xsdjcx* self)
         return queryListReport(QStringLiteral("商品销售总表"),
                                {{"商品编号", "g_sn", 22},   {"商品名称", "g_name", 55},    {"单位", "dw_name", 12},
                                 {"数量", "sl", 20, 3, true}, {"总金额", "zje", 26, je, true}, {"库存数量", "g_kc", 20, 3},
-                                {"规格型号", "gg_name", 35}, {"注册证号", "color_name", 45}});
+                                {"规格型号", "gg_name", 35}, {"批准文号", "color_name", 45}});
     };
     v.linesTemplate = QStringLiteral("xsthmxb");
     v.exportTitle = kTitle;

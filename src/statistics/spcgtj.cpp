@@ -93,7 +93,7 @@ ListReport purchaseLinesLayout(const QString& title, const QString& dateCaption)
     setup.leftNote = QStringLiteral("采购日期：[date1] 至 [date2]");
     setup.columns = {{"单号", "gl_djh", 28},     {dateCaption, QStringLiteral("gl_kdrq"), 20}, {"供货商", "ghs_name", 40},
                      {"商品编号", "g_sn", 20},    {"商品名称", "g_name", 40},  {"仓库", "ck_name", 18},
-                     {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"注册证号", "color_name", 30},
+                     {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"批准文号", "color_name", 30},
                      {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl},   {"总金额", "gl_zje", 22, je},
                      {"经办人", "u_name", 16}};
     setup.footer = {QStringLiteral("记录数：[ROWS]"), QStringLiteral("数量合计：[sum(data.gl_sl)]"),
@@ -110,7 +110,7 @@ ListReport purchaseGoodsLayout()
     setup.title = QStringLiteral("商品采购汇总表");
     setup.leftNote = QStringLiteral("统计日期：[date1] 至 [date2]");
     setup.columns = {{"供货商", "ghsname", 40},     {"商品编号", "g_sn", 20}, {"商品名称", "gname", 40},
-                     {"单位", "dwname", 10},        {"规格型号", "ggname", 24}, {"注册证号", "colorname", 30},
+                     {"单位", "dwname", 10},        {"规格型号", "ggname", 24}, {"批准文号", "colorname", 30},
                      {"数量", "sl", 16, sl},        {"总金额", "zje", 22, je}};
     setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"), QStringLiteral("总金额：[sum(data.zje)]")};
     return setup;

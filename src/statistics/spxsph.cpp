@@ -244,7 +244,7 @@ TF_Spxsph::TF_Spxsph(QWidget* parent) : StatWindow(parent, "TF_Spxsph", QStringL
 
     RzPanel_Goods = new PartnerPanel(this, PartnerPanel::Goods,
                                      {{"a.g_sn", "商品编号"}, {"a.g_name", "商品名称"}, {"c.gc_name", "商品类别"}, {"a.dw_name", "单位"},
-                                      {"a.gg_name", "规格型号"}, {"a.color_name", "颜色"}, {"a.g_bz", "备注"}},
+                                      {"a.gg_name", "规格型号"}, {"a.color_name", "批准文号"}, {"a.g_bz", "备注"}},
                                      {QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_sn"),
                                       QStringLiteral("a.gg_name"), QStringLiteral("a.g_jc")});
     RzPanel_Goods->resize(760, 320);

@@ -478,7 +478,7 @@ void TF_Ywyxstj::btn_PrinClick()
         case GoodsSums:
             setup.title = staff + QStringLiteral("商品销售汇总表");
             setup.columns = {{"商品编号", "g_sn", 20},     {"商品名称", "g_name", 40}, {"单位", "dw_name", 10},
-                             {"规格型号", "gg_name", 24},  {"颜色", "color_name", 24}, {"数量", "sl", 16, sl, true},
+                             {"规格型号", "gg_name", 24},  {"批准文号", "color_name", 24}, {"数量", "sl", 16, sl, true},
                              {"总金额", "zje", 22, je, true}, {"库存数量", "g_kc", 18, sl}};
             setup.totalCaption = QStringLiteral("合计");
             setup.footer = {QStringLiteral("记录数：[ROWS]")};
@@ -487,7 +487,7 @@ void TF_Ywyxstj::btn_PrinClick()
         default:
             setup.title = staff + QStringLiteral("商品销售明细表");
             setup.columns = {{"开单日期", "gl_kdrq", 20}, {"销售单号", "gl_djh", 28}, {"商品名称", "g_name", 40},
-                             {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"颜色", "color_name", 24},
+                             {"单位", "dw_name", 10},     {"规格型号", "gg_name", 24}, {"批准文号", "color_name", 24},
                              {"单价", "gl_dj", 18, je},   {"数量", "gl_sl", 16, sl, true}, {"总金额", "gl_zje", 22, je, true}};
             setup.totalCaption = QStringLiteral("合计");
             setup.footer = {QStringLiteral("记录数：[ROWS]")};

@@ -26,7 +26,7 @@ using K = GridColumn::Kind;
 
 const QList<GridColumn> kColumns = {
     {"g_sn", "商品编号", K::Text, 80},         {"g_name", "商品名称", K::Text, 150},     {"dw_name", "单位", K::Text, 45},
-    {"gg_name", "规格型号", K::Text, 90},      {"color_name", "颜色", K::Text, 90},      {"ck_name", "所在仓库", K::Text, 90},
+    {"gg_name", "规格型号", K::Text, 90},      {"color_name", "批准文号", K::Text, 90},      {"ck_name", "所在仓库", K::Text, 90},
     {"kc_sl", "当前库存", K::Quantity, 70, true}, {"kc_zsl", "帐面库存(含未入库)", K::Quantity, 110, true},
     {"gl_kc", "结存数量", K::Quantity, 70, true},
 };

@@ -62,6 +62,7 @@
 #include "till/posxs_selehy.h"
 #include "till/posxs_xsws.h"
 #include "till/zszp.h"
+#include "platform/donenote.h"
 
 namespace {
 
@@ -973,7 +974,7 @@ void TF_PosMainForm::posGD()
         return;
     }
     // Told in passing: a box here would take the cashier's next key.
-    statusBar()->showMessage(QStringLiteral("挂单成功！"), 5000);
+    Prompt::done(QStringLiteral("挂单成功！"), this);
     // The held number is a ticket number now, so the new sale draws one above it.
     setInitValue({});
 }

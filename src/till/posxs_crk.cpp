@@ -9,6 +9,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/donenote.h"
 
 TF_Posxs_Crk::TF_Posxs_Crk(PosCashKind k, QWidget* parent) : KeyedDialog(parent), kind(k)
 {
@@ -52,7 +53,7 @@ void TF_Posxs_Crk::FormActivate()
 
 bool TF_Posxs_Crk::btnOKClick()
 {
-    return acceptSaved([this] {
+    const bool saved = acceptSaved([this] {
         const PosCashResult r = saveCashEntry(kind, tje->text(), authoriser);
         if (r.refusal.isEmpty()) {
             savedDjh = r.djh;
@@ -60,4 +61,7 @@ bool TF_Posxs_Crk::btnOKClick()
         }
         return r.refusal;
     });
+    if (saved)
+        Prompt::done((kind == PosCashKind::In ? QStringLiteral("入款成功：") : QStringLiteral("出款成功：")) + savedDjh, parentWidget());
+    return saved;
 }

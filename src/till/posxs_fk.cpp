@@ -24,6 +24,7 @@
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/prompt.h"
+#include "platform/report/printfailure.h"
 #include "till/posxp.h"
 #include "till/posxs_ml.h"
 
@@ -334,8 +335,7 @@ bool TF_Posxs_Fk::btnSaveClick()
     if (chkXp->isEnabled() && chkXp->isChecked()) {
         QString error;
         if (!printXp(m_paid.djh, txp->value(), &error))
-            Prompt::info(error.isEmpty() ? QStringLiteral("小票打印失败") : QStringLiteral("小票打印失败：") + error, Prompt::kSystemTitle,
-                         parentWidget());
+            Prompt::info(printFailure(QStringLiteral("小票"), error), Prompt::kSystemTitle, parentWidget());
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/report/report.h"
 #include "platform/report/reportrender.h"
+#include "platform/report/printfailure.h"
 
 namespace {
 
@@ -96,8 +97,7 @@ bool TF_Posxs_Hb::btnOKClick()
         Report report;
         QString error;
         if (!fillHandoverReceipt(report, m_handover, &error) || !printHb(report, &error))
-            Prompt::info(error.isEmpty() ? QStringLiteral("交班小票打印失败") : QStringLiteral("交班小票打印失败：") + error,
-                         Prompt::kSystemTitle, this);
+            Prompt::info(printFailure(QStringLiteral("交班小票"), error), Prompt::kSystemTitle, this);
     }
     m_confirmed = true;
     accept();

@@ -15,6 +15,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/donenote.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void TF_Posxs_Th::refresh()
         Q_Posth->fetchMore();
     const QStringList captions{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                                QStringLiteral("规格型号"), QStringLiteral("单价"),     QStringLiteral("销售数量"),
-                               QStringLiteral("退货数量"), QStringLiteral("总金额"),   QStringLiteral("注册证号"),
+                               QStringLiteral("退货数量"), QStringLiteral("总金额"),   QStringLiteral("批准文号"),
                                QStringLiteral("生产批号"), QStringLiteral("生产日期"), QStringLiteral("有效期至"),
                                QStringLiteral("灭菌批号")};
     for (int c = 0; c < captions.size(); ++c)
@@ -187,6 +188,7 @@ bool TF_Posxs_Th::btnOkClick()
         return false;
     }
     lastPosted = r.djh;
+    Prompt::done(QStringLiteral("退货成功：") + r.djh, this);
     if (r.shortfall > 5e-7)
         Prompt::info(QStringLiteral("会员储值余额不足，少扣回储值") + formatJe(r.shortfall) + QStringLiteral("元！"),
                      Prompt::kSystemTitle, this);

@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QSet>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "apps/pharvel/functions.h"
 #include "apps/pharvel/mainform.h"
+#include "apps/pharvel/menupanel.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/ui/login.h"
@@ -58,7 +62,7 @@ TEST_F(MainFormTest, ADeniedFunctionShowsTheRefusalAndOpensNothing)
     EXPECT_NE(form->windowInstance(QStringLiteral("TF_Spxxgl")), nullptr);
 }
 
-TEST_F(MainFormTest, OneWindowServesSeveralButtonsWithTheButtonsCaptionAndPanelOneReturns)
+TEST_F(MainFormTest, OneWindowServesSeveralButtonsWithTheButtonsCaptionAndThePanelStays)
 {
     form->showPanel(3);
     EXPECT_TRUE(form->openFunction(QStringLiteral("btn_Menu3_Btn5")));
@@ -67,7 +71,8 @@ TEST_F(MainFormTest, OneWindowServesSeveralButtonsWithTheButtonsCaptionAndPanelO
     QDialog* kccx = form->windowInstance(QStringLiteral("TF_Kccx"));
     ASSERT_NE(kccx, nullptr);
     EXPECT_EQ(shownCount.value(kccx), 2);
-    EXPECT_EQ(form->visiblePanel(), 1);
+    // The clerk comes back to the panel of the window just closed.
+    EXPECT_EQ(form->visiblePanel(), 3);
     // A function whose window is not built yet cannot be clicked.
     EXPECT_FALSE(form->button(QStringLiteral("btn_Menu1_Btn1"))->isEnabled());
     EXPECT_TRUE(form->button(QStringLiteral("btn_Menu1_Btn5"))->isEnabled());
@@ -79,19 +84,26 @@ TEST_F(MainFormTest, ActivationRereadsParametersThatShapeThePanels)
     execSql(QStringLiteral("update jxc_company set c_jc = ?"), {QStringLiteral("康宁")});
     form->FormActivate();
     EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("[康宁]")));
+    const auto hint = [this](int panel) { return form->findChild<MenuPanel*>(QStringLiteral("RzPanel_Menu%1").arg(panel))->hint(); };
     form->showPanel(2);
     EXPECT_TRUE(shownOnPanel("btn_Menu2_BtnA"));
     EXPECT_FALSE(shownOnPanel("btn_Menu2_Btn1"));
     EXPECT_FALSE(shownOnPanel("btn_Menu2_Btn3"));
     EXPECT_TRUE(shownOnPanel("btn_Menu2_Btn7"));
     EXPECT_FALSE(shownOnPanel("btn_Menu2_Btn2"));
+    // The panel says what is hidden and where it is switched on.
+    for (const QString& told : {QStringLiteral("商品出库"), QStringLiteral("快递打印"), QStringLiteral("系统设置")})
+        EXPECT_TRUE(hint(2).contains(told)) << hint(2).toStdString();
     form->showPanel(8);
     EXPECT_FALSE(shownOnPanel("btn_Menu8_Btn7"));
+    EXPECT_TRUE(hint(8).contains(QStringLiteral("进货发票")) && hint(8).contains(QStringLiteral("启用开票记录功能"))) << hint(8).toStdString();
 
     execSql(QStringLiteral("update jxc_xtcs set cs_spck = 1, cs_kddy = 1, cs_kp = 1"));
     form->FormActivate();
-    EXPECT_EQ(form->visiblePanel(), 1);
+    EXPECT_EQ(form->visiblePanel(), 8);
+    EXPECT_TRUE(hint(8).isEmpty());
     form->showPanel(2);
+    EXPECT_TRUE(hint(2).isEmpty());
     EXPECT_FALSE(shownOnPanel("btn_Menu2_BtnA"));
     EXPECT_TRUE(shownOnPanel("btn_Menu2_Btn1"));
     EXPECT_TRUE(shownOnPanel("btn_Menu2_Btn2"));
@@ -171,6 +183,44 @@ TEST_F(MainFormTest, PanelKeysThePasswordAndAnExitThatEnterDoesNotConfirm)
     const PressEnter enter;
     EXPECT_FALSE(form->confirmClose());
     EXPECT_EQ(enter.noFirst(), QStringList{QStringLiteral("是否要退出系统？")});
+}
+
+// Enter on a function opens it as Space does; the window opens fitted to the screen, under the
+// title of its menu item.
+TEST_F(MainFormTest, EnterOpensTheFocusedFunctionFittedToTheScreenUnderItsMenuName)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    registerWindow(QStringLiteral("TF_Kccx"), [area](QWidget* parent) {
+        auto* w = new QDialog(parent);
+        w->setWindowTitle(QStringLiteral("别的标题"));
+        w->resize(area.width() + 200, area.height() + 100);
+        return w;
+    });
+    form->show();
+    form->showPanel(3);
+    QAbstractButton* tile = form->button(QStringLiteral("btn_Menu3_Btn5"));
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Return);
+    ASSERT_EQ(shown, QStringList{QStringLiteral("库存商品变动查询")});
+    QDialog* kccx = form->windowInstance(QStringLiteral("TF_Kccx"));
+    ASSERT_NE(kccx, nullptr);
+    EXPECT_LE(kccx->width(), area.width());
+    EXPECT_LE(kccx->height(), area.height());
+    EXPECT_EQ(form->visiblePanel(), 3);
+
+    // Windows whose own titles said otherwise show their menu item's name.
+    for (const char* button : {"lgsp007", "lgsp009", "lgsp013", "lgsp015", "lgsp006", "lgsp002", "btn_Menu1_Btn6"}) {
+        const MenuFunction* f = findFunction(QLatin1String(button));
+        ASSERT_NE(f, nullptr) << button;
+        registerWindow(f->windowClass, [](QWidget* parent) {
+            auto* w = new QDialog(parent);
+            w->setWindowTitle(QStringLiteral("别的标题"));
+            return w;
+        });
+        shown.clear();
+        ASSERT_TRUE(form->openFunction(f->button)) << button;
+        EXPECT_EQ(shown, QStringList{f->name}) << button;
+    }
 }
 
 TEST_F(MainFormTest, ExitBacksUpOnlyWhenConfiguredAndTheTimerFollowsTheSettings)

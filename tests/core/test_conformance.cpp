@@ -440,7 +440,7 @@ const std::vector<KindRow>& kindRows()
          },
          [](const QString& shown, const QString& date) { return saveSpdd(shown, entryHeader(date), false); },
          updateOrderAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spdd); }, true, false, queryTabOf<TF_Spdd>,
-         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "ls_sl"},
+         {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(销售订单)", "ls_sl"},
         {"CK", spckKind, outboundLine,
          [](const QString& shown, const QString& date) {
              return saveSpck(shown, {kMain, kMain, kHandler, date, QString()}, false);

@@ -78,6 +78,10 @@
 #include "gsp/ypxhdj_add.h"
 #include "gsp/ypxhdj_sele.h"
 #include "members/posxs_crk.h"
+#include "admin/ztgl.h"
+#include "finance/gdzc.h"
+#include "masterdata/spxxgl.h"
+#include "members/hygl.h"
 
 // The keys of the kit's dialogs press their buttons: F5 the confirming one, Esc the one that
 // leaves. A disabled button's key does nothing, as a click on it would.
@@ -275,6 +279,28 @@ TEST_F(DocPartsTest, PartnerLookupReadsOnlyThePagesInSight)
     EXPECT_EQ(panel->text(9, 0), QStringLiteral("客户300129"));
     panel->filter(QStringLiteral("客户300350"));  // the forbidden one
     EXPECT_EQ(panel->rowCount(), 0);
+}
+
+// The list windows answer the document windows' keys: F8 adds, as the caption of their add
+// button says, and Esc leaves.
+class ListKeysTest : public AdminDbTest {};
+
+TEST_F(ListKeysTest, ListWindowsAddWithF8)
+{
+    const std::vector<KeyRow> lists{
+        row<TF_Spxxgl>("Spxxgl"), row<TF_Hygl>("Hygl"), row<TF_Blfydj>("Blfydj"), row<TF_Yghmc>("Yghmc"),
+        {"Kcypyhjl", [] { return std::unique_ptr<QDialog>(new MaintenanceRegisterList(kcypyhjlMember())); }},
+        row<TF_Ztgl>("Ztgl"), row<TF_Gdzc>("Gdzc"),
+    };
+    for (const KeyRow& r : lists) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<QDialog> list = r.make();
+        int adds = 0;
+        for (QPushButton* b : list->findChildren<QPushButton*>())
+            if (b->text().contains(QStringLiteral("增加")))
+                adds += b->text().endsWith(QStringLiteral("(F8)")) ? 1 : 0;
+        EXPECT_EQ(adds, 1);
+    }
 }
 
 }  // namespace

@@ -325,6 +325,19 @@ TEST_F(GoodsWindowTest, AddDialogProposesCodesFromTheClassNodeNumber)
     ASSERT_TRUE(dialog.classOKClick());
     EXPECT_EQ(dialog.tSn->text(), QStringLiteral("30000001"));
 
+    // A code the clerk typed is kept when the class changes afterwards; a proposed one follows.
+    dialog.tSn->clear();
+    QTest::keyClicks(dialog.tSn, QStringLiteral("KL9"));
+    ASSERT_TRUE(dialog.classTree->selectNode(2));
+    ASSERT_TRUE(dialog.classOKClick());
+    EXPECT_EQ(dialog.tSn->text(), QStringLiteral("KL9"));
+    dialog.tSn->clear();
+    ASSERT_TRUE(dialog.classOKClick());
+    EXPECT_EQ(dialog.tSn->text(), QStringLiteral("20000002"));
+    ASSERT_TRUE(dialog.classTree->selectNode(node));
+    ASSERT_TRUE(dialog.classOKClick());
+    EXPECT_EQ(dialog.tSn->text(), QStringLiteral("30000001"));
+
     // The root is no class to choose.
     dialog.classTree->selectRoot();
     EXPECT_FALSE(dialog.classOKClick());

@@ -5,16 +5,27 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
+#include "platform/donenote.h"
+#include "platform/listkeys.h"
+#include "platform/prompt.h"
+#include "platform/screenfit.h"
 #include "platform/report/listreport.h"
 #include "platform/report/reportrender.h"
 #include "tests/platform/reporttestutil.h"
@@ -267,6 +278,115 @@ TEST(DialogKit, DateBoxesTakeOneTabAndKeepTheirDateAgainstBadText)
     QTest::keyClick(date, Qt::Key_Tab);
     EXPECT_EQ(fieldName(d.focusWidget()), QStringLiteral("after"));
     EXPECT_EQ(date->date(), QDate(2026, 3, 15));
+}
+
+// Ctrl+Tab switches the tabs around a date box as from any other field, both ways.
+TEST(DialogKit, CtrlTabLeavesADateBoxForTheNextTab)
+{
+    KeyedDialog d;
+    auto* tabs = new QTabWidget(&d);
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    QDateEdit* date = makeDateEdit(page, "date", QDate(2026, 3, 15));
+    addField(grid, 0, 0, QStringLiteral("日期："), date);
+    tabs->addTab(page, QStringLiteral("甲"));
+    tabs->addTab(new QWidget, QStringLiteral("乙"));
+    tabs->addTab(new QWidget, QStringLiteral("丙"));
+    auto* box = new QVBoxLayout(&d);
+    box->addWidget(tabs);
+    d.show();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    tabs->setCurrentIndex(0);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(date->date(), QDate(2026, 3, 15));
+}
+
+// A list window's keys are the document windows' own; Del deletes from the list but not from a
+// text box, which keeps Del for its text.
+TEST(DialogKit, ListKeysPressTheListButtons)
+{
+    KeyedDialog d;
+    QLineEdit* key = makeEdit(&d, "tKey", 0);
+    auto* list = new QListWidget(&d);
+    list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    QHash<QString, int> clicks;
+    const auto button = [&](const char* name, const QString& text) {
+        QPushButton* b = makeButton(&d, name, text);
+        QObject::connect(b, &QPushButton::clicked, &d, [&clicks, name] { ++clicks[QLatin1String(name)]; });
+        return b;
+    };
+    QPushButton* search = button("search", QStringLiteral("查询"));
+    QPushButton* add = button("add", QStringLiteral("增加"));
+    QPushButton* modify = button("modify", QStringLiteral("修改"));
+    QPushButton* remove = button("remove", QStringLiteral("删除"));
+    auto* box = new QVBoxLayout(&d);
+    for (QWidget* w : std::initializer_list<QWidget*>{key, list, search, add, modify, remove})
+        box->addWidget(w);
+    bindListKeys(d, {.search = search, .add = add, .modify = modify, .remove = remove});
+    EXPECT_EQ(add->text(), QStringLiteral("增加(F8)"));
+    EXPECT_EQ(remove->text(), QStringLiteral("删除(Del)"));
+    d.show();
+    list->setFocus();
+    const auto send = [](QWidget* to, int k) {
+        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &event);
+    };
+    for (int k : {Qt::Key_F2, Qt::Key_F8, Qt::Key_F9, Qt::Key_Delete})
+        send(list, k);
+    key->setText(QStringLiteral("abc"));
+    key->setFocus();
+    key->setCursorPosition(0);
+    send(key, Qt::Key_Delete);
+    EXPECT_EQ(key->text(), QStringLiteral("bc"));
+    EXPECT_EQ(clicks, (QHash<QString, int>{{QStringLiteral("search"), 1}, {QStringLiteral("add"), 1}, {QStringLiteral("modify"), 1},
+                                           {QStringLiteral("remove"), 1}}));
+}
+
+// A success is told in the status bar of the main window a dialog belongs to, or of the
+// program's main window for a dialog without one; no box is shown.
+TEST(DialogKit, SuccessesAreToldInTheStatusBar)
+{
+    ScriptedPrompt prompt;
+    QMainWindow main;
+    main.show();
+    QDialog child(&main);
+    Prompt::done(QStringLiteral("保存成功"), &child);
+    EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("保存成功"));
+    QDialog alone;
+    Prompt::done(QStringLiteral("审核成功"), &alone);
+    EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("审核成功"));
+    EXPECT_TRUE(prompt.entries.isEmpty());
+}
+
+// A window larger than the screen opens whole on it, its least size lowered where it must be; one
+// placed below the bottom moves up; one that fits is left alone.
+TEST(DialogKit, WindowsFitTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog big;
+    big.setMinimumSize(area.width() + 100, area.height() + 50);
+    big.resize(area.width() + 300, area.height() + 200);
+    fitToScreen(&big);
+    EXPECT_LE(big.width(), area.width());
+    EXPECT_LE(big.height() + 30, area.height());
+    EXPECT_LE(big.minimumHeight(), big.height());
+
+    QDialog low;
+    low.resize(200, 150);
+    low.move(area.left() + 10, area.bottom() - 20);
+    fitToScreen(&low);
+    EXPECT_EQ(low.size(), QSize(200, 150));
+    EXPECT_LE(low.pos().y() + low.height() + 30, area.bottom() + 1);
+    EXPECT_EQ(low.pos().x(), area.left() + 10);
+
+    QDialog small;
+    small.resize(300, 200);
+    fitToScreen(&small);
+    EXPECT_EQ(small.size(), QSize(300, 200));
 }
 
 // Saving: a refusal or a database failure is told and the dialog stays; the OK button is off while

@@ -159,6 +159,26 @@ TEST_F(GridTest, FooterLinesUpUnderItsColumns)
     EXPECT_TRUE(grid.footerRect(1).isNull());
 }
 
+// A column too narrow for a number in its first rows or for its footer's total grows to show it
+// whole; a long note grows only so far, and emptying the list shrinks nothing.
+TEST_F(GridTest, NarrowColumnsGrowToTheirNumbersAndTotals)
+{
+    grid.setSummary(2, DataGrid::SummaryKind::Sum, QStringLiteral("合计："));
+    for (int c = 0; c < 4; ++c)
+        grid.view()->setColumnWidth(c, 30);
+    addRow(QStringLiteral("维生素C片"), 1, 123456789.5, QStringLiteral("WSSCP-20261214-000123"));
+    addRow(QString(200, QChar(0x836F)), 1, 1, QStringLiteral("X"));
+    const QFontMetrics cells(grid.view()->font());
+    EXPECT_GE(grid.view()->columnWidth(3), cells.horizontalAdvance(QStringLiteral("WSSCP-20261214-000123")));
+    EXPECT_GE(grid.view()->columnWidth(2), QFontMetrics(grid.font()).horizontalAdvance(grid.footerText(2)));
+    EXPECT_LE(grid.view()->columnWidth(0), 320);
+    EXPECT_GT(grid.view()->columnWidth(0), 200);
+
+    const int width = grid.view()->columnWidth(3);
+    model.removeRows(0, model.rowCount());
+    EXPECT_EQ(grid.view()->columnWidth(3), width);
+}
+
 // Proposed export names: the stem and the date; what a file name cannot hold is replaced.
 TEST(ExportName, StemAndDateMakeTheName)
 {

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "platform/report/barcode.h"
+#include "platform/report/printfailure.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportrender.h"
@@ -141,6 +143,32 @@ TEST_F(ReportTest, ShippedTemplatesLoadAndAreWrittenBackUnchanged)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(r.toXml()), QString::fromUtf8(f.readAll()));
     }
+}
+
+// The customer's statement and the till's receipts speak of what the customer owes and paid.
+TEST_F(ReportTest, CustomerTemplatesSayReceivableAndReceived)
+{
+    for (const char* name : {"khdzd", "posxp", "hyxp"}) {
+        SCOPED_TRACE(name);
+        QFile f(Report::templatePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("应收")));
+        EXPECT_FALSE(text.contains(QStringLiteral("应付")) || text.contains(QStringLiteral("实付")));
+    }
+}
+
+// A failed print says that it failed once, then its reason.
+TEST(PrintFailure, NamesTheFailureOnceAndTheReason)
+{
+    const std::tuple<const char*, QString, QString> cases[] = {
+        {"小票", {}, QStringLiteral("小票打印失败")},
+        {"小票", QStringLiteral("打印失败：无法打开打印机 POS58"), QStringLiteral("小票打印失败：无法打开打印机 POS58")},
+        {"交班小票", QStringLiteral("打印失败"), QStringLiteral("交班小票打印失败")},
+        {"小票", QStringLiteral("打印机未连接"), QStringLiteral("小票打印失败：打印机未连接")},
+    };
+    for (const auto& [what, error, told] : cases)
+        EXPECT_EQ(printFailure(QString::fromUtf8(what), error), told) << error.toStdString();
 }
 
 TEST_F(ReportTest, BadTemplatesAreRefusedWithTheFileNamed)

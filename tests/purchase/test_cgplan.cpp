@@ -6,6 +6,8 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/dockind.h"
+#include "core/sysvars.h"
 #include "core/formats.h"
 #include "core/doc/modidate.h"
 #include "core/doc/sourcelines.h"
@@ -189,6 +191,12 @@ TEST_F(PlanTest, SavingAndRedating)
                     1e-9);
         EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("增加未审核采购订单") + pending + QStringLiteral("%")}), 1)
             << pending.toStdString();
+        // The save question names the document and the tab it waits on.
+        const QString direct = std::exchange(csShdj, QStringLiteral("0"));
+        const QString question = docSaveQuestion(f->kind());
+        csShdj = direct;
+        EXPECT_TRUE(question.contains(QStringLiteral("状态的") + f->kind().docWord + QStringLiteral("，"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("“") + f->pendingCaption + QStringLiteral("”"))) << question.toStdString();
 
         const QString moved = redateDocument(pending, modiDateNumber(pending, QStringLiteral("2025-02-02")), QStringLiteral("2025-02-02"));
         if (f == &planFamily())

@@ -2,7 +2,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "apps/pharvel/mainform.h"
@@ -55,8 +57,9 @@ protected:
         return n;
     }
 
-    // Approves the selected pending receipt through the approval dialog with the amount paid.
-    void approveSelected(double paid, int jsfs = 1)
+    // Approves the selected pending receipt through the approval dialog with the amount paid, from
+    // the menu or with the tab's 审核 button.
+    void approveSelected(double paid, int jsfs = 1, bool button = false)
     {
         answer = [paid, jsfs](QDialog& d) {
             auto* c = dynamic_cast<TF_Cgjh_Check*>(&d);
@@ -67,7 +70,10 @@ protected:
             c->btnOKClick();
             return c->result();
         };
-        window->checkPendingClick();
+        if (button)
+            window->pendingTab->findChild<QPushButton*>(QStringLiteral("btnCheck"))->click();
+        else
+            window->checkPendingClick();
     }
 
     QString tomorrow() const { return QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")); }
@@ -89,7 +95,16 @@ TEST_F(CgjhPendingTest, TwoReceiptsApprovedFromThePendingTabMoveStockCostPayable
     const QString second = enterReceipt({{QStringLiteral("6901001"), 10, 7, QStringLiteral("B1"), QStringLiteral("2027-01")}}, 70);
     w.pendingTab->search();
     ASSERT_EQ(w.pendingTab->currentNumber(), second);
-    approveSelected(70);
+    // The tab's own 审核 button, beside 审核全部; the approval is told in the status bar.
+    QMainWindow main;
+    main.show();
+    QPushButton* check = w.pendingTab->findChild<QPushButton*>(QStringLiteral("btnCheck"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisibleTo(&w));
+    EXPECT_EQ(check->text(), QStringLiteral("审核"));
+    approveSelected(70, 1, true);
+    EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("进货单") + second + QStringLiteral("审核成功！"));
+    EXPECT_TRUE(w.pendingTab->currentNumber().isEmpty());
 
     QSqlQuery& q = openSelect(QStringLiteral("select gl_djh, gl_sqsl, gl_kc, gl_pjjj, gl_kczje, t_ph, t_yxq from jxc_goodslist "
                                              "where gl_flag='cj' order by id"));

@@ -1,5 +1,6 @@
 #include "apps/pharvel/mainform.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -273,7 +274,8 @@ void TF_MainForm::FormActivate()
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
-    showPanel(1);
+    // The clerk stays on the panel of the window just closed; its settings are read again.
+    showPanel(visiblePanel() ? visiblePanel() : 1);
     setVisible(true);
 }
 
@@ -283,6 +285,8 @@ void TF_MainForm::showPanel(int panel)
         if (QAbstractButton* b = button(QLatin1String(name)))
             b->setVisible(on);
     };
+    // A function a setting hides is named under the picture, with where it is switched on.
+    QStringList hidden;
     if (panel == 2) {
         const bool spck = isTrue(csSpck);
         show("btn_Menu2_Btn1", spck);
@@ -291,11 +295,20 @@ void TF_MainForm::showPanel(int panel)
         const bool kddy = isTrue(csKddy);
         show("btn_Menu2_Btn2", kddy);
         show("btn_Menu2_Btn7", !kddy);
+        if (!spck)
+            hidden << QStringLiteral("“商品出库”（启用商品出库功能）");
+        if (!kddy)
+            hidden << QStringLiteral("“快递打印”（启用快递单打印功能）");
     } else if (panel == 8) {
         const bool kp = isTrue(csKp);
         show("btn_Menu8_Btn7", kp);
         show("btn_Menu8_Btn8", kp);
+        if (!kp)
+            hidden << QStringLiteral("“进货发票”“销售发票”（启用开票记录功能）");
     }
+    if (MenuPanel* p = m_panels.value(panel); p && (panel == 2 || panel == 8))
+        p->setHint(hidden.isEmpty() ? QString()
+                                    : hidden.join(QStringLiteral("、")) + QStringLiteral("在“系统设置”中勾选后显示。"));
     for (auto it = m_panels.begin(); it != m_panels.end(); ++it)
         it.value()->setVisible(it.key() == panel);
     if (QToolButton* b = m_panelButtons.value(panel))
@@ -467,6 +480,15 @@ void TF_MainForm::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Escape:
         close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter on a function opens it, as Space does.
+        if (auto* b = qobject_cast<QAbstractButton*>(focusWidget()); b && b->isEnabled() && b->isVisible()) {
+            b->click();
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
         return;
     default:
         QMainWindow::keyPressEvent(event);

@@ -63,6 +63,11 @@ MenuPanel::MenuPanel(int panel, QWidget* parent) : QWidget(parent), m_panel(pane
     grid->setVerticalSpacing(36);
     grid->setContentsMargins(8, 16, 8, 8);
     centreColumn->addWidget(m_center);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lHint"));
+    m_hint->setStyleSheet(QStringLiteral("color:#606060;"));
+    m_hint->hide();
+    centreColumn->addWidget(m_hint);
     centreColumn->addStretch();
     outer->addLayout(centreColumn, 1);
 
@@ -92,6 +97,17 @@ MenuPanel::MenuPanel(int panel, QWidget* parent) : QWidget(parent), m_panel(pane
     }
     stripLayout->addStretch();
     grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+void MenuPanel::setHint(const QString& text)
+{
+    m_hint->setText(text);
+    m_hint->setVisible(!text.isEmpty());
+}
+
+QString MenuPanel::hint() const
+{
+    return m_hint->isHidden() ? QString() : m_hint->text();
 }
 
 QAbstractButton* MenuPanel::makeButton(const MenuFunction& f, bool link)

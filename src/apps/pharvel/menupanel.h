@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLabel;
 struct MenuFunction;
 
 // One menu panel of the main window: a picture of the business flow with a button per function
@@ -15,6 +16,10 @@ public:
     int panel() const { return m_panel; }
     QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
     const QHash<QString, QAbstractButton*>& buttons() const { return m_buttons; }
+    // The line under the flow picture saying where the functions hidden now are switched on;
+    // empty hides it.
+    void setHint(const QString& text);
+    QString hint() const;
 
 Q_SIGNALS:
     void functionClicked(const QString& button);
@@ -28,6 +33,7 @@ private:
 
     int m_panel;
     QWidget* m_center;
+    QLabel* m_hint;
     QHash<QString, QAbstractButton*> m_buttons;
 };
 

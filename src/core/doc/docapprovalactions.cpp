@@ -1,6 +1,7 @@
 #include "core/doc/docwindow.h"
 
 #include "core/doc/approval.h"
+#include "platform/donenote.h"
 #include "platform/prompt.h"
 
 // Approving from the pending tab, one or all, and taking an approval back from the query tab.
@@ -64,12 +65,15 @@ bool DocWindow::approvePending(const QString& n)
         const QString question = pendingTab->setup().approveQuestion;
         if (!question.isEmpty() && !ask(question))
             return false;
-        if (showOutcome(approveAsking(n)))
+        if (showOutcome(approveAsking(n))) {
             approvedOne(n);
+            Prompt::done(kindOf(n).docWord + n + QStringLiteral("审核成功！"), this);
+        }
         return true;
     }
     dialog->setDocument(n);
-    runModal(*dialog);
+    if (runModal(*dialog) == QDialog::Accepted)
+        Prompt::done(kindOf(n).docWord + n + QStringLiteral("审核成功！"), this);
     return true;
 }
 
@@ -82,6 +86,8 @@ void DocWindow::checkAllClick()
     if (!ask(pendingTab->setup().approveAllQuestion))
         return;
     const ApproveAllOutcome out = approveAll(pendingTab->numbers());
+    if (out.approved > 0)
+        Prompt::done(QStringLiteral("审核成功：共") + QString::number(out.approved) + QStringLiteral("张单据"), this);
     for (const ApproveAllOutcome::Notice& m : out.messages) {
         if (m.error)
             Prompt::error(m.text, Prompt::kSystemTitle, this);

@@ -72,11 +72,12 @@ DocPendingTab::DocPendingTab(const DocKind& kind, const PendingTabSetup& setup, 
     btnView = makeButton(this, "btnView", QStringLiteral("查看单据"));
     btnModiDate = makeButton(this, "btnModiDate", setup.redateCaption);
     btnDelDj = makeButton(this, "btnDelDj", QStringLiteral("删除单据"));
+    QPushButton* btnCheck = makeButton(this, "btnCheck", QStringLiteral("审核"));
     btnCheckAll = makeButton(this, "btnCheckAll", QStringLiteral("审核全部"));
     btnPrintList = makeButton(this, "btnPrintList", QStringLiteral("打印"));
     btnExport = makeButton(this, "btnExport", QStringLiteral("导出"));
     btnExit2 = makeButton(this, "btnExit2", QStringLiteral("退出"));
-    for (QPushButton* b : {btnView, btnModiDate, btnDelDj, btnCheckAll, btnPrintList, btnExport})
+    for (QPushButton* b : {btnView, btnModiDate, btnDelDj, btnCheck, btnCheckAll, btnPrintList, btnExport})
         bar->addWidget(b);
     bar->addStretch();
     bar->addWidget(btnExit2);
@@ -138,6 +139,7 @@ DocPendingTab::DocPendingTab(const DocKind& kind, const PendingTabSetup& setup, 
     connect(btnView, &QPushButton::clicked, this, hook(&view));
     connect(btnModiDate, &QPushButton::clicked, this, hook(&redate));
     connect(btnDelDj, &QPushButton::clicked, this, hook(&remove));
+    connect(btnCheck, &QPushButton::clicked, this, hook(&approve));
     connect(btnCheckAll, &QPushButton::clicked, this, hook(&approveAll));
     connect(btnAddSp, &QPushButton::clicked, this, hook(&addLine));
     connect(btnModiSp, &QPushButton::clicked, this, hook(&modifyLine));

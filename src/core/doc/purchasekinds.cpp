@@ -249,7 +249,7 @@ QString takenRefusal(const QString& lines, const QStringList& marks, const QStri
 // (`p`), tables, number prefix and rights. They post nothing; approving opens their lines to the
 // documents that follow, with no stocktake barrier and no log row.
 DocKind planFamilyKind(const QString& prefix, const QString& docWord, const QString& header, const QString& lines, const QString& p,
-                       int rightDigit, const QString& tag)
+                       int rightDigit, const QString& tag, const QString& pendingTab)
 {
     const auto c = [&p](const char* column) { return p + QLatin1Char('_') + QLatin1String(column); };
     return DocKind{
@@ -286,8 +286,9 @@ DocKind planFamilyKind(const QString& prefix, const QString& docWord, const QStr
                     // Nothing was booked: the status switch and the released marks are all of it.
                     .reverse = [](const QString&) {}},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
-        .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
-                                      "购单”面板中，进行修改及审核操作！"),
+        // The question names the document and the tab it waits on.
+        .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + docWord + QStringLiteral("，可以在“")
+                       + pendingTab + QStringLiteral("”\r\n\r\n面板中，进行修改及审核操作！"),
         .logWord = QStringLiteral("采购订单"),
     };
 }
@@ -298,7 +299,7 @@ const DocKind& cgplanKind()
 {
     static const DocKind kind = [] {
         DocKind k = planFamilyKind(QStringLiteral("CP"), QStringLiteral("采购计划单"), QStringLiteral("jxc_cgplan"), QStringLiteral("jxc_cgplansp"),
-                                   QStringLiteral("cp"), 8, QStringLiteral("cgplan"));
+                                   QStringLiteral("cp"), 8, QStringLiteral("cgplan"), QStringLiteral("待审核采购计划"));
         // A plan keeps its number whatever its date.
         k.numberFollowsDate = false;
         // Links for the documents that follow; a line already taken stays taken.
@@ -320,7 +321,7 @@ const DocKind& cgdKind()
 {
     static const DocKind kind = [] {
         DocKind k = planFamilyKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"), QStringLiteral("jxc_cgsp"),
-                                   QStringLiteral("cg"), 10, QStringLiteral("cgd"));
+                                   QStringLiteral("cg"), 10, QStringLiteral("cgd"), QStringLiteral("待审核采购订单"));
         // The plan lines it imported are taken in the approval, each only while still open.
         k.posting.sourceLines = [](const QString& n, const QString& flag) {
             if (flag == QLatin1String("1"))

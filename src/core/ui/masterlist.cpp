@@ -21,6 +21,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
+#include "platform/listkeys.h"
 
 // ---- ListFilter ----
 
@@ -95,6 +96,13 @@ void MasterList::finishLayout()
 {
     m_buttonRow->addStretch();
     m_layout->addWidget(grid, 1);
+    // The lists name their buttons one of two ways.
+    const auto named = [this](const char* a, const char* b) {
+        auto* w = findChild<QPushButton*>(QLatin1String(a));
+        return w ? w : findChild<QPushButton*>(QLatin1String(b));
+    };
+    bindListKeys(*this, {.add = named("btnAdd", "btn_Add"), .modify = named("btnModi", "btn_Modi"), .remove = named("btnDel", "btn_Dele"),
+                  .exit = named("btnExit", "btn_Exit")});
 }
 
 void MasterList::addSearchRow(const QString& prompt, const QString& hint)

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include "platform/screenfit.h"
+
 namespace {
 QHash<QString, WindowFactory>& factories()
 {
@@ -30,7 +32,13 @@ bool isWindowAvailable(const QString& windowClass)
 QDialog* createWindow(const QString& windowClass, QWidget* parent)
 {
     auto it = factories().constFind(windowClass);
-    return it == factories().constEnd() ? nullptr : (*it)(parent);
+    if (it == factories().constEnd())
+        return nullptr;
+    // Every window opens whole on the screen it is given, however large it was laid out.
+    QDialog* window = (*it)(parent);
+    if (window)
+        fitToScreen(window);
+    return window;
 }
 
 QDialog* windowOnce(const QString& windowClass, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "platform/report/reportrender.h"
+#include "platform/report/printfailure.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -621,6 +622,7 @@ bool toPrinter(const Report& report, QPrinter& printer, QString* error)
     return true;
 }
 
+
 bool toXlsx(const Report& report, const QString& fileName, QString* error)
 {
     if (refuse(report, error))
@@ -636,3 +638,14 @@ bool toHtml(const Report& report, const QString& fileName, QString* error)
 }
 
 }  // namespace ReportOutput
+
+QString printFailure(const QString& what, const QString& error)
+{
+    const QString failed = QStringLiteral("打印失败");
+    QString reason = error.trimmed();
+    if (reason.startsWith(failed))
+        reason = reason.mid(failed.size());
+    if (reason.startsWith(QStringLiteral("：")) || reason.startsWith(QLatin1Char(':')))
+        reason = reason.mid(1).trimmed();
+    return what + failed + (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
+}
