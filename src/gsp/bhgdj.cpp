@@ -4,7 +4,6 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
-#include "core/doc/registertab.h"
 #include "core/sysvars.h"
 #include "gsp/bhgdj_add.h"
 #include "gsp/bhgdj_sele.h"
@@ -74,12 +73,6 @@ const QList<GridColumn> kDetailColumns = {
     {"t_yjyj", "药监部门意见", K::Text, 120}, {"a_name", "操作员", K::Text, 70},  {"id", "id", K::Hidden},
 };
 
-// A register's whole select in the order of a grid's columns, newest first.
-PagedSelect paged(const QList<GridColumn>& columns, const QString& sql, const QVariantList& params)
-{
-    return {selectInColumnOrder(columns, sql), QString(), QStringLiteral("q.id desc"), params};
-}
-
 BhgHeader bhgHeader(const QualityRegisterWindow& w)
 {
     BhgHeader h;
@@ -129,75 +122,6 @@ EntryTabSetup entryTab()
     return e;
 }
 
-PendingTabSetup pendingTab()
-{
-    PendingTabSetup p = pendingTabFor(supplierSide());
-    p.note = QStringLiteral("说明：“待审核”的登记单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
-                            "的单据不允许再修改，“待审核”的允许修改。");
-    p.partnerFilter = false;
-    p.columns = kPendingColumns;
-    p.lineColumns = kLineColumns;
-    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_out");
-    p.lineIdColumn = gridColumn(kLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
-    p.linesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.t_dj,a.t_sl2,a.t_sl,a.t_zje,a.t_ph,a.t_zlbz,a.t_scrq,"
-                                "a.t_yxq,a.t_mjph,a.t_ysrq,a.id,a.g_sn from jxc_bhgyp a left join jxc_goods b on b.g_sn=a.g_sn "
-                                "where a.gl_djh=? order by a.id");
-    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return selectInColumnOrder(kPendingColumns, bhgPendingListSql(key, params)) + QStringLiteral(" order by q.id desc"); };
-    p.recompute = updateBhgTotals;
-    p.list.title = QStringLiteral("待审核不合格药品登记单");
-    p.list.columns = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"供货商", "ghs_name", 45}, {"不合格数量", "t_zsl", 24, slDigits, true},
-                      {"不合格项目", "t_bhgxm", 50}, {"质量部意见", "t_zlyj", 45}, {"经理意见", "t_jlyj", 45}};
-    p.exportTitle = QStringLiteral("待审核不合格药品登记单");
-    p.redateCaption = QStringLiteral("更改日期");
-    p.approveQuestion = QStringLiteral("您的操作将审核当前选中的单据，确认吗？");
-    return p;
-}
-
-QueryTabSetup queryTab()
-{
-    RegisterTabSetup r;
-    r.unapproveDigit = 17;
-    r.dateCaption = QueryTabSetup().dateCaption;
-    r.keyCaption = QStringLiteral("单据号：");
-    r.documentColumns = kDocumentColumns;
-    r.documents = [](const QueryPeriod& p) {
-        QVariantList params;
-        const QString sql = bhgDocumentsSql(p.from, p.to.left(10), p.key, &params);
-        return paged(kDocumentColumns, sql, params);
-    };
-    r.partnerNameColumn = gridColumn(kDocumentColumns, "ghs_name");
-    r.lineColumns = kDocumentLineColumns;
-    r.lines = [](const QString& number) {
-        return PagedSelect{QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.color_name,b.g_yjlx,a.t_sl2,a.t_sl,a.t_dj,a.t_zje,"
-                                          "a.t_zlbz,a.t_ysrq,a.id from jxc_bhgyp a left join jxc_goods b on b.g_sn=a.g_sn"),
-                           QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {number}};
-    };
-    r.detailColumns = kDetailColumns;
-    r.detail = [](const QueryPeriod& p) {
-        QVariantList params;
-        const QString sql = bhgLinesSql(p.from, p.to.left(10), p.key, &params);
-        return paged(kDetailColumns, sql, params);
-    };
-    r.documentsTitle = QStringLiteral("不合格药品登记单据表");
-    r.documentsPrint = [] {
-        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"供货商名称", "ghs_name", 45},
-                                             {"药品金额", "t_yfje", 26, jeDigits, true}, {"不合格项目", "t_bhgxm", 55},
-                                             {"质量部意见", "t_zlyj", 45}, {"经理意见", "t_jlyj", 45}};
-    };
-    r.detailTitle = QStringLiteral("不合格药品验收记录");
-    r.detailPrint = [] {
-        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"供货商名称", "ghs_name", 35},
-                                             {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 35}, {"单价", "t_dj", 18, jeDigits},
-                                             {"数量", "t_sl", 18, slDigits, true}, {"金额", "t_zje", 20, jeDigits, true},
-                                             {"不合格项目", "t_bhgxm", 30}, {"质量部意见", "t_zlyj", 25}, {"管理部门意见", "t_glyj", 25},
-                                             {"经理意见", "t_jlyj", 25}};
-    };
-    return registerTab(r);
-}
-
 QualityRegisterKind bhgRegister()
 {
     return {
@@ -208,8 +132,43 @@ QualityRegisterKind bhgRegister()
         .pendingCaption = QStringLiteral("待审核登记单"),
         .queryCaption = QStringLiteral("不合格药品登记表"),
         .entry = entryTab(),
-        .pending = pendingTab(),
-        .query = queryTab(),
+        .pendingNote = QStringLiteral("说明：“待审核”的登记单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                                      "的单据不允许再修改，“待审核”的允许修改。"),
+        .pendingColumns = kPendingColumns,
+        .pendingLineColumns = kLineColumns,
+        .pendingWarehouse = "ck_out",
+        .pendingLinesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.t_dj,a.t_sl2,a.t_sl,a.t_zje,a.t_ph,a.t_zlbz,"
+                                          "a.t_scrq,a.t_yxq,a.t_mjph,a.t_ysrq,a.id,a.g_sn from jxc_bhgyp a left join jxc_goods b on "
+                                          "b.g_sn=a.g_sn where a.gl_djh=? order by a.id"),
+        .pendingList = bhgPendingListSql,
+        .recompute = updateBhgTotals,
+        .pendingTitle = QStringLiteral("待审核不合格药品登记单"),
+        .pendingPrint = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"供货商", "ghs_name", 45}, {"不合格数量", "t_zsl", 24, slDigits, true},
+                         {"不合格项目", "t_bhgxm", 50}, {"质量部意见", "t_zlyj", 45}, {"经理意见", "t_jlyj", 45}},
+        .unapproveDigit = 17,
+        .documentColumns = kDocumentColumns,
+        .documentLineColumns = kDocumentLineColumns,
+        .detailColumns = kDetailColumns,
+        .documents = bhgDocumentsSql,
+        .detail = bhgLinesSql,
+        .documentLines = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.color_name,b.g_yjlx,a.t_sl2,a.t_sl,a.t_dj,a.t_zje,"
+                                        "a.t_zlbz,a.t_ysrq,a.id from jxc_bhgyp a left join jxc_goods b on b.g_sn=a.g_sn"),
+        .documentsTitle = QStringLiteral("不合格药品登记单据表"),
+        .detailTitle = QStringLiteral("不合格药品验收记录"),
+        .documentsPrint =
+            [] {
+                return std::vector<ListReportColumn>{{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"供货商名称", "ghs_name", 45},
+                                                     {"药品金额", "t_yfje", 26, jeDigits, true}, {"不合格项目", "t_bhgxm", 55},
+                                                     {"质量部意见", "t_zlyj", 45}, {"经理意见", "t_jlyj", 45}};
+            },
+        .detailPrint =
+            [] {
+                return std::vector<ListReportColumn>{{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"供货商名称", "ghs_name", 35},
+                                                     {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 35}, {"单价", "t_dj", 18, jeDigits},
+                                                     {"数量", "t_sl", 18, slDigits, true}, {"金额", "t_zje", 20, jeDigits, true},
+                                                     {"不合格项目", "t_bhgxm", 30}, {"质量部意见", "t_zlyj", 25},
+                                                     {"管理部门意见", "t_glyj", 25}, {"经理意见", "t_jlyj", 25}};
+            },
         // The opinions at the left, their signers and dates at the right.
         .form = {{F::Text, "tbhgxm", QStringLiteral("不合格项目："), 0, 0, 3},
                  {F::Text, "tzlyj", QStringLiteral("质管部意见："), 1, 0, 3},

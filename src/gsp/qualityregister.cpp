@@ -13,6 +13,8 @@
 #include "core/db/dcomm.h"
 #include "core/doc/basketpicker.h"
 #include "core/doc/lineeditor.h"
+#include "core/doc/partnerside.h"
+#include "core/doc/registertab.h"
 #include "core/formats.h"
 #include "core/printvars.h"
 #include "core/rights.h"
@@ -31,10 +33,71 @@ using F = RegisterFormBox::Kind;
 
 bool isTotal(F k) { return k == F::QuantityTotal || k == F::AmountTotal; }
 
+PendingTabSetup pendingSetup(const QualityRegisterKind& r, bool partner)
+{
+    PendingTabSetup p = partner ? pendingTabFor(supplierSide()) : pendingTabWithoutPartner();
+    if (partner) {
+        p.partnerFilter = false;
+        p.partnerColumn = gridColumn(r.pendingColumns, "ghs_name");
+        p.partnerSnColumn = gridColumn(r.pendingColumns, "ghs_sn");
+    } else {
+        p.linesPartner = QStringLiteral("单据号：");
+    }
+    p.note = r.pendingNote;
+    p.columns = r.pendingColumns;
+    p.lineColumns = r.pendingLineColumns;
+    p.warehouseSnColumn = gridColumn(r.pendingColumns, r.pendingWarehouse);
+    p.lineIdColumn = gridColumn(r.pendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(r.pendingLineColumns, "g_sn");
+    p.linesSql = r.pendingLinesSql;
+    p.listSql = [columns = r.pendingColumns, list = r.pendingList](const QString&, const QString& key, QVariantList* params) {
+        return selectInColumnOrder(columns, list(key, params)) + QStringLiteral(" order by q.id desc");
+    };
+    p.recompute = r.recompute;
+    p.list.title = r.pendingTitle;
+    p.list.columns = r.pendingPrint;
+    p.exportTitle = r.pendingTitle;
+    p.redateCaption = QStringLiteral("更改日期");
+    p.approveQuestion = QStringLiteral("您的操作将审核当前选中的单据，确认吗？");
+    return p;
+}
+
+// A register's whole select in the order of a grid's columns, newest first.
+std::function<PagedSelect(const QueryPeriod&)> paged(const QList<GridColumn>& columns, RegisterPeriodSql sql)
+{
+    return [columns, sql](const QueryPeriod& p) {
+        QVariantList params;
+        const QString select = sql(p.from, p.to.left(10), p.key, &params);
+        return PagedSelect{selectInColumnOrder(columns, select), QString(), QStringLiteral("q.id desc"), params};
+    };
+}
+
+QueryTabSetup querySetup(const QualityRegisterKind& r, bool partner)
+{
+    RegisterTabSetup q;
+    q.unapproveDigit = r.unapproveDigit;
+    q.dateCaption = QueryTabSetup().dateCaption;
+    q.keyCaption = QStringLiteral("单据号：");
+    q.documentColumns = r.documentColumns;
+    q.documents = paged(r.documentColumns, r.documents);
+    q.partnerNameColumn = partner ? gridColumn(r.documentColumns, "ghs_name") : -1;
+    q.lineColumns = r.documentLineColumns;
+    q.lines = [select = r.documentLines](const QString& number) {
+        return PagedSelect{select, QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {number}};
+    };
+    q.detailColumns = r.detailColumns;
+    q.detail = paged(r.detailColumns, r.detail);
+    q.documentsTitle = r.documentsTitle;
+    q.documentsPrint = r.documentsPrint;
+    q.detailTitle = r.detailTitle;
+    q.detailPrint = r.detailPrint;
+    return registerTab(q);
+}
+
 }  // namespace
 
-QualityRegisterWindow::QualityRegisterWindow(QualityRegisterKind kind, QWidget* parent)
-    : DocWindow(kind.kind(), parent), m_register(std::move(kind))
+QualityRegisterWindow::QualityRegisterWindow(QualityRegisterKind description, QWidget* parent)
+    : DocWindow(description.kind(), parent), m_register(std::move(description))
 {
     const QualityRegisterKind& r = m_register;
     setObjectName(QLatin1String(r.objectName));
@@ -70,9 +133,10 @@ QualityRegisterWindow::QualityRegisterWindow(QualityRegisterKind kind, QWidget* 
     }
     e.footWidgets = {foot};
 
+    const bool partner = kind().partner != DocPartner::None;
     QWidget* entry = buildEntryTab(e);
-    DocPendingTab* pending = buildPendingTab(r.pending);
-    DocQueryTab* query = buildQueryTab(r.query);
+    DocPendingTab* pending = buildPendingTab(pendingSetup(r, partner));
+    DocQueryTab* query = buildQueryTab(querySetup(r, partner));
     if (btnImport)
         connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
     setUpTabs(entry, r.entryCaption, pending, r.pendingCaption, query, r.queryCaption);

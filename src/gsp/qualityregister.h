@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
 
+#include <vector>
+
 #include "core/doc/docquery.h"
 #include "core/doc/docwindow.h"
+#include "platform/report/listreport.h"
 
 class BasketPicker;
 class LineEditor;
@@ -30,16 +33,37 @@ struct RegisterPrintValue {
     const char* form;
 };
 
+// A select of registers dated from..to (whole days) whose number holds the key; its parameters
+// are appended to `params`.
+using RegisterPeriodSql = QString (*)(const QString& from, const QString& to, const QString& key, QVariantList* params);
+
 // What one quality register's window is (the unqualified-drug and the destruction register):
-// its tabs as the document window kit takes them, the form under the grid, its picker and line
-// editor, its save and its print. The windows differ only here.
+// its entry as the document window kit takes it, the lists of its pending and approved
+// registers, the form under the grid, its picker and line editor, its save and its print. The
+// windows differ only here. A kind with a partner (the supplier) shows it on the entry and lists
+// it as ghs_name and ghs_sn; one without finds its pending lines by number.
 struct QualityRegisterKind {
     const DocKind& (*kind)();
     const char* objectName;
     QString title, entryCaption, pendingCaption, queryCaption;
     EntryTabSetup entry;
-    PendingTabSetup pending;
-    QueryTabSetup query;
+    // The pending registers: what pending means, the list and its lines (both ending in id, the
+    // lines then g_sn), the list's select by key and what recomputes a register's totals.
+    QString pendingNote;
+    QList<GridColumn> pendingColumns, pendingLineColumns;
+    const char* pendingWarehouse;  // the list's column of the source warehouse
+    QString pendingLinesSql;
+    QString (*pendingList)(const QString& key, QVariantList* params);
+    void (*recompute)(const QString& number);
+    QString pendingTitle;  // of the printed and exported list
+    std::vector<ListReportColumn> pendingPrint;
+    // The approved registers of a period, one register's lines under them, and every line.
+    int unapproveDigit = 0;
+    QList<GridColumn> documentColumns, documentLineColumns, detailColumns;
+    RegisterPeriodSql documents, detail;
+    QString documentLines;  // one register's lines (`a`); the number is asked for
+    QString documentsTitle, detailTitle;
+    std::function<std::vector<ListReportColumn>()> documentsPrint, detailPrint;
     // Boxes in the order they are made (the tab order); each stands where it says.
     QList<RegisterFormBox> form;
     // The only warehouse the second warehouse box offers; empty where there is no second box.
@@ -60,7 +84,7 @@ class QualityRegisterWindow : public DocWindow {
     Q_OBJECT
 public:
     // The kind is described afresh for every window: its lists read the digits of the day.
-    QualityRegisterWindow(QualityRegisterKind kind, QWidget* parent = nullptr);
+    QualityRegisterWindow(QualityRegisterKind description, QWidget* parent = nullptr);
 
     void FormActivate() override;
     void barcodeEnter() override {}

@@ -5,7 +5,6 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
-#include "core/doc/registertab.h"
 #include "core/sysvars.h"
 #include "gsp/ypxhdj_add.h"
 #include "gsp/ypxhdj_sele.h"
@@ -66,12 +65,6 @@ const QList<GridColumn> kDetailColumns = {
     {"id", "id", K::Hidden},
 };
 
-// A register's whole select in the order of a grid's columns, newest first.
-PagedSelect paged(const QList<GridColumn>& columns, const QString& sql, const QVariantList& params)
-{
-    return {selectInColumnOrder(columns, sql), QString(), QStringLiteral("q.id desc"), params};
-}
-
 const char* const kLinesSelect =
     "select a.g_sn,b.g_name,b.gg_name,b.dw_name,a.t_dj,a.t_sl,a.t_zje,coalesce(c.ghs_name,'') as ghs_name,a.t_bhgyy,a.t_bz,a.t_ph,"
     "a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_xhsp a left join jxc_goods b on b.g_sn=a.g_sn "
@@ -116,70 +109,6 @@ EntryTabSetup entryTab()
     return e;
 }
 
-PendingTabSetup pendingTab()
-{
-    PendingTabSetup p = pendingTabWithoutPartner();
-    p.linesPartner = QStringLiteral("单据号：");
-    p.note = QStringLiteral("说明：“待审核”的销毁单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
-                            "的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kLineColumns;
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.lineIdColumn = gridColumn(kLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
-    p.linesSql = QString::fromUtf8(kLinesSelect) + QStringLiteral(" where a.gl_djh=? order by a.id");
-    p.listSql = [](const QString&, const QString& key, QVariantList* params) { return selectInColumnOrder(kPendingColumns, xhPendingListSql(key, params)) + QStringLiteral(" order by q.id desc"); };
-    p.recompute = updateXhTotals;
-    p.list.title = QStringLiteral("待审核药品销毁登记单");
-    p.list.columns = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"销毁数量", "t_zsl", 22, slDigits, true},
-                      {"药品金额", "t_yfje", 24, jeDigits, true}, {"销毁原因", "t_xhyy", 45}, {"销毁地点", "t_xhdd", 35},
-                      {"销毁方式", "t_xhfs", 30}, {"销毁执行人意见", "t_zxryj", 45}};
-    p.exportTitle = QStringLiteral("待审核药品销毁登记单");
-    p.redateCaption = QStringLiteral("更改日期");
-    p.approveQuestion = QStringLiteral("您的操作将审核当前选中的单据，确认吗？");
-    return p;
-}
-
-QueryTabSetup queryTab()
-{
-    RegisterTabSetup r;
-    r.unapproveDigit = 9;
-    r.dateCaption = QueryTabSetup().dateCaption;
-    r.keyCaption = QStringLiteral("单据号：");
-    r.documentColumns = kDocumentColumns;
-    r.documents = [](const QueryPeriod& p) {
-        QVariantList params;
-        const QString sql = xhDocumentsSql(p.from, p.to.left(10), p.key, &params);
-        return paged(kDocumentColumns, sql, params);
-    };
-    r.partnerNameColumn = -1;
-    r.lineColumns = kLineColumns;
-    r.lines = [](const QString& number) {
-        return PagedSelect{QString::fromUtf8(kLinesSelect), QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {number}};
-    };
-    r.detailColumns = kDetailColumns;
-    r.detail = [](const QueryPeriod& p) {
-        QVariantList params;
-        const QString sql = xhLinesSql(p.from, p.to.left(10), p.key, &params);
-        return paged(kDetailColumns, sql, params);
-    };
-    r.documentsTitle = QStringLiteral("药品销毁单据表");
-    r.documentsPrint = [] {
-        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"销毁数量", "t_zsl", 22, slDigits, true},
-                                             {"药品金额", "t_yfje", 24, jeDigits, true}, {"销毁原因", "t_xhyy", 45},
-                                             {"销毁地点", "t_xhdd", 35}, {"销毁方式", "t_xhfs", 30}, {"销毁执行人意见", "t_zxryj", 45}};
-    };
-    r.detailTitle = QStringLiteral("药品销毁记录");
-    r.detailPrint = [] {
-        return std::vector<ListReportColumn>{{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"供货商名称", "ghs_name", 35},
-                                             {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 35}, {"单价", "t_dj", 18, jeDigits},
-                                             {"数量", "t_sl", 18, slDigits, true}, {"金额", "t_zje", 20, jeDigits, true},
-                                             {"销毁原因", "t_xhyy", 30}, {"销毁地点", "t_xhdd", 25}, {"销毁后现场情况", "t_xhxcqk", 30},
-                                             {"执行人意见", "t_zxryj", 30}};
-    };
-    return registerTab(r);
-}
-
 QualityRegisterKind xhRegister()
 {
     return {
@@ -190,8 +119,41 @@ QualityRegisterKind xhRegister()
         .pendingCaption = QStringLiteral("待审核销毁单"),
         .queryCaption = QStringLiteral("药品销毁登记表"),
         .entry = entryTab(),
-        .pending = pendingTab(),
-        .query = queryTab(),
+        .pendingNote = QStringLiteral("说明：“待审核”的销毁单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                                      "的单据不允许再修改，“待审核”的允许修改。"),
+        .pendingColumns = kPendingColumns,
+        .pendingLineColumns = kLineColumns,
+        .pendingWarehouse = "ck_sn",
+        .pendingLinesSql = QString::fromUtf8(kLinesSelect) + QStringLiteral(" where a.gl_djh=? order by a.id"),
+        .pendingList = xhPendingListSql,
+        .recompute = updateXhTotals,
+        .pendingTitle = QStringLiteral("待审核药品销毁登记单"),
+        .pendingPrint = {{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"销毁数量", "t_zsl", 22, slDigits, true},
+                         {"药品金额", "t_yfje", 24, jeDigits, true}, {"销毁原因", "t_xhyy", 45}, {"销毁地点", "t_xhdd", 35},
+                         {"销毁方式", "t_xhfs", 30}, {"销毁执行人意见", "t_zxryj", 45}},
+        .unapproveDigit = 9,
+        .documentColumns = kDocumentColumns,
+        .documentLineColumns = kLineColumns,
+        .detailColumns = kDetailColumns,
+        .documents = xhDocumentsSql,
+        .detail = xhLinesSql,
+        .documentLines = QString::fromUtf8(kLinesSelect),
+        .documentsTitle = QStringLiteral("药品销毁单据表"),
+        .detailTitle = QStringLiteral("药品销毁记录"),
+        .documentsPrint =
+            [] {
+                return std::vector<ListReportColumn>{{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}, {"销毁数量", "t_zsl", 22, slDigits, true},
+                                                     {"药品金额", "t_yfje", 24, jeDigits, true}, {"销毁原因", "t_xhyy", 45},
+                                                     {"销毁地点", "t_xhdd", 35}, {"销毁方式", "t_xhfs", 30}, {"销毁执行人意见", "t_zxryj", 45}};
+            },
+        .detailPrint =
+            [] {
+                return std::vector<ListReportColumn>{{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"供货商名称", "ghs_name", 35},
+                                                     {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 35}, {"单价", "t_dj", 18, jeDigits},
+                                                     {"数量", "t_sl", 18, slDigits, true}, {"金额", "t_zje", 20, jeDigits, true},
+                                                     {"销毁原因", "t_xhyy", 30}, {"销毁地点", "t_xhdd", 25}, {"销毁后现场情况", "t_xhxcqk", 30},
+                                                     {"执行人意见", "t_zxryj", 30}};
+            },
         .form = {{F::Text, "txhyy", QStringLiteral("销毁原因："), 0, 0, 3},
                  {F::Text, "txhfs", QStringLiteral("销毁方式："), 1, 0, 1, 32},
                  {F::Text, "txhdd", QStringLiteral("销毁地点："), 1, 1, 1, 64},
