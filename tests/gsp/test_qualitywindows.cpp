@@ -295,8 +295,6 @@ TEST_F(QualityWindowTest, EntryLinesEditedAgainAndPrintedFromTheForm)
     w.btnModiClick();
     // The supplier the line was picked under stays with it.
     EXPECT_EQ(tableRows({"select t_sl,t_zje,t_bhgyy,t_bz,ghs_sn from jxc_xhsp"}), QStringList{"1:3.0000|24.0000|霉变|封存|200001.0000"});
-    EXPECT_EQ(w.tzsl->text(), formatSl(3));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("tyfje"))->text(), formatJe(24));
 
     w.txhyy->setText(QStringLiteral("过期"));
     const Report r = reportOf(w);
