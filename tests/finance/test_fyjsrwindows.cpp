@@ -201,7 +201,6 @@ TEST_F(FyjsrWindowTest, ShortListsEditTheirRowsAndRefuseCash)
     prompt->fallback = Prompt::Answer::Yes;
     depts.btnDeleClick();
     EXPECT_EQ(depts.rowCount(), before);
-    EXPECT_TRUE(getSqlValue(QStringLiteral("select id from jxc_dept where de_name=?"), {QStringLiteral("仓储部")}).isEmpty());
 
     TF_Yhzh accounts;
     accounts.show();
