@@ -1,20 +1,11 @@
 #include "finance/dept.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include "finance/deptrules.h"
 #include "finance/financeui.h"
-#include "finance/fyjsrkit.h"
-#include "finance/fyjsrrules.h"
-#include "platform/grid.h"
-#include "platform/prompt.h"
-
-using namespace fyjsrkit;
 
 TF_Dept_Sele::TF_Dept_Sele(QWidget* parent) : KeyedDialog(parent)
 {
@@ -44,79 +35,32 @@ bool TF_Dept_Sele::btnSaveClick()
     });
 }
 
-TF_Dept::TF_Dept(QWidget* parent) : QDialog(parent)
+namespace {
+
+FinanceListKind deptList()
 {
-    setObjectName(QStringLiteral("TF_Dept"));
-    setWindowTitle(QStringLiteral("部门管理"));
-    resize(520, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    const std::pair<const char*, std::function<void()>> items[] = {
-        {"增加", [this] { btnAddClick(); }}, {"修改", [this] { btnModiClick(); }}, {"删除", [this] { btnDeleClick(); }},
-        {"确定", [this] { close(); }},       {"退出", [this] { close(); }},
+    return {
+        .objectName = "TF_Dept",
+        .caption = QStringLiteral("部门管理"),
+        .select = QStringLiteral("select de_sn, de_name, id from jxc_dept"),
+        .orderBy = QStringLiteral("id"),
+        .captions = {QStringLiteral("部门编号"), QStringLiteral("部门名称")},
+        .nameColumn = QStringLiteral("de_name"),
+        .okButton = true,
+        .deleteRefusal = [](qint64 id, const QString&) { return deptDeleteRefusal(id); },
+        .deleteQuestion = QStringLiteral("您确定要删除该部门信息吗！"),
+        .remove = deleteDept,
+        .edit =
+            [](FinanceList& list, qint64 id) {
+                auto* d = list.kept<TF_Dept_Sele>("TF_Dept_Sele");
+                d->id = id;
+                d->FormActivate(id ? list.currentName() : QString());
+                runFinanceDialog(*d);
+                d->id = 0;
+            },
     };
-    for (const auto& [text, action] : items) {
-        auto* b = makeButton(this, text, QString::fromUtf8(text));
-        connect(b, &QPushButton::clicked, this, action);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    grid = makeGrid(this, "grid", &Q_Dept);
-    layout->addWidget(grid, 1);
-    connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
 }
 
-void TF_Dept::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
+}  // namespace
 
-void TF_Dept::FormActivate()
-{
-    run(Q_Dept, {QStringLiteral("select de_sn, de_name, id from jxc_dept order by id"), {}}, this);
-    setCaptions(Q_Dept, grid, {QStringLiteral("部门编号"), QStringLiteral("部门名称")});
-}
-
-qint64 TF_Dept::currentId() const { return cellText(Q_Dept, grid, 2).toLongLong(); }
-
-void TF_Dept::btnAddClick()
-{
-    if (!m_sele)
-        m_sele = new TF_Dept_Sele(this);
-    m_sele->id = 0;
-    m_sele->FormActivate({});
-    runFinanceDialog(*m_sele);
-    FormActivate();
-}
-
-void TF_Dept::btnModiClick()
-{
-    if (Q_Dept.rowCount() == 0)
-        return;
-    if (!m_sele)
-        m_sele = new TF_Dept_Sele(this);
-    m_sele->id = currentId();
-    m_sele->FormActivate(cellText(Q_Dept, grid, 1));
-    runFinanceDialog(*m_sele);
-    m_sele->id = 0;
-    FormActivate();
-}
-
-void TF_Dept::btnDeleClick()
-{
-    if (Q_Dept.rowCount() == 0)
-        return;
-    const QString why = deptDeleteRefusal(currentId());
-    if (!why.isEmpty()) {
-        Prompt::info(why, Prompt::kSystemTitle, this);
-        return;
-    }
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除该部门信息吗！"), Prompt::kInfoTitle, this))
-        return;
-    const FinanceOutcome o = deleteDept(currentId());
-    if (!o.ok)
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
-    FormActivate();
-}
+TF_Dept::TF_Dept(QWidget* parent) : FinanceList(deptList(), parent) {}

@@ -1,10 +1,7 @@
 #pragma once
-#include <QDialog>
-#include <QSqlQueryModel>
-
+#include "finance/financelist.h"
 #include "platform/dialogkit.h"
 
-class DataGrid;
 class QLineEdit;
 class QPushButton;
 
@@ -21,22 +18,8 @@ public:
 };
 
 // "部门管理", opened from the expense and income dialogs' department list.
-class TF_Dept : public QDialog {
+class TF_Dept : public FinanceList {
     Q_OBJECT
 public:
     explicit TF_Dept(QWidget* parent = nullptr);
-    void FormActivate();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleClick();
-    qint64 currentId() const;
-
-    DataGrid* grid = nullptr;
-    QSqlQueryModel Q_Dept;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    TF_Dept_Sele* m_sele = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "core/ui/combos.h"
 #include "core/ui/period.h"
 #include "finance/financeui.h"
+#include "finance/fyjsrkit.h"
 #include "finance/yfkglform.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -40,44 +41,6 @@ const QString kDay = QStringLiteral("yyyy-MM-dd");
 constexpr int kPendingId = 10, kPendingKind = 12;
 // Statement detail: partner code (0), ..., id (12).
 constexpr int kDetailId = 12;
-
-DataGrid* fpGrid(QWidget* parent, const char* name, PagedQueryModel* model)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    QTableView* v = g->view();
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
-    v->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
-    return g;
-}
-
-// Runs the select into the grid with its captions (other columns hidden), amounts, red closings
-// and footer sums.
-void showList(PagedQueryModel& model, DataGrid* grid, const PagedSelect& select, const QStringList& captions, const QList<int>& money,
-              const QList<int>& summed, int red = -1)
-{
-    model.setSummedColumns(summed);
-    model.setQuery(select);
-    for (int c = 0; c < model.columnCount(); ++c) {
-        if (c < captions.size())
-            model.setHeaderData(c, Qt::Horizontal, captions[c]);
-        grid->view()->setColumnHidden(c, c >= captions.size());
-    }
-    for (int c : money)
-        if (c != red)
-            setJeColumn(grid->view(), c);
-    if (red >= 0)
-        markNonZeroRed(grid->view(), red);
-    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    for (int c : summed)
-        grid->setSummary(c, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
-    grid->view()->resizeColumnsToContents();
-    grid->refreshFooter();
-}
 
 }  // namespace
 
@@ -204,28 +167,15 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
     tabs = new QTabWidget(this);
     layout->addWidget(tabs);
 
-    auto filterRow = [this](QWidget* page, FpTabFilter& f, const std::function<void()>& rerun) {
+    QList<StatementPeriodRow> periods;
+    auto filterRow = [this, &periods](QWidget* page, FpTabFilter& f, const std::function<void()>& rerun) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-        f.date1 = new QDateEdit(page);
-        f.date2 = new QDateEdit(page);
-        for (QDateEdit* d : {f.date1, f.date2}) {
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(kDay);
-        }
-        row->addWidget(f.date1);
-        row->addWidget(new QLabel(QStringLiteral("至"), page));
-        row->addWidget(f.date2);
-        row->addWidget(makePeriodButton(page, f.date1, f.date2, rerun));
-        row->addWidget(new QLabel(m_kh ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), page));
-        f.partner = new QLineEdit(page);
-        row->addWidget(f.partner);
-        f.pick = new QToolButton(page);
-        f.pick->setText(QStringLiteral("..."));
-        row->addWidget(f.pick);
-        row->addWidget(new QLabel(QStringLiteral("单据号/备注："), page));
-        f.key = new QLineEdit(page);
-        row->addWidget(f.key);
+        const StatementPeriodRow period = addStatementPeriodRow(page, row, m_kh, rerun);
+        f.date1 = period.date1;
+        f.date2 = period.date2;
+        f.partner = period.partner;
+        f.pick = period.pick;
+        f.key = period.key;
         f.detail = new QRadioButton(QStringLiteral("明细表"), page);
         f.summary = new QRadioButton(QStringLiteral("汇总表"), page);
         row->addWidget(f.detail);
@@ -235,8 +185,7 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
         row->addStretch();
         connect(f.search, &QPushButton::clicked, this, rerun);
         connect(f.summary, &QRadioButton::toggled, this, rerun);
-        connect(f.partner, &QLineEdit::textEdited, this, [this, &f](const QString& t) { panelPartner->showUnder(f.partner, this, t.trimmed()); });
-        connect(f.pick, &QToolButton::clicked, this, [this, &f] { panelPartner->showUnder(f.partner, this, {}); });
+        periods << period;
         return row;
     };
     auto button = [this](QWidget* page, QHBoxLayout* row, const char* name, const QString& text, const std::function<void()>& action) {
@@ -262,8 +211,8 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
                              page1));
     b1->addStretch();
     l1->addLayout(b1);
-    gridPending = fpGrid(page1, "cxGrid1", &Q_Shdj);
-    gridPendingSum = fpGrid(page1, "cxGrid2", &Q_GhsFP2Pending);
+    gridPending = fyjsrkit::makeGrid(page1, "cxGrid1", &Q_Shdj);
+    gridPendingSum = fyjsrkit::makeGrid(page1, "cxGrid2", &Q_GhsFP2Pending);
     l1->addWidget(gridPending, 1);
     l1->addWidget(gridPendingSum, 1);
     tabs->addTab(page1, m_kh ? QStringLiteral("销售发票管理") : QStringLiteral("进货发票管理"));
@@ -279,8 +228,8 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
     button(page2, b2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
     b2->addStretch();
     l2->addLayout(b2);
-    gridDetail = fpGrid(page2, "cxGrid3", &Q_GhsFP);
-    gridSummary = fpGrid(page2, "cxGrid4", &Q_GhsFP2);
+    gridDetail = fyjsrkit::makeGrid(page2, "cxGrid3", &Q_GhsFP);
+    gridSummary = fyjsrkit::makeGrid(page2, "cxGrid4", &Q_GhsFP2);
     l2->addWidget(gridDetail, 1);
     l2->addWidget(gridSummary, 1);
     tabs->addTab(page2, m_kh ? QStringLiteral("销售发票统计") : QStringLiteral("进货发票统计"));
@@ -317,17 +266,9 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
     connect(gridDetail->view(), &QWidget::customContextMenuRequested, this,
             [=, this](const QPoint& p) { menu2->popup(gridDetail->view()->viewport()->mapToGlobal(p)); });
 
-    bindKey(Qt::Key_F2, [this] { tabs->currentIndex() == 0 ? searchPending() : searchStatement(); });
-    bindKey(Qt::Key_F5, [this] {
-        if (panelPartner->isVisible())
-            panelPartner->onChoose();
-    });
-    bindKey(Qt::Key_Escape, [this] {
-        if (panelPartner->isVisible())
-            panelPartner->hide();
-        else
-            close();
-    });
+    for (const StatementPeriodRow& period : periods)
+        bindStatementPicker(this, panelPartner, period);
+    bindStatementKeys(this, panelPartner, [this] { tabs->currentIndex() == 0 ? searchPending() : searchStatement(); });
 }
 
 void TF_Fpcg::showEvent(QShowEvent* event)
@@ -377,10 +318,10 @@ void TF_Fpcg::searchPending()
     gridPendingSum->setVisible(summary);
     try {
         if (summary)
-            showList(Q_GhsFP2Pending, gridPendingSum, fpPendingSummarySelect(filter(0)),
+            showStatementList(Q_GhsFP2Pending, gridPendingSum, fpPendingSummarySelect(filter(0)),
                      {m_kh ? "客户编号" : "供货商编号", m_kh ? "客户名称" : "供货商名称", "未开票金额"}, {2}, {2});
         else
-            showList(Q_Shdj, gridPending, fpPendingSelect(filter(0)),
+            showStatementList(Q_Shdj, gridPending, fpPendingSelect(filter(0)),
                      {"单据号", "开单日期", "发票号码", "应开票金额", "已开票金额", "单据类型", m_kh ? "客户名称" : "供货商名称", "经办人", "操作员", "备注"},
                      {3, 4}, {3, 4});
     } catch (const DbError& e) {
@@ -397,10 +338,10 @@ void TF_Fpcg::searchStatement()
     const QString name = m_kh ? QStringLiteral("客户名称") : QStringLiteral("供货商名称");
     try {
         if (summary)
-            showList(Q_GhsFP2, gridSummary, fpSummarySelect(filter(1)), {code, name, "期初应开", "本期应开", "本期已开", "期末应开票金额"}, {2, 3, 4, 5},
+            showStatementList(Q_GhsFP2, gridSummary, fpSummarySelect(filter(1)), {code, name, "期初应开", "本期应开", "本期已开", "期末应开票金额"}, {2, 3, 4, 5},
                      {3, 5}, 5);
         else
-            showList(Q_GhsFP, gridDetail, fpDetailSelect(filter(1)),
+            showStatementList(Q_GhsFP, gridDetail, fpDetailSelect(filter(1)),
                      {code, name, "开单日期", "单据号", "发票号码", "期初应开", "本期应开", "本期已开", "期末应开金额", "单据类型", "经办人", "备注"},
                      {5, 6, 7, 8}, {5, 6, 7}, 8);
     } catch (const DbError& e) {

@@ -44,13 +44,6 @@ const QStringList kDetailCaptions = {"单据号", "日期", "金额", "部门名
 // Columns of the lists (fyjsrPendingSql): the number, amount, kind and key.
 constexpr int kDjh = 0, kJe = 2, kFlag = 9, kId = 10;
 
-void printVoucher(const QMap<QString, QString>& values, QWidget* parent)
-{
-    Report report;
-    if (voucherReport(report, values, parent))
-        previewReport(report, parent);
-}
-
 QString comboCode(const QComboBox* box)
 {
     const QString sn = getComboSn(box, box->currentIndex());

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/db/dcomm.h"
+#include "core/db/pagedquerymodel.h"
 #include "platform/dberror.h"
 #include "finance/fyjsrrules.h"
 #include "platform/grid.h"
@@ -26,6 +27,8 @@ DataGrid* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Column widths from the first page, not from every row of a long list.
+    v->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
     return g;
 }
 
@@ -38,6 +41,10 @@ void setCaptions(QAbstractItemModel& model, DataGrid* grid, const QStringList& c
     }
     grid->view()->resizeColumnsToContents();
     grid->refreshFooter();
+    // The record count under the first column stays readable.
+    const int footer = grid->view()->fontMetrics().horizontalAdvance(grid->footerText(0)) + 16;
+    if (grid->view()->columnWidth(0) < footer)
+        grid->view()->setColumnWidth(0, footer);
 }
 
 QString cellText(const QAbstractItemModel& model, const DataGrid* grid, int column)
@@ -89,6 +96,13 @@ bool voucherReport(Report& report, const QMap<QString, QString>& values, QWidget
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         report.setVariable(it.key(), it.value());
     return true;
+}
+
+void printVoucher(const QMap<QString, QString>& values, QWidget* parent)
+{
+    Report report;
+    if (voucherReport(report, values, parent))
+        previewReport(report, parent);
 }
 
 void previewList(QWidget* parent, const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,

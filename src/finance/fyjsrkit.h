@@ -11,8 +11,8 @@ class QSqlQueryModel;
 class QWidget;
 struct SqlText;
 
-// What the expense, fixed-asset and statement windows share: a read-only row grid, captions
-// over the leading columns (the rest hidden), the current row's cell, a query into a model with
+// What the finance windows share: a read-only row grid, captions over the leading columns (the
+// rest hidden, the record count kept readable), the current row's cell, a query into a model with
 // the failure shown, and the period as "yyyy-MM-dd".
 namespace fyjsrkit {
 
@@ -29,6 +29,8 @@ Report listReport(const QString& title, const QString& subtitle, const QStringLi
                   const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model);
 // The payment or collection voucher's layout filled with the values; false when it cannot be loaded.
 bool voucherReport(Report& report, const QMap<QString, QString>& values, QWidget* parent);
+// The voucher previewed; nothing when its layout cannot be loaded.
+void printVoucher(const QMap<QString, QString>& values, QWidget* parent);
 void previewList(QWidget* parent, const QString& title, const QString& subtitle, const QStringList& captions, const QStringList& fields,
                  const QList<int>& moneyColumns, const QString& footer, const QAbstractItemModel& model);
 

@@ -1,20 +1,11 @@
 #include "finance/fylx.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include "finance/deptrules.h"
 #include "finance/financeui.h"
-#include "finance/fyjsrkit.h"
-#include "finance/fyjsrrules.h"
-#include "platform/grid.h"
-#include "platform/prompt.h"
-
-using namespace fyjsrkit;
 
 TF_Fylx_Sele::TF_Fylx_Sele(QWidget* parent) : KeyedDialog(parent)
 {
@@ -48,81 +39,34 @@ bool TF_Fylx_Sele::btnOKClick()
     });
 }
 
-TF_Fylx::TF_Fylx(QWidget* parent) : QDialog(parent)
+namespace {
+
+FinanceListKind fylxList()
 {
-    setObjectName(QStringLiteral("TF_Fylx"));
-    setWindowTitle(QStringLiteral("类型"));
-    resize(520, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    const std::pair<const char*, std::function<void()>> items[] = {
-        {"增加", [this] { btnAddClick(); }}, {"修改", [this] { btnModiClick(); }}, {"删除", [this] { btnDeleClick(); }},
-        {"退出", [this] { close(); }},
+    return {
+        .objectName = "TF_Fylx",
+        .caption = QStringLiteral("类型"),
+        .select = QStringLiteral("select fy_lx, fy_note, id from jxc_fylx"),
+        .orderBy = QStringLiteral("id"),
+        .captions = {QStringLiteral("类型名称"), QStringLiteral("附加说明")},
+        .nameColumn = QStringLiteral("fy_lx"),
+        .deleteRefusal = [](qint64 id, const QString&) { return fylxDeleteRefusal(id); },
+        .deleteQuestion = QStringLiteral("您确定要删除该类型信息吗！"),
+        .remove = deleteFylx,
+        .edit =
+            [](FinanceList& list, qint64 id) {
+                auto* d = list.kept<TF_Fylx_Sele>("TF_Fylx_Sele");
+                d->id = id;
+                d->income = static_cast<TF_Fylx&>(list).income();
+                d->FormActivate(id ? list.currentName() : QString(), id ? list.currentText(QStringLiteral("fy_note")) : QString());
+                runFinanceDialog(*d);
+                d->id = 0;
+            },
     };
-    for (const auto& [text, action] : items) {
-        auto* b = makeButton(this, text, QString::fromUtf8(text));
-        connect(b, &QPushButton::clicked, this, action);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    grid = makeGrid(this, "grid", &Q_Fylx);
-    layout->addWidget(grid, 1);
-    connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
 }
 
-void TF_Fylx::openFor(bool incomeDialog) { m_income = incomeDialog; }
+}  // namespace
 
-void TF_Fylx::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
+TF_Fylx::TF_Fylx(QWidget* parent) : FinanceList(fylxList(), parent) {}
 
-void TF_Fylx::FormActivate()
-{
-    run(Q_Fylx, {QStringLiteral("select fy_lx, fy_note, id from jxc_fylx where fy_fx=? order by id"), {m_income ? 1 : 0}}, this);
-    setCaptions(Q_Fylx, grid, {QStringLiteral("类型名称"), QStringLiteral("附加说明")});
-}
-
-void TF_Fylx::btnAddClick()
-{
-    if (!m_sele)
-        m_sele = new TF_Fylx_Sele(this);
-    m_sele->id = 0;
-    m_sele->income = m_income;
-    m_sele->FormActivate({}, {});
-    runFinanceDialog(*m_sele);
-    FormActivate();
-}
-
-void TF_Fylx::btnModiClick()
-{
-    if (Q_Fylx.rowCount() == 0)
-        return;
-    if (!m_sele)
-        m_sele = new TF_Fylx_Sele(this);
-    m_sele->id = cellText(Q_Fylx, grid, 2).toLongLong();
-    m_sele->income = m_income;
-    m_sele->FormActivate(cellText(Q_Fylx, grid, 0), cellText(Q_Fylx, grid, 1));
-    runFinanceDialog(*m_sele);
-    m_sele->id = 0;
-    FormActivate();
-}
-
-void TF_Fylx::btnDeleClick()
-{
-    if (Q_Fylx.rowCount() == 0)
-        return;
-    const QString why = fylxDeleteRefusal(cellText(Q_Fylx, grid, 2).toLongLong());
-    if (!why.isEmpty()) {
-        Prompt::info(why, Prompt::kSystemTitle, this);
-        return;
-    }
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除该类型信息吗！"), Prompt::kInfoTitle, this))
-        return;
-    const FinanceOutcome o = deleteFylx(cellText(Q_Fylx, grid, 2).toLongLong());
-    if (!o.ok)
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
-    FormActivate();
-}
+void TF_Fylx::FormActivate() { showFiltered({{QStringLiteral("fy_fx=?")}, {m_income ? 1 : 0}}); }

@@ -1,10 +1,7 @@
 #pragma once
-#include <QDialog>
-#include <QSqlQueryModel>
-
+#include "finance/financelist.h"
 #include "platform/dialogkit.h"
 
-class DataGrid;
 class QLineEdit;
 class QPushButton;
 
@@ -23,24 +20,15 @@ public:
 };
 
 // "类型": the expense types, or the income types when opened from the income dialog.
-class TF_Fylx : public QDialog {
+class TF_Fylx : public FinanceList {
     Q_OBJECT
 public:
     explicit TF_Fylx(QWidget* parent = nullptr);
     // Which dialog opened the list: its direction is listed and given to new types.
-    void openFor(bool incomeDialog);
-    void FormActivate();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleClick();
-
-    DataGrid* grid = nullptr;
-    QSqlQueryModel Q_Fylx;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void openFor(bool incomeDialog) { m_income = incomeDialog; }
+    bool income() const { return m_income; }
+    void FormActivate() override;
 
 private:
     bool m_income = false;
-    TF_Fylx_Sele* m_sele = nullptr;
 };

@@ -373,8 +373,6 @@ void WlzwView::showEvent(QShowEvent* event)
     FormActivate();
 }
 
-QString WlzwView::partnerSn() const { return m_customer ? curKhSn : curGhsSn; }
-
 QLineEdit* WlzwView::activeNameBox() const { return nameBoxOf(pages->currentIndex()); }
 
 void WlzwView::FormActivate()
@@ -597,11 +595,7 @@ void WlzwView::chooseCurrent()
     const int row = chooser->currentRow();
     if (row < 0)
         return;
-    const QString code = chooser->text(row, 0);
-    if (m_customer)
-        curKhSn = code;
-    else
-        curGhsSn = code;
+    m_partnerSn = chooser->text(row, 0);
     chooser->hide();
     if (QLineEdit* box = activeNameBox())
         box->setText(chooser->text(row, 1));

@@ -67,7 +67,11 @@ class WlzwView : public KeyedDialog, public PartnerHandOff {
     Q_OBJECT
 public:
     bool customer() const { return m_customer; }
-    void handOverPartner(const QString& name) override { m_handedName = name; }
+    void handOverPartner(const QString& sn, const QString& name) override
+    {
+        m_partnerSn = sn;
+        m_handedName = name;
+    }
 
     // Every showing: the first tab on this month, the handed-over partner, the columns.
     void FormActivate();
@@ -113,7 +117,7 @@ public:
 
     QList<WlzwGrid> grids;
     WlzwRows rows() const { return m_rows; }
-    QString partnerSn() const;
+    QString partnerSn() const { return m_partnerSn; }
     // The active tab's partner name box.
     QLineEdit* activeNameBox() const;
 
@@ -132,6 +136,8 @@ protected:
 
     bool m_customer;
     QString m_handedName;
+    // The partner the first tab's name box stands for: handed over, chosen, or a tab's default.
+    QString m_partnerSn;
     WlzwRows m_rows = WlzwRows::All;
     WlzwSettings m_settings;
 };

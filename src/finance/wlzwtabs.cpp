@@ -22,7 +22,6 @@
 #include "core/db/dcomm.h"
 #include "core/doc/partnerlookup.h"
 #include "core/sysvars.h"
-#include "core/ui/partnerhandoff.h"
 #include "core/ui/columnedit.h"
 #include "core/ui/combos.h"
 #include "core/ui/period.h"
@@ -342,7 +341,7 @@ void TF_WlzwGhs::enterSupplyTab()
 {
     if (tghsname1->text().trimmed().isEmpty()) {
         guarded([this] {
-            curGhsSn = getDefaultGhsSn();
+            m_partnerSn = getDefaultGhsSn();
             tghsname1->setText(getDefaultGhsName());
         });
         const QSignalBlocker b(rHzb);
@@ -358,7 +357,7 @@ void TF_WlzwGhs::enterSalesTab()
     goodsFilter.clear();
     guarded([this] {
         tGhsName3->setText(getDefaultGhsName());
-        curGhsSn = getDefaultGhsSn();
+        m_partnerSn = getDefaultGhsSn();
     });
     {
         const QSignalBlocker b(rHzb3);

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "finance/financeui.h"
+#include "finance/fyjsrkit.h"
+#include "finance/fyjsrrules.h"
 #include "core/ui/combos.h"
 #include "core/ui/ledgerregister.h"
 #include "core/comm.h"
@@ -34,6 +36,10 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 
+using fyjsrkit::cellText;
+using fyjsrkit::makeGrid;
+using fyjsrkit::setCaptions;
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -48,43 +54,6 @@ void fillUsers(QComboBox* box)
 void fillAccounts(QComboBox* box)
 {
     fillComboSn(box, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
-}
-
-DataGrid* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    QTableView* v = g->view();
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Column widths from the first page, not from every row of a long list.
-    v->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
-    return g;
-}
-
-void setCaptions(QAbstractItemModel& model, DataGrid* grid, const QStringList& captions)
-{
-    for (int c = 0; c < model.columnCount(); ++c) {
-        if (c < captions.size())
-            model.setHeaderData(c, Qt::Horizontal, captions[c]);
-        grid->view()->setColumnHidden(c, c >= captions.size());
-    }
-    grid->view()->resizeColumnsToContents();
-    grid->refreshFooter();
-    // The record count under the first column stays readable.
-    const int footer = grid->view()->fontMetrics().horizontalAdvance(grid->footerText(0)) + 16;
-    if (grid->view()->columnWidth(0) < footer)
-        grid->view()->setColumnWidth(0, footer);
-}
-
-QString cellText(const QAbstractItemModel& model, const DataGrid* grid, int column)
-{
-    const QModelIndex cur = grid->view()->currentIndex();
-    const int row = cur.isValid() ? cur.row() : (model.rowCount() > 0 ? 0 : -1);
-    return row < 0 ? QString() : sqlText(model.data(model.index(row, column), Qt::EditRole));
 }
 
 const QString kListColumns = QStringLiteral("select xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_kmmc, ghs_name, u_name, a_name, xj_note, id from jxc_xjyh");
@@ -188,30 +157,21 @@ bool TF_Xjyh_Jk::btnOKClick()
     });
 }
 
-void TF_Xjyh_Jk::fillVoucher(Report& report) const
+QMap<QString, QString> TF_Xjyh_Jk::voucher() const
 {
     const QString account = cbAccount->currentText();
-    auto quoted = [](const QString& s) { return s; };
-    report.setVariable(QStringLiteral("bTitle"), quoted(companyJc + (m_in ? QStringLiteral("收款单") : QStringLiteral("付款单"))));
-    report.setVariable(QStringLiteral("aname"), adminName);
-    report.setVariable(QStringLiteral("uname"), cbUser->currentText());
-    report.setVariable(QStringLiteral("fymc"), account + (m_in ? QStringLiteral("(进款)") : QStringLiteral("(出款)")));
-    report.setVariable(QStringLiteral("fkfs"), account);
-    report.setVariable(QStringLiteral("pnote"), tNote->text().trimmed());
-    report.setVariable(QStringLiteral("sf"), getDxje(QString::number(tJe->value(), 'f', 2)));
-    const auto boxes = voucherBoxes(tJe->value());
-    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+    return fyjsrVoucher(m_in, tJe->value(), adminName, cbUser->currentText(),
+                        account + (m_in ? QStringLiteral("(进款)") : QStringLiteral("(出款)")), account, tNote->text().trimmed());
+}
+
+void TF_Xjyh_Jk::fillVoucher(Report& report) const
+{
+    const QMap<QString, QString> v = voucher();
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
         report.setVariable(it.key(), it.value());
 }
 
-void TF_Xjyh_Jk::btnPrintClick()
-{
-    Report report;
-    if (!loadReportTemplate(report, QStringLiteral("xjyhpz"), this))
-        return;
-    fillVoucher(report);
-    previewReport(report, this);
-}
+void TF_Xjyh_Jk::btnPrintClick() { fyjsrkit::printVoucher(voucher(), this); }
 
 // ---- transfer ----
 

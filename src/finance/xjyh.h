@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QSqlQueryModel>
+#include <QMap>
 #include <QString>
 
 #include "core/db/pagedquerymodel.h"
@@ -30,6 +31,7 @@ public:
     void FormActivate();
     bool btnOKClick();
     // The voucher of the values shown, saved or not.
+    QMap<QString, QString> voucher() const;
     void fillVoucher(Report& report) const;
     void btnPrintClick();
 

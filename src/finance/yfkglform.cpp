@@ -23,6 +23,7 @@
 #include "core/ui/combos.h"
 #include "core/ui/period.h"
 #include "finance/financeui.h"
+#include "finance/fyjsrkit.h"
 #include "finance/yfkgl.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -71,20 +72,6 @@ private:
     QColor m_colour;
 };
 
-DataGrid* statementGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    QTableView* v = g->view();
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
-    v->horizontalHeader()->setResizeContentsPrecision(PagedQueryModel::kPageSize);
-    return g;
-}
-
 }  // namespace
 
 void markNonZeroRed(QTableView* view, int column)
@@ -122,6 +109,80 @@ PartnerLookupSetup statementLookup(const QString& type)
               {QStringLiteral("联系地址"), GridColumn::Text, 160}};
     s.searchCaption = supplier ? QStringLiteral("查找供货商：") : QStringLiteral("查找客户：");
     return s;
+}
+
+StatementPeriodRow addStatementPeriodRow(QWidget* parent, QHBoxLayout* row, bool customers, const std::function<void()>& rerun)
+{
+    StatementPeriodRow r;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), parent));
+    r.date1 = new QDateEdit(parent);
+    r.date1->setObjectName(QStringLiteral("tDate1"));
+    r.date2 = new QDateEdit(parent);
+    r.date2->setObjectName(QStringLiteral("tDate2"));
+    for (QDateEdit* d : {r.date1, r.date2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(kDay);
+    }
+    row->addWidget(r.date1);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(r.date2);
+    row->addWidget(makePeriodButton(parent, r.date1, r.date2, rerun));
+    row->addWidget(new QLabel(customers ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), parent));
+    r.partner = new QLineEdit(parent);
+    r.partner->setObjectName(QStringLiteral("tPartner"));
+    row->addWidget(r.partner);
+    r.pick = new QToolButton(parent);
+    r.pick->setText(QStringLiteral("..."));
+    row->addWidget(r.pick);
+    row->addWidget(new QLabel(QStringLiteral("单据号/备注："), parent));
+    r.key = new QLineEdit(parent);
+    r.key->setObjectName(QStringLiteral("tKey"));
+    row->addWidget(r.key);
+    return r;
+}
+
+void bindStatementPicker(KeyedDialog* window, PartnerLookupPanel* panel, const StatementPeriodRow& row)
+{
+    QLineEdit* box = row.partner;
+    QObject::connect(box, &QLineEdit::textEdited, window, [window, panel, box](const QString& t) { panel->showUnder(box, window, t.trimmed()); });
+    QObject::connect(row.pick, &QToolButton::clicked, window, [window, panel, box] { panel->showUnder(box, window, {}); });
+}
+
+void bindStatementKeys(KeyedDialog* window, PartnerLookupPanel* panel, const std::function<void()>& search)
+{
+    window->bindKey(Qt::Key_F2, search);
+    window->bindKey(Qt::Key_F5, [panel] {
+        if (panel->isVisible())
+            panel->onChoose();
+    });
+    window->bindKey(Qt::Key_Escape, [window, panel] {
+        if (panel->isVisible())
+            panel->hide();
+        else
+            window->close();
+    });
+}
+
+void showStatementList(PagedQueryModel& model, DataGrid* grid, const PagedSelect& select, const QStringList& captions,
+                       const QList<int>& money, const QList<int>& summed, int red)
+{
+    model.setSummedColumns(summed);
+    model.setQuery(select);
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (c < captions.size())
+            model.setHeaderData(c, Qt::Horizontal, captions[c]);
+        grid->view()->setColumnHidden(c, c >= captions.size());
+    }
+    for (int c : money)
+        if (c != red)
+            setJeColumn(grid->view(), c);
+    if (red >= 0)
+        markNonZeroRed(grid->view(), red);
+    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
+    for (int c : summed)
+        grid->setSummary(c, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
+    grid->view()->resizeColumnsToContents();
+    grid->refreshFooter();
 }
 
 // ---- recalculation ----
@@ -200,30 +261,12 @@ TF_Yfkgl::TF_Yfkgl(QWidget* parent, bool receivables) : KeyedDialog(parent), m_k
     auto* layout = new QVBoxLayout(this);
 
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    tDate1 = new QDateEdit(this);
-    tDate1->setObjectName(QStringLiteral("tDate1"));
-    tDate1->setCalendarPopup(true);
-    tDate1->setDisplayFormat(kDay);
-    row1->addWidget(tDate1);
-    row1->addWidget(new QLabel(QStringLiteral("至"), this));
-    tDate2 = new QDateEdit(this);
-    tDate2->setObjectName(QStringLiteral("tDate2"));
-    tDate2->setCalendarPopup(true);
-    tDate2->setDisplayFormat(kDay);
-    row1->addWidget(tDate2);
-    row1->addWidget(makePeriodButton(this, tDate1, tDate2, [this] { search(); }));
-    row1->addWidget(new QLabel(m_kh ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), this));
-    tPartner = new QLineEdit(this);
-    tPartner->setObjectName(QStringLiteral("tPartner"));
-    row1->addWidget(tPartner);
-    btnPartner = new QToolButton(this);
-    btnPartner->setText(QStringLiteral("..."));
-    row1->addWidget(btnPartner);
-    row1->addWidget(new QLabel(QStringLiteral("单据号/备注："), this));
-    tKey = new QLineEdit(this);
-    tKey->setObjectName(QStringLiteral("tKey"));
-    row1->addWidget(tKey);
+    const StatementPeriodRow period = addStatementPeriodRow(this, row1, m_kh, [this] { search(); });
+    tDate1 = period.date1;
+    tDate2 = period.date2;
+    tPartner = period.partner;
+    btnPartner = period.pick;
+    tKey = period.key;
     btnSearch = makeButton(this, "btnSearch", QStringLiteral("查询(F2)"));
     row1->addWidget(btnSearch);
     row1->addStretch();
@@ -253,8 +296,8 @@ TF_Yfkgl::TF_Yfkgl(QWidget* parent, bool receivables) : KeyedDialog(parent), m_k
     row2->addStretch();
     layout->addLayout(row2);
 
-    gridDetail = statementGrid(this, "cxGrid1", &Q_Ysk);
-    gridSummary = statementGrid(this, "cxGrid2", &Q_Yskhz);
+    gridDetail = fyjsrkit::makeGrid(this, "cxGrid1", &Q_Ysk);
+    gridSummary = fyjsrkit::makeGrid(this, "cxGrid2", &Q_Yskhz);
     layout->addWidget(gridDetail, 1);
     layout->addWidget(gridSummary, 1);
 
@@ -267,8 +310,6 @@ TF_Yfkgl::TF_Yfkgl(QWidget* parent, bool receivables) : KeyedDialog(parent), m_k
                                      QStringLiteral("本期") + done, QStringLiteral("期末") + side, QStringLiteral("经办人"), QStringLiteral("备注")};
     const QStringList summaryCaptions{code, name, QStringLiteral("期初") + side, QStringLiteral("本期") + side, QStringLiteral("本期") + done,
                                       QStringLiteral("期末") + side};
-    Q_Ysk.setSummedColumns({6, 7, 8});
-    Q_Yskhz.setSummedColumns({2, 3, 4, 5});
     // Captions are set once the select tells the columns; keep them for search().
     setProperty("detailCaptions", detailCaptions);
     setProperty("summaryCaptions", summaryCaptions);
@@ -276,9 +317,8 @@ TF_Yfkgl::TF_Yfkgl(QWidget* parent, bool receivables) : KeyedDialog(parent), m_k
     panelPartner = new PartnerLookupPanel(statementLookup(m_kh ? "kh" : "ghs"), QStringLiteral("panelPartner"), this);
     panelPartner->resize(640, 280);
     panelPartner->onChoose = [this] { choosePartner(); };
-    connect(tPartner, &QLineEdit::textEdited, this, [this](const QString& t) { panelPartner->showUnder(tPartner, this, t.trimmed()); });
+    bindStatementPicker(this, panelPartner, period);
     connect(panelPartner->search, &QLineEdit::textEdited, this, [this](const QString& t) { panelPartner->filter(t); });
-    connect(btnPartner, &QToolButton::clicked, this, [this] { panelPartner->showUnder(tPartner, this, {}); });
 
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnPay, &QPushButton::clicked, this, [this] { btnPayClick(); });
@@ -304,17 +344,7 @@ TF_Yfkgl::TF_Yfkgl(QWidget* parent, bool receivables) : KeyedDialog(parent), m_k
         menu->popup(gridDetail->view()->viewport()->mapToGlobal(p));
     });
 
-    bindKey(Qt::Key_F2, [this] { search(); });
-    bindKey(Qt::Key_F5, [this] {
-        if (panelPartner->isVisible())
-            panelPartner->onChoose();
-    });
-    bindKey(Qt::Key_Escape, [this] {
-        if (panelPartner->isVisible())
-            panelPartner->hide();
-        else
-            close();
-    });
+    bindStatementKeys(this, panelPartner, [this] { search(); });
 }
 
 void TF_Yfkgl::showEvent(QShowEvent* event)
@@ -364,24 +394,11 @@ void TF_Yfkgl::search()
     gridDetail->setVisible(!summary);
     gridSummary->setVisible(summary);
     try {
-        PagedQueryModel& model = summary ? Q_Yskhz : Q_Ysk;
-        DataGrid* grid = summary ? gridSummary : gridDetail;
-        model.setQuery(summary ? ysyfkSummarySelect(filter()) : ysyfkDetailSelect(filter()));
         const QStringList captions = property(summary ? "summaryCaptions" : "detailCaptions").toStringList();
-        for (int c = 0; c < model.columnCount(); ++c) {
-            if (c < captions.size())
-                model.setHeaderData(c, Qt::Horizontal, captions[c]);
-            grid->view()->setColumnHidden(c, c >= captions.size());
-        }
-        const QList<int> money = summary ? QList<int>{2, 3, 4, 5} : QList<int>{6, 7, 8, 9};
-        for (int c : money.mid(0, 3))
-            setJeColumn(grid->view(), c);
-        markNonZeroRed(grid->view(), money.last());
-        grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-        for (int c : money.mid(0, summary ? 4 : 3))
-            grid->setSummary(c, DataGrid::SummaryKind::Sum, {}, formatJeFooter);
-        grid->view()->resizeColumnsToContents();
-        grid->refreshFooter();
+        if (summary)
+            showStatementList(Q_Yskhz, gridSummary, ysyfkSummarySelect(filter()), captions, {2, 3, 4, 5}, {2, 3, 4, 5}, 5);
+        else
+            showStatementList(Q_Ysk, gridDetail, ysyfkDetailSelect(filter()), captions, {6, 7, 8, 9}, {6, 7, 8}, 9);
     } catch (const DbError& e) {
         Prompt::info(e.message(), Prompt::kSystemTitle, this);
     }

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "core/db/pagedquerymodel.h"
 #include "core/doc/partnerlookup.h"
@@ -14,6 +15,7 @@ class PartnerLookupPanel;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +31,26 @@ void markNonZero(QTableView* view, int column, const QColor& colour);
 // The partner picker of the statements and invoice windows: suppliers by name, mnemonic or
 // code, customers by name or mnemonic, disabled ones left out.
 PartnerLookupSetup statementLookup(const QString& type);
+
+// The period row of the statements and invoice windows: "查询日期" from .. to with the period
+// menu (which runs `rerun`), the partner box with its picker button, "单据号/备注".
+struct StatementPeriodRow {
+    QDateEdit *date1 = nullptr, *date2 = nullptr;
+    QLineEdit* partner = nullptr;
+    QToolButton* pick = nullptr;
+    QLineEdit* key = nullptr;
+};
+StatementPeriodRow addStatementPeriodRow(QWidget* parent, QHBoxLayout* row, bool customers, const std::function<void()>& rerun);
+
+// The picker shows under the partner box as it is typed in, or every partner from its button;
+// F2 runs `search`, F5 takes the picker's row and Esc closes the picker, else the window.
+void bindStatementPicker(KeyedDialog* window, PartnerLookupPanel* panel, const StatementPeriodRow& row);
+void bindStatementKeys(KeyedDialog* window, PartnerLookupPanel* panel, const std::function<void()>& search);
+
+// A statement list: the select into the grid with its captions (other columns hidden), amounts,
+// the closing column red and the record count and sums in the footer.
+void showStatementList(PagedQueryModel& model, DataGrid* grid, const PagedSelect& select, const QStringList& captions,
+                       const QList<int>& money, const QList<int>& summed, int red = -1);
 
 // "重新计算应付款" / "重新计算应收款" / "重新计算发票数据": rebuilds the stored balances of one
 // partner, or of every partner of the side, from the statement's start date.

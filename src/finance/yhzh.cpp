@@ -2,17 +2,13 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include "finance/financeui.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
-#include "platform/grid.h"
 #include "platform/prompt.h"
 
 TF_Yhzh_Add::TF_Yhzh_Add(QWidget* parent, bool modify) : KeyedDialog(parent), m_modify(modify)
@@ -105,124 +101,58 @@ bool TF_Yhzh_Qcjz::btnOKClick()
     });
 }
 
-TF_Yhzh::TF_Yhzh(QWidget* parent) : QDialog(parent)
+namespace {
+
+FinanceListKind yhzhList()
 {
-    setObjectName(QStringLiteral("TF_Yhzh"));
-    setWindowTitle(QStringLiteral("现金银行期初建账"));
-    resize(760, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    const std::pair<const char*, std::function<void()>> items[] = {
-        {"增加", [this] { btnAddClick(); }},      {"修改", [this] { btnModiClick(); }}, {"删除", [this] { btnDeleClick(); }},
-        {"期初金额", [this] { btnQcjzClick(); }}, {"退出", [this] { close(); }},
+    const auto cash = [](const QString& name) { return name.trimmed() == QStringLiteral("现金"); };
+    return {
+        .objectName = "TF_Yhzh",
+        .caption = QStringLiteral("现金银行期初建账"),
+        .width = 760,
+        .select = QStringLiteral("select yh_sn, yh_type, yh_name, yh_zje, yh_note, id from jxc_yhzh"),
+        .orderBy = QStringLiteral("id"),
+        .captions = {QStringLiteral("编号"), QStringLiteral("账户类型"), QStringLiteral("账户名称"), QStringLiteral("期初金额"),
+                     QStringLiteral("备注")},
+        .nameColumn = QStringLiteral("yh_name"),
+        .buttons = {{"期初金额", [](FinanceList& list) { static_cast<TF_Yhzh&>(list).btnQcjzClick(); }}},
+        .moneyColumn = 3,
+        .countCaption = QStringLiteral("合计："),
+        .modifyRefusal = [cash](qint64, const QString& name) { return cash(name) ? QStringLiteral("“现金”不能修改！") : QString(); },
+        .deleteRefusal =
+            [cash](qint64, const QString& name) {
+                if (cash(name))
+                    return QStringLiteral("“现金”不能删除！");
+                if (accountHasBusiness(name))
+                    return QStringLiteral("该账户已发生过业务，不能删除！");
+                return QString();
+            },
+        .deleteQuestion = QStringLiteral("您确定要删除该银行账户吗！"),
+        .remove = deleteAccount,
+        .edit =
+            [](FinanceList& list, qint64 id) {
+                TF_Yhzh_Add* d = id ? list.kept<TF_Yhzh_Modi>("TF_Yhzh_Modi") : list.kept<TF_Yhzh_Add>("TF_Yhzh_Add");
+                d->id = id;
+                d->FormActivate();
+                runFinanceDialog(*d);
+            },
     };
-    for (const auto& [text, action] : items) {
-        auto* b = makeButton(this, text, QString::fromUtf8(text));
-        connect(b, &QPushButton::clicked, this, action);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    grid = new DataGrid(this);
-    grid->setModel(&Q_Yhzh);
-    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(grid, 1);
-    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("合计："));
-    setJeColumn(grid->view(), 3);
-    connect(grid->view(), &QTableView::doubleClicked, this, [this] { btnModiClick(); });
 }
 
-void TF_Yhzh::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
+}  // namespace
 
-void TF_Yhzh::FormActivate() { reload(); }
-
-void TF_Yhzh::reload()
-{
-    openQuery(Q_Yhzh, QStringLiteral("select yh_sn, yh_type, yh_name, yh_zje, yh_note, id from jxc_yhzh order by id"));
-    const QStringList captions = {"编号", "账户类型", "账户名称", "期初金额", "备注"};
-    for (int c = 0; c < Q_Yhzh.columnCount(); ++c) {
-        if (c < captions.size())
-            Q_Yhzh.setHeaderData(c, Qt::Horizontal, captions[c]);
-        grid->view()->setColumnHidden(c, c >= captions.size());
-    }
-}
-
-qint64 TF_Yhzh::currentId() const
-{
-    const QModelIndex cur = grid->view()->currentIndex();
-    const int row = cur.isValid() ? cur.row() : 0;
-    return Q_Yhzh.rowCount() ? Q_Yhzh.data(Q_Yhzh.index(row, 5)).toLongLong() : 0;
-}
-
-QString TF_Yhzh::currentName() const
-{
-    const QModelIndex cur = grid->view()->currentIndex();
-    const int row = cur.isValid() ? cur.row() : 0;
-    return Q_Yhzh.rowCount() ? Q_Yhzh.data(Q_Yhzh.index(row, 2)).toString() : QString();
-}
-
-void TF_Yhzh::btnAddClick()
-{
-    if (!m_add)
-        m_add = new TF_Yhzh_Add(this);
-    m_add->FormActivate();
-    runFinanceDialog(*m_add);
-    reload();
-}
-
-void TF_Yhzh::btnModiClick()
-{
-    if (Q_Yhzh.rowCount() == 0)
-        return;
-    if (currentName().trimmed() == QStringLiteral("现金")) {
-        Prompt::info(QStringLiteral("“现金”不能修改！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    if (!m_modi)
-        m_modi = new TF_Yhzh_Modi(this);
-    m_modi->id = currentId();
-    m_modi->FormActivate();
-    runFinanceDialog(*m_modi);
-    reload();
-}
-
-void TF_Yhzh::btnDeleClick()
-{
-    if (Q_Yhzh.rowCount() == 0)
-        return;
-    const QString name = currentName();
-    if (name.trimmed() == QStringLiteral("现金")) {
-        Prompt::info(QStringLiteral("“现金”不能删除！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    if (accountHasBusiness(name)) {
-        Prompt::info(QStringLiteral("该账户已发生过业务，不能删除！"), Prompt::kSystemTitle, this);
-        return;
-    }
-    if (!Prompt::yesNo(QStringLiteral("您确定要删除该银行账户吗！"), Prompt::kInfoTitle, this))
-        return;
-    const FinanceOutcome o = deleteAccount(currentId());
-    if (!o.ok)
-        Prompt::info(o.message, Prompt::kSystemTitle, this);
-    reload();
-}
+TF_Yhzh::TF_Yhzh(QWidget* parent) : FinanceList(yhzhList(), parent) {}
 
 void TF_Yhzh::btnQcjzClick()
 {
-    if (Q_Yhzh.rowCount() == 0)
+    if (rowCount() == 0)
         return;
     if (accountHasBusiness(currentName())
         && !Prompt::yesNo(QStringLiteral("该银行账户已有业务发生，\r\n\r\n建立期初帐将会改变该账户的余额，\r\n\r\n是否继续？"), Prompt::kInfoTitle, this))
         return;
-    if (!m_qcjz)
-        m_qcjz = new TF_Yhzh_Qcjz(this);
-    m_qcjz->id = currentId();
-    m_qcjz->FormActivate();
-    runFinanceDialog(*m_qcjz);
-    reload();
+    auto* d = kept<TF_Yhzh_Qcjz>("TF_Yhzh_Qcjz");
+    d->id = currentId();
+    d->FormActivate();
+    runFinanceDialog(*d);
+    FormActivate();
 }

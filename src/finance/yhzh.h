@@ -1,12 +1,8 @@
 #pragma once
-#include <QDialog>
-#include <QSqlQueryModel>
-
-#include "finance/financerules.h"
+#include "finance/financelist.h"
 #include "platform/dialogkit.h"
 
 class CurrencyEdit;
-class DataGrid;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -35,6 +31,7 @@ private:
 };
 
 class TF_Yhzh_Modi : public TF_Yhzh_Add {
+    Q_OBJECT
 public:
     explicit TF_Yhzh_Modi(QWidget* parent = nullptr) : TF_Yhzh_Add(parent, true) {}
 };
@@ -51,28 +48,12 @@ public:
     CurrencyEdit* tJe = nullptr;
 };
 
-// "现金银行期初建账": the accounts with their opening amounts.
-class TF_Yhzh : public QDialog {
+// "现金银行期初建账": the accounts with their opening amounts; "现金" is neither modified nor
+// deleted, nor an account with business.
+class TF_Yhzh : public FinanceList {
     Q_OBJECT
 public:
     explicit TF_Yhzh(QWidget* parent = nullptr);
-    void FormActivate();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleClick();
+    // "期初金额" of the current account, asked first when it has business.
     void btnQcjzClick();
-    qint64 currentId() const;
-    QString currentName() const;
-
-    DataGrid* grid = nullptr;
-    QSqlQueryModel Q_Yhzh;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void reload();
-    TF_Yhzh_Add* m_add = nullptr;
-    TF_Yhzh_Modi* m_modi = nullptr;
-    TF_Yhzh_Qcjz* m_qcjz = nullptr;
 };

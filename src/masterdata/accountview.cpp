@@ -492,12 +492,8 @@ void AccountView::btnStatementClick()
     QString name;
     if (!shownCode().isEmpty() && !infoValues.isEmpty())
         name = infoValues.first()->text();
-    if (m_kind == AccountKind::Supplier)
-        curGhsSn = shownCode();
-    else if (m_kind == AccountKind::Customer)
-        curKhSn = shownCode();
     if (auto* partner = dynamic_cast<PartnerHandOff*>(w))
-        partner->handOverPartner(name);
+        partner->handOverPartner(shownCode(), name);
     runModal(*w);
     guarded([this] { openPartners(); });
 }

@@ -18,6 +18,7 @@
 #include "core/formats.h"
 #include "core/rights.h"
 #include "core/ui/combos.h"
+#include "members/memberui.h"
 #include "members/sms.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
@@ -25,13 +26,6 @@
 namespace {
 
 bool digitsOnly(QChar c) { return !c.isDigit(); }
-
-QLineEdit* passwordEdit(QWidget* parent, const char* name)
-{
-    QLineEdit* e = makeEdit(parent, name, 16);
-    e->setEchoMode(QLineEdit::Password);
-    return e;
-}
 
 }  // namespace
 
@@ -53,8 +47,8 @@ MemberDialog::MemberDialog(const char* objectName, const QString& caption, QWidg
     hy_zhje = new CurrencyEdit(main);
     hy_zhje->setObjectName(QStringLiteral("hy_zhje"));
     hy_zhje->setDisplayFormat(QStringLiteral("￥,0.00"));
-    hy_mm = passwordEdit(main, "hy_mm");
-    hy_mm1 = passwordEdit(main, "hy_mm1");
+    hy_mm = memberPasswordEdit(main, "hy_mm");
+    hy_mm1 = memberPasswordEdit(main, "hy_mm1");
     chkStatus = makeCheckBox(main, "chkStatus", QStringLiteral("启用该会员卡"), true);
     comHyyh = makeCombo(main, "comHyyh");
     comHyfl = makeCombo(main, "comHyfl");
@@ -294,9 +288,9 @@ TF_Hygl_Hk::TF_Hygl_Hk(QWidget* parent) : KeyedDialog(parent)
     lblLevel = makeValueLabel(this);
     lblPoints = makeValueLabel(this);
     tNewCard = makeEdit(this, "tNewCard", 32, isSwallowedKey);
-    tOldPwd = passwordEdit(this, "tOldPwd");
-    tPwd = passwordEdit(this, "tPwd");
-    tPwd1 = passwordEdit(this, "tPwd1");
+    tOldPwd = memberPasswordEdit(this, "tOldPwd");
+    tPwd = memberPasswordEdit(this, "tPwd");
+    tPwd1 = memberPasswordEdit(this, "tPwd1");
     addField(g, 0, 0, QStringLiteral("会员卡号："), lblCard);
     addField(g, 0, 2, QStringLiteral("会员姓名："), lblName);
     addField(g, 1, 0, QStringLiteral("卡内余额："), lblBalance);
@@ -307,10 +301,7 @@ TF_Hygl_Hk::TF_Hygl_Hk(QWidget* parent) : KeyedDialog(parent)
     addField(g, 4, 0, QStringLiteral("旧卡密码："), tOldPwd);
     addField(g, 5, 0, QStringLiteral("新卡密码："), tPwd);
     addField(g, 6, 0, QStringLiteral("确认密码："), tPwd1);
-    auto* ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    auto* exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(g, ok, exit);
-    connect(ok, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    layOutMemberOk(this, g, [this] { btnOkClick(); });
 }
 
 bool TF_Hygl_Hk::startOn(const QString& sn)
@@ -336,19 +327,12 @@ bool TF_Hygl_Hk::startOn(const QString& sn)
 
 bool TF_Hygl_Hk::btnOkClick()
 {
-    try {
+    return acceptSaved([this] {
         const MemberOutcome o = replaceCard(m_sn, tNewCard->text(), tOldPwd->text(), tPwd->text(), tPwd1->text());
-        if (!o.ok()) {
-            Prompt::info(o.message, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    Prompt::info(QStringLiteral("换卡成功！"), Prompt::kSystemTitle, this);
-    accept();
-    return true;
+        if (o.ok())
+            Prompt::info(QStringLiteral("换卡成功！"), Prompt::kSystemTitle, this);
+        return o.ok() ? QString() : o.message;
+    });
 }
 
 // ---- password ----
@@ -361,28 +345,19 @@ TF_Hygl_Pwd::TF_Hygl_Pwd(QWidget* parent) : KeyedDialog(parent)
     auto* g = new QGridLayout;
     lblCard = makeValueLabel(this);
     lblName = makeValueLabel(this);
-    tPwd = passwordEdit(this, "tPwd");
-    tPwd1 = passwordEdit(this, "tPwd1");
+    tPwd = memberPasswordEdit(this, "tPwd");
+    tPwd1 = memberPasswordEdit(this, "tPwd1");
     addField(g, 0, 0, QStringLiteral("会员卡号："), lblCard);
     addField(g, 1, 0, QStringLiteral("会员姓名："), lblName);
     addField(g, 2, 0, QStringLiteral("新  密  码："), tPwd);
     addField(g, 3, 0, QStringLiteral("确认密码："), tPwd1);
-    auto* ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    auto* exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(g, ok, exit);
-    connect(ok, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    layOutMemberOk(this, g, [this] { btnOkClick(); });
 }
 
 bool TF_Hygl_Pwd::startOn(const QString& sn)
 {
     m_sn = sn;
-    QSqlQuery& q = openSelect(QStringLiteral("select hy_bh,hy_name from jxc_hyxx where hy_sn=?"), {sn});
-    const bool found = q.next();
-    if (found) {
-        lblCard->setText(q.value(0).toString());
-        lblName->setText(q.value(1).toString());
-    }
-    q.finish();
+    const bool found = showMemberCard(sn, lblCard, lblName);
     tPwd->clear();
     tPwd1->clear();
     return found;
@@ -390,19 +365,12 @@ bool TF_Hygl_Pwd::startOn(const QString& sn)
 
 bool TF_Hygl_Pwd::btnOkClick()
 {
-    try {
+    return acceptSaved([this] {
         const MemberOutcome o = changeMemberPassword(m_sn, tPwd->text(), tPwd1->text());
-        if (!o.ok()) {
-            Prompt::info(o.message, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    Prompt::info(QStringLiteral("密码修改成功"), Prompt::kSystemTitle, this);
-    accept();
-    return true;
+        if (o.ok())
+            Prompt::info(QStringLiteral("密码修改成功"), Prompt::kSystemTitle, this);
+        return o.ok() ? QString() : o.message;
+    });
 }
 
 // ---- mobile export ----
@@ -425,29 +393,26 @@ TF_Hygl_Mobile::TF_Hygl_Mobile(QWidget* parent) : KeyedDialog(parent)
     g->addWidget(tPoints, 1, 2);
     g->addWidget(rbNoPoints, 2, 0, 1, 3);
     g->addWidget(rbBirthday, 3, 0, 1, 3);
-    auto* ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    auto* exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(g, ok, exit);
+    layOutMemberOk(this, g, [this] { btnOkClick(); });
     connect(rbPoints, &QRadioButton::toggled, this, [this](bool on) {
         tPoints->setEnabled(on);
         if (!on)
             tPoints->setValue(0);
     });
-    connect(ok, &QPushButton::clicked, this, [this] {
-        const QString path = Prompt::saveFile(QStringLiteral("导出手机号"), {}, QStringLiteral("(*.txt)"), this);
-        if (path.isEmpty())
-            return;
-        QString base = path;
-        if (base.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            base.chop(4);
-        try {
-            exportTo(base);
-        } catch (const DbError& e) {
-            Prompt::error(e.message(), Prompt::kSystemTitle, this);
-            return;
-        }
+}
+
+bool TF_Hygl_Mobile::btnOkClick()
+{
+    const QString path = Prompt::saveFile(QStringLiteral("导出手机号"), {}, QStringLiteral("(*.txt)"), this);
+    if (path.isEmpty())
+        return false;
+    QString base = path;
+    if (base.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+        base.chop(4);
+    return acceptSaved([&] {
+        exportTo(base);
         Prompt::info(QStringLiteral("导出成功！"), Prompt::kSystemTitle, this);
-        accept();
+        return QString();
     });
 }
 

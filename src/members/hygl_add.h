@@ -124,6 +124,8 @@ class TF_Hygl_Mobile : public KeyedDialog {
 public:
     explicit TF_Hygl_Mobile(QWidget* parent = nullptr);
     void FormActivate();
+    // "确定(F5)": asks for the file, then writes it; true when written.
+    bool btnOkClick();
     // Writes the file `path` + ".txt"; returns how many lines.
     int exportTo(const QString& path);
     QRadioButton* rbAll = nullptr;

@@ -16,6 +16,7 @@
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "members/memberrules.h"
+#include "members/memberui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -27,15 +28,11 @@ TF_Hygl_Zz::TF_Hygl_Zz(QWidget* parent) : KeyedDialog(parent)
     auto* g = new QGridLayout;
     lblCard = makeValueLabel(this);
     lblName = makeValueLabel(this);
-    tPwd = makeEdit(this, "tPwd", 16);
-    tPwd->setEchoMode(QLineEdit::Password);
+    tPwd = memberPasswordEdit(this, "tPwd");
     addField(g, 0, 0, QStringLiteral("会员卡号："), lblCard);
     addField(g, 1, 0, QStringLiteral("会员姓名："), lblName);
     addField(g, 2, 0, QStringLiteral("输入密码："), tPwd);
-    auto* ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    auto* exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(g, ok, exit);
-    connect(ok, &QPushButton::clicked, this, [this] { checkPassword(); });
+    layOutMemberOk(this, g, [this] { checkPassword(); });
 }
 
 bool TF_Hygl_Zz::startOn(const QString& sn)
@@ -43,14 +40,7 @@ bool TF_Hygl_Zz::startOn(const QString& sn)
     m_sn = sn;
     m_passed = false;
     tPwd->clear();
-    QSqlQuery& q = openSelect(QStringLiteral("select hy_bh,hy_name from jxc_hyxx where hy_sn=?"), {sn});
-    const bool found = q.next();
-    if (found) {
-        lblCard->setText(q.value(0).toString());
-        lblName->setText(q.value(1).toString());
-    }
-    q.finish();
-    return found;
+    return showMemberCard(sn, lblCard, lblName);
 }
 
 bool TF_Hygl_Zz::checkPassword()
@@ -107,10 +97,7 @@ TF_Hygl_Zz2::TF_Hygl_Zz2(QWidget* parent) : KeyedDialog(parent)
     lp->addWidget(fieldRow(listPanel, {new QWidget(listPanel), pick, hide}));
     body->addWidget(listPanel, 1);
 
-    auto* ok = makeButton(this, "btnOk", QStringLiteral("确定(F5)"));
-    auto* exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    layOutOkCancel(body, ok, exit);
-    connect(ok, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    layOutMemberOk(this, body, [this] { btnOkClick(); });
     connect(search, &QPushButton::clicked, this, [this] {
         searchTargets();
         listPanel->show();

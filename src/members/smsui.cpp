@@ -20,6 +20,7 @@
 #include "core/sysvars.h"
 #include "core/ui/period.h"
 #include "members/memberrules.h"
+#include "members/memberui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/modelcaptions.h"
@@ -168,18 +169,12 @@ TF_Sms::TF_Sms(QWidget* parent) : KeyedDialog(parent)
     // Sent messages.
     auto* page2 = new QWidget(tabs);
     auto* l2 = new QVBoxLayout(page2);
-    date1 = makeDateEdit(page2, "date1");
-    date2 = makeDateEdit(page2, "date2");
     tKey = makeEdit(page2, "tKey", 64, isSwallowedKey);
-    auto* search = makeButton(page2, "btnSearch", QStringLiteral("查询(F2)"));
-    l2->addWidget(fieldRow(page2, {new QWidget(page2), new QLabel(QStringLiteral("查询日期："), page2), date1, new QLabel(QStringLiteral("至"), page2), date2,
-                                   makePeriodButton(page2, date1, date2, [this] { searchSent(); }),
-                                   new QLabel(QStringLiteral("会员姓名/编号/简码/手机/单据号/短信内容："), page2), tKey, search}));
-    gridSent = new DataGrid(page2);
-    gridSent->setObjectName(QStringLiteral("cxGrid3"));
-    gridSent->setModel(&Q_Sent);
-    gridSent->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    l2->addWidget(gridSent, 1);
+    const PeriodList sent = addPeriodList(page2, l2, {{QStringLiteral("会员姓名/编号/简码/手机/单据号/短信内容："), tKey}}, "cxGrid3", &Q_Sent,
+                                          [this] { searchSent(); });
+    date1 = sent.date1;
+    date2 = sent.date2;
+    gridSent = sent.grid;
     auto* del = makeButton(page2, "btnDelete", QStringLiteral("删除"));
     auto* delAll = makeButton(page2, "btnDeleteAll", QStringLiteral("删除全部"));
     auto* exportButton = makeButton(page2, "btnExport", QStringLiteral("导出"));
@@ -197,7 +192,6 @@ TF_Sms::TF_Sms(QWidget* parent) : KeyedDialog(parent)
     connect(send, &QPushButton::clicked, this, [this] { sendClick(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     connect(exit2, &QPushButton::clicked, this, &QDialog::close);
-    connect(search, &QPushButton::clicked, this, [this] { searchSent(); });
     connect(del, &QPushButton::clicked, this, [this] { deleteSent(); });
     connect(delAll, &QPushButton::clicked, this, [this] { deleteAllSent(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportSent(); });
@@ -287,13 +281,6 @@ void TF_Sms::refreshRecipients()
     gridRecipients->refreshFooter();
 }
 
-qint64 TF_Sms::currentId(DataGrid* grid, const QAbstractItemModel& model, int idColumn) const
-{
-    const QModelIndex at = grid->view()->currentIndex();
-    const int row = at.isValid() ? at.row() : (model.rowCount() > 0 ? 0 : -1);
-    return row < 0 ? 0 : model.data(model.index(row, idColumn)).toLongLong();
-}
-
 void TF_Sms::openPicker()
 {
     tabs->setCurrentIndex(0);
@@ -330,7 +317,7 @@ bool TF_Sms::pickSelected()
 
 void TF_Sms::removeRecipient()
 {
-    const qint64 id = currentId(gridRecipients, Q_Recipients, 6);
+    const qint64 id = currentRowKey(gridRecipients, Q_Recipients, 6);
     if (id == 0 || !Prompt::yesNo(QStringLiteral("您确定要删除当前选中的会员吗！"), Prompt::kInfoTitle, this))
         return;
     ::removeRecipient(id);
@@ -384,15 +371,15 @@ void TF_Sms::searchSent()
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return;
     }
-    setModelCaptions(Q_Sent, {QStringLiteral("单据号"), QStringLiteral("发信日期"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"),
-                      QStringLiteral("会员生日"), QStringLiteral("联系地址"), QStringLiteral("短信内容"), QStringLiteral("操作员")});
-    gridSent->view()->setColumnHidden(9, true);
-    gridSent->refreshFooter();
+    showListCaptions(Q_Sent, gridSent,
+                     {QStringLiteral("单据号"), QStringLiteral("发信日期"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("手机"),
+                      QStringLiteral("会员生日"), QStringLiteral("联系地址"), QStringLiteral("短信内容"), QStringLiteral("操作员")},
+                     9);
 }
 
 void TF_Sms::deleteSent()
 {
-    const qint64 id = currentId(gridSent, Q_Sent, 9);
+    const qint64 id = currentRowKey(gridSent, Q_Sent, 9);
     if (id == 0 || !Prompt::yesNo(QStringLiteral("您确定要删除选中的信息吗！"), Prompt::kInfoTitle, this))
         return;
     deleteSentSms(id);
@@ -415,7 +402,7 @@ void TF_Sms::exportSent()
 
 void TF_Sms::resendClick()
 {
-    const qint64 id = currentId(gridSent, Q_Sent, 9);
+    const qint64 id = currentRowKey(gridSent, Q_Sent, 9);
     if (id == 0)
         return;
     const QString name = getSqlValue(QStringLiteral("select b.hy_name from jxc_smshy a join jxc_hyxx b on b.hy_sn=a.hy_sn where a.id=?"), {id});

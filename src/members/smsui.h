@@ -81,7 +81,6 @@ protected:
 
 private:
     void refreshRecipients();
-    qint64 currentId(DataGrid* grid, const QAbstractItemModel& model, int idColumn) const;
     TF_Sms_Cs& settingsDialog();
 
     QString m_batch;

@@ -18,6 +18,7 @@
 #include "core/ui/period.h"
 #include "members/dhzp.h"
 #include "members/sms.h"
+#include "members/memberui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/modelcaptions.h"
@@ -91,20 +92,14 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : KeyedDialog(parent)
 
     auto* page1 = new QWidget(tabs);
     auto* l1 = new QVBoxLayout(page1);
-    date1 = makeDateEdit(page1, "date1");
-    date2 = makeDateEdit(page1, "date2");
     tMember = makeEdit(page1, "tMember", 32, isSwallowedKey);
     tGift = makeEdit(page1, "tGift", 32, isSwallowedKey);
-    auto* search = makeButton(page1, "btnSearch", QStringLiteral("查询(F2)"));
-    l1->addWidget(fieldRow(page1, {new QWidget(page1), new QLabel(QStringLiteral("查询日期："), page1), date1, new QLabel(QStringLiteral("至"), page1), date2,
-                                   makePeriodButton(page1, date1, date2, [this] { searchLines(); }),
-                                   new QLabel(QStringLiteral("会员卡号或姓名："), page1), tMember,
-                                   new QLabel(QStringLiteral("赠品名称或编号："), page1), tGift, search}));
-    grid = new DataGrid(page1);
-    grid->setObjectName(QStringLiteral("cxGrid1"));
-    grid->setModel(&Q_Lines);
-    grid->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    l1->addWidget(grid, 1);
+    const PeriodList lines = addPeriodList(page1, l1, {{QStringLiteral("会员卡号或姓名："), tMember}, {QStringLiteral("赠品名称或编号："), tGift}},
+                                           "cxGrid1", &Q_Lines, [this] { searchLines(); });
+    date1 = lines.date1;
+    date2 = lines.date2;
+    grid = lines.grid;
+    QPushButton* search = lines.search;
     auto* reverse = makeButton(page1, "btnDelete", QStringLiteral("删除"));
     auto* redeem = makeButton(page1, "btnRedeem", QStringLiteral("兑换赠品"));
     auto* exportButton = makeButton(page1, "btnExport", QStringLiteral("导出"));
@@ -138,7 +133,6 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : KeyedDialog(parent)
     l2->addLayout(right, 1);
     tabs->addTab(page2, QStringLiteral("赠品设置"));
 
-    connect(search, &QPushButton::clicked, this, [this] { searchLines(); });
     connect(reverse, &QPushButton::clicked, this, [this] { reverseClick(); });
     connect(redeem, &QPushButton::clicked, this, [this] { redeemClick(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportClick(); });
@@ -212,10 +206,10 @@ void TF_Zpgl::searchLines()
     openQuery(Q_Lines, sql + QStringLiteral(" order by a.id desc"), params);
     while (Q_Lines.canFetchMore())
         Q_Lines.fetchMore();
-    setModelCaptions(Q_Lines, {QStringLiteral("兑换单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"),
-                       QStringLiteral("数量"), QStringLiteral("兑换积分"), QStringLiteral("兑换日期"), QStringLiteral("仓库名称"), QStringLiteral("操作员")});
-    grid->view()->setColumnHidden(10, true);
-    grid->refreshFooter();
+    showListCaptions(Q_Lines, grid,
+                     {QStringLiteral("兑换单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("赠品编号"), QStringLiteral("赠品名称"),
+                      QStringLiteral("数量"), QStringLiteral("兑换积分"), QStringLiteral("兑换日期"), QStringLiteral("仓库名称"), QStringLiteral("操作员")},
+                     10);
 }
 
 GiftOutcome TF_Zpgl::reverseClick()
@@ -223,8 +217,7 @@ GiftOutcome TF_Zpgl::reverseClick()
     GiftOutcome o;
     if (Q_Lines.rowCount() == 0)
         return o;
-    const QModelIndex at = grid->view()->currentIndex();
-    const qint64 id = Q_Lines.data(Q_Lines.index(at.isValid() ? at.row() : 0, 10)).toLongLong();
+    const qint64 id = currentRowKey(grid, Q_Lines, 10);
     if (!Prompt::yesNo(QStringLiteral("您确定要删除该兑换商品信息吗！"), Prompt::kInfoTitle, this))
         return o;
     try {

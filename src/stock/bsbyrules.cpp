@@ -148,17 +148,6 @@ PagedSelect bsbyGoodsQuery(const QString& ckSn, const QString& key, const QStrin
     return q;
 }
 
-PagedSelect bsbyBatchQuery(const QString& gSn, const QString& ckSn)
-{
-    PagedSelect q;
-    q.select = QStringLiteral("select t.id, t.g_sn, g.g_name, t.t_sl, t.t_jhrq, t.t_ph, t.t_yxq, t.t_scrq, t.t_mjph "
-                              "from jxc_tkc t join jxc_goods g on g.g_sn=t.g_sn");
-    q.where = QStringLiteral(" where t.g_sn=? and t.ck_sn=? and t.t_sl>0");
-    q.params << gSn << ckSn;
-    q.orderBy = QStringLiteral("t.id desc");
-    return q;
-}
-
 QString bsbyPendingListSql(const QString& key, QVariantList* params)
 {
     params->clear();

@@ -59,9 +59,6 @@ void quickAddBsby(const QString& gSn, const QString& ckSn);
 // whatever its quantity; with `classSn` that class and its subclasses. Columns: g_sn, g_name,
 // dw_name, gg_name, kc_sl, g_sccs, g_jj.
 PagedSelect bsbyGoodsQuery(const QString& ckSn, const QString& key = {}, const QString& classSn = {});
-// The batches with stock of the goods in the warehouse, newest first. Columns: id, g_sn, g_name,
-// t_sl, t_jhrq, t_ph, t_yxq, t_scrq, t_mjph.
-PagedSelect bsbyBatchQuery(const QString& gSn, const QString& ckSn);
 
 // ---- Pending and query tabs ----
 

@@ -11,11 +11,14 @@
 #include "core/formats.h"
 #include "core/sysvars.h"
 #include "finance/cwbb.h"
+#include "finance/dept.h"
 #include "finance/financeui.h"
 #include "finance/fyjsr.h"
 #include "finance/gdzc.h"
 #include "finance/fyjsrkit.h"
 #include "finance/fyjsrrules.h"
+#include "finance/fylx.h"
+#include "finance/yhzh.h"
 #include "platform/grid.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
@@ -152,6 +155,62 @@ TEST_F(FyjsrWindowTest, AssetsAndStatementsThroughTheWindows)
     pdf(c.printReport(), "cwbb_zcfz");
     c.close();
     EXPECT_EQ(getSqlValue("select count(*) from jxc_tempspxf where a_name=?", {adminName}).toInt(), 0);
+}
+
+// The short lists: a type list shows and adds only its own direction and modifies the current
+// row through its editor; a department is added and deleted; "现金" is neither modified nor deleted.
+TEST_F(FyjsrWindowTest, ShortListsEditTheirRowsAndRefuseCash)
+{
+    TF_Fylx types;
+    types.openFor(true);
+    types.show();
+    const int income = getSqlValue(QStringLiteral("select count(*) from jxc_fylx where fy_fx=1")).toInt();
+    EXPECT_EQ(types.rowCount(), income);
+    runFinanceDialog = [](QDialog& d) {
+        auto& e = static_cast<TF_Fylx_Sele&>(d);
+        EXPECT_TRUE(e.tName->text().isEmpty());
+        e.tName->setText(QStringLiteral("利息收入"));
+        e.tNote->setText(QStringLiteral("银行"));
+        e.btnOKClick();
+    };
+    types.btnAddClick();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select fy_fx from jxc_fylx where fy_lx=?"), {QStringLiteral("利息收入")}), QStringLiteral("1"));
+    EXPECT_EQ(types.rowCount(), income + 1);
+    ASSERT_TRUE(types.selectRow(QStringLiteral("fy_lx"), QStringLiteral("利息收入")));
+    runFinanceDialog = [](QDialog& d) {
+        auto& e = static_cast<TF_Fylx_Sele&>(d);
+        EXPECT_EQ(e.tName->text(), QStringLiteral("利息收入"));
+        EXPECT_EQ(e.tNote->text(), QStringLiteral("银行"));
+        e.tNote->setText(QStringLiteral("存款"));
+        e.btnOKClick();
+    };
+    types.btnModiClick();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select fy_note from jxc_fylx where fy_lx=?"), {QStringLiteral("利息收入")}), QStringLiteral("存款"));
+
+    TF_Dept depts;
+    depts.show();
+    const int before = depts.rowCount();
+    runFinanceDialog = [](QDialog& d) {
+        auto& e = static_cast<TF_Dept_Sele&>(d);
+        e.tName->setText(QStringLiteral("仓储部"));
+        e.btnSaveClick();
+    };
+    depts.btnAddClick();
+    ASSERT_EQ(depts.rowCount(), before + 1);
+    ASSERT_TRUE(depts.selectRow(QStringLiteral("de_name"), QStringLiteral("仓储部")));
+    prompt->fallback = Prompt::Answer::Yes;
+    depts.btnDeleClick();
+    EXPECT_EQ(depts.rowCount(), before);
+
+    TF_Yhzh accounts;
+    accounts.show();
+    ASSERT_TRUE(accounts.selectRow(QStringLiteral("yh_name"), QStringLiteral("现金")));
+    runFinanceDialog = [](QDialog&) { ADD_FAILURE() << "no editor opens on 现金"; };
+    accounts.btnModiClick();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("“现金”不能修改！"));
+    accounts.btnDeleClick();
+    EXPECT_EQ(prompt->last()->text, QStringLiteral("“现金”不能删除！"));
+    EXPECT_FALSE(getSqlValue(QStringLiteral("select id from jxc_yhzh where yh_name=?"), {QStringLiteral("现金")}).isEmpty());
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "core/doc/partnerlookup.h"
 #include "core/ledger/postcgjh.h"
 #include "core/sysvars.h"
-#include "core/ui/partnerhandoff.h"
 #include "core/ui/windowregistry.h"
 #include "finance/cwbb.h"
 #include "finance/cwbbchart.h"
@@ -45,8 +44,6 @@ protected:
     void SetUp() override
     {
         AdminDbTest::SetUp();
-        curGhsSn.clear();
-        curKhSn.clear();
         csShdj = QStringLiteral("1");
         execSql(QStringLiteral("update jxc_xjyh set xj_rq='2020-01-01' where xj_dlx='期初金额'"));
         execSql("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ghs_lwje) values ('200002', '华北医药', 'HBYY', 0, 0)");
@@ -561,8 +558,7 @@ TEST_F(WlzwTest, CustomerBooksAllCustomersReturnsPositiveAndAnalysisTabs)
 
     TF_WlzwKh w;
     w.runReport = [](const Report&) {};
-    curKhSn = QStringLiteral("200002");
-    w.handOverPartner(QStringLiteral("东城诊所"));
+    w.handOverPartner(QStringLiteral("200002"), QStringLiteral("东城诊所"));
     w.show();
     EXPECT_EQ(w.Q_Docs.rowCount(), 2);
     // "查询全部客户" lists every customer although the box held a name.

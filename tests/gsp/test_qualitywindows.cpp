@@ -222,4 +222,87 @@ TEST_F(QualityWindowTest, DestructionRegisterThroughItsTabs)
     EXPECT_NEAR(stock(), 30, 1e-9);
 }
 
+// An entry line opened again in the editor shows what it holds, its own columns included, and
+// keeps them when only the quantity changes; the entry prints from the form as it stands.
+TEST_F(QualityWindowTest, EntryLinesEditedAgainAndPrintedFromTheForm)
+{
+    // A line of the entry on the warehouse's one batch.
+    const auto batch = [](QVariantMap row) {
+        row.insert({{"g_sn", "10000001"}, {"t_ph", "P-1/2"}, {"t_yxq", "2027-01"}, {"t_scrq", "2024-01-01"}, {"t_mjph", ""}, {"a_name", adminName}});
+        return row;
+    };
+    const auto reportOf = [](DocWindow& w) {
+        EXPECT_TRUE(w.setPrinPara(w.number(), QStringLiteral("1")));
+        return w.report;
+    };
+
+    {
+        TF_Bhgdj w;
+        w.FormActivate();
+        w.setPartnerSn(QStringLiteral("200001"));
+        w.tpartner->setText(QStringLiteral("华东医药"));
+        insertRow(QStringLiteral("jxc_bhgyp"), batch({{"gl_djh", w.number()}, {"t_sl", 4}, {"t_zsl", 4}, {"g_zhxs", 1}, {"t_dj", 8},
+                                                      {"t_zje", 32}, {"t_sl2", 5}, {"t_zlbz", "GB"}, {"t_ysrq", "2024-03-01"},
+                                                      {"t_jhrq", "2024-02-01"}, {"dw_name", "盒"}}));
+        w.showEntryLines();
+        w.gridLines->view()->selectRow(0);
+        w.runModal = [](QDialog& d) {
+            auto* editor = qobject_cast<TF_Bhgdj_Sele*>(&d);
+            EXPECT_NE(editor, nullptr);
+            if (!editor)
+                return int(QDialog::Rejected);
+            EXPECT_DOUBLE_EQ(editor->tsl->value(), 4);
+            EXPECT_DOUBLE_EQ(editor->tsl2->value(), 5);
+            EXPECT_EQ(editor->tph->text(), QStringLiteral("P-1/2"));
+            EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("txt1"))->text(), QStringLiteral("GB"));
+            editor->tsl->setValue(2);
+            EXPECT_TRUE(editor->btnOkClick());
+            return int(QDialog::Accepted);
+        };
+        w.btnModiClick();
+        EXPECT_EQ(tableRows({"select t_sl,t_zsl,t_zje,t_sl2,t_zlbz,t_ysrq,t_jhrq from jxc_bhgyp"}),
+                  QStringList{"1:2.0000|2.0000|16.0000|5.0000|GB|2024-03-01|2024-02-01"});
+
+        w.tbhgxm->setText(QStringLiteral(" 包装破损 "));
+        const Report r = reportOf(w);
+        EXPECT_EQ(r.variable(QStringLiteral("bhgxm")), QStringLiteral("包装破损"));
+        EXPECT_EQ(r.variable(QStringLiteral("ckIn")), QStringLiteral("不合格品仓库"));
+        EXPECT_EQ(r.variable(QStringLiteral("ckOut")), w.comCk->currentText());
+        EXPECT_EQ(r.variable(QStringLiteral("tjName")), w.findChild<QComboBox*>(QStringLiteral("comUserTj"))->currentText());
+        EXPECT_EQ(r.variable(QStringLiteral("jhDate")), today);
+        EXPECT_EQ(r.variable(QStringLiteral("ghsName")), QStringLiteral("华东医药"));
+        EXPECT_EQ(r.data.rows.size(), 1);
+    }
+
+    TF_Ypxhdj w;
+    w.FormActivate();
+    insertRow(QStringLiteral("jxc_xhsp"), batch({{"gl_djh", w.number()}, {"t_sl", 4}, {"t_dj", 8}, {"t_zje", 32}, {"t_bhgyy", "霉变"},
+                                                 {"t_bz", "封存"}, {"ghs_sn", "200001"}}));
+    w.showEntryLines();
+    EXPECT_EQ(w.tzsl->text(), formatSl(4));
+    w.gridLines->view()->selectRow(0);
+    w.runModal = [](QDialog& d) {
+        auto* editor = qobject_cast<TF_Ypxhdj_Sele*>(&d);
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(editor->tbhgyy->text(), QStringLiteral("霉变"));
+        EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("tbz"))->text(), QStringLiteral("封存"));
+        editor->tsl->setValue(3);
+        EXPECT_TRUE(editor->btnOkClick());
+        return int(QDialog::Accepted);
+    };
+    w.btnModiClick();
+    // The supplier the line was picked under stays with it.
+    EXPECT_EQ(tableRows({"select t_sl,t_zje,t_bhgyy,t_bz,ghs_sn from jxc_xhsp"}), QStringList{"1:3.0000|24.0000|霉变|封存|200001.0000"});
+
+    w.txhyy->setText(QStringLiteral("过期"));
+    const Report r = reportOf(w);
+    EXPECT_EQ(r.variable(QStringLiteral("xhyy")), QStringLiteral("过期"));
+    EXPECT_EQ(r.variable(QStringLiteral("ckName")), w.comCk->currentText());
+    EXPECT_EQ(r.variable(QStringLiteral("zxName")), w.findChild<QComboBox*>(QStringLiteral("comUserZx"))->currentText());
+    EXPECT_EQ(r.variable(QStringLiteral("zxrq")), today);
+    ASSERT_EQ(r.data.rows.size(), 1);
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 QueryTabSetup registerTab(const RegisterTabSetup& r)
 {
     QueryTabSetup q;
-    q.dateCaption = QStringLiteral("查询时间：");
+    q.dateCaption = r.dateCaption;
     q.unapproveDigit = r.unapproveDigit;
     q.unapproveOnlyFirst = QStringLiteral("取消审核只能在单据表进行！");
     q.printNeedsCbj = false;
@@ -23,7 +23,7 @@ QueryTabSetup registerTab(const RegisterTabSetup& r)
     const int number = r.numberColumn, partner = r.partnerNameColumn;
     documents.detail = [number, lines = r.lines](const QueryPeriod&, const QVariantList& row) { return lines(sqlText(row.value(number))); };
     documents.detailText = [number, partner](const QVariantList& row) {
-        return sqlText(row.value(number)) + QStringLiteral(" ") + sqlText(row.value(partner));
+        return partner < 0 ? sqlText(row.value(number)) : sqlText(row.value(number)) + QStringLiteral(" ") + sqlText(row.value(partner));
     };
     documents.print = [title = r.documentsTitle, columns = r.documentsPrint] { return queryListReport(title, columns()); };
     documents.exportTitle = r.documentsTitle;

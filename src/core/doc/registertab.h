@@ -9,10 +9,11 @@
 // and un-approve. A kind describes its columns, selects and printed lists; the rest is the same.
 struct RegisterTabSetup {
     int unapproveDigit = 0;
+    QString dateCaption = QStringLiteral("查询时间：");
     QString keyCaption;  // "单据号："
     bool partnerBox = false;
     // The documents: where a row keeps its number, and the column whose value follows the number
-    // over the lines.
+    // over the lines (-1: the number alone).
     QList<GridColumn> documentColumns;
     std::function<PagedSelect(const QueryPeriod&)> documents;
     int numberColumn = 0;

@@ -1,3 +1,0 @@
-#include "core/ui/partnerhandoff.h"
-
-QString curGhsSn, curKhSn;

@@ -1,0 +1,306 @@
+#include "gsp/qualityregister.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include "core/comm.h"
+#include "core/db/dcomm.h"
+#include "core/doc/basketpicker.h"
+#include "core/doc/lineeditor.h"
+#include "core/doc/partnerside.h"
+#include "core/doc/registertab.h"
+#include "core/formats.h"
+#include "core/printvars.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
+#include "core/ui/combos.h"
+#include "core/values.h"
+#include "gsp/bhgdj_import.h"
+#include "gsp/bhgdjrules.h"
+#include "platform/dialogkit.h"
+#include "platform/grid.h"
+#include "platform/report/reportpreview.h"
+
+namespace {
+
+using F = RegisterFormBox::Kind;
+
+bool isTotal(F k) { return k == F::QuantityTotal || k == F::AmountTotal; }
+
+PendingTabSetup pendingSetup(const QualityRegisterKind& r, bool partner)
+{
+    PendingTabSetup p = partner ? pendingTabFor(supplierSide()) : pendingTabWithoutPartner();
+    if (partner) {
+        p.partnerFilter = false;
+        p.partnerColumn = gridColumn(r.pendingColumns, "ghs_name");
+        p.partnerSnColumn = gridColumn(r.pendingColumns, "ghs_sn");
+    } else {
+        p.linesPartner = QStringLiteral("单据号：");
+    }
+    p.note = r.pendingNote;
+    p.columns = r.pendingColumns;
+    p.lineColumns = r.pendingLineColumns;
+    p.warehouseSnColumn = gridColumn(r.pendingColumns, r.pendingWarehouse);
+    p.lineIdColumn = gridColumn(r.pendingLineColumns, "id");
+    p.lineGoodsColumn = gridColumn(r.pendingLineColumns, "g_sn");
+    p.linesSql = r.pendingLinesSql;
+    p.listSql = [columns = r.pendingColumns, list = r.pendingList](const QString&, const QString& key, QVariantList* params) {
+        return selectInColumnOrder(columns, list(key, params)) + QStringLiteral(" order by q.id desc");
+    };
+    p.recompute = r.recompute;
+    p.list.title = r.pendingTitle;
+    p.list.columns = r.pendingPrint;
+    p.exportTitle = r.pendingTitle;
+    p.redateCaption = QStringLiteral("更改日期");
+    p.approveQuestion = QStringLiteral("您的操作将审核当前选中的单据，确认吗？");
+    return p;
+}
+
+// A register's whole select in the order of a grid's columns, newest first.
+std::function<PagedSelect(const QueryPeriod&)> paged(const QList<GridColumn>& columns, RegisterPeriodSql sql)
+{
+    return [columns, sql](const QueryPeriod& p) {
+        QVariantList params;
+        const QString select = sql(p.from, p.to.left(10), p.key, &params);
+        return PagedSelect{selectInColumnOrder(columns, select), QString(), QStringLiteral("q.id desc"), params};
+    };
+}
+
+QueryTabSetup querySetup(const QualityRegisterKind& r, bool partner)
+{
+    RegisterTabSetup q;
+    q.unapproveDigit = r.unapproveDigit;
+    q.dateCaption = QueryTabSetup().dateCaption;
+    q.keyCaption = QStringLiteral("单据号：");
+    q.documentColumns = r.documentColumns;
+    q.documents = paged(r.documentColumns, r.documents);
+    q.partnerNameColumn = partner ? gridColumn(r.documentColumns, "ghs_name") : -1;
+    q.lineColumns = r.documentLineColumns;
+    q.lines = [select = r.documentLines](const QString& number) {
+        return PagedSelect{select, QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {number}};
+    };
+    q.detailColumns = r.detailColumns;
+    q.detail = paged(r.detailColumns, r.detail);
+    q.documentsTitle = r.documentsTitle;
+    q.documentsPrint = r.documentsPrint;
+    q.detailTitle = r.detailTitle;
+    q.detailPrint = r.detailPrint;
+    return registerTab(q);
+}
+
+}  // namespace
+
+QualityRegisterWindow::QualityRegisterWindow(QualityRegisterKind description, QWidget* parent)
+    : DocWindow(description.kind(), parent), m_register(std::move(description))
+{
+    const QualityRegisterKind& r = m_register;
+    setObjectName(QLatin1String(r.objectName));
+    setWindowTitle(r.title);
+    resize(1150, 700);
+
+    EntryTabSetup e = r.entry;
+    if (r.importsDrafts) {
+        btnImport = makeButton(this, "btnImport", QStringLiteral("从草稿导入"));
+        e.afterAdd << btnImport;
+    }
+
+    auto* foot = new QWidget(this);
+    auto* g = new QGridLayout(foot);
+    g->setContentsMargins(0, 0, 0, 0);
+    for (const RegisterFormBox& b : r.form) {
+        QWidget* w = nullptr;
+        switch (b.kind) {
+        case F::Text: w = makeEdit(foot, b.name, b.length, isSwallowedKey); break;
+        case F::Staff: w = new QComboBox(foot); break;
+        case F::Date: {
+            auto* d = new QDateEdit(foot);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setCalendarPopup(true);
+            w = d;
+            break;
+        }
+        case F::QuantityTotal:
+        case F::AmountTotal: w = makeValueLabel(foot); break;
+        }
+        w->setObjectName(QLatin1String(b.name));
+        addField(g, b.row, b.column, b.caption, w, b.span);
+    }
+    e.footWidgets = {foot};
+
+    const bool partner = kind().partner != DocPartner::None;
+    QWidget* entry = buildEntryTab(e);
+    DocPendingTab* pending = buildPendingTab(pendingSetup(r, partner));
+    DocQueryTab* query = buildQueryTab(querySetup(r, partner));
+    if (btnImport)
+        connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
+    setUpTabs(entry, r.entryCaption, pending, r.pendingCaption, query, r.queryCaption);
+}
+
+void QualityRegisterWindow::FormActivate()
+{
+    if (!beginActivate())
+        return;
+    // A fresh number; lines this operator left under it before are dropped, so the entry starts empty.
+    lsn->setText(docOpeningNumber(kind()));
+    docDiscardEntry(kind(), number());
+    showEntryLines();
+    if (kind().partner != DocPartner::None)
+        showDefaultPartner();
+    fillComboSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"), {});
+    const int own = comCk->findText(getDefaultCkName());
+    comCk->setCurrentIndex(own >= 0 ? own : 0);
+    if (!m_register.secondWarehouse.isEmpty()) {
+        fillComboSnWhere(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"),
+                         QStringLiteral("where ck_sn=?"), {}, {m_register.secondWarehouse});
+        comCk2->setCurrentIndex(0);
+    }
+    for (const RegisterFormBox& b : m_register.form) {
+        if (b.kind == F::Staff) {
+            auto* c = box<QComboBox>(b.name);
+            fillComboSn(c, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), QStringLiteral("id"), {});
+            c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+        }
+    }
+    for (const RegisterFormBox& b : m_register.form)
+        if (b.kind == F::Date)
+            box<QDateEdit>(b.name)->setDate(QDate::currentDate());
+    for (const RegisterFormBox& b : m_register.form)
+        if (b.kind == F::Text)
+            box<QLineEdit>(b.name)->clear();
+    endActivate(QStringLiteral("cg"));
+    showColumnsFor({.cost = rightCbj});
+}
+
+void QualityRegisterWindow::setEntryButtons(bool hasLines)
+{
+    DocWindow::setEntryButtons(hasLines);
+    for (const RegisterFormBox& b : m_register.form) {
+        if (!isTotal(b.kind))
+            continue;
+        const int column = gridColumn(m_register.entry.grid, b.total);
+        double sum = 0;
+        for (int r = 0; r < Q_Lines.rowCount(); ++r)
+            sum += Q_Lines.data(Q_Lines.index(r, column)).toDouble();
+        box<QLabel>(b.name)->setText(b.kind == F::QuantityTotal ? formatSl(sum) : formatJe(sum));
+    }
+}
+
+QString QualityRegisterWindow::formValue(const char* name) const
+{
+    if (auto* c = box<QComboBox>(name))
+        return c->currentIndex() >= 0 ? c->currentText().trimmed() : QString();
+    if (auto* d = box<QDateEdit>(name))
+        return day(d->date());
+    if (auto* t = box<QLineEdit>(name))
+        return t->text();
+    return {};
+}
+
+QString QualityRegisterWindow::warehouseSn() const { return getComboSn(comCk, comCk->currentIndex()); }
+
+QString QualityRegisterWindow::secondWarehouseSn() const { return comCk2 ? getComboSn(comCk2, comCk2->currentIndex()) : QString(); }
+
+QString QualityRegisterWindow::date() const { return day(dateDoc->date()); }
+
+QString QualityRegisterWindow::importDrafts(const QStringList& drafts)
+{
+    const QString n = importBhgDrafts(number(), date(), drafts);
+    lsn->setText(n);
+    showEntryLines();
+    return n;
+}
+
+void QualityRegisterWindow::btnImportClick()
+{
+    TF_Bhgdj_Import* d = kept(m_import);
+    d->take = [this](const QStringList& drafts) { importDrafts(drafts); };
+    d->exportGrid = [this](DataGrid* g, const QString& title) { return exportGrid(g, title); };
+    d->FormActivate(partnerSn(), warehouseSn());
+    runModal(*d);
+}
+
+bool QualityRegisterWindow::saveChecks(DocEntryHeader&, bool&) { return passes(m_register.saveRefusal(*this)) && confirmSave(); }
+
+void QualityRegisterWindow::saveDocument(const DocEntryHeader&, bool) { m_register.save(*this); }
+
+QString QualityRegisterWindow::addGoods(const HandOff& h)
+{
+    if (!m_picker) {
+        m_picker = m_register.picker(this);
+        m_picker->runModal = [this](QDialog& d) { return runModal(d); };
+    }
+    return openOn(m_picker, h);
+}
+
+bool QualityRegisterWindow::editLine(const HandOff& h)
+{
+    if (!m_editor) {
+        m_editor = m_register.editor(this);
+        m_editor->runModal = [this](QDialog& d) { return runModal(d); };
+    }
+    return editOn(*m_editor, h);
+}
+
+QString QualityRegisterWindow::printedFormValue(const char* form) const
+{
+    const QLatin1String f(form);
+    if (f == QLatin1String("@date"))
+        return date();
+    if (f == QLatin1String("@warehouse"))
+        return comCk->currentText();
+    if (f == QLatin1String("@warehouse2"))
+        return comCk2 ? comCk2->currentText() : QString();
+    return formValue(form).trimmed();
+}
+
+bool QualityRegisterWindow::setPrinPara(const QString& djh, const QString& flag)
+{
+    const QualityRegisterKind& r = m_register;
+    if (!loadReportTemplate(report, r.printTemplate, this))
+        return false;
+    setCompanyVariables(report);
+    QStringList values;
+    QString ghsSn;
+    if (flag == QLatin1String("2")) {
+        QStringList columns;
+        for (const RegisterPrintValue& v : r.printValues)
+            columns << QLatin1String(v.column);
+        if (r.printsSupplier)
+            columns << QStringLiteral("a.ghs_sn");
+        QSqlQuery& q = openSelect(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + r.printFrom
+                                      + QStringLiteral(" where a.gl_djh=?"),
+                                  {djh});
+        if (q.next()) {
+            for (int i = 0; i < r.printValues.size(); ++i)
+                values << sqlText(q.value(i));
+            if (r.printsSupplier)
+                ghsSn = sqlText(q.value(r.printValues.size()));
+        }
+        q.finish();
+    } else {
+        for (const RegisterPrintValue& v : r.printValues)
+            values << printedFormValue(v.form);
+        ghsSn = partnerSn();
+    }
+    for (int i = 0; i < r.printValues.size(); ++i)
+        report.setVariable(QLatin1String(r.printValues[i].variable), values.value(i));
+    if (r.printsSupplier) {
+        QSqlQuery& s = openSelect(QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), {ghsSn});
+        const bool found = s.next();
+        const char* names[] = {"ghsName", "ghsLxr", "ghsTele", "ghsAddress"};
+        for (int i = 0; i < 4; ++i)
+            report.setVariable(QLatin1String(names[i]), found ? sqlText(s.value(i)) : QString());
+        s.finish();
+    }
+    QVariantList params;
+    QSqlQuery& lines = openSelect(r.printLines(djh, &params), params);
+    report.data = ReportData::fromQuery(lines);
+    lines.finish();
+    return true;
+}
