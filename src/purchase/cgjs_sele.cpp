@@ -34,10 +34,6 @@ const QList<GridColumn> kHistoryColumns = {
     {"t_scrq", "t_scrq", K::Hidden},
 };
 
-const QList<GridColumn> kQuoteColumns = {
-    {"gb_bjrq", "报价日期", K::Text, 80}, {"gb_bj", "报价", K::Amount, 70},   {"g_jj", "预设进价", K::Amount, 70},
-    {"g_sj", "预设售价", K::Amount, 70},  {"u_name", "报价人", K::Text, 60},  {"gb_note", "备注", K::Text, 150},
-};
 
 const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_jssp"), .linePrefix = QStringLiteral("js"),
                                .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
@@ -80,12 +76,7 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
     gridLs->setObjectName(QStringLiteral("gridLs"));
     hv->addWidget(gridLs);
     pages->addTab(historyPage, QStringLiteral("该商品拒收记录"));
-    m_quotePage = new QWidget(pages);
-    auto* qv = new QVBoxLayout(m_quotePage);
-    gridBj = listGrid(m_quotePage, &Q_Bj, kQuoteColumns);
-    gridBj->setObjectName(QStringLiteral("gridBj"));
-    qv->addWidget(gridBj);
-    pages->addTab(m_quotePage, QStringLiteral("报价记录"));
+    gridBj = m_quotes.addTo(pages);
     body->addWidget(pages, 1);
 
     auto* g = new QGridLayout;
@@ -183,12 +174,7 @@ void TF_Cgjs_Sele::FormActivate()
               params);
     applyGridColumns(gridLs, &Q_Ls, kHistoryColumns);
     gridLs->setSummary(gridColumn(kHistoryColumns, "js_sl"), DataGrid::SummaryKind::Sum);
-    openQuery(Q_Bj,
-              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
-                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.partnerSn});
-    applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
-    pages->setTabVisible(pages->indexOf(m_quotePage), Q_Bj.rowCount() > 0);
+    m_quotes.show(goods, handOff.partnerSn);
     pages->setCurrentIndex(0);
 
     const double lastQuantity = m_calc.q > 0 ? m_calc.q : 1;
@@ -262,11 +248,12 @@ void TF_Cgjs_Sele::takeHistory(int row)
 
 void TF_Cgjs_Sele::takeQuote(int row)
 {
-    if (row < 0 || row >= Q_Bj.rowCount())
+    const std::optional<double> quoted = m_quotes.price(row);
+    if (!quoted)
         return;
     comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
     m_calc.t = 0;
-    m_calc.priceTaken(Q_Bj.data(Q_Bj.index(row, gridColumn(kQuoteColumns, "gb_bj")), Qt::EditRole).toDouble());
+    m_calc.priceTaken(*quoted);
     showFigures();
 }
 

@@ -1021,39 +1021,41 @@ bool TF_PosMainForm::authorise(const QString& caption)
     return !m_auth->result.name.isEmpty();
 }
 
+void TF_PosMainForm::runAuthorised(const QString& caption, const std::function<QDialog*()>& dialog)
+{
+    if (authorise(caption))
+        runModal(*dialog());
+    m_auth->result = {};
+    tbh->setFocus();
+}
+
 void TF_PosMainForm::N7Click()
 {
-    if (authorise(QStringLiteral("入款-柜长授权"))) {
+    runAuthorised(QStringLiteral("入款-柜长授权"), [this]() -> QDialog* {
         if (!m_rk)
             m_rk = new TF_Posxs_Rk(this);
         m_rk->authoriser = m_auth->result.name;
-        runModal(*m_rk);
-    }
-    m_auth->result = {};
-    tbh->setFocus();
+        return m_rk;
+    });
 }
 
 void TF_PosMainForm::N8Click()
 {
-    if (authorise(QStringLiteral("出款-柜长授权"))) {
+    runAuthorised(QStringLiteral("出款-柜长授权"), [this]() -> QDialog* {
         if (!m_ck)
             m_ck = new TF_Posxs_Ck(this);
         m_ck->authoriser = m_auth->result.name;
-        runModal(*m_ck);
-    }
-    m_auth->result = {};
-    tbh->setFocus();
+        return m_ck;
+    });
 }
 
 void TF_PosMainForm::N9Click()
 {
-    if (authorise(QStringLiteral("退货-柜长授权"))) {
+    runAuthorised(QStringLiteral("退货-柜长授权"), [this]() -> QDialog* {
         if (!m_th)
             m_th = new TF_Posxs_Th(this);
-        runModal(*m_th);
-    }
-    m_auth->result = {};
-    tbh->setFocus();
+        return m_th;
+    });
 }
 
 void TF_PosMainForm::openKeySettings()

@@ -94,6 +94,8 @@ public:
     void posJG();
     // The supervisor authorisation with the item's caption; true when someone authorised.
     bool authorise(const QString& caption);
+    // A back-room dialog behind that authorisation: `dialog` makes it ready once someone authorised.
+    void runAuthorised(const QString& caption, const std::function<QDialog*()>& dialog);
     void N7Click();  // 入款
     void N8Click();  // 出款
     void N9Click();  // 顾客退货
