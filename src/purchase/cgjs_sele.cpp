@@ -22,6 +22,7 @@
 #include "core/ui/valuelabels.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "purchase/goodsnotecard.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_jssp"), .linePre
                                .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
                                           | LineFigure::Total | LineFigure::Batch | LineFigure::Unit,
                                .extra = {{QStringLiteral("js_jsyy"), QStringLiteral("ts_note")}}};
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 DataGrid* listGrid(QWidget* parent, QSqlQueryModel* model, const QList<GridColumn>& columns)
 {
@@ -79,20 +73,7 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
     gridBj = m_quotes.addTo(pages);
     body->addWidget(pages, 1);
 
-    auto* g = new QGridLayout;
-    lscjj = valueLabel(this, "lscjj");
-    addValueLabels(this, g, {
-        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
-        {&lgname, "lgname", QStringLiteral("商品名称：")},
-        {&lggg, "lggg", QStringLiteral("商品规格：")},
-        {&ldw, "ldw", QStringLiteral("单        位：")},
-        {&lzczh, "lzczh", QStringLiteral("批准文号：")},
-        {&lkc, "lkc", QStringLiteral("当前库存：")},
-        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
-        {&lbz, "lbz", QStringLiteral("备        注：")},
-    });
-    m_costWidgets << addField(g, 4, 0, QStringLiteral("上次进价："), lscjj) << lscjj;
-    body->addLayout(g);
+    body->addLayout(layOutGoodsNoteCard(this, m_costWidgets));
 
     auto* in = new QGridLayout;
     auto currency = [this](const char* name, int places, int length) {
