@@ -354,17 +354,11 @@ GoodsRecordForm::GoodsRecordForm(const char* objectName, const QString& caption,
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    setOkCancelButtons(btnOK, btnExit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages, 1);
-    layout->addLayout(buttons);
+    auto* body = new QVBoxLayout;
+    body->addWidget(pages, 1);
+    layOutOkCancel(body, btnOK, btnExit);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnClass, &QPushButton::clicked, this, &GoodsRecordForm::showClassPanel);
     connect(btnClassOK, &QPushButton::clicked, this, [this] { classOKClick(); });
     connect(btnClassExit, &QPushButton::clicked, pnlClass, &QWidget::hide);

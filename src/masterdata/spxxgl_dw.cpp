@@ -79,20 +79,12 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(QWidget* parent) : KeyedDialog(parent)
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    setOkCancelButtons(btnOK, btnExit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(help1);
-    layout->addWidget(help2);
-    layout->addLayout(buttons);
-
+    auto* body = new QVBoxLayout;
+    body->addLayout(grid);
+    body->addWidget(help1);
+    body->addWidget(help2);
+    layOutOkCancel(body, btnOK, btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(tZhxs, &QDoubleSpinBox::valueChanged, this, &TF_Spxxgl_Dw::factorChanged);
     connect(comDw, &QComboBox::activated, this, [this](int index) {
         if (comDw->itemText(index) == kNewUnit)

@@ -30,19 +30,11 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : KeyedDialog(parent)
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    setOkCancelButtons(btnOK, btnExit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    auto* body = new QVBoxLayout;
+    body->addLayout(grid);
+    body->addStretch();
+    layOutOkCancel(body, btnOK, btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(340);
 }
 

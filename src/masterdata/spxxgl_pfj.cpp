@@ -59,20 +59,12 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : KeyedDialog(parent)
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("保存(F5)"));
     btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    setOkCancelButtons(btnOK, btnExit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(help);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    auto* body = new QVBoxLayout;
+    body->addLayout(grid);
+    body->addWidget(help);
+    body->addStretch();
+    layOutOkCancel(body, btnOK, btnExit);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(380);
 }
 

@@ -117,17 +117,10 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     PendingTabSetup p = pendingTabFor(suppliers);
     p.note = QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.dateColumn = gridColumn(kPendingColumns, "j_jhrq");
-    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     for (const char* f : {"j_yf", "j_bzf", "j_yffs"})
         p.freightColumns << gridColumn(kPendingColumns, f);
     p.sourceNumberColumn = gridColumn(kPendingColumns, "j_sn2");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
     p.linesSql = QStringLiteral("select a.j_sn,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.jh_dj,a.jh_dzl,a.jh_dj*a.jh_dzl as dj,a.jh_sl,a.jh_je,"
                                 "a.jh_tax,a.jh_taxdj,a.jh_taxje,a.jh_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id");
@@ -161,16 +154,8 @@ QString TF_Cgjh::resolvedSupplier() const { return resolveSupplier(tpartner->tex
 
 void TF_Cgjh::FormActivate()
 {
-    if (!beginActivate())
+    if (!activateNewEntry(QStringLiteral("cg")))
         return;
-    showDefaultPartner();
-    lsn->setText(docOpeningNumber(kind()));
-    showEntryLines();
-    if (lineCount() > 0)
-        updateBottomJe();
-    fillHandlerCombo();
-    fillWarehouseCombo();
-    endActivate(QStringLiteral("cg"));
     applyVisibility();
     ttm->setFocus();
 }

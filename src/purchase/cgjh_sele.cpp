@@ -41,11 +41,6 @@ const QList<GridColumn> kHistoryColumns = {
     {QStringLiteral("灭菌批号"), GridColumn::Hidden},        {QStringLiteral("生产日期"), GridColumn::Hidden},
 };
 
-const QList<GridColumn> kQuoteColumns = {
-    {QStringLiteral("报价日期"), GridColumn::Text, 90}, {QStringLiteral("报价"), GridColumn::Amount, 80},
-    {QStringLiteral("预设进价"), GridColumn::Amount, 80}, {QStringLiteral("预设售价"), GridColumn::Amount, 80},
-    {QStringLiteral("报价人"), GridColumn::Text, 80},    {QStringLiteral("备注"), GridColumn::Text, 160},
-};
 
 
 // Receipt lines and basket rows keep every figure of the line.
@@ -71,7 +66,7 @@ QLineEdit* rateEdit(QWidget* parent)
 
 }  // namespace
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : PurchaseLineBase(parent)
 {
     setObjectName(QStringLiteral("TF_Cgjh_Sele"));
     setWindowTitle(QStringLiteral("商品信息(采购进货)"));
@@ -101,6 +96,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
     ldw = new QLabel(this);
     ldw->setObjectName(QStringLiteral("ldw"));
     ldw->setMinimumWidth(30);
+    m_unitLabel = ldw;
     lbz = new QLabel(info);
     lbz->setStyleSheet(QStringLiteral("color:#0000c0;"));
     lbz->setWordWrap(true);
@@ -177,18 +173,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
     g->setColumnStretch(3, 1);
     outer->addWidget(input);
 
-    pages = new QTabWidget(this);
-    gridJhLs = new DataGrid(pages);
-    gridJhLs->setObjectName(QStringLiteral("gridJhLs"));
-    gridJhLs->setModel(&Q_JhLs);
-    setupGridColumns(gridJhLs, kHistoryColumns);
-    pages->addTab(gridJhLs, QStringLiteral("该商品进货记录"));
-    gridBj = new DataGrid(pages);
-    gridBj->setObjectName(QStringLiteral("gridBj"));
-    gridBj->setModel(&Q_Zjbj);
-    setupGridColumns(gridBj, kQuoteColumns);
-    m_quotePage = gridBj;
-    pages->addTab(gridBj, QStringLiteral("报价记录"));
+    makePages(QStringLiteral("该商品进货记录"), kHistoryColumns);
     outer->addWidget(pages, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -213,7 +198,6 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineEditor(parent)
     connect(comDw, &QComboBox::activated, this, [this](int i) { chooseUnit(i); });
     connect(dateScrq, &QDateEdit::dateChanged, this, [this](const QDate& d) { changeProductionDate(d); });
     connect(gridJhLs->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { historyRowDoubleClick(i.row()); });
-    connect(gridBj->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { quoteRowDoubleClick(i.row()); });
 
     // Captions that follow the parameters and rights, kept by name for the activation.
     scjjCaption->setObjectName(QStringLiteral("lscjjCaption"));
@@ -234,27 +218,8 @@ void TF_Cgjh_Sele::FormActivate()
     const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
 
-    QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,color_name,g_sccs,g_bz,g_scjj,g_bzq,dw_name,%1 "
-                                             "from jxc_goods where g_sn=?")
-                                  .arg(purchasePriceColumn()),
-                              {goods});
-    double price = 0, lastPrice = 0;
-    QString baseUnit;
-    if (q.next()) {
-        lgsn->setText(sqlText(q.value(0)));
-        lgname->setText(sqlText(q.value(1)));
-        lggg->setText(sqlText(q.value(2)));
-        lcolor->setText(sqlText(q.value(3)));
-        lsccs->setText(sqlText(q.value(4)));
-        lbz->setText(sqlText(q.value(5)));
-        lastPrice = q.value(6).toDouble();
-        m_shelfLife = q.value(7).toInt();
-        baseUnit = sqlText(q.value(8));
-        price = q.value(9).toDouble();
-    }
-    q.finish();
-    lscjj->setText(QStringLiteral("￥") + QString::number(lastPrice, 'f', qBound(0, jeDigits, 6)) + QStringLiteral("元"));
-    lkc->setText(getKcsl(handOff.ckSn, goods));
+    const GoodsFigures g = showGoods({lgsn, lgname, lggg, lcolor, lsccs, lbz, lscjj, lkc});
+    m_shelfLife = g.shelfLife;
 
     QString history = QStringLiteral("select b.j_jhrq,a.j_sn,a.jh_dj,a.jh_sl,a.jh_zje,a.t_ph,a.t_yxq,a.dw_name,a.t_mjph,a.t_scrq "
                                      "from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and a.g_sn=?");
@@ -263,16 +228,7 @@ void TF_Cgjh_Sele::FormActivate()
         history += QStringLiteral(" and b.ghs_sn=?");
         params << handOff.partnerSn;
     }
-    openQuery(Q_JhLs, history + QStringLiteral(" order by a.id desc limit 10"), params);
-    applyGridColumns(gridJhLs, &Q_JhLs, kHistoryColumns);
-    openQuery(Q_Zjbj,
-              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
-                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.partnerSn});
-    applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
-    const bool quotes = gridBj->recordCount() > 0;
-    pages->setTabVisible(pages->indexOf(m_quotePage), quotes);
-    pages->setCurrentIndex(0);
+    showPages(history + QStringLiteral(" order by a.id desc limit 10"), params, kHistoryColumns);
 
     const LineTarget target = handOff.target;
     bool batchFirst = false;
@@ -295,8 +251,8 @@ void TF_Cgjh_Sele::FormActivate()
         }
     } else {
         comDw->setCurrentIndex(0);
-        ldw->setText(baseUnit);
-        m_calc.p = price;
+        ldw->setText(g.baseUnit);
+        m_calc.p = g.price;
         m_calc.d = 1;
         m_calc.t = csTax.toDouble();
         tph->clear();
@@ -348,15 +304,6 @@ void TF_Cgjh_Sele::FormActivate()
 
 void TF_Cgjh_Sele::typeTotal(double z) { LineEditor::typeTotal(z, isTrue(csJhzk)); }
 
-void TF_Cgjh_Sele::chooseUnit(int index)
-{
-    if (index < 0)
-        return;
-    comDw->setCurrentIndex(index);
-    ldw->setText(comDw->itemText(index));
-    m_calc.priceTaken(unitValue(purchasePriceColumn(), index));
-    showFigures();
-}
 
 void TF_Cgjh_Sele::changeProductionDate(const QDate& date)
 {
@@ -392,18 +339,6 @@ void TF_Cgjh_Sele::historyRowDoubleClick(int row)
     showFigures();
 }
 
-void TF_Cgjh_Sele::quoteRowDoubleClick(int row)
-{
-    if (row < 0 || row >= Q_Zjbj.rowCount())
-        return;
-    comDw->setCurrentIndex(0);
-    ldw->setText(comDw->itemText(0));
-    m_calc.p = Q_Zjbj.data(Q_Zjbj.index(row, 1), Qt::EditRole).toDouble();
-    m_calc.t = 0;
-    m_calc.pt = m_calc.p;
-    m_calc.z = m_calc.d * m_calc.pt * m_calc.q;
-    showFigures();
-}
 
 LineValues TF_Cgjh_Sele::values() const
 {

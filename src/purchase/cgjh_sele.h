@@ -1,8 +1,8 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/doc/lineeditor.h"
 #include "purchase/purchaserules.h"
+#include "purchase/purchaselinebase.h"
 
 class CurrencyEdit;
 class DataGrid;
@@ -17,7 +17,7 @@ class QTabWidget;
 // last purchases and the supplier's quotes. The opener's hand-off tells where the line lives
 // (`target`: a line of the entry or of a pending receipt, a new or an existing basket row), the
 // goods, the row, and the receipt's supplier and warehouse.
-class TF_Cgjh_Sele : public LineEditor {
+class TF_Cgjh_Sele : public PurchaseLineBase {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
@@ -26,16 +26,14 @@ public:
     void FormActivate() override;
     // Checks and writes the line; true when written (the dialog then closes).
     bool btnOKClick();
-    // Takes over an earlier purchase or a supplier quote (the pages' rows).
+    // Takes over an earlier purchase (the history page's rows).
     void historyRowDoubleClick(int row);
-    void quoteRowDoubleClick(int row);
 
     // The values OK would write.
     LineValues values() const;
 
     // A typed total: with discounts on (csJhzk) the discount follows, else the price.
     void typeTotal(double z);
-    void chooseUnit(int index);
     void changeProductionDate(const QDate& date);
 
     QLabel* ldw;
@@ -43,12 +41,8 @@ public:
     QLineEdit *tdzl, *ttax, *tph, *tmjph;
     QLabel *lgsn, *lgname, *lggg, *lcolor, *lkc, *lsccs, *lbz, *lscjj;
     QDateEdit *dateScrq, *dateYxq;
-    QTabWidget* pages;
-    DataGrid *gridJhLs, *gridBj;
     QPushButton *btnOK, *btnExit;
 
 private:
     int m_shelfLife = 0;
-    QSqlQueryModel Q_JhLs, Q_Zjbj;
-    QWidget* m_quotePage = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/doc/docquery.h"
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
 #include "core/doc/printdata.h"
@@ -118,13 +119,8 @@ PagedSelect registerDocuments(const QueryPeriod& r)
 
 PagedSelect registerLines(const QString& number)
 {
-    PagedSelect q;
-    q.select = QStringLiteral("select a.g_sn,g.g_name,a.dw_name,g.gg_name,g.g_yjlx,a.js_sl,a.js_dj,a.js_dzl,a.js_je,a.js_tax,a.js_taxdj,"
-                              "a.js_taxje,a.js_zje,a.js_jsyy,a.id from jxc_jssp a join jxc_goods g on a.g_sn=g.g_sn");
-    q.where = QStringLiteral(" where a.gl_djh=?");
-    q.params << number;
-    q.orderBy = QStringLiteral("a.id");
-    return q;
+    return documentLines(QStringLiteral("select a.g_sn,g.g_name,a.dw_name,g.gg_name,g.g_yjlx,a.js_sl,a.js_dj,a.js_dzl,a.js_je,a.js_tax,a.js_taxdj,"
+                                        "a.js_taxje,a.js_zje,a.js_jsyy,a.id from jxc_jssp a join jxc_goods g on a.g_sn=g.g_sn"), number);
 }
 
 PagedSelect registerDetail(const QueryPeriod& r)
@@ -188,13 +184,7 @@ TF_Cgjs::TF_Cgjs(QWidget* parent) : DocWindow(cgjsKind(), parent)
 
     PendingTabSetup p = pendingTabFor(suppliers);
     p.note = QStringLiteral("拒收的药品不影响库存，药品在入库时不包含拒收的药品，拒收的药品是已经到货尚未入库的药品。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "js_rq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     p.linesSql = cgjsPendingLinesSql();
     p.listSql = cgjsPendingListSql;
     p.recompute = updateCgjsTotals;

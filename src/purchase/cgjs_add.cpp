@@ -43,11 +43,7 @@ TF_Cgjs_Add::TF_Cgjs_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Cgjs_Add"));
     setWindowTitle(QStringLiteral("增加商品(药品拒收)"));
     resize(900, 640);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
-    for (const GridColumn& c : kGoodsColumns)
-        m_sortFields << c.field;
+    findColumns(kGoodsColumns, kBasketColumns, true);
 
     auto* body = new QVBoxLayout;
     body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));

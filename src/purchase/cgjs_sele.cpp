@@ -22,6 +22,7 @@
 #include "core/ui/valuelabels.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "purchase/goodsnotecard.h"
 
 namespace {
 
@@ -34,22 +35,11 @@ const QList<GridColumn> kHistoryColumns = {
     {"t_scrq", "t_scrq", K::Hidden},
 };
 
-const QList<GridColumn> kQuoteColumns = {
-    {"gb_bjrq", "报价日期", K::Text, 80}, {"gb_bj", "报价", K::Amount, 70},   {"g_jj", "预设进价", K::Amount, 70},
-    {"g_sj", "预设售价", K::Amount, 70},  {"u_name", "报价人", K::Text, 60},  {"gb_note", "备注", K::Text, 150},
-};
 
 const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_jssp"), .linePrefix = QStringLiteral("js"),
                                .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
                                           | LineFigure::Total | LineFigure::Batch | LineFigure::Unit,
                                .extra = {{QStringLiteral("js_jsyy"), QStringLiteral("ts_note")}}};
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 DataGrid* listGrid(QWidget* parent, QSqlQueryModel* model, const QList<GridColumn>& columns)
 {
@@ -80,28 +70,10 @@ TF_Cgjs_Sele::TF_Cgjs_Sele(QWidget* parent) : LineEditor(parent)
     gridLs->setObjectName(QStringLiteral("gridLs"));
     hv->addWidget(gridLs);
     pages->addTab(historyPage, QStringLiteral("该商品拒收记录"));
-    m_quotePage = new QWidget(pages);
-    auto* qv = new QVBoxLayout(m_quotePage);
-    gridBj = listGrid(m_quotePage, &Q_Bj, kQuoteColumns);
-    gridBj->setObjectName(QStringLiteral("gridBj"));
-    qv->addWidget(gridBj);
-    pages->addTab(m_quotePage, QStringLiteral("报价记录"));
+    gridBj = m_quotes.addTo(pages);
     body->addWidget(pages, 1);
 
-    auto* g = new QGridLayout;
-    lscjj = valueLabel(this, "lscjj");
-    addValueLabels(this, g, {
-        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
-        {&lgname, "lgname", QStringLiteral("商品名称：")},
-        {&lggg, "lggg", QStringLiteral("商品规格：")},
-        {&ldw, "ldw", QStringLiteral("单        位：")},
-        {&lzczh, "lzczh", QStringLiteral("批准文号：")},
-        {&lkc, "lkc", QStringLiteral("当前库存：")},
-        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
-        {&lbz, "lbz", QStringLiteral("备        注：")},
-    });
-    m_costWidgets << addField(g, 4, 0, QStringLiteral("上次进价："), lscjj) << lscjj;
-    body->addLayout(g);
+    body->addLayout(layOutGoodsNoteCard(this, m_costWidgets));
 
     auto* in = new QGridLayout;
     auto currency = [this](const char* name, int places, int length) {
@@ -183,12 +155,7 @@ void TF_Cgjs_Sele::FormActivate()
               params);
     applyGridColumns(gridLs, &Q_Ls, kHistoryColumns);
     gridLs->setSummary(gridColumn(kHistoryColumns, "js_sl"), DataGrid::SummaryKind::Sum);
-    openQuery(Q_Bj,
-              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
-                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.partnerSn});
-    applyGridColumns(gridBj, &Q_Bj, kQuoteColumns);
-    pages->setTabVisible(pages->indexOf(m_quotePage), Q_Bj.rowCount() > 0);
+    m_quotes.show(goods, handOff.partnerSn);
     pages->setCurrentIndex(0);
 
     const double lastQuantity = m_calc.q > 0 ? m_calc.q : 1;
@@ -262,11 +229,12 @@ void TF_Cgjs_Sele::takeHistory(int row)
 
 void TF_Cgjs_Sele::takeQuote(int row)
 {
-    if (row < 0 || row >= Q_Bj.rowCount())
+    const std::optional<double> quoted = m_quotes.price(row);
+    if (!quoted)
         return;
     comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
     m_calc.t = 0;
-    m_calc.priceTaken(Q_Bj.data(Q_Bj.index(row, gridColumn(kQuoteColumns, "gb_bj")), Qt::EditRole).toDouble());
+    m_calc.priceTaken(*quoted);
     showFigures();
 }
 

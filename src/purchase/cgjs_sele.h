@@ -2,6 +2,7 @@
 #include <QSqlQueryModel>
 
 #include "core/doc/lineeditor.h"
+#include "purchase/supplierquotes.h"
 #include "purchase/cgjsrules.h"
 
 class CurrencyEdit;
@@ -38,10 +39,10 @@ public:
     QTabWidget* pages;
     DataGrid *gridLs, *gridBj;
     QPushButton *btnOK, *btnExit;
-    QSqlQueryModel Q_Ls, Q_Bj;
+    QSqlQueryModel Q_Ls;
 
 private:
     int m_shelfLife = 0;
-    QWidget* m_quotePage = nullptr;
+    SupplierQuotes m_quotes;
     QList<QWidget*> m_taxWidgets, m_discountWidgets, m_unitWidgets, m_costWidgets;
 };

@@ -139,14 +139,7 @@ TF_Cgplan::TF_Cgplan(const PlanFamily& f, QWidget* parent) : DocWindow(f.kind(),
 
     PendingTabSetup p = pendingTabFor(suppliers);
     p.note = QStringLiteral("说明：“待审核”的单据审核后才能被后续单据引用。“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = pendingColumns(f);
-    p.lineColumns = pendingLineColumns(f);
-    p.dateColumn = gridColumn(p.columns, f.col("rq"));
-    p.partnerColumn = gridColumn(p.columns, "ghs_name");
-    p.partnerSnColumn = gridColumn(p.columns, "ghs_sn");
-    p.warehouseSnColumn = gridColumn(p.columns, "ck_sn");
-    p.lineIdColumn = gridColumn(p.lineColumns, "id");
-    p.lineGoodsColumn = gridColumn(p.lineColumns, "g_sn");
+    p.useColumns(kind(), pendingColumns(f), pendingLineColumns(f));
     p.linesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,b.color_name,a.dw_name,%1,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,"
                                 "a.g_sn from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id")
                      .arg(lineFields(f, QStringLiteral("a.")), f.kind().lines);
@@ -199,16 +192,8 @@ TF_Cgplan::TF_Cgplan(const PlanFamily& f, QWidget* parent) : DocWindow(f.kind(),
 
 void TF_Cgplan::FormActivate()
 {
-    if (!beginActivate())
+    if (!activateNewEntry(QStringLiteral("cg")))
         return;
-    showDefaultPartner();
-    lsn->setText(docOpeningNumber(kind()));
-    showEntryLines();
-    if (lineCount() > 0)
-        updateBottomJe();
-    fillHandlerCombo();
-    fillWarehouseCombo();
-    endActivate(QStringLiteral("cg"));
     applyCommonVisibility(rightCbj, false);
     // A plan or order pays nothing and has no invoice: the paid amount follows unseen.
     tsfje->hide();

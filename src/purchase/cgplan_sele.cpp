@@ -36,11 +36,6 @@ const QList<GridColumn> kHistoryColumns = {
     {QStringLiteral("有效期至"), GridColumn::Text, 70}, {QStringLiteral("单位"), GridColumn::Hidden},
 };
 
-const QList<GridColumn> kQuoteColumns = {
-    {QStringLiteral("报价日期"), GridColumn::Text, 90}, {QStringLiteral("报价"), GridColumn::Amount, 80},
-    {QStringLiteral("预设进价"), GridColumn::Amount, 80}, {QStringLiteral("预设售价"), GridColumn::Amount, 80},
-    {QStringLiteral("报价人"), GridColumn::Text, 80},    {QStringLiteral("备注"), GridColumn::Text, 160},
-};
 
 QLineEdit* rateEdit(QWidget* parent, const char* name)
 {
@@ -62,7 +57,7 @@ CurrencyEdit* amountEdit(QWidget* parent, const char* name)
 
 }  // namespace
 
-PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent) : LineEditor(parent), m_family(family)
+PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent) : PurchaseLineBase(parent), m_family(family)
 {
     setObjectName(family.editorName);
     setWindowTitle(family.editorCaption);
@@ -104,6 +99,7 @@ PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent
     ttaxdj = amountEdit(input, "ttaxdj");
     tzje = amountEdit(input, "tzje");
     dwname = new QLabel(input);
+    m_unitLabel = dwname;
     auto field = [&](const QString& text, QWidget* w, int row, int col, const char* name) {
         auto* l = new QLabel(text, input);
         l->setObjectName(QLatin1String(name));
@@ -126,18 +122,7 @@ PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent
     g->addWidget(hint, 3, 3, 1, 2);
     outer->addWidget(input);
 
-    pages = new QTabWidget(this);
-    gridJhLs = new DataGrid(pages);
-    gridJhLs->setObjectName(QStringLiteral("gridJhLs"));
-    gridJhLs->setModel(&Q_JhLs);
-    setupGridColumns(gridJhLs, kHistoryColumns);
-    pages->addTab(gridJhLs, family.historyCaption);
-    gridBj = new DataGrid(pages);
-    gridBj->setObjectName(QStringLiteral("gridBj"));
-    gridBj->setModel(&Q_Zjbj);
-    setupGridColumns(gridBj, kQuoteColumns);
-    m_quotePage = gridBj;
-    pages->addTab(gridBj, QStringLiteral("报价记录"));
+    makePages(family.historyCaption, kHistoryColumns);
     outer->addWidget(pages, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -158,7 +143,6 @@ PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent
     connect(tzje, &QLineEdit::textEdited, this, [this] { typeTotal(tzje->value(), true); });
     connect(comDw, &QComboBox::activated, this, [this](int i) { chooseUnit(i); });
     connect(gridJhLs->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { historyRowDoubleClick(i.row()); });
-    connect(gridBj->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) { quoteRowDoubleClick(i.row()); });
     m_calc.q = 1;
 }
 
@@ -166,36 +150,10 @@ void PurchaseLineEditor::FormActivate()
 {
     const QString goods = handOff.goodsSn;
     setDwCombo(comDw, goods);
-    QSqlQuery& q = openSelect(QStringLiteral("select g_sn,g_name,gg_name,color_name,g_sccs,g_bz,g_scjj,dw_name,%1 from jxc_goods where g_sn=?")
-                                  .arg(purchasePriceColumn()),
-                              {goods});
-    double price = 0, lastPrice = 0;
-    QString baseUnit;
-    if (q.next()) {
-        gsn->setText(sqlText(q.value(0)));
-        gname->setText(sqlText(q.value(1)));
-        ggname->setText(sqlText(q.value(2)));
-        colorname->setText(sqlText(q.value(3)));
-        gsccs->setText(sqlText(q.value(4)));
-        gbz->setText(sqlText(q.value(5)));
-        lastPrice = q.value(6).toDouble();
-        baseUnit = sqlText(q.value(7));
-        price = q.value(8).toDouble();
-    }
-    q.finish();
-    gscjj->setText(QStringLiteral("￥") + QString::number(lastPrice, 'f', qBound(0, jeDigits, 6)) + QStringLiteral("元"));
-    gkc->setText(getKcsl(handOff.ckSn, goods));
-
+    const GoodsFigures g = showGoods({gsn, gname, ggname, colorname, gsccs, gbz, gscjj, gkc});
     QVariantList params;
-    openQuery(Q_JhLs, planHistorySql(m_family, goods, handOff.partnerSn, &params), params);
-    applyGridColumns(gridJhLs, &Q_JhLs, kHistoryColumns);
-    openQuery(Q_Zjbj,
-              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
-                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.partnerSn});
-    applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
-    pages->setTabVisible(pages->indexOf(m_quotePage), gridBj->recordCount() > 0);
-    pages->setCurrentIndex(0);
+    const QString history = planHistorySql(m_family, goods, handOff.partnerSn, &params);
+    showPages(history, params, kHistoryColumns);
 
     const LineColumns columns{.lineTable = m_family.kind().lines, .linePrefix = m_family.p,
                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
@@ -209,8 +167,8 @@ void PurchaseLineEditor::FormActivate()
         }
     } else {
         comDw->setCurrentIndex(0);
-        dwname->setText(baseUnit);
-        m_calc.p = price;
+        dwname->setText(g.baseUnit);
+        m_calc.p = g.price;
         m_calc.d = 1;
         m_calc.t = 0;
         // The quantity stays what the editor held last time.
@@ -246,15 +204,6 @@ void PurchaseLineEditor::FormActivate()
     tsl->selectAll();
 }
 
-void PurchaseLineEditor::chooseUnit(int index)
-{
-    if (index < 0)
-        return;
-    comDw->setCurrentIndex(index);
-    dwname->setText(comDw->itemText(index));
-    m_calc.priceTaken(unitValue(purchasePriceColumn(), index));
-    showFigures();
-}
 
 void PurchaseLineEditor::historyRowDoubleClick(int row)
 {
@@ -274,18 +223,6 @@ void PurchaseLineEditor::historyRowDoubleClick(int row)
     showFigures();
 }
 
-void PurchaseLineEditor::quoteRowDoubleClick(int row)
-{
-    if (row < 0 || row >= Q_Zjbj.rowCount())
-        return;
-    comDw->setCurrentIndex(0);
-    dwname->setText(comDw->itemText(0));
-    m_calc.p = Q_Zjbj.data(Q_Zjbj.index(row, 1), Qt::EditRole).toDouble();
-    m_calc.t = 0;
-    m_calc.pt = m_calc.p;
-    m_calc.quantityChanged();
-    showFigures();
-}
 
 PlanLineValues PurchaseLineEditor::values() const { return {comDw->currentText(), m_calc}; }
 

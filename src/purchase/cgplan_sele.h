@@ -1,8 +1,8 @@
 #pragma once
 #include <QSqlQueryModel>
 
-#include "core/doc/lineeditor.h"
 #include "purchase/cgplanrules.h"
+#include "purchase/purchaselinebase.h"
 
 class CurrencyEdit;
 class DataGrid;
@@ -15,7 +15,7 @@ class QTabWidget;
 // one line, beside the goods' details, its recent approved lines of the family and the
 // supplier's quotes. `TF_Cgplan_Sele` and `TF_Cgd_Sele` are its two configurations; the order's
 // also takes an earlier order line over by a double click on the history.
-class PurchaseLineEditor : public LineEditor {
+class PurchaseLineEditor : public PurchaseLineBase {
     Q_OBJECT
 public:
     PurchaseLineEditor(const PlanFamily& family, QWidget* parent = nullptr);
@@ -23,23 +23,17 @@ public:
     void FormActivate() override;
     // "确定(F5)": refuses a quantity of zero or less, else writes where the opener said.
     bool btnOKClick();
-    void chooseUnit(int index);
     void historyRowDoubleClick(int row);
-    void quoteRowDoubleClick(int row);
     PlanLineValues values() const;
 
     QComboBox* unitBox() const { return comDw; }
     CurrencyEdit *tgpjjj, *tsl, *ttaxdj, *tzje;
     QLineEdit *tdzl, *ttax;
     QLabel *gsn, *gname, *ggname, *colorname, *gkc, *gsccs, *gbz, *gscjj, *dwname;
-    QTabWidget* pages;
-    DataGrid *gridJhLs, *gridBj;
     QPushButton *btnOK, *btnExit;
-    QSqlQueryModel Q_JhLs, Q_Zjbj;
 
 private:
     const PlanFamily& m_family;
-    QWidget* m_quotePage = nullptr;
 };
 
 class TF_Cgplan_Sele : public PurchaseLineEditor {

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/doc/docquery.h"
 #include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
@@ -307,15 +308,10 @@ PagedSelect planApprovedDocuments(const PlanFamily& f, const QueryPeriod& period
 
 PagedSelect planApprovedLines(const PlanFamily& f, const QString& number)
 {
-    PagedSelect sel;
-    sel.select = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.color_name,b.g_yjlx,a.%1,a.%2,a.%3,a.%4,a.%5,a.%6,a.%7,a.%8 "
-                                "from %9 a join jxc_goods b on a.g_sn=b.g_sn")
-                     .arg(f.col("sl"), f.col("dj"), f.col("dzl"), f.col("je"), f.col("tax"), f.col("taxdj"), f.col("taxje"), f.col("zje"),
-                          f.kind().lines);
-    sel.where = QStringLiteral(" where a.gl_djh=?");
-    sel.params = {number};
-    sel.orderBy = QStringLiteral("a.id");
-    return sel;
+    return documentLines(QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.color_name,b.g_yjlx,a.%1,a.%2,a.%3,a.%4,a.%5,a.%6,a.%7,a.%8 "
+                                        "from %9 a join jxc_goods b on a.g_sn=b.g_sn")
+                             .arg(f.col("sl"), f.col("dj"), f.col("dzl"), f.col("je"), f.col("tax"), f.col("taxdj"), f.col("taxje"), f.col("zje"),
+                                  f.kind().lines), number);
 }
 
 PagedSelect planRegisterLines(const QueryPeriod& period)

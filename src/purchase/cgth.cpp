@@ -91,14 +91,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : ReturnWindow(cgthKind(), noticeIntoCgthPicke
     PendingTabSetup p = returnPendingTab(suppliers);
     p.note = QStringLiteral("说明：“待审核”的退货单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "th_thrq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     p.linesSql = cgthPendingLinesSql();
     p.listSql = cgthPendingListSql;
     p.recompute = updateCgthAmounts;

@@ -45,11 +45,7 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Cgth_Add"));
     setWindowTitle(QStringLiteral("增加商品(采购退货)"));
     resize(900, 640);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
-    for (const GridColumn& c : kGoodsColumns)
-        m_sortFields << c.field;
+    findColumns(kGoodsColumns, kBasketColumns, true);
 
     auto* body = new QVBoxLayout;
     body->addLayout(makeSearchRow(QStringLiteral("商品查询：")));

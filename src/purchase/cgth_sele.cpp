@@ -37,11 +37,6 @@ const QList<GridColumn> kBatchColumns = {
     {"t_scrq", "生产日期", K::Text, 85},    {"t_mjph", "灭菌批号", K::Text, 90},
 };
 
-const QList<GridColumn> kQuoteColumns = {
-    {"gb_bjrq", "报价日期", K::Text, 90},   {"gb_bj", "报价", K::Amount, 80},
-    {"g_jj", "预设进价", K::Amount, 80},    {"g_sj", "预设售价", K::Amount, 80},
-    {"u_name", "报价人", K::Text, 80},      {"gb_note", "备注", K::Text, 160},
-};
 
 // Return lines and basket rows keep every figure of the line.
 const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_thsp"), .linePrefix = QStringLiteral("th"),
@@ -122,16 +117,7 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : LineEditor(parent)
     hint->setStyleSheet(QStringLiteral("color:#c00000;"));
     bv->addWidget(hint);
     pages->addTab(batchPage, QStringLiteral("商品批次信息"));
-    m_quotePage = new QWidget(pages);
-    auto* qv = new QVBoxLayout(m_quotePage);
-    gridBj = new DataGrid(m_quotePage);
-    gridBj->setObjectName(QStringLiteral("gridBj"));
-    gridBj->setModel(&Q_Zjbj);
-    gridBj->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridBj->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));
-    setupGridColumns(gridBj, kQuoteColumns);
-    qv->addWidget(gridBj);
-    pages->addTab(m_quotePage, QStringLiteral("报价记录"));
+    gridBj = m_quotes.addTo(pages, true);
     body->addWidget(pages, 1);
 
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
@@ -171,12 +157,7 @@ void TF_Cgth_Sele::FormActivate()
                              "where a.g_sn=b.g_sn and a.t_sl>0 and a.g_sn=? and a.ck_sn=? order by a.id desc"),
               {goods, handOff.ckSn});
     applyGridColumns(gridPc, &Q_Tkcpc, kBatchColumns);
-    openQuery(Q_Zjbj,
-              QStringLiteral("select b.gb_bjrq,b.gb_bj,a.g_jj,a.g_sj,c.u_name,b.gb_note from jxc_goods a,jxc_ghsbj b,jxc_user c "
-                             "where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? order by b.id limit 10"),
-              {goods, handOff.partnerSn});
-    applyGridColumns(gridBj, &Q_Zjbj, kQuoteColumns);
-    pages->setTabVisible(pages->indexOf(m_quotePage), Q_Zjbj.rowCount() > 0);
+    m_quotes.show(goods, handOff.partnerSn);
     pages->setCurrentIndex(0);
     tsl->setFocus();
 

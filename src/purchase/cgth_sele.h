@@ -2,6 +2,7 @@
 #include <QSqlQueryModel>
 
 #include "core/doc/lineeditor.h"
+#include "purchase/supplierquotes.h"
 #include "purchase/purchaserules.h"
 
 class CurrencyEdit;
@@ -38,13 +39,13 @@ public:
     QTabWidget* pages;
     DataGrid *gridPc, *gridBj;
     QPushButton *btnOK, *btnExit;
-    QSqlQueryModel Q_Tkcpc, Q_Zjbj;
+    QSqlQueryModel Q_Tkcpc;
 
 private:
     void showBatchStock(double stock);
 
     double m_batchStock = 0;
     QString m_yxq, m_scrq;
-    QWidget* m_quotePage = nullptr;
+    SupplierQuotes m_quotes;
     QList<QWidget*> m_priceWidgets, m_taxWidgets, m_unitWidgets;
 };

@@ -11,7 +11,7 @@
 #include "core/doc/docsource.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
-#include "core/ledger/tkc.h"
+#include "core/ledger/stockbatch.h"
 #include "platform/dberror.h"
 #include "core/values.h"
 #include "purchase/purchaserules.h"
@@ -177,21 +177,17 @@ void quickAddReturnBasket(const QString& gSn, const QString& ckSn)
     const double price = roundStored(num(g.value(0)));
     const QString unit = sqlText(g.value(1)), barcode = sqlText(g.value(2));
     g.finish();
-    QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_mjph, t_scrq from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
-                                             "order by t_yxq, id limit 1"),
-                              {gSn, ckSn});
-    const bool found = q.next();
+    const std::optional<StockBatch> b = firstBatchInStock(gSn, ckSn);
     QVariantMap row{{"g_sn", gSn}, {"ts_sl", 1}, {"ts_dzl", 1}, {"a_name", s(adminName)}, {"ts_tax", 0}, {"ts_taxje", 0}, {"ts_zsl", 1},
                     {"dw_name", s(unit)}, {"g_sptm", s(barcode)}, {"ts_note", QStringLiteral("")}, {"ts_zhdj", 1}};
-    if (found) {
-        row.insert(QStringLiteral("t_ph"), sqlText(q.value(0)));
-        row.insert(QStringLiteral("t_yxq"), sqlText(q.value(1)));
-        row.insert(QStringLiteral("t_mjph"), sqlText(q.value(2)));
-        row.insert(QStringLiteral("t_scrq"), sqlText(q.value(3)));
+    if (b) {
+        row.insert(QStringLiteral("t_ph"), b->ph);
+        row.insert(QStringLiteral("t_yxq"), b->yxq);
+        row.insert(QStringLiteral("t_mjph"), b->mjph);
+        row.insert(QStringLiteral("t_scrq"), b->scrq);
         for (const char* c : {"ts_dj", "ts_zje", "ts_je", "ts_taxdj"})
             row.insert(QLatin1String(c), price);
     }
-    q.finish();
     insertRow(QStringLiteral("jxc_tempspxf2"), row);
 }
 

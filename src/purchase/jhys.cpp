@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/doc/approval.h"
+#include "core/doc/docquery.h"
 #include "core/doc/approvalquestions.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -112,13 +113,8 @@ PagedSelect registerDocuments(const QueryPeriod& r)
 
 PagedSelect registerLines(const QString& number)
 {
-    PagedSelect q;
-    q.select = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,a.t_sl,a.t_sl2,a.t_sl3,a.t_dhrq,a.t_ccbg,a.t_zlzk,a.t_ysjl,a.t_ysr,a.t_ysrq,"
-                              "b.gg_name,b.g_yjlx,a.t_taxdj,a.t_zje,a.gl_djh2,a.id from jxc_jhyssp a join jxc_goods b on a.g_sn=b.g_sn");
-    q.where = QStringLiteral(" where a.gl_djh=?");
-    q.params << number;
-    q.orderBy = QStringLiteral("a.id");
-    return q;
+    return documentLines(QStringLiteral("select a.g_sn,b.g_name,a.dw_name,a.t_sl,a.t_sl2,a.t_sl3,a.t_dhrq,a.t_ccbg,a.t_zlzk,a.t_ysjl,a.t_ysr,a.t_ysrq,"
+                                        "b.gg_name,b.g_yjlx,a.t_taxdj,a.t_zje,a.gl_djh2,a.id from jxc_jhyssp a join jxc_goods b on a.g_sn=b.g_sn"), number);
 }
 
 PagedSelect registerDetail(const QueryPeriod& r)
@@ -164,14 +160,7 @@ TF_Jhys::TF_Jhys(QWidget* parent) : DocWindow(jhysKind(), parent)
     PendingTabSetup p = pendingTabFor(suppliers);
     p.partnerFilter = false;
     p.note = QStringLiteral("“待审核”的验收单只有变成“已审核”状态后，\r\n才能生成不合格药品登记单的草稿。“已审核”状态\r\n的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = gridColumn(kPendingColumns, "ghs_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "ghs_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "t_rq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     p.linesSql = jhysPendingLinesSql();
     p.listSql = jhysPendingListSql;
     p.recompute = updateJhysTotals;

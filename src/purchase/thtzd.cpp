@@ -156,14 +156,9 @@ TF_Thtzd::TF_Thtzd(const DocKind& kind, QWidget* parent) : DocWindow(kind, paren
     const QList<GridColumn> pending = pendingColumns(customer);
     PendingTabSetup p = pendingTabFor(side);
     p.note = QStringLiteral("说明：退货通知单不影响库存和账务，审核后才能被退货单导入。");
-    p.columns = pending;
-    p.lineColumns = kLineColumns;
+    p.useColumns(kind, pending, kLineColumns);
     p.partnerColumn = gridColumn(pending, "partner");
     p.partnerSnColumn = gridColumn(pending, "partner_sn");
-    p.warehouseSnColumn = gridColumn(pending, "ck_sn");
-    p.dateColumn = gridColumn(pending, "t_rq");
-    p.lineIdColumn = gridColumn(kLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
     p.linesSql = noticePendingLinesSql(kind);
     p.listSql = [&kind](const QString& partner, const QString& key, QVariantList* params) {
         return noticePendingListSql(kind, partner, key, params);

@@ -47,11 +47,7 @@ TF_Thtzd_Add::TF_Thtzd_Add(const DocKind& kind, QWidget* parent) : BasketPicker(
     setWindowTitle(customer ? QStringLiteral("增加商品(药品退回)") : QStringLiteral("增加商品(药品退货)"));
     resize(900, 640);
     m_basketTable = QStringLiteral("jxc_tempspxf");
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
-    for (const GridColumn& c : kGoodsColumns)
-        m_sortFields << c.field;
+    findColumns(kGoodsColumns, kBasketColumns, true);
 
     auto* body = new QVBoxLayout;
     body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));

@@ -21,6 +21,7 @@
 #include "core/ui/valuelabels.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "purchase/goodsnotecard.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ LineColumns lineColumnsOf(const DocKind& kind)
             .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Total | LineFigure::Batch,
             .extra = {{QStringLiteral("t_thyy"), QStringLiteral("ts_note")}, {QStringLiteral("t_tcfs"), QStringLiteral("t_cfsm")},
                       {QStringLiteral("t_jhrq"), QStringLiteral("t_zp")}}};
-}
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 QDate dayOf(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
@@ -81,20 +75,7 @@ TF_Thtzd_Sele::TF_Thtzd_Sele(const DocKind& kind, QWidget* parent) : LineEditor(
     pages->addTab(historyPage, customer ? QStringLiteral("该商品销售记录") : QStringLiteral("该商品进货记录"));
     body->addWidget(pages, 1);
 
-    auto* g = new QGridLayout;
-    lscjj = valueLabel(this, "lscjj");
-    addValueLabels(this, g, {
-        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
-        {&lgname, "lgname", QStringLiteral("商品名称：")},
-        {&lggg, "lggg", QStringLiteral("商品规格：")},
-        {&ldw, "ldw", QStringLiteral("单        位：")},
-        {&lzczh, "lzczh", QStringLiteral("批准文号：")},
-        {&lkc, "lkc", QStringLiteral("当前库存：")},
-        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
-        {&lbz, "lbz", QStringLiteral("备        注：")},
-    });
-    m_costWidgets << addField(g, 4, 0, QStringLiteral("上次进价："), lscjj) << lscjj;
-    body->addLayout(g);
+    body->addLayout(layOutGoodsNoteCard(this, m_costWidgets));
 
     auto* in = new QGridLayout;
     tdj = new CurrencyEdit(this);

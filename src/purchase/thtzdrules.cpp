@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/doc/docquery.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/rounding.h"
@@ -475,14 +476,9 @@ PagedSelect noticeDocuments(const DocKind& kind, const QString& from, const QStr
 
 PagedSelect noticeLines(const DocKind& kind, const QString& number)
 {
-    PagedSelect q;
-    q.select = QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,g.g_yjlx,a.t_sl,a.t_dj,a.t_zje,a.t_thyy,a.t_tcfs,g.color_name,a.t_ph,"
-                              "a.t_scrq,a.t_yxq,a.t_mjph,a.id from %1 a join jxc_goods g on a.g_sn=g.g_sn")
-                   .arg(kind.lines);
-    q.where = QStringLiteral(" where a.gl_djh=?");
-    q.params << number;
-    q.orderBy = QStringLiteral("a.id");
-    return q;
+    return documentLines(QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,g.g_yjlx,a.t_sl,a.t_dj,a.t_zje,a.t_thyy,a.t_tcfs,g.color_name,a.t_ph,"
+                                        "a.t_scrq,a.t_yxq,a.t_mjph,a.id from %1 a join jxc_goods g on a.g_sn=g.g_sn")
+                             .arg(kind.lines), number);
 }
 
 PagedSelect noticeDetail(const DocKind& kind, const QString& from, const QString& to, const QString& key, bool showCost, const QString& orderBy)

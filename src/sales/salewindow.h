@@ -3,6 +3,10 @@
 
 struct PartnerSide;
 
+// The entry grid of the sale and the sales order; the sale also shows the price after discount
+// and keeps each line's gift mark.
+QList<GridColumn> saleEntryColumns(bool sale);
+
 // The windows of goods going to a customer out of one warehouse, the sale and the sales order:
 // what both do alike. The activation opens a new entry for the default customer with its
 // salesmen, a scan adds the goods (a prescription one opens the editor for its buyer), the
@@ -26,8 +30,8 @@ protected:
     // by the lines, the paid amount typed by the parameter; the pending list's and lines' columns
     // found by their fields.
     static EntryTabSetup saleEntryTab(const PartnerSide& customers);
-    static PendingTabSetup salePendingTab(const PartnerSide& customers, const QList<GridColumn>& columns,
-                                          const QList<GridColumn>& lineColumns);
+    PendingTabSetup salePendingTab(const PartnerSide& customers, const QList<GridColumn>& columns,
+                                   const QList<GridColumn>& lineColumns) const;
 
     void partnerChosen() override;
     virtual void applyVisibility() = 0;

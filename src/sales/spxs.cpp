@@ -46,19 +46,7 @@ namespace {
 using K = GridColumn::Kind;
 using S = GridColumn::Shown;
 
-const QList<GridColumn> kEntryColumns = {
-    {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
-    {"gg_name", "产品规格", K::Text, 100},  {"g_yjlx", "剂型", K::Text, 60},       {"cf", "处方药", K::Text, 45},
-    {"ls_lsj", "零售价", K::Amount, 65},    {"ls_dj", "单价", K::Amount, 70, S::SalePrice},
-    {"ls_dzl", "折扣", K::Rate, 45, S::Discount},        {"ls_zhje", "折后价", K::Amount, 70, S::Discount},
-    {"ls_sl", "数量", K::Quantity, 60, true},            {"ls_je", "金额", K::Amount, 80, true, S::Tax},
-    {"ls_tax", "税率", K::Rate, 45, S::Tax},             {"ls_taxdj", "含税单价", K::Amount, 70, S::Tax},
-    {"ls_taxje", "税额", K::Amount, 70, true, S::Tax},   {"ls_zje", "总金额", K::Amount, 85, true, S::SalePrice},
-    {"color_name", "批准文号", K::Text, 120}, {"t_scrq", "生产日期", K::Text, 80}, {"t_ph", "产品批号", K::Text, 80},
-    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 70},   {"t_cfsm", "处方说明", K::Text, 120},
-    {"ls_xm", "姓名", K::Text, 60},         {"ls_cardno", "身份证号", K::Text, 120}, {"g_sccs", "生产厂商", K::Text, 160},
-    {"id", "id", K::Hidden},                {"t_zp", "t_zp", K::Hidden},
-};
+const QList<GridColumn> kEntryColumns = saleEntryColumns(true);
 
 const QList<GridColumn> kPendingColumns = {
     {"gl_djh", "单据号", K::Text, 115},     {"ls_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},

@@ -52,11 +52,7 @@ TF_Spxs_Add::TF_Spxs_Add(const DocKind& kind, QWidget* parent) : BasketPicker(pa
     setObjectName(QStringLiteral("TF_") + kind.entryTag.left(1).toUpper() + kind.entryTag.mid(1) + QStringLiteral("_Add"));
     // The sales order's picker says whose lines it fills.
     setWindowTitle(QStringLiteral("增加商品(%1)").arg(kind.prefix == QLatin1String("XD") ? kind.docWord : QStringLiteral("商品销售")));
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
-    for (const GridColumn& c : kGoodsColumns)
-        m_sortFields << c.field;
+    findColumns(kGoodsColumns, kBasketColumns, true);
     m_showSortOrder = true;
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
 
@@ -106,16 +102,10 @@ void TF_Spxs_Add::FormActivate()
 
 void TF_Spxs_Add::buildLists()
 {
-    const bool byClass = pages->currentIndex() == 1;
     QVariantList params;
     const QString sql =
         salePickerGoodsSql(m_kind, handOff.ckSn, handOff.partnerSn, chkKh->isChecked(), tkey->text(), &params, shownClass(), m_sortField, m_sortDesc);
-    QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
-    DataGrid* grid = byClass ? gridGoods2 : gridGoods;
-    openQuery(model, sql, params);
-    applyGridColumns(grid, &model, kGoodsColumns);
-    applyGridRights(grid, kGoodsColumns, pickerRights());
-    grid->recordCount();
+    showShownGoods(sql, params, kGoodsColumns, pickerRights());
 }
 
 void TF_Spxs_Add::openBasket()

@@ -44,9 +44,7 @@ TF_Spxs_Add2::TF_Spxs_Add2(QWidget* parent) : BasketPicker(parent)
 {
     setObjectName(QStringLiteral("TF_Spxs_Add2"));
     setWindowTitle(QStringLiteral("增加商品(商品赠送)"));
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
+    findColumns(kGoodsColumns, kBasketColumns);
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
 
     auto* body = new QVBoxLayout;
@@ -75,15 +73,9 @@ void TF_Spxs_Add2::FormActivate()
 
 void TF_Spxs_Add2::buildLists()
 {
-    const bool byClass = pages->currentIndex() == 1;
     QVariantList params;
     const QString sql = giftPickerGoodsSql(handOff.ckSn, tkey->text(), &params, shownClass());
-    QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
-    DataGrid* grid = byClass ? gridGoods2 : gridGoods;
-    openQuery(model, sql, params);
-    applyGridColumns(grid, &model, kGoodsColumns);
-    applyGridRights(grid, kGoodsColumns, pickerRights());
-    grid->recordCount();
+    showShownGoods(sql, params, kGoodsColumns, pickerRights());
 }
 
 void TF_Spxs_Add2::openBasket()

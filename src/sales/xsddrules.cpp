@@ -1,6 +1,7 @@
 #include "sales/xsddrules.h"
 
 #include "core/comm.h"
+#include "core/doc/docquery.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
@@ -190,14 +191,9 @@ PagedSelect orderApprovedDocuments(const QueryPeriod& period)
 
 PagedSelect orderApprovedLines(const QString& djh)
 {
-    PagedSelect sel;
-    sel.select = QStringLiteral("select a.g_sn,b.g_name,b.gg_name,b.color_name,a.dw_name,a.ls_lsj,a.ls_dj,a.ls_dzl,a.ls_sl,a.ls_je,a.ls_tax,"
-                                "a.ls_taxdj,a.ls_taxje,a.ls_zje,a.t_ph,a.t_yxq,a.t_scrq,a.t_mjph,"
-                                "case when a.ls_dhbz=1 then '是' else '' end as dh from jxc_xssp a join jxc_goods b on a.g_sn=b.g_sn");
-    sel.where = QStringLiteral(" where a.gl_djh=?");
-    sel.params = {djh};
-    sel.orderBy = QStringLiteral("a.id");
-    return sel;
+    return documentLines(QStringLiteral("select a.g_sn,b.g_name,b.gg_name,b.color_name,a.dw_name,a.ls_lsj,a.ls_dj,a.ls_dzl,a.ls_sl,a.ls_je,a.ls_tax,"
+                                        "a.ls_taxdj,a.ls_taxje,a.ls_zje,a.t_ph,a.t_yxq,a.t_scrq,a.t_mjph,"
+                                        "case when a.ls_dhbz=1 then '是' else '' end as dh from jxc_xssp a join jxc_goods b on a.g_sn=b.g_sn"), djh);
 }
 
 PagedSelect orderApprovedLineList(const QueryPeriod& period)

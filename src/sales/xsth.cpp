@@ -100,14 +100,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : ReturnWindow(xsthKind(), noticeIntoXsthPicke
 
     PendingTabSetup p = returnPendingTab(customers);
     p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.partnerColumn = gridColumn(kPendingColumns, "kh_name");
-    p.partnerSnColumn = gridColumn(kPendingColumns, "kh_sn");
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "th_xsrq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     p.linesSql = xsthPendingLinesSql();
     p.listSql = xsthPendingListSql;
     p.recompute = updateXsthAmounts;

@@ -49,11 +49,7 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : BasketPicker(parent)
     setWindowTitle(QStringLiteral("增加商品(销售退货)"));
     resize(920, 660);
     const QList<GridColumn> goods = goodsColumns({});
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(goods, "g_sn");
-    for (const GridColumn& c : goods)
-        m_sortFields << c.field;
+    findColumns(goods, kBasketColumns, true);
 
     auto* body = new QVBoxLayout;
     auto* group = new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this);

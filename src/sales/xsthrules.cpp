@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/doc/approval.h"
+#include "core/ledger/stockbatch.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -311,21 +312,13 @@ QString xsthPickerGoodsSql(const QString& ckSn, const QString& khSn, const QStri
 QString quickAddXsthBasket(const QString& gSn, const QString& ckSn, const QString& khSn)
 {
     XsthLineValues v;
-    {
-        QSqlQuery& q = openSelect(QStringLiteral("select t_ph,t_mjph,t_yxq,t_scrq from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
-                                                 "order by t_yxq, id limit 1"),
-                                  {gSn, ckSn});
-        const bool found = q.next();
-        if (found) {
-            v.ph = sqlText(q.value(0));
-            v.mjph = sqlText(q.value(1));
-            v.yxq = sqlText(q.value(2));
-            v.scrq = sqlText(q.value(3));
-        }
-        q.finish();
-        if (!found)
-            return QStringLiteral("当前仓库中没有该商品的库存批次，不能退货！");
-    }
+    const std::optional<StockBatch> b = firstBatchInStock(gSn, ckSn);
+    if (!b)
+        return QStringLiteral("当前仓库中没有该商品的库存批次，不能退货！");
+    v.ph = b->ph;
+    v.mjph = b->mjph;
+    v.yxq = b->yxq;
+    v.scrq = b->scrq;
     {
         QSqlQuery& q = openSelect(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {gSn});
         if (q.next())

@@ -210,9 +210,7 @@ void TF_Spcgtj::FormActivate()
 
 void TF_Spcgtj::applyVisibility()
 {
-    bool tax = false;
-    guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
-    const GridRights rights{.cost = rightCbj, .tax = tax};
+    const GridRights rights = listRights(false);
     applyGridRights(cxGrid1, kDetailColumns, rights);
     applyGridRights(cxGrid2, kPurchaseGoodsColumns, rights);
     applyGridRights(cxGrid3, kClassColumns, rights);

@@ -318,9 +318,7 @@ void TF_Spxsph::FormActivate()
 
 void TF_Spxsph::applyVisibility()
 {
-    bool tax = false;
-    guard([&] { tax = isPriceVisible(csHs, QStringLiteral("xs")); });
-    const GridRights rights{.cost = rightCbj, .salePrice = rightSj, .tax = tax, .profit = rightCbj && rightSj};
+    const GridRights rights = listRights(true);
     applyGridRights(cxGrid1, kBasicColumns, rights);
     applyGridRights(cxGrid2, kClassColumns, rights);
     applyGridRights(cxGrid31, kTypeColumns, rights);

@@ -7,6 +7,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "core/doc/gridcolumns.h"
+#include "core/rights.h"
+#include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -34,6 +37,15 @@ bool tellDbErrors(QWidget* parent, const std::function<void()>& work)
 }
 
 bool StatWindow::guard(const std::function<void()>& work) { return tellDbErrors(this, work); }
+
+GridRights StatWindow::listRights(bool sales)
+{
+    bool tax = false;
+    guard([&] { tax = isPriceVisible(csHs, sales ? QStringLiteral("xs") : QStringLiteral("cj")); });
+    if (!sales)
+        return {.cost = rightCbj, .tax = tax};
+    return {.cost = rightCbj, .salePrice = rightSj, .tax = tax, .profit = rightCbj && rightSj};
+}
 
 QHBoxLayout* StatWindow::buttonRow(const QList<QWidget*>& buttons)
 {

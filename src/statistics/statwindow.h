@@ -4,6 +4,7 @@
 #include <functional>
 
 class DataGrid;
+struct GridRights;
 class QDate;
 class QHBoxLayout;
 class QPushButton;
@@ -35,6 +36,10 @@ protected:
 
     // Runs `work`; a database error is shown to the user and gives false.
     bool guard(const std::function<void()>& work);
+
+    // The rights a list's columns follow: costs by the operator's right, tax by the price
+    // parameter of purchases, or for sales (`sales`) also sale prices and profit (read under `guard`).
+    GridRights listRights(bool sales);
 
     // Named buttons in a row, left-aligned, in the order given.
     QHBoxLayout* buttonRow(const QList<QWidget*>& buttons);

@@ -166,9 +166,7 @@ void TF_Ywycgtj::FormActivate()
 
 void TF_Ywycgtj::applyVisibility()
 {
-    bool tax = false;
-    guard([&] { tax = isPriceVisible(csHs, QStringLiteral("cj")); });
-    const GridRights rights{.cost = rightCbj, .tax = tax};
+    const GridRights rights = listRights(false);
     applyGridRights(cxGridLines, kDocLineColumns, rights);
     applyGridRights(cxGrid2, kLedgerColumns, rights);
     applyGridRights(cxGrid3, purchaseGoodsColumns(), rights);

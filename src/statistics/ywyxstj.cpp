@@ -299,9 +299,7 @@ void TF_Ywyxstj::FormActivate()
 
 void TF_Ywyxstj::applyVisibility()
 {
-    bool tax = false;
-    guard([&] { tax = isPriceVisible(csHs, QStringLiteral("xs")); });
-    const GridRights rights{.cost = rightCbj, .salePrice = rightSj, .tax = tax, .profit = rightCbj && rightSj};
+    const GridRights rights = listRights(true);
     applyGridRights(cxGrid1, kDocColumns, rights);
     applyGridRights(cxGridDocLines, kDocLineColumns, rights);
     applyGridRights(cxGrid2, kGoodsColumns, rights);

@@ -122,12 +122,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     p.searchCaption = QStringLiteral("请输入单据号或备注信息查询：");
     p.note = QStringLiteral("说明：“待审核”的报损报溢单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                             "的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "rq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns, QStringLiteral("rq"));
     p.linesSql = linesOfBoth(QStringLiteral("a.g_sn, b.g_name, c.gc_name, a.dj, a.sl, a.zje, b.dw_name, b.gg_name, a.dnote, a.t_ph, "
                                             "a.t_scrq, a.t_yxq, a.t_mjph, a.id, a.g_sn"),
                              QStringLiteral("where a.gl_djh=?"));

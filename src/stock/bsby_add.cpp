@@ -40,31 +40,14 @@ TF_Bsby_Add::TF_Bsby_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Bsby_Add"));
     setWindowTitle(QStringLiteral("增加商品(商品报损)"));
     resize(980, 640);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
+    findColumns(kGoodsColumns, kBasketColumns);
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     m_basketTable = QStringLiteral("jxc_tempspxf");
 
     auto* body = new QVBoxLayout;
     body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));
     body->addLayout(makeSearchRow(QStringLiteral("请输入商品编号或名称查询商品：")));
-    tkey->setMaxLength(50);
-    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-
-    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns, GoodsLists::Paged), 3);
-    auto* split = pages->findChild<QSplitter*>();
-    split->setStretchFactor(1, 3);
-    split->setSizes({180, 760});
-    for (DataGrid* g : {gridGoods, gridGoods2})
-        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-
-    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
-    body->addWidget(makeBasketGrid(kBasketColumns), 2);
-    gridBasket->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-    layOutBasketButtons(body);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    addBasketMenu();
+    layOutPagedLists(body, kGoodsColumns, kBasketColumns);
 }
 
 TF_Bsby_Sele* TF_Bsby_Add::editor() { return keptEditor(m_editor); }

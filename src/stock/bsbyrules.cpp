@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/ledger/stockbatch.h"
 #include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
@@ -114,16 +115,12 @@ void quickAddBsby(const QString& gSn, const QString& ckSn)
     BsbyLine l;
     l.gSn = gSn;
     l.sl = 1;
-    QSqlQuery& b = openSelect(QStringLiteral("select t_ph, t_mjph, t_yxq, t_scrq from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
-                                             "order by t_yxq, id limit 1"),
-                              {gSn, ckSn});
-    if (b.next()) {
-        l.ph = b.value(0).toString();
-        l.mjph = b.value(1).toString();
-        l.yxq = b.value(2).toString();
-        l.scrq = b.value(3).toString();
+    if (const std::optional<StockBatch> b = firstBatchInStock(gSn, ckSn)) {
+        l.ph = b->ph;
+        l.mjph = b->mjph;
+        l.yxq = b->yxq;
+        l.scrq = b->scrq;
     }
-    b.finish();
     addBsbyBasketRow(l);
 }
 

@@ -178,12 +178,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
         p.note = QStringLiteral("说明：“待审核”的%1单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                                 "的单据不允许再修改，“待审核”的允许修改。")
                      .arg(word);
-        p.columns = kPendingColumns;
-        p.lineColumns = kLineColumns;
-        p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-        p.dateColumn = gridColumn(kPendingColumns, "rq");
-        p.lineIdColumn = gridColumn(kLineColumns, "id");
-        p.lineGoodsColumn = gridColumn(kLineColumns, "g_sn");
+        p.useColumns(*k, kPendingColumns, kLineColumns, QStringLiteral("rq"));
         p.linesSql = linesOfBoth(QStringLiteral("a.g_sn, b.g_name, a.dj, a.sl, a.zje, b.dw_name, b.gg_name, c.ck_name, a.t_ph, a.t_scrq, "
                                                 "a.t_yxq, a.t_mjph, a.id, a.g_sn"),
                                  QStringLiteral("where a.gl_djh=?"));

@@ -44,9 +44,7 @@ CfkbPicker::CfkbPicker(bool split, QWidget* parent) : BasketPicker(parent), m_sp
     setObjectName(split ? QStringLiteral("TF_Cfkb_Add") : QStringLiteral("TF_Cfkb_Add2"));
     setWindowTitle(split ? QStringLiteral("增加商品(拆分商品)") : QStringLiteral("增加商品(捆绑商品)"));
     resize(980, 640);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
+    findColumns(kGoodsColumns, kBasketColumns);
     m_basketTable = QStringLiteral("jxc_tempspxf");
 
     auto* body = new QVBoxLayout;
@@ -62,21 +60,7 @@ CfkbPicker::CfkbPicker(bool split, QWidget* parent) : BasketPicker(parent), m_sp
         });
     }
     body->addLayout(search);
-    tkey->setMaxLength(50);
-    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns, GoodsLists::Paged), 3);
-    auto* splitter = pages->findChild<QSplitter*>();
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({180, 760});
-    for (DataGrid* g : {gridGoods, gridGoods2})
-        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-
-    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
-    body->addWidget(makeBasketGrid(kBasketColumns), 2);
-    gridBasket->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-    layOutBasketButtons(body);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    addBasketMenu();
+    layOutPagedLists(body, kGoodsColumns, kBasketColumns);
 }
 
 const DocKind& CfkbPicker::kind() const { return m_split ? cfKind() : kbKind(); }

@@ -9,7 +9,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/ledger/poststock.h"
-#include "core/ledger/tkc.h"
+#include "core/ledger/stockbatch.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -339,19 +339,14 @@ QString quickAddCfkb(const DocKind& kind, const QString& gSn, const QString& ckS
     const QString refusal = QStringLiteral("被捆绑商品的数量不不足，不能添加！");
     if (num(getKcsl(ckSn, gSn)) < 1)
         return refusal;
-    QSqlQuery& b = openSelect(QStringLiteral("select t_sl, t_ph, t_mjph, t_scrq, t_yxq from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
-                                             "order by t_yxq, id limit 1"),
-                              {gSn, ckSn});
-    const bool found = b.next();
-    const double batch = found ? b.value(0).toDouble() : 0;
-    if (found) {
-        l.ph = b.value(1).toString();
-        l.mjph = b.value(2).toString();
-        l.scrq = b.value(3).toString();
-        l.yxq = b.value(4).toString();
+    const std::optional<StockBatch> b = firstBatchInStock(gSn, ckSn);
+    if (b) {
+        l.ph = b->ph;
+        l.mjph = b->mjph;
+        l.scrq = b->scrq;
+        l.yxq = b->yxq;
     }
-    b.finish();
-    if (batch < 1)
+    if (!b || b->quantity < 1)
         return refusal;
     l.dj = pjjj;
     l.sl = 1;

@@ -136,12 +136,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     p.linesPartner = QStringLiteral("单据编号：");
     p.note = QStringLiteral("说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                             "的单据不允许再修改，“待审核”的允许修改。");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_out");
-    p.dateColumn = gridColumn(kPendingColumns, "db_dbrq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     p.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.db_dj,a.db_sj,a.db_sl,a.db_zje,a.dw_name,b.gg_name,b.color_name,a.t_ph,a.t_scrq,"
                                 "a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
                                 "where a.gl_djh=? order by a.id");

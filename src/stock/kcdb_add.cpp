@@ -52,30 +52,14 @@ TF_Kcdb_Add::TF_Kcdb_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Kcdb_Add"));
     setWindowTitle(QStringLiteral("增加商品(库存调拨)"));
     resize(980, 640);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
+    findColumns(kGoodsColumns, kBasketColumns);
     m_unsavedQuestion = QStringLiteral("所选商品还未保存，是否保存？");
 
     auto* body = new QVBoxLayout;
     body->addLayout(makeSearchRow(QStringLiteral("请输入商品编号或名称查询商品：")));
-    tkey->setMaxLength(50);
-    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-
     // Every goods held in the warehouse may be listed: the lists read a page at a time.
-    body->addWidget(makeGoodsPages(kGoodsColumns, kGoodsColumns, GoodsLists::Paged), 3);
-    auto* split = pages->findChild<QSplitter*>();
-    split->setStretchFactor(1, 3);
-    split->setSizes({180, 760});
-    for (DataGrid* g : {gridGoods, gridGoods2})
-        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
-
-    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
-    body->addWidget(makeBasketGrid(kBasketColumns), 2);
-    gridBasket->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数:"));
-    layOutBasketButtons(body);
+    layOutPagedLists(body, kGoodsColumns, kBasketColumns);
     btnOK->setObjectName(QStringLiteral("btnOk"));
-    addBasketMenu();
 }
 
 TF_Kcdb_Sele* TF_Kcdb_Add::editor() { return keptEditor(m_editor); }

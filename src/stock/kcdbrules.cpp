@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/doc/approval.h"
+#include "core/ledger/stockbatch.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -270,16 +271,12 @@ TransferLine quickLine(const QString& gSn, const QString& ckSn, double sl)
         l.dwName = g.value(2).toString();
     }
     g.finish();
-    QSqlQuery& b = openSelect(QStringLiteral("select t_ph, t_mjph, t_yxq, t_scrq from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
-                                             "order by t_yxq, id limit 1"),
-                              {gSn, ckSn});
-    if (b.next()) {
-        l.ph = b.value(0).toString();
-        l.mjph = b.value(1).toString();
-        l.yxq = b.value(2).toString();
-        l.scrq = b.value(3).toString();
+    if (const std::optional<StockBatch> b = firstBatchInStock(gSn, ckSn)) {
+        l.ph = b->ph;
+        l.mjph = b->mjph;
+        l.yxq = b->yxq;
+        l.scrq = b->scrq;
     }
-    b.finish();
     l.sl = sl;
     return l;
 }

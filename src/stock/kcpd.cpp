@@ -135,12 +135,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     p.note = QStringLiteral("说明：“待审核”的盘点单只有变成“已审核”状态后，才会使库存量发生变化。“已审核”状态的单"
                             "据不允许再修改，“待审核”的单据允许修改");
     p.searchCaption = QStringLiteral("单据编号：");
-    p.columns = kPendingColumns;
-    p.lineColumns = kPendingLineColumns;
-    p.warehouseSnColumn = gridColumn(kPendingColumns, "ck_sn");
-    p.dateColumn = gridColumn(kPendingColumns, "pd_rq");
-    p.lineIdColumn = gridColumn(kPendingLineColumns, "id");
-    p.lineGoodsColumn = gridColumn(kPendingLineColumns, "g_sn");
+    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
     p.linesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,b.dw_name,a.pd_sl,a.kc_sl,"
                                 "coalesce(a.pd_sl,0)-coalesce(a.kc_sl,0) as cysl,a.pd_dj,a.pd_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,"
                                 "a.id,a.g_sn "

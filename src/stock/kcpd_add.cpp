@@ -46,9 +46,7 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : BasketPicker(parent)
     setWindowTitle(QStringLiteral("盘点商品添加"));
     resize(980, 660);
     m_basketTable = QStringLiteral("jxc_tempspxf");
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kGoodsColumns, "g_sn");
+    findColumns(kGoodsColumns, kBasketColumns);
     m_sortFields = {QStringLiteral("c.g_sn"), QStringLiteral("c.g_name"), QStringLiteral("c.dw_name"), QStringLiteral("c.gg_name"),
                     QStringLiteral("b.t_sl"), QStringLiteral("b.t_ph"),   QStringLiteral("b.t_scrq"),  QStringLiteral("b.t_yxq"),
                     QStringLiteral("b.t_mjph"), QStringLiteral("c.g_sccs")};

@@ -39,9 +39,7 @@ TF_Spck_Add::TF_Spck_Add(QWidget* parent) : BasketPicker(parent)
     setObjectName(QStringLiteral("TF_Spck_Add"));
     setWindowTitle(QStringLiteral("增加商品(商品出库)"));
     resize(980, 640);
-    m_basketIdColumn = gridColumn(kBasketColumns, "id");
-    m_basketGoodsColumn = gridColumn(kBasketColumns, "g_sn");
-    m_goodsColumn = gridColumn(kLineColumns, "g_sn");
+    findColumns(kLineColumns, kBasketColumns);
 
     auto* body = new QVBoxLayout;
     body->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), this));

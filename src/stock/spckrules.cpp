@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/doc/docquery.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
@@ -590,13 +591,8 @@ PagedSelect spckDocumentsQuery(const SpckQuery& c)
 
 PagedSelect spckDocumentLinesQuery(const QString& number)
 {
-    PagedSelect q;
-    q.select = QStringLiteral("select a.g_sn, d.g_name, a.dw_name, d.gg_name, d.color_name, a.ck_sl, a.gl_djh2, a.t_ph, a.t_scrq, a.t_yxq, "
-                              "a.t_mjph, a.id from jxc_cksp a join jxc_goods d on d.g_sn=a.g_sn");
-    q.where = QStringLiteral(" where a.gl_djh=?");
-    q.params << number;
-    q.orderBy = QStringLiteral("a.id");
-    return q;
+    return documentLines(QStringLiteral("select a.g_sn, d.g_name, a.dw_name, d.gg_name, d.color_name, a.ck_sl, a.gl_djh2, a.t_ph, a.t_scrq, a.t_yxq, "
+                                        "a.t_mjph, a.id from jxc_cksp a join jxc_goods d on d.g_sn=a.g_sn"), number);
 }
 
 PagedSelect spckGoodsTotalsQuery(const SpckQuery& c)

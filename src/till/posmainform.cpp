@@ -844,18 +844,23 @@ void TF_PosMainForm::setFontSize(int points)
 
 bool TF_PosMainForm::FormKeyDown(int k)
 {
-    auto enterOrF5 = [&] { return k == kVkF5 || k == kVkEnter; };
-    if (!RzPanel_Spsl->isHidden()) {
+    // An open quantity or price panel: Esc closes it, Enter or F5 confirms it.
+    const auto panelKey = [&](PosLinePanel* panel) {
+        if (panel->isHidden())
+            return false;
         if (k == kVkEsc) {
             hidePanels();
             tbh->setFocus();
             return true;
         }
-        if (enterOrF5()) {
-            confirmPanel(RzPanel_Spsl);
+        if (k == kVkF5 || k == kVkEnter) {
+            confirmPanel(panel);
             return true;
         }
-    }
+        return false;
+    };
+    if (panelKey(RzPanel_Spsl))
+        return true;
     if (k == kVkF1) {
         if (RzPanel_Bottom->isHidden())
             btnHelp2Click();
@@ -863,100 +868,79 @@ bool TF_PosMainForm::FormKeyDown(int k)
             btnHelp1Click();
         return true;
     }
-    if (!RzPanel_Xgdj->isHidden()) {
-        if (k == kVkEsc) {
-            hidePanels();
-            tbh->setFocus();
-            return true;
-        }
-        if (enterOrF5()) {
-            confirmPanel(RzPanel_Xgdj);
-            return true;
-        }
-    }
+    if (panelKey(RzPanel_Xgdj))
+        return true;
     if (k == kVkEsc) {
         close();
         return true;
     }
     if (k == 0)
         return false;
-    if (k == keys.sc) {
-        if (hasLines())
-            delCurrRec();
-        return true;
-    }
-    if (k == keys.qq) {
-        if (hasLines())
-            delAllRec();
-        return true;
-    }
-    if (k == keys.gd) {
-        posGD();
-        return true;
-    }
-    if (k == keys.jg) {
-        posJG();
-        return true;
-    }
-    if (k == keys.xgsl) {
-        if (hasLines()) {
-            tbh->clear();
-            posYxsp();
-        }
-        return true;
-    }
-    if (k == keys.xgzk) {
-        if (csPosdj == QLatin1String("0") || csPosdj == QLatin1String("False")) {
-            Prompt::info(QStringLiteral("您不能修改商品单价！"), Prompt::kSystemTitle, this);
-            return true;
-        }
-        if (hasLines()) {
-            tbh->clear();
-            posXgdj();
-        }
-        return true;
-    }
-    // After each dialog the code box has the focus again, so the next scan lands there.
-    if (k == keys.xzhy) {
-        posHy();
+    // The sale's own keys, first match first; after a dialog the code box has the focus again,
+    // so the next scan lands there.
+    const auto focusCode = [this] {
         tbh->clear();
         tbh->setFocus();
-        return true;
-    }
-    if (k == keys.fk1 || k == keys.fk) {
+    };
+    const auto pay = [this, focusCode] {
         if (hasLines())
             posFk();
-        tbh->clear();
-        tbh->setFocus();
-        return true;
-    }
-    if (k == keys.lockit) {
-        tbh->clear();
-        if (!m_xtsd)
-            m_xtsd = new TF_Xtsd(this);
-        runModal(*m_xtsd);
-        tbh->setFocus();
-        return true;
-    }
-    if (k == keys.qx) {
-        tbh->clear();
-        devices.openQx();
-        return true;
-    }
-    if (k == keys.lltp) {
-        tbh->clear();
-        if (hasLines())
-            dispPic();
-        return true;
-    }
-    if (k == keys.zszp) {
-        openGiftHandout();
-        return true;
-    }
-    if (k == keys.hb) {
-        openHandover();
-        return true;
-    }
+        focusCode();
+    };
+    const std::pair<int, std::function<void()>> steps[] = {
+        {keys.sc, [this] { if (hasLines()) delCurrRec(); }},
+        {keys.qq, [this] { if (hasLines()) delAllRec(); }},
+        {keys.gd, [this] { posGD(); }},
+        {keys.jg, [this] { posJG(); }},
+        {keys.xgsl,
+         [this] {
+             if (hasLines()) {
+                 tbh->clear();
+                 posYxsp();
+             }
+         }},
+        {keys.xgzk,
+         [this] {
+             if (csPosdj == QLatin1String("0") || csPosdj == QLatin1String("False")) {
+                 Prompt::info(QStringLiteral("您不能修改商品单价！"), Prompt::kSystemTitle, this);
+                 return;
+             }
+             if (hasLines()) {
+                 tbh->clear();
+                 posXgdj();
+             }
+         }},
+        {keys.xzhy,
+         [this, focusCode] {
+             posHy();
+             focusCode();
+         }},
+        {keys.fk1, pay},
+        {keys.fk, pay},
+        {keys.lockit,
+         [this] {
+             tbh->clear();
+             runKept(m_xtsd);
+         }},
+        {keys.qx,
+         [this] {
+             tbh->clear();
+             devices.openQx();
+         }},
+        {keys.lltp,
+         [this] {
+             tbh->clear();
+             if (hasLines())
+                 dispPic();
+         }},
+        {keys.zszp, [this] { openGiftHandout(); }},
+        {keys.hb, [this] { openHandover(); }},
+    };
+    for (const auto& [key, step] : steps)
+        if (k == key) {
+            step();
+            return true;
+        }
     return false;
 }
 
@@ -1022,39 +1006,35 @@ bool TF_PosMainForm::authorise(const QString& caption)
     return !m_auth->result.name.isEmpty();
 }
 
-void TF_PosMainForm::N7Click()
+void TF_PosMainForm::runAuthorised(const QString& caption, const std::function<QDialog*()>& dialog)
 {
-    if (authorise(QStringLiteral("入款-柜长授权"))) {
-        if (!m_rk)
-            m_rk = new TF_Posxs_Rk(this);
-        m_rk->authoriser = m_auth->result.name;
-        runModal(*m_rk);
-    }
+    if (authorise(caption))
+        runModal(*dialog());
     m_auth->result = {};
     tbh->setFocus();
 }
 
-void TF_PosMainForm::N8Click()
+void TF_PosMainForm::runCashDialog(const QString& caption, TF_Posxs_Crk*& dialog, PosCashKind kind)
 {
-    if (authorise(QStringLiteral("出款-柜长授权"))) {
-        if (!m_ck)
-            m_ck = new TF_Posxs_Ck(this);
-        m_ck->authoriser = m_auth->result.name;
-        runModal(*m_ck);
-    }
-    m_auth->result = {};
-    tbh->setFocus();
+    runAuthorised(caption, [&]() -> QDialog* {
+        if (!dialog)
+            dialog = kind == PosCashKind::In ? static_cast<TF_Posxs_Crk*>(new TF_Posxs_Rk(this)) : new TF_Posxs_Ck(this);
+        dialog->authoriser = m_auth->result.name;
+        return dialog;
+    });
 }
+
+void TF_PosMainForm::N7Click() { runCashDialog(QStringLiteral("入款-柜长授权"), m_rk, PosCashKind::In); }
+
+void TF_PosMainForm::N8Click() { runCashDialog(QStringLiteral("出款-柜长授权"), m_ck, PosCashKind::Out); }
 
 void TF_PosMainForm::N9Click()
 {
-    if (authorise(QStringLiteral("退货-柜长授权"))) {
+    runAuthorised(QStringLiteral("退货-柜长授权"), [this]() -> QDialog* {
         if (!m_th)
             m_th = new TF_Posxs_Th(this);
-        runModal(*m_th);
-    }
-    m_auth->result = {};
-    tbh->setFocus();
+        return m_th;
+    });
 }
 
 void TF_PosMainForm::openKeySettings()
@@ -1071,29 +1051,23 @@ void TF_PosMainForm::openKeySettings()
     tbh->setFocus();
 }
 
-void TF_PosMainForm::openCashierDetail()
+template <class D>
+void TF_PosMainForm::runKept(D*& dialog)
 {
-    if (!m_syymx)
-        m_syymx = new TF_Posxs_Syymx(this);
-    runModal(*m_syymx);
+    if (!dialog)
+        dialog = new D(this);
+    runModal(*dialog);
     tbh->setFocus();
 }
 
-void TF_PosMainForm::openPasswordChange()
-{
-    if (!m_pwd)
-        m_pwd = new TF_PwdModi(this);
-    runModal(*m_pwd);
-    tbh->setFocus();
-}
+void TF_PosMainForm::openCashierDetail() { runKept(m_syymx); }
+
+void TF_PosMainForm::openPasswordChange() { runKept(m_pwd); }
 
 void TF_PosMainForm::openGiftHandout()
 {
     tbh->clear();
-    if (!m_zszp)
-        m_zszp = new TF_Zszp(this);
-    runModal(*m_zszp);
-    tbh->setFocus();
+    runKept(m_zszp);
 }
 
 void TF_PosMainForm::openHandover()
@@ -1116,13 +1090,7 @@ void TF_PosMainForm::openHandover()
     close();
 }
 
-void TF_PosMainForm::openPaymentDecimals()
-{
-    if (!m_xsws)
-        m_xsws = new TF_Posxs_Xsws(this);
-    runModal(*m_xsws);
-    tbh->setFocus();
-}
+void TF_PosMainForm::openPaymentDecimals() { runKept(m_xsws); }
 
 void TF_PosMainForm::openPoleDisplay()
 {

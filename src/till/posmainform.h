@@ -23,6 +23,7 @@ class TF_Login;
 class TF_PosKey;
 class TF_PwdModi;
 class TF_Posxs_Crk;
+enum class PosCashKind;
 class TF_Posxs_Dyxp;
 class TF_Posxs_Jg;
 class TF_Posxs_Login;
@@ -94,6 +95,13 @@ public:
     void posJG();
     // The supervisor authorisation with the item's caption; true when someone authorised.
     bool authorise(const QString& caption);
+    // A back-room dialog behind that authorisation: `dialog` makes it ready once someone authorised.
+    void runAuthorised(const QString& caption, const std::function<QDialog*()>& dialog);
+    // Cash in or out behind it, handed who authorised.
+    void runCashDialog(const QString& caption, TF_Posxs_Crk*& dialog, PosCashKind kind);
+    // A back-room dialog made on first use, run, the code box focused again.
+    template <class D>
+    void runKept(D*& dialog);
     void N7Click();  // 入款
     void N8Click();  // 出款
     void N9Click();  // 顾客退货

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "core/comm.h"
@@ -14,6 +15,9 @@
 #include "purchase/cgjh_add.h"
 #include "purchase/cgjh_check.h"
 #include "purchase/cgjh_sele.h"
+#include "platform/grid.h"
+#include "purchase/cgjs_sele.h"
+#include "purchase/cgplan_sele.h"
 #include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
@@ -414,6 +418,57 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
     EXPECT_EQ(v.ph, QStringLiteral("B9"));
     EXPECT_EQ(v.scrq, QStringLiteral("2024-06-15"));
     EXPECT_EQ(v.yxq, QStringLiteral("2026-06"));  // 24 months after production, not the copied 2026-01
+}
+
+// "报价记录" of the purchase line editors lists the supplier's own quotes of the goods and shows
+// only when there is one; a double click takes the quoted price without tax, for the first unit.
+TEST_F(CgjhEditorTest, QuotePageShowsTheSuppliersQuotesAndTakesTheQuotedPrice)
+{
+    TF_Cgjh_Sele receipt;
+    TF_Cgplan_Sele plan;
+    TF_Cgjs_Sele rejection;
+    struct Case {
+        const char* name;
+        LineEditor* editor;
+        QTabWidget* pages;
+        DataGrid* quotes;
+        std::function<void(int)> take;
+    };
+    const QList<Case> cases{
+        {"receipt", &receipt, receipt.pages, receipt.gridBj, [&](int r) { receipt.quoteRowDoubleClick(r); }},
+        {"plan", &plan, plan.pages, plan.gridBj, [&](int r) { plan.quoteRowDoubleClick(r); }},
+        {"rejection", &rejection, rejection.pages, rejection.gridBj, [&](int r) { rejection.takeQuote(r); }},
+    };
+    const QString user = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(QStringLiteral("delete from jxc_ghsbj"));
+        c.editor->handOff.target = LineTarget::NewBasketRow;
+        c.editor->handOff.goodsSn = QStringLiteral("10000001");
+        c.editor->handOff.partnerSn = QStringLiteral("100001");
+        c.editor->FormActivate();
+        const int tab = c.pages->indexOf(c.quotes->parentWidget());
+        ASSERT_GE(tab, 0);
+        EXPECT_EQ(c.pages->tabText(tab), QStringLiteral("报价记录"));
+        EXPECT_FALSE(c.pages->isTabVisible(tab));
+
+        // Another supplier's quote is not listed.
+        execSql(QStringLiteral("insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,gb_note) values ('10000001',4.2,'100001','2026-01-05',?,'年度报价')"),
+                {user});
+        execSql(QStringLiteral("insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn) values ('10000001',3,'999999','2026-01-06',?)"), {user});
+        c.editor->FormActivate();
+        EXPECT_TRUE(c.pages->isTabVisible(tab));
+        ASSERT_EQ(c.quotes->recordCount(), 1);
+        c.editor->typeQuantity(5);
+        c.editor->typeTaxRate(13);
+        c.take(1);  // past the list: nothing taken
+        EXPECT_NEAR(c.editor->calc().t, 13, 1e-9);
+        c.take(0);
+        EXPECT_NEAR(c.editor->calc().p, 4.2, 1e-9);
+        EXPECT_NEAR(c.editor->calc().t, 0, 1e-9);
+        EXPECT_NEAR(c.editor->calc().pt, 4.2, 1e-9);
+        EXPECT_NEAR(c.editor->calc().z, 21, 1e-9);
+    }
 }
 
 // The line editor opens on the quantity, and Tab goes down its fields as they are laid out:

@@ -337,6 +337,45 @@ void BasketPicker::layOutBasketButtons(QLayout* body)
     connectBasketButtons();
 }
 
+void BasketPicker::showShownGoods(const QString& sql, const QVariantList& params, const QList<GridColumn>& columns,
+                                  const GridRights& rights)
+{
+    const bool byClass = pages->currentIndex() == 1;
+    QSqlQueryModel& model = byClass ? Q_Goods2 : Q_Goods;
+    DataGrid* grid = byClass ? gridGoods2 : gridGoods;
+    openQuery(model, sql, params);
+    applyGridColumns(grid, &model, columns);
+    applyGridRights(grid, columns, rights);
+    grid->recordCount();
+}
+
+void BasketPicker::findColumns(const QList<GridColumn>& goods, const QList<GridColumn>& basket, bool sortable)
+{
+    m_basketIdColumn = gridColumn(basket, "id");
+    m_basketGoodsColumn = gridColumn(basket, "g_sn");
+    m_goodsColumn = gridColumn(goods, "g_sn");
+    if (sortable)
+        for (const GridColumn& c : goods)
+            m_sortFields << c.field;
+}
+
+void BasketPicker::layOutPagedLists(QBoxLayout* body, const QList<GridColumn>& goodsColumns, const QList<GridColumn>& basketColumns)
+{
+    tkey->setMaxLength(50);
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    body->addWidget(makeGoodsPages(goodsColumns, goodsColumns, GoodsLists::Paged), 3);
+    auto* split = pages->findChild<QSplitter*>();
+    split->setStretchFactor(1, 3);
+    split->setSizes({180, 760});
+    for (DataGrid* g : {gridGoods, gridGoods2})
+        g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
+    body->addWidget(new QLabel(QStringLiteral("所选商品"), this));
+    body->addWidget(makeBasketGrid(basketColumns), 2);
+    gridBasket->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("商品数："));
+    layOutBasketButtons(body);
+    addBasketMenu();
+}
+
 void BasketPicker::connectBasketButtons()
 {
     bindKey(Qt::Key_F8, btnAdd);

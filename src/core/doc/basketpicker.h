@@ -9,6 +9,7 @@
 #include "core/doc/lineeditor.h"
 
 class DataGrid;
+class QBoxLayout;
 class QHBoxLayout;
 class QLayout;
 class QLineEdit;
@@ -85,6 +86,9 @@ protected:
     // `goodsDoubleClick`.
     QTabWidget* makeGoodsPages(const QList<GridColumn>& columns, const QList<GridColumn>& classColumns,
                                GoodsLists lists = GoodsLists::Whole);
+    // Reads the goods of the page shown (every goods, or the chosen class's) from `sql`, showing
+    // the columns `rights` may see.
+    void showShownGoods(const QString& sql, const QVariantList& params, const QList<GridColumn>& columns, const GridRights& rights);
     // The class chosen in the tree stands out in bold red.
     void markChosenClass();
     // The basket grid over Q_Tempspxf, a double click edits its row.
@@ -94,6 +98,10 @@ protected:
     // Under `body` the row "修改(F9)" "删除(Del)" … "确定(F5)" "取消(Esc)", wired by
     // `connectBasketButtons`.
     void layOutBasketButtons(QLayout* body);
+    // The rest of a picker over a warehouse's paged goods, under its search row: the search taking
+    // 50 characters, the goods pages with the class tree narrow, "所选商品" over the basket, each
+    // list counting its goods, then the basket's buttons and menu.
+    void layOutPagedLists(QBoxLayout* body, const QList<GridColumn>& goodsColumns, const QList<GridColumn>& basketColumns);
     // F8, F9 and Del on their buttons, the buttons' clicks, Enter in the search and on the goods
     // lists, and typing in the search rebuilding the lists; for a picker that lays out its buttons
     // itself.
@@ -147,6 +155,9 @@ protected:
     // the goods; the goods lists' fields by column for sorting.
     int m_basketIdColumn = 0, m_basketGoodsColumn = 0, m_goodsColumn = 0;
     QStringList m_sortFields;
+    // Finds those columns by their fields ("id", "g_sn"); with `sortable` a header click sorts the
+    // goods lists by the goods columns' fields.
+    void findColumns(const QList<GridColumn>& goods, const QList<GridColumn>& basket, bool sortable = false);
     // The operator's rows of this table are the basket; the stocktake keeps its own.
     QString m_basketTable = QStringLiteral("jxc_tempspxf2");
     QString m_sortField;

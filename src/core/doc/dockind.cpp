@@ -1,4 +1,5 @@
 #include "core/doc/dockind.h"
+#include "core/doc/tradecolumns.h"
 
 #include "core/doc/dockinds.h"
 #include "core/doc/wholedocs.h"
@@ -75,6 +76,19 @@ QString DocKind::partnerTable() const
     case DocPartner::None: break;
     }
     return {};
+}
+
+DocColumns tradeColumns(const QString& prefix, const QString& date, const QString& partner, const QString& source, bool freight)
+{
+    const auto c = [&](const char* column) { return prefix + QLatin1Char('_') + QLatin1String(column); };
+    DocColumns h{.date = date, .partner = partner, .payable = c("yfje"), .paid = c("sfje"), .settlement = c("jsfs"), .account = c("kmmc"),
+                 .paidSince = c("hkje"), .note = c("note"), .source = source, .invoiceNo = c("fpno"), .invoiceAmount = c("fpje")};
+    if (freight) {
+        h.freight = c("yf");
+        h.packing = c("bzf");
+        h.whoPays = c("yffs");
+    }
+    return h;
 }
 
 QString DocKind::partnerKey() const { return head.partner; }

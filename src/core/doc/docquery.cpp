@@ -526,3 +526,8 @@ ListReport queryListReport(const QString& title, std::vector<ListReportColumn> c
     r.stretch = false;
     return r;
 }
+
+PagedSelect documentLines(const QString& select, const QString& number)
+{
+    return PagedSelect{.select = select, .where = QStringLiteral(" where a.gl_djh=?"), .orderBy = QStringLiteral("a.id"), .params = {number}};
+}

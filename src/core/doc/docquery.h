@@ -43,6 +43,10 @@ struct QueryPeriod {
     QString partner;    // the supplier box's code; empty for all
 };
 
+// The lines of one document over line alias a, in the order they were entered; `select` names
+// their columns and tables.
+PagedSelect documentLines(const QString& select, const QString& number);
+
 // A cell of the row being drawn, by column.
 using QueryCell = std::function<QVariant(int column)>;
 

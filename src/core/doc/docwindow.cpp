@@ -152,6 +152,21 @@ bool DocWindow::beginActivate(bool keepHeader)
     return true;
 }
 
+bool DocWindow::activateNewEntry(const QString& jsfsTag)
+{
+    if (!beginActivate())
+        return false;
+    showDefaultPartner();
+    lsn->setText(docOpeningNumber(kind()));
+    showEntryLines();
+    if (lineCount() > 0)
+        updateBottomJe();
+    fillHandlerCombo();
+    fillWarehouseCombo();
+    endActivate(jsfsTag);
+    return true;
+}
+
 void DocWindow::endActivate(const QString& jsfsTag)
 {
     if (comYhzh) {

@@ -349,6 +349,9 @@ protected:
     bool beginActivate(bool keepHeader = false);
     // The combos of the entry, the date and the pending tab; the last part of an activation.
     void endActivate(const QString& jsfsTag);
+    // A whole activation of a purchase kind: the default supplier, a new number, the operator's
+    // unsaved lines with their amounts, the handler and warehouse combos; false as beginActivate.
+    bool activateNewEntry(const QString& jsfsTag);
     void fillWarehouseCombo();
     QString warehouseSn() const;
     // The default supplier or customer in the partner box.

@@ -38,6 +38,26 @@ void popUpOn(DataGrid* grid, QMenu* menu, const std::function<void()>& prepare)
 
 }  // namespace
 
+void PendingTabSetup::useColumns(const DocKind& kind, const QList<GridColumn>& documents, const QList<GridColumn>& lines,
+                                  const QString& dateField)
+{
+    columns = documents;
+    lineColumns = lines;
+    const auto find = [](const QList<GridColumn>& list, const QString& field, int& position) {
+        for (int i = 0; i < list.size() && !field.isEmpty(); ++i)
+            if (list.at(i).field == field) {
+                position = i;
+                return;
+            }
+    };
+    find(documents, dateField.isEmpty() ? kind.head.date : dateField, dateColumn);
+    find(documents, kind.head.warehouse, warehouseSnColumn);
+    find(documents, kind.partnerName(), partnerColumn);
+    find(documents, kind.partnerKey(), partnerSnColumn);
+    find(lines, QStringLiteral("id"), lineIdColumn);
+    find(lines, QStringLiteral("g_sn"), lineGoodsColumn);
+}
+
 DocPendingTab::DocPendingTab(const DocKind& kind, const PendingTabSetup& setup, bool partnerIsCustomer, QWidget* parent)
     : QWidget(parent), m_kind(kind), m_setup(setup), m_customer(partnerIsCustomer)
 {

@@ -65,6 +65,12 @@ struct PendingTabSetup {
     std::function<void(const QString& number)> remove;
     std::function<bool(qint64 id, const QString& number)> removeLine;
     std::function<QString(const QString& oldNumber, const QString& shown, const QString& date)> redate;
+
+    // The lists' columns, with the positions the tab reads found in them by field where a list
+    // has it: the kind's date (or `dateField`), warehouse, partner name and code, and each
+    // line's "id" and "g_sn".
+    void useColumns(const DocKind& kind, const QList<GridColumn>& documents, const QList<GridColumn>& lines,
+                    const QString& dateField = {});
 };
 
 class DocPendingTab : public QWidget {

@@ -1,4 +1,5 @@
 #include "core/doc/dockinds.h"
+#include "core/doc/tradecolumns.h"
 #include "core/doc/supplierapproval.h"
 
 #include <QSqlQuery>
@@ -50,20 +51,7 @@ const DocKind& cgjhKind()
         .checkDate = QStringLiteral("j_chkrq"),
         .lineTotal = QStringLiteral("jh_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.date = QStringLiteral("j_jhrq"),
-                 .partner = QStringLiteral("ghs_sn"),
-                 .payable = QStringLiteral("j_yfje"),
-                 .paid = QStringLiteral("j_sfje"),
-                 .settlement = QStringLiteral("j_jsfs"),
-                 .account = QStringLiteral("j_kmmc"),
-                 .paidSince = QStringLiteral("j_hkje"),
-                 .note = QStringLiteral("j_note"),
-                 .source = QStringLiteral("j_sn2"),
-                 .invoiceNo = QStringLiteral("j_fpno"),
-                 .invoiceAmount = QStringLiteral("j_fpje"),
-                 .freight = QStringLiteral("j_yf"),
-                 .packing = QStringLiteral("j_bzf"),
-                 .whoPays = QStringLiteral("j_yffs")},
+        .head = tradeColumns(QStringLiteral("j"), QStringLiteral("j_jhrq"), QStringLiteral("ghs_sn"), QStringLiteral("j_sn2"), true),
         .partner = DocPartner::Supplier,
         .staff = StaffRole::Purchasing,
         .rightGroup = QStringLiteral("cggl"),
@@ -82,14 +70,7 @@ const DocKind& cgjhKind()
                     .post = postApprovedCgjh,
                     // Lines copied from an order or a plan keep its number and line key; the approval
                     // takes those lines, only while they are still open.
-                    .sourceLines =
-                        [](const QString& n, const QString& flag) {
-                            const QList<const SourceTake*> takes{&orderIntoReceipt(), &planIntoReceipt()};
-                            if (flag == QLatin1String("1"))
-                                takeSourceLines(dm()->ADOConn(), takes, n);
-                            else
-                                releaseSourceLines(dm()->ADOConn(), takes, n);
-                        },
+                    .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&orderIntoReceipt(), &planIntoReceipt()}; }),
                     .reversalRefusal = goodsInRefusal,
                     .reversalNotice = [](const QString& n) { return batchNotice(cgjhKind(), n); },
                     .reverse = reversePurchase},
@@ -113,16 +94,7 @@ const DocKind& cgthKind()
         .checkDate = QStringLiteral("th_chkrq"),
         .lineTotal = QStringLiteral("th_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.date = QStringLiteral("th_thrq"),
-                 .partner = QStringLiteral("ghs_sn"),
-                 .payable = QStringLiteral("th_yfje"),
-                 .paid = QStringLiteral("th_sfje"),
-                 .settlement = QStringLiteral("th_jsfs"),
-                 .account = QStringLiteral("th_kmmc"),
-                 .paidSince = QStringLiteral("th_hkje"),
-                 .note = QStringLiteral("th_note"),
-                 .invoiceNo = QStringLiteral("th_fpno"),
-                 .invoiceAmount = QStringLiteral("th_fpje")},
+        .head = tradeColumns(QStringLiteral("th"), QStringLiteral("th_thrq"), QStringLiteral("ghs_sn")),
         .negated = true,
         .partner = DocPartner::Supplier,
         .staff = StaffRole::Purchasing,
@@ -141,13 +113,7 @@ const DocKind& cgthKind()
                         },
                     .post = [](const QString& n, const DocApproval*) { postCgth(n); },
                     // Lines imported from a return notice take their notice lines, each only while still open.
-                    .sourceLines =
-                        [](const QString& n, const QString& flag) {
-                            if (flag == QLatin1String("1"))
-                                takeSourceLines(dm()->ADOConn(), {&noticeIntoCgth()}, n);
-                            else
-                                releaseSourceLines(dm()->ADOConn(), {&noticeIntoCgth()}, n);
-                        },
+                    .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&noticeIntoCgth()}; }),
                     .reversalRefusal = goodsInRefusal,
                     .reverse = reversePurchase},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
@@ -323,12 +289,7 @@ const DocKind& cgdKind()
         DocKind k = planFamilyKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"), QStringLiteral("jxc_cgsp"),
                                    QStringLiteral("cg"), 10, QStringLiteral("cgd"), QStringLiteral("待审核采购订单"));
         // The plan lines it imported are taken in the approval, each only while still open.
-        k.posting.sourceLines = [](const QString& n, const QString& flag) {
-            if (flag == QLatin1String("1"))
-                takeSourceLines(dm()->ADOConn(), {&planIntoOrder()}, n);
-            else
-                releaseSourceLines(dm()->ADOConn(), {&planIntoOrder()}, n);
-        };
+        k.posting.sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&planIntoOrder()}; });
         // Receipts find an order line by its own id.
         k.posting.post = [](const QString& n, const DocApproval*) {
             execSql(QStringLiteral("update jxc_cgsp set id3=id,cg_sele=case when cg_sele=1 then 1 else 0 end where gl_djh=?"), {n});

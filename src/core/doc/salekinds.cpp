@@ -1,4 +1,5 @@
 #include "core/doc/dockinds.h"
+#include "core/doc/tradecolumns.h"
 
 #include "core/doc/approval.h"
 #include "core/doc/approvalquestions.h"
@@ -26,20 +27,7 @@ const DocKind& spxsKind()
         .checkDate = QStringLiteral("ls_chkrq"),
         .lineTotal = QStringLiteral("ls_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.date = QStringLiteral("ls_xsrq"),
-                 .partner = QStringLiteral("kh_sn"),
-                 .payable = QStringLiteral("ls_yfje"),
-                 .paid = QStringLiteral("ls_sfje"),
-                 .settlement = QStringLiteral("ls_jsfs"),
-                 .account = QStringLiteral("ls_kmmc"),
-                 .paidSince = QStringLiteral("ls_hkje"),
-                 .note = QStringLiteral("ls_note"),
-                 .source = QStringLiteral("gl_djh2"),
-                 .invoiceNo = QStringLiteral("ls_fpno"),
-                 .invoiceAmount = QStringLiteral("ls_fpje"),
-                 .freight = QStringLiteral("ls_yf"),
-                 .packing = QStringLiteral("ls_bzf"),
-                 .whoPays = QStringLiteral("ls_yffs")},
+        .head = tradeColumns(QStringLiteral("ls"), QStringLiteral("ls_xsrq"), QStringLiteral("kh_sn"), QStringLiteral("gl_djh2"), true),
         .partner = DocPartner::Customer,
         .staff = StaffRole::Sales,
         .rightGroup = QStringLiteral("xsgl"),
@@ -57,13 +45,7 @@ const DocKind& spxsKind()
                     .post = [](const QString& n, const DocApproval*) { postApprovedSpxs(n); },
                     // Lines taken over from a sales order carry its number and line key; each order
                     // line is delivered only while still open, so two sales never deliver it twice.
-                    .sourceLines =
-                        [](const QString& n, const QString& flag) {
-                            if (flag == QLatin1String("1"))
-                                takeSourceLines(dm()->ADOConn(), {&orderIntoSale()}, n);
-                            else
-                                releaseSourceLines(dm()->ADOConn(), {&orderIntoSale()}, n);
-                        },
+                    .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&orderIntoSale()}; }),
                     .reversalRefusal = saleOutboundRefusal,
                     .reverse = reverseSale},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
@@ -86,16 +68,7 @@ const DocKind& xsthKind()
         .checkDate = QStringLiteral("th_chkrq"),
         .lineTotal = QStringLiteral("th_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.date = QStringLiteral("th_xsrq"),
-                 .partner = QStringLiteral("kh_sn"),
-                 .payable = QStringLiteral("th_yfje"),
-                 .paid = QStringLiteral("th_sfje"),
-                 .settlement = QStringLiteral("th_jsfs"),
-                 .account = QStringLiteral("th_kmmc"),
-                 .paidSince = QStringLiteral("th_hkje"),
-                 .note = QStringLiteral("th_note"),
-                 .invoiceNo = QStringLiteral("th_fpno"),
-                 .invoiceAmount = QStringLiteral("th_fpje")},
+        .head = tradeColumns(QStringLiteral("th"), QStringLiteral("th_xsrq"), QStringLiteral("kh_sn")),
         .negated = true,
         .partner = DocPartner::Customer,
         .staff = StaffRole::SalesReturn,
@@ -114,13 +87,7 @@ const DocKind& xsthKind()
                         },
                     .post = [](const QString& n, const DocApproval*) { postXsth(n); },
                     // Lines imported from a return notice take their notice lines, each only while still open.
-                    .sourceLines =
-                        [](const QString& n, const QString& flag) {
-                            if (flag == QLatin1String("1"))
-                                takeSourceLines(dm()->ADOConn(), {&noticeIntoXsth()}, n);
-                            else
-                                releaseSourceLines(dm()->ADOConn(), {&noticeIntoXsth()}, n);
-                        },
+                    .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&noticeIntoXsth()}; }),
                     .reversalRefusal = saleOutboundRefusal,
                     // Taking the returned goods out again needs them in their batches.
                     .reversalNotice = [](const QString& n) { return batchNotice(xsthKind(), n); },

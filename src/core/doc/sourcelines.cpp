@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/db/statementcache.h"
 #include "core/doc/approval.h"
@@ -184,4 +185,11 @@ void takeSourceLines(QSqlDatabase db, const QList<const SourceTake*>& takes, con
 void releaseSourceLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QString& number)
 {
     markLines(db, takes, number, false);
+}
+
+std::function<void(const QString&, const QString&)> sourceLinesHook(std::function<QList<const SourceTake*>()> takes)
+{
+    return [takes = std::move(takes)](const QString& number, const QString& flag) {
+        markLines(dm()->ADOConn(), takes(), number, flag == QLatin1String("1"));
+    };
 }

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 #include "core/doc/gridcolumns.h"
 
@@ -94,6 +95,9 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
 void takeSourceLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QString& number);
 // Taking the approval back: those source lines are open again.
 void releaseSourceLines(QSqlDatabase db, const QList<const SourceTake*>& takes, const QString& number);
+// A receiving kind's `DocPosting::sourceLines`: takes ("1") or releases its lines' source lines
+// through `takes`, asked for them only then (the takes name the kind they are built into).
+std::function<void(const QString& number, const QString& flag)> sourceLinesHook(std::function<QList<const SourceTake*>()> takes);
 
 // The source kinds of purchasing and their takes, described in core beside the receipt
 // (purchasekinds.cpp): plans into orders and receipts, orders into receipts.

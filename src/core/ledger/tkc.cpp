@@ -1,4 +1,5 @@
 #include "core/ledger/tkc.h"
+#include "core/ledger/stockbatch.h"
 
 #include <QDate>
 #include <QHash>
@@ -185,4 +186,16 @@ double getTkcsl(const QString& gSn, const QString& ckSn, const QString& ph, cons
         QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? order by id limit 1"),
         {sqlStr(gSn), sqlStr(ckSn), sqlStr(ph), sqlStr(yxq)});
     return v.isNull() ? 0.0 : v.toDouble();
+}
+
+std::optional<StockBatch> firstBatchInStock(const QString& gSn, const QString& ckSn)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_mjph, t_yxq, t_scrq, t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
+                                             "order by t_yxq, id limit 1"),
+                              {gSn, ckSn});
+    std::optional<StockBatch> b;
+    if (q.next())
+        b = StockBatch{sqlText(q.value(0)), sqlText(q.value(1)), sqlText(q.value(2)), sqlText(q.value(3)), q.value(4).toDouble()};
+    q.finish();
+    return b;
 }
