@@ -40,14 +40,7 @@ QString scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& p
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    bool ok = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
-    if (ok && !params.isEmpty()) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DbError(q.lastError().text().trimmed(), sql);
+    SqlDialect::runBound(q, sql, params);
     return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -102,14 +95,7 @@ void waitFor(QProcess& process, const Progress& progress, bool mayStop)
 void run(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
 {
     QSqlQuery q(db);
-    bool ok = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
-    if (ok && !params.isEmpty()) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DbError(q.lastError().text().trimmed(), sql);
+    SqlDialect::runBound(q, sql, params);
 }
 
 QString pgProgram(const QString& name)

@@ -620,11 +620,8 @@ void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnD
 
 namespace SqlDialect {
 
-namespace {
-
-QSqlQuery& runRows(QSqlQuery& q, const QString& sql, const QVariantList& params = {})
+QSqlQuery& runBound(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
-    countStatements();
     bool ok = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
     if (ok && !params.isEmpty()) {
         for (int i = 0; i < params.size(); ++i)
@@ -634,6 +631,14 @@ QSqlQuery& runRows(QSqlQuery& q, const QString& sql, const QVariantList& params 
     if (!ok)
         throw DbError(q.lastError().text().trimmed(), sql);
     return q;
+}
+
+namespace {
+
+QSqlQuery& runRows(QSqlQuery& q, const QString& sql, const QVariantList& params = {})
+{
+    countStatements();
+    return runBound(q, sql, params);
 }
 
 }  // namespace

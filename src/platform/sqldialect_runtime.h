@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -25,6 +26,8 @@ bool isBusy(const QSqlError& e);
 // What a save is told when the begin found the lock held through every try; nothing is written.
 inline const QString kDatabaseBusyText = QStringLiteral("数据库正忙（其他工作站正在保存），请稍后再试。");
 QSqlError commitTransaction(QSqlDatabase db);
+// Runs sql on q, binding params by position when there are any; throws DbError when it fails.
+QSqlQuery& runBound(QSqlQuery& q, const QString& sql, const QVariantList& params = {});
 void rollbackTransaction(QSqlDatabase db);
 
 // The statement (its one value the lock's key) that does what lockUntilCommit does, and for the

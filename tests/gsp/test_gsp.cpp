@@ -490,7 +490,7 @@ TEST_F(GspTest, TheMainWindowOpensBothListsOrRefuses)
     form.runModal = [&](QDialog& w) { shown << w.windowTitle(); };
     EXPECT_TRUE(form.openFunction(QStringLiteral("lgsp001")));
     EXPECT_TRUE(form.openFunction(QStringLiteral("lgsp002")));
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("首营企业审批表"), QStringLiteral("首营品种审批")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("首营企业审批表"), QStringLiteral("首营品种审批表")}));
 
     execSql(QStringLiteral("insert into jxc_role (r_sn, r_name, gspgl) values ('100002', '营业员', '10')"));
     roleSn = QStringLiteral("100002");

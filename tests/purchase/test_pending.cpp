@@ -100,7 +100,7 @@ TEST_F(CgjhPendingTest, TwoReceiptsApprovedFromThePendingTabMoveStockCostPayable
     main.show();
     QPushButton* check = w.pendingTab->findChild<QPushButton*>(QStringLiteral("btnCheck"));
     ASSERT_NE(check, nullptr);
-    EXPECT_TRUE(check->isVisibleTo(&w));
+    EXPECT_TRUE(check->isVisibleTo(w.pendingTab));
     EXPECT_EQ(check->text(), QStringLiteral("审核"));
     approveSelected(70, 1, true);
     EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("进货单") + second + QStringLiteral("审核成功！"));

@@ -136,8 +136,12 @@ void checkEveryPage(const Progress& progress, const std::function<void()>& along
         if (alongside)
             alongside();
     } catch (...) {
-        check.interrupt();
+        // A copy that trips over damaged pages is told as the damage, not as the engine's words.
         worker.join();
+        if (!damage.isEmpty()) {
+            markDamaged(module, damage);
+            throw DbError(damage);
+        }
         throw;
     }
     bool stopped = false;
