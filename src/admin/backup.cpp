@@ -19,6 +19,7 @@
 #include "core/ui/columnedit.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "core/db/datafile.h"
 #include "platform/progressbox.h"
 
 namespace {
@@ -261,7 +262,7 @@ bool TF_Backup::restoreClick()
     try {
         // One write that cannot stop halfway on SQLite; on a server the data in use stays untouched
         // until the end, so it may stop before.
-        ProgressBox box(this, QStringLiteral("正在恢复数据…"), dm()->isPostgres());
+        ProgressBox box(this, QStringLiteral("正在恢复数据…"), DataFile::store().restoreCanStop());
         restoreDatabase(file, box.progress());
     } catch (const DbError& e) {
         finishProgress(false);

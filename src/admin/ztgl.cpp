@@ -20,6 +20,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/listkeys.h"
+#include "core/db/datafile.h"
 #include "platform/progressbox.h"
 
 TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modify) : KeyedDialog(parent), m_modify(modify)
@@ -158,7 +159,7 @@ bool TF_Ztgl_BackUp::restore(const QString& file)
     if (!Prompt::yesNo(kSetRestoreQuestion, Prompt::kInfoTitle, this))
         return false;
     try {
-        ProgressBox box(this, QStringLiteral("正在恢复帐套数据…"), dm()->isPostgres());
+        ProgressBox box(this, QStringLiteral("正在恢复帐套数据…"), DataFile::store().restoreCanStop());
         restoreAccountSet(m_set, file, box.progress());
     } catch (const DbError& e) {
         Prompt::error(kRestoreFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);

@@ -5,6 +5,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/ledger/poststock.h"
+#include "core/ledger/stockdocposting.h"
 #include "core/ledger/stockrownames.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -54,11 +55,7 @@ const DocKind& bhgdjKind()
         .callTag = QStringLiteral("bh"),
         .print = {.base = QStringLiteral("bhgdjd"), .variables = QStringLiteral("bhgdj")},
         // The register moves goods for quality reasons: no stocktake barrier on any road.
-        .posting = {.barrier = [](const QString&) { return QString(); },
-                    .notice = [](const QString& n) { return stockPostingNotice(bhgdjPosting(), n); },
-                    .post = [](const QString& n, const DocApproval*) { postStockDoc(bhgdjPosting(), n); },
-                    .reversalNotice = [](const QString& n) { return stockReversalNotice(bhgdjPosting(), n); },
-                    .reverse = [](const QString& n) { reverseStockPosting(bhgdjPosting(), n); }},
+        .posting = stockDocPosting(bhgdjPosting, false),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“不合格药品登记表”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的登记单，可以在“待审核登记\r\n\r\n"
                                       "单”面板中，进行修改及审核操作！"),

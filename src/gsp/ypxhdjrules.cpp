@@ -5,6 +5,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/ledger/poststock.h"
+#include "core/ledger/stockdocposting.h"
 #include "core/ledger/stockrownames.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -52,11 +53,7 @@ const DocKind& ypxhdjKind()
         .entryTag = QStringLiteral("ypxhdj"),
         .callTag = QStringLiteral("xh"),
         .print = {.base = QStringLiteral("ypxhd"), .variables = QStringLiteral("ypxh")},
-        .posting = {.barrier = [](const QString&) { return QString(); },
-                    .notice = [](const QString& n) { return stockPostingNotice(ypxhdjPosting(), n); },
-                    .post = [](const QString& n, const DocApproval*) { postStockDoc(ypxhdjPosting(), n); },
-                    .reversalNotice = [](const QString& n) { return stockReversalNotice(ypxhdjPosting(), n); },
-                    .reverse = [](const QString& n) { reverseStockPosting(ypxhdjPosting(), n); }},
+        .posting = stockDocPosting(ypxhdjPosting, false),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“药品销毁登记表”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销毁单，可以在“待审核销毁\r\n\r\n"
                                       "单”面板中，进行修改及审核操作！"),

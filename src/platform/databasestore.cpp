@@ -423,7 +423,10 @@ void runPsqlTogether(const QStringList& base, const QStringList& files, const QP
     QString error;
     for (int i = 0; i < int(running.size()); ++i) {
         QProcess& p = *running[i];
-        const bool started = p.waitForStarted();
+        // A worker may have ended already while another was waited for (the progress dialog runs
+        // the event loop), and waitForStarted says false for it: only a failed start is a failure.
+        p.waitForStarted();
+        const bool started = p.error() != QProcess::FailedToStart;
         if (started) {
             try {
                 waitFor(p, progress, true);
@@ -742,6 +745,7 @@ public:
         return sqliteBackupRefusal(path);
     }
 
+    bool restoreCanStop() const override { return false; }
     void restore(const QString& path, const QString& location, const Progress& progress) override
     {
         SqliteFile backup(path);
@@ -817,6 +821,7 @@ public:
         return postgresBackupRefusal(path, scalar(db(), QStringLiteral("select current_schema()")));
     }
 
+    bool restoreCanStop() const override { return true; }
     void restore(const QString& path, const QString& location, const Progress& progress) override
     {
         restorePostgres(db(), m_releaseReads, path, isInUse(location) ? QString() : location, progress);

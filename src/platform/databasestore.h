@@ -53,6 +53,8 @@ public:
     // `progress` may stop a PostgreSQL restore before the data in use is swapped (DbError then);
     // a SQLite restore is one write and goes on to its end.
     virtual void restore(const QString& path, const QString& location = {}, const Progress& progress = {}) = 0;
+    // Whether `progress` may stop a restore before its end, so its dialog offers 取消.
+    virtual bool restoreCanStop() const = 0;
 
     // ---- other programs ----
     // The database at `location` kept from other programs while the returned hold lives, when

@@ -4,6 +4,7 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/poststock.h"
+#include "core/ledger/stockdocposting.h"
 #include "core/sysvars.h"
 
 namespace {
@@ -41,10 +42,7 @@ const DocKind& transferKind()
         .entryTag = QStringLiteral("kcdb"),
         .callTag = QStringLiteral("db"),
         .print = {.base = QStringLiteral("kcdbd"), .setting = &frxKcdbd, .variables = QStringLiteral("kcdb")},
-        .posting = {.notice = [](const QString& n) { return stockPostingNotice(transferPosting(), n); },
-                    .post = [](const QString& n, const DocApproval*) { postStockDoc(transferPosting(), n); },
-                    .reversalNotice = [](const QString& n) { return stockReversalNotice(transferPosting(), n); },
-                    .reverse = [](const QString& n) { reverseStockPosting(transferPosting(), n); }},
+        .posting = stockDocPosting(transferPosting),
         .approvedHint = QStringLiteral("保存后如果有问题可以在“库存调拨查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n"
                                       "拨单”面板中，进行修改及审核操作！"),
