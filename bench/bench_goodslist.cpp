@@ -79,20 +79,36 @@ void BM_AllGoodsCount(benchmark::State& state)
 
 // Each time on a connection opened anew: a session that has not yet touched the goods pays for
 // every page it reads first.
+// Opens the benchmark's database anew, in its own schema on a server.
+class Reopener {
+public:
+    explicit Reopener(Fixture& f) : m_f(f)
+    {
+        m_schema = f.db->isPostgres() ? getSqlValue(QStringLiteral("select current_schema()")) : QString();
+        m_target = qEnvironmentVariable("PHARVEL_BENCH_DB");
+        if (m_target.isEmpty())
+            m_target = qEnvironmentVariable("PHARVEL_DB");
+        if (!f.db->isPostgres())
+            m_target = f.module->mainTarget();
+    }
+    void reopen()
+    {
+        m_f.module->openMain(m_target);
+        if (!m_schema.isEmpty())
+            m_f.module->keepSessionSetting(QStringLiteral("set search_path to ") + m_schema);
+    }
+
+private:
+    Fixture& m_f;
+    QString m_schema, m_target;
+};
+
 void firstOpenAfterStart(benchmark::State& state, bool count)
 {
-    Fixture& f = fixture();
-    const QString schema = f.db->isPostgres() ? getSqlValue(QStringLiteral("select current_schema()")) : QString();
-    QString target = qEnvironmentVariable("PHARVEL_BENCH_DB");
-    if (target.isEmpty())
-        target = qEnvironmentVariable("PHARVEL_DB");
-    if (!f.db->isPostgres())
-        target = f.module->mainTarget();
+    Reopener opener(fixture());
     for (auto _ : state) {
         state.PauseTiming();
-        f.module->openMain(target);
-        if (!schema.isEmpty())
-            f.module->keepSessionSetting(QStringLiteral("set search_path to ") + schema);
+        opener.reopen();
         state.ResumeTiming();
         open(state, {}, count);
     }
@@ -102,18 +118,10 @@ void firstOpenAfterStart(benchmark::State& state, bool count)
 // for it) while the window's thread waits in its event loop.
 void BM_FirstOpenAfterStartCountAside(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    const QString schema = f.db->isPostgres() ? getSqlValue(QStringLiteral("select current_schema()")) : QString();
-    QString target = qEnvironmentVariable("PHARVEL_BENCH_DB");
-    if (target.isEmpty())
-        target = qEnvironmentVariable("PHARVEL_DB");
-    if (!f.db->isPostgres())
-        target = f.module->mainTarget();
+    Reopener opener(fixture());
     for (auto _ : state) {
         state.PauseTiming();
-        f.module->openMain(target);
-        if (!schema.isEmpty())
-            f.module->keepSessionSetting(QStringLiteral("set search_path to ") + schema);
+        opener.reopen();
         GoodsListModel model;
         model.setFilter({});
         state.ResumeTiming();

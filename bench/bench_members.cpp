@@ -89,13 +89,19 @@ void BM_RegistryKeySearch(benchmark::State& state)
     }
 }
 
+// The registry on its purchases tab, from the first of this month.
+void showThisMonthsPurchases(TF_Hygl& w)
+{
+    const QDate today = QDate::currentDate();
+    w.purchases->reset(today);
+    w.purchases->dateFrom->setDate(QDate(today.year(), today.month(), 1));
+}
+
 void BM_PurchasesThisMonth(benchmark::State& state)
 {
     fixture();
     TF_Hygl w;
-    const QDate today = QDate::currentDate();
-    w.purchases->reset(today);
-    w.purchases->dateFrom->setDate(QDate(today.year(), today.month(), 1));
+    showThisMonthsPurchases(w);
     for (auto _ : state) {
         w.searchPurchases();
         if (w.Q_Hyxs.rowCount() == 0)
@@ -108,9 +114,7 @@ void BM_PurchasesThisMonthCount(benchmark::State& state)
 {
     fixture();
     TF_Hygl w;
-    const QDate today = QDate::currentDate();
-    w.purchases->reset(today);
-    w.purchases->dateFrom->setDate(QDate(today.year(), today.month(), 1));
+    showThisMonthsPurchases(w);
     for (auto _ : state) {
         state.PauseTiming();
         w.searchPurchases();
