@@ -368,8 +368,9 @@ TEST_F(MemberWindowsTest, ReceiptReprintsAndPrintSettingsFromTheRegistry)
             QTest::keyClicks(f.tText, c.typed);
             QTest::keyClick(f.tText, Qt::Key_F5);
             EXPECT_EQ(f.isVisible(), !c.told.isEmpty()) << c.typed.toStdString();
-            if (f.isVisible())
+            if (f.isVisible()) {
                 EXPECT_EQ(f.tText->text(), c.typed);
+            }
             f.hide();
             return f.result();
         };

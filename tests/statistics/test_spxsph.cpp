@@ -196,8 +196,9 @@ TEST_F(RankingTest, RankedListsCountAndSumTheWholeListAfterTheirFirstPage)
             for (int r = 0; r < m.rowCount(); ++r)
                 shown += m.data(m.index(r, columns[i]), Qt::EditRole).toDouble();
             EXPECT_NEAR(footer[i], shown, 1e-6) << c.what << " " << c.summed[i].first;
-            if (*c.summed[i].second)
+            if (*c.summed[i].second) {
                 EXPECT_NEAR(footer[i], ledger(QLatin1String(c.summed[i].second), inMarch), 1e-6) << c.what << " " << c.summed[i].first;
+            }
         }
     }
 }
