@@ -249,11 +249,19 @@ void BM_RankSlowMovers(benchmark::State& state)
     runTab(state, [&] { w.search(TF_Spxsph::SlowMovers); }, [&] { return w.Q_Xsph7.rowCount(); });
 }
 
+// The first page as it shows; with 1 also its count and footer, which follow from the event loop.
 void BM_MovementDetail(benchmark::State& state)
 {
     TF_Jxctj& w = *fixture()->movements;
     w.rMxb->setChecked(true);
-    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Jxcmx.rowCount(); });
+    runTab(
+        state,
+        [&] {
+            w.btnSearch1Click();
+            if (state.range(0))
+                w.Q_Jxcmx.finishSummary();
+        },
+        [&] { return w.Q_Jxcmx.rowCount(); });
 }
 
 void BM_MovementSummary(benchmark::State& state)
@@ -424,7 +432,7 @@ BENCHMARK(BM_RankClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(tru
 BENCHMARK(BM_RankOneGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankGoodsCustomers)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankSlowMovers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MovementDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementDetail)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MovementSummary)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffPurchases)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffSales)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

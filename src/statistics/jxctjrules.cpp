@@ -224,6 +224,9 @@ QString movementDetailSums(const MovementFilter& f)
 
 void showMovementDetail(StatModel& model, const MovementFilter& f)
 {
+    // The first page comes straight off the list's index; the footer sums every row of the
+    // period, so it follows on the side connection once the page shows.
+    model.setSummaryDeferred(true);
     model.setSummarySelect(movementDetailSums(f));
     model.setQuery(movementDetailQuery(f));
 }

@@ -271,7 +271,9 @@ PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QStr
     // The ledger is summed per handler name and goods first, so each goods' kind and rate are
     // looked up once a goods rather than once a line.
     QStringList k{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ('xs','xt')")};
-    k << periodCondition(QStringLiteral("x.gl_kdrq"), from, to, q.params);
+    // Over a long period the sale rows' handler-and-goods index is read whole, already grouped,
+    // rather than every row fetched through the date index and sorted.
+    k << periodCondition(ledgerDateColumn(QStringLiteral("x.gl_kdrq"), from, to), from, to, q.params);
     k << warehouseRestriction(QStringLiteral("w"), q.params);
     const QString kinds = QStringLiteral(
         "(select u.u_sn as sn,n.xstcjea,n.xstcjeb,n.xstcjec,n.xstca,n.xstcb,n.xstcc from jxc_user u, (select x.u_name,"

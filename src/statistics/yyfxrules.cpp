@@ -179,9 +179,11 @@ QMap<QString, QString> overviewTexts(const OverviewFigures& v)
 PagedSelect dailyAnalysisQuery(const QDate& from, const QDate& to)
 {
     PagedSelect q;
+    // Summed per kind and day first, in the order of the kind-and-date index that carries the
+    // figures, so the year's rows are neither fetched nor sorted; then per day.
     auto side = [](bool purchase, const char* column) {
-        return QStringLiteral("case when gl_flag in ") + (purchase ? QStringLiteral("('cj','ct')") : QStringLiteral("('xs','xt')"))
-               + QStringLiteral(" then ") + QLatin1String(column) + QStringLiteral(" else 0 end");
+        return QStringLiteral("sum(case when gl_flag in ") + (purchase ? QStringLiteral("('cj','ct')") : QStringLiteral("('xs','xt')"))
+               + QStringLiteral(" then ") + QLatin1String(column) + QStringLiteral(" else 0 end)");
     };
     const QString inner = QStringLiteral("select gl_kdrq,") + side(true, "gl_sl") + QStringLiteral(" as cgsl,") + side(true, "gl_je")
                           + QStringLiteral(" as cgje,") + side(true, "gl_taxje") + QStringLiteral(" as cgtaxje,") + side(true, "gl_zje")
@@ -189,7 +191,7 @@ PagedSelect dailyAnalysisQuery(const QDate& from, const QDate& to)
                           + QStringLiteral(" as xsje,") + side(false, "gl_taxje") + QStringLiteral(" as xstaxje,") + side(false, "gl_zje")
                           + QStringLiteral(" as xszje,") + side(false, "gl_lr")
                           + QStringLiteral(" as xslr from jxc_goodslist where gl_flag in ('cj','ct','xs','xt') and ")
-                          + periodCondition(QStringLiteral("gl_kdrq"), from, to, q.params);
+                          + periodCondition(QStringLiteral("gl_kdrq"), from, to, q.params) + QStringLiteral(" group by gl_flag,gl_kdrq");
     q.select = QStringLiteral("select gl_kdrq,sum(cgsl) as cgsl,sum(cgje) as cgje,sum(cgtaxje) as cgtaxje,sum(cgzje) as cgzje,"
                               "sum(xssl) as xssl,sum(xsje) as xsje,sum(xstaxje) as xstaxje,sum(xszje) as xszje,"
                               "sum(xsje)-sum(xslr) as xscb,sum(xslr) as xslr,0 as lrl from (")

@@ -602,7 +602,10 @@ std::vector<TableDef> defineTables()
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         // The last row of a goods in a warehouse (its balance) is the end of this index; with the id
         // in it PostgreSQL reads that row straight off, without sorting the day's rows.
-        .index("g_sn,ck_sn,gl_kdrq,id").index("gl_kdrq").index("gl_djh").index("gl_flag,gl_kdrq")
+        .index("g_sn,ck_sn,gl_kdrq,id").index("gl_kdrq").index("gl_djh")
+        // A kind's days in date order with their figures: the daily and monthly sums of the
+        // analysis and the stock cost read this index alone instead of fetching every row.
+        .covering("gl_flag,gl_kdrq,ck_sn", "gl_sl,gl_je,gl_taxje,gl_zje,gl_lr", true)
         .index("ck_name,g_sn,gl_kdrq,id")  // the movement detail's order: its first page without a sort
         // A register of one kind over years pages in number order without sorting the kind.
         .index("gl_flag,gl_djh")
@@ -611,6 +614,8 @@ std::vector<TableDef> defineTables()
         .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name", true)
         // The goods-and-customer ranking groups the sale rows by goods then customer as they come.
         .partial("g_sn,ghs_sn", "gl_flag in ('xs','xt')", "sale", "gl_kdrq,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,g_name,ghs_name,gl_flag")
+        // The staff performance sums the sale rows per handler name and goods as they come.
+        .partial("u_name,g_sn", "gl_flag in ('xs','xt')", "sale", "gl_kdrq,ck_sn,gl_sl,gl_zje,gl_lr,gl_flag")
         // The staff sales documents sum a kind's rows per number without visiting the rows.
         .covering("gl_flag,gl_djh,gl_kdrq", "u_name,ck_name,gl_lr,a_name,ghs_name,ghs_sn")
         .fillFactor(kLedgerFill);
