@@ -56,25 +56,6 @@ const QList<GridColumn> kSalesColumns = {
     {"ls_sl", "数量", K::Quantity, 60},   {"ls_zje", "总金额", K::Amount, 80, S::SalePrice},
 };
 
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-DataGrid* listGrid(QWidget* parent, const char* name, QSqlQueryModel* model, const QList<GridColumn>& columns)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    setupGridColumns(g, columns);
-    return g;
-}
-
 QString cell(const QSqlQueryModel& m, int row, const QString& field)
 {
     return sqlText(m.data(m.index(row, m.record().indexOf(field)), Qt::EditRole));
@@ -95,16 +76,7 @@ BatchLineEditor::BatchLineEditor(const BatchRegister& r, QWidget* parent) : Line
     auto* body = new QVBoxLayout;
 
     auto* g = new QGridLayout;
-    addValueLabels(this, g, {
-        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
-        {&lgname, "lgname", QStringLiteral("商品名称：")},
-        {&lggg, "lggg", QStringLiteral("规格型号：")},
-        {&ldw, "ldw", QStringLiteral("单        位：")},
-        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
-        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
-        {&lkc, "lkc", QStringLiteral("当前库存：")},
-        {&lbz, "lbz", QStringLiteral("备        注：")},
-    });
+    addGoodsCard(this, g);
     body->addLayout(g);
 
     auto* in = new QGridLayout;
@@ -410,13 +382,7 @@ BatchPicker* BatchRegisterList::pickerWindow()
     return picker;
 }
 
-void BatchRegisterList::btnAddClick()
-{
-    HandOff h;
-    h.date = QDate::currentDate().toString(kDateFormat);
-    pickerWindow()->openFor(h, runModal);
-    guarded([this] { search(); });
-}
+void BatchRegisterList::btnAddClick() { addThrough(pickerWindow()); }
 
 void BatchRegisterList::btnModiClick()
 {

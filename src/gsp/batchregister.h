@@ -3,6 +3,7 @@
 
 #include "core/doc/basketpicker.h"
 #include "core/doc/lineeditor.h"
+#include "gsp/gspui.h"
 #include "gsp/registerlist.h"
 #include "gsp/registerrules.h"
 
@@ -18,7 +19,7 @@ class QTabWidget;
 // The batch dialog of a batch register (TF_Ypzhjl_Sele, TF_Zyzdjl_Sele): the goods, its batches in
 // every warehouse (a click takes one), the typed line. Its hand-off says where the line lives: a
 // new or staged basket row, or (EntryLine) the stored record `rowId`.
-class BatchLineEditor : public LineEditor {
+class BatchLineEditor : public LineEditor, public GoodsCardLabels {
     Q_OBJECT
 public:
     BatchLineEditor(const BatchRegister& r, QWidget* parent = nullptr);
@@ -30,7 +31,7 @@ public:
     bool btnOKClick();
     BatchLine line() const;
 
-    QLabel *lgsn, *lgname, *lggg, *ldw, *lsccs, *lzczh, *lkc, *lbz, *lscrq, *lyxq;
+    QLabel *lscrq, *lyxq;
     CurrencyEdit *tdj = nullptr, *tsl;
     QLineEdit *tph, *tmjph, *tnote, *tremark = nullptr;
     QComboBox* cbChecker = nullptr;

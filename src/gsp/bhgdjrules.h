@@ -5,6 +5,7 @@
 
 #include "core/doc/dockind.h"
 #include "core/doc/rulecheck.h"
+#include "gsp/qualityrules.h"
 
 struct StockPostingKind;
 
@@ -18,34 +19,8 @@ inline const QString kUnqualifiedWarehouse = QStringLiteral("100002");
 const DocKind& bhgdjKind();
 const StockPostingKind& bhgdjPosting();
 
-// ---- Lines of both quality registers ----
-
-// Where a line editor's stock test looks: the register's line table with its base quantity and
-// the basket column of the same quantity.
-struct RegisterLineTables {
-    QString lines;          // jxc_bhgyp
-    QString lineQuantity;   // t_zsl
-    QString basketQuantity; // ts_zsl
-};
-
-// What the editor is about to write, for the stock test.
-struct RegisterLineProbe {
-    LineTarget target = LineTarget::EntryLine;
-    QString ckSn;     // the source warehouse
-    QString number;   // the register of an entry or pending line
-    qint64 rowId = 0; // the line or basket row edited, left out of the quantities taken elsewhere
-    QString gSn;
-    double sl = 0, factor = 1;
-    // The batch exactly as the batch row has it: a copied batch is never filtered.
-    QString ph, yxq, scrq, mjph;
-};
-
-// The editor's tests in order: a quantity above zero; the batch's stock (a question with
-// negative stock allowed, which then skips the last test); the batch exists in the warehouse;
-// the quantity with what other lines and baskets already take of the batch.
-RuleCheck registerLineCheck(const RegisterLineTables& tables, const RegisterLineProbe& p, const QStringList& agreed);
-
-// ---- Unqualified register lines ----
+// How the register's lines, header and lists are kept (`QualityRules`).
+const QualityRules& bhgRules();
 
 struct BhgLine {
     QString gSn;
@@ -61,18 +36,6 @@ struct BhgLine {
 
 RuleCheck bhgLineCheck(const RegisterLineProbe& p, const QStringList& agreed);
 void addBhgBasketRow(const BhgLine& line);
-void updateBhgBasketRow(qint64 id, const BhgLine& line);
-// An entry line, or a line of the pending register `pendingNumber` while it is still pending.
-void updateBhgLine(qint64 id, const BhgLine& line, const QString& pendingNumber = {});
-// The operator's basket into the entry (`shown`, or a fresh number of the date when another
-// operator holds it) or into a pending register; returns the number the lines went to.
-QString confirmBhgBasket(const QString& shown, const QString& date, bool pending);
-
-// Goods the picker offers: enabled goods with a stock row in the warehouse (positive stock unless
-// negative stock is allowed), with `classSn` that class only, whose name, mnemonic, code or
-// model holds the key; most purchased first. Columns: g_sn, g_name, dw_name, gg_name,
-// g_pjjj, kc_sl, g_sccs.
-QString bhgGoodsSql(const QString& ckSn, const QString& classSn, const QString& key, QVariantList* params);
 
 // ---- Acceptance drafts ----
 
@@ -97,9 +60,7 @@ struct BhgHeader {
 
 // The save's checks in order: lines, supplier, submitter. Empty when it may be saved.
 QString bhgSaveRefusal(int lineCount, const BhgHeader& h);
-// Saves the entry pending, or approved at once with csShdj (no barrier), in one transaction.
 QString saveBhgdj(const QString& shown, const BhgHeader& h);
-// Rewrites the header's totals from its lines.
 void updateBhgTotals(const QString& number);
 
 // Pending registers whose supplier (name, mnemonic, code) or number holds the key, newest first;
@@ -107,6 +68,3 @@ void updateBhgTotals(const QString& number);
 QString bhgPendingListSql(const QString& key, QVariantList* params);
 // Approved registers dated from..to (to a whole day). Columns as the pending list.
 QString bhgDocumentsSql(const QString& from, const QString& to, const QString& key, QVariantList* params);
-// Lines of the approved registers in the range with their header. Columns: a.*, g_name, gg_name,
-// color_name, g_yjlx, ghs_name, t_rq, the header's opinions and signers, drck, dcck.
-QString bhgLinesSql(const QString& from, const QString& to, const QString& key, QVariantList* params);

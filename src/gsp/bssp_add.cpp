@@ -11,6 +11,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "gsp/bssp_sele.h"
+#include "gsp/qualitypicker.h"
 #include "gsp/bssprules.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -20,11 +21,7 @@ namespace {
 using K = GridColumn::Kind;
 using S = GridColumn::Shown;
 
-const QList<GridColumn> kGoodsColumns = {
-    {"g_sn", "商品编号", K::Text, 80},    {"g_name", "商品名称", K::Text, 150}, {"dw_name", "单位", K::Text, 45},
-    {"gg_name", "商品规格", K::Text, 90}, {"g_pjjj", "单价", K::Amount, 70, S::Cost}, {"kc_sl", "库存数", K::Quantity, 70},
-    {"g_sccs", "生产厂商", K::Text, 140}, {"g_jm", "简码", K::Hidden},
-};
+const QList<GridColumn> kGoodsColumns = stockGoodsColumns() + QList<GridColumn>{{"g_jm", "简码", K::Hidden}};
 
 const QList<GridColumn> kBasketColumns = {
     {"g_name", "商品名称", K::Text, 150}, {"dw_name", "单位", K::Text, 45},       {"gg_name", "商品规格", K::Text, 90},

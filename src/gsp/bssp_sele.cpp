@@ -20,6 +20,7 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "core/ui/valuelabels.h"
+#include "gsp/gspui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -44,24 +45,6 @@ const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_bsspsp"), .lineP
                                .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Batch,
                                .extra = {{QStringLiteral("t_bhgyy"), QStringLiteral("t_txt1")}, {QStringLiteral("ghs_sn"), QStringLiteral("ghs_sn")}}};
 
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-DataGrid* listGrid(QWidget* parent, const char* name, QSqlQueryModel* model, const QList<GridColumn>& columns)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    setupGridColumns(g, columns);
-    return g;
-}
-
 QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 }  // namespace
@@ -79,16 +62,7 @@ TF_Bssp_Sele::TF_Bssp_Sele(QWidget* parent) : LineEditor(parent)
     body->addWidget(gridPc, 1);
 
     auto* g = new QGridLayout;
-    addValueLabels(this, g, {
-        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
-        {&lgname, "lgname", QStringLiteral("商品名称：")},
-        {&lggg, "lggg", QStringLiteral("规格型号：")},
-        {&ldw, "ldw", QStringLiteral("单        位：")},
-        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
-        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
-        {&lkc, "lkc", QStringLiteral("当前库存：")},
-        {&lbz, "lbz", QStringLiteral("备        注：")},
-    });
+    addGoodsCard(this, g);
     body->addLayout(g);
 
     auto* in = new QGridLayout;

@@ -2,6 +2,7 @@
 #include <QSqlQueryModel>
 
 #include "core/doc/lineeditor.h"
+#include "gsp/gspui.h"
 #include "gsp/bssprules.h"
 
 class CurrencyEdit;
@@ -15,7 +16,7 @@ class QPushButton;
 // warehouse taken from the batch list (or typed), price, quantity, the reason why the goods are
 // unqualified and their supplier. The opener's hand-off tells where the line lives (`target`),
 // the goods, the row, the warehouse and the sheet.
-class TF_Bssp_Sele : public LineEditor {
+class TF_Bssp_Sele : public LineEditor, public GoodsCardLabels {
     Q_OBJECT
 public:
     explicit TF_Bssp_Sele(QWidget* parent = nullptr);
@@ -32,7 +33,7 @@ public:
     BsspLineValues values() const;
     BsspLineTarget target() const;
 
-    QLabel *lgsn, *lgname, *lggg, *ldw, *lsccs, *lzczh, *lkc, *lbz, *lyxq, *lscrq;
+    QLabel *lyxq, *lscrq;
     CurrencyEdit *tdj, *tsl;
     QLineEdit *tph, *tmjph, *tbhgyy, *tghs, *tghsKey;
     DataGrid *gridPc, *gridGhs;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/combos.h"
+#include "core/ui/valuelabels.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
@@ -262,4 +263,37 @@ void setPerson(QComboBox* box, const QString& name, bool firstWhenEmpty)
         i = box->count() - 1;
     }
     box->setCurrentIndex(i);
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+DataGrid* listGrid(QWidget* parent, const char* name, QSqlQueryModel* model, const QList<GridColumn>& columns)
+{
+    auto* g = new DataGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setModel(model);
+    g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    setupGridColumns(g, columns);
+    return g;
+}
+
+void GoodsCardLabels::addGoodsCard(QWidget* parent, QGridLayout* g)
+{
+    addValueLabels(parent, g, {
+        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
+        {&lgname, "lgname", QStringLiteral("商品名称：")},
+        {&lggg, "lggg", QStringLiteral("规格型号：")},
+        {&ldw, "ldw", QStringLiteral("单        位：")},
+        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
+        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
+        {&lkc, "lkc", QStringLiteral("当前库存：")},
+        {&lbz, "lbz", QStringLiteral("备        注：")},
+    });
 }

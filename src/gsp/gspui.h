@@ -5,11 +5,14 @@
 #include <QString>
 #include <functional>
 
+#include "core/doc/gridcolumns.h"
 #include "core/ui/masterlist.h"
 #include "platform/report/report.h"
 
 class DataGrid;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QPushButton;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -100,3 +103,18 @@ void fillPeople(QComboBox* box);
 // Shows the person: an empty name selects nothing, or the first entry when `firstWhenEmpty`;
 // a name no longer among the staff stays as an extra entry so saving keeps it.
 void setPerson(QComboBox* box, const QString& name, bool firstWhenEmpty);
+
+// ---- Boxes of the register dialogs ----
+
+// An empty label named for the value it shows.
+QLabel* valueLabel(QWidget* parent, const char* name);
+// A read-only list of whole rows over `model` with its columns.
+DataGrid* listGrid(QWidget* parent, const char* name, QSqlQueryModel* model, const QList<GridColumn>& columns);
+
+// The goods card of the dialogs that edit one batch line: code, name, model, unit, maker,
+// registration number, stock and note, laid out in two columns.
+struct GoodsCardLabels {
+    QLabel *lgsn = nullptr, *lgname = nullptr, *lggg = nullptr, *ldw = nullptr, *lsccs = nullptr, *lzczh = nullptr, *lkc = nullptr,
+           *lbz = nullptr;
+    void addGoodsCard(QWidget* parent, QGridLayout* g);
+};

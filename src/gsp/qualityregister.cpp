@@ -23,6 +23,7 @@
 #include "core/values.h"
 #include "gsp/bhgdj_import.h"
 #include "gsp/bhgdjrules.h"
+#include "gsp/qualityrules.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/report/reportpreview.h"
@@ -33,8 +34,30 @@ using F = RegisterFormBox::Kind;
 
 bool isTotal(F k) { return k == F::QuantityTotal || k == F::AmountTotal; }
 
+using K = GridColumn::Kind;
+
+// A printed list of registers starts with their number and date.
+std::vector<ListReportColumn> numbered(const std::vector<ListReportColumn>& own)
+{
+    std::vector<ListReportColumn> c{{"单据号", "gl_djh", 32}, {"开单日期", "t_rq", 22}};
+    c.insert(c.end(), own.begin(), own.end());
+    return c;
+}
+
+// The entry grid: the goods, the kind's own columns, then the batch, maker and generic name.
+QList<GridColumn> entryGrid(const QList<GridColumn>& own)
+{
+    return QList<GridColumn>{{"g_sn", "商品编号", K::Text, 80}, {"g_name", "商品名称", K::Text, 150}, {"dw_name", "单位", K::Text, 45},
+                             {"gg_name", "产品规格", K::Text, 90}, {"g_yjlx", "药剂类型", K::Text, 70}}
+           + own
+           + QList<GridColumn>{{"t_ph", "产品批号", K::Text, 90},  {"t_scrq", "生产日期", K::Text, 80}, {"t_yxq", "有效期至", K::Text, 70},
+                               {"t_mjph", "灭菌批号", K::Text, 80}, {"g_sccs", "生产厂商", K::Text, 140}, {"g_tym", "通用名", K::Text, 100},
+                               {"id", "id", K::Hidden}};
+}
+
 PendingTabSetup pendingSetup(const QualityRegisterKind& r, bool partner)
 {
+    const QualityRules& rules = r.rules();
     PendingTabSetup p = partner ? pendingTabFor(supplierSide()) : pendingTabWithoutPartner();
     if (partner) {
         p.partnerFilter = false;
@@ -43,31 +66,35 @@ PendingTabSetup pendingSetup(const QualityRegisterKind& r, bool partner)
     } else {
         p.linesPartner = QStringLiteral("单据号：");
     }
-    p.note = r.pendingNote;
+    p.note = QStringLiteral("说明：“待审核”的%1只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
+                            "的单据不允许再修改，“待审核”的允许修改。")
+                 .arg(rules.noun);
     p.columns = r.pendingColumns;
     p.lineColumns = r.pendingLineColumns;
-    p.warehouseSnColumn = gridColumn(r.pendingColumns, r.pendingWarehouse);
+    p.warehouseSnColumn = gridColumn(r.pendingColumns, rules.warehouse);
     p.lineIdColumn = gridColumn(r.pendingLineColumns, "id");
     p.lineGoodsColumn = gridColumn(r.pendingLineColumns, "g_sn");
     p.linesSql = r.pendingLinesSql;
-    p.listSql = [columns = r.pendingColumns, list = r.pendingList](const QString&, const QString& key, QVariantList* params) {
-        return selectInColumnOrder(columns, list(key, params)) + QStringLiteral(" order by q.id desc");
+    p.listSql = [columns = r.pendingColumns, &rules](const QString&, const QString& key, QVariantList* params) {
+        return selectInColumnOrder(columns, qualityPendingSql(rules, key, params)) + QStringLiteral(" order by q.id desc");
     };
-    p.recompute = r.recompute;
+    p.recompute = [&rules](const QString& number) { updateQualityTotals(rules, number); };
     p.list.title = r.pendingTitle;
-    p.list.columns = r.pendingPrint;
+    p.list.columns = numbered(r.pendingPrint);
     p.exportTitle = r.pendingTitle;
     p.redateCaption = QStringLiteral("更改日期");
     p.approveQuestion = QStringLiteral("您的操作将审核当前选中的单据，确认吗？");
     return p;
 }
 
+using PeriodSql = QString (*)(const QualityRules&, const QString& from, const QString& to, const QString& key, QVariantList* params);
+
 // A register's whole select in the order of a grid's columns, newest first.
-std::function<PagedSelect(const QueryPeriod&)> paged(const QList<GridColumn>& columns, RegisterPeriodSql sql)
+std::function<PagedSelect(const QueryPeriod&)> paged(const QList<GridColumn>& columns, const QualityRules& rules, PeriodSql sql)
 {
-    return [columns, sql](const QueryPeriod& p) {
+    return [columns, &rules, sql](const QueryPeriod& p) {
         QVariantList params;
-        const QString select = sql(p.from, p.to.left(10), p.key, &params);
+        const QString select = sql(rules, p.from, p.to.left(10), p.key, &params);
         return PagedSelect{selectInColumnOrder(columns, select), QString(), QStringLiteral("q.id desc"), params};
     };
 }
@@ -75,36 +102,59 @@ std::function<PagedSelect(const QueryPeriod&)> paged(const QList<GridColumn>& co
 QueryTabSetup querySetup(const QualityRegisterKind& r, bool partner)
 {
     RegisterTabSetup q;
-    q.unapproveDigit = r.unapproveDigit;
+    q.unapproveDigit = r.rules().kind().unapproveDigit;
     q.dateCaption = QueryTabSetup().dateCaption;
     q.keyCaption = QStringLiteral("单据号：");
     q.documentColumns = r.documentColumns;
-    q.documents = paged(r.documentColumns, r.documents);
+    q.documents = paged(r.documentColumns, r.rules(), qualityDocumentsSql);
     q.partnerNameColumn = partner ? gridColumn(r.documentColumns, "ghs_name") : -1;
     q.lineColumns = r.documentLineColumns;
     q.lines = [select = r.documentLines](const QString& number) {
         return PagedSelect{select, QStringLiteral(" where a.gl_djh=?"), QStringLiteral("a.id"), {number}};
     };
     q.detailColumns = r.detailColumns;
-    q.detail = paged(r.detailColumns, r.detail);
+    q.detail = paged(r.detailColumns, r.rules(), qualityLinesSql);
     q.documentsTitle = r.documentsTitle;
-    q.documentsPrint = r.documentsPrint;
+    q.documentsPrint = [own = r.documentsPrint] { return numbered(own()); };
     q.detailTitle = r.detailTitle;
-    q.detailPrint = r.detailPrint;
+    q.detailPrint = [own = r.detailPrint] {
+        std::vector<ListReportColumn> c{{"单据号", "gl_djh", 30}, {"开单日期", "t_rq", 20}, {"供货商名称", "ghs_name", 35},
+                                        {"商品编号", "g_sn", 20}, {"商品名称", "g_name", 35}, {"单价", "t_dj", 18, jeDigits},
+                                        {"数量", "t_sl", 18, slDigits, true}, {"金额", "t_zje", 20, jeDigits, true}};
+        const std::vector<ListReportColumn> rest = own();
+        c.insert(c.end(), rest.begin(), rest.end());
+        return c;
+    };
     return registerTab(q);
 }
 
 }  // namespace
 
 QualityRegisterWindow::QualityRegisterWindow(QualityRegisterKind description, QWidget* parent)
-    : DocWindow(description.kind(), parent), m_register(std::move(description))
+    : DocWindow(description.rules().kind(), parent), m_register(std::move(description)), m_entryGrid(entryGrid(m_register.entryColumns))
 {
     const QualityRegisterKind& r = m_register;
     setObjectName(QLatin1String(r.objectName));
     setWindowTitle(r.title);
     resize(1150, 700);
 
-    EntryTabSetup e = r.entry;
+    // A register books no money and names no handler; its batches keep the warehouse while it has lines.
+    const bool partner = kind().partner != DocPartner::None;
+    EntryTabSetup e = partner ? entryTabFor(supplierSide()) : entryTabWithoutPartner();
+    if (partner)
+        e.addNeedsPartner = QStringLiteral("请选择供货商！");
+    e.warehouse = r.warehouseCaption;
+    e.secondWarehouse = r.secondWarehouseCaption;
+    e.date = r.dateCaption;
+    e.money = false;
+    e.barcodePanel = false;
+    e.handler = false;
+    e.notePart = false;
+    e.lockWarehouse = true;
+    e.addNeedsWarehouse = true;
+    e.grid = m_entryGrid;
+    e.linesSql = r.entryLines;
+    e.lineIdColumn = gridColumn(m_entryGrid, "id");
     if (r.importsDrafts) {
         btnImport = makeButton(this, "btnImport", QStringLiteral("从草稿导入"));
         e.afterAdd << btnImport;
@@ -133,13 +183,12 @@ QualityRegisterWindow::QualityRegisterWindow(QualityRegisterKind description, QW
     }
     e.footWidgets = {foot};
 
-    const bool partner = kind().partner != DocPartner::None;
     QWidget* entry = buildEntryTab(e);
     DocPendingTab* pending = buildPendingTab(pendingSetup(r, partner));
     DocQueryTab* query = buildQueryTab(querySetup(r, partner));
     if (btnImport)
         connect(btnImport, &QPushButton::clicked, this, [this] { guard([this] { btnImportClick(); }); });
-    setUpTabs(entry, r.entryCaption, pending, r.pendingCaption, query, r.queryCaption);
+    setUpTabs(entry, r.title, pending, QStringLiteral("待审核") + r.rules().noun, query, r.rules().registerTitle);
 }
 
 void QualityRegisterWindow::FormActivate()
@@ -183,7 +232,7 @@ void QualityRegisterWindow::setEntryButtons(bool hasLines)
     for (const RegisterFormBox& b : m_register.form) {
         if (!isTotal(b.kind))
             continue;
-        const int column = gridColumn(m_register.entry.grid, b.total);
+        const int column = gridColumn(m_entryGrid, b.field);
         double sum = 0;
         for (int r = 0; r < Q_Lines.rowCount(); ++r)
             sum += Q_Lines.data(Q_Lines.index(r, column)).toDouble();
@@ -225,9 +274,28 @@ void QualityRegisterWindow::btnImportClick()
     runModal(*d);
 }
 
-bool QualityRegisterWindow::saveChecks(DocEntryHeader&, bool&) { return passes(m_register.saveRefusal(*this)) && confirmSave(); }
+RegisterHeader QualityRegisterWindow::header() const
+{
+    RegisterHeader h{partnerSn(), tpartner ? tpartner->text().trimmed() : QString(), date(), warehouseSn(), secondWarehouseSn(), {}};
+    for (const RegisterFormBox& b : m_register.form) {
+        const QString column = QLatin1String(b.field);
+        switch (b.kind) {
+        case F::Text: h.values << RegisterValue{RegisterValue::Kind::Text, column, formValue(b.name)}; break;
+        case F::Staff: h.values << RegisterValue{RegisterValue::Kind::Name, column, formValue(b.name)}; break;
+        case F::Date: h.values << RegisterValue{RegisterValue::Kind::Date, column, formValue(b.name)}; break;
+        case F::QuantityTotal:
+        case F::AmountTotal: break;
+        }
+    }
+    return h;
+}
 
-void QualityRegisterWindow::saveDocument(const DocEntryHeader&, bool) { m_register.save(*this); }
+bool QualityRegisterWindow::saveChecks(DocEntryHeader&, bool&)
+{
+    return passes(qualitySaveRefusal(m_register.rules(), lineCount(), header())) && confirmSave();
+}
+
+void QualityRegisterWindow::saveDocument(const DocEntryHeader&, bool) { saveQualityRegister(m_register.rules(), number(), header()); }
 
 QString QualityRegisterWindow::addGoods(const HandOff& h)
 {
@@ -256,41 +324,50 @@ QString QualityRegisterWindow::printedFormValue(const char* form) const
         return comCk->currentText();
     if (f == QLatin1String("@warehouse2"))
         return comCk2 ? comCk2->currentText() : QString();
-    return formValue(form).trimmed();
+    return {};
 }
 
 bool QualityRegisterWindow::setPrinPara(const QString& djh, const QString& flag)
 {
     const QualityRegisterKind& r = m_register;
-    if (!loadReportTemplate(report, r.printTemplate, this))
+    const bool printsSupplier = kind().partner != DocPartner::None;
+    if (!loadReportTemplate(report, kind().print.base, this))
         return false;
     setCompanyVariables(report);
-    QStringList values;
-    QString ghsSn;
+    // The kind's own print values, then the form's boxes.
+    QStringList variables, columns, values;
+    for (const RegisterPrintValue& v : r.printValues) {
+        variables << QLatin1String(v.variable);
+        columns << QLatin1String(v.column);
+        values << printedFormValue(v.form);
+    }
+    for (const RegisterFormBox& b : r.form) {
+        if (!b.print)
+            continue;
+        variables << QLatin1String(b.print);
+        columns << QStringLiteral("a.") + QLatin1String(b.field);
+        values << formValue(b.name).trimmed();
+    }
+    QString ghsSn = partnerSn();
     if (flag == QLatin1String("2")) {
-        QStringList columns;
-        for (const RegisterPrintValue& v : r.printValues)
-            columns << QLatin1String(v.column);
-        if (r.printsSupplier)
+        values.clear();
+        ghsSn.clear();
+        if (printsSupplier)
             columns << QStringLiteral("a.ghs_sn");
         QSqlQuery& q = openSelect(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + r.printFrom
                                       + QStringLiteral(" where a.gl_djh=?"),
                                   {djh});
         if (q.next()) {
-            for (int i = 0; i < r.printValues.size(); ++i)
+            for (int i = 0; i < variables.size(); ++i)
                 values << sqlText(q.value(i));
-            if (r.printsSupplier)
-                ghsSn = sqlText(q.value(r.printValues.size()));
+            if (printsSupplier)
+                ghsSn = sqlText(q.value(variables.size()));
         }
         q.finish();
-    } else {
-        for (const RegisterPrintValue& v : r.printValues)
-            values << printedFormValue(v.form);
-        ghsSn = partnerSn();
     }
-    for (int i = 0; i < r.printValues.size(); ++i)
-        report.setVariable(QLatin1String(r.printValues[i].variable), values.value(i));
-    if (r.printsSupplier) {
+    for (int i = 0; i < variables.size(); ++i)
+        report.setVariable(variables[i], values.value(i));
+    if (printsSupplier) {
         QSqlQuery& s = openSelect(QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?"), {ghsSn});
         const bool found = s.next();
         const char* names[] = {"ghsName", "ghsLxr", "ghsTele", "ghsAddress"};

@@ -5,6 +5,7 @@
 
 #include "core/doc/docquery.h"
 #include "core/doc/docwindow.h"
+#include "gsp/qualityrules.h"
 #include "platform/report/listreport.h"
 
 class BasketPicker;
@@ -13,54 +14,52 @@ class QualityRegisterWindow;
 class TF_Bhgdj_Import;
 
 // A box of the form under a quality register's grid: a text, a signer's staff combo, a date, or
-// a total of the entry's lines.
+// a total of the entry's lines. A text, signer or date is saved into its header column and
+// printed as its variable, from the header of a saved register or from the box on the entry.
 struct RegisterFormBox {
     enum class Kind { Text, Staff, Date, QuantityTotal, AmountTotal };
     Kind kind;
-    const char* name;  // the object name, and the key of its value
+    const char* name;   // the object name, and the key of its value
+    const char* field;  // the header column; for a total the entry column it sums
+    const char* print;  // the print variable; null for a total
     QString caption;
     int row = 0, column = 0, span = 1;
-    int length = 200;             // a text's longest
-    const char* total = nullptr;  // the entry column a total sums
+    int length = 200;  // a text's longest
 };
 
-// A print variable: a column of the printed register's header (`a`, with its joins in
-// `printFrom`), or for the entry the form's value (a box's name, "@date", "@warehouse" or
-// "@warehouse2").
+// A print variable besides the form's: a column of the printed register's header (`a`, with its
+// joins in `printFrom`), or for the entry "@date", "@warehouse" or "@warehouse2".
 struct RegisterPrintValue {
     const char* variable;
     const char* column;
     const char* form;
 };
 
-// A select of registers dated from..to (whole days) whose number holds the key; its parameters
-// are appended to `params`.
-using RegisterPeriodSql = QString (*)(const QString& from, const QString& to, const QString& key, QVariantList* params);
-
 // What one quality register's window is (the unqualified-drug and the destruction register):
-// its entry as the document window kit takes it, the lists of its pending and approved
-// registers, the form under the grid, its picker and line editor, its save and its print. The
+// its rules (which name its pending and approved tabs), its entry, the lists of its pending and
+// approved registers, the form under the grid, its picker and line editor and its print. The
 // windows differ only here. A kind with a partner (the supplier) shows it on the entry and lists
 // it as ghs_name and ghs_sn; one without finds its pending lines by number.
 struct QualityRegisterKind {
-    const DocKind& (*kind)();
+    const QualityRules& (*rules)();
     const char* objectName;
-    QString title, entryCaption, pendingCaption, queryCaption;
-    EntryTabSetup entry;
-    // The pending registers: what pending means, the list and its lines (both ending in id, the
-    // lines then g_sn), the list's select by key and what recomputes a register's totals.
-    QString pendingNote;
+    QString title;  // the window's and its entry tab's
+    // The entry: its warehouse, second warehouse (none: empty) and date captions, its grid's own
+    // columns between the goods (g_sn, g_name, dw_name, gg_name, g_yjlx) and the batch (t_ph,
+    // t_scrq, t_yxq, t_mjph, g_sccs, g_tym, id), and its lines in that order (the number and the
+    // operator are asked for).
+    QString warehouseCaption, secondWarehouseCaption, dateCaption;
+    QList<GridColumn> entryColumns;
+    QString entryLines;
+    // The pending registers: the list and its lines (both ending in id, the lines then g_sn).
     QList<GridColumn> pendingColumns, pendingLineColumns;
-    const char* pendingWarehouse;  // the list's column of the source warehouse
     QString pendingLinesSql;
-    QString (*pendingList)(const QString& key, QVariantList* params);
-    void (*recompute)(const QString& number);
     QString pendingTitle;  // of the printed and exported list
+    // The printed lists' columns after the number and date (the detail's after the number, date,
+    // supplier, goods and figures).
     std::vector<ListReportColumn> pendingPrint;
     // The approved registers of a period, one register's lines under them, and every line.
-    int unapproveDigit = 0;
     QList<GridColumn> documentColumns, documentLineColumns, detailColumns;
-    RegisterPeriodSql documents, detail;
     QString documentLines;  // one register's lines (`a`); the number is asked for
     QString documentsTitle, detailTitle;
     std::function<std::vector<ListReportColumn>()> documentsPrint, detailPrint;
@@ -72,11 +71,10 @@ struct QualityRegisterKind {
     bool importsDrafts = false;
     std::function<BasketPicker*(QWidget*)> picker;
     std::function<LineEditor*(QWidget*)> editor;
-    std::function<QString(const QualityRegisterWindow&)> saveRefusal;
-    std::function<void(const QualityRegisterWindow&)> save;
-    QString printTemplate, printFrom;
+    // The print: the header with its joins, the values besides the form's and the lines. A kind
+    // with a supplier prints it as ghsName, ghsLxr, ghsTele and ghsAddress.
+    QString printFrom;
     QList<RegisterPrintValue> printValues;
-    bool printsSupplier = false;  // the header's supplier (ghs_sn) as ghsName, ghsLxr, ghsTele, ghsAddress
     std::function<QString(const QString& number, QVariantList* params)> printLines;
 };
 
@@ -95,6 +93,8 @@ public:
     QString warehouseSn() const;
     QString secondWarehouseSn() const;
     QString date() const;
+    // The header as the entry's head and form give it.
+    RegisterHeader header() const;
 
     // "从草稿导入": the chosen drafts' lines into the entry; returns where they went.
     QString importDrafts(const QStringList& drafts);
@@ -120,6 +120,7 @@ private:
     QString printedFormValue(const char* form) const;
 
     const QualityRegisterKind m_register;
+    QList<GridColumn> m_entryGrid;
     BasketPicker* m_picker = nullptr;
     LineEditor* m_editor = nullptr;
     TF_Bhgdj_Import* m_import = nullptr;

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/doc/handoffdialog.h"
 #include "core/formats.h"
 #include "core/ui/period.h"
 #include "platform/grid.h"
@@ -142,4 +143,12 @@ Report recordReport(const QString& title, const QList<QPair<QString, QString>>& 
         data.rows << QVariantList{caption, value};
     report.data = data;
     return report;
+}
+
+void GspRegisterList::addThrough(HandOffDialog* picker)
+{
+    HandOff h;
+    h.date = QDate::currentDate().toString(kDateFormat);
+    picker->openFor(h, runModal);
+    guarded([this] { search(); });
 }

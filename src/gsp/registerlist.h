@@ -33,6 +33,8 @@ struct GspRegisterSetup {
     bool modifyOnDoubleClick = true;
 };
 
+class HandOffDialog;
+
 class GspRegisterList : public MasterList {
     Q_OBJECT
 public:
@@ -60,6 +62,8 @@ public:
 
 protected:
     GspRegisterList(const GspRegisterSetup& setup, QWidget* parent);
+    // "增加" through a picker opened for today; the list then shows what it added.
+    void addThrough(HandOffDialog* picker);
     const GspRegisterSetup& setup() const { return m_setup; }
 
 private:

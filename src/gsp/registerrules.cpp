@@ -304,17 +304,10 @@ void deleteBatchRecord(const BatchRegister& r, int id)
 
 RegisterQuery batchListQuery(const BatchRegister& r, const QString& from, const QString& to, const QString& key)
 {
-    RegisterQuery q;
-    q.select = QStringLiteral("select a.t_rq,a.g_sn,b.g_name,b.dw_name,") + r.listColumns + QStringLiteral(",a.id from ") + r.table
-               + QStringLiteral(" a join jxc_goods b on a.g_sn=b.g_sn");
-    q.conditions << QStringLiteral("a.t_rq>=?") << QStringLiteral("a.t_rq<=?");
-    q.params << s(from) << s(to) + QStringLiteral(" 23:59:59");
-    const QString cond = containsAnyCondition({QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_sn")},
-                                              filterStr(key.trimmed()), q.params);
-    if (!cond.isEmpty())
-        q.conditions << cond;
-    q.orderBy = QStringLiteral("a.id desc");
-    return q;
+    return RegisterQuery::ofPeriod(QStringLiteral("select a.t_rq,a.g_sn,b.g_name,b.dw_name,") + r.listColumns + QStringLiteral(",a.id from ")
+                                       + r.table + QStringLiteral(" a join jxc_goods b on a.g_sn=b.g_sn"),
+                                   QStringLiteral("a.t_rq"), from, to, {QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_sn")},
+                                   key);
 }
 
 // ---- Adverse drug reaction reports ----
@@ -411,16 +404,9 @@ RegisterQuery adrListQuery(const QString& from, const QString& to, const QString
     QStringList columns;
     for (const AdrField& f : adrFields())
         columns << f.column;
-    RegisterQuery q;
-    q.select = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(",id from jxc_blfysp");
-    q.conditions << QStringLiteral("t_rq>=?") << QStringLiteral("t_rq<=?");
-    q.params << s(from) << s(to) + QStringLiteral(" 23:59:59");
-    const QString cond = containsAnyCondition({QStringLiteral("t_name"), QStringLiteral("t_blfymc"), QStringLiteral("t_ypmc")},
-                                              filterStr(key.trimmed()), q.params);
-    if (!cond.isEmpty())
-        q.conditions << cond;
-    q.orderBy = QStringLiteral("id desc");
-    return q;
+    return RegisterQuery::ofPeriod(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(",id from jxc_blfysp"),
+                                   QStringLiteral("t_rq"), from, to,
+                                   {QStringLiteral("t_name"), QStringLiteral("t_blfymc"), QStringLiteral("t_ypmc")}, key, QStringLiteral("id"));
 }
 
 // ---- Sales-return ledger ----

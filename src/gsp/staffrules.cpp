@@ -95,6 +95,20 @@ QString RegisterQuery::sql() const
            + QStringLiteral(" order by ") + orderBy;
 }
 
+RegisterQuery RegisterQuery::ofPeriod(const QString& select, const QString& dateColumn, const QString& from, const QString& to,
+                                     const QStringList& keyColumns, const QString& key, const QString& id)
+{
+    RegisterQuery q;
+    q.select = select;
+    q.conditions << dateColumn + QStringLiteral(">=?") << dateColumn + QStringLiteral("<=?");
+    q.params << s(from) << s(to) + QStringLiteral(" 23:59:59");
+    const QString cond = containsAnyCondition(keyColumns, filterStr(key.trimmed()), q.params);
+    if (!cond.isEmpty())
+        q.conditions << cond;
+    q.orderBy = id + QStringLiteral(" desc");
+    return q;
+}
+
 // ---- Roster ----
 
 QString saveEmployee(const EmployeeInput& in, const QString& sn, QString* savedSn)
@@ -381,18 +395,12 @@ QVariantMap staffEntry(const StaffRegister& r, int id)
 
 RegisterQuery staffListQuery(const StaffRegister& r, const QString& from, const QString& to, const QString& key)
 {
-    RegisterQuery q;
-    q.select = QStringLiteral("select ") + kEmployeeCols + QLatin1Char(',') + r.listColumns + QStringLiteral(",a.id from ") + r.table
-               + QStringLiteral(" a join jxc_yghmc b on a.u_sn=b.u_sn");
+    QString select = QStringLiteral("select ") + kEmployeeCols + QLatin1Char(',') + r.listColumns + QStringLiteral(",a.id from ") + r.table
+                     + QStringLiteral(" a join jxc_yghmc b on a.u_sn=b.u_sn");
     if (r.fromPlans)
-        q.select += QStringLiteral(" join jxc_ygpxjh c on c.id2=a.id2");
-    q.conditions << QStringLiteral("a.") + r.periodColumn + QStringLiteral(">=?") << QStringLiteral("a.") + r.periodColumn + QStringLiteral("<=?");
-    q.params << s(from) << s(to) + QStringLiteral(" 23:59:59");
-    const QString cond = containsAnyCondition({QStringLiteral("b.u_name"), QStringLiteral("b.u_jm"), QStringLiteral("b.u_sn"),
-                                               QStringLiteral("b.u_gw"), QStringLiteral("b.u_duty")},
-                                              filterStr(key.trimmed()), q.params);
-    if (!cond.isEmpty())
-        q.conditions << cond;
-    q.orderBy = QStringLiteral("a.id desc");
-    return q;
+        select += QStringLiteral(" join jxc_ygpxjh c on c.id2=a.id2");
+    return RegisterQuery::ofPeriod(select, QStringLiteral("a.") + r.periodColumn, from, to,
+                                   {QStringLiteral("b.u_name"), QStringLiteral("b.u_jm"), QStringLiteral("b.u_sn"), QStringLiteral("b.u_gw"),
+                                    QStringLiteral("b.u_duty")},
+                                   key);
 }

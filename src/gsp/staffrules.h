@@ -22,6 +22,10 @@ struct RegisterQuery {
     QVariantList params;
     QString orderBy;
     QString sql() const;
+    // `select` dated from..to (whole days) in `dateColumn`, whose key columns hold the key, newest
+    // (`id` descending) first.
+    static RegisterQuery ofPeriod(const QString& select, const QString& dateColumn, const QString& from, const QString& to,
+                                  const QStringList& keyColumns, const QString& key, const QString& id = QStringLiteral("a.id"));
 };
 
 // ---- Roster ----

@@ -45,13 +45,6 @@ QList<GridColumn> stagedColumns(const MaintenanceMember& m)
             {"id", "id", K::Hidden}};
 }
 
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 CurrencyEdit* quantityEdit(QWidget* parent)
 {
     auto* e = new CurrencyEdit(parent);
@@ -123,16 +116,7 @@ MaintenanceQuantityDialog::MaintenanceQuantityDialog(const MaintenanceMember& m,
     auto* body = new QVBoxLayout;
     auto* goods = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* g = new QGridLayout(goods);
-    addValueLabels(goods, g, {
-        {&lgsn, "lgsn", QStringLiteral("商品编号：")},
-        {&lgname, "lgname", QStringLiteral("商品名称：")},
-        {&lggg, "lggg", QStringLiteral("规格型号：")},
-        {&ldw, "ldw", QStringLiteral("单        位：")},
-        {&lsccs, "lsccs", QStringLiteral("生产厂商：")},
-        {&lzczh, "lzczh", QStringLiteral("注册证号：")},
-        {&lkc, "lkc", QStringLiteral("当前库存：")},
-        {&lbz, "lbz", QStringLiteral("备        注：")},
-    });
+    addGoodsCard(goods, g);
     body->addWidget(goods);
 
     auto* in = new QGridLayout;
@@ -465,13 +449,7 @@ MaintenanceEditDialog* MaintenanceRegisterList::editWindow()
     return m_edit;
 }
 
-void MaintenanceRegisterList::btnAddClick()
-{
-    HandOff h;
-    h.date = QDate::currentDate().toString(kDateFormat);
-    pickerWindow()->openFor(h, runModal);
-    guarded([this] { search(); });
-}
+void MaintenanceRegisterList::btnAddClick() { addThrough(pickerWindow()); }
 
 void MaintenanceRegisterList::btnModiClick()
 {

@@ -3,6 +3,7 @@
 
 #include "core/doc/basketpicker.h"
 #include "core/doc/lineeditor.h"
+#include "gsp/gspui.h"
 #include "gsp/registerlist.h"
 #include "gsp/yhjlrules.h"
 #include "platform/dialogkit.h"
@@ -27,7 +28,7 @@ public:
 
 // The quantity of one staged batch (TF_Zyyhjl_Sele and its twins): the goods and the batch as the
 // warehouse holds it, the quantity typed.
-class MaintenanceQuantityDialog : public LineEditor {
+class MaintenanceQuantityDialog : public LineEditor, public GoodsCardLabels {
     Q_OBJECT
 public:
     MaintenanceQuantityDialog(const MaintenanceMember& m, QWidget* parent = nullptr);
@@ -35,7 +36,7 @@ public:
     // "确定(F5)": staged, or refused and the dialog stays.
     bool btnOkClick();
 
-    QLabel *lgsn, *lgname, *lggg, *ldw, *lsccs, *lzczh, *lkc, *lbz, *lph, *lyxq, *lscrq, *lmjph;
+    QLabel *lph, *lyxq, *lscrq, *lmjph;
     CurrencyEdit* tsl;
     QPushButton *btnOK, *btnExit;
 

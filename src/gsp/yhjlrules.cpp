@@ -211,18 +211,11 @@ RegisterQuery maintenanceListQuery(const MaintenanceMember& m, const QString& fr
     QString person = QStringLiteral("a.t_yhr");
     if (!m.remarkColumn.isEmpty())
         person += QStringLiteral(",a.") + m.remarkColumn;
-    RegisterQuery q;
-    q.select = QStringLiteral("select a.t_rq,a.g_sn,b.g_name,b.dw_name,a.t_sl,%1,%2,c.ck_name,b.gg_name,b.g_yjlx,a.t_ph,a.t_mjph,a.t_scrq,"
-                              "a.t_yxq,a.a_name,a.id from %3 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn")
-                   .arg(results.join(QLatin1Char(',')), person, m.table);
-    q.conditions << QStringLiteral("a.t_rq>=?") << QStringLiteral("a.t_rq<=?");
-    q.params << s(from) << s(to) + QStringLiteral(" 23:59:59");
-    const QString cond = containsAnyCondition({QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_sn")},
-                                              filterStr(key.trimmed()), q.params);
-    if (!cond.isEmpty())
-        q.conditions << cond;
-    q.orderBy = QStringLiteral("a.id desc");
-    return q;
+    return RegisterQuery::ofPeriod(
+        QStringLiteral("select a.t_rq,a.g_sn,b.g_name,b.dw_name,a.t_sl,%1,%2,c.ck_name,b.gg_name,b.g_yjlx,a.t_ph,a.t_mjph,a.t_scrq,"
+                       "a.t_yxq,a.a_name,a.id from %3 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn")
+            .arg(results.join(QLatin1Char(',')), person, m.table),
+        QStringLiteral("a.t_rq"), from, to, {QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_sn")}, key);
 }
 
 QStringList maintenanceListCaptions(const MaintenanceMember& m)
