@@ -17,6 +17,7 @@
 #include "masterdata/goodsclass.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/donenote.h"
 
 TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent)
     : GoodsRecordForm("TF_Spxxgl_Modi", QStringLiteral("修改商品"), QStringLiteral("spxxgl_modi"), parent)
@@ -122,6 +123,7 @@ bool TF_Spxxgl_Modi::btnOKClick()
             Prompt::info(refusal, Prompt::kSystemTitle, this);
             return false;
         }
+        Prompt::done(QStringLiteral("商品已修改：") + in.sn.trimmed() + QLatin1Char(' ') + in.name.trimmed(), this);
     } catch (const DbError& e) {
         showError(e.message());
         return false;

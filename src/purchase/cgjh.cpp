@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
 #include "core/doc/approvalquestions.h"
 #include "core/ui/combos.h"
@@ -52,16 +53,19 @@ const QList<GridColumn> kEntryColumns = {
     {"id", "id", K::Hidden},
 };
 
-const QList<GridColumn> kPendingColumns = {
-    {"j_sn", "单据号", K::Text, 115},       {"j_jhrq", "开单日期", K::Text, 80},   {"ghs_name", "供货商", K::Text, 140},
-    {"ck_name", "仓库名称", K::Text, 80},   {"j_yfje", "应付金额", K::Amount, 85, true, S::Cost},
-    {"j_sfje", "实付金额", K::Amount, 85, true, S::Cost}, {"wfje", "欠款金额", K::Amount, 85, true, S::Cost},
-    {"j_yhje", "优惠金额", K::Amount, 80, true, S::Cost}, {"j_kmmc", "付款方式", K::Text, 70},
-    {"j_yf", "运费", K::Amount, 60, true},  {"j_bzf", "包装费", K::Amount, 60, true}, {"j_yffs", "付费方式", K::Text, 75},
-    {"a_name", "操作员", K::Text, 60},      {"u_name", "经办人", K::Text, 60},     {"j_sn2", "原始单号", K::Text, 115},
-    {"j_note", "备注", K::Text, 150},       {"ghs_sn", "ghs_sn", K::Hidden},       {"ck_sn", "ck_sn", K::Hidden},
-    {"j_jsfs", "j_jsfs", K::Hidden},        {"u_sn", "u_sn", K::Hidden},
-};
+// Built on first use: the kit reads the schema's table descriptions, statics of another file.
+const QList<GridColumn>& pendingListColumns()
+{
+    static const QList<GridColumn> columns =
+    QList<GridColumn>{{"j_sn", "单据号", K::Text, 115}, {"j_jhrq", "开单日期", K::Text, 80}, {"ghs_name", "供货商", K::Text, 140},
+                      {"ck_name", "仓库名称", K::Text, 80}}
+    + pendingMoney(cgjhKind(), S::Cost).columns
+    + QList<GridColumn>{{"j_yf", "运费", K::Amount, 60, true}, {"j_bzf", "包装费", K::Amount, 60, true}, {"j_yffs", "付费方式", K::Text, 75},
+                        {"a_name", "操作员", K::Text, 60},     {"u_name", "经办人", K::Text, 60},     {"j_sn2", "原始单号", K::Text, 115},
+                        {"j_note", "备注", K::Text, 150},      {"ghs_sn", "ghs_sn", K::Hidden},       {"ck_sn", "ck_sn", K::Hidden},
+                        {"u_sn", "u_sn", K::Hidden}};
+    return columns;
+}
 
 const QList<GridColumn> kPendingLineColumns = {
     {"j_sn", "单据号", K::Text, 110},       {"g_sn", "商品编号", K::Text, 75},     {"g_name", "商品名称", K::Text, 150},
@@ -117,10 +121,10 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocWindow(cgjhKind(), parent)
     PendingTabSetup p = pendingTabFor(suppliers);
     p.note = QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
+    p.useColumns(kind(), pendingListColumns(), kPendingLineColumns);
     for (const char* f : {"j_yf", "j_bzf", "j_yffs"})
-        p.freightColumns << gridColumn(kPendingColumns, f);
-    p.sourceNumberColumn = gridColumn(kPendingColumns, "j_sn2");
+        p.freightColumns << gridColumn(pendingListColumns(), f);
+    p.sourceNumberColumn = gridColumn(pendingListColumns(), "j_sn2");
     p.linesSql = QStringLiteral("select a.j_sn,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.jh_dj,a.jh_dzl,a.jh_dj*a.jh_dzl as dj,a.jh_sl,a.jh_je,"
                                 "a.jh_tax,a.jh_taxdj,a.jh_taxje,a.jh_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
                                 "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id");

@@ -137,9 +137,10 @@ void TF_Cgjs_Sele::FormActivate()
                               {goods});
     if (q.next()) {
         for (const auto& [label, i] : std::initializer_list<std::pair<QLabel*, int>>{
-                 {lgsn, 0}, {lgname, 1}, {lggg, 2}, {ldw, 3}, {lzczh, 4}, {lkc, 5}, {lsccs, 6}, {lbz, 7}})
+                 {lgsn, 0}, {lgname, 1}, {lggg, 2}, {ldw, 3}, {lzczh, 4}, {lsccs, 6}, {lbz, 7}})
             label->setText(sqlText(q.value(i)));
-        lscjj->setText(QStringLiteral("￥") + sqlText(q.value(8)) + QStringLiteral("元"));
+        lkc->setText(formatSl(q.value(5).toDouble()));
+        lscjj->setText(formatJe(q.value(8).toDouble()) + QStringLiteral("元"));
         m_shelfLife = q.value(9).toInt();
     }
     q.finish();

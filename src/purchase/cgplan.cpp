@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include "core/doc/pendingmoney.h"
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
@@ -61,12 +62,11 @@ QString lineFields(const PlanFamily& f, const QString& a)
 
 QList<GridColumn> pendingColumns(const PlanFamily& f)
 {
-    return {{"gl_djh", "单据号", K::Text, 115},     {f.col("rq"), "开单日期", K::Text, 80},
-            {"ghs_name", "供货商", K::Text, 140},   {"ck_name", "仓库名称", K::Text, 80},
-            {f.col("yfje"), "订单金额", K::Amount, 85, true, S::Cost}, {f.col("kmmc"), "付款方式", K::Text, 70},
-            {"a_name", "操作员", K::Text, 60},      {"u_name", "经办人", K::Text, 60},
-            {f.col("note"), "备注", K::Text, 150},  {"ghs_sn", "ghs_sn", K::Hidden},
-            {"ck_sn", "ck_sn", K::Hidden},          {"u_sn", "u_sn", K::Hidden}};
+    return QList<GridColumn>{{"gl_djh", "单据号", K::Text, 115}, {f.col("rq"), "开单日期", K::Text, 80},
+                             {"ghs_name", "供货商", K::Text, 140}, {"ck_name", "仓库名称", K::Text, 80}}
+           + pendingMoney(f.kind(), S::Cost, QStringLiteral("订单金额")).columns
+           + QList<GridColumn>{{"a_name", "操作员", K::Text, 60}, {"u_name", "经办人", K::Text, 60}, {f.col("note"), "备注", K::Text, 150},
+                               {"ghs_sn", "ghs_sn", K::Hidden},   {"ck_sn", "ck_sn", K::Hidden},     {"u_sn", "u_sn", K::Hidden}};
 }
 
 QList<GridColumn> pendingLineColumns(const PlanFamily& f)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSqlQuery>
 
+#include "core/doc/pendingmoney.h"
 #include "core/comm.h"
 #include "core/doc/docquery.h"
 #include "core/db/dataclear.h"
@@ -248,9 +249,9 @@ QString savePlan(const PlanFamily& f, const QString& shown, const DocEntryHeader
 QString planPendingListSql(const PlanFamily& f, const QString& partnerText, const QString& keyText, QVariantList* params)
 {
     params->clear();
-    return QStringLiteral("select a.gl_djh,a.%1,b.ghs_name,c.ck_name,a.%2,a.%3,a.a_name,d.u_name,a.%4,a.ghs_sn,a.ck_sn,a.u_sn "
-                          "from %5 a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
-               .arg(f.col("rq"), f.col("yfje"), f.col("kmmc"), f.col("note"), f.kind().header)
+    return QStringLiteral("select a.gl_djh,a.%1,b.ghs_name,c.ck_name,%2,a.a_name,d.u_name,a.%3,a.ghs_sn,a.ck_sn,a.u_sn "
+                          "from %4 a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
+               .arg(f.col("rq"), pendingMoney(f.kind(), GridColumn::Shown::Cost).select, f.col("note"), f.kind().header)
            + docPendingFilter(f.kind(), partnerText, keyText, params) + QStringLiteral(" order by a.id desc");
 }
 

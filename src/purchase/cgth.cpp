@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/doc/pendingmoney.h"
+#include "core/doc/dockinds.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -43,13 +45,17 @@ const QList<GridColumn> kEntryColumns = {
     {"g_sccs", "生产厂商", K::Text, 160},   {"id", "id", K::Hidden},
 };
 
-const QList<GridColumn> kPendingColumns = {
-    {"gl_djh", "单据号", K::Text, 115},     {"th_thrq", "开单日期", K::Text, 80},  {"ghs_name", "供货商", K::Text, 160},
-    {"ck_name", "仓库名称", K::Text, 80},   {"th_yfje", "应付金额", K::Amount, 90, true, S::Cost},
-    {"th_sfje", "实付金额", K::Amount, 90, true, S::Cost}, {"th_kmmc", "付款方式", K::Text, 80},
-    {"u_name", "经办人", K::Text, 60},      {"a_name", "操作员", K::Text, 60},     {"th_note", "备注", K::Text, 180},
-    {"ghs_sn", "ghs_sn", K::Hidden},        {"ck_sn", "ck_sn", K::Hidden},         {"u_sn", "u_sn", K::Hidden},
-};
+// Built on first use: the kit reads the schema's table descriptions, statics of another file.
+const QList<GridColumn>& pendingListColumns()
+{
+    static const QList<GridColumn> columns =
+    QList<GridColumn>{{"gl_djh", "单据号", K::Text, 115}, {"th_thrq", "开单日期", K::Text, 80}, {"ghs_name", "供货商", K::Text, 160},
+                      {"ck_name", "仓库名称", K::Text, 80}}
+    + pendingMoney(cgthKind(), S::Cost).columns
+    + QList<GridColumn>{{"u_name", "经办人", K::Text, 60}, {"a_name", "操作员", K::Text, 60}, {"th_note", "备注", K::Text, 180},
+                        {"ghs_sn", "ghs_sn", K::Hidden},   {"ck_sn", "ck_sn", K::Hidden},     {"u_sn", "u_sn", K::Hidden}};
+    return columns;
+}
 
 const QList<GridColumn> kPendingLineColumns = {
     {"gl_djh", "单据号", K::Text, 110},     {"g_sn", "商品编号", K::Text, 75},     {"g_name", "商品名称", K::Text, 150},
@@ -91,7 +97,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : ReturnWindow(cgthKind(), noticeIntoCgthPicke
     PendingTabSetup p = returnPendingTab(suppliers);
     p.note = QStringLiteral("说明：“待审核”的退货单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                             "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
+    p.useColumns(kind(), pendingListColumns(), kPendingLineColumns);
     p.linesSql = cgthPendingLinesSql();
     p.listSql = cgthPendingListSql;
     p.recompute = updateCgthAmounts;

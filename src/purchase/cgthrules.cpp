@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -59,7 +60,8 @@ QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNo
 QString cgthPendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)
 {
     params->clear();
-    return QStringLiteral("select a.gl_djh,a.th_thrq,b.ghs_name,c.ck_name,a.th_yfje,a.th_sfje,a.th_kmmc,d.u_name,a.a_name,a.th_note,"
+    return QStringLiteral("select a.gl_djh,a.th_thrq,b.ghs_name,c.ck_name,") + pendingMoney(cgthKind(), GridColumn::Shown::Cost).select
+           + QStringLiteral(",d.u_name,a.a_name,a.th_note,"
                           "a.ghs_sn,a.ck_sn,a.u_sn from jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
                           "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
            + docPendingFilter(cgthKind(), supplierText, keyText, params) + QStringLiteral(" order by a.id desc");

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/db/dcomm.h"
+#include "core/formats.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/grid.h"
@@ -36,8 +37,8 @@ PurchaseLineBase::GoodsFigures PurchaseLineBase::showGoods(const GoodsCard& card
         f.price = q.value(9).toDouble();
     }
     q.finish();
-    card.lastPrice->setText(QStringLiteral("￥") + QString::number(lastPrice, 'f', qBound(0, jeDigits, 6)) + QStringLiteral("元"));
-    card.stock->setText(getKcsl(handOff.ckSn, goods));
+    card.lastPrice->setText(formatJe(lastPrice) + QStringLiteral("元"));
+    card.stock->setText(formatSl(getKcsl(handOff.ckSn, goods).toDouble()));
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/doc/pendingmoney.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -239,9 +240,8 @@ QString pendingListSql(const QString& supplierText, const QString& keyText, QVar
 {
     params->clear();
     return QStringLiteral(
-               "select a.j_sn,a.j_jhrq,b.ghs_name,c.ck_name,a.j_yfje,a.j_sfje,"
-               "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0) as wfje,a.j_yhje,a.j_kmmc,a.j_yf,a.j_bzf,a.j_yffs,"
-               "a.a_name,d.u_name,a.j_sn2,a.j_note,a.ghs_sn,a.ck_sn,a.j_jsfs,a.u_sn "
+               "select a.j_sn,a.j_jhrq,b.ghs_name,c.ck_name,") + pendingMoney(cgjhKind(), GridColumn::Shown::Cost).select
+           + QStringLiteral(",a.j_yf,a.j_bzf,a.j_yffs,a.a_name,d.u_name,a.j_sn2,a.j_note,a.ghs_sn,a.ck_sn,a.u_sn "
                "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
                "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
            + docPendingFilter(cgjhKind(), supplierText, keyText, params)

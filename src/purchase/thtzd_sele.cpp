@@ -126,7 +126,7 @@ void TF_Thtzd_Sele::FormActivate()
         for (const auto& [label, i] : std::initializer_list<std::pair<QLabel*, int>>{
                  {lgsn, 0}, {lgname, 1}, {lggg, 2}, {ldw, 3}, {lzczh, 4}, {lsccs, 5}, {lbz, 6}})
             label->setText(sqlText(q.value(i)));
-        lscjj->setText(QStringLiteral("￥") + sqlText(q.value(7)) + QStringLiteral("元"));
+        lscjj->setText(formatJe(q.value(7).toDouble()) + QStringLiteral("元"));
     }
     q.finish();
     lkc->setText(formatSl(getSqlValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, handOff.ckSn})

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
 #include "core/doc/saleheader.h"
 #include "core/ui/combos.h"
@@ -287,9 +288,8 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
 QString salePendingListSql(const QString& customerText, const QString& keyText, QVariantList* params)
 {
     params->clear();
-    return QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,a.ls_yfje,a.ls_sfje,a.ls_yhje,"
-                          "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0) as wfje,a.ls_kmmc,a.ls_yf,a.ls_bzf,"
-                          "a.ls_yffs,d.u_name,a.a_name,a.gl_djh2,a.ls_note,a.kh_sn,a.ck_sn,a.ls_jsfs,a.u_sn,a.ls_fpno,a.ls_fpje "
+    return QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,") + pendingMoney(spxsKind(), GridColumn::Shown::SalePrice).select
+           + QStringLiteral(",a.ls_yf,a.ls_bzf,a.ls_yffs,d.u_name,a.a_name,a.gl_djh2,a.ls_note,a.kh_sn,a.ck_sn,a.u_sn,a.ls_fpno,a.ls_fpje "
                           "from jxc_lsxsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
                           "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_dhbz=0")
            + docPendingFilter(spxsKind(), customerText, keyText, params)

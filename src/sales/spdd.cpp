@@ -15,6 +15,7 @@
 #include "core/doc/docquery.h"
 #include "core/doc/modidate.h"
 #include "core/doc/partnerside.h"
+#include "core/doc/pendingmoney.h"
 #include "core/doc/pendingtab.h"
 #include "core/formats.h"
 #include "core/ledger/ledgers.h"
@@ -37,14 +38,18 @@ using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = saleEntryColumns(false);
 
-const QList<GridColumn> kPendingColumns = {
-    {"gl_djh", "单据号", K::Text, 115},     {"ls_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},
-    {"ck_name", "仓库名称", K::Text, 80},   {"ls_yfje", "应收金额", K::Amount, 85, true, S::SalePrice},
-    {"ls_sfje", "实收金额", K::Amount, 85, true, S::SalePrice}, {"wfje", "wfje", K::Hidden},
-    {"u_name", "经办人", K::Text, 60},      {"a_name", "操作员", K::Text, 60},     {"gl_djh2", "原始单号", K::Text, 115},
-    {"ls_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
-    {"ls_jsfs", "ls_jsfs", K::Hidden},      {"u_sn", "u_sn", K::Hidden},
-};
+// Built on first use: the kit reads the schema's table descriptions, statics of another file.
+const QList<GridColumn>& pendingListColumns()
+{
+    static const QList<GridColumn> columns =
+    QList<GridColumn>{{"gl_djh", "单据号", K::Text, 115}, {"ls_xsrq", "开单日期", K::Text, 80}, {"kh_name", "客户名称", K::Text, 140},
+                      {"ck_name", "仓库名称", K::Text, 80}}
+    + pendingMoney(spddKind(), S::SalePrice).columns
+    + QList<GridColumn>{{"u_name", "经办人", K::Text, 60},  {"a_name", "操作员", K::Text, 60},  {"gl_djh2", "原始单号", K::Text, 115},
+                        {"ls_note", "备注", K::Text, 150},  {"kh_sn", "kh_sn", K::Hidden},      {"ck_sn", "ck_sn", K::Hidden},
+                        {"u_sn", "u_sn", K::Hidden}};
+    return columns;
+}
 
 const QList<GridColumn> kPendingLineColumns = {
     {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Text, 110},    {"g_sn", "商品编号", K::Text, 75},
@@ -125,7 +130,7 @@ TF_Spdd::TF_Spdd(QWidget* parent) : SaleWindow(spddKind(), parent)
               QStringLiteral("打印单据(&X)"), QStringLiteral("预览单据(&Z)")};
     e.freightBoxes = false;
 
-    PendingTabSetup p = salePendingTab(customers, kPendingColumns, kPendingLineColumns);
+    PendingTabSetup p = salePendingTab(customers, pendingListColumns(), kPendingLineColumns);
     p.note = QStringLiteral("说明：“待审核”的单据审核后才能被销售单引用。“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     p.linesSql = orderPendingLinesSql();
     p.listSql = orderPendingListSql;

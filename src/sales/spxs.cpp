@@ -33,6 +33,7 @@
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "core/doc/pendingmoney.h"
 #include "core/doc/pendingtab.h"
 #include "core/doc/sourcelines.h"
 #include "core/doc/sourcepicker.h"
@@ -48,17 +49,19 @@ using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = saleEntryColumns(true);
 
-const QList<GridColumn> kPendingColumns = {
-    {"gl_djh", "单据号", K::Text, 115},     {"ls_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},
-    {"ck_name", "仓库名称", K::Text, 80},   {"ls_yfje", "应收金额", K::Amount, 85, true, S::SalePrice},
-    {"ls_sfje", "实收金额", K::Amount, 85, true, S::SalePrice}, {"ls_yhje", "优惠金额", K::Amount, 80, true, S::SalePrice},
-    {"wfje", "欠款金额", K::Amount, 85, true, S::SalePrice},    {"ls_kmmc", "付款方式", K::Text, 70},
-    {"ls_yf", "运费", K::Amount, 60, true}, {"ls_bzf", "包装费", K::Amount, 60, true}, {"ls_yffs", "付费方式", K::Text, 75},
-    {"u_name", "经办人", K::Text, 60},      {"a_name", "操作员", K::Text, 60},     {"gl_djh2", "原始单号", K::Text, 115},
-    {"ls_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
-    {"ls_jsfs", "ls_jsfs", K::Hidden},      {"u_sn", "u_sn", K::Hidden},           {"ls_fpno", "ls_fpno", K::Hidden},
-    {"ls_fpje", "ls_fpje", K::Hidden},
-};
+// Built on first use: the kit reads the schema's table descriptions, statics of another file.
+const QList<GridColumn>& pendingListColumns()
+{
+    static const QList<GridColumn> columns =
+    QList<GridColumn>{{"gl_djh", "单据号", K::Text, 115}, {"ls_xsrq", "开单日期", K::Text, 80}, {"kh_name", "客户名称", K::Text, 140},
+                      {"ck_name", "仓库名称", K::Text, 80}}
+    + pendingMoney(spxsKind(), S::SalePrice).columns
+    + QList<GridColumn>{{"ls_yf", "运费", K::Amount, 60, true}, {"ls_bzf", "包装费", K::Amount, 60, true}, {"ls_yffs", "付费方式", K::Text, 75},
+                        {"u_name", "经办人", K::Text, 60},      {"a_name", "操作员", K::Text, 60},     {"gl_djh2", "原始单号", K::Text, 115},
+                        {"ls_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
+                        {"u_sn", "u_sn", K::Hidden},            {"ls_fpno", "ls_fpno", K::Hidden},     {"ls_fpje", "ls_fpje", K::Hidden}};
+    return columns;
+}
 
 const QList<GridColumn> kPendingLineColumns = {
     {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Text, 110},    {"g_sn", "商品编号", K::Text, 75},
@@ -118,10 +121,10 @@ TF_Spxs::TF_Spxs(QWidget* parent) : SaleWindow(spxsKind(), parent)
               QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};
     e.afterAdd = {btnGift, btnImportDd, btnExcel};
 
-    PendingTabSetup p = salePendingTab(customers, kPendingColumns, kPendingLineColumns);
+    PendingTabSetup p = salePendingTab(customers, pendingListColumns(), kPendingLineColumns);
     p.note = QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
     for (const char* f : {"ls_yf", "ls_bzf", "ls_yffs"})
-        p.freightColumns << gridColumn(kPendingColumns, f);
+        p.freightColumns << gridColumn(pendingListColumns(), f);
     p.linesSql = salePendingLinesSql();
     p.listSql = salePendingListSql;
     p.recompute = updateSaleAmounts;

@@ -1,5 +1,6 @@
 #include "sales/xsddrules.h"
 
+#include "core/doc/pendingmoney.h"
 #include "core/comm.h"
 #include "core/doc/docquery.h"
 #include "core/db/dcomm.h"
@@ -134,9 +135,8 @@ QString saveSpdd(const QString& shownNumber, const DocEntryHeader& h, bool appro
 QString orderPendingListSql(const QString& customerText, const QString& keyText, QVariantList* params)
 {
     params->clear();
-    return QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,a.ls_yfje,a.ls_sfje,"
-                          "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0) as wfje,d.u_name,a.a_name,a.gl_djh2,"
-                          "a.ls_note,a.kh_sn,a.ck_sn,a.ls_jsfs,a.u_sn "
+    return QStringLiteral("select a.gl_djh,a.ls_xsrq,b.kh_name,c.ck_name,") + pendingMoney(spddKind(), GridColumn::Shown::SalePrice).select
+           + QStringLiteral(",d.u_name,a.a_name,a.gl_djh2,a.ls_note,a.kh_sn,a.ck_sn,a.u_sn "
                           "from jxc_xsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
                           "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_dhbz=0")
            + docPendingFilter(spddKind(), customerText, keyText, params) + QStringLiteral(" order by a.id desc");

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/doc/dockinds.h"
+#include "core/doc/pendingmoney.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -45,14 +47,17 @@ const QList<GridColumn> kEntryColumns = {
     {"g_sccs", "生产厂商", K::Text, 160},   {"id", "id", K::Hidden},
 };
 
-const QList<GridColumn> kPendingColumns = {
-    {"gl_djh", "单据号", K::Text, 115},     {"th_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},
-    {"ck_name", "仓库名称", K::Text, 80},   {"th_yfje", "应收金额", K::Amount, 85, true, S::SalePrice},
-    {"th_sfje", "实收金额", K::Amount, 85, true, S::SalePrice}, {"wfje", "欠款金额", K::Amount, 85, true, S::SalePrice},
-    {"th_kmmc", "结算方式", K::Text, 80},   {"u_name", "经办人", K::Text, 60},     {"a_name", "操作员", K::Text, 60},
-    {"th_note", "备注", K::Text, 150},      {"kh_sn", "kh_sn", K::Hidden},         {"ck_sn", "ck_sn", K::Hidden},
-    {"u_sn", "u_sn", K::Hidden},
-};
+// Built on first use: the kit reads the schema's table descriptions, statics of another file.
+const QList<GridColumn>& pendingListColumns()
+{
+    static const QList<GridColumn> columns =
+    QList<GridColumn>{{"gl_djh", "单据号", K::Text, 115}, {"th_xsrq", "开单日期", K::Text, 80}, {"kh_name", "客户名称", K::Text, 140},
+                      {"ck_name", "仓库名称", K::Text, 80}}
+    + pendingMoney(xsthKind(), S::SalePrice).columns
+    + QList<GridColumn>{{"u_name", "经办人", K::Text, 60}, {"a_name", "操作员", K::Text, 60}, {"th_note", "备注", K::Text, 150},
+                        {"kh_sn", "kh_sn", K::Hidden},     {"ck_sn", "ck_sn", K::Hidden},     {"u_sn", "u_sn", K::Hidden}};
+    return columns;
+}
 
 const QList<GridColumn> kPendingLineColumns = {
     {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Hidden},       {"g_sn", "商品编号", K::Text, 75},
@@ -100,7 +105,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : ReturnWindow(xsthKind(), noticeIntoXsthPicke
 
     PendingTabSetup p = returnPendingTab(customers);
     p.note = QStringLiteral("说明：“待审核”的退货单不会使库存变化，不影响帐务，且允许修改。“已审核”的单据会影响帐务，且不允许修改。");
-    p.useColumns(kind(), kPendingColumns, kPendingLineColumns);
+    p.useColumns(kind(), pendingListColumns(), kPendingLineColumns);
     p.linesSql = xsthPendingLinesSql();
     p.listSql = xsthPendingListSql;
     p.recompute = updateXsthAmounts;

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
 #include "core/ledger/stockbatch.h"
 #include "core/ui/combos.h"
@@ -156,8 +157,8 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
 QString xsthPendingListSql(const QString& customerText, const QString& keyText, QVariantList* params)
 {
     params->clear();
-    return QStringLiteral("select a.gl_djh,a.th_xsrq,b.kh_name,c.ck_name,a.th_yfje,a.th_sfje,"
-                          "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0) as wfje,a.th_kmmc,d.u_name,a.a_name,a.th_note,a.kh_sn,a.ck_sn,"
+    return QStringLiteral("select a.gl_djh,a.th_xsrq,b.kh_name,c.ck_name,") + pendingMoney(xsthKind(), GridColumn::Shown::SalePrice).select
+           + QStringLiteral(",d.u_name,a.a_name,a.th_note,a.kh_sn,a.ck_sn,"
                           "a.u_sn from jxc_xsthd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
                           "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn")
            + docPendingFilter(xsthKind(), customerText, keyText, params) + QStringLiteral(" order by a.id desc");

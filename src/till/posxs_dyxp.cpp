@@ -54,7 +54,7 @@ void TF_Posxs_Dyxp::FormActivate()
                              "on a.hy_sn=b.hy_sn where a.pos_xsrq>=? and a.pos_xsrq<=? order by a.id desc"),
               {today, today + QStringLiteral(" 23:59:59")});
     const QStringList captions{QStringLiteral("销售单号"), QStringLiteral("销售时间"), QStringLiteral("会员编号"),
-                               QStringLiteral("会员姓名"), QStringLiteral("应付金额"), QStringLiteral("操作员")};
+                               QStringLiteral("会员姓名"), QStringLiteral("应收金额"), QStringLiteral("操作员")};
     for (int c = 0; c < captions.size(); ++c)
         Q_PosDyxp->setHeaderData(c, Qt::Horizontal, captions.at(c));
     setJeColumn(gridTickets->view(), 4);

@@ -18,6 +18,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/formats.h"
 #include "core/sysvars.h"
 #include "members/posprinset.h"
 #include "members/sms.h"
@@ -41,7 +42,14 @@ QLineEdit* moneyEdit(QWidget* parent, const char* name, bool readOnly = false)
 }
 
 double val(const QLineEdit* e) { return e->text().trimmed().toDouble(); }
-QString money(double v) { return QString::number(v, 'f', 2); }
+QString paymentPlaces() { return csPosfkws.isEmpty() ? QStringLiteral("2") : csPosfkws; }
+// Every amount of the dialog with the till's payment decimals, as a bare number the cashier can
+// type over and the dialog reads back.
+QString money(double v)
+{
+    const int places = qBound(0, paymentPlaces().toInt(), 6);
+    return formatFloat(places == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(places, QLatin1Char('0')), v);
+}
 void setQuiet(QLineEdit* e, const QString& text)
 {
     const QSignalBlocker block(e);
@@ -183,13 +191,14 @@ void TF_Posxs_Fk::FormActivate()
     m_paid = {};
     btnSave->setEnabled(true);
     panels->setCurrentIndex(0);
-    const QString dueText = cutDue(m_sale.total, csPosfkws.isEmpty() ? QStringLiteral("2") : csPosfkws);
+    // The due is cut, not rounded, to the payment decimals, then shown with all of them.
+    const QString dueText = money(cutDue(m_sale.total, paymentPlaces()).toDouble());
     yfje->setText(dueText);
     yfje2->setText(dueText);
     for (QLineEdit* e : {tmlje, tmlje2, tyhk, tdjq, tczk})
-        e->setText(QStringLiteral("0"));
-    tzlje->setText(QStringLiteral("0"));
-    zlje->setText(QStringLiteral("0"));
+        e->setText(money(0));
+    tzlje->setText(money(0));
+    zlje->setText(money(0));
     tnote->clear();
     tnote2->clear();
     tfkje->setText(dueText);
@@ -200,7 +209,7 @@ void TF_Posxs_Fk::FormActivate()
     rCzk->setEnabled(true);
     tczk->setEnabled(true);
 
-    zhje->setText(m_sale.memberBalance.trimmed().isEmpty() ? QStringLiteral("0") : m_sale.memberBalance.trimmed());
+    zhje->setText(money(m_sale.memberBalance.trimmed().toDouble()));
     if (due() > balance() + 5e-7 || balance() <= 0) {
         rCzk->setEnabled(false);
     } else {
@@ -208,7 +217,7 @@ void TF_Posxs_Fk::FormActivate()
         rCzk->setChecked(true);
         zffs->setText(cardText());
     }
-    if (zhje->text() == QLatin1String("0"))
+    if (balance() <= 0)
         tczk->setEnabled(false);
 
     if (m_printChoice < 0) {
@@ -231,7 +240,7 @@ void TF_Posxs_Fk::tfkjeChange()
     double amount = val(tfkje);
     if (m_tender == kTenderCard && amount > balance() + 5e-7) {
         amount = balance();
-        setQuiet(tfkje, sqlText(amount));
+        setQuiet(tfkje, money(amount));
     }
     tzlje->setText(money(val(tmlje) + amount - due()));
     setQuiet(tfkje2, tfkje->text());
@@ -242,7 +251,7 @@ void TF_Posxs_Fk::splitChange()
     if (m_activating || yfje->text().isEmpty())
         return;
     if (val(tczk) > balance() + 5e-7)
-        setQuiet(tczk, sqlText(balance()));
+        setQuiet(tczk, money(balance()));
     zlje->setText(money(val(tfkje2) + val(tmlje2) + val(tyhk) + val(tdjq) + val(tczk) - due()));
     setQuiet(tfkje, tfkje2->text());
 }
@@ -263,7 +272,7 @@ void TF_Posxs_Fk::chooseTender(int k)
     static const QStringList names{QStringLiteral("现金"), QString(), QStringLiteral("银行卡"), QStringLiteral("代金券")};
     zffs->setText(k == kTenderCard ? cardText() : names.at(k - 1));
     if (k == kTenderCard && due() > balance())
-        setQuiet(tfkje, sqlText(balance()));
+        setQuiet(tfkje, money(balance()));
     showSingle();
     tfkjeChange();
 }
@@ -282,7 +291,7 @@ bool TF_Posxs_Fk::btnMlClick()
 void TF_Posxs_Fk::applyRoundingOff(const QString& amount)
 {
     const double ml = amount.toDouble();
-    const QString rest = sqlText(due() - ml);
+    const QString rest = money(due() - ml);
     setQuiet(tmlje, amount);
     setQuiet(tmlje2, amount);
     setQuiet(tfkje, rest);

@@ -113,7 +113,7 @@ void TF_Posxs_Jg::search()
     while (Q_PosJg->canFetchMore())
         Q_PosJg->fetchMore();
     const QStringList captions{QStringLiteral("单据编号"), QStringLiteral("挂单日期"), QStringLiteral("会员编号"),
-                               QStringLiteral("会员姓名"), QStringLiteral("应付金额"), QStringLiteral("操作员")};
+                               QStringLiteral("会员姓名"), QStringLiteral("应收金额"), QStringLiteral("操作员")};
     for (int c = 0; c < captions.size(); ++c)
         Q_PosJg->setHeaderData(c, Qt::Horizontal, captions.at(c));
     grid1->view()->setColumnHidden(6, true);

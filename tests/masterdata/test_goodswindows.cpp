@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
@@ -403,6 +405,8 @@ TEST_F(GoodsWindowTest, ModifyDialogLocksTheCodeOfGoodsInUseAndSavesItsFields)
     execSql(QStringLiteral("insert into jxc_jhsp (g_sn) values ('20000001')"));
     window->FormActivate();
     ASSERT_TRUE(select(QStringLiteral("20000001")));
+    QMainWindow main;
+    main.show();
 
     bool checked = false;
     answer = [&](QDialog& d) {
@@ -425,6 +429,8 @@ TEST_F(GoodsWindowTest, ModifyDialogLocksTheCodeOfGoodsInUseAndSavesItsFields)
     };
     window->modifyClick();
     ASSERT_TRUE(checked);
+    // Told in passing, as adding goods is.
+    EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("商品已修改：20000001 甲片"));
     EXPECT_EQ(value(QStringLiteral("select g_name from jxc_goods where g_sn='20000001'")), QStringLiteral("甲片"));
     EXPECT_NEAR(number(QStringLiteral("select g_pjjj from jxc_goods where g_sn='20000001'")), 4.5, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select g_jj from jxc_goods where g_sn='20000001'")), 8, 1e-9);

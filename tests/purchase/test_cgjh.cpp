@@ -420,6 +420,33 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
     EXPECT_EQ(v.yxq, QStringLiteral("2026-06"));  // 24 months after production, not the copied 2026-01
 }
 
+// The goods' card of the receipt and rejection editors shows its stock and last price as the
+// editors' own quantity and price fields do, with the decimals of the settings.
+TEST_F(CgjhEditorTest, TheGoodsCardFormatsStockAndPriceAsTheFields)
+{
+    jeDigits = 2;
+    slDigits = 2;
+    execSql(QStringLiteral("update jxc_goods set g_scjj=1234.5, g_kc=12.5 where g_sn='10000001'"));
+    execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) values ('10000001','100001',12.5,12.5,5.5)"));
+    TF_Cgjh_Sele receipt;
+    TF_Cgjs_Sele rejection;
+    struct Case {
+        const char* name;
+        LineEditor* editor;
+        QLabel *stock, *price;
+    };
+    for (const Case& c : {Case{"receipt", &receipt, receipt.lkc, receipt.lscjj}, Case{"rejection", &rejection, rejection.lkc, rejection.lscjj}}) {
+        SCOPED_TRACE(c.name);
+        c.editor->handOff.target = LineTarget::NewBasketRow;
+        c.editor->handOff.goodsSn = QStringLiteral("10000001");
+        c.editor->handOff.partnerSn = QStringLiteral("100001");
+        c.editor->handOff.ckSn = QStringLiteral("100001");
+        c.editor->FormActivate();
+        EXPECT_EQ(c.stock->text(), QStringLiteral("12.50"));
+        EXPECT_EQ(c.price->text(), QStringLiteral("￥1,234.50元"));
+    }
+}
+
 // "报价记录" of the purchase line editors lists the supplier's own quotes of the goods and shows
 // only when there is one; a double click takes the quoted price without tax, for the first unit.
 TEST_F(CgjhEditorTest, QuotePageShowsTheSuppliersQuotesAndTakesTheQuotedPrice)

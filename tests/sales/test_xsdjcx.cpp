@@ -273,6 +273,51 @@ TEST_F(XsdjcxTest, ApprovedAndUnapprovedEveryTableAsBefore)
     }
 }
 
+// A member's till ticket of 30, 20 of it from the stored-value card: the journal takes the 10 that
+// came into the till. Un-approved, the card gets its 20 back; approved again the card pays them
+// again and the journal is 10 once more, as often as it goes back and forth; a card that no longer
+// holds them refuses the approval and nothing is booked.
+TEST_F(XsdjcxTest, ATicketPaidByCardBooksItsCashPartWhenApprovedAgain)
+{
+    jfMfje = QStringLiteral("0");
+    execSql(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hl_sn,hy_jf,hy_zje,hy_cs,hy_zhje,hy_ye,hy_sj) values "
+                           "('200001','8001','王五','100001',0,0,0,500,0,1)"));
+    sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 30,
+         {{"ls_dhbz", 1}, {"hy_sn", "200001"}, {"pos_zffs", 5}, {"pos_xj", 10}, {"pos_czk", 20}});
+    execSql(QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,pos_yfje,pos_czk,pos_bcjf,pos_zjf,pos_jfye,pos_hyjz) values "
+                           "('XS1','200001','2025-06-10 10:00:00',30,20,0,0,0,0)"));
+    execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje) values ('XS1','10000001',10,3,30)"));
+    ASSERT_EQ(updateHyJf(QStringLiteral("XS1"), QStringLiteral("200001"), QStringLiteral("XS")).status, HyJfResult::Status::Booked);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), R::Done);
+
+    const auto journal = [this] { return number(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh='XS1'")); };
+    const auto journalRows = [this] { return count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh='XS1'")); };
+    const auto card = [this] { return number(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")); };
+    EXPECT_NEAR(journal(), 10, 1e-9);
+    EXPECT_NEAR(card(), 480, 1e-9);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const DocOutcome back = unCheck(QStringLiteral("XS1"));
+        ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
+        EXPECT_EQ(journalRows(), 0);
+        EXPECT_NEAR(card(), 500, 1e-9);
+        const DocOutcome again = approveDocument(spxsKind(), QStringLiteral("XS1"));
+        ASSERT_EQ(again.result, R::Done) << again.message.toStdString();
+        EXPECT_EQ(journalRows(), 1);
+        EXPECT_NEAR(journal(), 10, 1e-9);
+        EXPECT_NEAR(card(), 480, 1e-9);
+    }
+
+    ASSERT_EQ(unCheck(QStringLiteral("XS1")).result, R::Done);
+    execSql(QStringLiteral("update jxc_hyxx set hy_zhje=15 where hy_sn='200001'"));
+    const DocOutcome refused = approveDocument(spxsKind(), QStringLiteral("XS1"));
+    EXPECT_EQ(refused.result, R::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("会员储值卡余额不足，不能审核！"));
+    EXPECT_EQ(journalRows(), 0);
+    EXPECT_NEAR(card(), 15, 1e-9);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("0"));
+}
+
 TEST_F(XsdjcxTest, RefusalsInOrderWriteNothing)
 {
     sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 30);

@@ -251,6 +251,11 @@ TEST_F(TillHeldTest, TheHeldListSearchesDeletesAndPrints)
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(out.contains(detail ? QStringLiteral("解挂单据明细表") : QStringLiteral("解挂单据汇总表"))) << out.toStdString();
         EXPECT_TRUE(out.contains(detail ? QStringLiteral("阿莫西林胶囊") : QStringLiteral("XS00000010002")));
+        // A ticket's amount is what the till receives, as on the receipt and the takings.
+        if (!detail) {
+            EXPECT_TRUE(out.contains(QStringLiteral("应收金额"))) << out.toStdString();
+            EXPECT_FALSE(out.contains(QStringLiteral("应付金额"))) << out.toStdString();
+        }
     }
 
     prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};

@@ -112,10 +112,10 @@ TEST_F(TillPayTest, AMemberSalePaidSplitWithRoundingOffIsBookedEverywhere)
             return ml.btnOKClick();
         };
         ASSERT_TRUE(f.btnMlClick());
-        EXPECT_EQ(f.tfkje2->text(), QStringLiteral("30"));
+        EXPECT_EQ(f.tfkje2->text(), QStringLiteral("30.00"));
         f.tfkje2->setText(QStringLiteral("10"));
         f.tczk->setText(QStringLiteral("60"));  // more than the balance: taken back to 50
-        EXPECT_EQ(f.tczk->text(), QStringLiteral("50"));
+        EXPECT_EQ(f.tczk->text(), QStringLiteral("50.00"));
         f.tczk->setText(QStringLiteral("15"));
         f.tyhk->setText(QStringLiteral("10"));
         EXPECT_EQ(f.zlje->text(), QStringLiteral("5.00"));
@@ -251,7 +251,7 @@ TEST_F(TillPayTest, ShortPaymentAndRoundingOffOverTheLimitWriteNothing)
         }
         EXPECT_EQ(prompt->texts().mid(1), (QStringList{QStringLiteral("您的最大抹零金额为0.5元，不能超过这一数值！"),
                                                       QStringLiteral("抹零金额不能为负数，请重新输入！")}));
-        EXPECT_EQ(f.tmlje->text(), QStringLiteral("0"));
+        EXPECT_EQ(f.tmlje->text(), QStringLiteral("0.00"));
         f.reject();
     });
     EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
@@ -291,7 +291,7 @@ TEST_F(TillPayTest, StoredValueSpentElsewhereSinceTheMemberWasChosenIsRefused)
     bool saved = true;
     pay(s, [&](TF_Posxs_Fk& f) {
         ASSERT_EQ(f.tender(), kTenderCard);
-        EXPECT_EQ(f.zffs->text(), QStringLiteral("储值卡(余额：50)"));
+        EXPECT_EQ(f.zffs->text(), QStringLiteral("储值卡(余额：50.00)"));
         // Another till spends most of the balance meanwhile.
         execSql(QStringLiteral("update jxc_hyxx set hy_zhje=5 where hy_sn='200001'"));
         saved = f.btnSaveClick();
@@ -313,7 +313,7 @@ TEST_F(TillPayTest, CardTenderIsCappedAtTheBalanceAndStoredAtTheDue)
     pay(s, [&](TF_Posxs_Fk& f) {
         f.chkXp->setChecked(false);
         f.tfkje->setText(QStringLiteral("60"));
-        EXPECT_EQ(f.tfkje->text(), QStringLiteral("50"));
+        EXPECT_EQ(f.tfkje->text(), QStringLiteral("50.00"));
         EXPECT_EQ(f.tzlje->text(), QStringLiteral("19.58"));
         EXPECT_TRUE(f.btnSaveClick());
     });
@@ -374,9 +374,10 @@ TEST_F(TillPayTest, TheCashJournalTakesATicketLessItsStoredValuePart)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xjyh where gl_djh=?"), {numbers[0]}), 0);
     EXPECT_NEAR(cashBalance(), 7.25, 1e-9);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 11.25 - 4, 1e-9);
-    // Approved again as a back-office sale, the card no longer pays: all of it is received now.
+    // Approved again, the card pays its part again: the journal takes the same cash as before.
     ASSERT_EQ(approveDocument(spxsKind(), numbers[0], {.answeredAll = true}).result, DocResult::Done);
-    EXPECT_NEAR(journal(numbers[0]), 11.25, 1e-9);
+    EXPECT_NEAR(journal(numbers[0]), 6.25, 1e-9);
+    EXPECT_NEAR(getSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")).toDouble(), 50 - 5 - 11.25 - 4, 1e-9);
 }
 
 TEST_F(TillPayTest, ReceiptOfACashTicketWhoseSalespersonIsGone)
@@ -444,7 +445,7 @@ TEST_F(TillPayTest, ThePaymentBooksTheSaleItIsHanded)
     fk.printXp = [](const QString&, int, QString*) { return true; };
     fk.setSale(sale);
     fk.FormActivate();
-    EXPECT_EQ(fk.yfje->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(fk.yfje->text(), QStringLiteral("12.50"));
     fk.chooseTender(kTenderCash);
     fk.tfkje->setText(QStringLiteral("20"));
     ASSERT_TRUE(fk.btnSaveClick());

@@ -1,4 +1,5 @@
 #include "core/doc/pendingtab.h"
+#include "core/doc/pendingmoney.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -17,6 +18,8 @@
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
+#include "core/ui/jsfs.h"
+#include "core/db/schema/schema.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -56,6 +59,42 @@ void PendingTabSetup::useColumns(const DocKind& kind, const QList<GridColumn>& d
     find(documents, kind.partnerKey(), partnerSnColumn);
     find(lines, QStringLiteral("id"), lineIdColumn);
     find(lines, QStringLiteral("g_sn"), lineGoodsColumn);
+}
+
+PendingMoney pendingMoney(const DocKind& kind, GridColumn::Shown shown, const QString& payableCaption)
+{
+    using K = GridColumn::Kind;
+    const DocColumns& h = kind.head;
+    const bool customer = kind.partner == DocPartner::Customer;
+    const auto stored = [](const QString& column) { return QStringLiteral("coalesce(a.%1,0)").arg(column); };
+    PendingMoney m;
+    QStringList select{QStringLiteral("a.") + h.payable, QStringLiteral("a.") + h.paid};
+    const QString payable = payableCaption.isEmpty() ? (customer ? QStringLiteral("应收金额") : QStringLiteral("应付金额")) : payableCaption;
+    m.columns << GridColumn(h.payable, payable, K::Amount, 85, true, shown)
+              << GridColumn(h.paid, customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), K::Amount, 85, true, shown);
+    QString owed = stored(h.payable) + QLatin1Char('-') + stored(h.paid);
+    QString discount = h.payable;
+    discount.replace(QStringLiteral("yfje"), QStringLiteral("yhje"));
+    const Schema::TableDef* table = Schema::table(kind.header);
+    if (discount != h.payable && table && table->column(discount)) {
+        select << QStringLiteral("a.") + discount;
+        m.columns << GridColumn(discount, QStringLiteral("优惠金额"), K::Amount, 80, true, shown);
+        owed += QLatin1Char('-') + stored(discount);
+    }
+    select << owed + QStringLiteral(" as wfje");
+    m.columns << GridColumn(QStringLiteral("wfje"), QStringLiteral("欠款金额"), K::Amount, 85, true, shown);
+    // The combo's texts; a document without a stored mode keeps the rest open, as its posting does.
+    const QStringList modes = jsfsTexts(customer ? QStringLiteral("xs") : QStringLiteral("cg"));
+    select << QStringLiteral("case when a.%1=0 then '%2' else '%3' end as jsfs_text").arg(h.settlement, modes.first(), modes.last());
+    m.columns << GridColumn(QStringLiteral("jsfs_text"), QStringLiteral("结算方式"), K::Text, 100);
+    if (!h.account.isEmpty()) {
+        // The account the money went out of or came into, as the entry and approval call it.
+        const bool receiving = customer != kind.negated;
+        select << QStringLiteral("a.") + h.account;
+        m.columns << GridColumn(h.account, receiving ? QStringLiteral("收款账户") : QStringLiteral("付款账户"), K::Text, 70);
+    }
+    m.select = select.join(QLatin1Char(','));
+    return m;
 }
 
 DocPendingTab::DocPendingTab(const DocKind& kind, const PendingTabSetup& setup, bool partnerIsCustomer, QWidget* parent)

@@ -17,6 +17,7 @@
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
+#include "core/ledger/ticketcard.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/yhsp.h"
 #include "core/values.h"
@@ -129,6 +130,29 @@ void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h, bool p
 
 }  // namespace
 
+TicketCard ticketCard(const QString& djh)
+{
+    TicketCard card;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(ls_dhbz,0), coalesce(pos_czk,0), hy_sn from jxc_lsxsd where gl_djh=?"), {djh});
+    if (q.next()) {
+        card.till = q.value(0).toInt() == 1;
+        card.member = sqlStr(q.value(2).toString()).trimmed();
+        // Without a member nothing was taken from a card.
+        card.paid = card.member.isEmpty() ? 0 : num(q.value(1));
+    }
+    q.finish();
+    return card;
+}
+
+void moveCard(const TicketCard& card, double amount)
+{
+    // The balance is tested in the update itself, so a payment at a till meanwhile is seen.
+    const int moved = execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=? and coalesce(hy_zhje,0)+?>=?"),
+                              {amount, card.member, amount, -5e-7});
+    if (moved != 1 && amount < 0)
+        throw ApprovalRefusal(QStringLiteral("会员储值卡余额不足，不能审核！"));
+}
+
 void postSpxs(const QString& djh)
 {
     runInTransaction([&] {
@@ -137,10 +161,13 @@ void postSpxs(const QString& djh)
         refuseMissingGoods(kSale, QStringLiteral("jxc_lsxssp"), djh);
 
         // A till ticket's stored-value part came into the till at the top-up, booked then: the
-        // journal takes only what came in now. A reversed ticket is a back-office sale again.
-        const double storedValue = num(getSqlVariant(
-            QStringLiteral("select case when ls_dhbz=1 then coalesce(pos_czk,0) else 0 end from jxc_lsxsd where gl_djh=?"), {djh}));
-        postCashJournal(h, QStringLiteral("商品销售"), roundStored(h.sfje - storedValue), QStringLiteral("销售单"));
+        // journal takes only what came in now, approved again after an un-approval too. The till
+        // took the card part when it posted; a ticket approved again (a back-office sale once its
+        // approval was taken back, which gave the card its part back) takes it again here.
+        const TicketCard card = ticketCard(djh);
+        if (!card.till && card.paid != 0)
+            moveCard(card, -card.paid);
+        postCashJournal(h, QStringLiteral("商品销售"), roundStored(h.sfje - card.paid), QStringLiteral("销售单"));
         // Settled at the amount received, the receivable is what was received: the balance does not move.
         const double receivable = h.settledAtPaid ? h.sfje : h.yfje;
         postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);

@@ -10,6 +10,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/ticketcard.h"
 #include "core/ledger/tkc.h"
 #include "core/rights.h"
 #include "core/ledger/unpostmoney.h"
@@ -98,7 +99,13 @@ void reverseSale(const QString& djh)
     t_shortfall = 0;
     writeLog((sale ? QStringLiteral("取消审核商品销售单") : QStringLiteral("取消审核顾客退货单")) + djh);
     const SaleHeader h = readHeader(djh, sale);
+    // Read before a till ticket turns back into a back-office sale below.
+    const TicketCard card = sale ? ticketCard(djh) : TicketCard{};
     reverseStock(djh, h, sale);
+    if (sale && !card.till && card.paid != 0) {
+        // A ticket approved again in the back office took its card part again: it goes back.
+        moveCard(card, card.paid);
+    }
     if (h.till) {
         // The member's points and stored value are read from the ticket, so it goes afterwards.
         if (!h.hySn.isEmpty())

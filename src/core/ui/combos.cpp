@@ -1,4 +1,5 @@
 #include "core/ui/combos.h"
+#include "core/ui/jsfs.h"
 
 #include <QComboBox>
 #include <QSet>
@@ -180,14 +181,22 @@ void setYwyCombo(QComboBox* box, const QString& customerSn, const QString& nameF
     box->setCurrentIndex(0);
 }
 
+QStringList jsfsTexts(const QString& side)
+{
+    QStringList texts{QStringLiteral("按实付款结算")};
+    if (side == QLatin1String("cg"))
+        texts << QStringLiteral("余款记入应付帐");
+    else if (side == QLatin1String("xs"))
+        texts << QStringLiteral("余款记入应收帐");
+    return texts;
+}
+
 void setJsfsCombo(QComboBox* box, const QString& side)
 {
     box->clear();
-    addComboSn(box, QStringLiteral("按实付款结算"), QStringLiteral("1"));
-    if (side == QLatin1String("cg"))
-        addComboSn(box, QStringLiteral("余款记入应付帐"), QStringLiteral("2"));
-    else if (side == QLatin1String("xs"))
-        addComboSn(box, QStringLiteral("余款记入应收帐"), QStringLiteral("2"));
+    const QStringList texts = jsfsTexts(side);
+    for (int i = 0; i < texts.size(); ++i)
+        addComboSn(box, texts.at(i), QString::number(i + 1));
 }
 
 void setDwCombo(QComboBox* box, const QString& goodsSn)
