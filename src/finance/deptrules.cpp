@@ -9,22 +9,6 @@ namespace {
 
 FinanceOutcome refused(const QString& message) { return {false, message, {}}; }
 
-FinanceOutcome transact(const std::function<FinanceOutcome()>& work)
-{
-    FinanceOutcome out;
-    try {
-        runInTransaction([&] {
-            out = work();
-            if (!out.ok)
-                throw DbError(out.message);
-        });
-    } catch (const DbError& e) {
-        out.ok = false;
-        out.message = e.message();
-    }
-    return out;
-}
-
 bool exists(const QString& sql, const QVariantList& params) { return !getSqlValue(sql, params).isEmpty(); }
 
 }  // namespace
@@ -36,7 +20,7 @@ FinanceOutcome saveDept(qint64 id, const QString& typed)
         return refused(QStringLiteral("部门名称必须填写！"));
     if (name.size() > kDeptNameWidth)
         return refused(QStringLiteral("部门名称不能超过%1个字！").arg(kDeptNameWidth));
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (id == 0) {
             const QString sn = saveWithNewSn(QStringLiteral("jxc_dept"), QStringLiteral("de_sn"), [&](const QString& code) {
                 insertRow(QStringLiteral("jxc_dept"), {{"de_sn", code}, {"de_name", name}});
@@ -65,7 +49,7 @@ QString deptDeleteRefusal(qint64 id)
 
 FinanceOutcome deleteDept(qint64 id)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         const QString why = deptDeleteRefusal(id);
         if (!why.isEmpty())
             return refused(why);
@@ -81,7 +65,7 @@ FinanceOutcome saveFylx(qint64 id, const QString& typedName, const QString& type
         return refused(QString());
     if (name.size() > kFylxNameWidth || note.size() > kFylxNoteWidth)
         return refused(QStringLiteral("类型名称不能超过%1个字，附加说明不能超过%2个字！").arg(kFylxNameWidth).arg(kFylxNoteWidth));
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         // No unique index on the name: the code lock of the table keeps two savers apart.
         SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx")));
         if (exists(QStringLiteral("select id from jxc_fylx where fy_lx=? and id<>? limit 1"), {name, id}))
@@ -110,7 +94,7 @@ QString fylxDeleteRefusal(qint64 id)
 
 FinanceOutcome deleteFylx(qint64 id)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         const QString why = fylxDeleteRefusal(id);
         if (!why.isEmpty())
             return refused(why);

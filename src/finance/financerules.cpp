@@ -23,14 +23,18 @@ const QString kToday() { return QDate::currentDate().toString(QStringLiteral("yy
 FinanceOutcome refused(const QString& message) { return {false, message, {}}; }
 FinanceOutcome done(const QString& djh = {}) { return {true, {}, djh}; }
 
-// Runs one action as a transaction; a failing statement comes back as the outcome's message.
-FinanceOutcome transact(const std::function<FinanceOutcome()>& work)
+QString amountText(double v) { return sqlText(QVariant(roundStored(v))); }
+
+bool isZero(double v) { return std::fabs(v) < 0.005; }
+
+}  // namespace
+
+FinanceOutcome financeTransaction(const std::function<FinanceOutcome()>& work)
 {
     FinanceOutcome out;
     try {
         runInTransaction([&] {
             out = work();
-            // A refusal found inside the transaction leaves nothing behind either.
             if (!out.ok)
                 throw DbError(out.message);
         });
@@ -40,12 +44,6 @@ FinanceOutcome transact(const std::function<FinanceOutcome()>& work)
     }
     return out;
 }
-
-QString amountText(double v) { return sqlText(QVariant(roundStored(v))); }
-
-bool isZero(double v) { return std::fabs(v) < 0.005; }
-
-}  // namespace
 
 // ---- Registrations ----
 
@@ -105,7 +103,7 @@ FinanceOutcome saveRegistration(const Registration& r)
         return refused(QStringLiteral("备注不能超过%1个字！").arg(kNoteWidth));
     const double amount = roundStored(r.amount);
 
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (!r.djh.isEmpty()) {
             // Only while it is still unapproved: an approval on another workstation wins.
             const QString partner = getSqlValue(QStringLiteral("select k_ghskh from jxc_ysyfk_dj where gl_djh=?"), {r.djh});
@@ -193,12 +191,12 @@ FinanceOutcome approveInside(const QString& djh)
 
 FinanceOutcome approveRegistration(const QString& djh)
 {
-    return transact([&] { return approveInside(djh); });
+    return financeTransaction([&] { return approveInside(djh); });
 }
 
 FinanceOutcome reverseRegistration(const QString& djh)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         QSqlQuery& q = openSelect(QStringLiteral("select k_ghskh, k_rq, k_djlx, k_sfje, k_yfje from jxc_ysyfk_dj where gl_djh=?"), {djh});
         if (!q.next()) {
@@ -239,7 +237,7 @@ FinanceOutcome reverseRegistration(const QString& djh)
 
 FinanceOutcome deleteRegistration(const QString& djh)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         const QString djlx = getSqlValue(QStringLiteral("select k_djlx from jxc_ysyfk_dj where gl_djh=?"), {djh});
         if (execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? and coalesce(k_check,0)=0"), {djh}) == 0)
             return refused(djlx.isEmpty() ? QStringLiteral("单据“") + djh + QStringLiteral("”不存在！")
@@ -262,7 +260,7 @@ FinanceOutcome saveXjyhDoc(const XjyhDoc& d)
     if (note.size() > kNoteWidth)
         return refused(QStringLiteral("备注不能超过%1个字！").arg(kNoteWidth));
     const double je = roundStored(d.moneyIn ? d.amount : -d.amount);
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (!d.djh.isEmpty()) {
             if (execSql(QStringLiteral("update jxc_xjyh set xj_rq=?, u_name=?, xj_je=?, xj_kmmc=?, xj_note=? where gl_djh=? and xj_chk='0' "
                                        "and (substr(gl_djh,1,2)='XJ' or substr(gl_djh,1,2)='XC')"),
@@ -295,7 +293,7 @@ FinanceOutcome saveTransfer(const XjyhTransfer& t)
     if (note.size() > kNoteWidth)
         return refused(QStringLiteral("备注不能超过%1个字！").arg(kNoteWidth));
     const double amount = roundStored(t.amount);
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         if (amount - getXjyhJe(t.from) > 5e-7)
             return refused(QStringLiteral("转出的金额不能大于出款账户中的金额！"));
@@ -333,7 +331,7 @@ QMap<QString, QString> accountsOf(const QString& djh)
 
 FinanceOutcome approveXjyh(const QString& djh)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         if (execSql(QStringLiteral("update jxc_xjyh set xj_chk='1' where gl_djh=? and xj_chk='0'"), {djh}) == 0)
             return done(djh);
@@ -348,7 +346,7 @@ FinanceOutcome reverseXjyh(const QString& djh)
 {
     if (!handEntered(djh))
         return refused(QStringLiteral("只能取消审核出款、入款和转账信息！"));
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         if (execSql(QStringLiteral("update jxc_xjyh set xj_chk='0' where gl_djh=? and xj_chk='1'"), {djh}) == 0)
             return done(djh);
@@ -363,7 +361,7 @@ FinanceOutcome deleteXjyh(const QString& djh)
 {
     if (!handEntered(djh))
         return refused(QStringLiteral("该单据已审核，不能删除！"));
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         // Approved rows count in balances: a document approved meanwhile stays.
         if (!getSqlValue(QStringLiteral("select 1 from jxc_xjyh where gl_djh=? and xj_chk<>'0' limit 1"), {djh}).isEmpty())
             return refused(QStringLiteral("该单据已审核，不能删除！"));
@@ -428,7 +426,7 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
         return refused(QStringLiteral("账户类型必须填写！"));
     if (name.size() > 32 || type.size() > 32 || note.size() > kNoteWidth)
         return refused(QStringLiteral("账户名称、账户类型或备注太长！"));
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         // Built-in types end with a blank: compare trimmed on both sides.
         if (!getSqlValue(QStringLiteral("select 1 from jxc_yhzh where (trim(yh_name)=? or trim(yh_type)=?) and id<>? limit 1"),
                          {name, type, a.id})
@@ -468,7 +466,7 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
 
 FinanceOutcome setOpeningAmount(qint64 id, double amount)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         const QString name = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {id});
         execSql(QStringLiteral("update jxc_yhzh set yh_zje=? where id=?"), {roundStored(amount), id});
@@ -482,7 +480,7 @@ FinanceOutcome setOpeningAmount(qint64 id, double amount)
 
 FinanceOutcome deleteAccount(qint64 id)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         const QString name = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {id});
         if (name.trimmed() == QStringLiteral("现金"))
             return refused(QStringLiteral("“现金”不能删除！"));
@@ -600,7 +598,7 @@ FinanceOutcome saveSettlement(const Settlement& s)
     if (note.size() > room)
         return refused(QStringLiteral("备注太长，最多%1个字！").arg(std::max(room, 0)));
 
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         const auto doc = readSettleDoc(s.number);
         if (!doc)
             return refused(QStringLiteral("单据“") + s.number + QStringLiteral("”不存在！"));

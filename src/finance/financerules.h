@@ -1,6 +1,7 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/ledger/postcgjh.h"
@@ -16,6 +17,10 @@ struct FinanceOutcome {
     QString message;  // the refusal or failure shown under "系统提示"; empty on success
     QString djh;      // the number saved or acted on
 };
+
+// Runs one action as a transaction; a refusal found inside it leaves nothing behind either, and a
+// failing statement comes back as the outcome's message.
+FinanceOutcome financeTransaction(const std::function<FinanceOutcome()>& work);
 
 // ---- Registrations ----
 

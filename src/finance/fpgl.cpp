@@ -188,24 +188,17 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
         periods << period;
         return row;
     };
-    auto button = [this](QWidget* page, QHBoxLayout* row, const char* name, const QString& text, const std::function<void()>& action) {
-        QPushButton* b = makeButton(page, name, text);
-        connect(b, &QPushButton::clicked, this, action);
-        row->addWidget(b);
-        return b;
-    };
-
     auto* page1 = new QWidget(tabs);
     auto* l1 = new QVBoxLayout(page1);
     l1->addLayout(filterRow(page1, f1, [this] { searchPending(); }));
     auto* b1 = new QHBoxLayout;
-    btnAdd = button(page1, b1, "btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); });
-    btnModi = button(page1, b1, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
-    btnDele = button(page1, b1, "btnDele", QStringLiteral("删除"), [this] { btnDeleClick(); });
-    btnCheck = button(page1, b1, "btnCheck", QStringLiteral("审核"), [this] { btnCheckClick(); });
-    button(page1, b1, "btnExport1", QStringLiteral("导出"), [this] { btnExportClick(); });
-    button(page1, b1, "btnPrint1", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    button(page1, b1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
+    btnAdd = addRowButton(page1, b1, "btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); });
+    btnModi = addRowButton(page1, b1, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
+    btnDele = addRowButton(page1, b1, "btnDele", QStringLiteral("删除"), [this] { btnDeleClick(); });
+    btnCheck = addRowButton(page1, b1, "btnCheck", QStringLiteral("审核"), [this] { btnCheckClick(); });
+    addRowButton(page1, b1, "btnExport1", QStringLiteral("导出"), [this] { btnExportClick(); });
+    addRowButton(page1, b1, "btnPrint1", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    addRowButton(page1, b1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
     b1->addWidget(new QLabel(m_kh ? QStringLiteral("注：修改、删除功能只对单据号以“XP”开头的单据起作用。")
                                   : QStringLiteral("注：修改、删除功能只对单据号以“CP”开头的单据起作用。"),
                              page1));
@@ -221,11 +214,11 @@ TF_Fpcg::TF_Fpcg(QWidget* parent, bool customers) : KeyedDialog(parent), m_kh(cu
     auto* l2 = new QVBoxLayout(page2);
     l2->addLayout(filterRow(page2, f2, [this] { searchStatement(); }));
     auto* b2 = new QHBoxLayout;
-    btnRecalc = button(page2, b2, "btnRecalc", QStringLiteral("重新计算"), [this] { btnRecalcClick(); });
-    btnExclude = button(page2, b2, "btnExclude", QStringLiteral("排除单据"), [this] { btnExcludeClick(); });
-    button(page2, b2, "btnExport2", QStringLiteral("导出"), [this] { btnExportClick(); });
-    button(page2, b2, "btnPrint2", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    button(page2, b2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
+    btnRecalc = addRowButton(page2, b2, "btnRecalc", QStringLiteral("重新计算"), [this] { btnRecalcClick(); });
+    btnExclude = addRowButton(page2, b2, "btnExclude", QStringLiteral("排除单据"), [this] { btnExcludeClick(); });
+    addRowButton(page2, b2, "btnExport2", QStringLiteral("导出"), [this] { btnExportClick(); });
+    addRowButton(page2, b2, "btnPrint2", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    addRowButton(page2, b2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
     b2->addStretch();
     l2->addLayout(b2);
     gridDetail = fyjsrkit::makeGrid(page2, "cxGrid3", &Q_GhsFP);
@@ -351,14 +344,9 @@ void TF_Fpcg::searchStatement()
 
 void TF_Fpcg::choosePartner()
 {
-    const int row = panelPartner->currentRow();
-    if (row < 0)
-        return;
-    m_partner = panelPartner->text(row, 0);
     FpTabFilter& f = tabs->currentIndex() == 0 ? f1 : f2;
-    f.partner->setText(panelPartner->text(row, 1));
-    panelPartner->hide();
-    tabs->currentIndex() == 0 ? searchPending() : searchStatement();
+    if (panelPartner->takeCurrent(m_partner, f.partner))
+        tabs->currentIndex() == 0 ? searchPending() : searchStatement();
 }
 
 QString TF_Fpcg::currentText(PagedQueryModel& model, DataGrid* grid, int column) const

@@ -26,22 +26,6 @@ FinanceOutcome refused(const QString& message) { return {false, message, {}}; }
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 QString periodEnd(const QString& to) { return to + QStringLiteral(" 23:59:59"); }
 
-FinanceOutcome transact(const std::function<FinanceOutcome()>& work)
-{
-    FinanceOutcome out;
-    try {
-        runInTransaction([&] {
-            out = work();
-            if (!out.ok)
-                throw DbError(out.message);
-        });
-    } catch (const DbError& e) {
-        out.ok = false;
-        out.message = e.message();
-    }
-    return out;
-}
-
 struct FpRow {
     QString djh, partner, type, date, djlx;
     int check = 0;
@@ -84,7 +68,7 @@ FinanceOutcome saveFpEntry(const FpEntry& e)
         return refused(QStringLiteral("备注不能超过%1个字！").arg(kFpNoteWidth));
     const double amount = roundStored(e.amount);
 
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (e.id != 0) {
             const std::optional<FpRow> row = readRow(e.id);
             if (!row)
@@ -122,7 +106,7 @@ FinanceOutcome saveFpEntry(const FpEntry& e)
 
 FinanceOutcome approveFp(qint64 id)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         const std::optional<FpRow> row = readRow(id);
         if (!row)
@@ -138,7 +122,7 @@ FinanceOutcome approveFp(qint64 id)
 
 FinanceOutcome deleteFpEntry(qint64 id)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         const std::optional<FpRow> row = readRow(id);
         if (!row)
@@ -155,7 +139,7 @@ FinanceOutcome deleteFpEntry(qint64 id)
 
 FinanceOutcome excludeFp(qint64 id)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         const std::optional<FpRow> row = readRow(id);
         if (!row)

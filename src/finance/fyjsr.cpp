@@ -197,12 +197,6 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : QDialog(parent)
     tabs = new QTabWidget(this);
     layout->addWidget(tabs);
 
-    auto button = [this](QWidget* page, QHBoxLayout* row, const char* name, const QString& text, const std::function<void()>& action) {
-        QPushButton* b = makeButton(page, name, text);
-        connect(b, &QPushButton::clicked, this, action);
-        row->addWidget(b);
-        return b;
-    };
     auto filterRow = [&](QWidget* page, QDateEdit*& from, QDateEdit*& to, QComboBox*& type, QComboBox*& dept, const std::function<void()>& query) {
         auto* row = new QHBoxLayout;
         from = makeDateEdit(page, "tdate1");
@@ -230,15 +224,15 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : QDialog(parent)
     f1->addStretch();
     l1->addLayout(f1);
     auto* b1 = new QHBoxLayout;
-    button(page1, b1, "btnAddFy", QStringLiteral("增加费用"), [this] { btnAddClick(false); });
-    button(page1, b1, "btnAddSr", QStringLiteral("增加收入"), [this] { btnAddClick(true); });
-    button(page1, b1, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
-    button(page1, b1, "btnDele", QStringLiteral("删除"), [this] { btnDeleClick(); });
-    btnCheck = button(page1, b1, "btnCheck", QStringLiteral("审核"), [this] { btnCheckClick(); });
-    button(page1, b1, "btnVoucher1", QStringLiteral("查看单据"), [this] { btnVoucherClick(); });
-    button(page1, b1, "btnPrint1", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    button(page1, b1, "btnExport1", QStringLiteral("导出"), [this] { btnExportClick(); });
-    button(page1, b1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
+    addRowButton(page1, b1, "btnAddFy", QStringLiteral("增加费用"), [this] { btnAddClick(false); });
+    addRowButton(page1, b1, "btnAddSr", QStringLiteral("增加收入"), [this] { btnAddClick(true); });
+    addRowButton(page1, b1, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
+    addRowButton(page1, b1, "btnDele", QStringLiteral("删除"), [this] { btnDeleClick(); });
+    btnCheck = addRowButton(page1, b1, "btnCheck", QStringLiteral("审核"), [this] { btnCheckClick(); });
+    addRowButton(page1, b1, "btnVoucher1", QStringLiteral("查看单据"), [this] { btnVoucherClick(); });
+    addRowButton(page1, b1, "btnPrint1", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    addRowButton(page1, b1, "btnExport1", QStringLiteral("导出"), [this] { btnExportClick(); });
+    addRowButton(page1, b1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
     b1->addStretch();
     l1->addLayout(b1);
     grid1 = makeGrid(page1, "grid1", &Q_Fysr2);
@@ -255,11 +249,11 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : QDialog(parent)
     f2->addStretch();
     l2->addLayout(f2);
     auto* b2 = new QHBoxLayout;
-    btnUnCheck = button(page2, b2, "btnUnCheck", QStringLiteral("取消审核"), [this] { btnUnCheckClick(); });
-    button(page2, b2, "btnVoucher2", QStringLiteral("查看单据"), [this] { btnVoucherClick(); });
-    button(page2, b2, "btnPrint2", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    button(page2, b2, "btnExport2", QStringLiteral("导出"), [this] { btnExportClick(); });
-    button(page2, b2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
+    btnUnCheck = addRowButton(page2, b2, "btnUnCheck", QStringLiteral("取消审核"), [this] { btnUnCheckClick(); });
+    addRowButton(page2, b2, "btnVoucher2", QStringLiteral("查看单据"), [this] { btnVoucherClick(); });
+    addRowButton(page2, b2, "btnPrint2", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    addRowButton(page2, b2, "btnExport2", QStringLiteral("导出"), [this] { btnExportClick(); });
+    addRowButton(page2, b2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
     b2->addStretch();
     l2->addLayout(b2);
     grid2 = makeGrid(page2, "grid2", &Q_Fysr1);

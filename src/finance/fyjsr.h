@@ -5,17 +5,9 @@
 
 #include "finance/financerules.h"
 #include "platform/dialogkit.h"
+#include "core/widgetsfwd.h"
 
-class CurrencyEdit;
-class DataGrid;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
 class TF_Dept;
 class TF_Fylx;
 

@@ -13,22 +13,6 @@ namespace {
 FinanceOutcome refused(const QString& message) { return {false, message, {}}; }
 FinanceOutcome done(const QString& djh) { return {true, {}, djh}; }
 
-FinanceOutcome transact(const std::function<FinanceOutcome()>& work)
-{
-    FinanceOutcome out;
-    try {
-        runInTransaction([&] {
-            out = work();
-            if (!out.ok)
-                throw DbError(out.message);
-        });
-    } catch (const DbError& e) {
-        out.ok = false;
-        out.message = e.message();
-    }
-    return out;
-}
-
 bool exists(const QString& sql, const QVariantList& params) { return !getSqlValue(sql, params).isEmpty(); }
 
 // Approving is one conditional switch over every row of the number.
@@ -79,7 +63,7 @@ FinanceOutcome saveFyjsr(const FyjsrEntry& e)
     const double je = roundStored(e.income ? e.amount : -e.amount);
     const QString prefix = e.income ? QStringLiteral("SR") : QStringLiteral("FY");
 
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (!e.djh.isEmpty()) {
             if (execSql(QStringLiteral("update jxc_yyfy set fy_rq=?, fy_lx=?, u_sn=?, de_sn=?, fy_kmmc=?, fy_je=?, fy_note=? "
                                        "where gl_djh=? and fy_chk='0'"),
@@ -104,7 +88,7 @@ FinanceOutcome saveFyjsr(const FyjsrEntry& e)
 
 FinanceOutcome deleteFyjsr(const QString& djh)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? and fy_chk='0'"), {djh}) == 0)
             return refused(QStringLiteral("该信息已审核或已删除，不能删除！"));
         // A number approved meanwhile on another row keeps all its rows.
@@ -116,7 +100,7 @@ FinanceOutcome deleteFyjsr(const QString& djh)
 
 FinanceOutcome approveFyjsr(const QString& djh)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (approveRows(djh) == 0)
             return refused(QStringLiteral("该信息已审核或已删除！"));
         return done(djh);
@@ -125,7 +109,7 @@ FinanceOutcome approveFyjsr(const QString& djh)
 
 FinanceOutcome reverseFyjsr(const QString& djh)
 {
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         if (execSql(QStringLiteral("update jxc_yyfy set fy_chk='0' where gl_djh=? and fy_chk='1' and fy_flag in ('1','2')"), {djh}) == 0)
             return refused(QStringLiteral("该信息未审核或已删除，不能取消审核！"));
         return done(djh);

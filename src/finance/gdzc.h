@@ -3,14 +3,7 @@
 #include <QSqlQueryModel>
 
 #include "platform/dialogkit.h"
-
-class CurrencyEdit;
-class DataGrid;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
+#include "core/widgetsfwd.h"
 
 // "固定资产期初建账": the opening amount.
 class TF_Gdzc_Qc : public KeyedDialog {

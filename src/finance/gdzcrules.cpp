@@ -12,22 +12,6 @@ namespace {
 
 FinanceOutcome refused(const QString& message) { return {false, message, {}}; }
 
-FinanceOutcome transact(const std::function<FinanceOutcome()>& work)
-{
-    FinanceOutcome out;
-    try {
-        runInTransaction([&] {
-            out = work();
-            if (!out.ok)
-                throw DbError(out.message);
-        });
-    } catch (const DbError& e) {
-        out.ok = false;
-        out.message = e.message();
-    }
-    return out;
-}
-
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
@@ -35,7 +19,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 FinanceOutcome openFixedAssets(double amount)
 {
     const double je = roundStored(amount);
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         execSql(QStringLiteral("update jxc_gdzc set zc_qcje=?, zc_ljje=?"), {je, je});
         if (!getSqlValue(QStringLiteral("select id from jxc_zcmx limit 1")).isEmpty())
             return refused(QStringLiteral("固定资产已经存在资产增加或减少或期初资产，不能再期初建账！"));
@@ -55,7 +39,7 @@ FinanceOutcome moveFixedAssets(bool addition, double amount, const QString& uNam
     if (note.size() > kGdzcNoteWidth)
         return refused(QStringLiteral("附加说明不能超过%1个字！").arg(kGdzcNoteWidth));
     const double je = roundStored(addition ? amount : -amount);
-    return transact([&]() -> FinanceOutcome {
+    return financeTransaction([&]() -> FinanceOutcome {
         execSql(QStringLiteral("update jxc_gdzc set zc_ljje=zc_ljje+?"), {je});
         insertRow(QStringLiteral("jxc_zcmx"), {{"zc_rq", today()}, {"zc_je", je},
                                                {"zc_lx", addition ? QStringLiteral("资产增加") : QStringLiteral("资产减少")},

@@ -202,12 +202,7 @@ void TF_Htgl_Sele::FormActivate()
 
 void TF_Htgl_Sele::choosePartner()
 {
-    const int row = panelPartner->currentRow();
-    if (row < 0)
-        return;
-    m_partner = panelPartner->text(row, 0);
-    tPartner->setText(panelPartner->text(row, 1));
-    panelPartner->hide();
+    panelPartner->takeCurrent(m_partner, tPartner);
 }
 
 bool TF_Htgl_Sele::btnOKClick()

@@ -236,30 +236,23 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : QDialog(parent)
     tabs = new QTabWidget(this);
     layout->addWidget(tabs);
 
-    auto button = [this](QWidget* page, QHBoxLayout* row, const char* name, const QString& text, const std::function<void()>& action) {
-        QPushButton* b = makeButton(page, name, text);
-        connect(b, &QPushButton::clicked, this, action);
-        row->addWidget(b);
-        return b;
-    };
-
     auto* page1 = new QWidget(tabs);
     auto* l1 = new QVBoxLayout(page1);
     auto* buttons1 = new QHBoxLayout;
-    button(page1, buttons1, "btnJk", QStringLiteral("进款"), [this] { btnJkClick(); });
-    button(page1, buttons1, "btnCk", QStringLiteral("出款"), [this] { btnCkClick(); });
-    button(page1, buttons1, "btnZz", QStringLiteral("银行转账"), [this] { btnZzClick(); });
-    button(page1, buttons1, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
-    button(page1, buttons1, "btnDele", QStringLiteral("删除"), [this] { btnDeleClick(); });
-    btnCheck = button(page1, buttons1, "btnCheck", QStringLiteral("审核"), [this] { btnCheckClick(); });
-    button(page1, buttons1, "btnQcjz", QStringLiteral("期初建账"), [this] {
+    addRowButton(page1, buttons1, "btnJk", QStringLiteral("进款"), [this] { btnJkClick(); });
+    addRowButton(page1, buttons1, "btnCk", QStringLiteral("出款"), [this] { btnCkClick(); });
+    addRowButton(page1, buttons1, "btnZz", QStringLiteral("银行转账"), [this] { btnZzClick(); });
+    addRowButton(page1, buttons1, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); });
+    addRowButton(page1, buttons1, "btnDele", QStringLiteral("删除"), [this] { btnDeleClick(); });
+    btnCheck = addRowButton(page1, buttons1, "btnCheck", QStringLiteral("审核"), [this] { btnCheckClick(); });
+    addRowButton(page1, buttons1, "btnQcjz", QStringLiteral("期初建账"), [this] {
         if (!m_yhzh)
             m_yhzh = new TF_Yhzh(this);
         runFinanceDialog(*m_yhzh);
     });
-    button(page1, buttons1, "btnExport1", QStringLiteral("导出"), [this] { btnExportClick(); });
-    button(page1, buttons1, "btnPrint1", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    button(page1, buttons1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
+    addRowButton(page1, buttons1, "btnExport1", QStringLiteral("导出"), [this] { btnExportClick(); });
+    addRowButton(page1, buttons1, "btnPrint1", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    addRowButton(page1, buttons1, "btnExit1", QStringLiteral("退出"), [this] { close(); });
     buttons1->addStretch();
     l1->addLayout(buttons1);
     register1 = new LedgerRegister(page1, &Q_Xjyh2, cashRegister(false));
@@ -274,11 +267,11 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : QDialog(parent)
     rbDetail = new QRadioButton(QStringLiteral("明细表"), page2);
     buttons2->addWidget(rbSummary);
     buttons2->addWidget(rbDetail);
-    btnUnCheck = button(page2, buttons2, "btnUnCheck", QStringLiteral("取消审核"), [this] { btnUnCheckClick(); });
-    button(page2, buttons2, "btnRecalc", QStringLiteral("重新计算"), [this] { btnRecalcClick(); });
-    button(page2, buttons2, "btnExport2", QStringLiteral("导出"), [this] { btnExportClick(); });
-    button(page2, buttons2, "btnPrint2", QStringLiteral("打印"), [this] { btnPrintClick(); });
-    button(page2, buttons2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
+    btnUnCheck = addRowButton(page2, buttons2, "btnUnCheck", QStringLiteral("取消审核"), [this] { btnUnCheckClick(); });
+    addRowButton(page2, buttons2, "btnRecalc", QStringLiteral("重新计算"), [this] { btnRecalcClick(); });
+    addRowButton(page2, buttons2, "btnExport2", QStringLiteral("导出"), [this] { btnExportClick(); });
+    addRowButton(page2, buttons2, "btnPrint2", QStringLiteral("打印"), [this] { btnPrintClick(); });
+    addRowButton(page2, buttons2, "btnExit2", QStringLiteral("退出"), [this] { close(); });
     buttons2->addStretch();
     l2->addLayout(buttons2);
     register2 = new LedgerRegister(page2, &Q_Dhxssp, cashRegister(true));

@@ -26,6 +26,7 @@
 #include "core/ui/period.h"
 #include "core/sysvars.h"
 #include "finance/financeui.h"
+#include "finance/yfkglform.h"
 #include "gsp/gsprules.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -45,27 +46,6 @@ QString amountCaption(RegKind k)
     case RegKind::SK: return QStringLiteral("收款金额");
     }
     return {};
-}
-
-// The partners a registration may name: every one not disabled. Suppliers are also found by code.
-PartnerLookupSetup registrationLookup(const RegKindInfo& k)
-{
-    const bool supplier = k.type == QLatin1String("ghs");
-    const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    PartnerLookupSetup s;
-    s.table = k.partnerTable;
-    s.where = p + QStringLiteral("forbid=0");
-    s.columns = QStringList{p + "sn", p + "name", p + "lxr", p + "tele", p + "address"}.join(QLatin1Char(','));
-    s.searchUpper = {p + "name", p + "jm"};
-    if (supplier)
-        s.searchPlain = {p + "sn"};
-    s.grid = {{QStringLiteral("编号"), GridColumn::Text, 70},
-              {supplier ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"), GridColumn::Text, 180},
-              {QStringLiteral("联系人"), GridColumn::Text, 70},
-              {QStringLiteral("联系电话"), GridColumn::Text, 100},
-              {QStringLiteral("联系地址"), GridColumn::Text, 160}};
-    s.searchCaption = supplier ? QStringLiteral("查找供货商：") : QStringLiteral("查找客户：");
-    return s;
 }
 
 }  // namespace
@@ -220,7 +200,7 @@ TF_Yfkdj::TF_Yfkdj(QWidget* parent, RegKind kind)
     addSearchRow(QStringLiteral("单据号/备注："));
     finishLayout();
 
-    panelPartner = new PartnerLookupPanel(registrationLookup(k), QStringLiteral("panelPartner"), this);
+    panelPartner = new PartnerLookupPanel(statementLookup(k.type), QStringLiteral("panelPartner"), this);
     panelPartner->resize(640, 280);
     panelPartner->onChoose = [this] { guarded([this] { choosePartner(); }); };
     connect(tPartner, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -283,13 +263,8 @@ void TF_Yfkdj::showPartnerPanel(const QString& text)
 
 void TF_Yfkdj::choosePartner()
 {
-    const int row = panelPartner->currentRow();
-    if (row < 0)
-        return;
-    m_partner = panelPartner->text(row, 0);
-    tPartner->setText(panelPartner->text(row, 1));
-    panelPartner->hide();
-    btnSearch1Click();
+    if (panelPartner->takeCurrent(m_partner, tPartner))
+        btnSearch1Click();
 }
 
 void TF_Yfkdj::FormActivate()

@@ -406,13 +406,8 @@ void TF_Yfkgl::search()
 
 void TF_Yfkgl::choosePartner()
 {
-    const int row = panelPartner->currentRow();
-    if (row < 0)
-        return;
-    m_partner = panelPartner->text(row, 0);
-    tPartner->setText(panelPartner->text(row, 1));
-    panelPartner->hide();
-    search();
+    if (panelPartner->takeCurrent(m_partner, tPartner))
+        search();
 }
 
 void TF_Yfkgl::btnPayClick()

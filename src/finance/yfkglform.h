@@ -28,8 +28,8 @@ void markNonZeroRed(QTableView* view, int column);
 // The same in another colour (what was paid on a document, in blue).
 void markNonZero(QTableView* view, int column, const QColor& colour);
 
-// The partner picker of the statements and invoice windows: suppliers by name, mnemonic or
-// code, customers by name or mnemonic, disabled ones left out.
+// The partner picker of the statements, invoice and registration windows: suppliers by name,
+// mnemonic or code, customers by name or mnemonic, disabled ones left out.
 PartnerLookupSetup statementLookup(const QString& type);
 
 // The period row of the statements and invoice windows: "查询日期" from .. to with the period

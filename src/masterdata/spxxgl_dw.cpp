@@ -180,16 +180,5 @@ GoodsUnitInput TF_Spxxgl_Dw::input() const
 
 bool TF_Spxxgl_Dw::btnOKClick()
 {
-    try {
-        const QString refusal = saveGoodsUnit(m_mode, m_ctx, input());
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved([&] { return saveGoodsUnit(m_mode, m_ctx, input()); });
 }

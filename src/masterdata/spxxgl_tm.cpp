@@ -39,16 +39,5 @@ void TF_Spxxgl_Tm::prepare(GoodsExtraMode mode, const GoodsExtraContext& context
 
 bool TF_Spxxgl_Tm::btnOKClick()
 {
-    try {
-        const QString refusal = saveGoodsBarcode(m_mode, m_ctx, tSptm->text());
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return acceptSaved([&] { return saveGoodsBarcode(m_mode, m_ctx, tSptm->text()); });
 }

@@ -11,23 +11,9 @@
 #include <QVBoxLayout>
 
 #include "platform/prompt.h"
+#include "platform/numbervalue.h"
 
 namespace {
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return !v.isNull();
-    default:
-        return false;
-    }
-}
 
 // Decimals of a number as the grid shows it, so the workbook shows the same.
 int decimalsShown(const QString& text)
@@ -233,7 +219,7 @@ QString DataGrid::displayText(int row, int column) const
     const QVariant value = model()->data(model()->index(row, column), Qt::DisplayRole);
     if (auto* d = qobject_cast<QStyledItemDelegate*>(m_view->itemDelegateForColumn(column)))
         return d->displayText(value, m_view->locale());
-    if (auto* d = qobject_cast<QStyledItemDelegate*>(m_view->itemDelegate()); d && isNumber(value))
+    if (auto* d = qobject_cast<QStyledItemDelegate*>(m_view->itemDelegate()); d && isNumberValue(value))
         return d->displayText(value, m_view->locale());
     return value.toString();
 }
@@ -280,7 +266,7 @@ ExportTable DataGrid::exportTable(const QString& title) const
         for (int c : columns) {
             const QVariant raw = m->data(m->index(r, c), Qt::EditRole);
             const QString shown = displayText(r, c);
-            if (isNumber(raw))
+            if (isNumberValue(raw))
                 cells << ExportCell{raw.toDouble(), decimalsShown(shown), false, true};
             else
                 cells << ExportCell{shown, -1, false, false};

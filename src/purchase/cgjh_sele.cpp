@@ -355,18 +355,7 @@ LineValues TF_Cgjh_Sele::values() const
 bool TF_Cgjh_Sele::btnOKClick()
 {
     const LineValues v = values();
-    try {
-        const QString refusal = lineRefusal(handOff.goodsSn, v);
-        if (!refusal.isEmpty()) {
-            Prompt::info(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
-        writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReceiptLine(id, handOff.goodsSn, v); },
-                         .basket = [&](qint64 id) { id ? writeBasketRow(id, handOff.goodsSn, v) : appendBasketRow(handOff.goodsSn, v); }});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return writeUnlessRefused([&] { return lineRefusal(handOff.goodsSn, v); },
+                              {.line = [&](qint64 id, const QString&) { writeReceiptLine(id, handOff.goodsSn, v); },
+                               .basket = [&](qint64 id) { id ? writeBasketRow(id, handOff.goodsSn, v) : appendBasketRow(handOff.goodsSn, v); }});
 }

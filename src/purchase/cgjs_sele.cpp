@@ -256,13 +256,7 @@ bool TF_Cgjs_Sele::btnOKClick()
 {
     const CgjsLineValues v = values();
     const QString goods = handOff.goodsSn;
-    const QString refusal = cgjsLineRefusal(goods, v);
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeCgjsLine(id, goods, v, pending); },
-                     .basket = [&](qint64 id) { writeCgjsBasketRow(id, goods, v); }});
-    accept();
-    return true;
+    return writeUnlessRefused([&] { return cgjsLineRefusal(goods, v); },
+                              {.line = [&](qint64 id, const QString& pending) { writeCgjsLine(id, goods, v, pending); },
+                               .basket = [&](qint64 id) { writeCgjsBasketRow(id, goods, v); }});
 }

@@ -4,14 +4,7 @@
 #include "core/doc/lineeditor.h"
 #include "purchase/supplierquotes.h"
 #include "purchase/cgjsrules.h"
-
-class CurrencyEdit;
-class DataGrid;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+#include "core/widgetsfwd.h"
 
 // "商品信息(药品拒收)": the line editor of drug rejection notes. Price, quantity, unit, tax,
 // discount and total follow each other as in every purchase line editor; batch, sterilisation

@@ -229,17 +229,7 @@ PlanLineValues PurchaseLineEditor::values() const { return {comDw->currentText()
 bool PurchaseLineEditor::btnOKClick()
 {
     const PlanLineValues v = values();
-    if (const QString refusal = planLineRefusal(v); !refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    try {
-        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writePlanLine(m_family, id, handOff.goodsSn, v, pending); },
-                         .basket = [&](qint64 id) { writePlanBasketRow(id, handOff.goodsSn, v); }});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return writeUnlessRefused([&] { return planLineRefusal(v); },
+                              {.line = [&](qint64 id, const QString& pending) { writePlanLine(m_family, id, handOff.goodsSn, v, pending); },
+                               .basket = [&](qint64 id) { writePlanBasketRow(id, handOff.goodsSn, v); }});
 }

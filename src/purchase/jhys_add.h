@@ -2,13 +2,7 @@
 #include <QSqlQueryModel>
 
 #include "core/doc/handoffdialog.h"
-
-class DataGrid;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "core/widgetsfwd.h"
 
 // "选择进货单": the receipt chooser of the acceptance record. It lists the approved receipts of the
 // record's supplier and warehouse in a period (those accepted before marked), several of which

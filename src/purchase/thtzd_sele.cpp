@@ -239,13 +239,7 @@ bool TF_Thtzd_Sele::btnOKClick()
 {
     const NoticeLineValues v = values();
     const QString goods = handOff.goodsSn;
-    const QString refusal = noticeLineRefusal(goods, v);
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeNoticeLine(m_kind, id, v, pending); },
-                     .basket = [&](qint64 id) { writeNoticeBasketRow(id, goods, v); }});
-    accept();
-    return true;
+    return writeUnlessRefused([&] { return noticeLineRefusal(goods, v); },
+                              {.line = [&](qint64 id, const QString& pending) { writeNoticeLine(m_kind, id, v, pending); },
+                               .basket = [&](qint64 id) { writeNoticeBasketRow(id, goods, v); }});
 }

@@ -3,14 +3,7 @@
 
 #include "core/doc/lineeditor.h"
 #include "purchase/thtzdrules.h"
-
-class CurrencyEdit;
-class DataGrid;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+#include "core/widgetsfwd.h"
 
 // The line editor of return notices, one for both sides: "商品信息(药品退货)" of the purchase
 // notice shows the goods' latest approved receipts, "商品信息(药品退回)" of the customer notice

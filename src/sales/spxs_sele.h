@@ -3,14 +3,8 @@
 
 #include "core/doc/lineeditor.h"
 #include "sales/salesrules.h"
+#include "core/widgetsfwd.h"
 
-class CurrencyEdit;
-class DataGrid;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class TF_Price;
 
 // "商品信息(商品销售)": one sale line's unit, price, discount, tax, quantity, batch and

@@ -4,14 +4,8 @@
 
 #include "core/doc/lineeditor.h"
 #include "sales/xsthrules.h"
+#include "core/widgetsfwd.h"
 
-class CurrencyEdit;
-class DataGrid;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class TF_Price;
 
 // "商品信息(销售退货)": one line of a customer return: price, quantity, tax, unit and the batch

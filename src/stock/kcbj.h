@@ -4,13 +4,8 @@
 
 #include "core/db/pagedquerymodel.h"
 #include "platform/dialogkit.h"
+#include "core/widgetsfwd.h"
 
-class DataGrid;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class Report;
 class TF_Kccx_Pc;
 

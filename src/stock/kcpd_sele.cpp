@@ -110,24 +110,13 @@ void TF_Kcpd_Sele::FormActivate()
 bool TF_Kcpd_Sele::btnOkClick()
 {
     const double n = tsl->value();
-    const QString refusal = stocktakeCountRefusal(n);
-    if (!refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    try {
-        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { updateStocktakeLine(id, n, pending); },
-                         .basket = [&](qint64 id) {
-                             if (id)
-                                 updateStocktakeBasketRow(id, n);
-                             else
-                                 addStocktakeBasketRow({handOff.goodsSn, tph->text(), tyxq->text(), m_scrq, tmjph->text(), m_book, n},
-                                                       handOff.ckSn);
-                         }});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return writeUnlessRefused([&] { return stocktakeCountRefusal(n); },
+                              {.line = [&](qint64 id, const QString& pending) { updateStocktakeLine(id, n, pending); },
+                               .basket = [&](qint64 id) {
+                                   if (id)
+                                       updateStocktakeBasketRow(id, n);
+                                   else
+                                       addStocktakeBasketRow({handOff.goodsSn, tph->text(), tyxq->text(), m_scrq, tmjph->text(), m_book, n},
+                                                             handOff.ckSn);
+                               }});
 }

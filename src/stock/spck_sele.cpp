@@ -132,17 +132,7 @@ void TF_Spck_Sele::FormActivate()
 bool TF_Spck_Sele::btnOkClick()
 {
     const double q = tsl->value();
-    if (const QString refusal = spckQuantityRefusal(m_line, handOff.ckSn, q); !refusal.isEmpty()) {
-        Prompt::info(refusal, Prompt::kSystemTitle, this);
-        return false;
-    }
-    try {
-        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { setSpckLineQuantity(id, q, pending); },
-                         .basket = [&](qint64 id) { writeSpckBasketRow(id, m_line, q); }});
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-    accept();
-    return true;
+    return writeUnlessRefused([&] { return spckQuantityRefusal(m_line, handOff.ckSn, q); },
+                              {.line = [&](qint64 id, const QString& pending) { setSpckLineQuantity(id, q, pending); },
+                               .basket = [&](qint64 id) { writeSpckBasketRow(id, m_line, q); }});
 }

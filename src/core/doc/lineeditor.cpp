@@ -144,6 +144,16 @@ void LineEditor::writeWhereAsked(const LineWrites& writes)
     m_written = true;
 }
 
+bool LineEditor::writeUnlessRefused(const std::function<QString()>& refusal, const LineWrites& writes)
+{
+    return acceptSaved([&] {
+        const QString refused = refusal();
+        if (refused.isEmpty())
+            writeWhereAsked(writes);
+        return refused;
+    });
+}
+
 void LineEditor::bindFigures(const FigureFields& f)
 {
     m_fields = f;

@@ -120,6 +120,10 @@ protected:
     void showFigures(QLineEdit* typing = nullptr);
     // Writes where the opener asked, through the kind's writers; `edit` then reports it written.
     void writeWhereAsked(const LineWrites& writes);
+    // "确定(F5)" of a kind that only refuses: the kind's `refusal` (empty: none) told under
+    // "系统提示", or the line written where asked and the editor closed; a database failure is
+    // told and keeps the editor open. True when written.
+    bool writeUnlessRefused(const std::function<QString()>& refusal, const LineWrites& writes);
     // Makes the goods' labels and lays them out two to a row under their captions.
     QGridLayout* layOutGoodsCard(QWidget* parent, const QList<GoodsCardField>& fields);
     // Shows the goods' columns in its card, blank when there is no such goods, and returns the

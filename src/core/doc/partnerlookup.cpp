@@ -124,6 +124,17 @@ int PartnerLookupPanel::currentRow() const
     return i.isValid() ? i.row() : 0;
 }
 
+bool PartnerLookupPanel::takeCurrent(QString& sn, QLineEdit* name)
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    sn = text(row, 0);
+    name->setText(text(row, 1));
+    hide();
+    return true;
+}
+
 QString PartnerLookupPanel::text(int row, int column) const
 {
     return sqlText(m_model.data(m_model.index(row, column), Qt::EditRole));

@@ -44,6 +44,9 @@ public:
     int rowCount() const { return m_model.totalRows(); }
     int currentRow() const;
     QString text(int row, int column) const;
+    // The partner under the cursor chosen: its code into `sn`, its name into `name`, the panel
+    // hidden; false when the list is empty.
+    bool takeCurrent(QString& sn, QLineEdit* name);
     const PagedQueryModel& model() const { return m_model; }
 
     QLineEdit* search;

@@ -7,13 +7,7 @@
 #include "core/doc/dockind.h"
 #include "core/doc/sourcelines.h"
 #include "platform/dialogkit.h"
-
-class DataGrid;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "core/widgetsfwd.h"
 
 // Sources that carry no taken mark, so any document may take one again and again, several at
 // once (approved drug-loss sheets into a loss): the opener describes the list of a period, the

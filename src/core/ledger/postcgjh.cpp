@@ -15,6 +15,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/stocklines.h"
 #include "core/db/preparedsql.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -71,46 +72,23 @@ void postCgjh(const QString& jSn)
         execSql(QStringLiteral("update jxc_jhsp set id2=id, jh_qxsl=0 where j_sn=?"), {jSn});
         insertLedgerRows(h);
 
-        struct Row {
-            qint64 id;
-            QString gSn;
-            double sl, je, dj;
-            BatchKey batch;
-        };
-        std::vector<Row> rows;
-        QSqlQuery& q = openSelect(QStringLiteral("select id, g_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
-                                                 "where g_sn<>'00000000' and gl_djh=? and gl_flag='cj' order by id"),
-                                  {jSn});
-        while (q.next()) {
-            const QString gSn = q.value(1).toString();
-            rows.push_back({q.value(0).toLongLong(), gSn, num(q.value(2)), num(q.value(3)), num(q.value(4)),
-                            {gSn, h.ckSn, q.value(5).toString(), q.value(6).toString(), q.value(7).toString(), q.value(8).toString()}});
-        }
-        q.finish();
-
+        const std::vector<StockLine> rows = purchaseStockLines(jSn, h.ckSn, QStringLiteral("cj"));
         // All lines share the date: one pass over every goods from it gives what recomputing
         // after every line would. It runs before the goods' average moves, which a goods without
         // an earlier row starts from.
-        std::vector<LedgerKey> keys;
-        for (const Row& r : rows)
-            keys.push_back({r.gSn, h.ckSn});
+        const std::vector<LedgerKey> keys = stockKeys(rows, h.ckSn);
         GoodsListRecalc().recalcAll(keys, h.date);
 
-        DocStock stock;
-        stock.load(keys);
-        DocGoods goods;
-        BatchStock batches;
-        for (const Row& r : rows) {
-            stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
-            goods.addStock(r.gSn, r.sl);
-            goods.countPurchase(r.gSn, 1);
-            goods.lastPurchase(r.gSn, r.dj, h.partnerSn);
-            goods.average(r.gSn, r.dj);
-            batches.add(r.batch, r.sl);
+        StockMoves m(keys);
+        for (const StockLine& r : rows) {
+            m.stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
+            m.goods.addStock(r.gSn, r.sl);
+            m.goods.countPurchase(r.gSn, 1);
+            m.goods.lastPurchase(r.gSn, r.dj, h.partnerSn);
+            m.goods.average(r.gSn, r.dj);
+            m.batches.add(r.batch, r.sl);
         }
-        stock.write();
-        goods.write();
-        batches.run();
+        m.write();
 
         writeLog(QStringLiteral("增加进货单") + jSn + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
         postMonthRows(h.ckSn, h.date);

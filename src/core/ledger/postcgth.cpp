@@ -14,6 +14,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/stocklines.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
@@ -65,39 +66,17 @@ void postCgth(const QString& djh)
         postInvoice(h, QStringLiteral("ghs"), QStringLiteral("CT"), QStringLiteral("采购退货单"), h.yfje, h.sfje);
         insertLedgerRows(h);
 
-        struct Row {
-            QString gSn;
-            double sl, je, dj;
-            BatchKey batch;
-        };
-        std::vector<Row> rows;
-        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
-                                                 "where g_sn<>'00000000' and gl_djh=? and gl_flag='ct' order by id"),
-                                  {djh});
-        while (q.next()) {
-            const QString gSn = q.value(0).toString();
-            rows.push_back({gSn, num(q.value(1)), num(q.value(2)), num(q.value(3)),
-                            {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
+        const std::vector<StockLine> rows = purchaseStockLines(djh, h.ckSn, QStringLiteral("ct"));
+        const std::vector<LedgerKey> keys = stockKeys(rows, h.ckSn);
+        StockMoves m(keys);
+        for (const StockLine& r : rows) {
+            m.stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
+            m.goods.addStock(r.gSn, r.sl);
+            m.goods.countPurchase(r.gSn, -1);
+            m.goods.average(r.gSn, r.dj);
+            m.batches.add(r.batch, r.sl);
         }
-        q.finish();
-
-        std::vector<LedgerKey> keys;
-        for (const Row& r : rows)
-            keys.push_back({r.gSn, h.ckSn});
-        DocStock stock;
-        stock.load(keys);
-        DocGoods goods;
-        BatchStock batches;
-        for (const Row& r : rows) {
-            stock.receive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
-            goods.addStock(r.gSn, r.sl);
-            goods.countPurchase(r.gSn, -1);
-            goods.average(r.gSn, r.dj);
-            batches.add(r.batch, r.sl);
-        }
-        stock.write();
-        goods.write();
-        batches.run();
+        m.write();
         // All rows share the date: one pass over every goods from it gives what recomputing after
         // each line would. A goods without an earlier row starts from its average after the return.
         GoodsListRecalc().recalcAll(keys, h.date);

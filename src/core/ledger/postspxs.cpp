@@ -14,6 +14,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/stocklines.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -78,54 +79,28 @@ void insertReturnLedgerRows(const QString& djh)
             {adminName, today(), djh});
 }
 
-// A ledger row of real goods as the stock steps need it.
-struct StockRow {
-    QString gSn;
-    double sl, shipped, cbj;
-    BatchKey batch;
-};
-
-std::vector<StockRow> stockRows(const QString& sql, const QString& djh, const QString& ckSn)
-{
-    std::vector<StockRow> rows;
-    QSqlQuery& q = openSelect(sql, {djh});
-    while (q.next()) {
-        const QString gSn = q.value(0).toString();
-        const double sl = num(q.value(1));
-        rows.push_back({gSn, sl, q.value(3).toInt() != 0 ? sl : 0.0, num(q.value(2)),
-                        {gSn, ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
-    }
-    q.finish();
-    return rows;
-}
-
 // The stock steps of every row, then the ledger of every goods from the date in one pass: all
 // rows share the date, so that pass gives what recomputing after every row would.
-void moveStock(const std::vector<StockRow>& rows, const PostingHeader& h, bool physical = true)
+void moveStock(const std::vector<StockLine>& rows, const PostingHeader& h, bool physical = true)
 {
-    std::vector<LedgerKey> keys;
-    for (const StockRow& r : rows)
-        keys.push_back({r.gSn, h.ckSn});
-    DocStock stock;
-    stock.load(keys);
-    DocGoods goods;
-    BatchStock batches;
-    for (const StockRow& r : rows) {
+    const std::vector<LedgerKey> keys = stockKeys(rows, h.ckSn);
+    StockMoves m(keys);
+    for (const StockLine& r : rows) {
         if (!physical) {
-            stock.sell(r.gSn, h.ckSn, r.sl, 0, r.cbj, false);
+            m.stock.sell(r.gSn, h.ckSn, r.sl, 0, r.cbj, false);
             continue;
         }
-        stock.sell(r.gSn, h.ckSn, r.sl, r.shipped, r.cbj);
-        goods.addStock(r.gSn, -r.shipped);
-        goods.countSale(r.gSn, 1);
+        m.stock.sell(r.gSn, h.ckSn, r.sl, r.shipped, r.cbj);
+        m.goods.addStock(r.gSn, -r.shipped);
+        m.goods.countSale(r.gSn, 1);
         // A return (negative quantity) puts its goods back into the batch.
         if (r.shipped != 0)
-            batches.sub(r.batch, r.shipped);
+            m.batches.sub(r.batch, r.shipped);
     }
-    stock.write();
-    goods.write();
+    m.stock.write();
+    m.goods.write();
     GoodsListRecalc().recalcAll(keys, h.date);
-    batches.run();
+    m.batches.run();
 }
 
 }  // namespace
@@ -176,13 +151,7 @@ void postSpxs(const QString& djh)
         execSql(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=?"), {djh});
         insertSaleLedgerRows(djh);
 
-        // A line not yet shipped (ls_cksl 0) waits for its outbound document; any other value
-        // ships the whole base quantity.
-        const std::vector<StockRow> rows = stockRows(
-            QStringLiteral("select a.g_sn, a.gl_sl, a.gl_cbj, case when c.ls_cksl=0 then 0 else 1 end, a.t_yxq, a.t_ph, a.t_mjph, "
-                           "a.t_scrq from jxc_goodslist a, jxc_lsxssp c where a.g_sn<>'00000000' and a.gl_djh=? and "
-                           "a.gl_flag='xs' and c.id=a.id2 order by a.id"),
-            djh, h.ckSn);
+        const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, true);
         moveStock(rows, h);
 
         writeLog(QStringLiteral("审核销售单") + djh + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
@@ -203,10 +172,7 @@ void postXsth(const QString& djh, const XsthPosting& how)
 
         insertReturnLedgerRows(djh);
         // Everything returned comes back physically; the discount line has its ledger row only.
-        const std::vector<StockRow> rows = stockRows(
-            QStringLiteral("select g_sn, gl_sl, gl_cbj, 1, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist where g_sn<>'00000000' "
-                           "and gl_djh=? and gl_flag='xt' order by id"),
-            djh, h.ckSn);
+        const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, false);
         moveStock(rows, h, how.physical);
 
         writeLog(how.log.isEmpty() ? QStringLiteral("增加销售退货单") + djh + QStringLiteral("，共") + QString::number(rows.size())

@@ -9,6 +9,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/stocklines.h"
 #include "core/db/preparedsql.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -44,41 +45,19 @@ DocHeader readHeader(const QString& djh)
 
 void reverseStock(const QString& djh, const DocHeader& h)
 {
-    struct Row {
-        QString gSn;
-        double sl, je, dj;
-        BatchKey batch;
-    };
-    std::vector<Row> rows;
-    QSqlQuery& q = openSelect(QStringLiteral("select g_sn, gl_sl, gl_je, gl_dj, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
-                                             "where g_sn<>'00000000' and gl_djh=? order by id"),
-                              {djh});
-    while (q.next()) {
-        const QString gSn = q.value(0).toString();
-        rows.push_back({gSn, num(q.value(1)), num(q.value(2)), num(q.value(3)),
-                        {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
-    }
-    q.finish();
-
-    std::vector<LedgerKey> keys;
-    for (const Row& r : rows)
-        keys.push_back({r.gSn, h.ckSn});
-    DocStock stock;
-    stock.load(keys);
-    DocGoods goods;
-    BatchStock batches;
-    for (const Row& r : rows) {
+    const std::vector<StockLine> rows = purchaseStockLines(djh, h.ckSn);
+    const std::vector<LedgerKey> keys = stockKeys(rows, h.ckSn);
+    StockMoves m(keys);
+    for (const StockLine& r : rows) {
         // Nothing left in the warehouse: the cost falls back to the row's own price.
-        stock.unreceive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
-        goods.addStock(r.gSn, -r.sl);
+        m.stock.unreceive(r.gSn, h.ckSn, r.sl, r.je, r.dj);
+        m.goods.addStock(r.gSn, -r.sl);
         // A receipt line had raised the purchase count by one, a return line lowered it.
-        goods.countPurchase(r.gSn, isReceipt(djh) ? -1 : 1);
-        goods.average(r.gSn, r.dj);
-        batches.sub(r.batch, r.sl);
+        m.goods.countPurchase(r.gSn, isReceipt(djh) ? -1 : 1);
+        m.goods.average(r.gSn, r.dj);
+        m.batches.sub(r.batch, r.sl);
     }
-    stock.write();
-    goods.write();
-    batches.run();
+    m.write();
 
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
     // All rows share the document's date and warehouse: one pass over every goods from that date

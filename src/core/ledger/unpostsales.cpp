@@ -10,6 +10,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/stocklines.h"
 #include "core/ledger/ticketcard.h"
 #include "core/ledger/tkc.h"
 #include "core/rights.h"
@@ -47,44 +48,17 @@ SaleHeader readHeader(const QString& djh, bool sale)
 // physical stock, goods total and batch by what left the warehouse.
 void reverseStock(const QString& djh, const SaleHeader& h, bool sale)
 {
-    struct Row {
-        QString gSn;
-        double sl, shipped, cbj;
-        BatchKey batch;
-    };
-    // A sale's line not shipped (ls_cksl 0) never left the warehouse; a return's goods all came back.
-    const QString sql = sale ? QStringLiteral("select a.g_sn, a.gl_sl, a.gl_cbj, case when c.ls_cksl=0 then 0 else 1 end, a.t_yxq, a.t_ph, "
-                                              "a.t_mjph, a.t_scrq from jxc_goodslist a, jxc_lsxssp c where a.g_sn<>'00000000' and "
-                                              "a.gl_djh=? and a.gl_flag='xs' and c.id=a.id2 order by a.id")
-                             : QStringLiteral("select g_sn, gl_sl, gl_cbj, 1, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist where "
-                                              "g_sn<>'00000000' and gl_djh=? and gl_flag='xt' order by id");
-    std::vector<Row> rows;
-    QSqlQuery& q = openSelect(sql, {djh});
-    while (q.next()) {
-        const QString gSn = q.value(0).toString();
-        const double sl = num(q.value(1));
-        rows.push_back({gSn, sl, q.value(3).toInt() != 0 ? sl : 0.0, num(q.value(2)),
-                        {gSn, h.ckSn, q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}});
-    }
-    q.finish();
-
-    std::vector<LedgerKey> keys;
-    for (const Row& r : rows)
-        keys.push_back({r.gSn, h.ckSn});
-    DocStock stock;
-    stock.load(keys);
-    DocGoods goods;
-    BatchStock batches;
-    for (const Row& r : rows) {
-        stock.sell(r.gSn, h.ckSn, -r.sl, -r.shipped, r.cbj);
-        goods.addStock(r.gSn, r.shipped);
-        goods.countSale(r.gSn, -1);
+    const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, sale);
+    const std::vector<LedgerKey> keys = stockKeys(rows, h.ckSn);
+    StockMoves m(keys);
+    for (const StockLine& r : rows) {
+        m.stock.sell(r.gSn, h.ckSn, -r.sl, -r.shipped, r.cbj);
+        m.goods.addStock(r.gSn, r.shipped);
+        m.goods.countSale(r.gSn, -1);
         if (r.shipped != 0)
-            batches.add(r.batch, r.shipped);
+            m.batches.add(r.batch, r.shipped);
     }
-    stock.write();
-    goods.write();
-    batches.run();
+    m.write();
 
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {djh});
     // All rows share the document's date and warehouse: one pass per goods from that date.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/numbervalue.h"
 #include "platform/report/barcode.h"
 #include "platform/report/tableexport.h"
 
@@ -33,21 +34,6 @@ bool startsGroup(const Report& report, const ReportBand& group, int row)
     if (row == 0)
         return true;
     return report.data.value(row, group.condition) != report.data.value(row - 1, group.condition);
-}
-
-bool isNumberType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return !v.isNull();
-    default:
-        return false;
-    }
 }
 
 // Splits a text into literal pieces and the expressions between brackets.
@@ -163,7 +149,7 @@ QVariant ReportRenderer::expressionValue(const QString& expr, int row, int page,
     if (expr.startsWith(QLatin1String("data."))) {
         const int r = row >= 0 ? row : int(data.rows.size()) - 1;
         const QVariant v = data.value(r, expr.mid(5));
-        *numeric = isNumberType(v);
+        *numeric = isNumberValue(v);
         return v;
     }
     const QString v = m_report.variable(expr);

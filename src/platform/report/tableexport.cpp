@@ -10,24 +10,13 @@
 #include <xlsxwriter.h>
 
 #include "platform/textwidth.h"
+#include "platform/numbervalue.h"
 
 namespace TableExport {
 namespace {
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return !v.isNull() && std::isfinite(v.toDouble());
-    default:
-        return false;
-    }
-}
+// Written as a number only when finite: a workbook has no infinity.
+bool isNumber(const QVariant& v) { return isNumberValue(v) && std::isfinite(v.toDouble()); }
 
 QString cellText(const ExportCell& c)
 {
