@@ -39,6 +39,7 @@
 #include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "platform/listkeys.h"
+#include "platform/owneddialog.h"
 
 namespace {
 
@@ -534,75 +535,25 @@ void TF_Hygl::deleteClick()
     });
 }
 
-TF_Hygl_Add& TF_Hygl::addDialog()
-{
-    if (!m_add)
-        m_add = std::make_unique<TF_Hygl_Add>(this);
-    return *m_add;
-}
+TF_Hygl_Add& TF_Hygl::addDialog() { return ownedDialog(m_add, this); }
 
-TF_Hygl_Modi& TF_Hygl::modiDialog()
-{
-    if (!m_modi)
-        m_modi = std::make_unique<TF_Hygl_Modi>(this);
-    return *m_modi;
-}
+TF_Hygl_Modi& TF_Hygl::modiDialog() { return ownedDialog(m_modi, this); }
 
-TF_Hyxf& TF_Hygl::topUpDialog()
-{
-    if (!m_topUp)
-        m_topUp = std::make_unique<TF_Hyxf>(this);
-    return *m_topUp;
-}
+TF_Hyxf& TF_Hygl::topUpDialog() { return ownedDialog(m_topUp, this); }
 
-TF_Hyxf_pl& TF_Hygl::batchDialog()
-{
-    if (!m_batch)
-        m_batch = std::make_unique<TF_Hyxf_pl>(this);
-    return *m_batch;
-}
+TF_Hyxf_pl& TF_Hygl::batchDialog() { return ownedDialog(m_batch, this); }
 
-TF_Hyksz& TF_Hygl::settingsDialog()
-{
-    if (!m_settings)
-        m_settings = std::make_unique<TF_Hyksz>(this);
-    return *m_settings;
-}
+TF_Hyksz& TF_Hygl::settingsDialog() { return ownedDialog(m_settings, this); }
 
-TF_Dhzp& TF_Hygl::giftDialog()
-{
-    if (!m_gift)
-        m_gift = std::make_unique<TF_Dhzp>(this);
-    return *m_gift;
-}
+TF_Dhzp& TF_Hygl::giftDialog() { return ownedDialog(m_gift, this); }
 
-TF_Sms& TF_Hygl::smsDialog()
-{
-    if (!m_sms)
-        m_sms = std::make_unique<TF_Sms>(this);
-    return *m_sms;
-}
+TF_Sms& TF_Hygl::smsDialog() { return ownedDialog(m_sms, this); }
 
-TF_Hygl_Zz& TF_Hygl::passwordPrompt()
-{
-    if (!m_password)
-        m_password = std::make_unique<TF_Hygl_Zz>(this);
-    return *m_password;
-}
+TF_Hygl_Zz& TF_Hygl::passwordPrompt() { return ownedDialog(m_password, this); }
 
-TF_Hygl_Zz2& TF_Hygl::transferDialog()
-{
-    if (!m_transfer)
-        m_transfer = std::make_unique<TF_Hygl_Zz2>(this);
-    return *m_transfer;
-}
+TF_Hygl_Zz2& TF_Hygl::transferDialog() { return ownedDialog(m_transfer, this); }
 
-TF_Zpgl2& TF_Hygl::giftStockDialog()
-{
-    if (!m_giftStock)
-        m_giftStock = std::make_unique<TF_Zpgl2>(this);
-    return *m_giftStock;
-}
+TF_Zpgl2& TF_Hygl::giftStockDialog() { return ownedDialog(m_giftStock, this); }
 
 FieldDialog& TF_Hygl::reprintDialog()
 {
@@ -612,12 +563,7 @@ FieldDialog& TF_Hygl::reprintDialog()
     return *m_reprint;
 }
 
-TF_PosPrinSet& TF_Hygl::printSettingsDialog()
-{
-    if (!m_printSettings)
-        m_printSettings = std::make_unique<TF_PosPrinSet>(this);
-    return *m_printSettings;
-}
+TF_PosPrinSet& TF_Hygl::printSettingsDialog() { return ownedDialog(m_printSettings, this); }
 
 void TF_Hygl::giftStockClick()
 {

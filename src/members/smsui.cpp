@@ -25,6 +25,7 @@
 #include "platform/grid.h"
 #include "platform/modelcaptions.h"
 #include "platform/prompt.h"
+#include "platform/owneddialog.h"
 
 namespace {
 
@@ -226,12 +227,7 @@ TF_Sms::TF_Sms(QWidget* parent) : KeyedDialog(parent)
 
 TF_Sms::~TF_Sms() = default;
 
-TF_Sms_Cs& TF_Sms::settingsDialog()
-{
-    if (!m_settings)
-        m_settings = std::make_unique<TF_Sms_Cs>(this);
-    return *m_settings;
-}
+TF_Sms_Cs& TF_Sms::settingsDialog() { return ownedDialog(m_settings, this); }
 
 void TF_Sms::showEvent(QShowEvent* event)
 {

@@ -25,6 +25,7 @@
 #include "platform/prompt.h"
 #include "platform/report/listreport.h"
 #include "platform/report/reportpreview.h"
+#include "platform/owneddialog.h"
 
 namespace {
 
@@ -153,19 +154,9 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : KeyedDialog(parent)
 
 TF_Zpgl::~TF_Zpgl() = default;
 
-TF_Zpgl_Sele& TF_Zpgl::setUpDialog()
-{
-    if (!m_setUp)
-        m_setUp = std::make_unique<TF_Zpgl_Sele>(this);
-    return *m_setUp;
-}
+TF_Zpgl_Sele& TF_Zpgl::setUpDialog() { return ownedDialog(m_setUp, this); }
 
-TF_Dhzp& TF_Zpgl::redemption()
-{
-    if (!m_redemption)
-        m_redemption = std::make_unique<TF_Dhzp>(this);
-    return *m_redemption;
-}
+TF_Dhzp& TF_Zpgl::redemption() { return ownedDialog(m_redemption, this); }
 
 void TF_Zpgl::showEvent(QShowEvent* event)
 {

@@ -26,6 +26,7 @@
 #include "platform/modelcaptions.h"
 #include "platform/prompt.h"
 #include "platform/sqldialect.h"
+#include "platform/owneddialog.h"
 
 namespace {
 
@@ -312,12 +313,7 @@ void TF_Zpgl2::searchMovements()
                        QStringLiteral("操作员")});
 }
 
-TF_Zpgl2_Sele& TF_Zpgl2::itemDialog()
-{
-    if (!m_item)
-        m_item = std::make_unique<TF_Zpgl2_Sele>(this);
-    return *m_item;
-}
+TF_Zpgl2_Sele& TF_Zpgl2::itemDialog() { return ownedDialog(m_item, this); }
 
 FieldDialog& TF_Zpgl2::restockDialog()
 {

@@ -176,22 +176,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : PurchaseLineBase(parent)
     makePages(QStringLiteral("该商品进货记录"), kHistoryColumns);
     outer->addWidget(pages, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton* b : {btnOK, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    setOkCancelButtons(btnOK, btnExit);
-    setEnterMovesFocus(true);
+    addOkExitRow(outer, btnOK, btnExit, [this] { btnOKClick(); });
     bindFigures({.price = tdj, .quantity = tsl, .discount = tdzl, .tax = ttax, .taxPrice = ttaxdj, .total = tzje});
     connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
     connect(tzje, &QLineEdit::textEdited, this, [this] { typeTotal(tzje->value()); });

@@ -125,18 +125,7 @@ PurchaseLineEditor::PurchaseLineEditor(const PlanFamily& family, QWidget* parent
     makePages(family.historyCaption, kHistoryColumns);
     outer->addWidget(pages, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    outer->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    setOkCancelButtons(btnOK, btnExit);
-    setEnterMovesFocus(true);
+    addOkExitRow(outer, btnOK, btnExit, [this] { btnOKClick(); });
     bindFigures({.price = tgpjjj, .quantity = tsl, .discount = tdzl, .tax = ttax, .taxPrice = ttaxdj, .total = tzje});
     connect(tdzl, &QLineEdit::textEdited, this, [this](const QString& t) { typeDiscount(t.toDouble()); });
     // A typed total turns into a discount rate.

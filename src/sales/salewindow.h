@@ -6,6 +6,11 @@ struct PartnerSide;
 // The entry grid of the sale and the sales order; the sale also shows the price after discount
 // and keeps each line's gift mark.
 QList<GridColumn> saleEntryColumns(bool sale);
+// The pending list of the one or the other, each document's own money from `kind`'s header; the
+// sale adds its freight and its invoice.
+QList<GridColumn> salePendingColumns(const DocKind& kind, bool sale);
+// Their pending lines; the sale adds the cost and the gift mark.
+QList<GridColumn> salePendingLineColumns(bool sale);
 
 // The windows of goods going to a customer out of one warehouse, the sale and the sales order:
 // what both do alike. The activation opens a new entry for the default customer with its

@@ -41,28 +41,11 @@ const QList<GridColumn> kEntryColumns = saleEntryColumns(false);
 // Built on first use: the kit reads the schema's table descriptions, statics of another file.
 const QList<GridColumn>& pendingListColumns()
 {
-    static const QList<GridColumn> columns =
-    QList<GridColumn>{{"gl_djh", "单据号", K::Text, 115}, {"ls_xsrq", "开单日期", K::Text, 80}, {"kh_name", "客户名称", K::Text, 140},
-                      {"ck_name", "仓库名称", K::Text, 80}}
-    + pendingMoney(spddKind(), S::SalePrice).columns
-    + QList<GridColumn>{{"u_name", "经办人", K::Text, 60},  {"a_name", "操作员", K::Text, 60},  {"gl_djh2", "原始单号", K::Text, 115},
-                        {"ls_note", "备注", K::Text, 150},  {"kh_sn", "kh_sn", K::Hidden},      {"ck_sn", "ck_sn", K::Hidden},
-                        {"u_sn", "u_sn", K::Hidden}};
+    static const QList<GridColumn> columns = salePendingColumns(spddKind(), false);
     return columns;
 }
 
-const QList<GridColumn> kPendingLineColumns = {
-    {"id", "id", K::Hidden},                {"gl_djh", "单据号", K::Text, 110},    {"g_sn", "商品编号", K::Text, 75},
-    {"g_name", "商品名称", K::Text, 150},   {"gg_name", "规格型号", K::Text, 100}, {"color_name", "批准文号", K::Text, 80},
-    {"dw_name", "单位", K::Text, 40},       {"ls_dzl", "打折率", K::Rate, 45, S::Discount},
-    {"ls_lsj", "零售价", K::Amount, 65},    {"ls_dj", "单价", K::Amount, 70, S::SalePrice},
-    {"ls_sl", "数量", K::Quantity, 60, true},            {"ls_je", "金额", K::Amount, 80, true, S::Tax},
-    {"ls_tax", "税率", K::Rate, 45, S::Tax},             {"ls_taxdj", "含税单价", K::Amount, 70, S::Tax},
-    {"ls_taxje", "税额", K::Amount, 70, true, S::Tax},   {"ls_zje", "总金额", K::Amount, 85, true, S::SalePrice},
-    {"g_iscf", "处方药", K::Text, 45},      {"t_ph", "批号", K::Text, 80},         {"t_scrq", "生产日期", K::Text, 80},
-    {"t_yxq", "有效期至", K::Text, 65},     {"t_mjph", "灭菌批号", K::Text, 70},   {"t_cfsm", "处方说明", K::Text, 120},
-    {"ls_xm", "姓名", K::Text, 60},         {"ls_cardno", "身份证号", K::Text, 120},
-};
+const QList<GridColumn> kPendingLineColumns = salePendingLineColumns(false);
 
 const QList<GridColumn> kApprovedColumns = {
     {"gl_djh", "单据号", K::Text, 115},     {"ls_xsrq", "开单日期", K::Text, 80},  {"kh_name", "客户名称", K::Text, 140},

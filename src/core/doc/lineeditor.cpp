@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -17,6 +19,21 @@
 LineEditor::LineEditor(QWidget* parent) : HandOffDialog(parent)
 {
     runModal = [](QDialog& d) { return d.exec(); };
+}
+
+void LineEditor::addOkExitRow(QBoxLayout* outer, QPushButton*& ok, QPushButton*& exit, const std::function<void()>& save)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    exit = makeButton(this, "btnExit", QStringLiteral("退出(Esc)"));
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    outer->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, save);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    setOkCancelButtons(ok, exit);
+    setEnterMovesFocus(true);
 }
 
 bool LineEditor::edit(const HandOff& h)

@@ -70,6 +70,9 @@ struct LineWrites {
 // the hand-off that names where the line lives (`target`: a line of the entry or of a pending
 // document, a new or an existing basket row), its goods and row and the document; it fills itself
 // from the row, the operator types the line's figures, and OK writes them where the opener said.
+class QBoxLayout;
+class QPushButton;
+
 class LineEditor : public HandOffDialog {
     Q_OBJECT
 public:
@@ -124,6 +127,9 @@ protected:
     // "系统提示", or the line written where asked and the editor closed; a database failure is
     // told and keeps the editor open. True when written.
     bool writeUnlessRefused(const std::function<QString()>& refusal, const LineWrites& writes);
+    // "确定(F5)" and "退出(Esc)" right-aligned under the editor: OK runs `save`, Exit leaves, and
+    // Enter moves to the next field instead of confirming.
+    void addOkExitRow(QBoxLayout* outer, QPushButton*& ok, QPushButton*& exit, const std::function<void()>& save);
     // Makes the goods' labels and lays them out two to a row under their captions.
     QGridLayout* layOutGoodsCard(QWidget* parent, const QList<GoodsCardField>& fields);
     // Shows the goods' columns in its card, blank when there is no such goods, and returns the
