@@ -36,6 +36,7 @@
 #include "platform/report/reportpreview.h"
 #include "statistics/spxstj_fx.h"
 #include "statistics/spxstjrules.h"
+#include "platform/dbguard.h"
 
 namespace {
 
@@ -431,14 +432,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
 
 TF_Spxstj::~TF_Spxstj() = default;
 
-void TF_Spxstj::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void TF_Spxstj::guard(const std::function<void()>& work) { tellDbErrors(this, work); }
 
 void TF_Spxstj::keyPressEvent(QKeyEvent* event)
 {

@@ -25,6 +25,7 @@
 #include "platform/prompt.h"
 #include "statistics/spxstj_fxrules.h"
 #include "statistics/statpattern.h"
+#include "platform/dbguard.h"
 
 TF_Spxstj_Fx::TF_Spxstj_Fx(QWidget* parent) : QDialog(parent)
 {
@@ -114,14 +115,7 @@ TF_Spxstj_Fx::TF_Spxstj_Fx(QWidget* parent) : QDialog(parent)
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
 }
 
-void TF_Spxstj_Fx::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void TF_Spxstj_Fx::guard(const std::function<void()>& work) { tellDbErrors(this, work); }
 
 void TF_Spxstj_Fx::setGoods(const QString& gSn, const QString& gName)
 {

@@ -25,17 +25,6 @@ StatWindow::StatWindow(QWidget* parent, const char* objectName, const QString& t
     runReport = [this](const Report& r) { previewReport(r, this); };
 }
 
-bool tellDbErrors(QWidget* parent, const std::function<void()>& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, parent);
-        return false;
-    }
-}
-
 bool StatWindow::guard(const std::function<void()>& work) { return tellDbErrors(this, work); }
 
 GridRights StatWindow::listRights(bool sales)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <functional>
 
+#include "platform/dbguard.h"
+
 class DataGrid;
 struct GridRights;
 class QDate;
@@ -13,8 +15,6 @@ class Report;
 class StatModel;
 struct ListReport;
 
-// Runs `work`; a database error is shown to the user over `parent` and gives false.
-bool tellDbErrors(QWidget* parent, const std::function<void()>& work);
 
 // The window every statistics list is a configuration of: a database error in any query is told,
 // not thrown; F2 runs the search of what is shown; each showing starts over (`FormActivate`, after

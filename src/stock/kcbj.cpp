@@ -31,6 +31,7 @@
 #include "platform/report/reportpreview.h"
 #include "stock/kccx_pc.h"
 #include "stock/kccxrules.h"
+#include "platform/dbguard.h"
 
 namespace {
 
@@ -210,16 +211,7 @@ void TF_Kcbj::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TF_Kcbj::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-        return false;
-    }
-}
+bool TF_Kcbj::guard(const std::function<void()>& work) { return tellDbErrors(this, work); }
 
 QString TF_Kcbj::warehouse() const
 {

@@ -41,6 +41,7 @@
 #include "stock/kccx_jj.h"
 #include "stock/kccx_mx.h"
 #include "stock/kccx_pc.h"
+#include "platform/dbguard.h"
 
 namespace {
 
@@ -346,14 +347,7 @@ void TF_Kccx::showEvent(QShowEvent* event)
     FormActivate();
 }
 
-void TF_Kccx::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void TF_Kccx::guard(const std::function<void()>& work) { tellDbErrors(this, work); }
 
 void TF_Kccx::FormActivate()
 {

@@ -19,6 +19,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/dbguard.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ QStandardItem* cell(const QVariant& v)
     item->setData(v, Qt::EditRole);
     item->setEditable(false);
     return item;
-}
-
-bool guarded(QWidget* parent, const std::function<void()>& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, parent);
-        return false;
-    }
 }
 
 QString warehouseOf(const QComboBox* box)
@@ -111,7 +101,7 @@ void TF_kccx_Hd::showEvent(QShowEvent* event)
 void TF_kccx_Hd::FormActivate()
 {
     tKey->clear();
-    guarded(this, [this] {
+    tellDbErrors(this, [this] {
         fillOperatorWarehouses(comCk, QStringLiteral("所有仓库"));
         comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     });
@@ -121,7 +111,7 @@ void TF_kccx_Hd::FormActivate()
 
 void TF_kccx_Hd::query()
 {
-    guarded(this, [this] { m_rows = stockMismatches(tKey->text(), warehouseOf(comCk)); });
+    tellDbErrors(this, [this] { m_rows = stockMismatches(tKey->text(), warehouseOf(comCk)); });
     Q_GhsDjFk.clear();
     Q_GhsDjFk.setColumnCount(kColumns.size());
     for (const StockMismatch& m : m_rows)
@@ -187,7 +177,7 @@ void TF_Kccx_Js::FormActivate()
 {
     const QDate today = QDate::currentDate();
     tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
-    guarded(this, [this] {
+    tellDbErrors(this, [this] {
         fillOperatorWarehouses(comCk, QStringLiteral("所有仓库"));
         comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
     });
@@ -200,7 +190,7 @@ bool TF_Kccx_Js::btnOKClick()
         reject();
         return false;
     }
-    const bool done = guarded(this, [this] { recomputeLedger(day(tdate1->date()), warehouseOf(comCk)); });
+    const bool done = tellDbErrors(this, [this] { recomputeLedger(day(tdate1->date()), warehouseOf(comCk)); });
     if (!done)
         return false;
     Prompt::info(QStringLiteral("重新计算完成！"), Prompt::kSystemTitle, this);
@@ -243,7 +233,7 @@ bool TF_Kccx_Tb::btnOKClick()
         reject();
         return false;
     }
-    if (!guarded(this, [this] { syncStock(comKctb->currentIndex(), m_listed); }))
+    if (!tellDbErrors(this, [this] { syncStock(comKctb->currentIndex(), m_listed); }))
         return false;
     Prompt::info(QStringLiteral("同步完成！"), Prompt::kSystemTitle, this);
     accept();

@@ -24,6 +24,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "stock/kccxrules.h"
+#include "platform/dbguard.h"
 
 namespace {
 
@@ -127,14 +128,7 @@ TF_Kccx_Mx::TF_Kccx_Mx(QWidget* parent) : QDialog(parent)
     });
 }
 
-void TF_Kccx_Mx::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void TF_Kccx_Mx::guard(const std::function<void()>& work) { tellDbErrors(this, work); }
 
 void TF_Kccx_Mx::open(const QString& gSn, const QString& gName)
 {

@@ -30,6 +30,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
+#include "platform/dbguard.h"
 
 // ---------------------------------------------------------------- window
 
@@ -50,14 +51,7 @@ DocWindow::DocWindow(const DocKind& kind, QWidget* parent) : QDialog(parent), m_
     };
 }
 
-void DocWindow::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void DocWindow::guard(const std::function<void()>& work) { tellDbErrors(this, work); }
 
 void DocWindow::tell(const QString& text) { Prompt::info(text, Prompt::kSystemTitle, this); }
 

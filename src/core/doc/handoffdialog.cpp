@@ -2,6 +2,7 @@
 
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/dbguard.h"
 
 HandOffDialog::HandOffDialog(QWidget* parent) : KeyedDialog(parent) {}
 
@@ -24,11 +25,4 @@ void HandOffDialog::showEvent(QShowEvent* event)
         guarded([this] { FormActivate(); });
 }
 
-void HandOffDialog::guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void HandOffDialog::guarded(const std::function<void()>& work) { tellDbErrors(this, work); }

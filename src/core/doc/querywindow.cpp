@@ -14,6 +14,7 @@
 #include "platform/prompt.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
+#include "platform/dbguard.h"
 
 DocQueryWindow::DocQueryWindow(const QueryWindowSetup& setup, QWidget* parent)
     : QDialog(parent), query(new DocQueryTab(setup.query, this)), m_setup(setup)
@@ -55,14 +56,7 @@ void DocQueryWindow::showEvent(QShowEvent* event)
     FormActivate();
 }
 
-void DocQueryWindow::guard(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        Prompt::error(e.message(), Prompt::kSystemTitle, this);
-    }
-}
+void DocQueryWindow::guard(const std::function<void()>& work) { tellDbErrors(this, work); }
 
 bool DocQueryWindow::mayUnapprove() const
 {
