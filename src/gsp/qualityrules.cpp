@@ -245,14 +245,7 @@ QString confirmQualityBasket(const QualityRules& r, const QString& shown, const 
         execSql(copy, {djh, s(adminName)});
         clearTempSpxf();
     };
-    if (!pending)
-        return docAddLines(kind, shown, date, insert);
-    runInTransaction([&] {
-        docEnsurePending(kind, shown);
-        insert(shown);
-        updateQualityTotals(r, shown);
-    });
-    return shown;
+    return docAddOrAppendLines(kind, shown, date, pending, insert, [&r](const QString& number) { updateQualityTotals(r, number); });
 }
 
 QString qualityGoodsSql(const QualityRules& r, const QString& ghsSn, const QString& ckSn, const QString& classSn, const QString& key,

@@ -101,13 +101,7 @@ QString confirmBsbyBasket(const DocKind& kind, const QString& shown, const QStri
                 {djh, s(adminName)});
         clearTempSpxf();
     };
-    if (!pending)
-        return docAddLines(kind, shown, date, insert);
-    runInTransaction([&] {
-        docEnsurePending(kind, shown);
-        insert(shown);
-    });
-    return shown;
+    return docAddOrAppendLines(kind, shown, date, pending, insert);
 }
 
 void quickAddBsby(const QString& gSn, const QString& ckSn)

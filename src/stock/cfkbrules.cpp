@@ -375,13 +375,7 @@ QString confirmCfkbBasket(const DocKind& kind, const QString& shown, const QStri
                 params);
         clearTempSpxf();
     };
-    if (!pending)
-        return docAddLines(kind, shown, date, insert);
-    runInTransaction([&] {
-        docEnsurePending(kind, shown);
-        insert(shown);
-    });
-    return shown;
+    return docAddOrAppendLines(kind, shown, date, pending, insert);
 }
 
 void updateCfkbLine(const DocKind& kind, qint64 id, const CfkbLine& l, const QString& pendingNumber)

@@ -252,14 +252,7 @@ QString confirmStocktakeBasket(const QString& shown, const QString& date, bool p
                 pending ? QVariantList{djh, s(adminName), djh} : QVariantList{djh, s(adminName), djh, s(adminName)});
         clearTempSpxf();
     };
-    if (!pending)
-        return docAddLines(stocktakeKind(), shown, date, insert);
-    runInTransaction([&] {
-        docEnsurePending(stocktakeKind(), shown);
-        insert(shown);
-        recomputeStocktakeTotals(shown);
-    });
-    return shown;
+    return docAddOrAppendLines(stocktakeKind(), shown, date, pending, insert, recomputeStocktakeTotals);
 }
 
 // ---------------------------------------------------------------- import

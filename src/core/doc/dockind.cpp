@@ -202,6 +202,21 @@ QString docAddLines(const DocKind& kind, const QString& shown, const QString& da
     return number;
 }
 
+QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QString& date, bool pending,
+                            const std::function<void(const QString& number)>& insert,
+                            const std::function<void(const QString& number)>& pendingTotals)
+{
+    if (!pending)
+        return docAddLines(kind, shown, date, insert);
+    runInTransaction([&] {
+        docEnsurePending(kind, shown);
+        insert(shown);
+        if (pendingTotals)
+            pendingTotals(shown);
+    });
+    return shown;
+}
+
 int docEntryLineCount(const DocKind& kind, const QString& number)
 {
     return getSqlValue(QStringLiteral("select count(*) from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()

@@ -143,6 +143,11 @@ QString docOpeningNumber(const DocKind& kind);
 // number the lines went to, which the window shows from then on.
 QString docAddLines(const DocKind& kind, const QString& shown, const QString& date,
                     const std::function<void(const QString& number)>& insert);
+// The same for the entry; for a pending document (`pending`) the lines go under `shown`, which must
+// still be pending, and `pendingTotals` (if any) rewrites its amounts, in the same transaction.
+QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QString& date, bool pending,
+                            const std::function<void(const QString& number)>& insert,
+                            const std::function<void(const QString& number)>& pendingTotals = {});
 
 // The operator's own lines of the entry: how many, and what their goods lines come to.
 int docEntryLineCount(const DocKind& kind, const QString& number);
