@@ -5,7 +5,7 @@
 #include "core/ui/valuelabels.h"
 #include "platform/dialogkit.h"
 
-// The goods card of the rejection and return-notice line editors: number, name, spec, unit,
+// The goods card of the rejection and return-notice line editors: number, name, 规格, unit,
 // approval number, stock, maker and note two to a row, then the last purchase price, which shows
 // only to an operator who sees costs (it joins `costWidgets`). The editor keeps the labels under
 // these names.

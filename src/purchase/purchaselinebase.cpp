@@ -27,7 +27,7 @@ PurchaseLineBase::GoodsFigures PurchaseLineBase::showGoods(const GoodsCard& card
     if (q.next()) {
         card.sn->setText(sqlText(q.value(0)));
         card.name->setText(sqlText(q.value(1)));
-        card.spec->setText(sqlText(q.value(2)));
+        card.ggName->setText(sqlText(q.value(2)));
         card.approval->setText(sqlText(q.value(3)));
         card.maker->setText(sqlText(q.value(4)));
         card.note->setText(sqlText(q.value(5)));

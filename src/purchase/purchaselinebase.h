@@ -29,7 +29,7 @@ protected:
 
     // The labels of the goods' card.
     struct GoodsCard {
-        QLabel *sn, *name, *spec, *approval, *maker, *note, *lastPrice, *stock;
+        QLabel *sn, *name, *ggName, *approval, *maker, *note, *lastPrice, *stock;
     };
     // What the goods' row gives the figures.
     struct GoodsFigures {
