@@ -2,6 +2,7 @@
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "platform/sqldialect_runtime.h"
 #include "core/ledger/posting.h"
 
@@ -161,7 +162,15 @@ QString settleYear(int year, const QString& today, const Progress& progress)
             done();
         }
         for (const Removal& r : kRemovals) {
-            SqlDialect::deleteRows(dm()->ADOConn(), QLatin1String(r.table), removalCondition(r), r.keepLast ? QVariantList{next, next} : QVariantList{next});
+            const auto remove = [&] {
+                SqlDialect::deleteRows(dm()->ADOConn(), QLatin1String(r.table), removalCondition(r),
+                                       r.keepLast ? QVariantList{next, next} : QVariantList{next});
+            };
+            // The ledger's per-day summary is summed afresh for the days removed, not once a row.
+            if (qstrcmp(r.table, "jxc_goodslist") == 0)
+                LedgerDays::removeBefore(next, remove);
+            else
+                remove();
             done();
         }
     };

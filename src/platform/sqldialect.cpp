@@ -437,6 +437,102 @@ QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QS
     return sql;
 }
 
+QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, const QString& target, const std::vector<SummaryKey>& keys,
+                                   const QString& countColumn, const QStringList& sums)
+{
+    const QString stem = QStringLiteral("tr_%1_%2").arg(source, target);
+    QStringList keyNames, watched;
+    for (const SummaryKey& k : keys)
+        keyNames << k.column;
+    watched << keyNames << sums;
+    const QString keyList = keyNames.join(QLatin1Char(','));
+    const QString columns = keyList + QLatin1Char(',') + countColumn + QLatin1Char(',') + sums.join(QLatin1Char(','));
+    QStringList updates{QStringLiteral("%1=%2.%1+excluded.%1").arg(countColumn, target)};
+    for (const QString& s : sums)
+        updates << QStringLiteral("%1=%2.%1+excluded.%1").arg(s, target);
+    const QString upsert = QStringLiteral(" on conflict (%1) do update set %2;").arg(keyList, updates.join(QStringLiteral(", ")));
+    // One row's key and signed figures, as `row` ("new", "old", a transition table's alias) names it.
+    const auto values = [&](const QString& row, bool removed) {
+        QStringList v;
+        for (const SummaryKey& k : keys) {
+            const QString c = row + QLatin1Char('.') + k.column;
+            v << (k.length > 0 ? QStringLiteral("coalesce(substr(%1,1,%2),'')").arg(c).arg(k.length) : QStringLiteral("coalesce(%1,'')").arg(c));
+        }
+        v << QLatin1String(removed ? "-1" : "1");
+        for (const QString& s : sums)
+            v << (removed ? QStringLiteral("-coalesce(%1.%2,0)") : QStringLiteral("coalesce(%1.%2,0)")).arg(row, s);
+        return v;
+    };
+    QStringList sql;
+    if (engine == SqlEngine::Postgres) {
+        // One grouped upsert per statement over its transition tables, so a posting of many lines
+        // writes each summary row once; keys whose figures do not move are left unwritten.
+        QStringList named, summed, moved{QStringLiteral("sum(%1)<>0").arg(countColumn)};
+        named << keyNames << countColumn << sums;
+        summed << keyNames << QStringLiteral("sum(%1)").arg(countColumn);
+        for (const QString& s : sums) {
+            summed << QStringLiteral("sum(%1)").arg(s);
+            moved << QStringLiteral("sum(%1)<>0").arg(s);
+        }
+        const auto side = [&](const QString& row, bool removed) {
+            const QStringList v = values(row, removed);
+            QStringList as;
+            for (int i = 0; i < v.size(); ++i)
+                as << v[i] + QStringLiteral(" as ") + named[i];
+            return QStringLiteral("select %1 from %2").arg(as.join(QStringLiteral(", ")), row);
+        };
+        const auto apply = [&](const QString& rows) {
+            return QStringLiteral("insert into %1 (%2) select %3 from (%4) x group by %5 having %6").arg(target, columns,
+                                                                                                      summed.join(QStringLiteral(", ")), rows,
+                                                                                                      keyList, moved.join(QStringLiteral(" or ")))
+                   + upsert;
+        };
+        const QString function = stem + QStringLiteral("_sum");
+        sql << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$\nbegin\n"
+                              "if tg_op = 'INSERT' then\n%2\nelsif tg_op = 'DELETE' then\n%3\nelse\n%4\nend if;\n"
+                              "return null;\nend\n$body$")
+                   .arg(function, apply(side(QStringLiteral("n"), false)), apply(side(QStringLiteral("o"), true)),
+                        apply(side(QStringLiteral("n"), false) + QStringLiteral(" union all ") + side(QStringLiteral("o"), true)));
+        const struct {
+            const char* suffix;
+            const char* event;
+            const char* tables;
+        } events[] = {
+            {"_i", "insert", "new table as n"},
+            {"_u", "update", "old table as o new table as n"},
+            {"_d", "delete", "old table as o"},
+        };
+        for (const auto& e : events) {
+            const QString name = stem + QLatin1String(e.suffix);
+            sql << QStringLiteral("drop trigger if exists %1 on %2").arg(name, source)
+                << QStringLiteral("create trigger %1 after %2 on %3 referencing %4 for each statement execute function %5()")
+                       .arg(name, QLatin1String(e.event), source, QLatin1String(e.tables), function);
+        }
+        return sql;
+    }
+    // SQLite has row triggers only: one upsert a row, in the process; an update that leaves the key
+    // and the summed columns alone runs none.
+    const auto row = [&](const QString& alias, bool removed) {
+        return QStringLiteral("insert into %1 (%2) values (%3)").arg(target, columns, values(alias, removed).join(QLatin1Char(','))) + upsert;
+    };
+    for (const char* suffix : {"_i", "_u", "_d"})
+        sql << QStringLiteral("drop trigger if exists %1%2").arg(stem, QLatin1String(suffix));
+    sql << QStringLiteral("create trigger %1_i after insert on %2 begin %3 end").arg(stem, source, row(QStringLiteral("new"), false))
+        << QStringLiteral("create trigger %1_u after update of %2 on %3 begin %4 %5 end")
+               .arg(stem, watched.join(QLatin1Char(',')), source, row(QStringLiteral("old"), true), row(QStringLiteral("new"), false))
+        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, row(QStringLiteral("old"), true));
+    return sql;
+}
+
+QStringList keptSummaryTriggersDropSql(SqlEngine engine, const QString& source, const QString& target)
+{
+    QStringList sql;
+    for (const char* suffix : {"_i", "_u", "_d"})
+        sql << QStringLiteral("drop trigger if exists tr_%1_%2%3").arg(source, target, QLatin1String(suffix))
+                   + (engine == SqlEngine::Postgres ? QStringLiteral(" on ") + source : QString());
+    return sql;
+}
+
 QStringList columnsOf(const QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);

@@ -69,6 +69,21 @@ struct KeptSum {
 QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
                                const std::vector<KeptSum>& sums);
 
+// A column of a kept summary's key, named alike in the source and the summary; with `length`, only
+// its first characters (the day of a timestamp). A missing value is kept as ''.
+struct SummaryKey {
+    QString column;
+    int length = 0;
+};
+// The statements that (re)create the triggers keeping `target` a summary of `source`: one row per
+// key with the count of its rows in `countColumn` and the sums of `sums` (named alike in both), in
+// the transaction of every insert, update and delete. Keys first met get their row; a row whose
+// rows are all gone stays with zeros. `target` needs a unique index over the key's columns.
+QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, const QString& target, const std::vector<SummaryKey>& keys,
+                                   const QString& countColumn, const QStringList& sums);
+// The statements that drop those triggers, for work that sums the summary afresh itself.
+QStringList keptSummaryTriggersDropSql(SqlEngine engine, const QString& source, const QString& target);
+
 // A text column the schema made wider than an older database holds it: widened in place on
 // PostgreSQL; SQLite keeps any length in any text column. Nothing when it is wide enough already.
 void widenTextColumn(const QSqlDatabase& db, const QString& table, const ColumnDef& column);

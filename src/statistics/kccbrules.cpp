@@ -27,7 +27,7 @@ PagedSelect stockCostQuery(const StockCostFilter& f)
     stock += scope(QStringLiteral("ck_sn")) + QStringLiteral(" group by js_rq) a");
     auto moves = [&](const QString& flags, const QList<QPair<QString, QString>>& sums) {
         q.params << from + QStringLiteral("-01") << to + QStringLiteral("-31 23:59:59");
-        return ledgerMonthSums(sums, QStringLiteral("jxc_goodslist x"),
+        return ledgerMonthSums(sums, QStringLiteral("jxc_glday x"),
                                QStringLiteral("x.gl_flag in ") + flags + QStringLiteral(" and x.gl_kdrq>=? and x.gl_kdrq<=?")
                                    + scope(QStringLiteral("x.ck_sn")));
     };

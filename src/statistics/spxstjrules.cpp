@@ -144,8 +144,12 @@ PagedSelect supplierLinesQuery(const PartnerStatFilter& f, const QString& ghsSn)
 PagedSelect customerSalesQuery(const PartnerStatFilter& f)
 {
     PagedSelect q;
-    QStringList c{QStringLiteral("a.g_sn=b.g_sn"), QStringLiteral("a.ghs_sn=c.kh_sn"), QStringLiteral("a.ck_sn=d.ck_sn"),
-                  QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    // Without a class the goods do not matter: the ledger's per-day summary has every customer's
+    // day in a row, and a goods with ledger rows is never deleted.
+    const bool perDay = f.classSn.isEmpty();
+    QStringList c{QStringLiteral("a.ghs_sn=c.kh_sn"), QStringLiteral("a.ck_sn=d.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    if (!perDay)
+        c << QStringLiteral("a.g_sn=b.g_sn");
     c << classCondition(QStringLiteral("b.gc_sn"), f.classSn, ClassTest::Contains, q.params);
     c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
     c << warehouseRestriction(QStringLiteral("d"), q.params);
@@ -153,10 +157,12 @@ PagedSelect customerSalesQuery(const PartnerStatFilter& f)
     c << equalsCondition(QStringLiteral("c.z_name"), f.zone, q.params);
     c << equalsCondition(QStringLiteral("c.kt_name"), f.type, q.params);
     // Customer by customer through the ledger's per-partner index, so the sums come in order.
-    q.select = QStringLiteral("select max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                              "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn "
-                              "from jxc_khxx c cross join jxc_goodslist a, jxc_goods b, jxc_ckxx d");
-    q.where = where(c) + QStringLiteral(" group by c.kh_sn");
+    q.select = QStringLiteral("select max(") + (perDay ? QStringLiteral("c.kh_name") : QStringLiteral("a.ghs_name"))
+               + QStringLiteral(") as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
+                                "sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn from jxc_khxx c cross join ")
+               + (perDay ? QStringLiteral("jxc_glday a, jxc_ckxx d") : QStringLiteral("jxc_goodslist a, jxc_goods b, jxc_ckxx d"));
+    // A summary row whose ledger rows were all taken back stays with nothing in it.
+    q.where = where(c) + QStringLiteral(" group by c.kh_sn") + (perDay ? QStringLiteral(" having sum(a.gd_rows)>0") : QString());
     q.orderBy = QStringLiteral("c.kh_sn");
     return q;
 }

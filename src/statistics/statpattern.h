@@ -47,7 +47,7 @@ QString statKey(const QString& typed);
 enum class ClassTest { Contains, Prefix, Equals };
 QString classCondition(const QString& column, const QString& classSn, ClassTest test, QVariantList& params);
 
-// Sums of ledger rows (aliased x in `tables`) per month "yyyy-MM" as yf: each (expression, name)
+// Sums of ledger rows (aliased x in `tables`: the ledger or its per-day summary) per month "yyyy-MM" as yf: each (expression, name)
 // summed per kind and day first, in the order of the kind-and-date index, then per month, so no
 // sort of every row is needed. `conditions` selects the rows.
 QString ledgerMonthSums(const QList<QPair<QString, QString>>& sums, const QString& tables, const QString& conditions);

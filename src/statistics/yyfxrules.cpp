@@ -120,7 +120,7 @@ OverviewFigures businessOverview(const OverviewFilter& f)
         const QString where = joinConditions({QStringLiteral("gl_flag in ('xs','xt')"), periodCondition(QStringLiteral("gl_kdrq"), f.from, f.to, p),
                                               warehouseOf(QStringLiteral("ck_sn"), f, p)});
         QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(gl_je-gl_lr),0), coalesce(sum(gl_lr),0), coalesce(sum(gl_zje),0) "
-                                                 "from jxc_goodslist where ")
+                                                 "from jxc_glday where ")
                                       + where,
                                   p);
         if (q.next()) {
@@ -179,8 +179,8 @@ QMap<QString, QString> overviewTexts(const OverviewFigures& v)
 PagedSelect dailyAnalysisQuery(const QDate& from, const QDate& to)
 {
     PagedSelect q;
-    // Summed per kind and day first, in the order of the kind-and-date index that carries the
-    // figures, so the year's rows are neither fetched nor sorted; then per day.
+    // Summed per kind and day first from the ledger's per-day summary, in the order of its
+    // kind-and-date key; then per day.
     auto side = [](bool purchase, const char* column) {
         return QStringLiteral("sum(case when gl_flag in ") + (purchase ? QStringLiteral("('cj','ct')") : QStringLiteral("('xs','xt')"))
                + QStringLiteral(" then ") + QLatin1String(column) + QStringLiteral(" else 0 end)");
@@ -190,7 +190,7 @@ PagedSelect dailyAnalysisQuery(const QDate& from, const QDate& to)
                           + QStringLiteral(" as cgzje,") + side(false, "gl_sl") + QStringLiteral(" as xssl,") + side(false, "gl_je")
                           + QStringLiteral(" as xsje,") + side(false, "gl_taxje") + QStringLiteral(" as xstaxje,") + side(false, "gl_zje")
                           + QStringLiteral(" as xszje,") + side(false, "gl_lr")
-                          + QStringLiteral(" as xslr from jxc_goodslist where gl_flag in ('cj','ct','xs','xt') and ")
+                          + QStringLiteral(" as xslr from jxc_glday where gl_flag in ('cj','ct','xs','xt') and ")
                           + periodCondition(QStringLiteral("gl_kdrq"), from, to, q.params) + QStringLiteral(" group by gl_flag,gl_kdrq");
     q.select = QStringLiteral("select gl_kdrq,sum(cgsl) as cgsl,sum(cgje) as cgje,sum(cgtaxje) as cgtaxje,sum(cgzje) as cgzje,"
                               "sum(xssl) as xssl,sum(xsje) as xsje,sum(xstaxje) as xstaxje,sum(xszje) as xszje,"
@@ -213,7 +213,7 @@ PagedSelect monthlyAnalysisQuery(int y1, int m1, int y2, int m2)
     // The ledger's movements per month, each side apart; the restriction's values repeat per part.
     auto moves = [&](const QString& flags, const QList<QPair<QString, QString>>& sums) {
         q.params << p << from + QStringLiteral("-01") << to + QStringLiteral("-31 23:59:59");
-        return ledgerMonthSums(sums, QStringLiteral("jxc_goodslist x, jxc_ckxx c"),
+        return ledgerMonthSums(sums, QStringLiteral("jxc_glday x, jxc_ckxx c"),
                                QStringLiteral("x.ck_sn=c.ck_sn") + restriction + QStringLiteral(" and x.gl_flag in ") + flags
                                    + QStringLiteral(" and x.gl_kdrq>=? and x.gl_kdrq<=?"));
     };

@@ -18,6 +18,7 @@
 #include "core/formats.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/docquery.h"
@@ -666,6 +667,8 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
     if (row.posts) {
         EXPECT_GT(posted, 0);
     }
+    // The ledger's per-day summary moved with the posting.
+    EXPECT_EQ(LedgerDays::mismatches(), 0);
 
     // A second workstation approving it too finds it done and books nothing.
     const auto [result, message] = approveElsewhere(k, number);
@@ -697,6 +700,7 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
         EXPECT_EQ(undone.result, DocResult::Done) << qPrintable(undone.message);
         EXPECT_EQ(status(k, number).toInt(), 0);
         EXPECT_EQ(ledgerRows(number), 0);
+        EXPECT_EQ(LedgerDays::mismatches(), 0);
     } else {
         EXPECT_EQ(undone.result, DocResult::Refused) << qPrintable(undone.message);
         EXPECT_EQ(status(k, number).toInt(), 1);

@@ -20,6 +20,8 @@
 #include "admin/sjtxrules.h"
 #include "statistics/djcxrules.h"
 #include "statistics/kccbrules.h"
+#include "statistics/spxstjrules.h"
+#include "core/ledger/unpostsales.h"
 #include "statistics/statpattern.h"
 #include "statistics/yyfxrules.h"
 #include "tests/statistics/statsfixture.h"
@@ -117,6 +119,99 @@ TEST_F(AnalysisTest, PartialReturnGivesOneSalesCostOnAllThreeTabs)
     EXPECT_EQ(months[0]["js_rq"].toString(), month);
     EXPECT_NEAR(months[0]["xscb"].toDouble(), 30, 1e-6);
     EXPECT_NEAR(months[0]["zje"].toDouble(), 70, 1e-6);
+}
+
+// The tabs read from the ledger's per-day summary agree with plain sums over the ledger itself:
+// two months, two warehouses, three customers, returns, a sale taken back and one left pending.
+TEST_F(AnalysisTest, PerDayTabsAgreeWithTheLedger)
+{
+    execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid,kt_name,z_name) values "
+                           "('300003','三号药房','SHYF',0,0,0,0,'批发客户','华北')"));
+    receipt("CJ1", "2026-03-01", {{"G1", 50, 5}, {"G3", 40, 3}});
+    receipt("CJ2", "2026-04-02", {{"G2", 30, 6}}, QStringLiteral("200002"));
+    receipt("CJ3", "2026-03-01", {{"G1", 20, 5}}, QStringLiteral("200001"), QStringLiteral("100002"));
+    sale("XS1", "2026-03-01", {{"G1", 10, 8, 5}, {"G3", 5, 4.5, 3}});
+    sale("XS2", "2026-03-02", {{"G1", 3, 8.2, 5}}, QStringLiteral("100001"));
+    sale("XS3", "2026-04-02", {{"G2", 7, 9, 6}, {"G1", 1, 8, 5}});
+    sale("XS4", "2026-03-02", {{"G1", 4, 7.5, 5}}, QStringLiteral("200002"), false, QStringLiteral("100002"));
+    sale("XS5", "2026-04-03", {{"G3", 2, 4, 3}}, QStringLiteral("300003"));
+    sale("XS6", "2026-04-03", {{"G3", 9, 4, 3}}, QStringLiteral("100001"), true);
+    customerReturn("XT1", "2026-04-02", {{"G2", 2, 9, 6}});
+    purchaseReturn("CT1", "2026-04-02", {{"G3", 5, 3}});
+    // The only sale of 三号药房 taken back: its customer row must go with it.
+    runInTransaction([] {
+        reverseSale(QStringLiteral("XS5"));
+        execSql(QStringLiteral("update jxc_lsxsd set ls_status=0 where gl_djh='XS5'"));
+    });
+    monthRow(QStringLiteral("2026-03"), QStringLiteral("100001"), 1, 1);
+    monthRow(QStringLiteral("2026-04"), QStringLiteral("100001"), 1, 1);
+    monthRow(QStringLiteral("2026-04"), QStringLiteral("100002"), 1, 1);
+    const QString sales = QStringLiteral("gl_flag in ('xs','xt')"), buys = QStringLiteral("gl_flag in ('cj','ct')");
+    const auto near = [](const QVariant& shown, double expected) { EXPECT_NEAR(shown.toDouble(), expected, 1e-6); };
+
+    for (const QVariantMap& r : rows(dailyAnalysisQuery(QDate(2026, 3, 1), QDate(2026, 4, 30)))) {
+        const QString at = sales + QStringLiteral(" and gl_kdrq=?"), in = buys + QStringLiteral(" and gl_kdrq=?");
+        const QVariantList d{r["gl_kdrq"]};
+        SCOPED_TRACE(r["gl_kdrq"].toString().toStdString());
+        near(r["xssl"], ledger("gl_sl", at, d));
+        near(r["xsje"], ledger("gl_je", at, d));
+        near(r["xszje"], ledger("gl_zje", at, d));
+        near(r["xslr"], ledger("gl_lr", at, d));
+        near(r["cgsl"], ledger("gl_sl", in, d));
+        near(r["cgzje"], ledger("gl_zje", in, d));
+    }
+    EXPECT_EQ(rows(dailyAnalysisQuery(QDate(2026, 3, 1), QDate(2026, 4, 30))).size(),
+              getSqlValue(QStringLiteral("select count(distinct gl_kdrq) from jxc_goodslist where gl_flag in ('xs','xt','cj','ct')")).toInt());
+
+    const auto monthly = [&](const QVariantMap& r, const QString& warehouse) {
+        const QString month = r["js_rq"].toString();
+        SCOPED_TRACE(month.toStdString());
+        const QString at = QStringLiteral(" and substr(gl_kdrq,1,7)=?") + warehouse;
+        near(r["xssl"], ledger("gl_sl", sales + at, {month}));
+        near(r["xsje"], ledger("gl_zje", sales + at, {month}));
+        near(r["xslr"], ledger("gl_lr", sales + at, {month}));
+        near(r["cgsl"], ledger("gl_sl", buys + at, {month}));
+        near(r["cgje"], ledger("gl_zje", buys + at, {month}));
+    };
+    const auto months = rows(monthlyAnalysisQuery(2026, 1, 2026, 12));
+    ASSERT_EQ(months.size(), 2);
+    for (const QVariantMap& r : months) {
+        monthly(r, {});
+        near(r["xscb"], ledger("gl_je-gl_lr", sales + QStringLiteral(" and substr(gl_kdrq,1,7)=?"), {r["js_rq"]}));
+    }
+    for (const char* ck : {"-1", "100002"}) {
+        StockCostFilter f{2026, 1, 2026, 12, QLatin1String(ck), QStringLiteral("仓库")};
+        const auto cost = rows(stockCostQuery(f));
+        EXPECT_EQ(cost.size(), qstrcmp(ck, "-1") == 0 ? 2 : 1);
+        for (const QVariantMap& r : cost)
+            monthly(r, qstrcmp(ck, "-1") == 0 ? QString() : QStringLiteral(" and ck_sn='100002'"));
+    }
+
+    for (const char* ck : {"-1", "100002"}) {
+        const OverviewFigures v = businessOverview({QDate(2026, 3, 1), QDate(2026, 4, 30), QLatin1String(ck)});
+        const QString where = sales + (qstrcmp(ck, "-1") == 0 ? QString() : QStringLiteral(" and ck_sn='100002'"));
+        near(v.xscb, ledger("gl_je-gl_lr", where));
+        near(v.xslr, ledger("gl_lr", where));
+        near(v.xszje, ledger("gl_zje", where));
+    }
+
+    // Per customer, with no class and within a class (which reads the ledger itself).
+    for (const char* gc : {"", "1000001"}) {
+        SCOPED_TRACE(gc);
+        const QString inClass = *gc ? QStringLiteral(" and g_sn in (select g_sn from jxc_goods where gc_sn like '%1000001%')") : QString();
+        const auto customers = rows(customerSalesQuery({QDate(2026, 3, 1), QDate(2026, 4, 30), QLatin1String(gc), {}, {}, {}}));
+        QStringList listed;
+        for (const QVariantMap& r : customers) {
+            listed << r["ghs_sn"].toString();
+            const QString of = sales + inClass + QStringLiteral(" and ghs_sn=?");
+            near(r["xssl"], ledger("gl_sl", of, {r["ghs_sn"]}));
+            near(r["xsje"], ledger("gl_zje", of, {r["ghs_sn"]}));
+            near(r["xslr"], ledger("gl_lr", of, {r["ghs_sn"]}));
+        }
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("100001"), QStringLiteral("200002")}));
+    }
+    EXPECT_EQ(rows(customerSalesQuery({QDate(2026, 3, 1), QDate(2026, 4, 30), {}, {}, {}, {}})).first()["khname"].toString(),
+              getSqlValue(QStringLiteral("select kh_name from jxc_khxx where kh_sn='100001'")).toString());
 }
 
 TEST_F(AnalysisTest, MonthTabListsOnlyStockMonthsInRange)

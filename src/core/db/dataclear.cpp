@@ -14,7 +14,7 @@ QStringList businessTables()
     // member points at its scheme), stock per warehouse and the skins.
     static const QStringList tables{
         "jxc_goodstmp", "jxc_goodsprice", "jxc_import", "jxc_importchk", "jxc_importdata",
-        "jxc_goodsremind", "jxc_khfk", "jxc_goodslist", "jxc_djbz", "jxc_jhsp", "jxc_jhd",
+        "jxc_goodsremind", "jxc_khfk", "jxc_goodslist", "jxc_glday", "jxc_djbz", "jxc_jhsp", "jxc_jhd",
         "jxc_tempspbd", "jxc_tempspxf", "jxc_tempyyfx", "jxc_xjyh", "jxc_shdj", "jxc_shsp",
         "jxc_ghsbj", "jxc_thd", "jxc_thsp", "jxc_log", "jxc_fkfs", "jxc_fkmx", "jxc_lsxssp",
         "jxc_lsxsd", "jxc_xsthsp", "jxc_xsthd", "jxc_khbj", "jxc_lsxssptemp", "jxc_posxsd",

@@ -2,6 +2,7 @@
 
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "core/db/schema/schema.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
@@ -34,6 +35,7 @@
     X(Admin, "jxc_admin") \
     X(Company, "jxc_company") \
     X(Goodslist, "jxc_goodslist") \
+    X(Glday, "jxc_glday") \
     X(Djbz, "jxc_djbz") \
     X(Jhsp, "jxc_jhsp") \
     X(Jhd, "jxc_jhd") \
@@ -195,6 +197,8 @@ namespace {
 
 const QString kStockRows = QStringLiteral("jxc_kcsp");
 const QString kWarehouses = QStringLiteral("jxc_ckxx");
+const QString kLedger = QStringLiteral("jxc_goodslist");
+const QString kLedgerDays = QStringLiteral("jxc_glday");
 
 }  // namespace
 
@@ -232,6 +236,10 @@ void createTable(const QString& table)
         if ((def->name == kStockRows || def->name == kWarehouses) && SqlDialect::tableExists(dm()->ADOConn(), kStockRows)
             && SqlDialect::columnsOf(dm()->ADOConn(), kWarehouses).contains(QStringLiteral("ck_kczje")))
             rebuildWarehouseStockTotals();
+        // Likewise the ledger's per-day summary: its triggers went with the ledger.
+        if ((def->name == kLedger || def->name == kLedgerDays) && SqlDialect::tableExists(dm()->ADOConn(), kLedger)
+            && SqlDialect::tableExists(dm()->ADOConn(), kLedgerDays))
+            LedgerDays::rebuild();
     });
 }
 

@@ -45,6 +45,7 @@ void createTableUser();
 void createTableAdmin();
 void createTableCompany();
 void createTableGoodslist();
+void createTableGlday();
 void createTableDjbz();
 void createTableJhsp();
 void createTableJhd();

@@ -620,6 +620,16 @@ std::vector<TableDef> defineTables()
         .covering("gl_flag,gl_djh,gl_kdrq", "u_name,ck_name,gl_lr,a_name,ghs_name,ghs_sn")
         .fillFactor(kLedgerFill);
 
+    // The ledger summed per day, kind, warehouse, partner and handler, kept by triggers on the
+    // ledger in the transaction of every posting (ledgerdays.h): a year's sums per day, partner or
+    // handler read some thousand rows instead of every ledger row. Goods are not in the key: a goods
+    // is sold a few times a day at most, so per goods it would be as long as the ledger itself.
+    table("jxc_glday")
+        .v("gl_kdrq", 16).v("gl_flag", 8).v("ck_sn", 8).v("ghs_sn", 8).nv("u_name", 32).i("gd_rows")
+        .n("gl_sl").n("gl_je").n("gl_taxje").n("gl_zje").n("gl_lr").n("gl_zcb")
+        .unique("gl_flag,gl_kdrq,ck_sn,ghs_sn,u_name")
+        .fillFactor(kLedgerFill);
+
     table("jxc_kcjs")
         .v("js_rq", 16).n("js_sl").n("js_zje").n("js_xssl").n("js_xsje").n("js_cgsl")
         .n("js_cgje").n("js_xslr").n("js_xscb").v("ck_sn", 8)

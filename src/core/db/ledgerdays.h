@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The stock ledger summed per day, kind, warehouse, partner and handler (jxc_glday), kept by
+// triggers on the ledger in the transaction of every statement that writes it. The statistics read
+// a year's sums per day, partner or handler from it instead of every ledger row.
+namespace LedgerDays {
+
+// The ledger's own columns the summary is keyed by, and those it sums.
+QStringList keyColumns();
+QStringList summedColumns();
+
+// Makes the triggers again and sums every day afresh from the ledger, in one transaction. Creating
+// either table runs it, so a new, cleared or upgraded database starts right.
+void rebuild();
+
+// Runs `removal`, which deletes ledger rows dated before `day`, without the triggers, then sums
+// those days afresh from the rows kept: a year-end removal of a million rows touches the summary
+// once instead of once a row. Inside the caller's transaction when there is one.
+void removeBefore(const QString& day, const std::function<void()>& removal);
+
+// The check: how many summary rows differ from the ledger's own sums (missing, extra or off by more
+// than a rounding); 0 when the summary holds.
+int mismatches();
+
+}  // namespace LedgerDays
