@@ -451,13 +451,18 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
     for (const QString& s : sums)
         updates << QStringLiteral("%1=%2.%1+excluded.%1").arg(s, target);
     const QString upsert = QStringLiteral(" on conflict (%1) do update set %2;").arg(keyList, updates.join(QStringLiteral(", ")));
-    // One row's key and signed figures, as `row` ("new", "old", a transition table's alias) names it.
-    const auto values = [&](const QString& row, bool removed) {
+    // A row's key, as `row` ("new", "old", a transition table's alias) names it.
+    const auto keyOf = [&](const QString& row) {
         QStringList v;
         for (const SummaryKey& k : keys) {
             const QString c = row + QLatin1Char('.') + k.column;
             v << (k.length > 0 ? QStringLiteral("coalesce(substr(%1,1,%2),'')").arg(c).arg(k.length) : QStringLiteral("coalesce(%1,'')").arg(c));
         }
+        return v;
+    };
+    // Its key and signed figures.
+    const auto values = [&](const QString& row, bool removed) {
+        QStringList v = keyOf(row);
         v << QLatin1String(removed ? "-1" : "1");
         for (const QString& s : sums)
             v << (removed ? QStringLiteral("-coalesce(%1.%2,0)") : QStringLiteral("coalesce(%1.%2,0)")).arg(row, s);
@@ -487,12 +492,21 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
                                                                                                       keyList, moved.join(QStringLiteral(" or ")))
                    + upsert;
         };
+        // A key whose rows have all gone loses its row, so a summary row always stands for rows.
+        QStringList picked, matched;
+        const QStringList oldKey = keyOf(QStringLiteral("o"));
+        for (int i = 0; i < oldKey.size(); ++i) {
+            picked << oldKey[i] + QStringLiteral(" as ") + keyNames[i];
+            matched << QStringLiteral("t.%1=d.%1").arg(keyNames[i]);
+        }
+        const QString emptied = QStringLiteral("\ndelete from %1 t using (select distinct %2 from o) d where %3 and t.%4=0;")
+                                    .arg(target, picked.join(QStringLiteral(", ")), matched.join(QStringLiteral(" and ")), countColumn);
         const QString function = stem + QStringLiteral("_sum");
         sql << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$\nbegin\n"
                               "if tg_op = 'INSERT' then\n%2\nelsif tg_op = 'DELETE' then\n%3\nelse\n%4\nend if;\n"
                               "return null;\nend\n$body$")
-                   .arg(function, apply(side(QStringLiteral("n"), false)), apply(side(QStringLiteral("o"), true)),
-                        apply(side(QStringLiteral("n"), false) + QStringLiteral(" union all ") + side(QStringLiteral("o"), true)));
+                   .arg(function, apply(side(QStringLiteral("n"), false)), apply(side(QStringLiteral("o"), true)) + emptied,
+                        apply(side(QStringLiteral("n"), false) + QStringLiteral(" union all ") + side(QStringLiteral("o"), true)) + emptied);
         const struct {
             const char* suffix;
             const char* event;
@@ -515,12 +529,17 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
     const auto row = [&](const QString& alias, bool removed) {
         return QStringLiteral("insert into %1 (%2) values (%3)").arg(target, columns, values(alias, removed).join(QLatin1Char(','))) + upsert;
     };
+    QStringList matched;
+    const QStringList oldKey = keyOf(QStringLiteral("old"));
+    for (int i = 0; i < oldKey.size(); ++i)
+        matched << QStringLiteral("%1=%2").arg(keyNames[i], oldKey[i]);
+    const QString emptied = QStringLiteral(" delete from %1 where %2 and %3=0;").arg(target, matched.join(QStringLiteral(" and ")), countColumn);
     for (const char* suffix : {"_i", "_u", "_d"})
         sql << QStringLiteral("drop trigger if exists %1%2").arg(stem, QLatin1String(suffix));
     sql << QStringLiteral("create trigger %1_i after insert on %2 begin %3 end").arg(stem, source, row(QStringLiteral("new"), false))
         << QStringLiteral("create trigger %1_u after update of %2 on %3 begin %4 %5 end")
-               .arg(stem, watched.join(QLatin1Char(',')), source, row(QStringLiteral("old"), true), row(QStringLiteral("new"), false))
-        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, row(QStringLiteral("old"), true));
+               .arg(stem, watched.join(QLatin1Char(',')), source, row(QStringLiteral("old"), true), row(QStringLiteral("new"), false) + emptied)
+        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, row(QStringLiteral("old"), true) + emptied);
     return sql;
 }
 

@@ -161,8 +161,7 @@ PagedSelect customerSalesQuery(const PartnerStatFilter& f)
                + QStringLiteral(") as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
                                 "sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn from jxc_khxx c cross join ")
                + (perDay ? QStringLiteral("jxc_glday a, jxc_ckxx d") : QStringLiteral("jxc_goodslist a, jxc_goods b, jxc_ckxx d"));
-    // A summary row whose ledger rows were all taken back stays with nothing in it.
-    q.where = where(c) + QStringLiteral(" group by c.kh_sn") + (perDay ? QStringLiteral(" having sum(a.gd_rows)>0") : QString());
+    q.where = where(c) + QStringLiteral(" group by c.kh_sn");
     q.orderBy = QStringLiteral("c.kh_sn");
     return q;
 }

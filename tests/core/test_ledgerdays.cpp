@@ -64,9 +64,12 @@ TEST_F(LedgerDaysTest, KeptByEveryWriteOfTheLedger)
     EXPECT_EQ(day("xs", "2026-03-02", ""), (QVariantList{1, 1.0, 20.0, 2.5}));
     EXPECT_EQ(LedgerDays::mismatches(), 0);
 
-    // Deleted: the key's row stays with nothing in it.
+    // Deleted: a key without rows has no summary row, whether its rows were deleted or moved away.
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh='XT1'"));
-    EXPECT_EQ(day("xt", "2026-03-01"), (QVariantList{0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(day("xt", "2026-03-01"), QVariantList{});
+    execSql(QStringLiteral("update jxc_goodslist set gl_kdrq='2026-03-04' where gl_djh='XS2'"));
+    EXPECT_EQ(day("xs", "2026-03-02", ""), QVariantList{});
+    EXPECT_EQ(day("xs", "2026-03-04", ""), (QVariantList{1, 1.0, 20.0, 2.5}));
     EXPECT_EQ(LedgerDays::mismatches(), 0);
 
     // Damage the check must see: a figure off, a row missing, a row too many.
@@ -115,7 +118,7 @@ TEST_F(LedgerDaysTest, LedgerMadeAnew)
 {
     ledgerRow(QStringLiteral("XS1"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 2, 20);
     createTable(QStringLiteral("jxc_goodslist"));
-    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_glday where gd_rows<>0")).toInt(), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_glday")).toInt(), 0);
     ledgerRow(QStringLiteral("XS2"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 1, 10);
     EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{1, 1.0, 10.0, 2.5}));
     createTable(QStringLiteral("jxc_glday"));

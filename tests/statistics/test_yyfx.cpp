@@ -182,7 +182,9 @@ TEST_F(AnalysisTest, PerDayTabsAgreeWithTheLedger)
     for (const char* ck : {"-1", "100002"}) {
         StockCostFilter f{2026, 1, 2026, 12, QLatin1String(ck), QStringLiteral("仓库")};
         const auto cost = rows(stockCostQuery(f));
-        EXPECT_EQ(cost.size(), qstrcmp(ck, "-1") == 0 ? 2 : 1);
+        EXPECT_EQ(cost.size(), getSqlValue(QStringLiteral("select count(distinct js_rq) from jxc_kcjs where ck_sn=? or ?='-1'"),
+                                           {QLatin1String(ck), QLatin1String(ck)})
+                                   .toInt());
         for (const QVariantMap& r : cost)
             monthly(r, qstrcmp(ck, "-1") == 0 ? QString() : QStringLiteral(" and ck_sn='100002'"));
     }
@@ -211,7 +213,7 @@ TEST_F(AnalysisTest, PerDayTabsAgreeWithTheLedger)
         EXPECT_EQ(listed, (QStringList{QStringLiteral("100001"), QStringLiteral("200002")}));
     }
     EXPECT_EQ(rows(customerSalesQuery({QDate(2026, 3, 1), QDate(2026, 4, 30), {}, {}, {}, {}})).first()["khname"].toString(),
-              getSqlValue(QStringLiteral("select kh_name from jxc_khxx where kh_sn='100001'")).toString());
+              getSqlValue(QStringLiteral("select kh_name from jxc_khxx where kh_sn='100001'")));
 }
 
 TEST_F(AnalysisTest, MonthTabListsOnlyStockMonthsInRange)
