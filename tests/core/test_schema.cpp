@@ -158,7 +158,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
 
     QStringList expected = creationOrder();
     expected.sort();
-    EXPECT_EQ(expected.size(), 181);
+    EXPECT_EQ(expected.size(), 182);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), expected);
 
