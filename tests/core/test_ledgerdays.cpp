@@ -1,9 +1,11 @@
 #include <QSqlQuery>
 
+#include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect_runtime.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -124,6 +126,16 @@ TEST_F(LedgerDaysTest, LedgerMadeAnew)
     createTable(QStringLiteral("jxc_glday"));
     EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{1, 1.0, 10.0, 2.5}));
     EXPECT_EQ(LedgerDays::mismatches(), 0);
+
+    // A database from before the summary: the start-up makes it from the ledger, and keeps it.
+    for (const QString& sql : SqlDialect::keptSummaryTriggersDropSql(dm()->engine(), QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_glday")))
+        execSql(sql);
+    execSql(QStringLiteral("drop table jxc_glday"));
+    ledgerRow(QStringLiteral("XS3"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 2, 30);
+    createDatabaseIfEmpty();
+    EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{2, 3.0, 40.0, 10.0}));
+    ledgerRow(QStringLiteral("XS4"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 1, 10);
+    EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{3, 4.0, 50.0, 12.5}));
 }
 
 }  // namespace
