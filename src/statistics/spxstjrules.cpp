@@ -144,23 +144,30 @@ PagedSelect supplierLinesQuery(const PartnerStatFilter& f, const QString& ghsSn)
 PagedSelect customerSalesQuery(const PartnerStatFilter& f)
 {
     PagedSelect q;
-    // Without a class the goods do not matter: the ledger's per-day summary has every customer's
-    // day in a row, and a goods with ledger rows is never deleted.
+    // Without a class the goods do not matter: the period's days of the ledger's per-day summary
+    // are summed per customer and warehouse in one pass, and a goods with ledger rows is never
+    // deleted. With a class, customer by customer through the ledger's per-partner index.
     const bool perDay = f.classSn.isEmpty();
-    QStringList c{QStringLiteral("a.ghs_sn=c.kh_sn"), QStringLiteral("a.ck_sn=d.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
-    if (!perDay)
-        c << QStringLiteral("a.g_sn=b.g_sn");
-    c << classCondition(QStringLiteral("b.gc_sn"), f.classSn, ClassTest::Contains, q.params);
-    c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+    QStringList c{QStringLiteral("a.ghs_sn=c.kh_sn"), QStringLiteral("a.ck_sn=d.ck_sn")};
+    QString rows;
+    if (perDay) {
+        rows = QStringLiteral("(select ghs_sn,ck_sn,sum(gl_sl) as gl_sl,sum(gl_je) as gl_je,sum(gl_taxje) as gl_taxje,sum(gl_zje) as gl_zje,"
+                              "sum(gl_lr) as gl_lr from jxc_glday where gl_flag in ('xs','xt') and ")
+               + periodCondition(QStringLiteral("gl_kdrq"), f.from, f.to, q.params) + QStringLiteral(" group by ghs_sn,ck_sn) a, jxc_ckxx d");
+    } else {
+        rows = QStringLiteral("jxc_goodslist a, jxc_goods b, jxc_ckxx d");
+        c << QStringLiteral("a.g_sn=b.g_sn") << QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
+        c << classCondition(QStringLiteral("b.gc_sn"), f.classSn, ClassTest::Contains, q.params);
+        c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
+    }
     c << warehouseRestriction(QStringLiteral("d"), q.params);
     c << equalsCondition(QStringLiteral("a.ghs_sn"), f.partnerSn, q.params);
     c << equalsCondition(QStringLiteral("c.z_name"), f.zone, q.params);
     c << equalsCondition(QStringLiteral("c.kt_name"), f.type, q.params);
-    // Customer by customer through the ledger's per-partner index, so the sums come in order.
     q.select = QStringLiteral("select max(") + (perDay ? QStringLiteral("c.kh_name") : QStringLiteral("a.ghs_name"))
                + QStringLiteral(") as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
-                                "sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn from jxc_khxx c cross join ")
-               + (perDay ? QStringLiteral("jxc_glday a, jxc_ckxx d") : QStringLiteral("jxc_goodslist a, jxc_goods b, jxc_ckxx d"));
+                                "sum(a.gl_lr) as xslr,0 as lrl,c.kh_sn as ghs_sn from ")
+               + (perDay ? rows + QStringLiteral(", jxc_khxx c") : QStringLiteral("jxc_khxx c cross join ") + rows);
     q.where = where(c) + QStringLiteral(" group by c.kh_sn");
     q.orderBy = QStringLiteral("c.kh_sn");
     return q;

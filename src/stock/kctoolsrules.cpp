@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -91,6 +92,10 @@ int recomputeLedger(const QString& fromDate, const QString& ckSn)
                                             "x.ck_sn=jxc_kcsp.ck_sn and x.gl_flag in (?,?))");
         execSql(QStringLiteral("update jxc_kcsp set kc_xssl=%1 where kc_xssl<>coalesce(%1, kc_xssl)").arg(sold),
                 {QStringLiteral("xs"), QStringLiteral("xt"), QStringLiteral("xs"), QStringLiteral("xt")});
+        // The ledger's per-day summary is checked against the ledger while postings wait, and
+        // summed afresh where it is off.
+        if (LedgerDays::mismatches() > 0)
+            LedgerDays::rebuild();
     });
     return written;
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "core/db/pagedquerymodel.h"
 #include "core/ledger/posting.h"
 #include "core/sysvars.h"
@@ -147,6 +148,15 @@ TEST_F(KcToolsTest, RecomputationRewritesTheLedgerFromTheDateByThePostingsRule)
 
     // Nothing changes on a second run.
     EXPECT_EQ(recomputeLedger(d, kAllWarehouses), 0);
+
+    // The ledger's per-day summary, damaged, is summed afresh by the recomputation.
+    execSql(QStringLiteral("update jxc_glday set gl_sl=gl_sl+1 where gl_flag='xs'"));
+    execSql(QStringLiteral("delete from jxc_glday where gl_flag='cj'"));
+    EXPECT_GT(LedgerDays::mismatches(), 1);
+    recomputeLedger(d, kAllWarehouses);
+    EXPECT_EQ(LedgerDays::mismatches(), 0);
+    EXPECT_NEAR(number(QStringLiteral("select sum(gl_sl) from jxc_glday where gl_flag='xs'")),
+                number(QStringLiteral("select sum(gl_sl) from jxc_goodslist where gl_flag='xs'")), 1e-9);
 }
 
 TEST_F(KcToolsTest, RecomputationOfOneWarehouseLeavesTheOthers)
