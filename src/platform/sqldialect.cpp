@@ -367,6 +367,49 @@ QString product(const QString& row, const QStringList& factors)
     return qualified.join(QLatin1Char('*'));
 }
 
+// PostgreSQL: the function running `inserted`, `deleted` or `updated` by the kind of statement,
+// and the three statement triggers of `source` calling it over their transition tables n and o.
+QStringList statementTriggersSql(const QString& stem, const QString& source, const QString& inserted, const QString& deleted,
+                                 const QString& updated)
+{
+    const QString function = stem + QStringLiteral("_sum");
+    QStringList sql;
+    sql << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$\nbegin\n"
+                          "if tg_op = 'INSERT' then\n%2\nelsif tg_op = 'DELETE' then\n%3\nelse\n%4\nend if;\n"
+                          "return null;\nend\n$body$")
+               .arg(function, inserted, deleted, updated);
+    const struct {
+        const char* suffix;
+        const char* event;
+        const char* tables;
+    } events[] = {
+        {"_i", "insert", "new table as n"},
+        {"_u", "update", "old table as o new table as n"},
+        {"_d", "delete", "old table as o"},
+    };
+    for (const auto& e : events) {
+        const QString name = stem + QLatin1String(e.suffix);
+        sql << QStringLiteral("drop trigger if exists %1 on %2").arg(name, source)
+            << QStringLiteral("create trigger %1 after %2 on %3 referencing %4 for each statement execute function %5()")
+                   .arg(name, QLatin1String(e.event), source, QLatin1String(e.tables), function);
+    }
+    return sql;
+}
+
+// SQLite: the three row triggers of `source` running `inserted`, `updated` (only when a `watched`
+// column is written) and `deleted`.
+QStringList rowTriggersSql(const QString& stem, const QString& source, const QStringList& watched, const QString& inserted,
+                           const QString& updated, const QString& deleted)
+{
+    QStringList sql;
+    for (const char* suffix : {"_i", "_u", "_d"})
+        sql << QStringLiteral("drop trigger if exists %1%2").arg(stem, QLatin1String(suffix));
+    sql << QStringLiteral("create trigger %1_i after insert on %2 begin %3 end").arg(stem, source, inserted)
+        << QStringLiteral("create trigger %1_u after update of %2 on %3 begin %4 end").arg(stem, watched.join(QLatin1Char(',')), source, updated)
+        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, deleted);
+    return sql;
+}
+
 }  // namespace
 
 QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
@@ -392,28 +435,7 @@ QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QS
         };
         const QString added = QStringLiteral("select n.%1, %2 from n").arg(key, signedNew.join(QStringLiteral(", ")));
         const QString removed = QStringLiteral("select o.%1, %2 from o").arg(key, signedOld.join(QStringLiteral(", ")));
-        const QString function = stem + QStringLiteral("_sum");
-        QStringList sql;
-        sql << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$\nbegin\n"
-                              "if tg_op = 'INSERT' then\n%2\nelsif tg_op = 'DELETE' then\n%3\nelse\n%4\nend if;\n"
-                              "return null;\nend\n$body$")
-                   .arg(function, apply(added), apply(removed), apply(added + QStringLiteral(" union all ") + removed));
-        const struct {
-            const char* suffix;
-            const char* event;
-            const char* tables;
-        } events[] = {
-            {"_i", "insert", "new table as n"},
-            {"_u", "update", "old table as o new table as n"},
-            {"_d", "delete", "old table as o"},
-        };
-        for (const auto& e : events) {
-            const QString name = stem + QLatin1String(e.suffix);
-            sql << QStringLiteral("drop trigger if exists %1 on %2").arg(name, source)
-                << QStringLiteral("create trigger %1 after %2 on %3 referencing %4 for each statement execute function %5()")
-                       .arg(name, QLatin1String(e.event), source, QLatin1String(e.tables), function);
-        }
-        return sql;
+        return statementTriggersSql(stem, source, apply(added), apply(removed), apply(added + QStringLiteral(" union all ") + removed));
     }
     // SQLite has row triggers only; an update that leaves the summed columns and the key alone
     // runs none.
@@ -427,14 +449,7 @@ QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QS
     }
     const QString adding = QStringLiteral("update %1 set %2 where %3=new.%3;").arg(target, add.join(QStringLiteral(", ")), key);
     const QString removing = QStringLiteral("update %1 set %2 where %3=old.%3;").arg(target, sub.join(QStringLiteral(", ")), key);
-    QStringList sql;
-    for (const char* suffix : {"_i", "_u", "_d"})
-        sql << QStringLiteral("drop trigger if exists %1%2").arg(stem, QLatin1String(suffix));
-    sql << QStringLiteral("create trigger %1_i after insert on %2 begin %3 end").arg(stem, source, adding)
-        << QStringLiteral("create trigger %1_u after update of %2 on %3 begin %4 %5 end")
-               .arg(stem, watched.join(QLatin1Char(',')), source, removing, adding)
-        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, removing);
-    return sql;
+    return rowTriggersSql(stem, source, watched, adding, removing + QLatin1Char(' ') + adding, removing);
 }
 
 QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, const QString& target, const std::vector<SummaryKey>& keys,
@@ -468,7 +483,6 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
             v << (removed ? QStringLiteral("-coalesce(%1.%2,0)") : QStringLiteral("coalesce(%1.%2,0)")).arg(row, s);
         return v;
     };
-    QStringList sql;
     if (engine == SqlEngine::Postgres) {
         // One grouped upsert per statement over its transition tables, so a posting of many lines
         // writes each summary row once; keys whose figures do not move are left unwritten.
@@ -501,28 +515,8 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
         }
         const QString emptied = QStringLiteral("\ndelete from %1 t using (select distinct %2 from o) d where %3 and t.%4=0;")
                                     .arg(target, picked.join(QStringLiteral(", ")), matched.join(QStringLiteral(" and ")), countColumn);
-        const QString function = stem + QStringLiteral("_sum");
-        sql << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $body$\nbegin\n"
-                              "if tg_op = 'INSERT' then\n%2\nelsif tg_op = 'DELETE' then\n%3\nelse\n%4\nend if;\n"
-                              "return null;\nend\n$body$")
-                   .arg(function, apply(side(QStringLiteral("n"), false)), apply(side(QStringLiteral("o"), true)) + emptied,
-                        apply(side(QStringLiteral("n"), false) + QStringLiteral(" union all ") + side(QStringLiteral("o"), true)) + emptied);
-        const struct {
-            const char* suffix;
-            const char* event;
-            const char* tables;
-        } events[] = {
-            {"_i", "insert", "new table as n"},
-            {"_u", "update", "old table as o new table as n"},
-            {"_d", "delete", "old table as o"},
-        };
-        for (const auto& e : events) {
-            const QString name = stem + QLatin1String(e.suffix);
-            sql << QStringLiteral("drop trigger if exists %1 on %2").arg(name, source)
-                << QStringLiteral("create trigger %1 after %2 on %3 referencing %4 for each statement execute function %5()")
-                       .arg(name, QLatin1String(e.event), source, QLatin1String(e.tables), function);
-        }
-        return sql;
+        return statementTriggersSql(stem, source, apply(side(QStringLiteral("n"), false)), apply(side(QStringLiteral("o"), true)) + emptied,
+                                    apply(side(QStringLiteral("n"), false) + QStringLiteral(" union all ") + side(QStringLiteral("o"), true)) + emptied);
     }
     // SQLite has row triggers only: one upsert a row, in the process; an update that leaves the key
     // and the summed columns alone runs none.
@@ -534,13 +528,9 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
     for (int i = 0; i < oldKey.size(); ++i)
         matched << QStringLiteral("%1=%2").arg(keyNames[i], oldKey[i]);
     const QString emptied = QStringLiteral(" delete from %1 where %2 and %3=0;").arg(target, matched.join(QStringLiteral(" and ")), countColumn);
-    for (const char* suffix : {"_i", "_u", "_d"})
-        sql << QStringLiteral("drop trigger if exists %1%2").arg(stem, QLatin1String(suffix));
-    sql << QStringLiteral("create trigger %1_i after insert on %2 begin %3 end").arg(stem, source, row(QStringLiteral("new"), false))
-        << QStringLiteral("create trigger %1_u after update of %2 on %3 begin %4 %5 end")
-               .arg(stem, watched.join(QLatin1Char(',')), source, row(QStringLiteral("old"), true), row(QStringLiteral("new"), false) + emptied)
-        << QStringLiteral("create trigger %1_d after delete on %2 begin %3 end").arg(stem, source, row(QStringLiteral("old"), true) + emptied);
-    return sql;
+    return rowTriggersSql(stem, source, watched, row(QStringLiteral("new"), false),
+                          row(QStringLiteral("old"), true) + QLatin1Char(' ') + row(QStringLiteral("new"), false) + emptied,
+                          row(QStringLiteral("old"), true) + emptied);
 }
 
 QStringList keptSummaryTriggersDropSql(SqlEngine engine, const QString& source, const QString& target)
