@@ -76,21 +76,26 @@ std::vector<StockMismatch> stockMismatches(const QString& key, const QString& ck
     return out;
 }
 
-int recomputeLedger(const QString& fromDate, const QString& ckSn)
+int recomputeLedger(const QString& fromDate, const QString& ckSn, const Progress& progress)
 {
     int written = 0;
     runInTransaction([&] {
+        tellOrStop(progress, 0, 1000);
         lockPostings();
         execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag=?"),
                 {QStringLiteral("期初结转"), QStringLiteral("库存同步"), QStringLiteral("qc")});
+        tellOrStop(progress, 50, 1000);
         GoodsListRecalc recalc;
-        written = recalc.recalcStock(allWarehouses(ckSn) ? QString() : ckSn, fromDate);
+        written = recalc.recalcStock(allWarehouses(ckSn) ? QString() : ckSn, fromDate, progressPart(progress, 50, 900));
         resetGoodsStock();
+        tellOrStop(progress, 950, 1000);
         // Sale rows carry positive, return rows negative quantities: their sum is the net sold.
         const QString sold = QStringLiteral("(select sum(x.gl_sl) from jxc_goodslist x where x.g_sn=jxc_kcsp.g_sn and "
                                             "x.ck_sn=jxc_kcsp.ck_sn and x.gl_flag in (?,?))");
         execSql(QStringLiteral("update jxc_kcsp set kc_xssl=%1 where kc_xssl<>coalesce(%1, kc_xssl)").arg(sold),
                 {QStringLiteral("xs"), QStringLiteral("xt"), QStringLiteral("xs"), QStringLiteral("xt")});
+        // Asked last before the commit: a stop now still leaves everything as it was.
+        tellOrStop(progress, 1000, 1000);
     });
     return written;
 }
