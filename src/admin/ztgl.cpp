@@ -66,8 +66,11 @@ void TF_Ztgl_Add::setSet(const AccountSet& set)
 bool TF_Ztgl_Add::btnOkClick()
 {
     return acceptSaved([this] {
-        return m_modify ? modifyAccountSet(m_set.sn, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked())
-                        : addAccountSet(tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
+        if (m_modify)
+            return modifyAccountSet(m_set.sn, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
+        // The copy is kept only when whole: a stop leaves no set behind.
+        ProgressBox box(this, QStringLiteral("正在复制帐套数据…"), true);
+        return addAccountSet(tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked(), box.progress());
     });
 }
 

@@ -78,7 +78,7 @@ QList<AccountSet> accountSets()
     return sets;
 }
 
-QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDefault, bool forbid)
+QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDefault, bool forbid, const Progress& progress)
 {
     const QString name = filterStr2(nameArg.trimmed()).left(32);
     const QString note = filterStr2(noteArg.trimmed()).left(32);
@@ -87,7 +87,7 @@ QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDef
     const QString sn = getNewSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString dbName = DataFile::store().setDatabaseName(sn);
     const QString target = setTarget(dbName);
-    DataFile::store().copyInto(target);
+    DataFile::store().copyInto(target, progress);
     try {
         if (isDefault)
             execZt(QStringLiteral("update jxc_xtzt set zt_default = 0"));

@@ -33,8 +33,9 @@ QString databaseInUse();
 
 // Copies the database in use into a new set, then lists it: the copy is made under a temporary
 // name and renamed, and the row is added last, so a failure leaves neither. Returns the refusal
-// ("帐套名称必须填写！") or empty; throws DbError when the copy fails.
-QString addAccountSet(const QString& name, const QString& note, bool isDefault, bool forbid);
+// ("帐套名称必须填写！") or empty; throws DbError when the copy fails or `progress` asked to stop
+// it (kWorkStoppedText), leaving no set either way.
+QString addAccountSet(const QString& name, const QString& note, bool isDefault, bool forbid, const Progress& progress = {});
 // The refusal, or empty when the row was written.
 QString modifyAccountSet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbid);
 // "默认帐套不能删除！" / "系统内置帐套不能删除！", or empty when the row and its copy are gone.

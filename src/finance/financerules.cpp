@@ -370,21 +370,24 @@ FinanceOutcome deleteXjyh(const QString& djh)
     });
 }
 
-void recalcAccounts(const QString& account, const QString& date)
+void recalcAccounts(const QString& account, const QString& date, const Progress& progress)
 {
     runInTransaction([&] {
         lockPostings();
-        if (!account.isEmpty()) {
-            reCalcXjyh(account, date);
-            return;
-        }
         QStringList names;
-        QSqlQuery& q = openSelect(QStringLiteral("select yh_name from jxc_yhzh order by id"));
-        while (q.next())
-            names << q.value(0).toString();
-        q.finish();
-        for (const QString& n : names)
-            reCalcXjyh(n, date);
+        if (!account.isEmpty()) {
+            names << account;
+        } else {
+            QSqlQuery& q = openSelect(QStringLiteral("select yh_name from jxc_yhzh order by id"));
+            while (q.next())
+                names << q.value(0).toString();
+            q.finish();
+        }
+        tellOrStop(progress, 0, int(names.size()));
+        for (int i = 0; i < names.size(); ++i) {
+            reCalcXjyh(names[i], date);
+            tellOrStop(progress, i + 1, int(names.size()));
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/ledger/postcgjh.h"
+#include "platform/progress.h"
 
 // Rules of the finance windows: payable and receivable registrations (jxc_ysyfk_dj), the cash and
 // bank journal kept by hand (jxc_xjyh), the accounts (jxc_yhzh) and settling one document. Every
@@ -90,8 +91,10 @@ FinanceOutcome saveTransfer(const XjyhTransfer& t);
 FinanceOutcome approveXjyh(const QString& djh);
 FinanceOutcome reverseXjyh(const QString& djh);
 FinanceOutcome deleteXjyh(const QString& djh);
-// Recomputes one account, or every account when `account` is empty, from the date.
-void recalcAccounts(const QString& account, const QString& date);
+// Recomputes one account, or every account when `account` is empty, from the date, in one
+// transaction; `progress` counts the accounts, and a stop asked for rolls all of them back
+// (DbError, kWorkStoppedText).
+void recalcAccounts(const QString& account, const QString& date, const Progress& progress = {});
 
 // The twelve digit boxes of a voucher by variable name (fen ... shiyi).
 QMap<QString, QString> voucherBoxes(double amount);

@@ -32,6 +32,7 @@
 #include "finance/yhzh.h"
 #include "gsp/gsprules.h"
 #include "platform/grid.h"
+#include "platform/progressbox.h"
 #include "platform/prompt.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
@@ -520,7 +521,9 @@ void TF_Xjyh::btnRecalcClick()
                        Prompt::kInfoTitle, this))
         return;
     try {
-        recalcAccounts(account == kAll ? QString() : account, date);
+        // One transaction: a stop rolls every account back.
+        ProgressBox box(this, QStringLiteral("正在重新计算账户余额…"), true);
+        recalcAccounts(account == kAll ? QString() : account, date, box.progress());
     } catch (const DbError& e) {
         Prompt::info(e.message(), Prompt::kSystemTitle, this);
         return;

@@ -26,6 +26,7 @@
 #include "finance/fyjsrkit.h"
 #include "finance/yfkgl.h"
 #include "platform/grid.h"
+#include "platform/progressbox.h"
 #include "platform/prompt.h"
 #include "platform/report/listreport.h"
 #include "platform/report/report.h"
@@ -241,7 +242,13 @@ void TF_Yfkgl_Js::btnOKClick()
         close();
         return;
     }
-    const FinanceOutcome o = recalcPartnerLedgers(m_ledger, m_type, partnerText.trimmed().isEmpty() ? QString() : partner, date);
+    FinanceOutcome o;
+    {
+        const QString what = m_ledger == PartnerLedger::Fp ? QStringLiteral("发票数据") : kh ? QStringLiteral("应收款") : QStringLiteral("应付款");
+        // Not stoppable: each partner is a transaction of its own, and those done would stay done.
+        ProgressBox box(this, QStringLiteral("正在重新计算") + what + QStringLiteral("…"), false);
+        o = recalcPartnerLedgers(m_ledger, m_type, partnerText.trimmed().isEmpty() ? QString() : partner, date, box.progress());
+    }
     if (!o.ok) {
         Prompt::info(o.message, Prompt::kSystemTitle, this);
         return;

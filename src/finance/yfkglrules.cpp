@@ -123,7 +123,8 @@ PagedSelect ysyfkSummarySelect(const StatementFilter& f)
     return out;
 }
 
-FinanceOutcome recalcPartnerLedgers(PartnerLedger ledger, const QString& type, const QString& partner, const QString& date)
+FinanceOutcome recalcPartnerLedgers(PartnerLedger ledger, const QString& type, const QString& partner, const QString& date,
+                                    const Progress& progress)
 {
     const StatementSide& s = statementSide(type);
     try {
@@ -136,11 +137,13 @@ FinanceOutcome recalcPartnerLedgers(PartnerLedger ledger, const QString& type, c
                 partners << q.value(0).toString();
             q.finish();
         }
-        for (const QString& p : partners) {
+        tell(progress, 0, int(partners.size()));
+        for (int i = 0; i < partners.size(); ++i) {
             if (ledger == PartnerLedger::Fp)
-                reCalcFp(p, type, date);
+                reCalcFp(partners[i], type, date);
             else
-                reCalcYsyfk(p, type, date);
+                reCalcYsyfk(partners[i], type, date);
+            tell(progress, i + 1, int(partners.size()));
         }
     } catch (const DbError& e) {
         return {false, e.message(), {}};

@@ -35,8 +35,10 @@ PagedSelect ysyfkSummarySelect(const StatementFilter& f);
 // Rebuilds the stored running balances of the side's partners (every one in id order, disabled
 // ones too, or only `partner`) from `date` on, one transaction per partner so a posting on
 // another workstation waits for one partner only. The first failure stops the run and comes back
-// as the outcome's message.
-FinanceOutcome recalcPartnerLedgers(PartnerLedger ledger, const QString& type, const QString& partner, const QString& date);
+// as the outcome's message. `progress` counts the partners; it cannot stop the run, whose partners
+// done stay done.
+FinanceOutcome recalcPartnerLedgers(PartnerLedger ledger, const QString& type, const QString& partner, const QString& date,
+                                    const Progress& progress = {});
 
 // A keyword condition on `columns` (contained, letter case ignored), its values appended; empty
 // for an empty keyword. Shared with the invoice statement.

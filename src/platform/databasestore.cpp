@@ -72,10 +72,11 @@ void runAside(const Progress& progress, Work work, Stop stop)
         QThread::msleep(50);
     }
     worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    // The work cut short fails with the engine's "interrupted": the stop is what to tell.
     if (stopped)
         throw DbError(kWorkStoppedText);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // Waits for the program, telling `progress` meanwhile; a stop asked for kills it when `mayStop`.
@@ -692,7 +693,7 @@ public:
         return set.exists() && set.canonicalFilePath() == QFileInfo(db().databaseName()).canonicalFilePath();
     }
 
-    void copyInto(const QString& location) override
+    void copyInto(const QString& location, const Progress& progress) override
     {
         if (QFileInfo::exists(location))
             throw DbError(QStringLiteral("帐套文件已存在：") + location);
@@ -702,7 +703,25 @@ public:
             throw DbError(QStringLiteral("无法在帐套文件夹中写入文件：%1\n%2").arg(QFileInfo(location).absolutePath(), temp.errorString()));
         const QString tempPath = temp.fileName();
         temp.close();
-        run(db(), SqlDialect::copyIntoFileSql(SqlEngine::Sqlite), {tempPath});
+        // On a connection of its own, as a backup is, so the window answers and may stop it.
+        SqliteFile file(db().databaseName());
+        if (!file.db())
+            throw DbError(QStringLiteral("无法打开数据库：") + file.error());
+        sqlite3_busy_timeout(file.db(), 10000);
+        const QByteArray copy = SqlDialect::copyIntoFileSql(SqlEngine::Sqlite).toUtf8();
+        runAside(
+            progress,
+            [&] {
+                if (const QString err = file.exec(copy.constData(), tempPath); !err.isEmpty())
+                    throw DbError(err);
+            },
+            [&] {
+                sqlite3_interrupt(file.db());
+                return true;
+            });
+        // Asked once more before the copy becomes the set: a stop even now leaves none.
+        if (!tell(progress, 1, 1))
+            throw DbError(kWorkStoppedText);
         if (!QFile::rename(tempPath, location))
             throw DbError(QStringLiteral("无法保存帐套文件：") + location);
         temp.setAutoRemove(false);
@@ -782,7 +801,7 @@ public:
     QString nameInUse() const override { return db().databaseName(); }
     bool isInUse(const QString& location) const override { return location.isEmpty() || location == db().databaseName(); }
 
-    void copyInto(const QString& location) override
+    void copyInto(const QString& location, const Progress& progress) override
     {
         // A server database is filled under a temporary name and renamed when whole.
         const QString part = location + QStringLiteral("_part");
@@ -793,12 +812,14 @@ public:
             if (!dump.open())
                 throw DbError(QStringLiteral("无法写入临时文件：") + dump.errorString());
             dump.close();
-            dumpPostgres(db(), dump.fileName());
+            dumpPostgres(db(), dump.fileName(), {}, progress);
             QProcessEnvironment env;
             QStringList args = pgConnectionArgs(db(), env, part);
             args << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--single-transaction") << QStringLiteral("--set")
                  << QStringLiteral("ON_ERROR_STOP=1") << QStringLiteral("--file") << dump.fileName();
-            runPsql(args, env);
+            runPsql(args, env, progress, true);
+            if (!tell(progress, 1, 1))
+                throw DbError(kWorkStoppedText);
             run(db(), QStringLiteral("alter database %1 rename to %2").arg(quotedIdentifier(part), quotedIdentifier(location)));
         } catch (const DbError&) {
             try {

@@ -9,9 +9,6 @@
 
 class SoleUse;
 
-// What long work stopped at the operator's request throws.
-inline const QString kWorkStoppedText = QStringLiteral("操作已取消，数据没有任何改动。");
-
 // What each engine does with whole databases, beside the SQL dialect: copying the data in use or an
 // account set's database into a backup file and back, making and dropping the sets' databases, and
 // telling whether other programs have the data open. Windows and rules ask the store; none of them
@@ -36,8 +33,9 @@ public:
     virtual QString nameInUse() const = 0;
     // Whether `location` is the database in use.
     virtual bool isInUse(const QString& location) const = 0;
-    // Copies the data in use into the new database at `location`, whole or not at all. Throws DbError.
-    virtual void copyInto(const QString& location) = 0;
+    // Copies the data in use into the new database at `location`, whole or not at all. Throws
+    // DbError, also when `progress` asked to stop (nothing is left at `location` then).
+    virtual void copyInto(const QString& location, const Progress& progress = {}) = 0;
     // Removes the database at `location`; nothing when it is missing. Throws DbError.
     virtual void drop(const QString& location) = 0;
 

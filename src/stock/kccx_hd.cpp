@@ -20,6 +20,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/dbguard.h"
+#include "platform/progressbox.h"
 
 namespace {
 
@@ -190,7 +191,11 @@ bool TF_Kccx_Js::btnOKClick()
         reject();
         return false;
     }
-    const bool done = tellDbErrors(this, [this] { recomputeLedger(day(tdate1->date()), warehouseOf(comCk)); });
+    const bool done = tellDbErrors(this, [this] {
+        // One transaction: a stop rolls all of it back.
+        ProgressBox box(this, QStringLiteral("正在重新计算库存…"), true);
+        recomputeLedger(day(tdate1->date()), warehouseOf(comCk), box.progress());
+    });
     if (!done)
         return false;
     Prompt::info(QStringLiteral("重新计算完成！"), Prompt::kSystemTitle, this);

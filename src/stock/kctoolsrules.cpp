@@ -77,16 +77,19 @@ std::vector<StockMismatch> stockMismatches(const QString& key, const QString& ck
     return out;
 }
 
-int recomputeLedger(const QString& fromDate, const QString& ckSn)
+int recomputeLedger(const QString& fromDate, const QString& ckSn, const Progress& progress)
 {
     int written = 0;
     runInTransaction([&] {
+        tellOrStop(progress, 0, 1000);
         lockPostings();
         execSql(QStringLiteral("delete from jxc_goodslist where (ghs_name=? or ghs_name=?) and gl_flag=?"),
                 {QStringLiteral("期初结转"), QStringLiteral("库存同步"), QStringLiteral("qc")});
+        tellOrStop(progress, 50, 1000);
         GoodsListRecalc recalc;
-        written = recalc.recalcStock(allWarehouses(ckSn) ? QString() : ckSn, fromDate);
+        written = recalc.recalcStock(allWarehouses(ckSn) ? QString() : ckSn, fromDate, progressPart(progress, 50, 900));
         resetGoodsStock();
+        tellOrStop(progress, 950, 1000);
         // Sale rows carry positive, return rows negative quantities: their sum is the net sold.
         const QString sold = QStringLiteral("(select sum(x.gl_sl) from jxc_goodslist x where x.g_sn=jxc_kcsp.g_sn and "
                                             "x.ck_sn=jxc_kcsp.ck_sn and x.gl_flag in (?,?))");
@@ -96,6 +99,8 @@ int recomputeLedger(const QString& fromDate, const QString& ckSn)
         // summed afresh where it is off.
         if (LedgerDays::mismatches() > 0)
             LedgerDays::rebuild();
+        // Asked last before the commit: a stop now still leaves everything as it was.
+        tellOrStop(progress, 1000, 1000);
     });
     return written;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ledger/goodslist.h"
+#include "platform/progress.h"
 
 // The stock tools of the current stock query: the check of stock rows against the closing rows of
 // the ledger, the ledger recomputation, the sync of one side onto the other, and the hand
@@ -29,8 +30,9 @@ std::vector<StockMismatch> stockMismatches(const QString& key = {}, const QStrin
 // Rewrites the ledger's running balances of every stock row of the warehouse ("-1": all) from
 // `fromDate` by the postings' rule, after dropping the carried-forward and earlier sync opening
 // rows; then every goods' total stock g_kc and every stock row's net quantity sold kc_xssl.
-// Returns the ledger rows rewritten. Throws DbError (nothing written).
-int recomputeLedger(const QString& fromDate, const QString& ckSn);
+// Returns the ledger rows rewritten. Throws DbError (nothing written), also when `progress`
+// (thousandths of the whole) asked to stop.
+int recomputeLedger(const QString& fromDate, const QString& ckSn, const Progress& progress = {});
 
 // The sync's choices, as the dialog lists them (stockSyncChoices).
 QStringList stockSyncChoices();

@@ -9,12 +9,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <utility>
+#include <vector>
 
 #include "admin/ztgl.h"
 #include "core/db/backup.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
+#include "platform/progress.h"
 #include "platform/grid.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/shots.h"
@@ -149,6 +152,41 @@ TEST_F(ZtglTest, AFailedCopyLeavesNoRow)
     w.FormActivate();
     EXPECT_EQ(w.QueryXtzt.rowCount(), 1);
     shot(w, QStringLiteral("ztgl"));
+}
+
+// The copy of a new set tells its progress to the end; a stop, while it copies or once it has
+// copied all, leaves no set: no row, no database, no part of one.
+TEST_F(ZtglTest, AStoppedCopyLeavesNoSet)
+{
+    const std::vector<std::pair<const char*, Progress>> stops{
+        {"at once", [](int, int) { return false; }},
+        {"at the end", [](int, int total) { return total == 0; }},
+    };
+    for (const auto& [when, stop] : stops) {
+        SCOPED_TRACE(when);
+        try {
+            addAccountSet(QStringLiteral("分店帐套"), {}, false, false, stop);
+            ADD_FAILURE() << "not stopped";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), kWorkStoppedText);
+        }
+        EXPECT_EQ(accountSets().size(), 1);
+        if (isPostgres())
+            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from pg_database where datname like 'jxc_100002%'")).toInt(), 0);
+        else
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("jxc_*")}, QDir::Files), QStringList());
+    }
+
+    QList<std::pair<int, int>> told;
+    ASSERT_EQ(addAccountSet(QStringLiteral("分店帐套"), {}, false, false,
+                            [&](int done, int total) {
+                                told << std::pair{done, total};
+                                return true;
+                            }),
+              QString());
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.back(), std::pair(1, 1));
+    EXPECT_EQ(accountSets().size(), 2);
 }
 
 // A set's backup holds its own data; restoring it takes back what changed in the set since and

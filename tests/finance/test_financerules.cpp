@@ -8,6 +8,8 @@
 #include "core/ledger/posting.h"
 #include "core/sysvars.h"
 #include "finance/financerules.h"
+#include "platform/progress.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -40,6 +42,45 @@ protected:
     }
     double supplierBalance() { return num(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")); }
 };
+
+// Every account is recomputed in one transaction: the progress counts the accounts, and a stop
+// after the first has been rewritten still leaves the journal as it was.
+TEST_F(FinanceTest, AccountRecalculationTellsItsProgressAndAStopKeepsTheJournal)
+{
+    const QStringList accounts{QStringLiteral("现金"), QStringLiteral("工行帐号")};
+    for (const QString& a : accounts)
+        for (const QString& date : {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-05")}) {
+            const FinanceOutcome o = saveXjyhDoc({{}, true, a, 40, QStringLiteral("默认员工"), {}, date});
+            ASSERT_TRUE(o.ok) << o.message.toStdString();
+            ASSERT_TRUE(approveXjyh(o.djh).ok);
+        }
+    execSql(QStringLiteral("update jxc_xjyh set xj_ljje=xj_ljje+1000 where xj_rq>='2025-01-01'"));
+    const int total = getSqlValue(QStringLiteral("select count(*) from jxc_yhzh")).toInt();
+    ASSERT_GE(total, 2);
+    const TableRows before = tableRows({"select xj_kmmc, xj_rq, xj_je, xj_ljje from jxc_xjyh order by xj_kmmc, xj_rq, id"});
+
+    for (int stopAt : {0, 1, total}) {
+        SCOPED_TRACE(stopAt);
+        try {
+            recalcAccounts({}, QStringLiteral("2025-01-01"), [&](int done, int) { return done < stopAt; });
+            ADD_FAILURE() << "not stopped";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), kWorkStoppedText);
+        }
+        EXPECT_EQ(tableRows({"select xj_kmmc, xj_rq, xj_je, xj_ljje from jxc_xjyh order by xj_kmmc, xj_rq, id"}), before);
+    }
+
+    QList<std::pair<int, int>> told;
+    recalcAccounts({}, QStringLiteral("2025-01-01"), [&](int done, int all) {
+        told << std::pair{done, all};
+        return true;
+    });
+    ASSERT_EQ(told.size(), total + 1);
+    for (int i = 0; i <= total; ++i)
+        EXPECT_EQ(told[i], std::pair(i, total));
+    for (const QString& a : accounts)
+        EXPECT_DOUBLE_EQ(getXjyhJe(a), num(QStringLiteral("select sum(xj_je) from jxc_xjyh where xj_kmmc=? and xj_chk='1'"), {a}));
+}
 
 TEST_F(FinanceTest, BackDatedPayableApprovedAndReversedRecomputesLaterBalances)
 {

@@ -167,7 +167,16 @@ TEST_F(StatementTest, RecalculationFromADateKeepsEarlierRowsAndCoversDisabledPar
     EXPECT_DOUBLE_EQ(getSqlValue("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'").toDouble(), 1110);
     EXPECT_DOUBLE_EQ(getSqlValue("select k_ljje from jxc_ysyfk where k_type='kh'").toDouble(), 999);
 
-    ASSERT_TRUE(recalcPartnerLedgers(PartnerLedger::Ysyfk, "ghs", {}, "2000-01-01").ok);
+    // The progress counts the partners, each once, up to all of them.
+    QList<std::pair<int, int>> told;
+    ASSERT_TRUE(recalcPartnerLedgers(PartnerLedger::Ysyfk, "ghs", {}, "2000-01-01", [&](int done, int total) {
+                    told << std::pair{done, total};
+                    return true;
+                }).ok);
+    const int partners = getSqlValue("select count(*) from jxc_ghsxx").toInt();
+    ASSERT_EQ(told.size(), partners + 1);
+    for (int i = 0; i <= partners; ++i)
+        EXPECT_EQ(told[i], std::pair(i, partners));
     EXPECT_DOUBLE_EQ(balance("100003", "2025-02-01"), 40);
     EXPECT_DOUBLE_EQ(getSqlValue("select ghs_lwje from jxc_ghsxx where ghs_sn='100003'").toDouble(), 40);
     // One partner only.

@@ -1,3 +1,5 @@
+#include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 #include <vector>
 
@@ -8,6 +10,9 @@
 #include "core/sysvars.h"
 #include "stock/kccxrules.h"
 #include "stock/kctoolsrules.h"
+#include "platform/dberror.h"
+#include "platform/progress.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -169,6 +174,74 @@ TEST_F(KcToolsTest, RecomputationOfOneWarehouseLeavesTheOthers)
     EXPECT_EQ(recomputeLedger(QStringLiteral("2025-01-01"), kBranch), 1);
     EXPECT_NEAR(rowValue(branch, QStringLiteral("gl_kc")), 4, 1e-9);
     EXPECT_NEAR(rowValue(main, QStringLiteral("gl_kc")), 1, 1e-9);
+}
+
+// Watched, the recomputation writes its rows a part at a time and tells how far it is, in
+// thousandths; a stop before it starts, halfway through the writes or at the very end leaves the
+// ledger and stock as they were, and a run to its end writes what an unwatched one does.
+TEST_F(KcToolsTest, WatchedRecomputationTellsItsProgressAndAStopLeavesEverything)
+{
+    const QString d = QStringLiteral("2025-01-01");
+    const auto setUp = [&] {
+        for (const char* t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"})
+            execSql(QStringLiteral("delete from ") + QLatin1String(t));
+        for (const QString& g : {kG, QStringLiteral("10000002")}) {
+            goods(g, 5);
+            for (const QString& ck : {kMain, kBranch}) {
+                stock(g, ck, 0, 5);
+                // Running values all wrong: every row is rewritten.
+                for (int i = 0; i < 15; ++i)
+                    ledger(i % 3 == 2 ? "xs" : "cj", QDate(2025, 2, 1 + i).toString(QStringLiteral("yyyy-MM-dd")), g, ck, 2 + i,
+                           (2 + i) * (4 + i % 4), 1, 1, 1);
+            }
+        }
+        execSql(QStringLiteral("update jxc_goods set g_kc=-1"));
+    };
+    const auto state = [] {
+        return tableRows({"select g_sn, ck_sn, gl_kdrq, gl_flag, gl_sqsl, gl_sqje, gl_kc, gl_pjjj, gl_kczje from jxc_goodslist "
+                          "order by g_sn, ck_sn, gl_kdrq",
+                          "select g_sn, g_kc from jxc_goods order by g_sn", "select g_sn, ck_sn, kc_xssl from jxc_kcsp order by g_sn, ck_sn"});
+    };
+    setUp();
+    const TableRows before = state();
+    const int written = recomputeLedger(d, kAllWarehouses);
+    ASSERT_EQ(written, 60);
+    const TableRows recomputed = state();
+    ASSERT_NE(recomputed, before);
+
+    for (int stopAt : {0, 500, 1000}) {
+        SCOPED_TRACE(stopAt);
+        setUp();
+        try {
+            recomputeLedger(d, kAllWarehouses, [&](int done, int) { return done < stopAt; });
+            ADD_FAILURE() << "not stopped";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), kWorkStoppedText);
+        }
+        EXPECT_EQ(state(), before);
+    }
+
+    setUp();
+    QList<std::pair<int, int>> told;
+    EXPECT_EQ(recomputeLedger(d, kAllWarehouses,
+                              [&](int done, int total) {
+                                  told << std::pair{done, total};
+                                  return true;
+                              }),
+              written);
+    EXPECT_EQ(state(), recomputed);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.front(), std::pair(0, 1000));
+    EXPECT_EQ(told.back(), std::pair(1000, 1000));
+    QSet<int> steps;
+    for (int i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, 1000);
+        if (i > 0)
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        steps << told[i].first;
+    }
+    // The writes are told part by part, not only the stages around them.
+    EXPECT_GT(steps.size(), 10);
 }
 
 // The check compares the closing row (latest date, then id), not the row of the greatest id.

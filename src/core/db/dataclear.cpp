@@ -77,8 +77,7 @@ void recreate(const QStringList& tables, const Progress& progress, const std::fu
         int done = 0;
         for (const QString& table : tables) {
             createTable(table);
-            if (!tell(progress, ++done, int(tables.size())))
-                throw DbError(kWorkStoppedText);
+            tellOrStop(progress, ++done, int(tables.size()));
         }
     });
 }

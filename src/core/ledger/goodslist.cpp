@@ -139,7 +139,7 @@ int GoodsListRecalc::recalcAll(const std::vector<LedgerKey>& keys, const QString
                    params, excludeId);
 }
 
-int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate)
+int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate, const Progress& progress)
 {
     // Every stock row of the warehouse (or of all) but the pseudo-goods; their ledger rows in one
     // read, the rows of goods without a stock row passed over as they come.
@@ -158,11 +158,11 @@ int GoodsListRecalc::recalcStock(const QString& ckSn, const QString& fromDate)
         rows += QStringLiteral(" and g.ck_sn=?");
         rowParams << ckSn;
     }
-    return rewrite(opening, openingParams, rows, rowParams, 0);
+    return rewrite(opening, openingParams, rows, rowParams, 0, progress);
 }
 
 int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& openingParams, const QString& rowsSql,
-                             const QVariantList& rowsParams, qint64 excludeId)
+                             const QVariantList& rowsParams, qint64 excludeId, const Progress& progress)
 {
     const auto keyOf = [](const QString& g, const QString& ck) { return g + QChar(0x1f) + ck; };
     // Each goods and warehouse by its place in `balances`.
@@ -225,7 +225,18 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.date != b.date ? a.date < b.date : a.id < b.id; });
 
     SqlDialect::RowUpdate& update = ledgerUpdate();
+    // In twentieths only when someone watches: a posting's rewrite stays one statement.
+    const int total = int(rows.size());
+    const int part = std::max(1, total / 20);
+    int done = 0, written = 0;
+    tellOrStop(progress, 0, total);
     for (const Row& r : rows) {
+        if (progress && done > 0 && done % part == 0) {
+            written += update.pending();
+            update.run();
+            tellOrStop(progress, done, total);
+        }
+        ++done;
         LedgerBalance& balance = balances[r.key];
         if (firstRow[r.key]) {
             firstRow[r.key] = 0;
@@ -248,8 +259,9 @@ int GoodsListRecalc::rewrite(const QString& openingSql, const QVariantList& open
         update.add(r.id, {roundStored(sqsl), roundStored(sqje), roundStored(balance.cost), roundStored(balance.quantity),
                           balance.value});
     }
-    const int written = update.pending();
+    written += update.pending();
     update.run();
+    tellOrStop(progress, total, total);
     return written;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/db/preparedsql.h"
+#include "platform/progress.h"
 #include "platform/sqldialect.h"
 
 // The stock ledger jxc_goodslist: one row per goods movement of a posted document, carrying for
@@ -59,14 +60,16 @@ public:
     // The same for the goods, warehouse and date of the row `rowId`; nothing when it is missing.
     int recalcFromRow(qint64 rowId, bool excludeRow);
     // The same for every goods with a stock row in the warehouse ("-1" or empty: in every
-    // warehouse), the pseudo-goods left out, in one read of the ledger from the date.
-    int recalcStock(const QString& ckSn, const QString& fromDate);
+    // warehouse), the pseudo-goods left out, in one read of the ledger from the date. With
+    // `progress` the rows are written a part at a time, telling the rows done of those read; a
+    // stop asked for throws DbError (kWorkStoppedText) for the caller's transaction to roll back.
+    int recalcStock(const QString& ckSn, const QString& fromDate, const Progress& progress = {});
 
 private:
     // Opening rows (g_sn, ck_sn, id of the row before, its gl_kc, gl_pjjj, gl_kczje, the goods'
     // g_pjjj, the greatest settled year) name the keys; ledger rows of other keys are passed over.
     int rewrite(const QString& openingSql, const QVariantList& openingParams, const QString& rowsSql,
-                const QVariantList& rowsParams, qint64 excludeId);
+                const QVariantList& rowsParams, qint64 excludeId, const Progress& progress = {});
 };
 
 // Recomputes from the row's date on for the row's goods and warehouse. `excludeFlag` "1" leaves
