@@ -117,14 +117,11 @@ PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
                + rows(QStringLiteral("a"), ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), q.params)
                + QStringLiteral(" group by a.g_sn,a.ghs_sn) t");
     q.orderBy = QStringLiteral("xssl desc, gsn, khsn");
-    // The names as the pair's rows give them, sought for the rows shown only: over a year the
-    // pairs are nearly as many as the rows.
-    const auto name = [&](const char* column) {
-        return QStringLiteral("(select max(x.%1) from jxc_goodslist x where x.g_sn=r.gsn and x.ghs_sn=r.khsn and ").arg(QLatin1String(column))
-               + rows(QStringLiteral("x"), QStringLiteral("x.gl_kdrq"), q.pageParams) + QLatin1Char(')');
-    };
-    q.pageColumns = QStringLiteral("r.gsn,") + name("g_name") + QStringLiteral(" as gname,") + name("ghs_name")
-                    + QStringLiteral(" as khname,r.xssl,r.je,r.taxje,r.xsje,r.xslr,r.lrl,r.khsn");
+    // The names from the goods and the customer, sought for the rows shown only: a partner's name
+    // on its ledger rows follows a rename, and neither is deleted once it has rows.
+    q.pageColumns = QStringLiteral("r.gsn,(select g.g_name from jxc_goods g where g.g_sn=r.gsn) as gname,"
+                                   "(select k.kh_name from jxc_khxx k where k.kh_sn=r.khsn) as khname,"
+                                   "r.xssl,r.je,r.taxje,r.xsje,r.xslr,r.lrl,r.khsn");
     return q;
 }
 

@@ -135,10 +135,10 @@ TEST_F(RankingTest, CustomerBreakdownsAndGoodsCustomerPairs)
     int g1 = 0;
     for (const QVariantMap& r : pairs) {
         g1 += r["gsn"].toString() == QStringLiteral("G1");
-        // The names as the pair's sale rows of the month give them, sought for the rows shown.
+        // The names of the goods and the customer, sought for the rows shown.
         const QVariantList pair{r["gsn"], r["khsn"]};
-        EXPECT_EQ(r["gname"].toString(), getSqlValue("select max(g_name) from jxc_goodslist where g_sn=? and ghs_sn=? and gl_flag in ('xs','xt')", pair));
-        EXPECT_EQ(r["khname"].toString(), getSqlValue("select max(ghs_name) from jxc_goodslist where g_sn=? and ghs_sn=? and gl_flag in ('xs','xt')", pair));
+        EXPECT_EQ(r["gname"].toString(), getSqlValue("select g_name from jxc_goods where g_sn=?", {pair[0]}));
+        EXPECT_EQ(r["khname"].toString(), getSqlValue("select kh_name from jxc_khxx where kh_sn=?", {pair[1]}));
         EXPECT_FALSE(r["gname"].toString().isEmpty());
     }
     EXPECT_EQ(g1, 2);
