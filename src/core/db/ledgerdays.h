@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The stock ledger summed per day, kind, warehouse, partner and handler (jxc_glday), kept by
