@@ -598,7 +598,11 @@ bool GoodsRecordForm::classOKClick()
     if (c.cid == 0)
         return false;
     classChosen(c.cid, c.sn, c.name);
+    // Chosen by keyboard in the panel: typing goes on at the code, not on whatever follows the panel.
+    const bool fromPanel = pnlClass->isAncestorOf(focusWidget());
     pnlClass->hide();
+    if (fromPanel)
+        tSn->setFocus(Qt::TabFocusReason);
     barcodeRule();
     return true;
 }

@@ -453,7 +453,11 @@ void TF_Spxxgl::addClick()
         return;
     }
     const qint64 id = currentId();
-    runModal(*addDialog());
+    TF_Spxxgl_Add* dialog = addDialog();
+    // The class picked in the tree is the one the clerk is adding to.
+    if (!TreeGoodsClass->currentIsRoot())
+        dialog->offerClass(TreeGoodsClass->currentNode());
+    runModal(*dialog);
     TreeGoodsClass->reload();  // classes may have been edited in the dialog's chooser
     reloadKeeping(id);
 }

@@ -13,6 +13,12 @@ public:
     bool openForm();
     // "保存(F5)".
     bool btnOKClick() override;
+    // The class the next opening starts in (the list's class), in place of the one chosen last time.
+    void offerClass(int cid)
+    {
+        if (cid != 0)
+            m_gcCid = cid;
+    }
     // The code proposed for the chosen class; empty when codes are typed.
     QString proposedSn() const { return m_proposedSn; }
 

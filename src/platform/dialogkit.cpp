@@ -188,6 +188,15 @@ bool KeyedDialog::handleKey(QKeyEvent* event)
     const auto it = m_keys.constFind(key);
     if (it == m_keys.constEnd())
         return false;
+    // A click takes the focus from the box being typed in, which finishes its edit; a key must do
+    // the same, or a figure worked out when typing ends (a line's total) is saved stale.
+    if (key != Qt::Key_Escape) {
+        QWidget* focus = focusWidget();
+        if (focus && !qobject_cast<QAbstractButton*>(focus) && !qobject_cast<QAbstractItemView*>(focus)) {
+            focus->clearFocus();
+            focus->setFocus(Qt::OtherFocusReason);
+        }
+    }
     if (it->button) {
         // Disabled or hidden on purpose: the key is taken and does nothing.
         if (it->button->isEnabled() && it->button->isVisibleTo(this))

@@ -43,7 +43,7 @@ using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
     {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
-    {"gg_name", "产品规格", K::Text, 100},  {"g_yjlx", "器械类型", K::Text, 60},   {"jh_sl", "数量", K::Quantity, 60, true},
+    {"gg_name", "产品规格", K::Text, 100},  {"g_yjlx", "药剂类型", K::Text, 60},   {"jh_sl", "数量", K::Quantity, 60, true},
     {"jh_dj", "单价", K::Amount, 70, S::Cost},           {"jh_dzl", "折扣", K::Rate, 45, S::Discount},
     {"dj", "折后价", K::Amount, 70, S::Discount},        {"jh_je", "金额", K::Amount, 80, true, S::Tax},
     {"jh_tax", "税率", K::Rate, 45, S::Tax},             {"jh_taxdj", "含税单价", K::Amount, 70, S::Tax},

@@ -36,7 +36,7 @@ using S = GridColumn::Shown;
 
 const QList<GridColumn> kEntryColumns = {
     {"g_sn", "商品编号", K::Text, 75},      {"g_name", "商品名称", K::Text, 150},  {"dw_name", "单位", K::Text, 40},
-    {"gg_name", "规格型号", K::Text, 100},  {"color_name", "批准文号", K::Text, 110}, {"g_yjlx", "器械类型", K::Text, 60},
+    {"gg_name", "规格型号", K::Text, 100},  {"color_name", "批准文号", K::Text, 110}, {"g_yjlx", "药剂类型", K::Text, 60},
     {"th_dj", "单价", K::Amount, 70, S::Cost},           {"th_sl", "数量", K::Quantity, 60, true},
     {"th_je", "金额", K::Amount, 80, true, S::Tax},      {"th_tax", "税率", K::Rate, 45, S::Tax},
     {"th_taxdj", "含税单价", K::Amount, 70, S::Tax},     {"th_taxje", "税额", K::Amount, 70, true, S::Tax},
@@ -59,7 +59,7 @@ const QList<GridColumn>& pendingListColumns()
 
 const QList<GridColumn> kPendingLineColumns = {
     {"gl_djh", "单据号", K::Text, 110},     {"g_sn", "商品编号", K::Text, 75},     {"g_name", "商品名称", K::Text, 150},
-    {"dw_name", "单位", K::Text, 40},       {"gg_name", "规格型号", K::Text, 100}, {"g_yjlx", "器械类型", K::Text, 60},
+    {"dw_name", "单位", K::Text, 40},       {"gg_name", "规格型号", K::Text, 100}, {"g_yjlx", "药剂类型", K::Text, 60},
     {"th_dj", "单价", K::Amount, 70, S::Cost},           {"th_sl", "数量", K::Quantity, 60, true},
     {"th_je", "金额", K::Amount, 80, true, S::Tax},      {"th_tax", "税率", K::Rate, 45, S::Tax},
     {"th_taxdj", "含税单价", K::Amount, 70, S::Tax},     {"th_taxje", "税额", K::Amount, 70, true, S::Tax},

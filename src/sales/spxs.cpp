@@ -223,8 +223,9 @@ void TF_Spxs::applyOrderImport(const SourceTaken& h)
         comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     tnote->setText(h.note);
     showPartner(h.partnerSn, h.partnerName);
+    // The order's own settlement: forcing 按实付款结算 would turn an unpaid rest into a discount.
     if (comJsfs)
-        comJsfs->setCurrentIndex(0);
+        comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
     if (tdjh2)
         tdjh2->setText(h.source);
     showEntryLines();

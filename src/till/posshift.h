@@ -23,8 +23,9 @@ struct PosHandover {
     double czk = 0, yhk = 0, djq = 0;  // 储值卡额, 信用卡额, 代金券额
     double thje = 0;  // 退货金额, negative
     double rkje = 0, ckje = 0;  // 入款金额, 已出款额
-    // 应出款额: cash in, returns and sales, less what was taken out.
-    double ycke() const { return rkje + thje + xsje - ckje; }
+    // 应出款额: the cash the drawer holds: cash in, returns (refunded in cash) and the cash kept from
+    // sales, less what was taken out. Card, bank card and voucher parts never reach the drawer.
+    double ycke() const { return rkje + thje + xj - ckje; }
 };
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end);
 

@@ -181,6 +181,51 @@ TEST_F(GoodsWindowTest, AddingNeedsAWarehouse)
     EXPECT_TRUE(prompt->saw(QStringLiteral("请先添加仓库信息！")));
 }
 
+// 增加商品 opens in the class picked in the list's tree, with its code proposed; from "所有类别"
+// it keeps the class chosen last time.
+TEST_F(GoodsWindowTest, AddingStartsInTheClassPickedInTheTree)
+{
+    csSpbh = QStringLiteral("1");
+    const int other = createGoodsClass(1);
+    window->FormActivate();
+    QString shownClass, shownSn;
+    answer = [&](QDialog& d) {
+        auto& add = static_cast<TF_Spxxgl_Add&>(d);
+        add.openForm();
+        shownClass = add.tClass->text();
+        shownSn = add.tSn->text();
+    };
+    ASSERT_TRUE(window->TreeGoodsClass->selectNode(2));
+    window->addClick();
+    EXPECT_EQ(shownClass, QStringLiteral("默认类别"));
+    EXPECT_EQ(shownSn, QStringLiteral("20000001"));
+
+    ASSERT_TRUE(window->TreeGoodsClass->selectNode(other));
+    window->addClick();
+    EXPECT_EQ(shownClass, goodsClass(other).name);
+    EXPECT_EQ(shownSn, QString::number(other) + QStringLiteral("0000001"));
+
+    window->TreeGoodsClass->selectRoot();
+    window->addClick();
+    EXPECT_EQ(shownClass, goodsClass(other).name);
+}
+
+// A class chosen by keyboard in the class panel leaves the cursor on the code, not on 保存(F5).
+TEST_F(GoodsWindowTest, ClassChosenByKeyboardLeavesTheCursorOnTheCode)
+{
+    csSpbh = QStringLiteral("1");
+    TF_Spxxgl_Add dialog;
+    ASSERT_TRUE(dialog.openForm());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.showClassPanel();
+    ASSERT_TRUE(dialog.classTree->selectNode(2));
+    QTest::keyClick(dialog.classTree, Qt::Key_Return);
+    EXPECT_EQ(dialog.tClass->text(), QStringLiteral("默认类别"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.tSn);
+}
+
 TEST_F(GoodsWindowTest, ClassTreeEditsThroughItsPopup)
 {
     window->FormActivate();

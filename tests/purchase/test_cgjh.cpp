@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QMap>
+#include <QTableView>
 #include <QTest>
 
 #include "core/comm.h"
@@ -122,6 +124,20 @@ TEST_F(CgjhEntryTest, ScannedLinesSaveAsAPendingReceiptAndTheEntryStartsAgain)
 
 // The pre-filled 普通供货商 has not passed first-business approval: saving asks first, naming it,
 // and so does approving the pending receipt.
+// The dosage form shows under 药剂类型, as in the plan and order; 器械类型 is the device class.
+TEST_F(CgjhEntryTest, TheDosageFormIsNotCaptionedAsTheDeviceClass)
+{
+    execSql(QStringLiteral("update jxc_goods set g_yjlx='片剂',g_qxlx='无'"));
+    TF_Cgjh& w = open();
+    scan(QStringLiteral("6901001"));
+    QAbstractItemModel* m = w.gridLines->view()->model();
+    QMap<QString, QString> shown;
+    for (int c = 0; c < m->columnCount(); ++c)
+        shown.insert(m->headerData(c, Qt::Horizontal).toString(), m->index(0, c).data().toString());
+    EXPECT_EQ(shown.value(QStringLiteral("药剂类型")), QStringLiteral("片剂"));
+    EXPECT_NE(shown.value(QStringLiteral("器械类型")), QStringLiteral("片剂"));
+}
+
 TEST_F(CgjhEntryTest, ASupplierWithoutFirstBusinessApprovalIsAskedAboutOnSavingAndApproving)
 {
     execSql(QStringLiteral("update jxc_ghsxx set ghs_chk=0 where ghs_sn='100001'"));

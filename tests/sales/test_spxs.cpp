@@ -13,6 +13,7 @@
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "core/doc/sourcelines.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -312,6 +313,49 @@ TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
     // The list shows the rewritten amounts of the same sale, still selected.
     EXPECT_EQ(w.pendingTab->currentNumber(), number);
     EXPECT_DOUBLE_EQ(w.pendingTab->Q_Shdj.data(w.pendingTab->Q_Shdj.index(0, 5), Qt::EditRole).toDouble(), 110);
+}
+
+// F5 pressed right after typing the quantity saves the total of that quantity, as a click on
+// "确定(F5)" would; before, the line kept the total of the quantity it opened with.
+TEST_F(SpxsWindowTest, F5RightAfterTypingTheQuantitySavesItsTotal)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    w.gridLines->view()->selectRow(0);
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->show();
+        e->activateWindow();
+        if (!QTest::qWaitForWindowActive(e))
+            return int(QDialog::Rejected);
+        e->tsl->setFocus();
+        e->tsl->selectAll();
+        QTest::keyClicks(e->tsl, QStringLiteral("10"));
+        QTest::keyClick(e, Qt::Key_F5);
+        return e->result();
+    };
+    w.btnModiClick();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sl from jxc_lsxssp")), 10);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zje from jxc_lsxssp")), 100);
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 100);
+}
+
+// An imported sales order brings its own settlement: 余款记入应收帐 stays so, and only an order
+// settled at the amount received comes in as 按实付款结算.
+TEST_F(SpxsWindowTest, ImportedOrderKeepsItsSettlement)
+{
+    TF_Spxs& w = open();
+    SourceTaken order;
+    order.number = w.number();
+    order.source = QStringLiteral("XD26010100001");
+    order.partnerSn = getDefaultKhSn();
+    for (const int jsfs : {1, 0, 1}) {
+        order.jsfs = jsfs;
+        w.applyOrderImport(order);
+        EXPECT_EQ(w.comJsfs->currentIndex(), jsfs);
+    }
 }
 
 // The picker lists every goods of the warehouse, or on "商品列表" those of the class chosen in

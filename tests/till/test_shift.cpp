@@ -101,7 +101,8 @@ protected:
 };
 
 // The handover's sums against a day: only the cashier's tickets and entries since the shift
-// began; cash is what stayed in the drawer; returns count negative and lower what is due.
+// began; cash is what stayed in the drawer; returns count negative and lower what is due, which
+// is the drawer's cash (before, the card, bank card and voucher parts were counted as handed over).
 TEST_F(TillShiftTest, TheHandoverSumsTheCashiersShift)
 {
     const PosShiftStart start = aDay();
@@ -122,7 +123,7 @@ TEST_F(TillShiftTest, TheHandoverSumsTheCashiersShift)
         {"退货金额", h.thje, -8.8},
         {"入款金额", h.rkje, 100},
         {"已出款额", h.ckje, 30},
-        {"应出款额", h.ycke(), 100 - 8.8 + sales - 30},
+        {"应出款额", h.ycke(), 100 - 8.8 + 17.6 + 24 - 30},
     };
     for (const auto& f : figures)
         EXPECT_NEAR(f.got, f.expected, 1e-6) << f.what;
@@ -135,7 +136,7 @@ TEST_F(TillShiftTest, TheHandoverSumsTheCashiersShift)
     EXPECT_EQ(hb.syy->text(), QStringLiteral("admin"));
     EXPECT_EQ(hb.amounts.value(QStringLiteral("thje"))->text(), QStringLiteral("-8.80元"));
     EXPECT_EQ(hb.amounts.value(QStringLiteral("xj"))->text(), QStringLiteral("41.60元"));
-    EXPECT_EQ(hb.amounts.value(QStringLiteral("ycke"))->text(), handoverText(100 - 8.8 + sales - 30));
+    EXPECT_EQ(hb.amounts.value(QStringLiteral("ycke"))->text(), QStringLiteral("102.80元"));
     shot(hb, "till-handover");
 
     // A shift with nothing in it shows 0元 everywhere.
