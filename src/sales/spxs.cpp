@@ -223,9 +223,10 @@ void TF_Spxs::applyOrderImport(const SourceTaken& h)
         comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     tnote->setText(h.note);
     showPartner(h.partnerSn, h.partnerName);
-    // The order's own settlement: forcing 按实付款结算 would turn an unpaid rest into a discount.
+    // An imported order is settled at the amount received; the approval asks before it books a
+    // shortfall as a discount.
     if (comJsfs)
-        comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
+        comJsfs->setCurrentIndex(0);
     if (tdjh2)
         tdjh2->setText(h.source);
     showEntryLines();

@@ -4,6 +4,7 @@
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
+#include "core/db/sysupdate.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect_runtime.h"
 #include "tests/support/testdb.h"
@@ -27,6 +28,12 @@ protected:
                  je * 3 / 4});
     }
 
+    // A sale row of the main warehouse to customer 300001 by 张三.
+    void sold(const char* djh, const char* rq, double sl, double je)
+    {
+        ledgerRow(QLatin1String(djh), "xs", rq, "100001", QStringLiteral("300001"), "张三", sl, je);
+    }
+
     // The summary row of a key: its row count, quantity, amount and profit; empty when none.
     QVariantList day(const char* flag, const char* rq, const char* partner = "300001")
     {
@@ -45,8 +52,8 @@ protected:
 // deleted; a damaged summary is found by the check and mended by the rebuild.
 TEST_F(LedgerDaysTest, KeptByEveryWriteOfTheLedger)
 {
-    ledgerRow(QStringLiteral("XS1"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 2, 20);
-    ledgerRow(QStringLiteral("XS1"), "xs", "2026-03-01 10:15", "100001", QStringLiteral("300001"), "张三", 3, 30);
+    sold("XS1", "2026-03-01", 2, 20);
+    sold("XS1", "2026-03-01 10:15", 3, 30);
     ledgerRow(QStringLiteral("XS2"), "xs", "2026-03-02", "100001", QVariant(QMetaType(QMetaType::QString)), "张三", 1, 10);
     // Many rows in one statement, as the postings write them.
     execSql(QStringLiteral("insert into jxc_goodslist (gl_djh, gl_flag, gl_kdrq, g_sn, ck_sn, ghs_sn, u_name, gl_sl, gl_je, gl_zje, gl_lr) "
@@ -84,7 +91,7 @@ TEST_F(LedgerDaysTest, KeptByEveryWriteOfTheLedger)
     EXPECT_EQ(LedgerDays::mismatches(), 0);
     EXPECT_EQ(day("xs", "2026-03-03"), (QVariantList{1, 2.0, 20.0, 5.0}));
     // Still kept after the rebuild.
-    ledgerRow(QStringLiteral("XS3"), "xs", "2026-03-03", "100001", QStringLiteral("300001"), "张三", 4, 40);
+    sold("XS3", "2026-03-03", 4, 40);
     EXPECT_EQ(day("xs", "2026-03-03"), (QVariantList{2, 6.0, 60.0, 15.0}));
     EXPECT_EQ(LedgerDays::mismatches(), 0);
 }
@@ -93,9 +100,9 @@ TEST_F(LedgerDaysTest, KeptByEveryWriteOfTheLedger)
 // their rows, the triggers work afterwards, and a failure inside leaves everything as it was.
 TEST_F(LedgerDaysTest, RemovalBeforeADay)
 {
-    ledgerRow(QStringLiteral("XS1"), "xs", "2025-12-30", "100001", QStringLiteral("300001"), "张三", 2, 20);
-    ledgerRow(QStringLiteral("XS2"), "xs", "2025-12-31", "100001", QStringLiteral("300001"), "张三", 3, 30);
-    ledgerRow(QStringLiteral("XS3"), "xs", "2026-01-02", "100001", QStringLiteral("300001"), "张三", 4, 40);
+    sold("XS1", "2025-12-30", 2, 20);
+    sold("XS2", "2025-12-31", 3, 30);
+    sold("XS3", "2026-01-02", 4, 40);
     const auto removeFirst = [] { execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<? and gl_djh<>'XS2'"), {QStringLiteral("2026")}); };
 
     EXPECT_THROW(runInTransaction([&] {
@@ -110,7 +117,7 @@ TEST_F(LedgerDaysTest, RemovalBeforeADay)
     EXPECT_EQ(day("xs", "2025-12-30"), QVariantList{});
     EXPECT_EQ(day("xs", "2025-12-31"), (QVariantList{1, 3.0, 30.0, 7.5}));
     EXPECT_EQ(day("xs", "2026-01-02"), (QVariantList{1, 4.0, 40.0, 10.0}));
-    ledgerRow(QStringLiteral("XS4"), "xs", "2026-01-02", "100001", QStringLiteral("300001"), "张三", 1, 10);
+    sold("XS4", "2026-01-02", 1, 10);
     EXPECT_EQ(day("xs", "2026-01-02"), (QVariantList{2, 5.0, 50.0, 12.5}));
     EXPECT_EQ(LedgerDays::mismatches(), 0);
 }
@@ -118,24 +125,33 @@ TEST_F(LedgerDaysTest, RemovalBeforeADay)
 // A ledger made anew (the data cleaning) keeps its summary: the triggers come back with it.
 TEST_F(LedgerDaysTest, LedgerMadeAnew)
 {
-    ledgerRow(QStringLiteral("XS1"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 2, 20);
+    sold("XS1", "2026-03-01", 2, 20);
     createTable(QStringLiteral("jxc_goodslist"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_glday")).toInt(), 0);
-    ledgerRow(QStringLiteral("XS2"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 1, 10);
+    sold("XS2", "2026-03-01", 1, 10);
     EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{1, 1.0, 10.0, 2.5}));
     createTable(QStringLiteral("jxc_glday"));
     EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{1, 1.0, 10.0, 2.5}));
     EXPECT_EQ(LedgerDays::mismatches(), 0);
 
-    // A database from before the summary: the start-up makes it from the ledger, and keeps it.
-    for (const QString& sql : SqlDialect::keptSummaryTriggersDropSql(dm()->engine(), QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_glday")))
-        execSql(sql);
-    execSql(QStringLiteral("drop table jxc_glday"));
-    ledgerRow(QStringLiteral("XS3"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 2, 30);
+    // A database from before the summary, opened at start-up or restored from a backup while the
+    // program runs: the summary is made from the ledger, and kept.
+    const auto older = [] {
+        for (const QString& sql :
+             SqlDialect::keptSummaryTriggersDropSql(dm()->engine(), QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_glday")))
+            execSql(sql);
+        execSql(QStringLiteral("drop table jxc_glday"));
+    };
+    older();
+    sold("XS3", "2026-03-01", 2, 30);
     createDatabaseIfEmpty();
     EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{2, 3.0, 40.0, 10.0}));
-    ledgerRow(QStringLiteral("XS4"), "xs", "2026-03-01", "100001", QStringLiteral("300001"), "张三", 1, 10);
+    older();
+    sold("XS4", "2026-03-01", 1, 10);
+    upgradeDatabase();
     EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{3, 4.0, 50.0, 12.5}));
+    sold("XS5", "2026-03-01", 1, 10);
+    EXPECT_EQ(day("xs", "2026-03-01"), (QVariantList{4, 5.0, 60.0, 15.0}));
 }
 
 }  // namespace

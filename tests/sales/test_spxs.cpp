@@ -344,7 +344,7 @@ TEST_F(SpxsWindowTest, F5RightAfterTypingTheQuantitySavesItsTotal)
 
 // An imported sales order brings its own settlement: 余款记入应收帐 stays so, and only an order
 // settled at the amount received comes in as 按实付款结算.
-TEST_F(SpxsWindowTest, ImportedOrderKeepsItsSettlement)
+TEST_F(SpxsWindowTest, ImportedOrderIsSettledAtTheAmountReceived)
 {
     TF_Spxs& w = open();
     SourceTaken order;
@@ -352,9 +352,10 @@ TEST_F(SpxsWindowTest, ImportedOrderKeepsItsSettlement)
     order.source = QStringLiteral("XD26010100001");
     order.partnerSn = getDefaultKhSn();
     for (const int jsfs : {1, 0, 1}) {
+        w.comJsfs->setCurrentIndex(1);
         order.jsfs = jsfs;
         w.applyOrderImport(order);
-        EXPECT_EQ(w.comJsfs->currentIndex(), jsfs);
+        EXPECT_EQ(w.comJsfs->currentIndex(), 0);
     }
 }
 

@@ -90,6 +90,11 @@ void upgradeShapes()
             addMissingColumns(warehouses, {QStringLiteral("ck_kcsl"), QStringLiteral("ck_kczje")});
             rebuildWarehouseStockTotals();
         });
+    // The ledger's per-day summary, made from the ledger, for a database or a restored backup from
+    // before it.
+    if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_goodslist"))
+        && !SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_glday")))
+        createTableGlday();
     // The message gateway's address and the receipt printer's name came later; a filled message
     // with its signature needs the wider text.
     for (const auto& [table, column] : {std::pair{QStringLiteral("jxc_smscs"), QStringLiteral("sms_url")},
