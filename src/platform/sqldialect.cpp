@@ -466,6 +466,10 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
     for (const QString& s : sums)
         updates << QStringLiteral("%1=%2.%1+excluded.%1").arg(s, target);
     const QString upsert = QStringLiteral(" on conflict (%1) do update set %2;").arg(keyList, updates.join(QStringLiteral(", ")));
+    // A key whose rows have all gone loses its row, so a summary row always stands for rows. The
+    // emptied rows are found through a partial index of them alone, which stays as small as the
+    // statement's emptied keys: no join of the statement's rows against the whole summary.
+    const QString emptied = QStringLiteral("\ndelete from %1 where %2=0;").arg(target, countColumn);
     // A row's key, as `row` ("new", "old", a transition table's alias) names it.
     const auto keyOf = [&](const QString& row) {
         QStringList v;
@@ -506,15 +510,6 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
                                                                                                       keyList, moved.join(QStringLiteral(" or ")))
                    + upsert;
         };
-        // A key whose rows have all gone loses its row, so a summary row always stands for rows.
-        QStringList picked, matched;
-        const QStringList oldKey = keyOf(QStringLiteral("o"));
-        for (int i = 0; i < oldKey.size(); ++i) {
-            picked << oldKey[i] + QStringLiteral(" as ") + keyNames[i];
-            matched << QStringLiteral("t.%1=d.%1").arg(keyNames[i]);
-        }
-        const QString emptied = QStringLiteral("\ndelete from %1 t using (select distinct %2 from o) d where %3 and t.%4=0;")
-                                    .arg(target, picked.join(QStringLiteral(", ")), matched.join(QStringLiteral(" and ")), countColumn);
         return statementTriggersSql(stem, source, apply(side(QStringLiteral("n"), false)), apply(side(QStringLiteral("o"), true)) + emptied,
                                     apply(side(QStringLiteral("n"), false) + QStringLiteral(" union all ") + side(QStringLiteral("o"), true)) + emptied);
     }
@@ -523,11 +518,6 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
     const auto row = [&](const QString& alias, bool removed) {
         return QStringLiteral("insert into %1 (%2) values (%3)").arg(target, columns, values(alias, removed).join(QLatin1Char(','))) + upsert;
     };
-    QStringList matched;
-    const QStringList oldKey = keyOf(QStringLiteral("old"));
-    for (int i = 0; i < oldKey.size(); ++i)
-        matched << QStringLiteral("%1=%2").arg(keyNames[i], oldKey[i]);
-    const QString emptied = QStringLiteral(" delete from %1 where %2 and %3=0;").arg(target, matched.join(QStringLiteral(" and ")), countColumn);
     return rowTriggersSql(stem, source, watched, row(QStringLiteral("new"), false),
                           row(QStringLiteral("old"), true) + QLatin1Char(' ') + row(QStringLiteral("new"), false) + emptied,
                           row(QStringLiteral("old"), true) + emptied);

@@ -78,7 +78,8 @@ struct SummaryKey {
 // The statements that (re)create the triggers keeping `target` a summary of `source`: one row per
 // key with the count of its rows in `countColumn` and the sums of `sums` (named alike in both), in
 // the transaction of every insert, update and delete. Keys first met get their row; a key whose
-// rows are all gone loses it. `target` needs a unique index over the key's columns.
+// rows are all gone loses it. `target` needs a unique index over the key's columns, and a partial
+// index of its rows whose count is 0.
 QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, const QString& target, const std::vector<SummaryKey>& keys,
                                    const QString& countColumn, const QStringList& sums);
 // The statements that drop those triggers, for work that sums the summary afresh itself.

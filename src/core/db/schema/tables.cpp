@@ -628,6 +628,7 @@ std::vector<TableDef> defineTables()
         .v("gl_kdrq", 16).v("gl_flag", 8).v("ck_sn", 8).v("ghs_sn", 8).nv("u_name", 32).i("gd_rows")
         .n("gl_sl").n("gl_je").n("gl_taxje").n("gl_zje").n("gl_lr").n("gl_zcb")
         .unique("gl_flag,gl_kdrq,ck_sn,ghs_sn,u_name")
+        .partial("gd_rows", "gd_rows=0", "emptied")  // the triggers drop the rows of keys left without rows
         .fillFactor(kLedgerFill);
 
     table("jxc_kcjs")
