@@ -167,7 +167,7 @@ QString settleYear(int year, const QString& today, const Progress& progress)
                                        r.keepLast ? QVariantList{next, next} : QVariantList{next});
             };
             // The ledger's per-day summary is summed afresh for the days removed, not once a row.
-            if (qstrcmp(r.table, "jxc_goodslist") == 0)
+            if (QLatin1String(r.table) == LedgerDays::kLedgerTable)
                 LedgerDays::removeBefore(next, remove);
             else
                 remove();

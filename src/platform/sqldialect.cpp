@@ -470,18 +470,13 @@ QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, cons
     // emptied rows are found through a partial index of them alone, which stays as small as the
     // statement's emptied keys: no join of the statement's rows against the whole summary.
     const QString emptied = QStringLiteral("\ndelete from %1 where %2=0;").arg(target, countColumn);
-    // A row's key, as `row` ("new", "old", a transition table's alias) names it.
-    const auto keyOf = [&](const QString& row) {
+    // A row's key and signed figures, as `row` ("new", "old", a transition table's alias) names it.
+    const auto values = [&](const QString& row, bool removed) {
         QStringList v;
         for (const SummaryKey& k : keys) {
             const QString c = row + QLatin1Char('.') + k.column;
             v << (k.length > 0 ? QStringLiteral("coalesce(substr(%1,1,%2),'')").arg(c).arg(k.length) : QStringLiteral("coalesce(%1,'')").arg(c));
         }
-        return v;
-    };
-    // Its key and signed figures.
-    const auto values = [&](const QString& row, bool removed) {
-        QStringList v = keyOf(row);
         v << QLatin1String(removed ? "-1" : "1");
         for (const QString& s : sums)
             v << (removed ? QStringLiteral("-coalesce(%1.%2,0)") : QStringLiteral("coalesce(%1.%2,0)")).arg(row, s);

@@ -197,8 +197,6 @@ namespace {
 
 const QString kStockRows = QStringLiteral("jxc_kcsp");
 const QString kWarehouses = QStringLiteral("jxc_ckxx");
-const QString kLedger = QStringLiteral("jxc_goodslist");
-const QString kLedgerDays = QStringLiteral("jxc_glday");
 
 }  // namespace
 
@@ -237,8 +235,9 @@ void createTable(const QString& table)
             && SqlDialect::columnsOf(dm()->ADOConn(), kWarehouses).contains(QStringLiteral("ck_kczje")))
             rebuildWarehouseStockTotals();
         // Likewise the ledger's per-day summary: its triggers went with the ledger.
-        if ((def->name == kLedger || def->name == kLedgerDays) && SqlDialect::tableExists(dm()->ADOConn(), kLedger)
-            && SqlDialect::tableExists(dm()->ADOConn(), kLedgerDays))
+        if ((def->name == LedgerDays::kLedgerTable || def->name == LedgerDays::kSummaryTable)
+            && SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kLedgerTable)
+            && SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kSummaryTable))
             LedgerDays::rebuild();
     });
 }

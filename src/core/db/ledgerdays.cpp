@@ -10,8 +10,6 @@ namespace LedgerDays {
 
 namespace {
 
-const QString kLedger = QStringLiteral("jxc_goodslist");
-const QString kSummary = QStringLiteral("jxc_glday");
 const QString kRows = QStringLiteral("gd_rows");
 constexpr int kDayLength = 10;  // "yyyy-MM-dd" of a date that may carry its time
 
@@ -23,7 +21,7 @@ std::vector<SqlDialect::SummaryKey> keys()
 
 void makeTriggers()
 {
-    for (const QString& sql : SqlDialect::keptSummaryTriggersSql(dm()->engine(), kLedger, kSummary, keys(), kRows, summedColumns()))
+    for (const QString& sql : SqlDialect::keptSummaryTriggersSql(dm()->engine(), kLedgerTable, kSummaryTable, keys(), kRows, summedColumns()))
         execSql(sql);
 }
 
@@ -40,7 +38,7 @@ QString freshSums(const QString& where)
         summed << QStringLiteral("coalesce(sum(%1),0) as %1").arg(s);
     }
     return QStringLiteral("select %1,count(*) as %2,%3 from (select %4 from %5%6) x group by %1")
-        .arg(grouped.join(QLatin1Char(',')), kRows, summed.join(QLatin1Char(',')), picked.join(QLatin1Char(',')), kLedger,
+        .arg(grouped.join(QLatin1Char(',')), kRows, summed.join(QLatin1Char(',')), picked.join(QLatin1Char(',')), kLedgerTable,
              where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
 }
 
@@ -66,19 +64,19 @@ void rebuild()
 {
     runInTransaction([] {
         makeTriggers();
-        execSql(QStringLiteral("delete from ") + kSummary);
-        execSql(QStringLiteral("insert into %1 (%2) ").arg(kSummary, summaryColumns()) + freshSums({}));
+        execSql(QStringLiteral("delete from ") + kSummaryTable);
+        execSql(QStringLiteral("insert into %1 (%2) ").arg(kSummaryTable, summaryColumns()) + freshSums({}));
     });
 }
 
 void removeBefore(const QString& day, const std::function<void()>& removal)
 {
     runInTransaction([&] {
-        for (const QString& sql : SqlDialect::keptSummaryTriggersDropSql(dm()->engine(), kLedger, kSummary))
+        for (const QString& sql : SqlDialect::keptSummaryTriggersDropSql(dm()->engine(), kLedgerTable, kSummaryTable))
             execSql(sql);
         removal();
-        execSql(QStringLiteral("delete from %1 where gl_kdrq<?").arg(kSummary), {day});
-        execSql(QStringLiteral("insert into %1 (%2) ").arg(kSummary, summaryColumns()) + freshSums(QStringLiteral("gl_kdrq<?")), {day});
+        execSql(QStringLiteral("delete from %1 where gl_kdrq<?").arg(kSummaryTable), {day});
+        execSql(QStringLiteral("insert into %1 (%2) ").arg(kSummaryTable, summaryColumns()) + freshSums(QStringLiteral("gl_kdrq<?")), {day});
         makeTriggers();
     });
 }
@@ -93,7 +91,7 @@ int mismatches()
         off << QStringLiteral("abs(sum(%1))>0.005").arg(s);
     }
     return getSqlValue(QStringLiteral("select count(*) from (select %1 from (%2 union all select %3 from %4) u group by %1 having %5) m")
-                           .arg(keyColumns().join(QLatin1Char(',')), freshSums({}), negated.join(QLatin1Char(',')), kSummary,
+                           .arg(keyColumns().join(QLatin1Char(',')), freshSums({}), negated.join(QLatin1Char(',')), kSummaryTable,
                                 off.join(QStringLiteral(" or "))))
         .toInt();
 }

@@ -8,6 +8,10 @@
 // a year's sums per day, partner or handler from it instead of every ledger row.
 namespace LedgerDays {
 
+// The ledger and its summary, as their tables are named.
+inline const QString kLedgerTable = QStringLiteral("jxc_goodslist");
+inline const QString kSummaryTable = QStringLiteral("jxc_glday");
+
 // The ledger's own columns the summary is keyed by, and those it sums.
 QStringList keyColumns();
 QStringList summedColumns();

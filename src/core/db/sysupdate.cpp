@@ -6,6 +6,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "core/db/schema/schema.h"
 #include "platform/sqldialect.h"
 #include "platform/sqldialect_runtime.h"
@@ -92,8 +93,8 @@ void upgradeShapes()
         });
     // The ledger's per-day summary, made from the ledger, for a database or a restored backup from
     // before it.
-    if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_goodslist"))
-        && !SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_glday")))
+    if (SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kLedgerTable)
+        && !SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kSummaryTable))
         createTableGlday();
     // The message gateway's address and the receipt printer's name came later; a filled message
     // with its signature needs the wider text.
