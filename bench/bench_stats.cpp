@@ -183,12 +183,19 @@ void BM_PurchasePerClass(benchmark::State& state)
     runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_GHZ2.rowCount(); });
 }
 
-// The sales query's documents of the year (sales and returns in one list, first page, count and
-// footers), and its daily chart.
+// The sales query's documents of the year (sales and returns in one list): the first page as it
+// shows; with 1 also its count and footers, which follow from the event loop. And its daily chart.
 void BM_SalesQueryDocuments(benchmark::State& state)
 {
     TF_Xsdjcx& w = *fixture()->salesQuery;
-    runTab(state, [&] { w.setView(XsView::Documents); }, [&] { return w.query->model(0).rowCount(); });
+    runTab(
+        state,
+        [&] {
+            w.setView(XsView::Documents);
+            if (state.range(0))
+                w.query->model(0).finishSummary();
+        },
+        [&] { return w.query->model(0).rowCount(); });
 }
 
 void BM_SalesQueryChart(benchmark::State& state)
@@ -424,7 +431,7 @@ BENCHMARK(BM_SalesPerCustomer)->Iterations(1)->Repetitions(3)->ReportAggregatesO
 BENCHMARK(BM_PurchaseDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PurchasePerGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PurchasePerClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SalesQueryDocuments)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesQueryDocuments)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesQueryChart)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SingleGoodsTable)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankBasic)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -97,31 +97,50 @@ PagedSelect goodsByCustomerQuery(const RankingFilter& f, CustomerBreakdown by)
     return q;
 }
 
+namespace {
+
+// The sale rows of the goods-and-customer ranking as `alias` names them, dated by `day`. For the
+// grouping, the condition of the sale rows' goods-and-customer index word for word, so it reads
+// that index in its order instead of sorting a year of rows.
+QString pairRows(const RankingFilter& f, const QString& alias, const QString& day, QVariantList& params)
+{
+    QStringList c{alias + QStringLiteral(".gl_flag in ('xs','xt')")};
+    c << ledgerWarehouseRestriction(alias + QStringLiteral(".ck_sn"), params);
+    c << periodCondition(day, f.from, f.to, params);
+    c << goodsKeyCondition(alias, f.goodsKey, params);
+    return joinConditions(c);
+}
+
+QString pairGrouping(const RankingFilter& f, const QString& sums, QVariantList& params)
+{
+    return QStringLiteral("select a.g_sn as gsn,a.ghs_sn as khsn,") + sums + QStringLiteral(" from jxc_goodslist a where ")
+           + pairRows(f, QStringLiteral("a"), ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), params)
+           + QStringLiteral(" group by a.g_sn,a.ghs_sn");
+}
+
+}  // namespace
+
 PagedSelect goodsCustomerRankingQuery(const RankingFilter& f)
 {
     PagedSelect q;
-    // The sale rows of the ranking as `alias` names them. For the grouping, the condition of the
-    // sale rows' goods-and-customer index word for word, so it reads that index in its order
-    // instead of sorting a year of rows.
-    const auto rows = [&](const QString& alias, const QString& day, QVariantList& params) {
-        QStringList c{alias + QStringLiteral(".gl_flag in ('xs','xt')")};
-        c << ledgerWarehouseRestriction(alias + QStringLiteral(".ck_sn"), params);
-        c << periodCondition(day, f.from, f.to, params);
-        c << goodsKeyCondition(alias, f.goodsKey, params);
-        return joinConditions(c);
-    };
     // Grouped by the two codes apart: joined as one text, goods "A1"+customer "2" would meet "A"+"12".
-    q.select = QStringLiteral("select * from (select a.g_sn as gsn,'' as gname,'' as khname,sum(a.gl_sl) as xssl,sum(a.gl_je) as je,"
-                              "sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,0 as lrl,a.ghs_sn as khsn "
-                              "from jxc_goodslist a where ")
-               + rows(QStringLiteral("a"), ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), q.params)
-               + QStringLiteral(" group by a.g_sn,a.ghs_sn) t");
+    // Ranked by quantity alone, the grouping sums only that; the other sums, like the names, are
+    // sought for the rows shown, a pair's few rows each.
+    q.select = QStringLiteral("select * from (select gsn,'' as gname,'' as khname,xssl,0 as je,0 as taxje,0 as xsje,0 as xslr,"
+                              "0 as lrl,khsn from (")
+               + pairGrouping(f, QStringLiteral("sum(a.gl_sl) as xssl"), q.params) + QStringLiteral(") g) t");
     q.orderBy = QStringLiteral("xssl desc, gsn, khsn");
-    // The names from the goods and the customer, sought for the rows shown only: a partner's name
-    // on its ledger rows follows a rename, and neither is deleted once it has rows.
+    const auto pairSum = [&](const char* column, const char* as) {
+        return QStringLiteral("(select sum(x.%1) from jxc_goodslist x where x.g_sn=r.gsn and x.ghs_sn=r.khsn and ").arg(QLatin1String(column))
+               + pairRows(f, QStringLiteral("x"), QStringLiteral("x.gl_kdrq"), q.pageParams) + QStringLiteral(") as ")
+               + QLatin1String(as);
+    };
+    // The names from the goods and the customer: a partner's name on its ledger rows follows a
+    // rename, and neither is deleted once it has rows.
     q.pageColumns = QStringLiteral("r.gsn,(select g.g_name from jxc_goods g where g.g_sn=r.gsn) as gname,"
-                                   "(select k.kh_name from jxc_khxx k where k.kh_sn=r.khsn) as khname,"
-                                   "r.xssl,r.je,r.taxje,r.xsje,r.xslr,r.lrl,r.khsn");
+                                   "(select k.kh_name from jxc_khxx k where k.kh_sn=r.khsn) as khname,r.xssl,")
+                    + pairSum("gl_je", "je") + QLatin1Char(',') + pairSum("gl_taxje", "taxje") + QLatin1Char(',')
+                    + pairSum("gl_zje", "xsje") + QLatin1Char(',') + pairSum("gl_lr", "xslr") + QStringLiteral(",r.lrl,r.khsn");
     return q;
 }
 
@@ -131,6 +150,17 @@ void showGoodsCustomerRanking(StatModel& model, const RankingFilter& f)
     // counted along with it, the grouping was also copied whole and summed before the page showed.
     model.setCountedWithFirstPage(false);
     model.setSummaryDeferred(true);
+    // The footer sums what the page seeks row by row: the list's columns xssl, je, taxje, xsje, xslr.
+    PagedSummaryStatement footer;
+    footer.sql = QStringLiteral("select count(*),sum(xssl),sum(je),sum(taxje),sum(xsje),sum(xslr) from (")
+                 + pairGrouping(f,
+                                QStringLiteral("sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
+                                               "sum(a.gl_lr) as xslr"),
+                                footer.params)
+                 + QStringLiteral(") t");
+    footer.columns = {3, 4, 5, 6, 7};
+    footer.ownSums = true;
+    model.setSummaryStatement(footer);
     model.setQuery(goodsCustomerRankingQuery(f));
 }
 

@@ -299,9 +299,10 @@ void PagedQueryModel::openDeferred(const QString& select, const QString& where, 
     m_allLoaded = false;
     m_sums.clear();
     // A list shorter than a page is whole in hand: its count and its own sums need no read.
-    m_summaryPending = m_more || m_summaryReader || m_summaryStatement || !m_summarySelect.isEmpty();
+    const bool ownSums = m_summaryStatement && m_summaryStatement->ownSums;
+    m_summaryPending = m_more || m_summaryReader || (m_summaryStatement && !ownSums) || !m_summarySelect.isEmpty();
     if (!m_summaryPending)
-        for (int c : m_summed)
+        for (int c : ownSums ? m_summaryStatement->columns : m_summed)
             if (c >= 0 && c < record.count()) {
                 double sum = 0;
                 for (const QVariantList& row : first)

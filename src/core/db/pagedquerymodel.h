@@ -44,6 +44,9 @@ struct PagedSummaryStatement {
     QVariantList params;
     QList<int> columns;
     bool counted = true;
+    // The figures are the sums of the list's own columns, read apart only because the list's
+    // select leaves its rows' figures to page look-ups: a list within one page sums its rows.
+    bool ownSums = false;
 };
 
 // A list over one select that holds only the pages in sight: the row count and the footer sums

@@ -193,6 +193,8 @@ DocQueryTab::DocQueryTab(const QueryTabSetup& setup, QWidget* parent) : QWidget(
         list->foreground = s.foreground;
         view.model = std::move(list);
         view.model->setReadWhole(s.readWhole);
+        // A year of documents counts and sums after its first page shows, on the side connection.
+        view.model->setSummaryDeferred(true);
         view.grid = makeGrid(panel, view.model.get(), s.columns, "gridQuery");
         view.grid->view()->setToolTip(s.toolTip);
         pv->addWidget(view.grid, 3);
