@@ -212,14 +212,19 @@ QString movementDetailSums(const MovementFilter& f)
 {
     QVariantList params;
     // The same rows as movementDetailQuery and its values in the same order, the goods tested as a
-    // set: the ledger is read once in date order, each row tried against the set rather than
-    // fetching its goods. With all goods the goods index is kept out of it.
+    // set: the ledger is read once, each row tried against the set rather than fetching its goods.
+    // With all goods the goods index is kept out of it; over a long period SQLite keeps the date index
+    // out of it too, as it reads the rows whole in their own order faster than it fetches each one the index finds.
     return QStringLiteral("select c.gl_sqsl,c.gl_sqje,") + sideColumn(Shown::Quantity, true) + QStringLiteral(" as rksl,")
            + sideColumn(Shown::Amount, true) + QStringLiteral(" as rkje,") + sideColumn(Shown::Quantity, false) + QStringLiteral(" as cksl,")
            + sideColumn(Shown::Amount, false) + QStringLiteral(" as ckje from jxc_goodslist c where ")
            + (allGoods(f) ? QStringLiteral("(c.g_sn||'')") : QStringLiteral("c.g_sn"))
            + QStringLiteral(" in (select a.g_sn from jxc_goods a, jxc_goodsclass m where ") + detailGoods(f, params) + QStringLiteral(") and ")
-           + detailConditions(f, QStringLiteral("c.gl_kdrq"), params);
+           + detailConditions(f,
+                              SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Postgres
+                                  ? QStringLiteral("c.gl_kdrq")
+                                  : ledgerDateColumn(QStringLiteral("c.gl_kdrq"), f.from, f.to),
+                              params);
 }
 
 void showMovementDetail(StatModel& model, const MovementFilter& f)

@@ -53,13 +53,25 @@ TEST_F(MovementTest, DetailShowsEachKindOnItsSide)
 }
 
 // The footer is summed by a select of its own over the same values: it must meet the rows shown,
-// over all goods (read in the list's order) and for a typed goods (found through its goods).
+// over all goods (read in the list's order) and for a typed goods (found through its goods), over
+// a month and over half a year (where the dates are not sought through their index).
 TEST_F(MovementTest, DetailFootersMeetItsRowsAndAmountsTakeTheRowsSide)
 {
     const QStringList summed{"gl_sqsl", "gl_sqje", "rksl", "rkje", "cksl", "ckje"};
-    for (const QString& key : {QString(), QStringLiteral("g1")}) {
+    struct Case {
+        QString key;
+        QDate from;
+        int rows;
+    };
+    const Case cases[] = {{QString(), QDate(2026, 3, 1), 6},
+                          {QStringLiteral("g1"), QDate(2026, 3, 1), 6},
+                          {QString(), QDate(2025, 12, 1), 8},
+                          {QStringLiteral("g1"), QDate(2025, 12, 1), 7}};
+    for (const Case& c : cases) {
+        const QString& key = c.key;
         MovementFilter f = march(true);
         f.goodsKey = key;
+        f.from = c.from;
         StatModel m;
         m.setQuery(movementDetailQuery(f));
         QList<int> columns;
@@ -68,7 +80,7 @@ TEST_F(MovementTest, DetailFootersMeetItsRowsAndAmountsTakeTheRowsSide)
         m.setSummedColumns(columns);
         showMovementDetail(m, f);
         const auto rows = rowsOf(m);
-        ASSERT_EQ(rows.size(), 6) << key.toStdString();
+        ASSERT_EQ(rows.size(), c.rows) << key.toStdString() << " " << c.from.toString().toStdString();
         for (int i = 0; i < summed.size(); ++i) {
             double total = 0;
             for (const QVariantMap& r : rows)

@@ -5,7 +5,7 @@
 // The stock ledger's date column not offered as an index, for a condition most rows meet (every
 // row up to a day, say): walking another index whole (or the kind's numbers in order) is faster
 // than fetching each row the date index finds.
-inline QString ledgerDateColumnUnindexed(const QString& column) { return QStringLiteral("(") + column + QStringLiteral("||'')"); }
+QString ledgerDateColumnUnindexed(const QString& column);
 
 // The date column as a period's condition should name it: over more than a quarter most rows count.
 inline QString ledgerDateColumn(const QString& column, const QDate& from, const QDate& to)
