@@ -174,6 +174,13 @@ QString indexName(const QString& table, const QStringList& columns)
     return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
 }
 
+QString unindexedColumn(SqlEngine engine, const QString& column, bool sqliteOnly)
+{
+    if (engine == SqlEngine::Postgres)
+        return sqliteOnly ? column : QStringLiteral("(") + column + QStringLiteral("||'')");
+    return QStringLiteral("(+") + column + QLatin1Char(')');
+}
+
 bool tableExists(const QSqlDatabase& db, const QString& table)
 {
     return tables(db).contains(table.toLower());

@@ -49,6 +49,11 @@ QString createIndexSql(SqlEngine engine, const QString& table, const QStringList
 // The name createIndexSql gives an index on `columns`, lower case.
 QString indexName(const QString& table, const QStringList& columns);
 
+// A text column kept out of the planner's choice of index, for a condition most rows meet. SQLite
+// reads a unary plus at no cost a row; PostgreSQL has no plus for text and gets an appended empty
+// text. `sqliteOnly` leaves PostgreSQL the column itself, whose row estimate then stays right.
+QString unindexedColumn(SqlEngine engine, const QString& column, bool sqliteOnly = false);
+
 // Does the table exist in the current database (schema on PostgreSQL)?
 bool tableExists(const QSqlDatabase& db, const QString& table);
 

@@ -218,13 +218,9 @@ QString movementDetailSums(const MovementFilter& f)
     return QStringLiteral("select c.gl_sqsl,c.gl_sqje,") + sideColumn(Shown::Quantity, true) + QStringLiteral(" as rksl,")
            + sideColumn(Shown::Amount, true) + QStringLiteral(" as rkje,") + sideColumn(Shown::Quantity, false) + QStringLiteral(" as cksl,")
            + sideColumn(Shown::Amount, false) + QStringLiteral(" as ckje from jxc_goodslist c where ")
-           + (allGoods(f) ? QStringLiteral("(c.g_sn||'')") : QStringLiteral("c.g_sn"))
+           + (allGoods(f) ? SqlDialect::unindexedColumn(SqlDialect::engineOf(dm()->ADOConn()), QStringLiteral("c.g_sn")) : QStringLiteral("c.g_sn"))
            + QStringLiteral(" in (select a.g_sn from jxc_goods a, jxc_goodsclass m where ") + detailGoods(f, params) + QStringLiteral(") and ")
-           + detailConditions(f,
-                              SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Postgres
-                                  ? QStringLiteral("c.gl_kdrq")
-                                  : ledgerDateColumn(QStringLiteral("c.gl_kdrq"), f.from, f.to),
-                              params);
+           + detailConditions(f, ledgerDateColumnSqliteUnindexed(QStringLiteral("c.gl_kdrq"), f.from, f.to), params);
 }
 
 void showMovementDetail(StatModel& model, const MovementFilter& f)

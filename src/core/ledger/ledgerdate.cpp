@@ -5,9 +5,10 @@
 
 QString ledgerDateColumnUnindexed(const QString& column)
 {
-    // SQLite's unary plus hides the index at no cost a row, where appending an empty text builds
-    // a new text for each of a million rows; PostgreSQL has no plus for text.
-    if (SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Postgres)
-        return QStringLiteral("(") + column + QStringLiteral("||'')");
-    return QStringLiteral("(+") + column + QLatin1Char(')');
+    return SqlDialect::unindexedColumn(SqlDialect::engineOf(dm()->ADOConn()), column);
+}
+
+QString ledgerDateColumnSqliteUnindexed(const QString& column, const QDate& from, const QDate& to)
+{
+    return ledgerLongPeriod(from, to) ? SqlDialect::unindexedColumn(SqlDialect::engineOf(dm()->ADOConn()), column, true) : column;
 }

@@ -8,7 +8,10 @@
 QString ledgerDateColumnUnindexed(const QString& column);
 
 // The date column as a period's condition should name it: over more than a quarter most rows count.
+inline bool ledgerLongPeriod(const QDate& from, const QDate& to) { return from.daysTo(to) > 92; }
 inline QString ledgerDateColumn(const QString& column, const QDate& from, const QDate& to)
 {
-    return from.daysTo(to) > 92 ? ledgerDateColumnUnindexed(column) : column;
+    return ledgerLongPeriod(from, to) ? ledgerDateColumnUnindexed(column) : column;
 }
+// The same kept from SQLite's index only, where PostgreSQL's own choice is the better one.
+QString ledgerDateColumnSqliteUnindexed(const QString& column, const QDate& from, const QDate& to);
