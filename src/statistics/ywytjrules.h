@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "core/db/pagedquerymodel.h"
 #include "statistics/spcgtjrules.h"
@@ -44,6 +45,9 @@ struct StaffSalesFilter {
 // rq, uname, ckname, fktype, yfje, sfje, lr, lrl (placeholder), aname, khname, dnote, khsn.
 // `byStaff` orders them by staff member first, as the printout groups them.
 PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff = false);
+// Their count and footer (yfje, sfje, lr) from the headers and the ledger's per-day sums, when the
+// list is the whole period's; none when the list's own select must be summed.
+std::optional<PagedSummaryStatement> staffSalesDocsSummary(const StaffSalesFilter& f);
 // Opens those documents in the model: the first page at once, the count and the footer's sums
 // from the event loop once the page is shown.
 void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f);
@@ -51,6 +55,10 @@ void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f);
 PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f);
 // The ledger rows, newest first.
 PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f);
+// Their count and footer from the ledger's per-day sums; none when a warehouse name narrows them.
+std::optional<PagedSummaryStatement> staffSalesLinesSummary(const StaffSalesFilter& f);
+// Opens those rows in the model with that count and footer.
+void showStaffSalesLines(StatModel& model, const StaffSalesFilter& f);
 // The lines of one document ("XS" a sale's, "XT" a return's), in line order.
 PagedSelect staffSalesDocLinesQuery(const QString& djh);
 // Every sale and return row of one goods in the operator's warehouses, of any date and staff.

@@ -331,7 +331,7 @@ void TF_Ywyxstj::btnSearch1Click()
             setGoodsLines();
             break;
         default:
-            Q_Xstj4.setQuery(staffSalesLinesQuery(f));
+            showStaffSalesLines(Q_Xstj4, f);
             applyStatColumns(cxGrid3, &Q_Xstj4, kLineColumns);
         }
     });
