@@ -182,10 +182,10 @@ QString docPageColumns(const StaffSalesFilter& f, bool walked, QVariantList& par
 
 }  // namespace
 
-PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff)
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff, bool whole)
 {
     PagedSelect q;
-    if (walkedBack(f, byStaff)) {
+    if (!whole && walkedBack(f, byStaff)) {
         // A document's row is its newest line of the period, the last of that day; walked in date
         // order, the first hundred such lines with a header are the first page.
         QStringList newer{QStringLiteral("m.gl_flag=l.gl_flag"), QStringLiteral("m.gl_djh=l.gl_djh"),
@@ -269,22 +269,33 @@ std::optional<PagedSummaryStatement> staffSalesDocsSummary(const StaffSalesFilte
     return s;
 }
 
-void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f)
+void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f, bool whole)
 {
     // Counted along with the first page, the documents would be copied whole before it showed.
     model.setCountedWithFirstPage(false);
     model.setSummaryDeferred(true);
-    model.setSummaryStatement(staffSalesDocsSummary(f).value_or(PagedSummaryStatement{}));
-    model.setQuery(staffSalesDocsQuery(f));
+    model.setSummaryStatement(whole ? PagedSummaryStatement{} : staffSalesDocsSummary(f).value_or(PagedSummaryStatement{}));
+    model.setQuery(staffSalesDocsQuery(f, false, whole));
 }
 
-PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
+namespace {
+
+// A goods' sale and return rows the per-goods list sums: over `alias` joined to its warehouse `y`.
+QStringList goodsLineConditions(const StaffSalesFilter& f, const QString& alias, bool unindexedDate, QVariantList& params)
+{
+    const QString col = alias + QStringLiteral(".gl_kdrq");
+    QStringList c{alias + QStringLiteral(".ck_sn=y.ck_sn"),
+                  QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(alias)};
+    c << periodCondition(unindexedDate ? ledgerDateColumn(col, f.from, f.to) : col, f.from, f.to, params);
+    c << warehouseRestriction(QStringLiteral("y"), params);
+    c << equalsCondition(alias + QStringLiteral(".u_name"), f.staff, params);
+    return c;
+}
+
+PagedSelect groupedGoodsQuery(const StaffSalesFilter& f)
 {
     PagedSelect q;
-    QStringList c{QStringLiteral("x.ck_sn=y.ck_sn"), QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')")};
-    c << periodCondition(ledgerDateColumn(QStringLiteral("x.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
-    c << warehouseRestriction(QStringLiteral("y"), q.params);
-    c << equalsCondition(QStringLiteral("x.u_name"), f.staff, q.params);
+    const QStringList c = goodsLineConditions(f, QStringLiteral("x"), true, q.params);
     q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,b.lr,a.g_kc,a.gg_name,a.color_name,a.g_bz,a.g_sccs "
                               "from jxc_goods a, (select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr,"
                               "sum(x.gl_je) as je,sum(x.gl_taxje) as taxje from jxc_goodslist x, jxc_ckxx y")
@@ -292,6 +303,55 @@ PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
     q.where = QStringLiteral(" where a.g_sn=b.g_sn");
     q.orderBy = QStringLiteral("g_sn");
     return q;
+}
+
+}  // namespace
+
+PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f, bool whole)
+{
+    // One staff member's goods are found by grouping his rows; everybody's are found in the goods'
+    // order, each goods asked for a row of the period, and summed for the page's rows only.
+    if (whole || !f.staff.isEmpty())
+        return groupedGoodsQuery(f);
+    PagedSelect q;
+    q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,0 as sl,0 as je,0 as taxje,0 as zje,0 as lr,a.g_kc,a.gg_name,"
+                              "a.color_name,a.g_bz,a.g_sccs from jxc_goods a");
+    QStringList sold = goodsLineConditions(f, QStringLiteral("x"), false, q.params);
+    sold.prepend(QStringLiteral("x.g_sn=a.g_sn"));
+    q.where = QStringLiteral(" where exists (select 1 from jxc_goodslist x, jxc_ckxx y") + where(sold) + QLatin1Char(')');
+    q.orderBy = QStringLiteral("g_sn");
+    const auto summed = [&](const char* column, const char* as) {
+        QStringList c = goodsLineConditions(f, QStringLiteral("x"), false, q.pageParams);
+        c.prepend(QStringLiteral("x.g_sn=r.g_sn"));
+        return QStringLiteral("(select sum(x.%1) from jxc_goodslist x, jxc_ckxx y").arg(QLatin1String(column)) + where(c)
+               + QStringLiteral(") as ") + QLatin1String(as);
+    };
+    QStringList columns{QStringLiteral("r.g_sn"), QStringLiteral("r.g_name"), QStringLiteral("r.dw_name")};
+    columns << summed("gl_sl", "sl") << summed("gl_je", "je") << summed("gl_taxje", "taxje") << summed("gl_zje", "zje")
+            << summed("gl_lr", "lr");
+    columns << QStringLiteral("r.g_kc,r.gg_name,r.color_name,r.g_bz,r.g_sccs");
+    q.pageColumns = columns.join(QLatin1Char(','));
+    return q;
+}
+
+void showStaffSalesGoods(StatModel& model, const StaffSalesFilter& f, bool whole)
+{
+    // Grouped, the list is counted and summed along with its first page; found goods by goods, the
+    // count and the footer group the period's rows afterwards, from the event loop.
+    const bool grouped = whole || !f.staff.isEmpty();
+    model.setCountedWithFirstPage(grouped);
+    model.setSummaryDeferred(!grouped);
+    PagedSummaryStatement s;
+    if (!grouped) {
+        const PagedSelect g = groupedGoodsQuery(f);
+        s.sql = QStringLiteral("select count(*),sum(t.sl),sum(t.je),sum(t.taxje),sum(t.zje),sum(t.lr),sum(t.g_kc) from (") + g.select
+                + g.where + QStringLiteral(") t");
+        s.params = g.params;
+        // sl, je, taxje, zje, lr and g_kc of the list's columns.
+        s.columns = {3, 4, 5, 6, 7, 8};
+    }
+    model.setSummaryStatement(s);
+    model.setQuery(staffSalesGoodsQuery(f, whole));
 }
 
 namespace {

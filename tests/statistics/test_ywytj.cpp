@@ -187,11 +187,11 @@ TEST_F(StaffTest, SalesListsFollowKindAndStaff)
     EXPECT_DOUBLE_EQ(docs.number(0, "lr"), -(100 - 5));
 }
 
-// The whole period's documents are walked back from the period's end and summed from their headers;
-// the grouped ledger (the printout's list, by staff member) must list the same rows with the same
-// figures, and the footer must sum them: a document with lines on two days, a return, a pending
-// sale, a handler name two staff members share, a sale left owing.
-TEST_F(StaffTest, WholePeriodDocumentsListAndSumAsTheGroupedLedger)
+// The whole period's documents are walked back from the period's end and summed from their headers,
+// its goods sought goods by goods; the grouped ledger must list the same rows with the same figures,
+// and the footer must sum them: a document with lines on two days, a return, a pending sale, a
+// handler name two staff members share, a sale left owing.
+TEST_F(StaffTest, WholePeriodDocumentsAndGoodsListAndSumAsTheGroupedLedger)
 {
     handledSale("XS1", "1001", 300, {{"G1", 4, 100}});
     handledSale("XS2", "1002", 50, {{"G1", 1, 100}, {"G5", 2, 30}});
@@ -246,6 +246,30 @@ TEST_F(StaffTest, WholePeriodDocumentsListAndSumAsTheGroupedLedger)
         for (const QVariantMap& r : rows)
             sum += r[fields.fieldName(column)].toDouble();
         EXPECT_NEAR(footer.columnSum(column), sum, 1e-9) << fields.fieldName(column).toStdString();
+    }
+
+    // The goods of the whole period, found goods by goods, as grouped from the ledger; the count
+    // and the footer follow from grouping.
+    StatModel goods;
+    goods.setQuery(staffSalesGoodsQuery(f));
+    StatModel groupedGoods;
+    groupedGoods.setQuery(staffSalesGoodsQuery(f, true));
+    const QList<QVariantMap> goodsRows = rowsOf(goods);
+    EXPECT_EQ(goodsRows, rowsOf(groupedGoods));
+    ASSERT_EQ(goodsRows.size(), 3);  // G1, G5, G6: G7 sold in April only
+    QList<int> goodsSummed;
+    for (const char* field : {"sl", "je", "zje", "lr", "g_kc"})
+        goodsSummed << goods.record().indexOf(QLatin1String(field));
+    StatModel goodsFooter;
+    goodsFooter.setSummedColumns(goodsSummed);
+    showStaffSalesGoods(goodsFooter, f);
+    goodsFooter.finishSummary();
+    EXPECT_EQ(goodsFooter.totalRows(), 3);
+    for (int column : goodsSummed) {
+        double sum = 0;
+        for (const QVariantMap& r : goodsRows)
+            sum += r[goods.record().fieldName(column)].toDouble();
+        EXPECT_NEAR(goodsFooter.columnSum(column), sum, 1e-9) << goods.record().fieldName(column).toStdString();
     }
 }
 
