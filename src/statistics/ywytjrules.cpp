@@ -137,9 +137,74 @@ PagedSelect staffPurchaseGoodsQuery(const StaffPurchaseFilter& f) { return purch
 
 // ---- Sales ----
 
-PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff)
+namespace {
+
+// The whole period's documents, not narrowed by name, kind or the operator's warehouses: their
+// newest are found by walking the ledger back from the period's end, and their count and footer
+// come from the approved headers of the period and the ledger's per-day sums.
+bool walkedBack(const StaffSalesFilter& f, bool byStaff)
+{
+    QVariantList bound;
+    return !byStaff && f.staff.isEmpty() && f.customerSn.isEmpty() && f.warehouseName.isEmpty() && f.kind.isEmpty()
+           && warehouseRestriction(QStringLiteral("w"), bound).isEmpty();
+}
+
+// A document's figures and names for the page's rows `r` only; `walked` rows carry none of them.
+QString docPageColumns(const StaffSalesFilter& f, bool walked, QVariantList& params)
+{
+    const auto lines = [&](const QString& aggregate, const char* as) {
+        QStringList c{QStringLiteral("x.gl_flag=(case r.fktype when '销售付款' then 'xs' else 'xt' end)"), QStringLiteral("x.gl_djh=r.djh")};
+        c << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, params);
+        return QStringLiteral("(select ") + aggregate + QStringLiteral(" from jxc_goodslist x") + where(c) + QStringLiteral(") as ")
+               + QLatin1String(as);
+    };
+    const auto looked = [&](const char* column, const char* as) {
+        return lines(QStringLiteral("max(x.%1)").arg(QLatin1String(column)), as);
+    };
+    // Each number has one header.
+    const auto header = [](const QString& sale, const QString& ret, const char* as) {
+        return QStringLiteral("case when r.fktype='销售付款' then (select ") + sale
+               + QStringLiteral(" from jxc_lsxsd b where b.gl_djh=r.djh) else (select ") + ret
+               + QStringLiteral(" from jxc_xsthd b where b.gl_djh=r.djh) end as ") + QLatin1String(as);
+    };
+    QStringList c{QStringLiteral("r.djh"), QStringLiteral("r.rq"), looked("u_name", "uname"), looked("ck_name", "ckname"),
+                  QStringLiteral("r.fktype")};
+    if (walked)
+        c << header(kSaleBeforeDiscount, QStringLiteral("b.th_yfje"), "yfje") << header(QStringLiteral("b.ls_sfje"), QStringLiteral("b.th_sfje"), "sfje")
+          << lines(QStringLiteral("sum(x.gl_lr)"), "lr");
+    else
+        c << QStringLiteral("r.yfje") << QStringLiteral("r.sfje") << QStringLiteral("r.lr");
+    c << QStringLiteral("r.lrl") << looked("a_name", "aname") << looked("ghs_name", "khname")
+      << (walked ? header(QStringLiteral("b.ls_note"), QStringLiteral("b.th_note"), "dnote") : QStringLiteral("r.dnote"))
+      << looked("ghs_sn", "khsn");
+    return c.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff, bool whole)
 {
     PagedSelect q;
+    if (!whole && walkedBack(f, byStaff)) {
+        // A document's row is its newest line of the period, the last of that day; walked in date
+        // order, the first hundred such lines with a header are the first page.
+        QStringList newer{QStringLiteral("m.gl_flag=l.gl_flag"), QStringLiteral("m.gl_djh=l.gl_djh"),
+                          QStringLiteral("(m.gl_kdrq>l.gl_kdrq or (m.gl_kdrq=l.gl_kdrq and m.id>l.id))")};
+        newer << periodCondition(QStringLiteral("m.gl_kdrq"), f.from, f.to, q.params);
+        // The kind kept out of the index, so the date's index gives the order.
+        QStringList c{QStringLiteral("(l.gl_flag||'') in ('xs','xt')")};
+        c << periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, q.params);
+        c << QStringLiteral("not exists (select 1 from jxc_goodslist m") + where(newer) + QLatin1Char(')');
+        c << QStringLiteral("(exists (select 1 from jxc_lsxsd b, jxc_ckxx c where l.gl_flag='xs' and b.gl_djh=l.gl_djh and b.ck_sn=c.ck_sn) "
+                            "or exists (select 1 from jxc_xsthd b, jxc_ckxx c where l.gl_flag='xt' and b.gl_djh=l.gl_djh and b.ck_sn=c.ck_sn))");
+        q.select = QStringLiteral("select l.gl_djh as djh,l.gl_kdrq as rq,'' as uname,'' as ckname,"
+                                  "case when l.gl_flag='xs' then '销售付款' else '退货支出' end as fktype,0 as yfje,0 as sfje,0 as lr,"
+                                  "0 as lrl,'' as aname,'' as khname,'' as dnote,'' as khsn from jxc_goodslist l");
+        q.where = where(c);
+        q.orderBy = QStringLiteral("rq desc, djh desc");
+        q.pageColumns = docPageColumns(f, true, q.pageParams);
+        return q;
+    }
     // A document's names are the same on all its lines: the grouping takes those the list is
     // narrowed by, and the rest are sought for the rows shown only, a few index entries each.
     const auto grouped = [](bool needed, const char* column) {
@@ -176,34 +241,61 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff)
         c << QStringLiteral("djh like 'KF%'");  // no document has that prefix: an empty list
     q.where = where(c);
     q.orderBy = byStaff ? QStringLiteral("uname, rq desc, djh desc") : QStringLiteral("rq desc, djh desc");
-    const auto looked = [&](const char* column, const char* as) {
-        QStringList lines{QStringLiteral("x.gl_flag=(case r.fktype when '销售付款' then 'xs' else 'xt' end)"), QStringLiteral("x.gl_djh=r.djh")};
-        lines << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, q.pageParams);
-        return QStringLiteral("(select max(x.%1) from jxc_goodslist x").arg(QLatin1String(column)) + where(lines) + QStringLiteral(") as ")
-               + QLatin1String(as);
-    };
-    q.pageColumns = QStringLiteral("r.djh,r.rq,") + looked("u_name", "uname") + QLatin1Char(',') + looked("ck_name", "ckname")
-                    + QStringLiteral(",r.fktype,r.yfje,r.sfje,r.lr,r.lrl,") + looked("a_name", "aname") + QLatin1Char(',')
-                    + looked("ghs_name", "khname") + QStringLiteral(",r.dnote,") + looked("ghs_sn", "khsn");
+    q.pageColumns = docPageColumns(f, false, q.pageParams);
     return q;
 }
 
-void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f)
+std::optional<PagedSummaryStatement> staffSalesDocsSummary(const StaffSalesFilter& f)
 {
-    // The newest documents come from grouping every line of the period whatever is asked with
-    // them; counted along with them, the documents were also copied whole before the page showed.
-    model.setCountedWithFirstPage(false);
-    model.setSummaryDeferred(true);
-    model.setQuery(staffSalesDocsQuery(f));
+    if (!walkedBack(f, false))
+        return std::nullopt;
+    // A year-end keeps the last ledger row of every goods without its document: before the year
+    // settled last, the ledger's sums hold rows the list does not.
+    if (getSqlValue(QStringLiteral("select count(*) from jxc_nj where nj_year>=?"), {QString::number(f.from.year())}).toInt() > 0)
+        return std::nullopt;
+    // An approved document has its lines in the ledger, on its own date and in its own warehouse.
+    PagedSummaryStatement s;
+    QStringList sales{QStringLiteral("b.ls_status=1")}, returns{QStringLiteral("b.th_status=1")},
+        days{QStringLiteral("gl_flag in ('xs','xt')")};
+    sales << periodCondition(QStringLiteral("b.ls_xsrq"), f.from, f.to, s.params);
+    returns << periodCondition(QStringLiteral("b.th_xsrq"), f.from, f.to, s.params);
+    days << periodCondition(QStringLiteral("gl_kdrq"), f.from, f.to, s.params);
+    s.sql = QStringLiteral("select sum(n),sum(yfje),sum(sfje),sum(lr) from (select count(*) as n,sum(") + kSaleBeforeDiscount
+            + QStringLiteral(") as yfje,sum(b.ls_sfje) as sfje,0 as lr from jxc_lsxsd b") + where(sales)
+            + QStringLiteral(" union all select count(*),sum(b.th_yfje),sum(b.th_sfje),0 from jxc_xsthd b") + where(returns)
+            + QStringLiteral(" union all select 0,0,0,sum(gl_lr) from jxc_glday") + where(days) + QStringLiteral(") t");
+    // The list's columns djh, rq, uname, ckname, fktype, yfje, sfje, lr.
+    s.columns = {5, 6, 7};
+    return s;
 }
 
-PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
+void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f, bool whole)
+{
+    // Counted along with the first page, the documents would be copied whole before it showed.
+    model.setCountedWithFirstPage(false);
+    model.setSummaryDeferred(true);
+    model.setSummaryStatement(whole ? PagedSummaryStatement{} : staffSalesDocsSummary(f).value_or(PagedSummaryStatement{}));
+    model.setQuery(staffSalesDocsQuery(f, false, whole));
+}
+
+namespace {
+
+// A goods' sale and return rows the per-goods list sums: over `alias` joined to its warehouse `y`.
+QStringList goodsLineConditions(const StaffSalesFilter& f, const QString& alias, bool unindexedDate, QVariantList& params)
+{
+    const QString col = alias + QStringLiteral(".gl_kdrq");
+    QStringList c{alias + QStringLiteral(".ck_sn=y.ck_sn"),
+                  QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(alias)};
+    c << periodCondition(unindexedDate ? ledgerDateColumn(col, f.from, f.to) : col, f.from, f.to, params);
+    c << warehouseRestriction(QStringLiteral("y"), params);
+    c << equalsCondition(alias + QStringLiteral(".u_name"), f.staff, params);
+    return c;
+}
+
+PagedSelect groupedGoodsQuery(const StaffSalesFilter& f)
 {
     PagedSelect q;
-    QStringList c{QStringLiteral("x.ck_sn=y.ck_sn"), QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')")};
-    c << periodCondition(ledgerDateColumn(QStringLiteral("x.gl_kdrq"), f.from, f.to), f.from, f.to, q.params);
-    c << warehouseRestriction(QStringLiteral("y"), q.params);
-    c << equalsCondition(QStringLiteral("x.u_name"), f.staff, q.params);
+    const QStringList c = goodsLineConditions(f, QStringLiteral("x"), true, q.params);
     q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,b.sl,b.je,b.taxje,b.zje,b.lr,a.g_kc,a.gg_name,a.color_name,a.g_bz,a.g_sccs "
                               "from jxc_goods a, (select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr,"
                               "sum(x.gl_je) as je,sum(x.gl_taxje) as taxje from jxc_goodslist x, jxc_ckxx y")
@@ -213,24 +305,109 @@ PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f)
     return q;
 }
 
+}  // namespace
+
+PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f, bool whole)
+{
+    // One staff member's goods are found by grouping his rows; everybody's are found in the goods'
+    // order, each goods asked for a row of the period, and summed for the page's rows only.
+    if (whole || !f.staff.isEmpty())
+        return groupedGoodsQuery(f);
+    PagedSelect q;
+    q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,0 as sl,0 as je,0 as taxje,0 as zje,0 as lr,a.g_kc,a.gg_name,"
+                              "a.color_name,a.g_bz,a.g_sccs from jxc_goods a");
+    QStringList sold = goodsLineConditions(f, QStringLiteral("x"), false, q.params);
+    sold.prepend(QStringLiteral("x.g_sn=a.g_sn"));
+    q.where = QStringLiteral(" where exists (select 1 from jxc_goodslist x, jxc_ckxx y") + where(sold) + QLatin1Char(')');
+    q.orderBy = QStringLiteral("g_sn");
+    const auto summed = [&](const char* column, const char* as) {
+        QStringList c = goodsLineConditions(f, QStringLiteral("x"), false, q.pageParams);
+        c.prepend(QStringLiteral("x.g_sn=r.g_sn"));
+        return QStringLiteral("(select sum(x.%1) from jxc_goodslist x, jxc_ckxx y").arg(QLatin1String(column)) + where(c)
+               + QStringLiteral(") as ") + QLatin1String(as);
+    };
+    QStringList columns{QStringLiteral("r.g_sn"), QStringLiteral("r.g_name"), QStringLiteral("r.dw_name")};
+    columns << summed("gl_sl", "sl") << summed("gl_je", "je") << summed("gl_taxje", "taxje") << summed("gl_zje", "zje")
+            << summed("gl_lr", "lr");
+    columns << QStringLiteral("r.g_kc,r.gg_name,r.color_name,r.g_bz,r.g_sccs");
+    q.pageColumns = columns.join(QLatin1Char(','));
+    return q;
+}
+
+void showStaffSalesGoods(StatModel& model, const StaffSalesFilter& f, bool whole)
+{
+    // Grouped, the list is counted and summed along with its first page; found goods by goods, the
+    // count and the footer group the period's rows afterwards, from the event loop.
+    const bool grouped = whole || !f.staff.isEmpty();
+    model.setCountedWithFirstPage(grouped);
+    model.setSummaryDeferred(!grouped);
+    PagedSummaryStatement s;
+    if (!grouped) {
+        const PagedSelect g = groupedGoodsQuery(f);
+        s.sql = QStringLiteral("select count(*),sum(t.sl),sum(t.je),sum(t.taxje),sum(t.zje),sum(t.lr),sum(t.g_kc) from (") + g.select
+                + g.where + QStringLiteral(") t");
+        s.params = g.params;
+        // sl, je, taxje, zje, lr and g_kc of the list's columns.
+        s.columns = {3, 4, 5, 6, 7, 8};
+    }
+    model.setSummaryStatement(s);
+    model.setQuery(staffSalesGoodsQuery(f, whole));
+}
+
+namespace {
+
+// The ledger's flags of the lines a filter's kind lists; they are lower case.
+QString saleFlags(const StaffSalesFilter& f)
+{
+    if (f.kind == QStringLiteral("销售单"))
+        return QStringLiteral("('xs')");
+    if (f.kind == QStringLiteral("退货单"))
+        return QStringLiteral("('xt')");
+    return QStringLiteral("('xs','xt')");
+}
+
+}  // namespace
+
 PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f)
 {
     PagedSelect q;
-    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")};
+    // The kind kept out of the index, so the newest lines come in the date's order, not sorted
+    // out of the whole period.
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag||'') in ") + saleFlags(f)};
     c << warehouseRestriction(QStringLiteral("w"), q.params);
     c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
     c << equalsCondition(QStringLiteral("a.u_name"), f.staff, q.params);
     c << equalsCondition(QStringLiteral("a.ghs_sn"), f.customerSn, q.params);
     c << equalsCondition(QStringLiteral("a.ck_name"), f.warehouseName, q.params);
-    // The ledger's flags are lower case.
-    if (f.kind == QStringLiteral("销售单"))
-        c << QStringLiteral("a.gl_flag='xs'");
-    else if (f.kind == QStringLiteral("退货单"))
-        c << QStringLiteral("a.gl_flag='xt'");
     q.select = QStringLiteral("select ") + kSaleLineColumns + QStringLiteral(" from jxc_goodslist a, jxc_ckxx w");
     q.where = where(c);
     q.orderBy = QStringLiteral("a.gl_kdrq desc, a.gl_djh, a.id");
     return q;
+}
+
+std::optional<PagedSummaryStatement> staffSalesLinesSummary(const StaffSalesFilter& f)
+{
+    // The per-day sums have no warehouse names.
+    if (!f.warehouseName.isEmpty())
+        return std::nullopt;
+    PagedSummaryStatement s;
+    QStringList c{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ") + saleFlags(f)};
+    c << warehouseRestriction(QStringLiteral("w"), s.params);
+    c << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, s.params);
+    c << equalsCondition(QStringLiteral("x.u_name"), f.staff, s.params);
+    c << equalsCondition(QStringLiteral("x.ghs_sn"), f.customerSn, s.params);
+    s.sql = QStringLiteral("select sum(x.gd_rows),sum(x.gl_sl),sum(case when x.gl_flag='xt' then -x.gl_zcb else x.gl_zcb end),"
+                           "sum(x.gl_je),sum(x.gl_taxje),sum(x.gl_zje),sum(x.gl_lr) from jxc_glday x, jxc_ckxx w")
+            + where(c);
+    // gl_sl, gl_zcb, gl_je, gl_taxje, gl_zje and gl_lr of the lines' columns.
+    s.columns = {7, 8, 9, 12, 13, 14};
+    return s;
+}
+
+void showStaffSalesLines(StatModel& model, const StaffSalesFilter& f)
+{
+    model.setSummaryStatement(staffSalesLinesSummary(f).value_or(PagedSummaryStatement{}));
+    model.setQuery(staffSalesLinesQuery(f));
 }
 
 PagedSelect staffSalesDocLinesQuery(const QString& djh)

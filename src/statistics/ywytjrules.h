@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "core/db/pagedquerymodel.h"
 #include "statistics/spcgtjrules.h"
@@ -42,15 +43,27 @@ struct StaffSalesFilter {
 
 // Approved sales and customer returns as documents, newest first, with the ledger's profit: djh,
 // rq, uname, ckname, fktype, yfje, sfje, lr, lrl (placeholder), aname, khname, dnote, khsn.
-// `byStaff` orders them by staff member first, as the printout groups them.
-PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff = false);
+// `byStaff` orders them by staff member first, as the printout groups them. Read `whole` (an
+// export), they are grouped from the ledger at once rather than sought a page at a time.
+PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff = false, bool whole = false);
+// Their count and footer (yfje, sfje, lr) from the headers and the ledger's per-day sums, when the
+// list is the whole period's; none when the list's own select must be summed.
+std::optional<PagedSummaryStatement> staffSalesDocsSummary(const StaffSalesFilter& f);
 // Opens those documents in the model: the first page at once, the count and the footer's sums
 // from the event loop once the page is shown.
-void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f);
-// Sums per goods of the staff member's ledger rows (the advanced filter does not apply).
-PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f);
+void showStaffSalesDocs(StatModel& model, const StaffSalesFilter& f, bool whole = false);
+// Sums per goods of the staff member's ledger rows (the advanced filter does not apply); `whole`
+// as for the documents.
+PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f, bool whole = false);
+// Opens them in the model: for everybody the first page at once and the count and the footer from
+// the event loop; for one staff member all together.
+void showStaffSalesGoods(StatModel& model, const StaffSalesFilter& f, bool whole = false);
 // The ledger rows, newest first.
 PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f);
+// Their count and footer from the ledger's per-day sums; none when a warehouse name narrows them.
+std::optional<PagedSummaryStatement> staffSalesLinesSummary(const StaffSalesFilter& f);
+// Opens those rows in the model with that count and footer.
+void showStaffSalesLines(StatModel& model, const StaffSalesFilter& f);
 // The lines of one document ("XS" a sale's, "XT" a return's), in line order.
 PagedSelect staffSalesDocLinesQuery(const QString& djh);
 // Every sale and return row of one goods in the operator's warehouses, of any date and staff.

@@ -165,8 +165,6 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : StatWindow(parent, "TF_Ywyxstj", QStri
     docSplit->addWidget(cxGrid1);
     docSplit->addWidget(panel(docSplit, lblDocLines, QStringLiteral("单据的详细信息："), cxGridDocLines));
     cxGrid2 = grid(inner, Q_Xstj2, kGoodsColumns, QStringLiteral("记录数："));
-    // A row per goods sold: paged, counted and summed with the first page.
-    Q_Xstj2.setCountedWithFirstPage(true);
     lblGoodsLines = new QLabel(first);
     cxGridGoodsLines = grid(first, Q_Xstj3, kLineColumns, QStringLiteral("记录数："));
     Q_Xstj3.addRatio(gridColumn(kLineColumns, "lrl"), gridColumn(kLineColumns, "gl_lr"), gridColumn(kLineColumns, "gl_je"));
@@ -311,6 +309,15 @@ void TF_Ywyxstj::applyVisibility()
 void TF_Ywyxstj::showTab(Tab tab) { pages->setCurrentIndex(tab); }
 void TF_Ywyxstj::showInner(Inner i) { inner->setCurrentIndex(i); }
 
+void TF_Ywyxstj::readWhole()
+{
+    const StaffSalesFilter f{bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn};
+    if (inner->currentIndex() == Documents)
+        showStaffSalesDocs(Q_Xstj, f, true);
+    else if (inner->currentIndex() == GoodsSums)
+        showStaffSalesGoods(Q_Xstj2, f, true);
+}
+
 void TF_Ywyxstj::btnSearch1Click()
 {
     guard([this] {
@@ -324,14 +331,14 @@ void TF_Ywyxstj::btnSearch1Click()
             setDocLines();
             break;
         case GoodsSums:
-            Q_Xstj2.setQuery(staffSalesGoodsQuery(f));
+            showStaffSalesGoods(Q_Xstj2, f);
             applyStatColumns(cxGrid2, &Q_Xstj2, kGoodsColumns);
             if (Q_Xstj2.rowCount() > 0)
                 cxGrid2->view()->setCurrentIndex(Q_Xstj2.index(0, 1));
             setGoodsLines();
             break;
         default:
-            Q_Xstj4.setQuery(staffSalesLinesQuery(f));
+            showStaffSalesLines(Q_Xstj4, f);
             applyStatColumns(cxGrid3, &Q_Xstj4, kLineColumns);
         }
     });
@@ -480,6 +487,7 @@ void TF_Ywyxstj::btn_PrinClick()
                              {"总金额", "zje", 22, je, true}, {"库存数量", "g_kc", 18, sl}};
             setup.totalCaption = QStringLiteral("合计");
             setup.footer = {QStringLiteral("记录数：[ROWS]")};
+            readWhole();
             model = &Q_Xstj2;
             break;
         default:
@@ -512,7 +520,10 @@ void TF_Ywyxstj::btn_Prin2Click()
 void TF_Ywyxstj::btn_ExportClick()
 {
     DataGrid* g = cxGrid4;
-    if (pages->currentIndex() == Detail)
+    if (pages->currentIndex() == Detail) {
         g = inner->currentIndex() == Documents ? cxGrid1 : inner->currentIndex() == GoodsSums ? cxGrid2 : cxGrid3;
+        if (!guard([this] { readWhole(); }))
+            return;
+    }
     exportGrid(g);
 }

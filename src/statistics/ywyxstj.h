@@ -54,6 +54,9 @@ public:
     void btn_PrinClick();
     void btn_Prin2Click();
     void btn_ExportClick();
+    // The detail tab's documents or goods read again whole for a printout or an export: sought a
+    // page at a time, every row would be sought alone.
+    void readWhole();
 
     // The search dialog's filter, kept until the next confirmed search; the customer goes at
     // every opening.

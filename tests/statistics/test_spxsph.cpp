@@ -203,9 +203,9 @@ TEST_F(RankingTest, RankedListsCountAndSumTheWholeListAfterTheirFirstPage)
     }
 }
 
-// Over a year the goods-and-customer ranking and the staff sales documents group the sale rows
-// as an index of SQLite's hands them over, without visiting the rows or sorting a year of them,
-// and list what a short period over the same days lists.
+// Over a year the goods-and-customer ranking groups the sale rows as an index of SQLite's hands
+// them over, and the staff sales documents seek each document's newer lines in one, without
+// visiting the rows or sorting a year of them; both list what a short period over the same days lists.
 TEST_F(RankingTest, YearLongGroupingsReadTheirIndexesAndListTheSame)
 {
     RankingFilter year = march();

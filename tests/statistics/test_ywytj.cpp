@@ -162,15 +162,115 @@ TEST_F(StaffTest, SalesListsFollowKindAndStaff)
         QStringList expected = c.docs;
         expected.sort();
         EXPECT_EQ(printed, expected) << c.what;
+        // The lines' count and footer from the per-day sums add up what the lines show.
         StatModel lines;
         lines.setQuery(staffSalesLinesQuery(f));
-        EXPECT_EQ(lines.rowCount(), c.lines) << c.what;
+        QList<int> summed;
+        for (const char* field : {"gl_sl", "gl_zcb", "gl_je", "gl_taxje", "gl_zje", "gl_lr"})
+            summed << lines.record().indexOf(QLatin1String(field));
+        const QList<QVariantMap> shown = rowsOf(lines);
+        EXPECT_EQ(shown.size(), c.lines) << c.what;
+        lines.setSummedColumns(summed);
+        showStaffSalesLines(lines, f);
+        EXPECT_EQ(lines.totalRows(), c.lines) << c.what;
+        for (int column : summed) {
+            double sum = 0;
+            for (const QVariantMap& r : shown)
+                sum += r[lines.record().fieldName(column)].toDouble();
+            EXPECT_NEAR(lines.columnSum(column), sum, 1e-9) << c.what << " " << lines.record().fieldName(column).toStdString();
+        }
     }
     // A sale's profit comes from the ledger; the return shows negative.
     StatModel docs;
     docs.setQuery(staffSalesDocsQuery({march1(), march31(), {}, {}, "退货单", {}}));
     EXPECT_DOUBLE_EQ(docs.number(0, "yfje"), -100);
     EXPECT_DOUBLE_EQ(docs.number(0, "lr"), -(100 - 5));
+}
+
+// The whole period's documents are walked back from the period's end and summed from their headers,
+// its goods sought goods by goods; the grouped ledger must list the same rows with the same figures,
+// and the footer must sum them: a document with lines on two days, a return, a pending sale, a
+// handler name two staff members share, a sale left owing.
+TEST_F(StaffTest, WholePeriodDocumentsAndGoodsListAndSumAsTheGroupedLedger)
+{
+    handledSale("XS1", "1001", 300, {{"G1", 4, 100}});
+    handledSale("XS2", "1002", 50, {{"G1", 1, 100}, {"G5", 2, 30}});
+    execSql("update jxc_goodslist set gl_kdrq='2026-03-15' where gl_djh='XS2' and g_sn='G5'");
+    customerReturn("XT1", "2026-03-12", {{"G1", 1, 100}});
+    sale("XS3", "2026-03-11", {{"G1", 1, 100}}, QStringLiteral("200002"), true);
+    execSql("update jxc_user set u_name='李四' where u_sn='1003'");
+    handledSale("XS4", "1003", 0, {{"G6", 1, 80}}, QStringLiteral("100001"));
+    // Outside the period, and a line of XS1 moved past its end.
+    sale("XS5", "2026-04-02", {{"G1", 1, 100}});
+    handledSale("XS6", "1001", 10, {{"G1", 1, 100}, {"G7", 1, 90, 70}});
+    execSql("update jxc_goodslist set gl_kdrq='2026-04-01' where gl_djh='XS6' and g_sn='G7'");
+
+    const StaffSalesFilter f{march1(), march31(), {}, {}, {}, {}};
+    StatModel walked;
+    walked.setQuery(staffSalesDocsQuery(f));
+    StatModel grouped;
+    grouped.setQuery(staffSalesDocsQuery(f, true));
+    QList<QVariantMap> expected = rowsOf(grouped);
+    std::sort(expected.begin(), expected.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return std::pair(a["rq"].toString(), a["djh"].toString()) > std::pair(b["rq"].toString(), b["djh"].toString());
+    });
+    const QList<QVariantMap> rows = rowsOf(walked);
+    QStringList docs;
+    for (const QVariantMap& r : rows)
+        docs << r["djh"].toString() + QLatin1Char(' ') + r["rq"].toString();
+    EXPECT_EQ(docs, (QStringList{"XS2 2026-03-15", "XT1 2026-03-12", "XS6 2026-03-10", "XS4 2026-03-10", "XS1 2026-03-10"}));
+    ASSERT_EQ(rows.size(), expected.size());
+    for (int i = 0; i < rows.size(); ++i)
+        for (auto it = expected[i].cbegin(); it != expected[i].cend(); ++it) {
+            if (it.value().typeId() == QMetaType::QString)
+                EXPECT_EQ(rows[i][it.key()].toString(), it.value().toString()) << docs.value(i).toStdString() << " " << it.key().toStdString();
+            else
+                EXPECT_NEAR(rows[i][it.key()].toDouble(), it.value().toDouble(), 1e-9) << docs.value(i).toStdString() << " " << it.key().toStdString();
+        }
+    EXPECT_EQ(rows[3]["uname"].toString(), QStringLiteral("李四"));
+    // Only XS6's line of the period counts towards its profit.
+    EXPECT_NEAR(rows[2]["lr"].toDouble(), 100 - 5, 1e-9);
+
+    const QSqlRecord fields = walked.record();
+    QList<int> columns;
+    for (const char* field : {"yfje", "sfje", "lr"})
+        columns << fields.indexOf(QLatin1String(field));
+    StatModel footer;
+    footer.setSummedColumns(columns);
+    ASSERT_TRUE(staffSalesDocsSummary(f).has_value());
+    showStaffSalesDocs(footer, f);
+    footer.finishSummary();
+    EXPECT_EQ(footer.totalRows(), int(rows.size()));
+    for (int column : columns) {
+        double sum = 0;
+        for (const QVariantMap& r : rows)
+            sum += r[fields.fieldName(column)].toDouble();
+        EXPECT_NEAR(footer.columnSum(column), sum, 1e-9) << fields.fieldName(column).toStdString();
+    }
+
+    // The goods of the whole period, found goods by goods, as grouped from the ledger; the count
+    // and the footer follow from grouping.
+    StatModel goods;
+    goods.setQuery(staffSalesGoodsQuery(f));
+    StatModel groupedGoods;
+    groupedGoods.setQuery(staffSalesGoodsQuery(f, true));
+    const QList<QVariantMap> goodsRows = rowsOf(goods);
+    EXPECT_EQ(goodsRows, rowsOf(groupedGoods));
+    ASSERT_EQ(goodsRows.size(), 3);  // G1, G5, G6: G7 sold in April only
+    QList<int> goodsSummed;
+    for (const char* field : {"sl", "je", "zje", "lr", "g_kc"})
+        goodsSummed << goods.record().indexOf(QLatin1String(field));
+    StatModel goodsFooter;
+    goodsFooter.setSummedColumns(goodsSummed);
+    showStaffSalesGoods(goodsFooter, f);
+    goodsFooter.finishSummary();
+    EXPECT_EQ(goodsFooter.totalRows(), 3);
+    for (int column : goodsSummed) {
+        double sum = 0;
+        for (const QVariantMap& r : goodsRows)
+            sum += r[goods.record().fieldName(column)].toDouble();
+        EXPECT_NEAR(goodsFooter.columnSum(column), sum, 1e-9) << goods.record().fieldName(column).toStdString();
+    }
 }
 
 // Goods of 300 with 200 received: settled at the amount received the 100 is a discount however
