@@ -67,7 +67,6 @@ static QSqlDatabase addServer(const DbTarget& target, const QString& name)
 }
 
 static const QString kPageCache = QStringLiteral("pragma cache_size=-65536");
-static const QString kMappedSize = QStringLiteral("pragma mmap_size=2147418112");
 // How long opening a file waits for another program's restore or clearing of it.
 static constexpr int kMarkWaitMs = 10000;
 
@@ -135,11 +134,9 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
                 // Nothing is written yet: useWriteAheadLog waits until the file is known to be ours.
                 // A ledger recomputation walks tens of megabytes of rows; the default 2 MB page
                 // cache would spill to the file in the middle of it.
-                // A year's statistics read hundreds of megabytes of the ledger's indexes: mapped,
-                // they are read from the system's file cache in place, not copied in page by page.
                 if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))
                     || !q.exec(QStringLiteral("pragma foreign_keys=off"))
-                    || !q.exec(kPageCache) || (qEnvironmentVariableIsEmpty("PHARVEL_NOMMAP") && !q.exec(kMappedSize))) {
+                    || !q.exec(kPageCache)) {
                     error = q.lastError().text();
                     damaged = isDamage(q.lastError());
                 }
