@@ -296,19 +296,22 @@ void BM_StaffSales(benchmark::State& state)
     runTab(state, [&] { w.btnSearch1Click(); }, [&] { return models[state.range(0)]->rowCount(); });
 }
 
-// The documents' first page followed by their count and footer, as the event loop reads them.
-void BM_StaffSalesDocumentsFooters(benchmark::State& state)
+// A tab's first page followed by its count and footer, as the event loop reads them: documents,
+// goods and lines.
+void BM_StaffSalesFooters(benchmark::State& state)
 {
     TF_Ywyxstj& w = *fixture()->staffSales;
     w.showTab(TF_Ywyxstj::Detail);
-    w.showInner(TF_Ywyxstj::Documents);
+    w.showInner(TF_Ywyxstj::Inner(state.range(0)));
+    StatModel* models[] = {&w.Q_Xstj, &w.Q_Xstj2, &w.Q_Xstj4};
+    StatModel& m = *models[state.range(0)];
     runTab(
         state,
         [&] {
             w.btnSearch1Click();
-            w.Q_Xstj.finishSummary();
+            m.finishSummary();
         },
-        [&] { return w.Q_Xstj.rowCount(); });
+        [&] { return m.rowCount(); });
 }
 
 void BM_StaffPerformance(benchmark::State& state)
@@ -443,7 +446,7 @@ BENCHMARK(BM_MovementDetail)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->Rep
 BENCHMARK(BM_MovementSummary)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffPurchases)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffSales)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StaffSalesDocumentsFooters)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaffSalesFooters)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StaffPerformance)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_AnalysisOverview)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

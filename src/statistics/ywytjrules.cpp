@@ -2,11 +2,15 @@
 
 #include <QStringList>
 
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgerdate.h"
+#include "platform/sqldialect.h"
 #include "statistics/statpattern.h"
 
 namespace {
+
+QString unindexed(const QString& column) { return SqlDialect::unindexedColumn(SqlDialect::engineOf(dm()->ADOConn()), column); }
 
 QString where(const QStringList& c)
 {
@@ -192,7 +196,7 @@ PagedSelect staffSalesDocsQuery(const StaffSalesFilter& f, bool byStaff, bool wh
                           QStringLiteral("(m.gl_kdrq>l.gl_kdrq or (m.gl_kdrq=l.gl_kdrq and m.id>l.id))")};
         newer << periodCondition(QStringLiteral("m.gl_kdrq"), f.from, f.to, q.params);
         // The kind kept out of the index, so the date's index gives the order.
-        QStringList c{QStringLiteral("(l.gl_flag||'') in ('xs','xt')")};
+        QStringList c{unindexed(QStringLiteral("l.gl_flag")) + QStringLiteral(" in ('xs','xt')")};
         c << periodCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to, q.params);
         c << QStringLiteral("not exists (select 1 from jxc_goodslist m") + where(newer) + QLatin1Char(')');
         c << QStringLiteral("(exists (select 1 from jxc_lsxsd b, jxc_ckxx c where l.gl_flag='xs' and b.gl_djh=l.gl_djh and b.ck_sn=c.ck_sn) "
@@ -373,7 +377,7 @@ PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f)
     PagedSelect q;
     // The kind kept out of the index, so the newest lines come in the date's order, not sorted
     // out of the whole period.
-    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), QStringLiteral("(a.gl_flag||'') in ") + saleFlags(f)};
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), unindexed(QStringLiteral("a.gl_flag")) + QStringLiteral(" in ") + saleFlags(f)};
     c << warehouseRestriction(QStringLiteral("w"), q.params);
     c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
     c << equalsCondition(QStringLiteral("a.u_name"), f.staff, q.params);
