@@ -112,7 +112,8 @@ TEST_F(PendingMoneyTest, EachPendingDocumentShowsItsOwnAmountsAndSettlement)
             EXPECT_NEAR(cell(tab, 1, w.discount).toDouble(), 10, 1e-9);
             EXPECT_EQ(columns.at(gridColumn(columns, w.discount)).title, QStringLiteral("优惠金额"));
         }
-        if (!k.head.account.isEmpty())
+        if (!k.head.account.isEmpty()) {
             EXPECT_EQ(cell(tab, 0, k.head.account).toString(), QStringLiteral("银行"));
+        }
     }
 }

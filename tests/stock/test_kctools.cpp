@@ -236,8 +236,9 @@ TEST_F(KcToolsTest, WatchedRecomputationTellsItsProgressAndAStopLeavesEverything
     QSet<int> steps;
     for (int i = 0; i < told.size(); ++i) {
         EXPECT_EQ(told[i].second, 1000);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(told[i].first, told[i - 1].first);
+        }
         steps << told[i].first;
     }
     // The writes are told part by part, not only the stages around them.
