@@ -49,6 +49,7 @@ struct Removal {
     const char* key = "";     // lines: the number joining them; ledgers: the key kept per row
     bool keepLast = false;
     const char* keepWhere = "";  // ledgers whose balances run over approved rows only
+    bool summedPerDay = false;   // the stock ledger: its per-day summary is summed afresh, not row by row
 };
 
 const Removal kRemovals[] = {
@@ -71,7 +72,7 @@ const Removal kRemovals[] = {
     {"jxc_tempspbd", "t_rq"},
     {"jxc_xjyh", "xj_rq", "", "xj_kmmc", true, " and xj_chk = '1'"},
     {"jxc_yyfy", "fy_rq"},
-    {"jxc_goodslist", "gl_kdrq", "", "g_sn, ck_sn", true},
+    {"jxc_goodslist", "gl_kdrq", "", "g_sn, ck_sn", true, "", true},
     {"jxc_ysyfk", "k_rq", "", "k_ghskh, k_type", true},
     {"jxc_ysyfk_dj", "k_rq"},
     {"jxc_dhzp", "dh_dhrq", "jxc_dhd", "gl_djh"}, {"jxc_dhd", "dh_dhrq"},
@@ -166,8 +167,7 @@ QString settleYear(int year, const QString& today, const Progress& progress)
                 SqlDialect::deleteRows(dm()->ADOConn(), QLatin1String(r.table), removalCondition(r),
                                        r.keepLast ? QVariantList{next, next} : QVariantList{next});
             };
-            // The ledger's per-day summary is summed afresh for the days removed, not once a row.
-            if (QLatin1String(r.table) == LedgerDays::kLedgerTable)
+            if (r.summedPerDay)
                 LedgerDays::removeBefore(next, remove);
             else
                 remove();

@@ -374,6 +374,9 @@ QString product(const QString& row, const QStringList& factors)
     return qualified.join(QLatin1Char('*'));
 }
 
+// The name every trigger keeping `target` a sum or summary of `source` starts with.
+QString summaryTriggerStem(const QString& source, const QString& target) { return QStringLiteral("tr_%1_%2").arg(source, target); }
+
 // PostgreSQL: the function running `inserted`, `deleted` or `updated` by the kind of statement,
 // and the three statement triggers of `source` calling it over their transition tables n and o.
 QStringList statementTriggersSql(const QString& stem, const QString& source, const QString& inserted, const QString& deleted,
@@ -422,7 +425,7 @@ QStringList rowTriggersSql(const QString& stem, const QString& source, const QSt
 QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QString& key, const QString& target,
                                const std::vector<KeptSum>& sums)
 {
-    const QString stem = QStringLiteral("tr_%1_%2").arg(source, target);
+    const QString stem = summaryTriggerStem(source, target);
     if (engine == SqlEngine::Postgres) {
         // One run per statement over its transition tables, so a statement that writes many stock
         // rows touches each total once; keys whose sums do not move are left unwritten.
@@ -462,7 +465,7 @@ QStringList keptSumTriggersSql(SqlEngine engine, const QString& source, const QS
 QStringList keptSummaryTriggersSql(SqlEngine engine, const QString& source, const QString& target, const std::vector<SummaryKey>& keys,
                                    const QString& countColumn, const QStringList& sums)
 {
-    const QString stem = QStringLiteral("tr_%1_%2").arg(source, target);
+    const QString stem = summaryTriggerStem(source, target);
     QStringList keyNames, watched;
     for (const SummaryKey& k : keys)
         keyNames << k.column;
@@ -529,7 +532,7 @@ QStringList keptSummaryTriggersDropSql(SqlEngine engine, const QString& source, 
 {
     QStringList sql;
     for (const char* suffix : {"_i", "_u", "_d"})
-        sql << QStringLiteral("drop trigger if exists tr_%1_%2%3").arg(source, target, QLatin1String(suffix))
+        sql << QStringLiteral("drop trigger if exists %1%2").arg(summaryTriggerStem(source, target), QLatin1String(suffix))
                    + (engine == SqlEngine::Postgres ? QStringLiteral(" on ") + source : QString());
     return sql;
 }

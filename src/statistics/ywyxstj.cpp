@@ -309,9 +309,14 @@ void TF_Ywyxstj::applyVisibility()
 void TF_Ywyxstj::showTab(Tab tab) { pages->setCurrentIndex(tab); }
 void TF_Ywyxstj::showInner(Inner i) { inner->setCurrentIndex(i); }
 
+StaffSalesFilter TF_Ywyxstj::detailFilter() const
+{
+    return {bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn};
+}
+
 void TF_Ywyxstj::readWhole()
 {
-    const StaffSalesFilter f{bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn};
+    const StaffSalesFilter f = detailFilter();
     if (inner->currentIndex() == Documents)
         showStaffSalesDocs(Q_Xstj, f, true);
     else if (inner->currentIndex() == GoodsSums)
@@ -321,7 +326,7 @@ void TF_Ywyxstj::readWhole()
 void TF_Ywyxstj::btnSearch1Click()
 {
     guard([this] {
-        const StaffSalesFilter f{bar1->date1(), bar1->date2(), staffOf(comUser), advanced.ckName, advanced.kind, advanced.khSn};
+        const StaffSalesFilter f = detailFilter();
         switch (inner->currentIndex()) {
         case Documents:
             showStaffSalesDocs(Q_Xstj, f);

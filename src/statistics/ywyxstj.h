@@ -5,6 +5,7 @@
 #include "core/ui/staffhandoff.h"
 #include "statistics/statpattern.h"
 #include "statistics/statwindow.h"
+#include "statistics/ywytjrules.h"
 
 class QChartView;
 class QComboBox;
@@ -57,6 +58,8 @@ public:
     // The detail tab's documents or goods read again whole for a printout or an export: sought a
     // page at a time, every row would be sought alone.
     void readWhole();
+    // The detail tab's period, staff member and advanced filter.
+    StaffSalesFilter detailFilter() const;
 
     // The search dialog's filter, kept until the next confirmed search; the customer goes at
     // every opening.
