@@ -136,11 +136,19 @@ void BM_SalesDetail(benchmark::State& state)
     runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Sptj1.rowCount(); });
 }
 
+// The first page as it shows; with 1 also its count and footer, which follow from the event loop.
 void BM_SalesPerGoods(benchmark::State& state)
 {
     TF_Spxstj& w = *fixture()->sales;
     w.showInner(TF_Spxstj::PerGoods);
-    runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Sptj2.rowCount(); });
+    runTab(
+        state,
+        [&] {
+            w.btnSearch1Click();
+            if (state.range(0))
+                w.Q_Sptj2.finishSummary();
+        },
+        [&] { return w.Q_Sptj2.rowCount(); });
 }
 
 void BM_SalesPerClass(benchmark::State& state)
@@ -427,7 +435,7 @@ void BM_LogFirstPage(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SalesDetail)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SalesPerGoods)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesPerGoods)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesPerClass)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesPerSupplier)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesPerCustomer)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

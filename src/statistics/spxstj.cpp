@@ -349,7 +349,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent) : QDialog(parent)
     outer->addWidget(pages, 1);
 
     // Grouped lists hold a row per goods, class or partner at most: read whole, once.
-    for (StatModel* m : {&Q_Sptj2, &Q_Sptj3, &Q_Sptj4, &Q_Sptj5, &Q_Sptj8})
+    for (StatModel* m : {&Q_Sptj3, &Q_Sptj4, &Q_Sptj5, &Q_Sptj8})
         m->setReadWhole(true);
     Q_Sptj1.setSummarySelect(saleDetailSummarySelect());
 
@@ -605,7 +605,7 @@ void TF_Spxstj::btnSearch1Click()
             applyStatColumns(cxGrid1, &Q_Sptj1, kDetailColumns);
             break;
         case PerGoods:
-            Q_Sptj2.setQuery(saleGoodsQuery(saleFilter()));
+            showSaleGoods(Q_Sptj2, saleFilter());
             applyStatColumns(cxGrid2, &Q_Sptj2, kGoodsColumns);
             break;
         case PerClass:
@@ -832,6 +832,13 @@ void TF_Spxstj::btn_ChaKanClick()
     guard([&] { reprintStatDocument(djh, {&spxsKind(), &xsthKind()}, runReport); });
 }
 
+void TF_Spxstj::readGoodsWhole()
+{
+    // Found goods by goods, every row would seek its sums one by one; grouped, the period is read once.
+    if (Q_Sptj2.rowCount() > 0)
+        showSaleGoods(Q_Sptj2, saleFilter(), true);
+}
+
 void TF_Spxstj::btn_PrinClick()
 {
     if (!btn_Prin->isEnabled())
@@ -864,6 +871,7 @@ void TF_Spxstj::btn_PrinClick()
                                  {"利润", "lr", 22, je}};
                 setup.footer = {QStringLiteral("共[ROWS]条记录"), QStringLiteral("总数量：[sum(data.sl)]"),
                                 QStringLiteral("总销售额：[sum(data.zje)]"), QStringLiteral("利润：[sum(data.lr)]")};
+                readGoodsWhole();
                 model = &Q_Sptj2;
                 break;
             case PerClass:
@@ -916,6 +924,8 @@ void TF_Spxstj::btn_ExportClick()
     if (!g)
         return;
     guard([&] {
+        if (g == cxGrid2)
+            readGoodsWhole();
         static_cast<StatModel*>(g->model())->loadAll();
         g->exportToExcel(windowTitle(), this);
     });

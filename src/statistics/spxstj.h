@@ -145,6 +145,8 @@ private:
     StatFilterBar* activeBar() const;
     QString classSnOf(const StatFilterBar* bar) const;
     SaleStatFilter saleFilter() const;
+    // The per-goods list grouped in one read, before it is printed or exported.
+    void readGoodsWhole();
     PartnerStatFilter supplierFilter() const;
     PartnerStatFilter customerFilter() const;
     void showClassPanel();

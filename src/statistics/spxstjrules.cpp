@@ -23,7 +23,7 @@ const QString kNewestFirst = QStringLiteral("a.gl_kdrq desc, a.id desc");
 
 QString where(const QStringList& conditions) { return QStringLiteral(" where ") + joinConditions(conditions); }
 
-QString firstTabWhere(const SaleStatFilter& f, QVariantList& params, bool withClassJoin)
+QStringList firstTabConditions(const SaleStatFilter& f, QVariantList& params, bool withClassJoin)
 {
     QStringList c{QStringLiteral("a.g_sn=b.g_sn")};
     if (withClassJoin)
@@ -46,7 +46,29 @@ QString firstTabWhere(const SaleStatFilter& f, QVariantList& params, bool withCl
         c << QStringLiteral("a.gl_flag='xs'");
     else if (f.kind == QStringLiteral("退货单"))
         c << QStringLiteral("a.gl_flag='xt'");
-    return where(c);
+    return c;
+}
+
+QString firstTabWhere(const SaleStatFilter& f, QVariantList& params, bool withClassJoin)
+{
+    return where(firstTabConditions(f, params, withClassJoin));
+}
+
+// A customer or a handler picks few rows, which the grouping finds at once where a walk through
+// the goods would ask every goods in vain.
+bool salesWalkedByGoods(const SaleStatFilter& f) { return f.customerSn.isEmpty() && f.handler.isEmpty(); }
+
+PagedSelect groupedSaleGoods(const SaleStatFilter& f)
+{
+    PagedSelect q;
+    // Summed goods by goods first, then each goods' supplier named once.
+    q.select = QStringLiteral("select t.g_sn,t.gname,s.ghs_name as ghsname,t.sl,t.je,t.taxje,t.zje,t.lr,0 as lrl,t.ghs_sn from "
+                              "(select b.g_sn,max(b.ghs_sn) as ghs_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,"
+                              "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr "
+                              "from jxc_goods b cross join jxc_goodslist a")
+               + firstTabWhere(f, q.params, false) + QStringLiteral(" group by b.g_sn) t left join jxc_ghsxx s on s.ghs_sn=t.ghs_sn");
+    q.orderBy = QStringLiteral("t.g_sn");
+    return q;
 }
 
 // The rows of one partner's goods: the flags, the partner test, the class, the period and the
@@ -75,17 +97,46 @@ PagedSelect saleDetailQuery(const SaleStatFilter& f)
 
 QString saleDetailSummarySelect() { return kDetailSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a"); }
 
-PagedSelect saleGoodsQuery(const SaleStatFilter& f)
+PagedSelect saleGoodsQuery(const SaleStatFilter& f, bool whole)
 {
+    if (whole || !salesWalkedByGoods(f))
+        return groupedSaleGoods(f);
+    // Every goods with rows in code order, summed for the page's goods only.
+    const GoodsRows rows{QStringLiteral("jxc_goods b cross join jxc_goodslist a"), QStringLiteral("b.g_sn"),
+                         [&f](QVariantList& p) { return firstTabConditions(f, p, false); }};
     PagedSelect q;
-    // Summed goods by goods first, then each goods' supplier named once.
-    q.select = QStringLiteral("select t.g_sn,t.gname,s.ghs_name as ghsname,t.sl,t.je,t.taxje,t.zje,t.lr,0 as lrl from "
-                              "(select b.g_sn,max(b.ghs_sn) as ghs_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,"
-                              "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr "
-                              "from jxc_goods b cross join jxc_goodslist a")
-               + firstTabWhere(f, q.params, false) + QStringLiteral(" group by b.g_sn) t left join jxc_ghsxx s on s.ghs_sn=t.ghs_sn");
-    q.orderBy = QStringLiteral("t.g_sn");
+    q.select = QStringLiteral("select g.g_sn as g_sn,'' as gname,'' as ghsname,0 as sl,0 as je,0 as taxje,0 as zje,0 as lr,0 as lrl,"
+                              "g.ghs_sn as ghs_sn from jxc_goods g");
+    q.where = QStringLiteral(" where ") + rows.exists(QStringLiteral("g.g_sn"), q.params);
+    q.orderBy = QStringLiteral("g_sn");
+    QStringList columns{QStringLiteral("r.g_sn"), rows.sum(QStringLiteral("max(a.g_name)"), QStringLiteral("gname"), QStringLiteral("r.g_sn"), q.pageParams),
+                        QStringLiteral("(select s.ghs_name from jxc_ghsxx s where s.ghs_sn=r.ghs_sn) as ghsname")};
+    for (const char* field : {"sl", "je", "taxje", "zje", "lr"})
+        columns << rows.sum(QStringLiteral("sum(a.gl_%1)").arg(QLatin1String(field)), QLatin1String(field), QStringLiteral("r.g_sn"),
+                            q.pageParams);
+    columns << QStringLiteral("0 as lrl,r.ghs_sn");
+    q.pageColumns = columns.join(QLatin1Char(','));
     return q;
+}
+
+void showSaleGoods(StatModel& model, const SaleStatFilter& f, bool whole)
+{
+    // Grouped, the list is read whole at once; found goods by goods, its count and footer group
+    // the period afterwards, from the event loop.
+    const bool grouped = whole || !salesWalkedByGoods(f);
+    model.setReadWhole(grouped);
+    model.setCountedWithFirstPage(grouped);
+    model.setSummaryDeferred(!grouped);
+    PagedSummaryStatement s;
+    if (!grouped) {
+        // sl, je, taxje, zje and lr of the list's columns.
+        s = groupedSummary(groupedSaleGoods(f), {QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("taxje"), QStringLiteral("zje"),
+                                                 QStringLiteral("lr")},
+                           {3, 4, 5, 6, 7});
+        s.ownSums = true;
+    }
+    model.setSummaryStatement(s);
+    model.setQuery(saleGoodsQuery(f, whole));
 }
 
 PagedSelect saleClassQuery(const SaleStatFilter& f)

@@ -4,6 +4,8 @@
 
 #include "core/db/pagedquerymodel.h"
 
+class StatModel;
+
 // The lists of the sales statistics, as selects the window pages and the tests read without it.
 // Every list reads the ledger's sale and customer-return rows ('xs', 'xt'); a return's cost is
 // shown with its sign so a sale and its return net out.
@@ -23,8 +25,11 @@ PagedSelect saleDetailQuery(const SaleStatFilter& f);
 // The select the detail list's count and sums read: the first page comes newest first through
 // the date, the whole period's sums go goods by goods through the ledger's per-goods index.
 QString saleDetailSummarySelect();
-// Sums per goods with each goods' supplier, by goods number.
-PagedSelect saleGoodsQuery(const SaleStatFilter& f);
+// Sums per goods with each goods' supplier, by goods number: grouped when `whole` (to print or
+// export) or when a customer or handler is chosen, else found goods by goods.
+PagedSelect saleGoodsQuery(const SaleStatFilter& f, bool whole = false);
+// The list on the model with its count and footer: at once when grouped, else after the first page.
+void showSaleGoods(StatModel& model, const SaleStatFilter& f, bool whole = false);
 // Sums per class, by class code.
 PagedSelect saleClassQuery(const SaleStatFilter& f);
 

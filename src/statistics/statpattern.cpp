@@ -86,6 +86,33 @@ QString joinConditions(const QStringList& conditions)
     return kept.join(QStringLiteral(" and "));
 }
 
+QString GoodsRows::exists(const QString& outer, QVariantList& params) const
+{
+    QStringList c = conditions(params);
+    c.prepend(goods + QLatin1Char('=') + outer);
+    return QStringLiteral("exists (select 1 from ") + from + QStringLiteral(" where ") + joinConditions(c) + QLatin1Char(')');
+}
+
+QString GoodsRows::sum(const QString& expr, const QString& name, const QString& outer, QVariantList& params) const
+{
+    QStringList c = conditions(params);
+    c.prepend(goods + QLatin1Char('=') + outer);
+    return QStringLiteral("(select ") + expr + QStringLiteral(" from ") + from + QStringLiteral(" where ") + joinConditions(c)
+           + QStringLiteral(") as ") + name;
+}
+
+PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringList& fields, const QList<int>& columns)
+{
+    PagedSummaryStatement s;
+    s.sql = QStringLiteral("select count(*)");
+    for (const QString& f : fields)
+        s.sql += QStringLiteral(",sum(t.") + f + QLatin1Char(')');
+    s.sql += QStringLiteral(" from (") + grouped.select + grouped.where + QStringLiteral(") t");
+    s.params = grouped.params;
+    s.columns = columns;
+    return s;
+}
+
 QString equalsCondition(const QString& column, const QString& value, QVariantList& params)
 {
     if (value.isEmpty())

@@ -64,6 +64,24 @@ QString joinConditions(const QStringList& conditions);
 
 // ---- Lists ----
 
+// The rows of one goods a per-goods list sums: the tables, the goods column in them, and the
+// conditions, each call appending its values. A list of every goods with rows can then be found
+// goods by goods in code order, each asked for a row, and summed for its shown goods only, instead
+// of grouping the whole period before the first page shows.
+struct GoodsRows {
+    QString from, goods;
+    std::function<QStringList(QVariantList& params)> conditions;
+    // "exists (...)": `outer` (a goods code column) has a row.
+    QString exists(const QString& outer, QVariantList& params) const;
+    // "(select expr ...) as name" over the rows of `outer`.
+    QString sum(const QString& expr, const QString& name, const QString& outer, QVariantList& params) const;
+};
+
+// The count and the sums of `fields` over a grouped select's rows, for a list that finds the same
+// rows goods by goods; `columns` are the fields' columns in the list.
+PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringList& fields, const QList<int>& columns);
+
+
 // A statistics list: paged from SQL, footers from one aggregate query, and percentage columns
 // computed from the columns of their row (the select gives them as a placeholder 0).
 class StatModel : public PagedQueryModel {

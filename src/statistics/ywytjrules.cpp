@@ -317,22 +317,17 @@ PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f, bool whole)
     // order, each goods asked for a row of the period, and summed for the page's rows only.
     if (whole || !f.staff.isEmpty())
         return groupedGoodsQuery(f);
+    const GoodsRows rows{QStringLiteral("jxc_goodslist x, jxc_ckxx y"), QStringLiteral("x.g_sn"),
+                         [&f](QVariantList& p) { return goodsLineConditions(f, QStringLiteral("x"), false, p); }};
     PagedSelect q;
     q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,0 as sl,0 as je,0 as taxje,0 as zje,0 as lr,a.g_kc,a.gg_name,"
                               "a.color_name,a.g_bz,a.g_sccs from jxc_goods a");
-    QStringList sold = goodsLineConditions(f, QStringLiteral("x"), false, q.params);
-    sold.prepend(QStringLiteral("x.g_sn=a.g_sn"));
-    q.where = QStringLiteral(" where exists (select 1 from jxc_goodslist x, jxc_ckxx y") + where(sold) + QLatin1Char(')');
+    q.where = QStringLiteral(" where ") + rows.exists(QStringLiteral("a.g_sn"), q.params);
     q.orderBy = QStringLiteral("g_sn");
-    const auto summed = [&](const char* column, const char* as) {
-        QStringList c = goodsLineConditions(f, QStringLiteral("x"), false, q.pageParams);
-        c.prepend(QStringLiteral("x.g_sn=r.g_sn"));
-        return QStringLiteral("(select sum(x.%1) from jxc_goodslist x, jxc_ckxx y").arg(QLatin1String(column)) + where(c)
-               + QStringLiteral(") as ") + QLatin1String(as);
-    };
     QStringList columns{QStringLiteral("r.g_sn"), QStringLiteral("r.g_name"), QStringLiteral("r.dw_name")};
-    columns << summed("gl_sl", "sl") << summed("gl_je", "je") << summed("gl_taxje", "taxje") << summed("gl_zje", "zje")
-            << summed("gl_lr", "lr");
+    for (const char* field : {"sl", "je", "taxje", "zje", "lr"})
+        columns << rows.sum(QStringLiteral("sum(x.gl_%1)").arg(QLatin1String(field)), QLatin1String(field), QStringLiteral("r.g_sn"),
+                            q.pageParams);
     columns << QStringLiteral("r.g_kc,r.gg_name,r.color_name,r.g_bz,r.g_sccs");
     q.pageColumns = columns.join(QLatin1Char(','));
     return q;
@@ -345,16 +340,11 @@ void showStaffSalesGoods(StatModel& model, const StaffSalesFilter& f, bool whole
     const bool grouped = whole || !f.staff.isEmpty();
     model.setCountedWithFirstPage(grouped);
     model.setSummaryDeferred(!grouped);
-    PagedSummaryStatement s;
-    if (!grouped) {
-        const PagedSelect g = groupedGoodsQuery(f);
-        s.sql = QStringLiteral("select count(*),sum(t.sl),sum(t.je),sum(t.taxje),sum(t.zje),sum(t.lr),sum(t.g_kc) from (") + g.select
-                + g.where + QStringLiteral(") t");
-        s.params = g.params;
-        // sl, je, taxje, zje, lr and g_kc of the list's columns.
-        s.columns = {3, 4, 5, 6, 7, 8};
-    }
-    model.setSummaryStatement(s);
+    // sl, je, taxje, zje, lr and g_kc of the list's columns.
+    model.setSummaryStatement(grouped ? PagedSummaryStatement{}
+                                      : groupedSummary(groupedGoodsQuery(f), {QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("taxje"),
+                                                                              QStringLiteral("zje"), QStringLiteral("lr"), QStringLiteral("g_kc")},
+                                                       {3, 4, 5, 6, 7, 8}));
     model.setQuery(staffSalesGoodsQuery(f, whole));
 }
 

@@ -126,9 +126,26 @@ TEST_F(SpxstjTest, ListSelectsNarrowByEachConditionWithoutTheWindow)
         {"an empty warehouse box matches nothing", {.from = d, .to = d, .warehouse = QString()}, 0},
         {"another period", {.from = d.addYears(-1), .to = d.addYears(-1).addDays(1)}, 0},
     };
+    // The per-goods list found goods by goods shows the grouping's rows and figures.
+    const auto figures = [](const PagedSelect& q) {
+        StatModel m;
+        m.setQuery(q);
+        m.loadAll();
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QString row = m.text(r, "g_sn") + QLatin1Char('|') + m.text(r, "gname") + QLatin1Char('|') + m.text(r, "ghsname");
+            for (const char* f : {"sl", "je", "taxje", "zje", "lr"})
+                row += QLatin1Char('|') + QString::number(m.number(r, f), 'f', 4);
+            out << row;
+        }
+        return out;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rows(saleDetailQuery(c.f)), c.detailRows);
+        const QStringList grouped = figures(saleGoodsQuery(c.f, true));
+        EXPECT_EQ(figures(saleGoodsQuery(c.f)), grouped);
+        EXPECT_EQ(grouped.isEmpty(), c.detailRows == 0);
     }
     EXPECT_EQ(rows(saleGoodsQuery({.from = d, .to = d, .customerSn = QStringLiteral("100001")})), 2);
 
