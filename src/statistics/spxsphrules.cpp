@@ -152,12 +152,20 @@ void showGoodsCustomerRanking(StatModel& model, const RankingFilter& f)
     model.setSummaryDeferred(true);
     // The footer sums what the page seeks row by row: the list's columns xssl, je, taxje, xsje, xslr.
     PagedSummaryStatement footer;
-    footer.sql = QStringLiteral("select count(*),sum(xssl),sum(je),sum(taxje),sum(xsje),sum(xslr) from (")
-                 + pairGrouping(f,
-                                QStringLiteral("sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
-                                               "sum(a.gl_lr) as xslr"),
-                                footer.params)
-                 + QStringLiteral(") t");
+    if (statKey(f.goodsKey).isEmpty()) {
+        // The pairs' sums are the period's sale sums, which the per-day sums hold; only the count
+        // of pairs groups the ledger, without a sum to carry.
+        footer.sql = QStringLiteral("select (select count(*) from (") + pairGrouping(f, QStringLiteral("1 as n"), footer.params)
+                     + QStringLiteral(") t),sum(d.gl_sl),sum(d.gl_je),sum(d.gl_taxje),sum(d.gl_zje),sum(d.gl_lr) from jxc_glday d where ")
+                     + pairRows(f, QStringLiteral("d"), QStringLiteral("d.gl_kdrq"), footer.params);
+    } else {
+        footer.sql = QStringLiteral("select count(*),sum(xssl),sum(je),sum(taxje),sum(xsje),sum(xslr) from (")
+                     + pairGrouping(f,
+                                    QStringLiteral("sum(a.gl_sl) as xssl,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_zje) as xsje,"
+                                                   "sum(a.gl_lr) as xslr"),
+                                    footer.params)
+                     + QStringLiteral(") t");
+    }
     footer.columns = {3, 4, 5, 6, 7};
     footer.ownSums = true;
     model.setSummaryStatement(footer);
