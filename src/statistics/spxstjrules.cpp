@@ -97,13 +97,22 @@ PagedSelect saleDetailQuery(const SaleStatFilter& f)
 
 QString saleDetailSummarySelect() { return kDetailSelect + QStringLiteral(" from jxc_goods b cross join jxc_goodslist a"); }
 
+namespace {
+
+GoodsRows saleGoodsRows(const SaleStatFilter& f)
+{
+    return {QStringLiteral("jxc_goods b cross join jxc_goodslist a"), QStringLiteral("b.g_sn"),
+            [f](QVariantList& p) { return firstTabConditions(f, p, false); }};
+}
+
+}  // namespace
+
 PagedSelect saleGoodsQuery(const SaleStatFilter& f, bool whole)
 {
     if (whole || !salesWalkedByGoods(f))
         return groupedSaleGoods(f);
     // Every goods with rows in code order, summed for the page's goods only.
-    const GoodsRows rows{QStringLiteral("jxc_goods b cross join jxc_goodslist a"), QStringLiteral("b.g_sn"),
-                         [&f](QVariantList& p) { return firstTabConditions(f, p, false); }};
+    const GoodsRows rows = saleGoodsRows(f);
     PagedSelect q;
     q.select = QStringLiteral("select g.g_sn as g_sn,'' as gname,'' as ghsname,0 as sl,0 as je,0 as taxje,0 as zje,0 as lr,0 as lrl,"
                               "g.ghs_sn as ghs_sn from jxc_goods g");
@@ -128,13 +137,25 @@ void showSaleGoods(StatModel& model, const SaleStatFilter& f, bool whole)
     model.setCountedWithFirstPage(grouped);
     model.setSummaryDeferred(!grouped);
     PagedSummaryStatement s;
-    if (!grouped) {
+    if (!grouped && f.classSn.isEmpty() && statKey(f.goodsKey).isEmpty() && f.warehouse == QStringLiteral("所有仓库")
+        && f.warehouseName.isEmpty()) {
+        // Every goods sold in the period is listed, so the footer holds the period's sale sums,
+        // which the per-day sums keep (a goods with ledger rows is never deleted); only the count
+        // asks the goods.
+        s.sql = QStringLiteral("select (select count(*) from jxc_goods g where ") + saleGoodsRows(f).exists(QStringLiteral("g.g_sn"), s.params)
+                + QStringLiteral("),sum(d.gl_sl),sum(d.gl_je),sum(d.gl_taxje),sum(d.gl_zje),sum(d.gl_lr) from jxc_glday d where d.gl_flag in ")
+                + (f.kind == QStringLiteral("销售单")   ? QStringLiteral("('xs')")
+                   : f.kind == QStringLiteral("退货单") ? QStringLiteral("('xt')")
+                                                        : QStringLiteral("('xs','xt')"))
+                + QStringLiteral(" and ") + periodCondition(QStringLiteral("d.gl_kdrq"), f.from, f.to, s.params);
+        s.columns = {3, 4, 5, 6, 7};
+    } else if (!grouped) {
         // sl, je, taxje, zje and lr of the list's columns.
         s = groupedSummary(groupedSaleGoods(f), {QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("taxje"), QStringLiteral("zje"),
                                                  QStringLiteral("lr")},
                            {3, 4, 5, 6, 7});
-        s.ownSums = true;
     }
+    s.ownSums = !grouped;
     model.setSummaryStatement(s);
     model.setQuery(saleGoodsQuery(f, whole));
 }

@@ -162,6 +162,52 @@ TEST_F(SpxstjTest, ListSelectsNarrowByEachConditionWithoutTheWindow)
     EXPECT_EQ(suppliers.text(0, "ghs_sn"), QStringLiteral("200002"));
 }
 
+// Found goods by goods, the per-goods list shows its first page before its count and footer,
+// which must then count and sum every goods of the period: 150 more goods sold today.
+TEST_F(SpxstjTest, PerGoodsListCountsAndSumsEveryGoodsAfterItsFirstPage)
+{
+    execSql(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < 149) "
+                           "insert into jxc_goods (g_sn, g_name, gc_sn, ghs_sn) select 'H' || cast(100 + i as varchar(8)), '货', '1000', '200002' from n"));
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_sl, gl_je, gl_taxje, gl_zje, gl_lr, ck_sn, "
+                           "ck_name, u_name, ghs_sn) select case when cast(substr(g_sn, 2) as integer) % 7 = 0 then 'xt' else 'xs' end, "
+                           "'XS8' || g_sn, ?, g_sn, g_name, 2, 3, 0.5, 3.5, 1, '100001', '主仓库', '', '100001' from jxc_goods where g_sn like 'H%'"),
+            {today});
+    const QDate d = QDate::fromString(today, QStringLiteral("yyyy-MM-dd"));
+    const QString sold = QStringLiteral("gl_kdrq>='%1' and gl_kdrq<='%1 23:59:59'").arg(today);
+    struct Case {
+        const char* what;
+        QString kind, flags;
+    };
+    const Case cases[] = {{"sales and returns", {}, QStringLiteral("('xs','xt')")}, {"sales only", QStringLiteral("销售单"), QStringLiteral("('xs')")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rows = QStringLiteral("gl_flag in ") + c.flags + QStringLiteral(" and ") + sold;
+        StatModel m;
+        m.setQuery(saleGoodsQuery({.from = d, .to = d}, true));
+        const QList<int> columns{3, 4, 5, 6, 7};
+        m.setSummedColumns(columns);
+        showSaleGoods(m, {.from = d, .to = d, .kind = c.kind});
+        EXPECT_TRUE(m.summaryPending());
+        EXPECT_EQ(m.rowCount(), PagedQueryModel::kPageSize);
+        m.finishSummary();
+        EXPECT_EQ(m.totalRows(), getSqlValue(QStringLiteral("select count(distinct g_sn) from jxc_goodslist where ") + rows).toInt());
+        const char* const plain[] = {"gl_sl", "gl_je", "gl_taxje", "gl_zje", "gl_lr"};
+        QList<double> footer;
+        for (int i = 0; i < columns.size(); ++i) {
+            footer << m.columnSum(columns[i]);
+            EXPECT_NEAR(footer[i], ledger(QLatin1String(plain[i]), rows), 1e-6) << plain[i];
+        }
+        m.loadAll();
+        ASSERT_EQ(m.rowCount(), m.totalRows());
+        for (int i = 0; i < columns.size(); ++i) {
+            double shown = 0;
+            for (int r = 0; r < m.rowCount(); ++r)
+                shown += m.data(m.index(r, columns[i]), Qt::EditRole).toDouble();
+            EXPECT_NEAR(shown, footer[i], 1e-6) << plain[i];
+        }
+    }
+}
+
 TEST_F(SpxstjTest, ASaleAndItsWholeReturnNetToZeroCostInTheFooters)
 {
     // All of XS2's G3 comes back at the cost it went out with.
