@@ -134,7 +134,6 @@ void showSaleGoods(StatModel& model, const SaleStatFilter& f, bool whole)
     // the period afterwards, from the event loop.
     const bool grouped = whole || !salesWalkedByGoods(f);
     model.setReadWhole(grouped);
-    model.setCountedWithFirstPage(grouped);
     model.setSummaryDeferred(!grouped);
     PagedSummaryStatement s;
     if (!grouped && f.classSn.isEmpty() && statKey(f.goodsKey).isEmpty() && f.warehouse == QStringLiteral("所有仓库")

@@ -206,6 +206,20 @@ TEST_F(SpxstjTest, PerGoodsListCountsAndSumsEveryGoodsAfterItsFirstPage)
             EXPECT_NEAR(shown, footer[i], 1e-6) << plain[i];
         }
     }
+    // Printed, the window's list is every goods with its figures, not the rows read so far.
+    rightCbj = rightSj = true;
+    TF_Spxstj& w = open();
+    w.showInner(TF_Spxstj::PerGoods);
+    ASSERT_EQ(w.Q_Sptj2.rowCount(), PagedQueryModel::kPageSize);
+    ASSERT_TRUE(w.btn_Prin->isEnabled());
+    w.btn_PrinClick();
+    ASSERT_EQ(shown.size(), 1u) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    const ReportData& printed = shown[0].data;
+    EXPECT_EQ(printed.rows.size(), getSqlValue(QStringLiteral("select count(distinct g_sn) from jxc_goodslist where gl_flag in ('xs','xt') and ") + sold).toInt());
+    double zje = 0;
+    for (int r = 0; r < printed.rows.size(); ++r)
+        zje += printed.value(r, QStringLiteral("zje")).toDouble();
+    EXPECT_NEAR(zje, ledger("gl_zje", QStringLiteral("gl_flag in ('xs','xt') and ") + sold), 1e-6);
 }
 
 TEST_F(SpxstjTest, ASaleAndItsWholeReturnNetToZeroCostInTheFooters)
