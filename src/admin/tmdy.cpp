@@ -98,7 +98,7 @@ TF_Tmdy::TF_Tmdy(QWidget* parent) : KeyedDialog(parent)
     pickerPanel = new QWidget(this);
     auto* pl = new QVBoxLayout(pickerPanel);
     pl->setContentsMargins(0, 0, 0, 0);
-    pickerView = new QTableView(pickerPanel);
+    pickerView = new ListView(pickerPanel);
     pickerView->setModel(&Q_Goods8);
     pickerView->setSelectionBehavior(QAbstractItemView::SelectRows);
     pickerView->setEditTriggers(QAbstractItemView::NoEditTriggers);

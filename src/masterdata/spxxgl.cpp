@@ -30,6 +30,7 @@
 #include "masterdata/goodslistmodel.h"
 #include "masterdata/goodsui.h"
 #include "masterdata/spxxgl_add.h"
+#include "platform/grid.h"
 #include "masterdata/spxxgl_jmmodi.h"
 #include "masterdata/spxxgl_modi.h"
 #include "masterdata/spxxgl_pfj.h"
@@ -150,7 +151,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : KeyedDialog(parent)
 
     Q_Goods = new GoodsListModel(this);
     connect(Q_Goods, &GoodsListModel::countChanged, this, &TF_Spxxgl::refreshFooter);
-    gridGoods = new QTableView(listBox);
+    gridGoods = new ListView(listBox);
     gridGoods->setObjectName(QStringLiteral("gridGoods"));
     gridGoods->setModel(Q_Goods);
     gridGoods->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -59,9 +59,16 @@ private:
     DataGrid* m_grid;
 };
 
+void ListView::keyboardSearch(const QString& search)
+{
+    if (const auto* counted = dynamic_cast<const CountedModel*>(model()); counted && !counted->allRowsInHand())
+        return;
+    QTableView::keyboardSearch(search);
+}
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
-    m_view = new QTableView(this);
+    m_view = new ListView(this);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setAlternatingRowColors(true);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);

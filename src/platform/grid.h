@@ -2,13 +2,13 @@
 #include <QMap>
 #include <QRect>
 #include <QString>
+#include <QTableView>
 #include <QWidget>
 #include <functional>
 
 #include "platform/report/tableexport.h"
 
 class QAbstractItemModel;
-class QTableView;
 
 // A model that holds only some of its rows (a list read page by page) but knows from SQL how
 // many rows it has and what a column sums to, so the footer never reads it to its end.
@@ -19,6 +19,17 @@ public:
     virtual double columnSum(int column) const = 0;
     // Reads every row, for export and printing.
     virtual void loadAll() = 0;
+    // Every row is held, so reading any of them costs no statement.
+    virtual bool allRowsInHand() const = 0;
+};
+
+// The table view of a list. Typed letters jump to a matching row only in a list whose rows are all
+// in hand: in a list read page by page the search would read every page for one keystroke.
+class ListView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString& search) override;
 };
 
 // The list grid of every window: a table view over a model (usually a data-module query), a

@@ -385,7 +385,7 @@ PartnerPanel::PartnerPanel(QWidget* parent, Kind kind, const QList<QPair<QString
                                       : QStringLiteral("RzPanel_Goods"));
     setAutoFillBackground(true);
     auto* box = new QVBoxLayout(this);
-    view = new QTableView(this);
+    view = new ListView(this);
     view->setModel(&model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

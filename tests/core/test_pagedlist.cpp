@@ -43,6 +43,27 @@ protected:
     DataGrid grid;
 };
 
+// Typed letters jump to a matching row in a list whose rows are all in hand; in one read page by
+// page they would read every page for one keystroke, so they are left alone.
+TEST_F(DeferredListTest, TypedLettersSeekOnlyAmongRowsInHand)
+{
+    QTableView* view = grid.view();
+    model.setQuery(list);
+    settle();
+    ASSERT_EQ(model.rowCount(), kRows);
+    view->setCurrentIndex(model.index(0, 0));
+    view->keyboardSearch(QStringLiteral("k2"));
+    EXPECT_EQ(view->currentIndex().row(), 0);
+
+    execSql(QStringLiteral("delete from jxc_t where id>50"));
+    model.setQuery(list);
+    settle();
+    ASSERT_EQ(model.rowCount(), 50);
+    view->setCurrentIndex(model.index(0, 0));
+    view->keyboardSearch(QStringLiteral("k04"));
+    EXPECT_EQ(model.index(view->currentIndex().row(), 0).data().toString(), QStringLiteral("k040"));
+}
+
 // The first page shows at once; scrolling reads on; the event loop then brings the count and the
 // sums, and every row is in reach. The footer shows nothing until then, never a partial figure.
 TEST_F(DeferredListTest, TheFirstPageShowsAtOnceAndTheCountAndFooterFollow)

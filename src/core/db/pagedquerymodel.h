@@ -150,6 +150,7 @@ public:
     QSqlRecord record() const { return m_record; }
     // Reads every row at once (printing, export); the pages then stay until the next setQuery.
     void loadAll() override;
+    bool allRowsInHand() const override { return m_allLoaded || (!m_more && !m_summaryPending && m_count <= kPageSize); }
     // Position of the first row whose field holds the value; -1 when it is not listed.
     int rowOf(const QString& field, const QString& value) const;
     // Rows held in memory now.
