@@ -129,6 +129,21 @@ void runTab(benchmark::State& state, Run run, const std::function<int()>& rows)
     }
 }
 
+// A list's first page as it shows; with the argument 1 also its count and footer, which follow from
+// the event loop.
+template <class Run>
+void runPagedTab(benchmark::State& state, Run run, PagedQueryModel& model)
+{
+    runTab(
+        state,
+        [&] {
+            run();
+            if (state.range(0))
+                model.finishSummary();
+        },
+        [&] { return model.rowCount(); });
+}
+
 void BM_SalesDetail(benchmark::State& state)
 {
     TF_Spxstj& w = *fixture()->sales;
@@ -136,19 +151,11 @@ void BM_SalesDetail(benchmark::State& state)
     runTab(state, [&] { w.btnSearch1Click(); }, [&] { return w.Q_Sptj1.rowCount(); });
 }
 
-// The first page as it shows; with 1 also its count and footer, which follow from the event loop.
 void BM_SalesPerGoods(benchmark::State& state)
 {
     TF_Spxstj& w = *fixture()->sales;
     w.showInner(TF_Spxstj::PerGoods);
-    runTab(
-        state,
-        [&] {
-            w.btnSearch1Click();
-            if (state.range(0))
-                w.Q_Sptj2.finishSummary();
-        },
-        [&] { return w.Q_Sptj2.rowCount(); });
+    runPagedTab(state, [&] { w.btnSearch1Click(); }, w.Q_Sptj2);
 }
 
 void BM_SalesPerClass(benchmark::State& state)
@@ -196,14 +203,7 @@ void BM_PurchasePerClass(benchmark::State& state)
 void BM_SalesQueryDocuments(benchmark::State& state)
 {
     TF_Xsdjcx& w = *fixture()->salesQuery;
-    runTab(
-        state,
-        [&] {
-            w.setView(XsView::Documents);
-            if (state.range(0))
-                w.query->model(0).finishSummary();
-        },
-        [&] { return w.query->model(0).rowCount(); });
+    runPagedTab(state, [&] { w.setView(XsView::Documents); }, w.query->model(0));
 }
 
 void BM_SalesQueryChart(benchmark::State& state)
@@ -244,18 +244,10 @@ void BM_RankOneGoods(benchmark::State& state)
     runTab(state, [&] { w.search(TF_Spxsph::OneGoods); }, [&] { return w.Q_Xsph5.rowCount(); });
 }
 
-// The first page as it shows; with 1 also its count and footer, which follow from the event loop.
 void BM_RankGoodsCustomers(benchmark::State& state)
 {
     TF_Spxsph& w = *fixture()->rankings;
-    runTab(
-        state,
-        [&] {
-            w.search(TF_Spxsph::GoodsCustomer);
-            if (state.range(0))
-                w.Q_Xsph6.finishSummary();
-        },
-        [&] { return w.Q_Xsph6.rowCount(); });
+    runPagedTab(state, [&] { w.search(TF_Spxsph::GoodsCustomer); }, w.Q_Xsph6);
 }
 
 void BM_RankSlowMovers(benchmark::State& state)
@@ -264,19 +256,11 @@ void BM_RankSlowMovers(benchmark::State& state)
     runTab(state, [&] { w.search(TF_Spxsph::SlowMovers); }, [&] { return w.Q_Xsph7.rowCount(); });
 }
 
-// The first page as it shows; with 1 also its count and footer, which follow from the event loop.
 void BM_MovementDetail(benchmark::State& state)
 {
     TF_Jxctj& w = *fixture()->movements;
     w.rMxb->setChecked(true);
-    runTab(
-        state,
-        [&] {
-            w.btnSearch1Click();
-            if (state.range(0))
-                w.Q_Jxcmx.finishSummary();
-        },
-        [&] { return w.Q_Jxcmx.rowCount(); });
+    runPagedTab(state, [&] { w.btnSearch1Click(); }, w.Q_Jxcmx);
 }
 
 void BM_MovementSummary(benchmark::State& state)
