@@ -97,31 +97,29 @@ const DocumentQuery& purchaseDocumentQuery()
 {
     static const DocumentQuery q = [] {
         DocumentQuery d;
-        const QString tables = QStringLiteral(" a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
-                                              "left join jxc_ckxx d on a.ck_sn=d.ck_sn");
         d.branches = {
             {QStringLiteral("cj"),
-             QStringLiteral("select a.j_sn as djh, a.j_jhrq as rq, b.ghs_name, d.ck_name, a.j_yfje as yfje, a.j_sfje as sfje, "
+             QStringLiteral("select a.j_sn as djh, a.j_jhrq as rq, a.j_status as st, a.j_yfje as yfje, a.j_sfje as sfje, "
                             "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0) as wfje, "
                             "a.j_hkje as hkje, a.j_yhje as yhje, '采购进货' as gtype, a.j_yf, a.j_bzf, a.j_yffs, "
-                            "a.j_checker as checker, a.j_chkrq as chkrq, c.u_name, a.a_name, a.j_sn2, a.j_note as dnote, "
-                            "coalesce(a.j_th,0) as j_th, '1' as dsort, a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm from jxc_jhd")
-                 + tables,
-             QStringLiteral("a.j_status=1"), QStringLiteral("a.j_jhrq"),
-             QStringLiteral("coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0)"),
-             {QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_name"), QStringLiteral("b.ghs_jm"), QStringLiteral("a.j_sn"),
-              QStringLiteral("a.j_sn2"), QStringLiteral("a.j_note")}},
+                            "a.j_checker as checker, a.j_chkrq as chkrq, a.a_name, a.j_sn2, a.j_note as dnote, "
+                            "coalesce(a.j_th,0) as j_th, '1' as dsort, a.ghs_sn, a.ck_sn, a.u_sn from jxc_jhd a")},
             {QStringLiteral("ct"),
-             QStringLiteral("select a.gl_djh as djh, a.th_thrq as rq, b.ghs_name, d.ck_name, a.th_yfje as yfje, a.th_sfje as sfje, "
+             QStringLiteral("select a.gl_djh as djh, a.th_thrq as rq, a.th_status as st, a.th_yfje as yfje, a.th_sfje as sfje, "
                             "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, a.th_hkje as hkje, "
-                            "0 as yhje, '采购退货' as gtype, 0 as j_yf, 0 as j_bzf, '' as j_yffs, a.th_checker as checker, "
-                            "a.th_chkrq as chkrq, c.u_name, a.a_name, '' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, "
-                            "a.ghs_sn, a.ck_sn, a.u_sn, b.ghs_jm from jxc_thd")
-                 + tables,
-             QStringLiteral("a.th_status=1"), QStringLiteral("a.th_thrq"),
-             QStringLiteral("coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0)"),
-             {QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_name"), QStringLiteral("b.ghs_jm"), QStringLiteral("a.gl_djh"),
-              QStringLiteral("a.th_note")}}};
+                            "cast(0 as numeric(28,6)) as yhje, '采购退货' as gtype, cast(0 as numeric(28,6)) as j_yf, "
+                            "cast(0 as numeric(28,6)) as j_bzf, '' as j_yffs, a.th_checker as checker, a.th_chkrq as chkrq, a.a_name, "
+                            "'' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, a.ghs_sn, a.ck_sn, a.u_sn from jxc_thd a")}};
+        d.columns = QStringLiteral(
+            "a.djh as djh, a.rq as rq, b.ghs_name as ghs_name, d.ck_name as ck_name, a.yfje as yfje, a.sfje as sfje, a.wfje as wfje, "
+            "a.hkje as hkje, a.yhje as yhje, a.gtype as gtype, a.j_yf as j_yf, a.j_bzf as j_bzf, a.j_yffs as j_yffs, "
+            "a.checker as checker, a.chkrq as chkrq, c.u_name as u_name, a.a_name as a_name, a.j_sn2 as j_sn2, a.dnote as dnote, "
+            "a.j_th as j_th, a.dsort as dsort, a.ghs_sn as ghs_sn, a.ck_sn as ck_sn, a.u_sn as u_sn, b.ghs_jm as ghs_jm");
+        d.joins = QStringLiteral(" left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn "
+                                 "left join jxc_ckxx d on a.ck_sn=d.ck_sn");
+        // A return has no second number: its empty one matches no key.
+        d.keys = {QStringLiteral("a.ghs_sn"), QStringLiteral("b.ghs_name"), QStringLiteral("b.ghs_jm"), QStringLiteral("a.djh"),
+                  QStringLiteral("a.j_sn2"), QStringLiteral("a.dnote")};
         // Numbers are unique across both kinds, so the order settles every tie.
         d.orderBy = QStringLiteral("rq desc, dsort, djh desc");
         d.ledgerKinds = QStringLiteral("'cj','ct'");

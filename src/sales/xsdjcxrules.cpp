@@ -21,34 +21,31 @@ const DocumentQuery& salesDocumentQuery()
 {
     static const DocumentQuery q = [] {
         DocumentQuery d;
-        // The contract as a join rather than a lookup per row: PostgreSQL then scans the headers in
-        // parallel.
-        const QString tables = QStringLiteral(" a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_user c on a.u_sn=c.u_sn "
-                                              "left join jxc_ckxx d on a.ck_sn=d.ck_sn left join (select gl_djh, max(ht_sn) as ht_sn "
-                                              "from jxc_htgl group by gl_djh) h on h.gl_djh=a.gl_djh");
         d.branches = {
             {QStringLiteral("xs"),
-             QStringLiteral("select a.gl_djh as gl_djh, a.ls_xsrq as rq, b.kh_name, d.ck_name, a.ls_yfje as yfje, a.ls_sfje as sfje, "
+             QStringLiteral("select a.gl_djh as gl_djh, a.ls_xsrq as rq, a.ls_status as st, a.ls_yfje as yfje, a.ls_sfje as sfje, "
                             "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0)-coalesce(a.ls_hkje,0) as wfje, "
                             "a.ls_yhje as yhje, a.ls_hkje as hkje, '商品销售' as gtype, a.ls_yf, a.ls_bzf, a.ls_yffs, "
-                            "a.ls_checker as checker, a.ls_chkrq as chkrq, c.u_name, a.a_name, a.gl_djh2, a.ls_note as dnote, "
-                            "coalesce(a.ls_th,0) as ls_th, '1' as dsort, a.kh_sn, a.ck_sn, a.u_sn, b.kh_jm, h.ht_sn from jxc_lsxsd")
-                 + tables,
-             QStringLiteral("a.ls_status=1"), QStringLiteral("a.ls_xsrq"),
-             QStringLiteral("coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0)-coalesce(a.ls_hkje,0)"),
-             {QStringLiteral("a.kh_sn"), QStringLiteral("b.kh_name"), QStringLiteral("b.kh_jm"), QStringLiteral("a.gl_djh"),
-              QStringLiteral("a.ls_note")}},
+                            "a.ls_checker as checker, a.ls_chkrq as chkrq, a.a_name, a.gl_djh2, a.ls_note as dnote, "
+                            "coalesce(a.ls_th,0) as ls_th, '1' as dsort, a.kh_sn, a.ck_sn, a.u_sn from jxc_lsxsd a")},
             {QStringLiteral("xt"),
-             QStringLiteral("select a.gl_djh as gl_djh, a.th_xsrq as rq, b.kh_name, d.ck_name, a.th_yfje as yfje, a.th_sfje as sfje, "
-                            "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, 0 as yhje, a.th_hkje as hkje, "
-                            "'顾客退货' as gtype, 0 as ls_yf, 0 as ls_bzf, '' as ls_yffs, a.th_checker as checker, "
-                            "a.th_chkrq as chkrq, c.u_name, a.a_name, '' as gl_djh2, a.th_note as dnote, 0 as ls_th, '2' as dsort, "
-                            "a.kh_sn, a.ck_sn, a.u_sn, b.kh_jm, h.ht_sn from jxc_xsthd")
-                 + tables,
-             QStringLiteral("a.th_status=1"), QStringLiteral("a.th_xsrq"),
-             QStringLiteral("coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0)"),
-             {QStringLiteral("a.kh_sn"), QStringLiteral("b.kh_name"), QStringLiteral("b.kh_jm"), QStringLiteral("a.gl_djh"),
-              QStringLiteral("a.th_note")}}};
+             QStringLiteral("select a.gl_djh as gl_djh, a.th_xsrq as rq, a.th_status as st, a.th_yfje as yfje, a.th_sfje as sfje, "
+                            "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, cast(0 as numeric(28,6)) as yhje, "
+                            "a.th_hkje as hkje, '顾客退货' as gtype, cast(0 as numeric(28,6)) as ls_yf, cast(0 as numeric(28,6)) as ls_bzf, "
+                            "'' as ls_yffs, a.th_checker as checker, a.th_chkrq as chkrq, a.a_name, '' as gl_djh2, a.th_note as dnote, "
+                            "0 as ls_th, '2' as dsort, a.kh_sn, a.ck_sn, a.u_sn from jxc_xsthd a")}};
+        d.columns = QStringLiteral(
+            "a.gl_djh as gl_djh, a.rq as rq, b.kh_name as kh_name, d.ck_name as ck_name, a.yfje as yfje, a.sfje as sfje, a.wfje as wfje, "
+            "a.yhje as yhje, a.hkje as hkje, a.gtype as gtype, a.ls_yf as ls_yf, a.ls_bzf as ls_bzf, a.ls_yffs as ls_yffs, "
+            "a.checker as checker, a.chkrq as chkrq, c.u_name as u_name, a.a_name as a_name, a.gl_djh2 as gl_djh2, a.dnote as dnote, "
+            "a.ls_th as ls_th, a.dsort as dsort, a.kh_sn as kh_sn, a.ck_sn as ck_sn, a.u_sn as u_sn, b.kh_jm as kh_jm, h.ht_sn as ht_sn");
+        // The contract as a join rather than a lookup per row: PostgreSQL then scans the headers in
+        // parallel for the count and footer.
+        d.joins = QStringLiteral(" left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_user c on a.u_sn=c.u_sn "
+                                 "left join jxc_ckxx d on a.ck_sn=d.ck_sn left join (select gl_djh, max(ht_sn) as ht_sn "
+                                 "from jxc_htgl group by gl_djh) h on h.gl_djh=a.gl_djh");
+        d.keys = {QStringLiteral("a.kh_sn"), QStringLiteral("b.kh_name"), QStringLiteral("b.kh_jm"), QStringLiteral("a.gl_djh"),
+                  QStringLiteral("a.dnote")};
         // Numbers are unique across both kinds, so the order settles every tie.
         d.orderBy = QStringLiteral("rq desc, dsort, gl_djh desc");
         d.ledgerKinds = QStringLiteral("'xs','xt'");

@@ -439,22 +439,37 @@ PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QStr
     const QString returns = returnsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
     // Goods with a commission kind of their own, summed per handler name first, then given to every
     // staff member of that name: a name two staff members share counts for both.
-    // The ledger is summed per handler name and goods first, so each goods' kind and rate are
-    // looked up once a goods rather than once a line.
     QStringList k{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ('xs','xt')")};
-    // Over a long period the sale rows' handler-and-goods index is read whole, already grouped,
-    // rather than every row fetched through the date index and sorted.
-    k << periodCondition(ledgerDateColumn(QStringLiteral("x.gl_kdrq"), from, to), from, to, q.params);
+    // SQLite reads the sale rows' handler-and-goods index whole over a long period, already grouped,
+    // rather than every row fetched through the date index and sorted; PostgreSQL hashes the rows.
+    k << periodCondition(ledgerDateColumnSqliteUnindexed(QStringLiteral("x.gl_kdrq"), from, to), from, to, q.params);
     k << warehouseRestriction(QStringLiteral("w"), q.params);
-    const QString kinds = QStringLiteral(
-        "(select u.u_sn as sn,n.xstcjea,n.xstcjeb,n.xstcjec,n.xstca,n.xstcb,n.xstcc from jxc_user u, (select x.u_name,"
-        "sum(case when g.g_tclb=1 then x.zje else 0 end) as xstcjea,sum(case when g.g_tclb=2 then x.zje else 0 end) as xstcjeb,"
-        "sum(case when g.g_tclb=3 then x.zje else 0 end) as xstcjec,sum(case when g.g_tclb=1 then x.sl*g.g_tc else 0 end) as xstca,"
-        "sum(case when g.g_tclb=2 then x.zje*g.g_tc*0.01 else 0 end) as xstcb,"
-        "sum(case when g.g_tclb=3 then x.lr*g.g_tc*0.01 else 0 end) as xstcc "
-        "from (select x.u_name,x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x, jxc_ckxx w")
-                          + where(k) + QStringLiteral(" group by x.u_name,x.g_sn) x, jxc_goods g where x.g_sn=g.g_sn and g.g_tclb in (1,2,3) "
-                                                      "group by x.u_name) n where n.u_name=u.u_name)");
+    // Where the index carries the figures, the ledger is summed per handler name and goods first,
+    // so each goods' kind and rate are looked up once a goods rather than once a line. Without it,
+    // the goods are joined to the rows and summed per kind and rate: a few groups instead of one a
+    // goods. The rate multiplies exact decimal sums there, so the figures are the same.
+    // Only SQLite's indexes carry figures beyond their key (SqlDialect::createIndexSql).
+    const bool perGoods = SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Sqlite;
+    const QString summed =
+        perGoods ? QStringLiteral("(select x.u_name,x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x, jxc_ckxx w")
+                       + where(k) + QStringLiteral(" group by x.u_name,x.g_sn) x, jxc_goods g where x.g_sn=g.g_sn and g.g_tclb in (1,2,3)")
+                 : QStringLiteral("(select x.u_name,g.g_tclb,g.g_tc,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr "
+                                  "from jxc_goodslist x, jxc_ckxx w, jxc_goods g")
+                       + where(k + QStringList{QStringLiteral("x.g_sn=g.g_sn"), QStringLiteral("g.g_tclb in (1,2,3)")})
+                       + QStringLiteral(" group by x.u_name,g.g_tclb,g.g_tc) x");
+    // The goods' kind and rate as the summed rows carry them.
+    const QString kind = perGoods ? QStringLiteral("g.g_tclb") : QStringLiteral("x.g_tclb");
+    const QString rate = perGoods ? QStringLiteral("g.g_tc") : QStringLiteral("x.g_tc");
+    const auto when = [&](int kindNo, const QString& figure) {
+        return QStringLiteral("sum(case when %1=%2 then %3 else 0 end)").arg(kind, QString::number(kindNo), figure);
+    };
+    const QString kinds = QStringLiteral("(select u.u_sn as sn,n.xstcjea,n.xstcjeb,n.xstcjec,n.xstca,n.xstcb,n.xstcc from jxc_user u, (select x.u_name,")
+                          + when(1, QStringLiteral("x.zje")) + QStringLiteral(" as xstcjea,") + when(2, QStringLiteral("x.zje"))
+                          + QStringLiteral(" as xstcjeb,") + when(3, QStringLiteral("x.zje")) + QStringLiteral(" as xstcjec,")
+                          + when(1, QStringLiteral("x.sl*") + rate) + QStringLiteral(" as xstca,")
+                          + when(2, QStringLiteral("x.zje*") + rate + QStringLiteral("*0.01")) + QStringLiteral(" as xstcb,")
+                          + when(3, QStringLiteral("x.lr*") + rate + QStringLiteral("*0.01")) + QStringLiteral(" as xstcc from ") + summed
+                          + QStringLiteral(" group by x.u_name) n where n.u_name=u.u_name)");
     const QString collections = collectionsPart(from, to, QStringLiteral("u_sn"), QString(), q.params);
     auto z = [](const QString& e) { return QStringLiteral("coalesce(") + e + QStringLiteral(",0)"); };
     q.select = QStringLiteral("select * from (select a.u_sn,a.u_name,") + z("b.yfje") + QStringLiteral(" as yfje,") + z("c.thje")

@@ -1,7 +1,9 @@
 #include "core/doc/documentquery.h"
 
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
+#include "platform/sqldialect.h"
 
 namespace {
 
@@ -70,17 +72,20 @@ PagedSelect documentsQuery(const DocumentQuery& q, const DocumentFilter& f)
     bool oneKind = false;
     for (const DocumentBranch& b : q.branches)
         oneKind = oneKind || b.kind == f.kind;
-    QStringList parts;
-    for (const DocumentBranch& b : q.branches) {
-        if (oneKind && b.kind != f.kind)
-            continue;
-        QString sql = b.select + QStringLiteral(" where ") + b.approved + QStringLiteral(" and ") + b.date + QStringLiteral(">=? and ")
-                      + b.date + QStringLiteral("<=?");
+    QStringList headers;
+    for (const DocumentBranch& b : q.branches)
+        if (!oneKind || b.kind == f.kind)
+            headers << b.header;
+    // The headers' conditions stand outside them, over their common names, so each header stays
+    // a plain table under the union.
+    const auto filtered = [&](const QString& from) {
+        QString sql = QStringLiteral("select ") + q.columns + QStringLiteral(" from (") + from + QStringLiteral(") a") + q.joins
+                      + QStringLiteral(" where a.st=1 and a.rq>=? and a.rq<=?");
         out.params << f.date1 << dayEnd(f.date2);
         sql += warehouseRestriction(&out.params);
-        sql += keyCondition(b.keys, f.keyword, &out.params);
+        sql += keyCondition(q.keys, f.keyword, &out.params);
         if (f.kind == QLatin1String("qk"))
-            sql += QStringLiteral(" and ") + b.owed + QStringLiteral(">0");
+            sql += QStringLiteral(" and a.wfje>0");
         if (!f.ckSn.isEmpty()) {
             sql += QStringLiteral(" and a.ck_sn=?");
             out.params << f.ckSn;
@@ -89,11 +94,20 @@ PagedSelect documentsQuery(const DocumentQuery& q, const DocumentFilter& f)
             sql += QStringLiteral(" and a.a_name=?");
             out.params << f.aName;
         }
-        parts << sql;
+        return sql;
+    };
+    if (SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Postgres) {
+        // PostgreSQL merges a union of plain tables in the order of their date indexes, the
+        // conditions pushed into each, and joins the page's rows only.
+        out.select = filtered(headers.join(QStringLiteral(" union all ")));
+    } else {
+        // A compound select ordered by its own names: SQLite merges the kinds' date orders, each
+        // joined on its own, and stops at the page instead of sorting every document of the period.
+        QStringList parts;
+        for (const QString& h : headers)
+            parts << filtered(h);
+        out.select = parts.join(QStringLiteral(" union all "));
     }
-    // A compound select ordered by its own names: SQLite then merges the branches' date orders and
-    // stops at the page instead of sorting every document of the period.
-    out.select = parts.join(QStringLiteral(" union all "));
     out.orderBy = q.orderBy;
     return out;
 }

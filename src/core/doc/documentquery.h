@@ -12,17 +12,20 @@
 
 // One kind's documents: its approved headers under the list's common column names.
 struct DocumentBranch {
-    QString kind;        // the filter's value that lists this kind alone ("xs")
-    QString select;      // "select <columns> from <header> a <joins>"; rq, dsort and the number named as the order needs
-    QString approved;    // "a.ls_status=1"
-    QString date;        // the header's date column, "a.ls_xsrq"
-    QString owed;        // money still owed, for the "qk" filter
-    QStringList keys;    // the columns the key is looked for in
+    QString kind;    // the filter's value that lists this kind alone ("xs")
+    // "select <columns> from <header> a" alone, without joins or conditions: the date as rq, the
+    // approval status as st, the money still owed as wfje, the number and dsort as the order
+    // needs, the remark as dnote, and whatever DocumentQuery::columns and joins read of it. A
+    // column the other kind fills with a constant is cast to this one's type, so both keep one.
+    QString header;
 };
 
 struct DocumentQuery {
     QList<DocumentBranch> branches;
-    QString orderBy;           // over the branches' names; it settles every tie
+    QString columns;           // the list's columns over a (the headers' common names) and the joins, each named
+    QString joins;             // " left join jxc_khxx b on a.kh_sn=b.kh_sn ...", read once a listed document
+    QStringList keys;          // the columns the key is looked for in, over the same names
+    QString orderBy;           // over the list's names; it settles every tie
     QString ledgerKinds;       // "'xs','xt'"
     QString partnerJoin;       // the ledger's partner, as b: "left join jxc_khxx b on a.ghs_sn=b.kh_sn"
     QString partnerName, partnerMnemonic;  // "b.kh_name", "b.kh_jm"
@@ -38,8 +41,8 @@ struct DocumentFilter {
     QString classSn;         // goods class code prefix; empty for all
 };
 
-// The approved documents, newest first. Each branch is filtered on its own columns, so an index
-// on the header's date finds the first page without reading the others.
+// The approved documents, newest first. Each kind's headers are read in the order of their date
+// index, so the first page is found without reading the others.
 PagedSelect documentsQuery(const DocumentQuery& q, const DocumentFilter& f);
 // Totals per goods: g_sn, g_name, dw_name, sl, je, taxje, zje, g_kc, gg_name, color_name,
 // g_sccs, gc_name, g_bz. "qk" is no ledger kind, so it lists nothing.
