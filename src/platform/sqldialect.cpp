@@ -161,7 +161,7 @@ QString createIndexSql(const QString& table, const QStringList& columns, bool un
 QString createIndexSql(SqlEngine engine, const QString& table, const QStringList& columns, const QStringList& carried, bool unique,
                        bool ifMissing)
 {
-    if (!carried.isEmpty() && engine == SqlEngine::Postgres)
+    if (!carried.isEmpty() && !indexesCarryColumns(engine))
         return {};
     const QString name = indexName(table, columns);
     return QStringLiteral("create %1index %2%3 on %4 (%5)")
@@ -173,6 +173,10 @@ QString indexName(const QString& table, const QStringList& columns)
 {
     return (QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))).toLower();
 }
+
+bool indexesCarryColumns(SqlEngine engine) { return engine == SqlEngine::Sqlite; }
+
+bool filtersReachIntoUnion(SqlEngine engine) { return engine == SqlEngine::Postgres; }
 
 QString unindexedColumn(SqlEngine engine, const QString& column, bool sqliteOnly)
 {

@@ -46,6 +46,13 @@ QString createIndexSql(const QString& table, const QStringList& columns, bool un
 // lures its planner into long index scans, so there the text is empty: the engine does without it.
 QString createIndexSql(SqlEngine engine, const QString& table, const QStringList& columns, const QStringList& carried, bool unique,
                        bool ifMissing);
+// Whether an index carries figures beyond its key (createIndexSql's `carried`): a query may then
+// sum them from the index in its order rather than join and hash the rows.
+bool indexesCarryColumns(SqlEngine engine);
+// Whether conditions on a union of plain tables reach each table and its date index, so a page of
+// the union comes by merging the tables' index orders (PostgreSQL); else each part of the union is
+// filtered and joined on its own, and the engine merges the parts' orders (SQLite).
+bool filtersReachIntoUnion(SqlEngine engine);
 // The name createIndexSql gives an index on `columns`, lower case.
 QString indexName(const QString& table, const QStringList& columns);
 

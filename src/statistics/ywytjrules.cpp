@@ -448,8 +448,7 @@ PagedSelect staffPerformanceQuery(const QDate& from, const QDate& to, const QStr
     // so each goods' kind and rate are looked up once a goods rather than once a line. Without it,
     // the goods are joined to the rows and summed per kind and rate: a few groups instead of one a
     // goods. The rate multiplies exact decimal sums there, so the figures are the same.
-    // Only SQLite's indexes carry figures beyond their key (SqlDialect::createIndexSql).
-    const bool perGoods = SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Sqlite;
+    const bool perGoods = SqlDialect::indexesCarryColumns(SqlDialect::engineOf(dm()->ADOConn()));
     const QString summed =
         perGoods ? QStringLiteral("(select x.u_name,x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x, jxc_ckxx w")
                        + where(k) + QStringLiteral(" group by x.u_name,x.g_sn) x, jxc_goods g where x.g_sn=g.g_sn and g.g_tclb in (1,2,3)")

@@ -96,7 +96,7 @@ PagedSelect documentsQuery(const DocumentQuery& q, const DocumentFilter& f)
         }
         return sql;
     };
-    if (SqlDialect::engineOf(dm()->ADOConn()) == SqlEngine::Postgres) {
+    if (SqlDialect::filtersReachIntoUnion(SqlDialect::engineOf(dm()->ADOConn()))) {
         // PostgreSQL merges a union of plain tables in the order of their date indexes, the
         // conditions pushed into each, and joins the page's rows only.
         out.select = filtered(headers.join(QStringLiteral(" union all ")));

@@ -152,7 +152,7 @@ QString IndexDef::createSql(SqlEngine engine, const QString& table, bool ifMissi
     }
     // Both engines take a partial index in the same words; one that carries columns is SQLite's alone,
     // as a carrying index always is.
-    if (!carried.isEmpty() && engine == SqlEngine::Postgres)
+    if (!carried.isEmpty() && !SqlDialect::indexesCarryColumns(engine))
         return {};
     return QStringLiteral("create %1index %2%3 on %4 (%5) where %6")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name(table), table,
