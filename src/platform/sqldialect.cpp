@@ -118,13 +118,22 @@ SqlEngine engineOf(const QSqlDatabase& db)
     return db.driverName() == QLatin1String("QPSQL") ? SqlEngine::Postgres : SqlEngine::Sqlite;
 }
 
+namespace {
+
+// Every amount and quantity column's type.
+const QString kNumericType = QStringLiteral("numeric(28,6)");
+
+}  // namespace
+
+QString numericZero() { return QStringLiteral("cast(0 as ") + kNumericType + QLatin1Char(')'); }
+
 QString columnSql(SqlEngine, const ColumnDef& column)
 {
     switch (column.type) {
     case ColumnType::Varchar:
         return QStringLiteral("%1 varchar(%2) null").arg(column.name).arg(column.width);
     case ColumnType::Numeric:
-        return column.name + QStringLiteral(" numeric(28,6) null");
+        return column.name + QLatin1Char(' ') + kNumericType + QStringLiteral(" null");
     case ColumnType::Int:
         return column.name + QStringLiteral(" integer null");
     case ColumnType::Bit:

@@ -29,6 +29,8 @@ SqlEngine engineOf(const QSqlDatabase& db);
 
 // The column's type as this engine writes it, with its null/default clause.
 QString columnSql(SqlEngine engine, const ColumnDef& column);
+// A zero of the amount columns' type: a constant beside a column in a union keeps the column's type.
+QString numericZero();
 
 // "create table <table> (id <auto-increment> constraint pk_<table> primary key, <columns>)".
 // Constraint names are unique per table, as PostgreSQL wants them unique per schema.

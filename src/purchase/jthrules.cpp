@@ -21,6 +21,7 @@
 #include "core/ledger/tkc.h"
 #include "purchase/purchaserules.h"
 #include "core/values.h"
+#include "platform/sqldialect.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ const DocumentQuery& purchaseDocumentQuery()
             {QStringLiteral("ct"),
              QStringLiteral("select a.gl_djh as djh, a.th_thrq as rq, a.th_status as st, a.th_yfje as yfje, a.th_sfje as sfje, "
                             "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, a.th_hkje as hkje, "
-                            "cast(0 as numeric(28,6)) as yhje, '采购退货' as gtype, cast(0 as numeric(28,6)) as j_yf, "
-                            "cast(0 as numeric(28,6)) as j_bzf, '' as j_yffs, a.th_checker as checker, a.th_chkrq as chkrq, a.a_name, "
-                            "'' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, a.ghs_sn, a.ck_sn, a.u_sn from jxc_thd a")}};
+                            "%1 as yhje, '采购退货' as gtype, %1 as j_yf, "
+                            "%1 as j_bzf, '' as j_yffs, a.th_checker as checker, a.th_chkrq as chkrq, a.a_name, "
+                            "'' as j_sn2, a.th_note as dnote, 0 as j_th, '2' as dsort, a.ghs_sn, a.ck_sn, a.u_sn from jxc_thd a").arg(SqlDialect::numericZero())}};
         d.columns = QStringLiteral(
             "a.djh as djh, a.rq as rq, b.ghs_name as ghs_name, d.ck_name as ck_name, a.yfje as yfje, a.sfje as sfje, a.wfje as wfje, "
             "a.hkje as hkje, a.yhje as yhje, a.gtype as gtype, a.j_yf as j_yf, a.j_bzf as j_bzf, a.j_yffs as j_yffs, "

@@ -9,6 +9,7 @@
 #include "core/ledger/unpostsales.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "platform/sqldialect.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ const DocumentQuery& salesDocumentQuery()
                             "coalesce(a.ls_th,0) as ls_th, '1' as dsort, a.kh_sn, a.ck_sn, a.u_sn from jxc_lsxsd a")},
             {QStringLiteral("xt"),
              QStringLiteral("select a.gl_djh as gl_djh, a.th_xsrq as rq, a.th_status as st, a.th_yfje as yfje, a.th_sfje as sfje, "
-                            "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, cast(0 as numeric(28,6)) as yhje, "
-                            "a.th_hkje as hkje, '顾客退货' as gtype, cast(0 as numeric(28,6)) as ls_yf, cast(0 as numeric(28,6)) as ls_bzf, "
+                            "coalesce(a.th_yfje,0)-coalesce(a.th_sfje,0)-coalesce(a.th_hkje,0) as wfje, %1 as yhje, "
+                            "a.th_hkje as hkje, '顾客退货' as gtype, %1 as ls_yf, %1 as ls_bzf, "
                             "'' as ls_yffs, a.th_checker as checker, a.th_chkrq as chkrq, a.a_name, '' as gl_djh2, a.th_note as dnote, "
-                            "0 as ls_th, '2' as dsort, a.kh_sn, a.ck_sn, a.u_sn from jxc_xsthd a")}};
+                            "0 as ls_th, '2' as dsort, a.kh_sn, a.ck_sn, a.u_sn from jxc_xsthd a").arg(SqlDialect::numericZero())}};
         d.columns = QStringLiteral(
             "a.gl_djh as gl_djh, a.rq as rq, b.kh_name as kh_name, d.ck_name as ck_name, a.yfje as yfje, a.sfje as sfje, a.wfje as wfje, "
             "a.yhje as yhje, a.hkje as hkje, a.gtype as gtype, a.ls_yf as ls_yf, a.ls_bzf as ls_bzf, a.ls_yffs as ls_yffs, "

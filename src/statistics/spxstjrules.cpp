@@ -143,10 +143,7 @@ void showSaleGoods(StatModel& model, const SaleStatFilter& f, bool whole)
         // asks the goods.
         s.sql = QStringLiteral("select (select count(*) from jxc_goods g where ") + saleGoodsRows(f).exists(QStringLiteral("g.g_sn"), s.params)
                 + QStringLiteral("),sum(d.gl_sl),sum(d.gl_je),sum(d.gl_taxje),sum(d.gl_zje),sum(d.gl_lr) from jxc_glday d where d.gl_flag in ")
-                + (f.kind == QStringLiteral("销售单")   ? QStringLiteral("('xs')")
-                   : f.kind == QStringLiteral("退货单") ? QStringLiteral("('xt')")
-                                                        : QStringLiteral("('xs','xt')"))
-                + QStringLiteral(" and ") + periodCondition(QStringLiteral("d.gl_kdrq"), f.from, f.to, s.params);
+                + saleKindFlags(f.kind) + QStringLiteral(" and ") + periodCondition(QStringLiteral("d.gl_kdrq"), f.from, f.to, s.params);
         s.columns = {3, 4, 5, 6, 7};
     } else if (!grouped) {
         // sl, je, taxje, zje and lr of the list's columns.

@@ -86,19 +86,30 @@ QString joinConditions(const QStringList& conditions)
     return kept.join(QStringLiteral(" and "));
 }
 
-QString GoodsRows::exists(const QString& outer, QVariantList& params) const
+QString saleKindFlags(const QString& kind)
+{
+    if (kind == QStringLiteral("销售单"))
+        return QStringLiteral("('xs')");
+    if (kind == QStringLiteral("退货单"))
+        return QStringLiteral("('xt')");
+    return QStringLiteral("('xs','xt')");
+}
+
+QString GoodsRows::rowsOf(const QString& outer, QVariantList& params) const
 {
     QStringList c = conditions(params);
     c.prepend(goods + QLatin1Char('=') + outer);
-    return QStringLiteral("exists (select 1 from ") + from + QStringLiteral(" where ") + joinConditions(c) + QLatin1Char(')');
+    return QStringLiteral(" from ") + from + QStringLiteral(" where ") + joinConditions(c);
+}
+
+QString GoodsRows::exists(const QString& outer, QVariantList& params) const
+{
+    return QStringLiteral("exists (select 1") + rowsOf(outer, params) + QLatin1Char(')');
 }
 
 QString GoodsRows::sum(const QString& expr, const QString& name, const QString& outer, QVariantList& params) const
 {
-    QStringList c = conditions(params);
-    c.prepend(goods + QLatin1Char('=') + outer);
-    return QStringLiteral("(select ") + expr + QStringLiteral(" from ") + from + QStringLiteral(" where ") + joinConditions(c)
-           + QStringLiteral(") as ") + name;
+    return QStringLiteral("(select ") + expr + rowsOf(outer, params) + QStringLiteral(") as ") + name;
 }
 
 PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringList& fields, const QList<int>& columns)

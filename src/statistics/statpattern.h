@@ -62,6 +62,10 @@ QString equalsCondition(const QString& column, const QString& value, QVariantLis
 // Joins conditions with " and ", skipping empty ones.
 QString joinConditions(const QStringList& conditions);
 
+// The ledger's sale kinds a filter's document kind lists, as "in" takes them: "销售单" the sales,
+// "退货单" the customer returns, anything else both.
+QString saleKindFlags(const QString& kind);
+
 // ---- Lists ----
 
 // The rows of one goods a per-goods list sums: the tables, the goods column in them, and the
@@ -75,12 +79,15 @@ struct GoodsRows {
     QString exists(const QString& outer, QVariantList& params) const;
     // "(select expr ...) as name" over the rows of `outer`.
     QString sum(const QString& expr, const QString& name, const QString& outer, QVariantList& params) const;
+
+private:
+    // " from ... where ..." of the rows of `outer`.
+    QString rowsOf(const QString& outer, QVariantList& params) const;
 };
 
 // The count and the sums of `fields` over a grouped select's rows, for a list that finds the same
 // rows goods by goods; `columns` are the fields' columns in the list.
 PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringList& fields, const QList<int>& columns);
-
 
 // A statistics list: paged from SQL, footers from one aggregate query, and percentage columns
 // computed from the columns of their row (the select gives them as a placeholder 0).

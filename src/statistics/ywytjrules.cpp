@@ -348,26 +348,12 @@ void showStaffSalesGoods(StatModel& model, const StaffSalesFilter& f, bool whole
     model.setQuery(staffSalesGoodsQuery(f, whole));
 }
 
-namespace {
-
-// The ledger's flags of the lines a filter's kind lists; they are lower case.
-QString saleFlags(const StaffSalesFilter& f)
-{
-    if (f.kind == QStringLiteral("销售单"))
-        return QStringLiteral("('xs')");
-    if (f.kind == QStringLiteral("退货单"))
-        return QStringLiteral("('xt')");
-    return QStringLiteral("('xs','xt')");
-}
-
-}  // namespace
-
 PagedSelect staffSalesLinesQuery(const StaffSalesFilter& f)
 {
     PagedSelect q;
     // The kind kept out of the index, so the newest lines come in the date's order, not sorted
     // out of the whole period.
-    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), unindexed(QStringLiteral("a.gl_flag")) + QStringLiteral(" in ") + saleFlags(f)};
+    QStringList c{QStringLiteral("a.ck_sn=w.ck_sn"), unindexed(QStringLiteral("a.gl_flag")) + QStringLiteral(" in ") + saleKindFlags(f.kind)};
     c << warehouseRestriction(QStringLiteral("w"), q.params);
     c << periodCondition(QStringLiteral("a.gl_kdrq"), f.from, f.to, q.params);
     c << equalsCondition(QStringLiteral("a.u_name"), f.staff, q.params);
@@ -385,7 +371,7 @@ std::optional<PagedSummaryStatement> staffSalesLinesSummary(const StaffSalesFilt
     if (!f.warehouseName.isEmpty())
         return std::nullopt;
     PagedSummaryStatement s;
-    QStringList c{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ") + saleFlags(f)};
+    QStringList c{QStringLiteral("x.ck_sn=w.ck_sn"), QStringLiteral("x.gl_flag in ") + saleKindFlags(f.kind)};
     c << warehouseRestriction(QStringLiteral("w"), s.params);
     c << periodCondition(QStringLiteral("x.gl_kdrq"), f.from, f.to, s.params);
     c << equalsCondition(QStringLiteral("x.u_name"), f.staff, s.params);
