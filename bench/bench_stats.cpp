@@ -389,7 +389,7 @@ void BM_BooksSupplierSales(benchmark::State& state)
     w->tdate31->setDate(fixture()->firstDay);
     w->tGhsName3->setText(QStringLiteral("供货商"));
     w->rHzb3->setChecked(true);
-    runTab(state, [&] { w->salesQuery(); }, [&] { return w->Q_GhsXs.rowCount(); });
+    runPagedTab(state, [&] { w->salesQuery(); }, w->Q_GhsXs);
 }
 
 void BM_BooksConsumption(benchmark::State& state)
@@ -448,7 +448,7 @@ BENCHMARK(BM_DocumentQuery)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->Repo
 BENCHMARK(BM_StockCost)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Expiry)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BooksMonth)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BooksSupplierSales)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BooksSupplierSales)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BooksConsumption)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BooksLostCustomers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogFirstPage)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -150,7 +150,9 @@ inline void generateStatsYear(const QDate& firstDay)
                     .arg(kDays));
         execSql(QStringLiteral("drop table bench_day"));
     });
-    execSql(QStringLiteral("analyze"));
+    // A year-old PostgreSQL database has been vacuumed many times over: its pages are marked all
+    // visible, as the statistics meet them in use, and an index-only read need not visit the rows.
+    execSql(dm()->engine() == SqlEngine::Postgres ? QStringLiteral("vacuum analyze") : QStringLiteral("analyze"));
     std::fprintf(stderr, "ledger rows: %s, generated in %.1f s\n", qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist"))),
                  t.elapsed() / 1000.0);
 }

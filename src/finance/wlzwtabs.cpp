@@ -300,6 +300,9 @@ TF_WlzwGhs::TF_WlzwGhs(QWidget* parent) : WlzwView(false, parent)
     btnGj3 = w.advanced, btnExport3 = w.exportButton, btnPrint3 = w.print, cxGrid31 = w.summaryGrid, cxGrid32 = w.ledgerGrid;
     const QList<GridColumn> sc = salesColumns(), lc = ledgerColumns(true);
     Q_GhsXs.addRatio(gridColumn(sc, "lrl"), gridColumn(sc, "xslr"), gridColumn(sc, "je"));
+    // Its first page ends after fifty goods read off the goods index; the count and footer group
+    // the whole period, so they follow once the page shows.
+    Q_GhsXs.setSummaryDeferred(true);
     Q_Glist7.addRatio(gridColumn(lc, "lrl"), gridColumn(lc, "gl_lr"), gridColumn(lc, "gl_je"));
     for (DataGrid* g : {cxGrid21, cxGrid22, cxGrid31, cxGrid32})
         g->setSummary(0, DataGrid::SummaryKind::Count, QStringLiteral("记录数："));

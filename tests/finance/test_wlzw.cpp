@@ -180,6 +180,8 @@ TEST_F(WlzwTest, SupplierSalesNamesAndFootersFollowThePeriodAndTheBoundWarehouse
             roleSn = QStringLiteral("100002");
         }
         ASSERT_TRUE(g.salesQuery());
+        // The footer follows the first page; here it is read at once.
+        g.Q_GhsXs.finishSummary();
         ASSERT_EQ(g.Q_GhsXs.rowCount(), 2) << c.bound;
         EXPECT_EQ(g.Q_GhsXs.text(0, "g_sn"), QStringLiteral("10000001"));
         EXPECT_EQ(g.Q_GhsXs.text(0, "gname"), QString::fromUtf8(c.name)) << c.bound;
