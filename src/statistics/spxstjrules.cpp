@@ -141,10 +141,12 @@ void showSaleGoods(StatModel& model, const SaleStatFilter& f, bool whole)
         // Every goods sold in the period is listed, so the footer holds the period's sale sums,
         // which the per-day sums keep (a goods with ledger rows is never deleted); only the count
         // asks the goods.
-        s.sql = QStringLiteral("select (select count(*) from jxc_goods g where ") + saleGoodsRows(f).exists(QStringLiteral("g.g_sn"), s.params)
-                + QStringLiteral("),sum(d.gl_sl),sum(d.gl_je),sum(d.gl_taxje),sum(d.gl_zje),sum(d.gl_lr) from jxc_glday d where d.gl_flag in ")
-                + saleKindFlags(f.kind) + QStringLiteral(" and ") + periodCondition(QStringLiteral("d.gl_kdrq"), f.from, f.to, s.params);
-        s.columns = {3, 4, 5, 6, 7};
+        s = listedGoodsDaySummary(saleGoodsRows(f), {},
+                                  [&f](QVariantList& p) {
+                                      return QStringList{QStringLiteral("d.gl_flag in ") + saleKindFlags(f.kind),
+                                                         periodCondition(QStringLiteral("d.gl_kdrq"), f.from, f.to, p)};
+                                  },
+                                  {3, 4, 5, 6, 7});
     } else if (!grouped) {
         // sl, je, taxje, zje and lr of the list's columns.
         s = groupedSummary(groupedSaleGoods(f), {QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("taxje"), QStringLiteral("zje"),

@@ -89,6 +89,14 @@ private:
 // rows goods by goods; `columns` are the fields' columns in the list.
 PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringList& fields, const QList<int>& columns);
 
+// The footer of a list of every goods with sale rows in the period, where every such row belongs
+// to a listed goods (a goods with ledger rows is never deleted): the count and `goodsFigures`
+// ("sum(g.g_kc) as kc"; may be empty) over the goods `rows` finds, then the period's sale sums of
+// quantity, amount, tax amount, total and profit from the per-day sums, the rows of jxc_glday d
+// meeting `days`. `columns` are the figures' columns in the list, in that order.
+PagedSummaryStatement listedGoodsDaySummary(const GoodsRows& rows, const QString& goodsFigures,
+                                            const std::function<QStringList(QVariantList& params)>& days, const QList<int>& columns);
+
 // A statistics list: paged from SQL, footers from one aggregate query, and percentage columns
 // computed from the columns of their row (the select gives them as a placeholder 0).
 class StatModel : public PagedQueryModel {

@@ -309,6 +309,12 @@ PagedSelect groupedGoodsQuery(const StaffSalesFilter& f)
     return q;
 }
 
+GoodsRows staffGoodsRows(const StaffSalesFilter& f)
+{
+    return {QStringLiteral("jxc_goodslist x, jxc_ckxx y"), QStringLiteral("x.g_sn"),
+            [f](QVariantList& p) { return goodsLineConditions(f, QStringLiteral("x"), false, p); }};
+}
+
 }  // namespace
 
 PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f, bool whole)
@@ -317,8 +323,7 @@ PagedSelect staffSalesGoodsQuery(const StaffSalesFilter& f, bool whole)
     // order, each goods asked for a row of the period, and summed for the page's rows only.
     if (whole || !f.staff.isEmpty())
         return groupedGoodsQuery(f);
-    const GoodsRows rows{QStringLiteral("jxc_goodslist x, jxc_ckxx y"), QStringLiteral("x.g_sn"),
-                         [&f](QVariantList& p) { return goodsLineConditions(f, QStringLiteral("x"), false, p); }};
+    const GoodsRows rows = staffGoodsRows(f);
     PagedSelect q;
     q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,0 as sl,0 as je,0 as taxje,0 as zje,0 as lr,a.g_kc,a.gg_name,"
                               "a.color_name,a.g_bz,a.g_sccs from jxc_goods a");
@@ -340,11 +345,17 @@ void showStaffSalesGoods(StatModel& model, const StaffSalesFilter& f, bool whole
     const bool grouped = whole || !f.staff.isEmpty();
     model.setCountedWithFirstPage(grouped);
     model.setSummaryDeferred(!grouped);
-    // sl, je, taxje, zje, lr and g_kc of the list's columns.
+    // Every goods sold in the operator's warehouses is listed, so the footer's figures are the
+    // period's sale sums there, which the per-day sums keep; the count and the stock (g_kc, the
+    // list's column 8 before sl, je, taxje, zje and lr) ask the goods.
     model.setSummaryStatement(grouped ? PagedSummaryStatement{}
-                                      : groupedSummary(groupedGoodsQuery(f), {QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("taxje"),
-                                                                              QStringLiteral("zje"), QStringLiteral("lr"), QStringLiteral("g_kc")},
-                                                       {3, 4, 5, 6, 7, 8}));
+                                      : listedGoodsDaySummary(staffGoodsRows(f), QStringLiteral("sum(g.g_kc) as kc"),
+                                                              [&f](QVariantList& p) {
+                                                                  return QStringList{QStringLiteral("d.gl_flag in ('xs','xt')"),
+                                                                                     periodCondition(QStringLiteral("d.gl_kdrq"), f.from, f.to, p),
+                                                                                     ledgerWarehouseRestriction(QStringLiteral("d.ck_sn"), p)};
+                                                              },
+                                                              {8, 3, 4, 5, 6, 7}));
     model.setQuery(staffSalesGoodsQuery(f, whole));
 }
 

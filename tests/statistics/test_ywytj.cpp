@@ -260,17 +260,34 @@ TEST_F(StaffTest, WholePeriodDocumentsAndGoodsListAndSumAsTheGroupedLedger)
     QList<int> goodsSummed;
     for (const char* field : {"sl", "je", "zje", "lr", "g_kc"})
         goodsSummed << goods.record().indexOf(QLatin1String(field));
-    StatModel goodsFooter;
-    goodsFooter.setSummedColumns(goodsSummed);
-    showStaffSalesGoods(goodsFooter, f);
-    goodsFooter.finishSummary();
-    EXPECT_EQ(goodsFooter.totalRows(), 3);
-    for (int column : goodsSummed) {
-        double sum = 0;
-        for (const QVariantMap& r : goodsRows)
-            sum += r[goods.record().fieldName(column)].toDouble();
-        EXPECT_NEAR(goodsFooter.columnSum(column), sum, 1e-9) << goods.record().fieldName(column).toStdString();
-    }
+    const auto footerSumsTheRows = [&](int count) {
+        const QList<QVariantMap> shown = rowsOf(goods);
+        StatModel goodsFooter;
+        goodsFooter.setSummedColumns(goodsSummed);
+        showStaffSalesGoods(goodsFooter, f);
+        goodsFooter.finishSummary();
+        EXPECT_EQ(goodsFooter.totalRows(), count);
+        EXPECT_EQ(int(shown.size()), count);
+        for (int column : goodsSummed) {
+            double sum = 0;
+            for (const QVariantMap& r : shown)
+                sum += r[goods.record().fieldName(column)].toDouble();
+            EXPECT_NEAR(goodsFooter.columnSum(column), sum, 1e-9) << count << " " << goods.record().fieldName(column).toStdString();
+        }
+    };
+    footerSumsTheRows(3);
+
+    // An operator bound to the main warehouse sees neither G5, sold from the second one, nor its
+    // figures in the footer.
+    execSql("update jxc_goodslist set ck_sn='100002', ck_name='二号库' where g_sn='G5'");
+    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
+            "select '100002','业务员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'");
+    execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn='100001'");
+    csCgyh = QStringLiteral("1");
+    adminSn = QStringLiteral("100009");
+    roleSn = QStringLiteral("100002");
+    goods.setQuery(staffSalesGoodsQuery(f));
+    footerSumsTheRows(2);
 }
 
 // Goods of 300 with 200 received: settled at the amount received the 100 is a discount however
