@@ -49,6 +49,19 @@ protected:
         today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     }
 
+    // Logs in the operator 100009, of a role of his own, with warehouses bound to operators; bound
+    // to `warehouse`, or to none when it is empty.
+    static void logInBoundOperator(const char* warehouse)
+    {
+        execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
+                               "select '100002','业务员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'"));
+        if (*warehouse)
+            execSql(QStringLiteral("update jxc_ckxx set ck_asn='100009,' where ck_sn=?"), {QLatin1String(warehouse)});
+        csCgyh = QStringLiteral("1");
+        adminSn = QStringLiteral("100009");
+        roleSn = QStringLiteral("100002");
+    }
+
     static void goods(const char* sn, const char* name, const char* gc, const char* ghs)
     {
         execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_kc,g_pjjj,g_cgpl,g_xspl,gc_sn,ghs_sn,g_jc) "

@@ -140,12 +140,7 @@ TEST_F(SpcgtjTest, ClassTabsIgnoreGoodsKeyAndCountDeletedSuppliers)
 
 TEST_F(SpcgtjTest, OperatorWarehousesLimitEveryTabAndTheDialog)
 {
-    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
-            "select '100002','采购员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'");
-    execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn='100002'");
-    csCgyh = QStringLiteral("1");
-    adminSn = QStringLiteral("100009");
-    roleSn = QStringLiteral("100002");
+    logInBoundOperator("100002");
     TF_Spcgtj& w = open();
     EXPECT_EQ(column(w.Q_GList10, "gl_djh"), QStringList{"CJ2"});
     w.showTab(TF_Spcgtj::PerClass);

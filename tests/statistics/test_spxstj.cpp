@@ -443,11 +443,7 @@ TEST_F(SpxstjTest, PeriodMenuSetsTheActiveTabAndRuns)
 
 TEST_F(SpxstjTest, OperatorBoundToNoWarehouseGetsEmptyComboAndNoRows)
 {
-    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
-            "select '100002','业务员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'");
-    csCgyh = QStringLiteral("1");
-    adminSn = QStringLiteral("100009");
-    roleSn = QStringLiteral("100002");
+    logInBoundOperator("");
     TF_Spxstj& w = open();
     EXPECT_EQ(w.bar1->comCk->count(), 0);
     EXPECT_EQ(w.Q_Sptj1.rowCount(), 0);

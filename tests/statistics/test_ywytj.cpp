@@ -280,12 +280,7 @@ TEST_F(StaffTest, WholePeriodDocumentsAndGoodsListAndSumAsTheGroupedLedger)
     // An operator bound to the main warehouse sees neither G5, sold from the second one, nor its
     // figures in the footer.
     execSql("update jxc_goodslist set ck_sn='100002', ck_name='二号库' where g_sn='G5'");
-    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
-            "select '100002','业务员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'");
-    execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn='100001'");
-    csCgyh = QStringLiteral("1");
-    adminSn = QStringLiteral("100009");
-    roleSn = QStringLiteral("100002");
+    logInBoundOperator("100001");
     goods.setQuery(staffSalesGoodsQuery(f));
     footerSumsTheRows(2);
 }

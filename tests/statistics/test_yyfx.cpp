@@ -344,12 +344,7 @@ TEST_F(DocumentQueryTest, BoundOperatorSeesHisWarehousesUnlessAdministrator)
 {
     receipt("CJ1", "2026-03-01", {{"G1", 10, 5}});
     receipt("CJ2", "2026-03-01", {{"G1", 10, 5}}, QStringLiteral("200001"), QStringLiteral("100002"));
-    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz) "
-            "select '100002','业务员',cggl,xsgl,kcgl,wlzk,tjgl,rcgl,gspgl,qtcz from jxc_role where r_sn='100001'");
-    execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn='100002'");
-    csCgyh = QStringLiteral("1");
-    adminSn = QStringLiteral("100009");
-    roleSn = QStringLiteral("100002");
+    logInBoundOperator("100002");
     EXPECT_EQ(numbers(), QStringList{"CJ2"});
     roleSn = QStringLiteral("100001");
     EXPECT_EQ(numbers(), (QStringList{"CJ1", "CJ2"}));
