@@ -155,9 +155,9 @@ void showGoodsCustomerRanking(StatModel& model, const RankingFilter& f)
     if (statKey(f.goodsKey).isEmpty()) {
         // The pairs' sums are the period's sale sums, which the per-day sums hold; only the count
         // of pairs groups the ledger, without a sum to carry.
-        footer.sql = QStringLiteral("select (select count(*) from (") + pairGrouping(f, QStringLiteral("1 as n"), footer.params)
-                     + QStringLiteral(") t),sum(d.gl_sl),sum(d.gl_je),sum(d.gl_taxje),sum(d.gl_zje),sum(d.gl_lr) from jxc_glday d where ")
-                     + pairRows(f, QStringLiteral("d"), QStringLiteral("d.gl_kdrq"), footer.params);
+        footer.sql = QStringLiteral("select c.n,d.* from (select count(*) as n from (") + pairGrouping(f, QStringLiteral("1 as n"), footer.params)
+                     + QStringLiteral(") t) c cross join ");
+        footer.sql += daySaleSums(pairRows(f, QStringLiteral("d"), QStringLiteral("d.gl_kdrq"), footer.params)) + QStringLiteral(" d");
     } else {
         footer.sql = QStringLiteral("select count(*),sum(xssl),sum(je),sum(taxje),sum(xsje),sum(xslr) from (")
                      + pairGrouping(f,

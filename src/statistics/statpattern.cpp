@@ -124,15 +124,20 @@ PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringLi
     return s;
 }
 
+QString daySaleSums(const QString& conditions)
+{
+    return QStringLiteral("(select sum(d.gl_sl) as sl,sum(d.gl_je) as je,sum(d.gl_taxje) as taxje,sum(d.gl_zje) as zje,"
+                          "sum(d.gl_lr) as lr from jxc_glday d where ")
+           + conditions + QLatin1Char(')');
+}
+
 PagedSummaryStatement listedGoodsDaySummary(const GoodsRows& rows, const QString& goodsFigures,
                                             const std::function<QStringList(QVariantList& params)>& days, const QList<int>& columns)
 {
     PagedSummaryStatement s;
     s.sql = QStringLiteral("select g.*,d.* from (select count(*) as n") + (goodsFigures.isEmpty() ? QString() : QLatin1Char(',') + goodsFigures)
-            + QStringLiteral(" from jxc_goods g where ") + rows.exists(QStringLiteral("g.g_sn"), s.params)
-            + QStringLiteral(") g cross join (select sum(d.gl_sl) as sl,sum(d.gl_je) as je,sum(d.gl_taxje) as taxje,sum(d.gl_zje) as zje,"
-                             "sum(d.gl_lr) as lr from jxc_glday d where ")
-            + joinConditions(days(s.params)) + QStringLiteral(") d");
+            + QStringLiteral(" from jxc_goods g where ") + rows.exists(QStringLiteral("g.g_sn"), s.params) + QStringLiteral(") g cross join ");
+    s.sql += daySaleSums(joinConditions(days(s.params))) + QStringLiteral(" d");
     s.columns = columns;
     return s;
 }

@@ -89,6 +89,10 @@ private:
 // rows goods by goods; `columns` are the fields' columns in the list.
 PagedSummaryStatement groupedSummary(const PagedSelect& grouped, const QStringList& fields, const QList<int>& columns);
 
+// The sale sums sl, je, taxje, zje and lr of the per-day sums' rows (jxc_glday d) meeting
+// `conditions`, as one row: "(select ... from jxc_glday d where ...)".
+QString daySaleSums(const QString& conditions);
+
 // The footer of a list of every goods with sale rows in the period, where every such row belongs
 // to a listed goods (a goods with ledger rows is never deleted): the count and `goodsFigures`
 // ("sum(g.g_kc) as kc"; may be empty) over the goods `rows` finds, then the period's sale sums of
