@@ -179,9 +179,11 @@ PagedSelect supplierSalesQuery(const PartnerStatFilter& f)
         c << warehouseRestriction(QStringLiteral("w"), q.params);
         return where(c);
     };
+    // Purchases are found by their own rows' supplier and kind, a tenth of the year's rows: walked
+    // goods by goods instead, SQLite sought every goods' purchases twice.
     const QString bought = QStringLiteral("(select x.ghs_sn as ghs_sn,sum(x.gl_sl) as jhsl2,sum(x.gl_zje) as jhje2 "
-                                          "from jxc_goods y cross join jxc_goodslist x, jxc_ghsxx z, jxc_ckxx w")
-                           + sideWhere(QStringLiteral("(x.gl_flag='cj' or x.gl_flag='ct')")) + QStringLiteral(" group by x.ghs_sn)");
+                                          "from jxc_goodslist x cross join jxc_goods y, jxc_ghsxx z, jxc_ckxx w")
+                           + sideWhere(QStringLiteral("x.gl_flag in ('cj','ct')")) + QStringLiteral(" group by x.ghs_sn)");
     // Sales go supplier by supplier through the supplier's goods, so their sums come in order.
     const QString sold = QStringLiteral("(select z.ghs_sn as ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 "
                                         "from jxc_ghsxx z cross join jxc_goods y cross join jxc_goodslist x, jxc_ckxx w")
