@@ -185,6 +185,18 @@ QString indexName(const QString& table, const QStringList& columns)
 
 bool indexesCarryColumns(SqlEngine engine) { return engine == SqlEngine::Sqlite; }
 
+QString partialIndexCondition(SqlEngine engine, const QString& condition)
+{
+    static const QRegularExpression list(QStringLiteral("^\\s*(\\w+)\\s+in\\s*\\(([^()]*)\\)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = list.match(condition);
+    if (engine != SqlEngine::Postgres || !m.hasMatch())
+        return condition;
+    QStringList equal;
+    for (const QString& value : m.captured(2).split(QLatin1Char(',')))
+        equal << m.captured(1) + QLatin1Char('=') + value.trimmed();
+    return QLatin1Char('(') + equal.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 bool filtersReachIntoUnion(SqlEngine engine) { return engine == SqlEngine::Postgres; }
 
 QString unindexedColumn(SqlEngine engine, const QString& column, bool sqliteOnly)

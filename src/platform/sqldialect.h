@@ -55,6 +55,11 @@ bool indexesCarryColumns(SqlEngine engine);
 // the union comes by merging the tables' index orders (PostgreSQL); else each part of the union is
 // filtered and joined on its own, and the engine merges the parts' orders (SQLite).
 bool filtersReachIntoUnion(SqlEngine engine);
+// A partial index's condition as the engine keeps it. PostgreSQL reads a list of values
+// ("flag in ('a','b')") back from its catalogue as an array of casts, which a copy of the database
+// then writes otherwise; there the list becomes equalities joined by "or", which read back as
+// written and still serve a query that names the list.
+QString partialIndexCondition(SqlEngine engine, const QString& condition);
 // The name createIndexSql gives an index on `columns`, lower case.
 QString indexName(const QString& table, const QStringList& columns);
 

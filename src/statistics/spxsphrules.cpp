@@ -101,7 +101,9 @@ namespace {
 
 // The sale rows of the goods-and-customer ranking as `alias` names them, dated by `day`. For the
 // grouping, the condition of the sale rows' goods-and-customer index word for word, so it reads
-// that index in its order instead of sorting a year of rows.
+// that index in its order instead of sorting a year of rows. Over a long period SQLite is kept
+// from the date index; PostgreSQL, told the date plainly, then expects most rows and reads its
+// own copy of the index alone.
 QString pairRows(const RankingFilter& f, const QString& alias, const QString& day, QVariantList& params)
 {
     QStringList c{alias + QStringLiteral(".gl_flag in ('xs','xt')")};
@@ -114,7 +116,7 @@ QString pairRows(const RankingFilter& f, const QString& alias, const QString& da
 QString pairGrouping(const RankingFilter& f, const QString& sums, QVariantList& params)
 {
     return QStringLiteral("select a.g_sn as gsn,a.ghs_sn as khsn,") + sums + QStringLiteral(" from jxc_goodslist a where ")
-           + pairRows(f, QStringLiteral("a"), ledgerDateColumn(QStringLiteral("a.gl_kdrq"), f.from, f.to), params)
+           + pairRows(f, QStringLiteral("a"), ledgerDateColumnSqliteUnindexed(QStringLiteral("a.gl_kdrq"), f.from, f.to), params)
            + QStringLiteral(" group by a.g_sn,a.ghs_sn");
 }
 

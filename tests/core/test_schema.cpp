@@ -762,6 +762,38 @@ TEST_F(SchemaTest, PartialIndexKeepsItsConditionAndItsOwnName)
     EXPECT_TRUE(definition().contains(QStringLiteral("ls_cksl"))) << qPrintable(definition());
 }
 
+// The sale rows' goods-and-customer index is built on both engines, PostgreSQL's with its list of
+// kinds as equalities (which read back as written), and still answers a grouping that names the
+// list; it reaches an older database at the next login.
+TEST_F(SchemaTest, SaleIndexServesTheKindListOnBothEngines)
+{
+    createAllTables();
+    const QString name = QStringLiteral("ix_jxc_goodslist_g_sn_ghs_sn_sale");
+    const QString grouping = QStringLiteral("jxc_goodslist where gl_flag in ('xs','xt') group by g_sn,ghs_sn");
+    auto plan = [&] {
+        if (!isPostgres())
+            return resultLines(QStringLiteral("explain query plan select g_sn,ghs_sn,sum(gl_sl) from jxc_goodslist indexed by ") + name
+                               + QStringLiteral(" where gl_flag in ('xs','xt') group by g_sn,ghs_sn"))
+                .join(QLatin1Char('\n'));
+        QStringList lines;
+        runInTransaction([&] {
+            execSql(QStringLiteral("set local enable_seqscan = off"));
+            lines = resultLines(QStringLiteral("explain select g_sn,ghs_sn,sum(gl_sl) from ") + grouping, false);
+        });
+        return lines.join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(plan().contains(name)) << qPrintable(plan());
+    if (isPostgres()) {
+        const QString definition =
+            getSqlValue(QStringLiteral("select indexdef from pg_indexes where schemaname=current_schema() and indexname=?"), {name}).toLower();
+        EXPECT_TRUE(definition.contains(QStringLiteral("include (gl_kdrq, ck_sn, gl_sl)"))) << qPrintable(definition);
+        EXPECT_TRUE(definition.contains(QStringLiteral(" or "))) << qPrintable(definition);
+    }
+    execSql(QStringLiteral("drop index ") + name);
+    upgradeDatabase();
+    EXPECT_TRUE(plan().contains(name)) << qPrintable(plan());
+}
+
 // The ledger indexes that carry the statistics' summed columns are SQLite's alone, also after an
 // upgrade: PostgreSQL's planner does better without them.
 TEST_F(SchemaTest, CoveringLedgerIndexesExistOnSqliteOnly)

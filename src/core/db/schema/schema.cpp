@@ -128,11 +128,14 @@ TableBuilder& TableBuilder::unique(const char* columns)
     return *this;
 }
 
-TableBuilder& TableBuilder::partial(const char* columns, const char* where, const char* tag, const char* carried)
+TableBuilder& TableBuilder::partial(const char* columns, const char* where, const char* tag, const char* carried,
+                                    const char* includedOnPostgres)
 {
     IndexDef index{QString::fromLatin1(columns).split(QLatin1Char(',')), false};
     if (carried)
         index.carried = QString::fromLatin1(carried).split(QLatin1Char(','));
+    if (includedOnPostgres)
+        index.includedOnPostgres = QString::fromLatin1(includedOnPostgres).split(QLatin1Char(','));
     index.where = QString::fromLatin1(where);
     index.tag = QString::fromLatin1(tag);
     def().indexes.push_back(index);
@@ -150,13 +153,18 @@ QString IndexDef::createSql(SqlEngine engine, const QString& table, bool ifMissi
         const bool keyAlone = keyOnPostgres && engine == SqlEngine::Postgres;
         return SqlDialect::createIndexSql(engine, table, columns, keyAlone ? QStringList() : carried, unique, ifMissing);
     }
-    // Both engines take a partial index in the same words; one that carries columns is SQLite's alone,
-    // as a carrying index always is.
-    if (!carried.isEmpty() && !SqlDialect::indexesCarryColumns(engine))
+    // One that carries columns is SQLite's alone, as a carrying index always is, unless PostgreSQL
+    // has columns of its own to include.
+    QString keyed = columns.join(QLatin1Char(','));
+    if (SqlDialect::indexesCarryColumns(engine))
+        keyed = (columns + carried).join(QLatin1Char(','));
+    else if (!includedOnPostgres.isEmpty())
+        keyed += QStringLiteral(") include (") + includedOnPostgres.join(QLatin1Char(','));
+    else if (!carried.isEmpty())
         return {};
     return QStringLiteral("create %1index %2%3 on %4 (%5) where %6")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name(table), table,
-             (columns + carried).join(QLatin1Char(',')), where);
+             keyed, SqlDialect::partialIndexCondition(engine, where));
 }
 
 TableBuilder& TableBuilder::fillFactor(int percent)

@@ -23,6 +23,9 @@ struct IndexDef {
     // A partial index: only the rows meeting `where` (over the table's own columns), named with
     // `tag` after its columns. A query finds it when it states the same condition word for word.
     QString where, tag;
+    // A partial index that carries columns is SQLite's alone, unless PostgreSQL keeps these few
+    // beside its key: a grouping in the key's order then reads the index alone, without a sort.
+    QStringList includedOnPostgres;
 
     QString name(const QString& table) const;
     // The statement creating it on the engine; empty where the engine does without it.
@@ -78,8 +81,10 @@ public:
     TableBuilder& covering(const char* columns, const char* carried, bool keyOnPostgres = false);
     TableBuilder& unique(const char* columns);
     // An index on `columns` of the rows meeting `where` only, named after `columns` and `tag`; with
-    // `carried` it also carries them, as `covering` does (SQLite only).
-    TableBuilder& partial(const char* columns, const char* where, const char* tag, const char* carried = nullptr);
+    // `carried` it also carries them, as `covering` does (SQLite only), and with
+    // `includedOnPostgres` PostgreSQL builds it too, carrying those.
+    TableBuilder& partial(const char* columns, const char* where, const char* tag, const char* carried = nullptr,
+                          const char* includedOnPostgres = nullptr);
     TableBuilder& fillFactor(int percent);
 
     // Rows over one column list; `times` writes each row that many times.

@@ -612,8 +612,10 @@ std::vector<TableDef> defineTables()
         // The statistics sum a period per goods and per partner straight from these two.
         .covering("g_sn,gl_flag,gl_kdrq", "ck_sn,ghs_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,gl_zcb,g_name,ghs_name")
         .covering("ghs_sn,gl_flag,gl_kdrq", "g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,ghs_name", true)
-        // The goods-and-customer ranking groups the sale rows by goods then customer as they come.
-        .partial("g_sn,ghs_sn", "gl_flag in ('xs','xt')", "sale", "gl_kdrq,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,g_name,ghs_name,gl_flag")
+        // The goods-and-customer ranking groups the sale rows by goods then customer as they come;
+        // PostgreSQL's copy carries what the ranking's order and count read, not the page's sums.
+        .partial("g_sn,ghs_sn", "gl_flag in ('xs','xt')", "sale", "gl_kdrq,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,gl_lr,g_name,ghs_name,gl_flag",
+                 "gl_kdrq,ck_sn,gl_sl")
         // The staff performance sums the sale rows per handler name and goods as they come.
         .partial("u_name,g_sn", "gl_flag in ('xs','xt')", "sale", "gl_kdrq,ck_sn,gl_sl,gl_zje,gl_lr,gl_flag")
         // The staff sales documents sum a kind's rows per number without visiting the rows.
