@@ -111,9 +111,11 @@ TEST(Password, FreshHashIsSaltedArgon2idThatNeedsNoRehashAndOldFormsDo)
     EXPECT_FALSE(passwordNeedsRehash(a));
     EXPECT_TRUE(passwordNeedsRehash(q(kOldHashes[0].stored)));
 
-    // Interactive limits: one check of a hash the programs write takes under a second of processor
-    // time even on a loaded machine (wall time on a busy machine says little). The least of three:
-    // faulting in its memory under another process's load once cost one check over a second.
+    // Interactive limits: one check of a hash the programs write takes a fifth of a second of
+    // processor time on a quiet machine (wall time on a busy one says little). Memory-hard, it
+    // slows with other processes' use of memory: the least of three once took 1.24 s while the
+    // whole suite ran beside it. The bound catches a cost set many times too high; the next
+    // test pins the cost itself.
     const QString programs = hashPassword(q("Secret9"), programsPasswordCost());
     const auto cpuMs = [] {
         timespec t{};
@@ -126,7 +128,7 @@ TEST(Password, FreshHashIsSaltedArgon2idThatNeedsNoRehashAndOldFormsDo)
         EXPECT_TRUE(checkPassword(q("secret9"), programs));
         least = std::min(least, cpuMs() - before);
     }
-    EXPECT_LT(least, 1000);
+    EXPECT_LT(least, 3000);
 }
 
 // The test programs hash at libsodium's least cost to save time; the programs must not.
