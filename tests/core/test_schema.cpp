@@ -769,16 +769,15 @@ TEST_F(SchemaTest, SaleIndexServesTheKindListOnBothEngines)
 {
     createAllTables();
     const QString name = QStringLiteral("ix_jxc_goodslist_g_sn_ghs_sn_sale");
-    const QString grouping = QStringLiteral("jxc_goodslist where gl_flag in ('xs','xt') group by g_sn,ghs_sn");
+    const QString grouping = QStringLiteral(" where gl_flag in ('xs','xt') group by g_sn,ghs_sn");
     auto plan = [&] {
+        const QString select = QStringLiteral("select g_sn,ghs_sn,sum(gl_sl) from jxc_goodslist");
         if (!isPostgres())
-            return resultLines(QStringLiteral("explain query plan select g_sn,ghs_sn,sum(gl_sl) from jxc_goodslist indexed by ") + name
-                               + QStringLiteral(" where gl_flag in ('xs','xt') group by g_sn,ghs_sn"))
-                .join(QLatin1Char('\n'));
+            return resultLines(QStringLiteral("explain query plan ") + select + QStringLiteral(" indexed by ") + name + grouping).join(QLatin1Char('\n'));
         QStringList lines;
         runInTransaction([&] {
             execSql(QStringLiteral("set local enable_seqscan = off"));
-            lines = resultLines(QStringLiteral("explain select g_sn,ghs_sn,sum(gl_sl) from ") + grouping, false);
+            lines = resultLines(QStringLiteral("explain ") + select + grouping, false);
         });
         return lines.join(QLatin1Char('\n'));
     };

@@ -155,14 +155,14 @@ QString IndexDef::createSql(SqlEngine engine, const QString& table, bool ifMissi
     }
     // One that carries columns is SQLite's alone, as a carrying index always is, unless PostgreSQL
     // has columns of its own to include.
-    QString keyed = columns.join(QLatin1Char(','));
+    QString keyed = QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
     if (SqlDialect::indexesCarryColumns(engine))
-        keyed = (columns + carried).join(QLatin1Char(','));
+        keyed = QLatin1Char('(') + (columns + carried).join(QLatin1Char(',')) + QLatin1Char(')');
     else if (!includedOnPostgres.isEmpty())
-        keyed += QStringLiteral(") include (") + includedOnPostgres.join(QLatin1Char(','));
+        keyed += QStringLiteral(" include (") + includedOnPostgres.join(QLatin1Char(',')) + QLatin1Char(')');
     else if (!carried.isEmpty())
         return {};
-    return QStringLiteral("create %1index %2%3 on %4 (%5) where %6")
+    return QStringLiteral("create %1index %2%3 on %4 %5 where %6")
         .arg(unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(), name(table), table,
              keyed, SqlDialect::partialIndexCondition(engine, where));
 }
