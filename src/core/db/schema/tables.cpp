@@ -20,7 +20,7 @@ constexpr int kJournalFill = 45;
 std::vector<TableDef> defineTables()
 {
     std::vector<TableDef> all;
-    all.reserve(181);
+    all.reserve(182);
     auto table = [&all](const char* name) { return TableBuilder(all, name); };
 
     // ---- Goods and master data ----
