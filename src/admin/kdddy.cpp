@@ -153,14 +153,18 @@ TF_Kdddy_Sele::TF_Kdddy_Sele(QWidget* parent) : KeyedDialog(parent)
     QHBoxLayout* row = layOutOkCancel(body, btnSave, btnExit);
     row->insertWidget(0, btnKh);
     row->insertWidget(2, btnPrint);
-    // While a picker is open, F5 and Esc answer the picker.
+    // While a picker is open, F5 and Esc answer the picker; F5 with nothing chosen in it (a new
+    // receiver typed) closes it and saves.
     bindKey(Qt::Key_F5, [this] {
-        if (receiverPanel->isVisible())
+        if (receiverPanel->isVisible() && receiverView->currentIndex().isValid()) {
             chooseReceiver(receiverView->currentIndex().row());
-        else if (customerPanel->isVisible())
+        } else if (customerPanel->isVisible() && customerView->currentIndex().isValid()) {
             chooseCustomer(customerView->currentIndex().row());
-        else
+        } else {
+            receiverPanel->hide();
+            customerPanel->hide();
             btnSave->click();
+        }
     });
     bindKey(Qt::Key_Escape, [this] {
         if (receiverPanel->isVisible() || customerPanel->isVisible()) {

@@ -164,7 +164,7 @@ RuleCheck bsspLineCheck(const QString& gSn, const QString& ckSn, const BsspLineT
     if (!isTrue(csKc))
         return RuleCheck::refused(head + QStringLiteral("不能出库。"));
     const QString question = head + QStringLiteral("出库将会出现负库存，是否继续？");
-    return agreed.contains(question) ? RuleCheck::pass() : RuleCheck::ask(question);
+    return agreed.contains(question) ? RuleCheck::pass() : RuleCheck::ask(question, Prompt::Answer::No);
 }
 
 void writeBsspLine(const QString& gSn, const BsspLineTarget& t, const BsspLineValues& v)

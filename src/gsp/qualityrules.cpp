@@ -140,7 +140,7 @@ RuleCheck registerLineCheck(const RegisterLineTables& t, const RegisterLineProbe
         if (!isTrue(csKc))
             return RuleCheck::refused(QStringLiteral("库存数量小于出库数量，不能出库！"));
         if (!agreed.contains(overBatch))
-            return RuleCheck::ask(overBatch);
+            return RuleCheck::ask(overBatch, Prompt::Answer::No);
         confirmed = true;
     }
     if (!s(p.ph).trimmed().isEmpty() && !batch.isValid())
@@ -172,7 +172,7 @@ RuleCheck registerLineCheck(const RegisterLineTables& t, const RegisterLineProbe
             return RuleCheck::refused(head + QStringLiteral("不能出库。"));
         const QString question = head + QStringLiteral("出库将会出现负库存，是否继续？");
         if (!agreed.contains(question))
-            return RuleCheck::ask(question);
+            return RuleCheck::ask(question, Prompt::Answer::No);
     }
     return RuleCheck::pass();
 }

@@ -15,10 +15,12 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "core/rounding.h"
 #include "members/memberrules.h"
 #include "members/memberui.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 
 TF_Hygl_Zz::TF_Hygl_Zz(QWidget* parent) : KeyedDialog(parent)
@@ -102,7 +104,12 @@ TF_Hygl_Zz2::TF_Hygl_Zz2(QWidget* parent) : KeyedDialog(parent)
         searchTargets();
         listPanel->show();
     });
-    connect(tCard, &QLineEdit::textEdited, this, [this] { searchTargets(); });
+    connect(tCard, &QLineEdit::textEdited, this, [this] {
+        // The member shown is the one the card was looked up for; another card is looked up again.
+        for (QLabel* l : {lblCard2, lblName2, lblBalance2, lblSpent2})
+            l->clear();
+        searchTargets();
+    });
     connect(tCard, &QLineEdit::returnPressed, this, [this] { takeTarget(); });
     connect(pick, &QPushButton::clicked, this, [this] { takeTarget(); });
     connect(hide, &QPushButton::clicked, listPanel, &QWidget::hide);
@@ -184,9 +191,21 @@ TransferResult TF_Hygl_Zz2::btnOkClick()
     TransferResult t;
     bool number = false;
     const double amount = tAmount->text().trimmed().toDouble(&number);
+    // The card typed is the one booked; an empty target field means nothing was picked.
+    const QString target = lblCard2->text().isEmpty() ? QString() : tCard->text();
+    // Stored value moves only once the operator has seen both cards and the amount; a refusal
+    // needs no question.
+    if (!target.trimmed().isEmpty() && number && amount > 0) {
+        const QString question = QStringLiteral("确定从卡号") + lblCard->text() + QStringLiteral("转出")
+                                 + QString::number(roundHalfAway(amount, 2), 'f', 2) + QStringLiteral("元到卡号") + filterStr(target.trimmed())
+                                 + QStringLiteral("吗？");
+        if (!Prompt::yesNoNoFirst(question, Prompt::kInfoTitle, this)) {
+            t.message = question;
+            return t;
+        }
+    }
     try {
-        // The card typed is the one booked; an empty target field means nothing was picked.
-        t = transferStoredValue(m_sn, lblCard2->text().isEmpty() ? QString() : tCard->text(), number ? amount : 0);
+        t = transferStoredValue(m_sn, target, number ? amount : 0);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         t.message = e.message();

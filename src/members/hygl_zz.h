@@ -38,10 +38,12 @@ public:
     bool startOn(const QString& sn);
     // The list under the card box's text; "查询" shows it.
     void searchTargets();
-    // Takes the list's focused member into the card box and the target fields.
+    // Takes the list's focused member into the card box and the target fields (Enter in the card
+    // box); editing the card clears the target until it is taken again.
     void takeTarget();
     void chooseWhole(bool whole);
-    // "确定(F5)": books, then sends the messages; the window closes once booked.
+    // "确定(F5)": asks (否 first) before it books, then sends the messages; the window closes once
+    // booked. A No books nothing and leaves the question as the result's message.
     TransferResult btnOkClick();
 
     QLabel* lblCard = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/screenfit.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +38,27 @@
 
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+
+namespace {
+
+// A text box whose Enter runs a lookup of its own (its returnPressed is connected).
+bool answersEnterItself(const QWidget* focus)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(focus);
+    // A combo's or spin box's own text box reports Enter to its owner, which is no lookup.
+    if (!edit || qobject_cast<QComboBox*>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        return false;
+    struct Peek : QLineEdit {
+        static bool connected(const QLineEdit* e)
+        {
+            static const QMetaMethod returnPressed = QMetaMethod::fromSignal(&QLineEdit::returnPressed);
+            return (e->*&Peek::isSignalConnected)(returnPressed);
+        }
+    };
+    return Peek::connected(edit);
+}
+
+}  // namespace
 
 KeyedDialog::KeyedDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -174,6 +197,10 @@ bool KeyedDialog::handleKey(QKeyEvent* event)
             if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
                 return false;
         }
+        // A box that looks something up on Enter has done all Enter means there: the lookup's
+        // result is for the operator to see before the dialog's own key confirms anything.
+        if (answersEnterItself(focus))
+            return true;
         QAbstractButton* button = qobject_cast<QPushButton*>(focus);
         if (!button)
             button = qobject_cast<QToolButton*>(focus);

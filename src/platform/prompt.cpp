@@ -182,14 +182,14 @@ bool g_noFirst = false;
 
 Answer askNoFirst(const QString& title, const QString& text, bool withCancel, QWidget* parent)
 {
-    // Reset however the question ends, a database error in a nested step included.
-    struct Asking {
-        Asking() { g_noFirst = true; }
-        ~Asking() { g_noFirst = false; }
-    } asking;
+    const NoFirst asking;
     return backend().ask(title, text, withCancel, parent);
 }
 }  // namespace
+
+// Restored however the question ends, a database error in a nested step included.
+NoFirst::NoFirst(bool on) : m_was(g_noFirst) { g_noFirst = g_noFirst || on; }
+NoFirst::~NoFirst() { g_noFirst = m_was; }
 
 bool askingNoFirst() { return g_noFirst; }
 bool yesNoNoFirst(const QString& text, const QString& title, QWidget* parent) { return askNoFirst(title, text, false, parent) == Answer::Yes; }

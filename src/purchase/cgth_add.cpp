@@ -11,6 +11,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "purchase/cgth_sele.h"
 #include "purchase/cgthrules.h"
@@ -113,7 +114,7 @@ bool TF_Cgth_Add::quickAdd(const QString& goods)
             Prompt::info(QStringLiteral("库存数量小于退货数量，不能退货！"), Prompt::kSystemTitle, this);
             return false;
         }
-        if (!Prompt::yesNo(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"), Prompt::kInfoTitle, this))
+        if (!Prompt::yesNoNoFirst(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"), Prompt::kInfoTitle, this))
             return false;
     }
     quickAddReturnBasket(goods, handOff.ckSn);

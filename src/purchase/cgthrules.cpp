@@ -102,7 +102,7 @@ RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineVal
         if (!isTrue(csKc))
             return RuleCheck::refused(QStringLiteral("库存数量小于退货数量，不能退货！"));
         if (const QString q = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"); !agreed.contains(q))
-            return RuleCheck::ask(q);
+            return RuleCheck::ask(q, Prompt::Answer::No);
     }
     if (!getSqlVariant(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=? and t_yxq=? and t_mjph=? and t_scrq=? "
                                "limit 1"), {gSn, ckSn, filterStr(v.ph.trimmed()), s(v.yxq), filterStr(v.mjph.trimmed()), s(v.scrq)}).isValid())

@@ -73,7 +73,7 @@ RuleCheck quickAddGift(const QString& gSn, const QString& ckSn, const QStringLis
         if (!isTrue(csKc))
             return RuleCheck::refused(QStringLiteral("库存数量小于出库数量，不能出库！"));
         if (!agreed.contains(kNegativeStock))
-            return RuleCheck::ask(kNegativeStock);
+            return RuleCheck::ask(kNegativeStock, Prompt::Answer::No);
     }
     GiftLineValues v;
     QSqlQuery& q = openSelect(QStringLiteral("select t_ph, t_yxq, t_scrq, t_mjph from jxc_tkc where t_sl>0 and g_sn=? and ck_sn=? "
@@ -101,7 +101,7 @@ RuleCheck checkGiftLine(const QString& gSn, const QString& ckSn, double stock, c
         if (!isTrue(csKc))
             return RuleCheck::refused(QStringLiteral("库存数量小于出库数量，不能出库！"));
         if (!agreed.contains(kNegativeStock))
-            return RuleCheck::ask(kNegativeStock);
+            return RuleCheck::ask(kNegativeStock, Prompt::Answer::No);
     }
     if (v.yxq.isEmpty())
         return RuleCheck::refused(QStringLiteral("该批号在库存中不存在，请确认批号是否正确！"));

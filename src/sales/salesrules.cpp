@@ -128,7 +128,7 @@ RuleCheck saleScanOf(const QString& gSn, const QString& code, const QString& ckS
             return RuleCheck::refused(QStringLiteral("库存数量小于销售数量，不能出库！"));
         const QString negative = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
         if (!agreed.contains(negative))
-            return RuleCheck::ask(negative);
+            return RuleCheck::ask(negative, Prompt::Answer::No);
     }
     if (xzsl > 0 && xzsl < g.factor - 5e-7)
         return RuleCheck::refused(QStringLiteral("当前药品每次最多销售数量为“") + QString::number(xzsl) + QStringLiteral("”，不能超过这个数量！"));
@@ -398,7 +398,7 @@ RuleCheck checkLine(const QString& gSn, const QString& ckSn, double stock, SaleL
         if (!isTrue(csKc))
             return RuleCheck::refused(QStringLiteral("库存数量小于销售数量，不能出库！"));
         if (const QString q = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"); !agreed.contains(q))
-            return RuleCheck::ask(q);
+            return RuleCheck::ask(q, Prompt::Answer::No);
         negativeAccepted = true;
     }
     const QString ph = filterStr(v.ph.trimmed());
@@ -416,7 +416,7 @@ RuleCheck checkLine(const QString& gSn, const QString& ckSn, double stock, SaleL
             if (!isTrue(csKc))
                 return RuleCheck::refused(QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n不能销售。"));
             if (const QString q = QStringLiteral("当前仓库中商品‘") + gSn + QStringLiteral("’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"); !agreed.contains(q))
-                return RuleCheck::ask(q);
+                return RuleCheck::ask(q, Prompt::Answer::No);
         }
     }
     double jj = 0, xzsl = 0;
@@ -609,7 +609,7 @@ RuleCheck quickAddSaleBasket(const QString& gSn, const QString& ckSn, const QStr
         if (!isTrue(csKc))
             return RuleCheck::refused(QStringLiteral("库存数量小于销售数量，不能销售！"));
         if (!agreed.contains(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-            return RuleCheck::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
+            return RuleCheck::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), Prompt::Answer::No);
     }
     SaleLineValues v;
     double xzsl = 0;

@@ -18,6 +18,7 @@
 #include "core/values.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "platform/dbguard.h"
 #include "platform/progressbox.h"
@@ -186,8 +187,8 @@ void TF_Kccx_Js::FormActivate()
 
 bool TF_Kccx_Js::btnOKClick()
 {
-    if (!Prompt::yesNo(QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？"), Prompt::kInfoTitle,
-                       this)) {
+    if (!Prompt::yesNoNoFirst(QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？"),
+                              Prompt::kInfoTitle, this)) {
         reject();
         return false;
     }

@@ -17,6 +17,7 @@
 #include "core/ledger/tkc.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "stock/stocktabs.h"
 
@@ -209,8 +210,12 @@ bool TF_Kcdb_Sele::btnOkClick()
         Prompt::info(check.refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    if (!check.question.isEmpty() && !ask(check.question))
-        return false;
+    if (!check.question.isEmpty()) {
+        // Negative stock is a loss the operator takes on: Enter answers 否.
+        const Prompt::NoFirst asking;
+        if (!ask(check.question))
+            return false;
+    }
     try {
         writeWhereAsked({.line = [&](qint64 id, const QString& pending) { updateTransferLine(id, l, pending); },
                          .basket = [&](qint64 id) { id ? updateTransferBasketRow(id, l) : addTransferBasketRow(l); }});

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "admin/kdddy.h"
 #include "admin/kdgs.h"
@@ -111,6 +113,31 @@ TEST_F(WaybillTest, RequiredFieldsAreAskedForInTheirOrder)
     EXPECT_EQ(getSqlValue(QStringLiteral("select kg_sn from jxc_kdd")), QStringLiteral("1001"));
     EXPECT_NEAR(getSqlValue(QStringLiteral("select kd_zl from jxc_kdd")).toDouble(), 1.26, 1e-9);
     EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_kdd")), adminName);
+}
+
+// By keyboard: a new receiver typed leaves the past receivers' list open with nothing to choose;
+// F5 closes it and saves.
+TEST_F(WaybillTest, F5SavesWhileTheReceiversListShowsNothingChosen)
+{
+    addWaybill(QStringLiteral("Wang"));
+    TF_Kdddy_Sele d;
+    d.setHandOff({});
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.tJjr->setText(QStringLiteral("李四"));
+    d.tAddress2->setText(QStringLiteral("沈阳市"));
+    d.tTele2->setText(QStringLiteral("024-2"));
+    d.tSjr->setFocus();
+    QTest::keyClicks(d.tSjr, "Li");
+    ASSERT_TRUE(d.receiverPanel->isVisible());
+    ASSERT_FALSE(d.receiverView->currentIndex().isValid());
+    QTest::keyClick(d.tSjr, Qt::Key_F5);
+    EXPECT_TRUE(prompt->entries.isEmpty()) << prompt->texts().join('|').toStdString();
+    EXPECT_FALSE(d.receiverPanel->isVisible());
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    EXPECT_EQ(waybills(), 2);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select kd_tele2 from jxc_kdd where kd_sjr='Li'")), QStringLiteral("024-2"));
 }
 
 TEST_F(WaybillTest, ASaleWithAWaybillIsEditedNotDoubled)

@@ -1,12 +1,18 @@
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
+#include "members/hygl_zz.h"
 #include "members/hygl_zzrules.h"
 #include "members/memberrules.h"
 #include "core/ui/password.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -87,6 +93,60 @@ TEST_F(TransferTest, PasswordPromptComparesWithTheCardsPassword)
     EXPECT_TRUE(transferPasswordMatches("100010", " abc "));
     EXPECT_FALSE(transferPasswordMatches("100010", ""));
     EXPECT_FALSE(transferPasswordMatches("100010", "abd"));
+}
+
+// By keyboard: Enter in the card box looks the card up and shows its member, moving nothing; F5
+// asks first (否 by default) naming the amount and both cards, and only a yes moves the money.
+TEST_F(TransferTest, EnterLooksTheCardUpAndOnlyF5WithAYesMovesTheMoney)
+{
+    member("100010", "A01", 120);
+    member("100011", "B01", 5);
+    member("100012", "B02", 0);
+    TF_Hygl_Zz2 d;
+    ASSERT_TRUE(d.startOn("100010"));
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.rbPart->click();
+    d.tAmount->setText("100");
+    d.tCard->setFocus();
+    QTest::keyClicks(d.tCard, "B01");
+    QTest::keyClick(d.tCard, Qt::Key_Return);
+    EXPECT_EQ(d.lblCard2->text(), "B01");
+    EXPECT_EQ(d.lblName2->text(), "会员B01");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(prompt->entries.isEmpty()) << prompt->texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(balance("100010"), 120);
+
+    const QString question = "确定从卡号A01转出100.00元到卡号B01吗？";
+    const PressEnter enter;
+    QTest::keyClick(&d, Qt::Key_F5);
+    ASSERT_EQ(prompt->texts(), QStringList{question});
+    EXPECT_EQ(prompt->last()->title, "信息提醒");
+    EXPECT_EQ(enter.noFirst(), QStringList{question}) << "Enter answers 否";
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_DOUBLE_EQ(balance("100010"), 120);
+    EXPECT_EQ(count("jxc_hyxf"), 0);
+
+    // Typing in the card again drops the member shown until the card is looked up again.
+    QTest::keyClick(d.tCard, Qt::Key_Backspace);
+    QTest::keyClicks(d.tCard, "1");
+    EXPECT_EQ(d.lblName2->text(), QString());
+    prompt->clear();
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_EQ(prompt->texts(), QStringList{kTransferNoTargetText});
+    d.tCard->setFocus();
+    QTest::keyClick(d.tCard, Qt::Key_Return);
+    EXPECT_EQ(d.lblName2->text(), "会员B01");
+
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_EQ(prompt->texts(), (QStringList{question, "转账成功"}));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_DOUBLE_EQ(balance("100010"), 20);
+    EXPECT_DOUBLE_EQ(balance("100011"), 105);
+    EXPECT_DOUBLE_EQ(balance("100012"), 0);
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST(DialogKit, BoundKeysAndEnter)
     EXPECT_EQ(s.okClicks, 0);
 }
 
-// Enter confirms as F5 does, unless the dialog moves on with it, a list keeps it for itself, or
-// another button has the focus (which Enter then presses).
+// Enter confirms as F5 does, unless the dialog moves on with it, a list or a box that looks up on
+// Enter keeps it for itself, or another button has the focus (which Enter then presses).
 TEST(DialogKit, EnterConfirmsWhereNothingElseTakesIt)
 {
     struct Case {
@@ -150,6 +150,20 @@ TEST(DialogKit, EnterConfirmsWhereNothingElseTakesIt)
         {"from a list", [](Sample& s) { return s.findChild<QListWidget*>(); }, -1, 0, 0},
         {"from another button", [](Sample& s) { return s.findChild<QPushButton*>(QStringLiteral("btnQuery")); }, -1, 0, 1},
         {"set to move on", [](Sample& s) { s.setEnterMovesFocus(true); return s.name; }, -1, 0, 0},
+        // A card or key looked up on Enter: the operator sees what was found before anything is confirmed.
+        {"from a box that looks up on Enter",
+         [](Sample& s) {
+             QObject::connect(s.note, &QLineEdit::returnPressed, s.findChild<QPushButton*>(QStringLiteral("btnQuery")), &QPushButton::click);
+             return s.note;
+         },
+         -1, 0, 1},
+        {"from an editable combo",
+         [](Sample& s) {
+             QComboBox* combo = makeCombo(&s, "comKind", true);
+             s.layout()->addWidget(combo);
+             return combo->lineEdit();
+         },
+         QDialog::Accepted, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

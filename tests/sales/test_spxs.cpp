@@ -27,6 +27,8 @@
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
+#include "stock/kccx_hd.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -90,6 +92,77 @@ protected:
     std::function<int(QDialog&)> answer;
     std::vector<Report> printed;
 };
+
+// Questions whose yes goes ahead with a loss or an irreversible change are asked with 否 as the
+// default, so a stray Enter keeps things as they were.
+TEST_F(SpxsWindowTest, QuestionsThatGoAheadWithALossDefaultToNo)
+{
+    csKc = QStringLiteral("1");
+    const QString negativeLine = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+    const QString negativeSave = QStringLiteral("当前仓库中商品‘10000001’库存不足，\r\n\r\n销售将会出现负库存，是否继续？");
+    const QString shortfall = QStringLiteral("未收的1.00元将作为优惠金额，是否继续？");
+    const QString recompute = QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？");
+    const auto shortSale = [this] {
+        TF_Spxs& w = open();
+        scan(QStringLiteral("6901001"));
+        w.tsfje->setValue(9);
+        w.comJsfs->setCurrentIndex(0);
+        return &w;
+    };
+    struct Row {
+        const char* what;
+        QString question;
+        std::function<void()> ask;
+        std::function<void()> prepare = [] {};
+    };
+    const Row rows[] = {
+        {"a scanned line going negative", negativeLine,
+         [&] {
+             execSql(QStringLiteral("update jxc_kcsp set kc_sl=0"));
+             open();
+             scan(QStringLiteral("6901001"));
+             execSql(QStringLiteral("update jxc_kcsp set kc_sl=30"));
+         }},
+        {"a sale saved going negative", negativeSave,
+         [&] {
+             TF_Spxs& w = open();
+             scan(QStringLiteral("6901001"));
+             execSql(QStringLiteral("update jxc_tkc set t_sl=0"));
+             w.btnOKClick();
+             execSql(QStringLiteral("update jxc_tkc set t_sl=30"));
+         }},
+        {"a sale saved writing off a shortfall", shortfall, [&] { shortSale()->btnOKClick(); }},
+        {"a sale approved writing off a shortfall", shortfall,
+         [&] {
+             window->pendingTab->search();
+             answer = [](QDialog& d) {
+                 auto* c = qobject_cast<TF_Spxs_Check*>(&d);
+                 return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+             };
+             window->checkPendingClick();
+         },
+         [&] {
+             prompt->answers = {Prompt::Answer::Yes, Prompt::Answer::Yes};
+             ASSERT_TRUE(shortSale()->btnOKClick());
+         }},
+        {"the stock recomputed", recompute,
+         [] {
+             TF_Kccx_Js d;
+             d.FormActivate();
+             d.btnOKClick();
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.prepare();
+        prompt->clear();
+        // Questions past the script get their default button; those asked with 否 first are kept.
+        const PressEnter enter;
+        r.ask();
+        ASSERT_TRUE(prompt->saw(r.question)) << prompt->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(enter.noFirst().contains(r.question)) << enter.noFirst().join(QLatin1Char('|')).toStdString();
+    }
+}
 
 // Barcode lines (one in a carton of 12), an edited quantity, saved pending with 10 less
 // received, then approved in the approval dialog: the sale posts what its lines say.

@@ -14,6 +14,7 @@
 #include "core/ledger/tkc.h"
 #include "core/rounding.h"
 #include "core/values.h"
+#include "platform/asknofirst.h"
 
 namespace {
 
@@ -244,7 +245,11 @@ DocOutcome answering(const std::function<DocOutcome(const ApprovalRequest&)>& st
         if (o.result != DocResult::Question)
             return o;
         // A question asked again (the same text) was not answered by the last yes: stop there.
-        if (request.answered.contains(o.message) || !ask || !ask(o.message))
+        if (request.answered.contains(o.message) || !ask)
+            return {DocResult::Cancelled, {}};
+        // Every question here goes ahead despite a notice (negative stock, a shortfall written
+        // off, lines without batch): Enter answers 否.
+        if (const Prompt::NoFirst asking; !ask(o.message))
             return {DocResult::Cancelled, {}};
         request.answered << o.message;
     }

@@ -28,6 +28,7 @@
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 #include "platform/report/reportpreview.h"
 #include "platform/dbguard.h"
@@ -92,7 +93,8 @@ bool askStockNotice(const StockNotice& notice, QWidget* parent)
         Prompt::info(notice.text, Prompt::kSystemTitle, parent);
         return false;
     }
-    return Prompt::yesNo(notice.text, Prompt::kInfoTitle, parent);
+    // Going ahead takes on a loss (negative stock, a shortfall written off, untraced lines).
+    return Prompt::yesNoNoFirst(notice.text, Prompt::kInfoTitle, parent);
 }
 
 int DocWindow::currentRow(const DataGrid* grid)
