@@ -2,6 +2,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/ui/columnedit.h"
@@ -9,6 +10,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/tilllines.h"
 #include "core/sysvars.h"
 #include "platform/textwidth.h"
 
@@ -156,14 +158,34 @@ QString stemOf(const QString& prefix, const QDate& date)
     return prefix + date.toString(QStringLiteral("yyMMdd"));
 }
 
-QStringList extraDjhTables(const QString& prefix)
+// Prefixes that documents of two tables carry, with both tables: a number drawn for either counts
+// the other's too, so one number names one document and opens as it. The tables number by gl_djh.
+struct SharedPrefix {
+    const char* prefix;
+    std::array<const char*, 2> tables;
+};
+constexpr SharedPrefix kSharedPrefixes[] = {
+    {"CK", {"jxc_ckd", "jxc_crk"}},         // outbound document, the till's cash-out
+    {"XZ", {"jxc_xsthtzd", "jxc_xjyh"}},    // customer return notice, account transfer
+    {"CP", {"jxc_cgplan", "jxc_fpdjb"}},    // purchase plan, supplier invoice
+    {"YF", {"jxc_ysyfk", "jxc_ysyfk_dj"}},  // payables and receivables with their documents
+    {"FK", {"jxc_ysyfk", "jxc_ysyfk_dj"}},
+    {"YS", {"jxc_ysyfk", "jxc_ysyfk_dj"}},
+    {"SK", {"jxc_ysyfk", "jxc_ysyfk_dj"}},
+};
+
+// Tables besides `table` whose gl_djh numbers of the prefix a drawing over `table` must pass over.
+QStringList extraDjhTables(const QString& prefix, const QString& table = {})
 {
+    QStringList tables;
     if (const DocKind* kind = kindByPrefix(prefix))
-        return kind->sharedNumbers;
-    if (prefix == QLatin1String("YF") || prefix == QLatin1String("FK") || prefix == QLatin1String("YS")
-        || prefix == QLatin1String("SK"))
-        return {QStringLiteral("jxc_ysyfk_dj")};
-    return {};
+        tables = kind->sharedNumbers;
+    for (const SharedPrefix& shared : kSharedPrefixes)
+        if (prefix == QLatin1String(shared.prefix))
+            for (const char* t : shared.tables)
+                if (table != QLatin1String(t) && !tables.contains(QLatin1String(t)))
+                    tables.append(QLatin1String(t));
+    return tables;
 }
 
 // Only well-formed numbers of the stem count: a short or malformed one that sorts high would
@@ -201,7 +223,7 @@ QString nextDjh(const QString& stem, const QList<QPair<QString, QString>>& sourc
 QList<QPair<QString, QString>> djhSources(const QString& table, const QString& column, const QString& prefix)
 {
     QList<QPair<QString, QString>> sources{{table, column}};
-    for (const QString& extra : extraDjhTables(prefix))
+    for (const QString& extra : extraDjhTables(prefix, table))
         sources.append({extra, QStringLiteral("gl_djh")});
     return sources;
 }
@@ -259,10 +281,9 @@ bool isDjhUsed(const QString& table, const QString& column, const QString& numbe
     // a document saved under it would carry them off.
     if (exists(table, column, number, QStringLiteral(" and coalesce(a_name,'')<>?"), {adminName}))
         return true;
-    if (const DocKind* kind = kindByPrefix(number.left(2)))
-        for (const QString& shared : kind->sharedNumbers)
-            if (exists(shared, QStringLiteral("gl_djh"), number))
-                return true;
+    for (const QString& shared : extraDjhTables(number.left(2), table))
+        if (exists(shared, QStringLiteral("gl_djh"), number))
+            return true;
     return false;
 }
 
@@ -400,6 +421,8 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
     if (!target.lineTable.isEmpty())
         sources.append({target.lineTable, lineColumn});
 
+    const QString others = target.lineTable.isEmpty() ? QString() : otherProgramLines(target.lineTable);
+
     // The number the window showed stays when nobody else stored it or typed lines under it.
     auto currentIsFree = [&] {
         const QString& cur = target.current;
@@ -407,10 +430,14 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
             return false;
         if (exists(target.table, target.column, cur))
             return false;
-        for (const QString& extra : extraDjhTables(target.prefix))
+        for (const QString& extra : extraDjhTables(target.prefix, target.table))
             if (exists(extra, QStringLiteral("gl_djh"), cur))
                 return false;
-        return target.lineTable.isEmpty() || !isDjhUsed(target.lineTable, lineColumn, cur);
+        if (target.lineTable.isEmpty())
+            return true;
+        // The operator's lines another program keeps under the number are not the writer's to take.
+        return !isDjhUsed(target.lineTable, lineColumn, cur)
+               && (others.isEmpty() || !exists(target.lineTable, lineColumn, cur, QStringLiteral(" and ") + others));
     };
 
     return drawAndSave(
@@ -419,7 +446,8 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
         [&](const QString& djh) {
             if (!target.lineTable.isEmpty() && !target.current.isEmpty() && djh != target.current)
                 execSql(QStringLiteral("update ") + target.lineTable + QStringLiteral(" set ") + lineColumn
-                            + QStringLiteral("=? where ") + lineColumn + QStringLiteral("=? and a_name=?"),
+                            + QStringLiteral("=? where ") + lineColumn + QStringLiteral("=? and a_name=?")
+                            + (others.isEmpty() ? QString() : QStringLiteral(" and not (") + others + QLatin1Char(')')),
                         {djh, target.current, adminName});
             write(djh);
         },

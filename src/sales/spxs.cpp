@@ -13,6 +13,7 @@
 
 #include "core/doc/approval.h"
 #include "core/doc/approvalquestions.h"
+#include "core/doc/tilllines.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -96,7 +97,8 @@ TF_Spxs::TF_Spxs(QWidget* parent) : SaleWindow(spxsKind(), parent)
                                 "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_zhje,b.ls_sl,b.ls_je,"
                                 "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
                                 "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
-                                "and b.a_name=? order by b.id");
+                                "and b.a_name=? and not (")
+                 + tillOpenLine(QStringLiteral("b.")) + QStringLiteral(") order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),
               QStringLiteral("打印单据(&W)"), QStringLiteral("预览单据(&X)")};

@@ -6,6 +6,7 @@
 #include "core/comm.h"
 #include "core/ui/combos.h"
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "till/possale.h"
@@ -33,7 +34,8 @@ PosHoldResult holdPosSale(const PosHold& hold)
                 QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,a_name,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,pos_cbj,pos_zcb,"
                                "pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_mjph,t_scrq) "
                                "select gl_djh,g_sn,a_name,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_cbj,ls_zcb,ls_lsj,ls_zsl,dw_name,"
-                               "g_sptm,g_zhxs,t_yxq,t_ph,t_mjph,t_scrq from jxc_lsxssp where gl_djh=? and a_name=? order by id"),
+                               "g_sptm,g_zhxs,t_yxq,t_ph,t_mjph,t_scrq from jxc_lsxssp where ")
+                    + posLinesWhere() + QStringLiteral(" order by id"),
                 {djh, adminName});
             if (lines == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能挂单！")};
@@ -52,7 +54,7 @@ PosHoldResult holdPosSale(const PosHold& hold)
                        {"a_name", adminName},
                        {"u_sn", hold.uSn == kComboAllSn ? QString() : hold.uSn},
                        {"ck_sn", hold.ckSn}});
-            execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName});
+            execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName});
             result.djh = djh;
         });
     } catch (const Refused& r) {
@@ -75,11 +77,11 @@ PosRecallResult recallHeldSale(const QString& djh)
                 throw Refused{kHeldTakenText};
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_scrq,t_mjph,ls_dj,"
                                    "ls_sl,ls_cksl,ls_zje,ls_zhje,ls_je,ls_dzl,ls_dhdj,ls_taxdj,ls_tax,ls_taxje,ls_lsj,ls_cbj,ls_zcb,"
-                                   "ls_zsl,t_zp) "
+                                   "ls_zsl,t_zp,id2) "
                                    "select gl_djh,g_sn,?,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_scrq,t_mjph,pos_dj,pos_sl,pos_sl,pos_zje,"
-                                   "pos_zje,pos_zje,pos_dzl,pos_dj*pos_dzl,pos_dj,0,0,pos_lsj,pos_cbj,pos_zcb,pos_zsl,'' "
+                                   "pos_zje,pos_zje,pos_dzl,pos_dj*pos_dzl,pos_dj,0,0,pos_lsj,pos_cbj,pos_zcb,pos_zsl,'',? "
                                    "from jxc_posxssp where gl_djh=? order by id"),
-                    {adminName, djh});
+                    {adminName, kTillOpenLine, djh});
             execSql(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {djh});
             result.hySn = hySn;
         });

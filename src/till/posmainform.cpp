@@ -520,7 +520,8 @@ void TF_PosMainForm::openGridViewData(const QString& number)
     openQuery(*Q_Posxs,
               QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.g_sccs,a.ls_dj,a.ls_dzl,a.ls_dhdj,a.ls_sl,a.ls_zje,"
                              "b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id from jxc_lsxssp a left join jxc_goods b on "
-                             "a.g_sn=b.g_sn where a.gl_djh=? and a.a_name=? order by a.id"),
+                             "a.g_sn=b.g_sn where ")
+                  + posLinesWhere(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
               {number, adminName});
     while (Q_Posxs->canFetchMore())
         Q_Posxs->fetchMore();
@@ -562,7 +563,7 @@ void TF_PosMainForm::updateBottomHjje()
 
 void TF_PosMainForm::updateBottomJe()
 {
-    const QString total = getSqlValue(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>'00000000' and gl_djh=? and a_name=?"),
+    const QString total = getSqlValue(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>'00000000' and ") + posLinesWhere(),
                                       {gldjh->text(), adminName});
     showTotal(total.isEmpty() ? QStringLiteral("0") : total);
 }
@@ -572,7 +573,7 @@ void TF_PosMainForm::delCurrRec()
     if (!hasLines())
         return;
     tbh->clear();
-    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=?"), {currentLineId(), adminName});
+    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and ") + posLinesWhere(), {currentLineId(), gldjh->text(), adminName});
     openGridViewData(gldjh->text());
     updateBottomHjje();
 }
@@ -583,7 +584,7 @@ void TF_PosMainForm::delAllRec()
         return;
     tbh->clear();
     if (Prompt::yesNo(QStringLiteral("您确定要删除所有信息吗！"), Prompt::kInfoTitle, this)) {
-        execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {gldjh->text(), adminName});
+        execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), {gldjh->text(), adminName});
         openGridViewData(gldjh->text());
     }
     updateBottomHjje();
@@ -1151,7 +1152,7 @@ bool TF_PosMainForm::FormClose()
     }
     if (!Prompt::yesNoNoFirst(QStringLiteral("是否要退出POS系统？"), Prompt::kInfoTitle, this))
         return false;
-    execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {gldjh->text(), adminName});
+    execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), {gldjh->text(), adminName});
     memberBalance.clear();
     writeLog(QStringLiteral("退出POS系统"));
     return true;

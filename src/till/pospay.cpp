@@ -9,6 +9,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/saleheader.h"
+#include "core/doc/tilllines.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/settledyear.h"
@@ -89,17 +90,23 @@ PosPostResult postPosSale(const PosPayment& p)
     }
 
     try {
-        // The sale posts every line under its number: another till's open lines must not be there.
-        DjhTarget target{spxsKind().header, spxsKind().number, spxsKind().prefix, today,
-                         spxsKind().lines, spxsKind().lineColumn(), ownPosNumber(p.djh)};
+        // The sale posts every line under its number: no lines but the till's own may be there.
+        const QString own = ownPosNumber(p.djh);
+        DjhTarget target{spxsKind().header, spxsKind().number, spxsKind().prefix, today, {}, {}, own};
         result.djh = saveWithNewDjh(target, [&](const QString& djh) {
+            // Only the till's open lines go along to a number drawn afresh.
+            if (djh != own)
+                execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + posLinesWhere(), {djh, own, adminName});
             refuseSettledYear(today, QStringLiteral("保存"));
-            if (getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
+            if (posLineCount(djh) == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能保存！")};
-            if (!getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty())
+            if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and (a_name<>? or not (") + tillOpenLine()
+                                  + QStringLiteral(")) limit 1"),
+                              {djh, adminName})
+                    .isValid())
                 throw Refused{QStringLiteral("销售单号已被其他收银台使用，请重新付款！")};
             execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl,ls_zcb=ls_cbj*ls_sl,ls_zsl=ls_sl*g_zhxs,ls_je=ls_zje,"
-                                   "ls_taxdj=ls_dj where gl_djh=? and a_name=?"),
+                                   "ls_taxdj=ls_dj where ") + posLinesWhere(),
                     {djh, adminName});
             const QString hySn = p.hyBh.isEmpty()
                                      ? QString()
@@ -107,10 +114,10 @@ PosPostResult postPosSale(const PosPayment& p)
             execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_yxq,t_ph,"
                                    "t_mjph,t_scrq,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm) "
                                    "select gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,t_yxq,t_ph,t_mjph,t_scrq,ls_cbj,"
-                                   "ls_zcb,ls_lsj,ls_zsl,dw_name,g_sptm from jxc_lsxssp where gl_djh=? and a_name=? order by id"),
+                                   "ls_zcb,ls_lsj,ls_zsl,dw_name,g_sptm from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                     {djh, adminName});
             const double lineDiscount =
-                getSqlValue(QStringLiteral("select sum(ls_dj*ls_sl-ls_zje) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName})
+                getSqlValue(QStringLiteral("select sum(ls_dj*ls_sl-ls_zje) from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName})
                     .toDouble();
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},         {"hy_sn", hySn},      {"pos_xsrq", now},

@@ -80,6 +80,14 @@ PosReturnSale findReturnSale(const QString& typed)
     return sale;
 }
 
+bool isTicketReturned(const QString& saleDjh)
+{
+    return !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>? and coalesce(l.ls_sl,0)-")
+                              + kReturnedOfLine + QStringLiteral(">0.0000005 limit 1"),
+                          {saleDjh, kDiscountGoods})
+                .isValid();
+}
+
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
 {
     int copied = 0;

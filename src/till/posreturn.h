@@ -22,6 +22,9 @@ QString newReturnNumber();
 // The paid ticket of that number; held sales and unknown numbers give an empty sale.
 PosReturnSale findReturnSale(const QString& typed);
 
+// Every goods line of the ticket came back through returns: nothing of it is left to return.
+bool isTicketReturned(const QString& saleDjh);
+
 // Copies the sale's lines that still have something to return, each at what is left, under the
 // return number (which moves on when another cashier's lines hold it). Returns how many lines.
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale);

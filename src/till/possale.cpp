@@ -7,6 +7,9 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/tilllines.h"
+#include "core/doc/wholedocs.h"
 #include "core/ui/password.h"
 #include "core/sysvars.h"
 #include "core/values.h"
@@ -24,12 +27,13 @@ const QString kSameBatch = QStringLiteral(
     "coalesce(l.t_yxq,'')=coalesce(t.t_yxq,'') and coalesce(l.t_ph,'')=coalesce(t.t_ph,'') and "
     "coalesce(l.t_scrq,'')=coalesce(t.t_scrq,'') and coalesce(l.t_mjph,'')=coalesce(t.t_mjph,'')");
 
+QString ownLines(const QString& alias = {}) { return posLinesWhere(alias); }
+
 // Base units of the batch this sale of the cashier already holds.
 QString heldOfBatch()
 {
-    return QStringLiteral("coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where l.gl_djh=? and l.a_name=? and "
-                          "l.g_sn=t.g_sn and ")
-           + kSameBatch + QStringLiteral("),0)");
+    return QStringLiteral("coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + ownLines(QStringLiteral("l."))
+           + QStringLiteral(" and l.g_sn=t.g_sn and ") + kSameBatch + QStringLiteral("),0)");
 }
 
 std::vector<PosGoods> readGoods(const QString& sql, const QVariantList& params)
@@ -96,11 +100,22 @@ Line readLine(int id)
 
 }  // namespace
 
+QString posLinesWhere(const QString& alias)
+{
+    return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillOpenLine(alias);
+}
+
 bool isPosNumberTaken(const QString& djh)
 {
-    // Another cashier's open lines count even while this cashier has lines under the number too.
+    // A saved sale or ticket holds the number, or lines the till did not write under it: another
+    // cashier's, even while this cashier has lines there too, or the back office's of this operator.
     return isDjhUsed(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), djh)
-           || !getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and a_name<>? limit 1"), {djh, adminName}).isEmpty();
+           || getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? limit 1"), {djh}).isValid()
+           || getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? limit 1"), {djh}).isValid()
+           || getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and (a_name<>? or not (") + tillOpenLine()
+                                + QStringLiteral(")) limit 1"),
+                            {djh, adminName})
+                  .isValid();
 }
 
 QString ownPosNumber(const QString& djh)
@@ -109,9 +124,11 @@ QString ownPosNumber(const QString& djh)
         return djh;
     QString fresh;
     runInTransaction([&] {
-        // The lines typed so far go with the sale to its new number.
-        fresh = getNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
-        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where gl_djh=? and a_name=?"), {fresh, djh, adminName});
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        lockDjhDrawing(spxsKind().prefix, today);
+        // Only the lines the till typed so far go with the sale to its new number.
+        fresh = docNextFreeNumber(spxsKind(), today);
+        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + ownLines(), {fresh, djh, adminName});
     });
     return fresh;
 }
@@ -189,10 +206,10 @@ void addPosLine(PosSale& sale, const PosGoods& r)
     const double d = sale.hyBh.isEmpty() ? 1.0 : rateOf(sale.hlZk);
     const double c = getCbj(g, sale.ckSn) * f;
     execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_je,ls_zje,ls_zhje,ls_dzl,ls_tax,ls_taxdj,"
-                           "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name) "
-                           "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?)"),
+                           "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2) "
+                           "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?)"),
             {sale.djh, g, p, p * d, p * d, p * d, p * d, d, p, l, f, f, r.dwname, r.sptm, c, c, r.tYxq, r.tPh, r.tScrq, r.tMjph,
-             adminName});
+             adminName, kTillOpenLine});
 }
 
 double normaliseRate(double d) { return (d > 1 || d < 0) ? 1.0 : d; }
@@ -214,7 +231,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
         const QVariantList key{line.yxq, line.ph, line.scrq, line.mjph};
         // Stock is counted in base units, whatever unit the lines are in.
         const double heldOthers =
-            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where gl_djh=? and a_name=? and g_sn=? and id<>?") + lineBatch,
+            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + ownLines() + QStringLiteral(" and g_sn=? and id<>?") + lineBatch,
                         QVariantList{sale.djh, adminName, line.gSn, lineId} + key)
                 .toDouble();
         int batchId = 0;
@@ -245,7 +262,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
             return;
         }
         const double wanted =
-            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where gl_djh=? and a_name=? and g_sn=? and id<>?"),
+            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + ownLines() + QStringLiteral(" and g_sn=? and id<>?"),
                         {sale.djh, adminName, line.gSn, lineId})
                 .toDouble()
             + q;
@@ -267,9 +284,8 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
         std::vector<Batch> batches;
         {
             QSqlQuery& tq = openSelect(
-                QStringLiteral("select t.t_sl-") + QStringLiteral(
-                    "coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where l.gl_djh=? and l.a_name=? and l.g_sn=t.g_sn and l.id<>? and ")
-                    + kSameBatch
+                QStringLiteral("select t.t_sl-coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + ownLines(QStringLiteral("l."))
+                    + QStringLiteral(" and l.g_sn=t.g_sn and l.id<>? and ") + kSameBatch
                     + QStringLiteral("),0),t.t_yxq,t.t_ph,t.t_scrq,t.t_mjph from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.id<>? "
                                      "and t.t_sl>0 order by t.t_yxq, t.id"),
                 {sale.djh, adminName, lineId, sale.ckSn, line.gSn, batchId});
@@ -298,9 +314,9 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
             const double take = std::min(rest, b.free);
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_zje,ls_zhje,ls_je,ls_dzl,ls_tax,ls_taxdj,"
                                    "ls_taxje,ls_cksl,ls_zsl,g_zhxs,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,t_scrq,t_yxq,t_ph,t_mjph,t_zp,"
-                                   "a_name) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?)"),
+                                   "a_name,id2) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?,?)"),
                     {sale.djh, line.gSn, p, d * p, take, take * p * d, take * p * d, take * p * d, d, p, take, take, dwName, sptm,
-                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName});
+                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, kTillOpenLine});
             rest -= take;
         }
     });
@@ -312,7 +328,8 @@ void repricePosLines(const QString& djh, const QString& hlZk)
     runInTransaction([&] {
         QStringList goods;
         {
-            QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where gl_djh=? and a_name=? order by id"), {djh, adminName});
+            QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where ") + ownLines() + QStringLiteral(" order by id"),
+                                      {djh, adminName});
             while (q.next())
                 if (!goods.contains(q.value(0).toString()))
                     goods << q.value(0).toString();
@@ -335,10 +352,10 @@ void repricePosLines(const QString& djh, const QString& hlZk)
             if (std::abs(r - 1) < kEps && std::abs(own - 1) > kEps)
                 r = own;
             execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_dzl=?,ls_dhdj=?,ls_zje=ls_sl*?,ls_zhje=ls_sl*? "
-                                   "where gl_djh=? and a_name=? and g_sn=? and coalesce(g_zhxs,1)=1"),
+                                   "where ") + ownLines() + QStringLiteral(" and g_sn=? and coalesce(g_zhxs,1)=1"),
                     {price, r, price * r, price * r, price * r, djh, adminName, g});
             execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_dhdj=ls_dj*?,ls_zje=ls_sl*ls_dj*?,ls_zhje=ls_sl*ls_dj*? "
-                                   "where gl_djh=? and a_name=? and g_sn=? and g_zhxs>1"),
+                                   "where ") + ownLines() + QStringLiteral(" and g_sn=? and g_zhxs>1"),
                     {r, r, r, r, djh, adminName, g});
         }
     });
@@ -404,10 +421,10 @@ PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const Q
 
 QString posTotal(const QString& djh)
 {
-    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName});
+    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where ") + ownLines(), {djh, adminName});
 }
 
 int posLineCount(const QString& djh)
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name=?"), {djh, adminName}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where ") + ownLines(), {djh, adminName}).toInt();
 }

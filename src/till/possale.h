@@ -4,10 +4,11 @@
 
 // Rules of the open sale at the till: finding goods and batches, adding and changing lines,
 // pricing them for the member of the sale. The lines are rows of jxc_lsxssp under the sale number
-// and the cashier (adminName).
+// and the cashier (adminName) marked open at the till (tillOpenLine): the back office may keep lines
+// of the same operator under the same number.
 
-// The open sale as the sale screen holds it and the payment takes it; its lines are the rows of
-// jxc_lsxssp under the number and the cashier.
+// The open sale as the sale screen holds it and the payment takes it; its lines are the till's open
+// rows of jxc_lsxssp under the number and the cashier.
 struct PosSale {
     QString djh;            // sale number
     QString ckSn;           // warehouse
@@ -34,13 +35,19 @@ std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key);
 // Is the batch past its expiry month? A batch that expires this month is not.
 bool isExpired(const PosGoods& goods);
 
-// Appends the goods as a line of quantity 1, priced for the member. When another till's lines or
-// a ticket carry the sale number, the sale moves to a new number first (sale.djh changes).
+// Appends the goods as a line of quantity 1, priced for the member. When a saved sale, a ticket or
+// lines the till did not write carry the sale number, the sale moves to a new number first
+// (sale.djh changes).
 void addPosLine(PosSale& sale, const PosGoods& goods);
 
-// Another till's open lines, a ticket or the numbering scratch table carry the number.
+// The condition that picks the open sale's lines in jxc_lsxssp, binding the number and the
+// cashier in that order; `alias` qualifies the columns ("a.").
+QString posLinesWhere(const QString& alias = {});
+
+// A saved sale, a ticket, the numbering scratch table or lines the till did not write (another
+// cashier's, the back office's) carry the number.
 bool isPosNumberTaken(const QString& djh);
-// The sale's number, or a new one that the cashier's lines move to when another till has it.
+// The sale's number, or a new one that the till's own open lines move to when it is taken.
 QString ownPosNumber(const QString& djh);
 
 // Changes a line to unit price p, rate d and quantity q. When the line's batch cannot cover the

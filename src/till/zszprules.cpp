@@ -8,9 +8,11 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
 #include "core/doc/wholedocs.h"
+#include "core/ledger/posting.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "till/posreturn.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ struct Refused {
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 const QString kSaleTicket = QStringLiteral("gl_djh like 'XS%' and coalesce(pos_note,'')<>'gd'");
+
+const QString kReturnedText = QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！");
 
 bool hasHandout(const QString& saleDjh)
 {
@@ -62,6 +66,8 @@ HandoutSaleLookup findHandoutSale(const QString& typed)
         r.refusal = QStringLiteral("该销售单据不存在！");
     else if (hasHandout(r.sale.djh))
         r = {{}, QStringLiteral("该销售单据已赠送过赠品，不能重复赠送！")};
+    else if (isTicketReturned(r.sale.djh))
+        r = {{}, kReturnedText};
     return r;
 }
 
@@ -123,6 +129,10 @@ RuleCheck saveHandout(const QString& number, const QString& saleDjh, const QSet<
                 throw Refused{RuleCheck::refused(QStringLiteral("该销售单据不存在！"))};
             if (hasHandout(saleDjh))
                 throw Refused{RuleCheck::refused(QStringLiteral("该销售单据已赠送过赠品，不能重复赠送！"))};
+            // Returns post under the posting lock: one posted meanwhile is seen here.
+            lockPostings();
+            if (isTicketReturned(saleDjh))
+                throw Refused{RuleCheck::refused(kReturnedText)};
             QSqlQuery& q = openSelect(QStringLiteral("select a.zp_sn,max(b.zp_name),sum(a.zp_sl),max(b.id) from jxc_zszp a "
                                                      "left join jxc_zpxx b on a.zp_sn=b.zp_sn where a.gl_djh=? and a.a_name=? "
                                                      "group by a.zp_sn order by min(a.id)"),

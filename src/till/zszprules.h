@@ -25,7 +25,7 @@ struct HandoutSale {
 };
 struct HandoutSaleLookup {
     HandoutSale sale;
-    QString refusal;  // no such sale, or it had its handout
+    QString refusal;  // no such sale, it had its handout, or all its goods came back
 };
 HandoutSaleLookup findHandoutSale(const QString& typed);
 
@@ -51,9 +51,9 @@ int handoutLineCount(const QString& number);
 QString handoutShortQuestion(const QString& name, double stock);
 
 // Saves the cashier's lines under the number as the handout of the sale, in one transaction under
-// the number lock: refused when the sale has a handout by then; an item whose stock would go below
-// 0 asks first, unless the cashier took it at stock 0 or below already (`takenShort`). `saved` gets
-// the number written.
+// the number lock: refused when the sale has a handout or all its goods came back by then; an
+// item whose stock would go below 0 asks first, unless the cashier took it at stock 0 or below
+// already (`takenShort`). `saved` gets the number written.
 RuleCheck saveHandout(const QString& number, const QString& saleDjh, const QSet<QString>& takenShort, const QStringList& agreed,
                       QString* saved);
 

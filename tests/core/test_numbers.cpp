@@ -80,6 +80,19 @@ TEST_F(NumbersTest, DocumentNumbersFollowTheGreatestOfTheDay)
          "YF16022910013"},
         {"other prefixes never look at the till", "jxc_ckd", "gl_djh", "CK", {{"jxc_posxssp", "CK16022910050"}},
          "CK16022910001"},
+        // A prefix two kinds share draws one series over both tables, whichever of them draws.
+        {"outbound documents count the till's cash-outs", "jxc_ckd", "gl_djh", "CK", {{"jxc_crk", "CK16022910004"}},
+         "CK16022910005"},
+        {"the till's cash-outs count outbound documents", "jxc_crk", "gl_djh", "CK", {{"jxc_ckd", "CK16022910006"}},
+         "CK16022910007"},
+        {"account transfers count customer return notices", "jxc_xjyh", "gl_djh", "XZ", {{"jxc_xsthtzd", "XZ16022910002"}},
+         "XZ16022910003"},
+        {"customer return notices count account transfers", "jxc_xsthtzd", "gl_djh", "XZ", {{"jxc_xjyh", "XZ16022910008"}},
+         "XZ16022910009"},
+        {"purchase plans count supplier invoices", "jxc_cgplan", "gl_djh", "CP", {{"jxc_fpdjb", "CP16022910011"}},
+         "CP16022910012"},
+        {"supplier invoices count purchase plans", "jxc_fpdjb", "gl_djh", "CP", {{"jxc_cgplan", "CP16022910013"}},
+         "CP16022910014"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,13 +101,21 @@ TEST_F(NumbersTest, DocumentNumbersFollowTheGreatestOfTheDay)
         EXPECT_EQ(getNewDjhByDate(QString::fromUtf8(c.table), QString::fromUtf8(c.column), QString::fromUtf8(c.prefix),
                                   QStringLiteral("2016-02-29")),
                   QString::fromUtf8(c.expected));
-        for (const char* t : {"jxc_jhd", "jxc_lsxssp", "jxc_posxssp", "jxc_lsxssptemp", "jxc_posthsp", "jxc_ysyfk_dj"})
+        for (const char* t : {"jxc_jhd", "jxc_lsxssp", "jxc_posxssp", "jxc_lsxssptemp", "jxc_posthsp", "jxc_ysyfk_dj", "jxc_ckd",
+                              "jxc_crk", "jxc_xjyh", "jxc_xsthtzd", "jxc_cgplan", "jxc_fpdjb"})
             execSql(QStringLiteral("delete from ") + QString::fromUtf8(t));
     }
 
     // Today's numbers take today's date.
     put("jxc_cgd", "gl_djh", today("CD") + QStringLiteral("10041"));
     EXPECT_EQ(getNewDjh(QStringLiteral("jxc_cgd"), QStringLiteral("gl_djh"), QStringLiteral("CD")), today("CD") + QStringLiteral("10042"));
+
+    // A cash-out saved under the number an outbound document holds takes the next one.
+    put("jxc_ckd", "gl_djh", today("CK") + QStringLiteral("10001"));
+    EXPECT_EQ(saveWithNewDjh({QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), QStringLiteral("CK"), {}, {}, {},
+                              today("CK") + QStringLiteral("10001")},
+                             [](const QString& n) { put("jxc_crk", "gl_djh", n); }),
+              today("CK") + QStringLiteral("10002"));
 }
 
 TEST_F(NumbersTest, NumbersThatCannotBeGivenAreRefused)

@@ -186,6 +186,35 @@ TEST_F(TillHandoutTest, StockBelowZeroOnlyAfterTheCashierAgreed)
     EXPECT_NEAR(stock("ZP02"), -1, 1e-9);
 }
 
+// A ticket whose goods all came back takes no handout: one partly returned still does, and the
+// last piece coming back while the gifts are being picked refuses the saving.
+TEST_F(TillHandoutTest, AFullyReturnedTicketTakesNoHandout)
+{
+    const QString refused = QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！");
+    const auto giveBack = [&](const char* qty) {
+        QString no = newReturnNumber();
+        ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+        const int line = count(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no});
+        ASSERT_EQ(changeReturnQuantity(line, QLatin1String(qty)), QString());
+        ASSERT_FALSE(postPosReturn(no, findReturnSale(sale), proposedRefund(no)).djh.isEmpty());
+    };
+    giveBack("1");
+    HandoutSaleLookup found = findHandoutSale(sale);
+    EXPECT_EQ(found.refusal, QString());
+    EXPECT_TRUE(found.sale.found());
+    const QString n = addHandoutLine(newHandoutNumber(), QStringLiteral("ZP01"));
+
+    giveBack("1");
+    const RuleCheck c = saveHandout(n, sale, {}, {}, nullptr);
+    EXPECT_EQ(c.kind, RuleCheck::Kind::Refused);
+    EXPECT_EQ(c.text, refused);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
+    EXPECT_NEAR(stock("ZP01"), 3, 1e-9);
+    found = findHandoutSale(sale);
+    EXPECT_EQ(found.refusal, refused);
+    EXPECT_FALSE(found.sale.found());
+}
+
 // Two tills hand out gifts for the same sale: the other saves first while this one waits on the
 // number lock; this one is refused and writes nothing.
 TEST_F(TillHandoutTest, OfTwoTillsRacingOneSaleOneLands)

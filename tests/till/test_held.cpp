@@ -135,22 +135,22 @@ TEST_F(TillHeldTest, AHeldMemberSaleIsRecalledAndPaidByASecondCashier)
               QStringLiteral("王五"));
 }
 
-// Holding moves every line or none: a failure on the way (here a ticket header left under the
-// number) leaves the sale open as it was.
+// Holding moves every line or none: a failure on the way (here the held header cannot be
+// written after the lines were copied) leaves the sale open as it was.
 TEST_F(TillHeldTest, AHoldThatFailsLeavesTheSaleOpen)
 {
     TF_PosMainForm& s = screen();
     s.setFilterGoods(QStringLiteral("6901001"));
     s.setFilterGoods(QStringLiteral("6901002"));
     const QString djh = s.gldjh->text();
-    insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", djh}, {"pos_xsrq", "2025-01-01"}, {"a_name", "till2"}});
+    execSql(QStringLiteral("alter table jxc_posxsd rename column pos_yfje to pos_yfje_gone"));
     s.posGD();
     EXPECT_NE(s.statusBar()->currentMessage(), QStringLiteral("挂单成功！"));
     EXPECT_FALSE(prompt->texts().isEmpty());
     EXPECT_EQ(s.gldjh->text(), djh);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name='admin'"), {djh}), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd")), 0);
 }
 
 // Two tills take or delete one held sale: only the till whose delete took the header gets on;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/comm.h"
+#include "core/doc/dockinds.h"
 #include "core/ui/login.h"
 #include "platform/grid.h"
 #include "tests/support/promptenter.h"
@@ -238,6 +239,83 @@ TEST_F(TillTest, AnotherTillsLinesUnderTheNumberMoveTheSaleToANewNumber)
     EXPECT_NE(second, first);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and a_name='admin'"), {second}), 2);
     EXPECT_EQ(s.Q_Posxs->rowCount(), 2);
+}
+
+// The back office approves a sale under the number the till shows, on its own connection and under
+// the same operator: the till's next scan moves to a number of its own, and paying books the till's
+// line alone; the approved sale keeps its line and stock falls once, for the till's box.
+TEST_F(TillTest, ASaleApprovedElsewhereUnderTheTillsNumberKeepsItsLines)
+{
+    TF_PosMainForm& s = screen();
+    const QString shown = s.gldjh->text();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    {
+        OtherWorkstation office(*this, [shown, today](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_status,ls_dhbz,a_name) "
+                                     "values (?,'100001','100001',?,8.8,8.8,1,0,'admin')"));
+            q.addBindValue(shown);
+            q.addBindValue(today);
+            if (!q.exec())
+                return false;
+            q.prepare(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_zsl,g_zhxs,a_name,t_ph,t_scrq,t_yxq,t_mjph,"
+                                     "ls_dhbz) values (?,'10000002',8.8,1,8.8,1,1,'admin','C1','2025-02-01','2028-01','',0)"));
+            q.addBindValue(shown);
+            return q.exec() && q.exec(QStringLiteral("update jxc_lsxssp set id2=id"));
+        }, djhLockKey(QStringLiteral("XS"), today), 0);
+        ASSERT_EQ(office.waitHeld(), QString());
+        office.join();
+    }
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString till = s.gldjh->text();
+    EXPECT_NE(till, shown);
+    EXPECT_EQ(s.Q_Posxs->rowCount(), 1);
+
+    PosPayment p;
+    p.djh = till;
+    p.ckSn = QStringLiteral("100001");
+    p.uSn = QStringLiteral("1001");
+    p.due = posTotal(till).toDouble();
+    p.amount = p.due;
+    EXPECT_DOUBLE_EQ(p.due, 12.5);
+    const PosPostResult r = postPosSale(p);
+    ASSERT_TRUE(r.posted) << r.refusal.toStdString();
+    EXPECT_EQ(r.djh, till);
+    ASSERT_EQ(lines(shown).size(), 1u);
+    EXPECT_EQ(lines(shown)[0].gSn, QStringLiteral("10000002"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where gl_djh=?"), {till}), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxssp where g_sn='10000002'")), 0);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where t_ph='C1'")).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000001'")).toDouble(), 6);
+}
+
+// The back office's sale entry and the till under one operator and one number: the till's scan
+// leaves the entry's line to it, and the entry shown the till's number moves on and never counts,
+// takes or discards the till's line.
+TEST_F(TillTest, TheSaleEntryAndTheTillKeepTheirOwnLinesUnderOneNumber)
+{
+    TF_PosMainForm& s = screen();
+    const QString shown = s.gldjh->text();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto typeInOffice = [&](const QString& number) {
+        return docAddLines(spxsKind(), number, today, [](const QString& n) {
+            insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", n}, {"g_sn", "10000002"}, {"ls_dj", 8.8}, {"ls_sl", 1}, {"ls_zje", 8.8},
+                                                     {"a_name", "admin"}, {"ls_dhbz", 0}, {"ls_qxsl", 0}});
+        });
+    };
+    EXPECT_EQ(typeInOffice(shown), shown);
+    s.setFilterGoods(QStringLiteral("6901001"));
+    const QString till = s.gldjh->text();
+    EXPECT_NE(till, shown);
+    EXPECT_EQ(s.Q_Posxs->rowCount(), 1);
+    EXPECT_EQ(docEntryLineCount(spxsKind(), shown), 1);
+
+    const QString office = typeInOffice(till);
+    EXPECT_NE(office, till);
+    EXPECT_EQ(docEntryLineCount(spxsKind(), till), 0);
+    docDiscardEntry(spxsKind(), till);
+    EXPECT_EQ(posLineCount(till), 1);
+    EXPECT_DOUBLE_EQ(posTotal(till).toDouble(), 12.5);
 }
 
 class TillMemberTest : public TillTest {

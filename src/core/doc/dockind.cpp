@@ -4,6 +4,7 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/wholedocs.h"
 #include "core/doc/sourcelines.h"
+#include "core/doc/tilllines.h"
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -34,17 +35,31 @@ bool hasHeader(const DocKind& k, const QString& number)
                   {number});
 }
 
+// The entry's own lines among the operator's: not those another program keeps under the number.
+QString ownLines(const DocKind& k)
+{
+    const QString other = otherProgramLines(k.lines);
+    return other.isEmpty() ? QString() : QStringLiteral("not (") + other + QLatin1Char(')');
+}
+
+QString andOwnLines(const DocKind& k)
+{
+    const QString own = ownLines(k);
+    return own.isEmpty() ? QString() : QStringLiteral(" and ") + own;
+}
+
 bool hasForeignLines(const DocKind& k, const QString& number)
 {
+    const QString other = otherProgramLines(k.lines).isEmpty() ? QString() : QStringLiteral(" or ") + otherProgramLines(k.lines);
     return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn()
-                      + QStringLiteral("=? and a_name<>? limit 1"),
+                      + QStringLiteral("=? and (a_name<>?") + other + QStringLiteral(") limit 1"),
                   {number, s(adminName)});
 }
 
 void moveOwnLines(const DocKind& k, const QString& from, const QString& to)
 {
     execSql(QStringLiteral("update ") + k.lines + QStringLiteral(" set ") + k.lineColumn() + QStringLiteral("=? where ")
-                + k.lineColumn() + QStringLiteral("=? and a_name=?"),
+                + k.lineColumn() + QStringLiteral("=? and a_name=?") + andOwnLines(k),
             {to, from, s(adminName)});
 }
 
@@ -220,7 +235,7 @@ QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QSt
 int docEntryLineCount(const DocKind& kind, const QString& number)
 {
     return getSqlValue(QStringLiteral("select count(*) from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
-                           + QStringLiteral("=? and a_name=?"),
+                           + QStringLiteral("=? and a_name=?") + andOwnLines(kind),
                        {number, s(adminName)})
         .toInt();
 }
@@ -229,7 +244,7 @@ double docEntryTotal(const DocKind& kind, const QString& number)
 {
     const QVariant v = getSqlVariant(QStringLiteral("select sum(") + kind.lineTotal + QStringLiteral(") from ") + kind.lines
                                          + QStringLiteral(" where g_sn<>? and ") + kind.lineColumn()
-                                         + QStringLiteral("=? and a_name=?"),
+                                         + QStringLiteral("=? and a_name=?") + andOwnLines(kind),
                                      {kDifferenceGoods, number, s(adminName)});
     return v.isNull() ? 0.0 : v.toDouble();
 }
@@ -256,7 +271,8 @@ QString docRenumberEntry(const DocKind& kind, const QString& number, const QStri
 void docDeleteEntryLine(const DocKind& kind, qint64 id)
 {
     execSql(QStringLiteral("delete from %1 where id=? and a_name=? and not exists (select 1 from %2 h where h.%3=%1.%4)")
-                .arg(kind.lines, kind.header, kind.number, kind.lineColumn()),
+                    .arg(kind.lines, kind.header, kind.number, kind.lineColumn())
+                + andOwnLines(kind),
             {id, s(adminName)});
 }
 
@@ -265,7 +281,7 @@ void docDiscardEntry(const DocKind& kind, const QString& number)
     // Lines of a saved document are not the entry's any more.
     execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
                 + QStringLiteral("=? and a_name=? and not exists (select 1 from ") + kind.header + QStringLiteral(" where ")
-                + kind.number + QStringLiteral("=?)"),
+                + kind.number + QStringLiteral("=?)") + andOwnLines(kind),
             {number, s(adminName), number});
 }
 

@@ -1,4 +1,5 @@
 #include "core/doc/dockinds.h"
+#include "core/doc/tilllines.h"
 #include "core/doc/tradecolumns.h"
 
 #include "core/doc/approval.h"
@@ -13,6 +14,16 @@
 #include "core/ledger/unpostsales.h"
 #include "core/sysvars.h"
 
+
+QString tillOpenLine(const QString& alias)
+{
+    return QStringLiteral("coalesce(%1id2,0)=%2").arg(alias).arg(kTillOpenLine);
+}
+
+QString otherProgramLines(const QString& lineTable)
+{
+    return lineTable == spxsKind().lines ? tillOpenLine() : QString();
+}
 
 const DocKind& spxsKind()
 {
