@@ -35,6 +35,38 @@ struct Fixture : BenchSession {
 };
 
 Fixture* fixture() { return &benchFixture<Fixture>(); }
+
+// The longest stretch a progress dialog would go without hearing from the work, and the stage it
+// fell in: the window answers only when told.
+struct Silence {
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QString stage, longestStage;
+
+    Progress progress()
+    {
+        since.start();
+        return Progress([this](int, int) { return heard(); }, [this](const QString& step) {
+            heard();
+            stage = step;
+        });
+    }
+    bool heard()
+    {
+        if (since.elapsed() > longest) {
+            longest = since.elapsed();
+            longestStage = stage;
+        }
+        since.restart();
+        return true;
+    }
+    void report(benchmark::State& state)
+    {
+        heard();
+        state.counters["silent_ms"] = double(longest);
+        std::fprintf(stderr, "longest silence %lld ms in %s\n", static_cast<long long>(longest), qPrintable(longestStage));
+    }
+};
 bool g_failed = false;
 
 void fail(benchmark::State& state, const char* why)
@@ -63,16 +95,20 @@ void BM_Restore(benchmark::State& state)
 {
     Fixture& f = *fixture();
     execSql(QStringLiteral("delete from jxc_goodslist where gl_flag = 'xs'"));
+    Silence silence;
     for (auto _ : state) {
         try {
-            restoreDatabase(f.backup);
+            const Progress progress = silence.progress();
+            restoreDatabase(checkBackup(f.backup, progress), progress);
         } catch (const DbError& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         }
     }
+    silence.report(state);
     if (getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toInt() != f.ledgerRows)
         fail(state, "the restore did not bring the ledger back");
-    // Where the time goes: the check of the file, and the steps after the copy.
+    // Where the time goes: the check of the file, and the steps after the copy (the restore above
+    // checked the file once, before the copy, as the window does before its question).
     QElapsedTimer t;
     t.start();
     restoreRefusal(f.backup);
@@ -88,13 +124,15 @@ void BM_Settle(benchmark::State& state)
     const int year = f.firstDay.year();
     const QString next = QString::number(year + 1);
     QString refusal = QStringLiteral("not run");
+    Silence silence;
     for (auto _ : state) {
         try {
-            refusal = settleYear(year, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            refusal = settleYear(year, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), silence.progress());
         } catch (const DbError& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         }
     }
+    silence.report(state);
     const int keys = getSqlValue(QStringLiteral("select count(*) from (select distinct g_sn, ck_sn from jxc_goodslist) k")).toInt();
     const int left = getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_kdrq < ?"), {next}).toInt();
     if (!refusal.isEmpty() || left != keys || getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd where ls_xsrq < ?"), {next}).toInt() != 0)

@@ -247,13 +247,17 @@ bool TF_Backup::restoreClick()
         Prompt::info(QStringLiteral("恢复路径必须填写！"), Prompt::kSystemTitle, this);
         return false;
     }
+    // Checked once: the restore trusts this check while the file stays as it was.
+    CheckedBackup checked;
     try {
-        if (const QString refusal = restoreRefusal(file); !refusal.isEmpty()) {
-            Prompt::warning(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
+        ProgressBox box(this, kCheckingBackupStep, true);
+        checked = checkBackup(file, box.progress());
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    if (!checked.refusal.isEmpty()) {
+        Prompt::warning(checked.refusal, Prompt::kSystemTitle, this);
         return false;
     }
     if (!Prompt::yesNo(kRestoreQuestion, Prompt::kInfoTitle, this))
@@ -262,8 +266,8 @@ bool TF_Backup::restoreClick()
     try {
         // One write that cannot stop halfway on SQLite; on a server the data in use stays untouched
         // until the end, so it may stop before.
-        ProgressBox box(this, QStringLiteral("正在恢复数据…"), DataFile::store().restoreCanStop());
-        restoreDatabase(file, box.progress());
+        ProgressBox box(this, kRestoringStep, DataFile::store().restoreCanStop());
+        restoreDatabase(checked, box.progress());
     } catch (const DbError& e) {
         finishProgress(false);
         Prompt::error(kRestoreFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);

@@ -128,11 +128,24 @@ QString settleYear(int year, const QString& today, const Progress& progress)
         if (!tell(progress, ++step, settlementSteps()))
             throw Stopped{};
     };
+    // The ledger's own statements tick between the steps, the bar staying where it is.
+    const Progress within = progress.withTick([&](int, int) {
+        if (!tell(progress, step, settlementSteps()))
+            throw Stopped{};
+        return true;
+    });
+    QString said;
+    auto say = [&](const QString& label) {
+        if (label != said)
+            progress.step(label);
+        said = label;
+    };
     auto settle = [&] {
         lockPostings();
         refusal = settledRefusal(year);
         if (!refusal.isEmpty())
             return;
+        say(kSummingDocumentsStep);
         for (const Item& i : kItems) {
             const QString header = QLatin1String(i.header), date = QLatin1String(i.date);
             const QString where = QStringLiteral("a.%1 < ?").arg(date) +
@@ -167,12 +180,17 @@ QString settleYear(int year, const QString& today, const Progress& progress)
                 SqlDialect::deleteRows(dm()->ADOConn(), QLatin1String(r.table), removalCondition(r),
                                        r.keepLast ? QVariantList{next, next} : QVariantList{next});
             };
-            if (r.summedPerDay)
-                LedgerDays::removeBefore(next, remove);
-            else
+            if (r.summedPerDay) {
+                LedgerDays::removeBefore(next, remove, within);
+                said.clear();
+            } else {
+                say(r.keepLast ? kCarryingBalancesStep : kRemovingDocumentsStep);
                 remove();
+            }
             done();
         }
+        // A year's deletions take a while to commit as well.
+        say(kCommittingStep);
     };
     try {
         runInTransaction(settle);

@@ -19,10 +19,16 @@ inline const QString kSettlementStoppedText = QStringLiteral("年终结算已取
 
 // The steps settleYear tells its progress by: a summary row per item, then a pass per table.
 int settlementSteps();
+// The stages it names as they start, the stock ledger's in between (LedgerDays::removeBefore).
+inline const QString kSummingDocumentsStep = QStringLiteral("正在汇总单据…");
+inline const QString kRemovingDocumentsStep = QStringLiteral("正在删除已结算的单据…");
+inline const QString kCarryingBalancesStep = QStringLiteral("正在结转台账余额…");
+inline const QString kCommittingStep = QStringLiteral("正在保存结算结果…");
 
 // Settles `year` on `today` (yyyy-MM-dd) in one transaction behind the posting lock, the
 // "settled" test inside it, so of two workstations settling at once one settles and the other
 // is refused. Returns the refusal, kSettlementStoppedText when `progress` asked to stop (rolled
 // back), or empty when settled. Throws DbError when it fails: nothing has changed then.
-// `progress` hears of each step done, of settlementSteps().
+// `progress` hears of each step done, of settlementSteps(), and between the stock ledger's
+// statements; it is told each stage's name as the stage starts.
 QString settleYear(int year, const QString& today, const Progress& progress = {});

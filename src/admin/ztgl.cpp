@@ -149,21 +149,25 @@ bool TF_Ztgl_BackUp::backUp(const QString& folder)
 
 bool TF_Ztgl_BackUp::restore(const QString& file)
 {
+    // Checked once: the restore trusts this check while the file stays as it was.
+    CheckedBackup checked;
     try {
-        if (const QString refusal = restoreAccountSetRefusal(m_set, file); !refusal.isEmpty()) {
-            Prompt::warning(refusal, Prompt::kSystemTitle, this);
-            return false;
-        }
+        ProgressBox box(this, kCheckingBackupStep, true);
+        checked = checkAccountSetBackup(m_set, file, box.progress());
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
+    if (!checked.refusal.isEmpty()) {
+        Prompt::warning(checked.refusal, Prompt::kSystemTitle, this);
         return false;
     }
     // The set's data is replaced whole: asked first, as the restore of the data in use is.
     if (!Prompt::yesNo(kSetRestoreQuestion, Prompt::kInfoTitle, this))
         return false;
     try {
-        ProgressBox box(this, QStringLiteral("正在恢复帐套数据…"), DataFile::store().restoreCanStop());
-        restoreAccountSet(m_set, file, box.progress());
+        ProgressBox box(this, kRestoringSetStep, DataFile::store().restoreCanStop());
+        restoreAccountSet(m_set, checked, box.progress());
     } catch (const DbError& e) {
         Prompt::error(kRestoreFailedText + QLatin1Char('\n') + e.message(), Prompt::kSystemTitle, this);
         return false;

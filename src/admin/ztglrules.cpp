@@ -15,6 +15,7 @@
 namespace {
 
 QString g_folder;
+QString g_tag;
 
 QSqlQuery& zt() { return dm()->QueryTmpZT(); }
 
@@ -46,6 +47,8 @@ QString setTarget(const QString& dbName)
 
 QString accountSetFolder() { return g_folder.isEmpty() ? TF_DataModule::dataFolder() : g_folder; }
 void setAccountSetFolder(const QString& folder) { g_folder = folder; }
+QString accountSetDatabaseName(const QString& sn) { return DataFile::store().setDatabaseName(g_tag + sn); }
+void setAccountSetTag(const QString& tag) { g_tag = tag; }
 
 QString databaseInUse()
 {
@@ -85,7 +88,7 @@ QString addAccountSet(const QString& nameArg, const QString& noteArg, bool isDef
     if (name.isEmpty())
         return QStringLiteral("帐套名称必须填写！");
     const QString sn = getNewSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
-    const QString dbName = DataFile::store().setDatabaseName(sn);
+    const QString dbName = accountSetDatabaseName(sn);
     const QString target = setTarget(dbName);
     DataFile::store().copyInto(target, progress);
     try {
@@ -141,16 +144,23 @@ QString backupAccountSet(const AccountSet& set, const QString& folder, const Pro
     return makeSetBackupFile(accountSetLocation(set), folder, set.name, progress);
 }
 
-QString restoreAccountSetRefusal(const AccountSet& set, const QString& path)
+CheckedBackup checkAccountSetBackup(const AccountSet& set, const QString& path, const Progress& progress)
 {
     if (set.dbName == databaseInUse())
-        return kSetInUseText;
-    return setRestoreRefusal(accountSetLocation(set), path);
+        return CheckedBackup{path, accountSetLocation(set), kSetInUseText, true};
+    return checkSetBackup(accountSetLocation(set), path, progress);
+}
+
+QString restoreAccountSetRefusal(const AccountSet& set, const QString& path) { return checkAccountSetBackup(set, path).refusal; }
+
+void restoreAccountSet(const AccountSet& set, const CheckedBackup& backup, const Progress& progress)
+{
+    if (set.dbName == databaseInUse())
+        throw DbError(kSetInUseText);
+    restoreSetDatabase(backup, progress);
 }
 
 void restoreAccountSet(const AccountSet& set, const QString& path, const Progress& progress)
 {
-    if (const QString r = restoreAccountSetRefusal(set, path); !r.isEmpty())
-        throw DbError(r);
-    restoreSetDatabase(accountSetLocation(set), path, progress);
+    restoreAccountSet(set, CheckedBackup{path, accountSetLocation(set)}, progress);
 }

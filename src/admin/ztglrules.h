@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/db/backup.h"
 #include "platform/progress.h"
 
 // Account sets: named, consistent copies of the database, listed in the catalogue jxc_xtzt of
@@ -23,6 +24,11 @@ inline const QString kSetRestoreQuestion = QStringLiteral("恢复将用备份文
 // Where the catalogue and the SQLite sets live: data/ beside the program unless set (tests).
 QString accountSetFolder();
 void setAccountSetFolder(const QString& folder);
+// The database a new set of number `sn` gets: jxc_<sn>, with the tag before the number when one
+// is set. Test programs sharing one server set a tag of their own, as the sets' databases are
+// named on the whole server; users never do.
+QString accountSetDatabaseName(const QString& sn);
+void setAccountSetTag(const QString& tag);
 
 // Opens the catalogue; a missing one is created with jxc_xtzt and the set "100001" naming the
 // database in use. Throws DbError.
@@ -47,7 +53,10 @@ QString accountSetLocation(const AccountSet& set);
 // Backs the set up into `folder` under the set's name; returns the file's path. Throws DbError.
 QString backupAccountSet(const AccountSet& set, const QString& folder, const Progress& progress = {});
 // kSetInUseText for the set in use (the backup window restores it), else why the file cannot be
-// restored into the set; empty when it can.
+// restored into the set; empty when it can. The check carries into the restore.
+CheckedBackup checkAccountSetBackup(const AccountSet& set, const QString& path, const Progress& progress = {});
 QString restoreAccountSetRefusal(const AccountSet& set, const QString& path);
-// Replaces the set's data with the backup, all or nothing. Throws DbError.
+// Replaces the set's data with the backup, all or nothing; a check carried in is not made again
+// while the file stays as it was. Throws DbError.
+void restoreAccountSet(const AccountSet& set, const CheckedBackup& backup, const Progress& progress = {});
 void restoreAccountSet(const AccountSet& set, const QString& path, const Progress& progress = {});

@@ -66,9 +66,12 @@ void runAside(const Progress& progress, Work work, Stop stop)
         finished = true;
     });
     bool stopped = false;
-    while (!finished) {
+    // Told at least once, however quick the work.
+    for (;;) {
         if (!stopped && !progress(0, 0))
             stopped = stop();
+        if (finished)
+            break;
         QThread::msleep(50);
     }
     worker.join();
@@ -283,11 +286,8 @@ private:
     int m_rc = SQLITE_ERROR;
 };
 
-QString sqliteBackupRefusal(const QString& path)
+QString sqliteFileRefusal(const SqliteFile& file, const QString& path)
 {
-    SqliteFile file(path);
-    if (!file.db())
-        return QStringLiteral("无法打开该文件：") + file.error();
     QStringList rows;
     QString error;
     // The quick check reads every page (a cut or damaged copy fails it) but leaves out the
@@ -310,6 +310,23 @@ QString sqliteBackupRefusal(const QString& path)
         if (!tables.contains(t))
             return QStringLiteral("该文件不是本系统的数据库备份：缺少数据表 %1。").arg(t);
     return {};
+}
+
+// Every page of a year's backup is read: on a thread of its own, so the window answers and may
+// stop it.
+QString sqliteBackupRefusal(const QString& path, const Progress& progress)
+{
+    SqliteFile file(path);
+    if (!file.db())
+        return QStringLiteral("无法打开该文件：") + file.error();
+    QString refusal;
+    runAside(
+        progress, [&] { refusal = sqliteFileRefusal(file, path); },
+        [&] {
+            sqlite3_interrupt(file.db());
+            return true;
+        });
+    return refusal;
 }
 
 QString schemaPattern(const QString& schema)
@@ -752,7 +769,7 @@ public:
             });
     }
 
-    QString backupRefusal(const QString& path, const QString& location) const override
+    QString backupRefusal(const QString& path, const QString& location, const Progress& progress) const override
     {
         const QString file = QFileInfo(path).canonicalFilePath();
         if (location.isEmpty()) {
@@ -761,7 +778,7 @@ public:
         } else if (QFileInfo::exists(location) && file == QFileInfo(location).canonicalFilePath()) {
             return QStringLiteral("该文件就是该帐套的数据库，不能用它恢复。");
         }
-        return sqliteBackupRefusal(path);
+        return sqliteBackupRefusal(path, progress);
     }
 
     bool restoreCanStop() const override { return false; }
@@ -837,9 +854,14 @@ public:
         dumpPostgres(db(), path, isInUse(location) ? QString() : location, progress);
     }
 
-    QString backupRefusal(const QString& path, const QString&) const override
+    QString backupRefusal(const QString& path, const QString&, const Progress& progress) const override
     {
-        return postgresBackupRefusal(path, scalar(db(), QStringLiteral("select current_schema()")));
+        const QString schema = scalar(db(), QStringLiteral("select current_schema()"));
+        // The dump's head and tail are read, which a slow disk may take a moment over; a stop asked
+        // for leaves the answer unread.
+        QString refusal;
+        runAside(progress, [&] { refusal = postgresBackupRefusal(path, schema); }, [] { return true; });
+        return refusal;
     }
 
     bool restoreCanStop() const override { return true; }
@@ -850,12 +872,18 @@ public:
 
     Hold holdAlone(const QString& location) const override
     {
-        Hold hold;
-        if (isInUse(location))
-            hold.held = othersConnected(db()) == 0;
-        else
+        const auto others = [&] {
+            if (isInUse(location))
+                return othersConnected(db());
             // The program never connects to a set: whoever is connected is another program.
-            hold.held = scalar(db(), QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {location}).toInt() == 0;
+            return scalar(db(), QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {location}).toInt();
+        };
+        // The server still lists a session a moment after its program closed it.
+        Hold hold;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(hold.held = others() == 0) && waited.elapsed() < kAloneWaitMs)
+            QThread::msleep(50);
         return hold;
     }
 };

@@ -46,7 +46,9 @@ public:
     virtual void writeBackup(const QString& path, const QString& location = {}, const Progress& progress = {}) = 0;
     // Why the existing file `path` is no backup this engine restores into `location`: the
     // database itself, not a database, damaged, cut off, or without our tables. Empty when it is one.
-    virtual QString backupRefusal(const QString& path, const QString& location = {}) const = 0;
+    // Read on a thread of its own while `progress` ticks; a stop asked for throws DbError
+    // (kWorkStoppedText).
+    virtual QString backupRefusal(const QString& path, const QString& location = {}, const Progress& progress = {}) const = 0;
     // Replaces the whole database at `location` with the backup, all or nothing. Throws DbError.
     // `progress` may stop a PostgreSQL restore before the data in use is swapped (DbError then);
     // a SQLite restore is one write and goes on to its end.

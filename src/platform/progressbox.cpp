@@ -25,16 +25,23 @@ ProgressBox::~ProgressBox() { delete m_dialog.data(); }
 
 Progress ProgressBox::progress()
 {
-    return [dialog = m_dialog](int done, int total) {
-        if (!dialog)
-            return true;
-        if (dialog->maximum() != total)
-            dialog->setMaximum(total);
-        dialog->setValue(total > 0 ? std::min(done, total) : 0);
-        // Only the dialog takes input meanwhile: it is modal.
-        QCoreApplication::processEvents();
-        return !dialog->wasCanceled();
-    };
+    return Progress(
+        [dialog = m_dialog](int done, int total) {
+            if (!dialog)
+                return true;
+            if (dialog->maximum() != total)
+                dialog->setMaximum(total);
+            dialog->setValue(total > 0 ? std::min(done, total) : 0);
+            // Only the dialog takes input meanwhile: it is modal.
+            QCoreApplication::processEvents();
+            return !dialog->wasCanceled();
+        },
+        [dialog = m_dialog](const QString& step) {
+            if (!dialog)
+                return;
+            dialog->setLabelText(step);
+            QCoreApplication::processEvents();
+        });
 }
 
 QProgressDialog* ProgressBox::dialog() const { return m_dialog; }

@@ -8,6 +8,7 @@
 #include "admin/nzjs.h"
 #include "admin/nzjsrules.h"
 #include "core/db/dcomm.h"
+#include "core/db/ledgerdays.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
@@ -183,6 +184,41 @@ TEST_F(NzjsTest, FailureMidwayLeavesEveryTable)
         EXPECT_EQ(after, before);
     }
     EXPECT_EQ(settleYear(2024, kToday), QString());
+}
+
+// The settlement names each stage as it starts and ticks between the stock ledger's statements,
+// its longest step, the bar staying where it is; the commit is named before it runs.
+TEST_F(NzjsTest, SettlementNamesItsStagesAndTicksBetweenTheLedgersStatements)
+{
+    addReceipt(QStringLiteral("J1"), QStringLiteral("2024-05-01"), 1, 10, 100);
+    addLedger("cj", QStringLiteral("2024-01-10"), QStringLiteral("100001"), 10, 50);
+    addLedger("cj", QStringLiteral("2024-02-10"), QStringLiteral("100001"), 10, 50);
+    const QString total = QString::number(settlementSteps());
+    QStringList heard;  // stages by name, ticks as "done/total"
+    const Progress recording([&](int done, int of) { heard << QStringLiteral("%1/%2").arg(done).arg(of); return true; },
+                             [&](const QString& step) { heard << step; });
+    ASSERT_EQ(settleYear(2024, kToday, recording), QString());
+
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.first(), kSummingDocumentsStep);
+    EXPECT_EQ(heard.last(), kCommittingStep);
+    EXPECT_TRUE(heard.contains(kRemovingDocumentsStep));
+    EXPECT_TRUE(heard.contains(kCarryingBalancesStep));
+    // Each step done once, in order.
+    QStringList steps;
+    for (int i = 1; i <= settlementSteps(); ++i)
+        steps << QStringLiteral("%1/%2").arg(i).arg(total);
+    QStringList doneTicks;
+    for (int i = 0; i < heard.size(); ++i)
+        if (heard[i].endsWith(QLatin1Char('/') + total) && (doneTicks.isEmpty() || heard[i] != doneTicks.last()))
+            doneTicks << heard[i];
+    EXPECT_EQ(doneTicks, steps);
+
+    const qsizetype ledger = heard.indexOf(LedgerDays::kRemovingStep);
+    ASSERT_GT(ledger, 0);
+    const QString before = heard[ledger - 1];
+    const QString after = QStringLiteral("%1/%2").arg(before.section(QLatin1Char('/'), 0, 0).toInt() + 1).arg(total);
+    EXPECT_EQ(heard.mid(ledger, 7), (QStringList{LedgerDays::kRemovingStep, before, before, LedgerDays::kSummingStep, before, before, after}));
 }
 
 // Two administrators settle the same year at once: one settles, the other is refused.

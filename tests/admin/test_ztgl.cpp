@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <future>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,6 +71,8 @@ protected:
         AdminDbTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         setAccountSetFolder(dir.path());
+        // Test programs side by side on one server each copy into sets of their own.
+        setAccountSetTag(QStringLiteral("p%1_").arg(QCoreApplication::applicationPid()));
         openCatalogue();
     }
     void TearDown() override
@@ -77,8 +82,11 @@ protected:
                 execSql(QStringLiteral("drop database if exists ") + s.dbName);
         closeZtDatabase();
         setAccountSetFolder({});
+        setAccountSetTag({});
         AdminDbTest::TearDown();
     }
+    // The database the first set made gets.
+    QString firstSetDb() const { return accountSetDatabaseName(QStringLiteral("100002")); }
     QTemporaryDir dir;
 };
 
@@ -99,8 +107,12 @@ TEST_F(ZtglTest, ASetIsACopyListedOnlyOnceWhole)
     EXPECT_EQ(sets[1].sn, QStringLiteral("100002"));
     EXPECT_TRUE(sets[1].isDefault);
     EXPECT_FALSE(sets[0].isDefault);
+    EXPECT_EQ(sets[1].dbName, firstSetDb());
+    // Users' sets carry no tag.
+    setAccountSetTag({});
+    EXPECT_EQ(firstSetDb(), isPostgres() ? QStringLiteral("jxc_100002") : QStringLiteral("jxc_100002.db"));
+    setAccountSetTag(QStringLiteral("p%1_").arg(QCoreApplication::applicationPid()));
     if (!isPostgres()) {
-        EXPECT_EQ(sets[1].dbName, QStringLiteral("jxc_100002.db"));
         QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("set_copy"));
         copy.setDatabaseName(QDir(dir.path()).filePath(sets[1].dbName));
         ASSERT_TRUE(copy.open());
@@ -121,7 +133,7 @@ TEST_F(ZtglTest, ASetIsACopyListedOnlyOnceWhole)
     deleteAccountSet(sets[1]);
     EXPECT_EQ(accountSets().size(), 1);
     if (!isPostgres()) {
-        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("jxc_100002.db"))));
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(sets[1].dbName)));
     }
 }
 
@@ -129,8 +141,8 @@ TEST_F(ZtglTest, AFailedCopyLeavesNoRow)
 {
     if (isPostgres()) {
         // The name the copy would take is held by another database: the copy cannot be renamed.
-        execSql(QStringLiteral("drop database if exists jxc_100002"));
-        execSql(QStringLiteral("create database jxc_100002"));
+        execSql(QStringLiteral("drop database if exists ") + firstSetDb());
+        execSql(QStringLiteral("create database ") + firstSetDb());
     } else {
         // The sets' folder is a file.
         QFile plain(dir.filePath(QStringLiteral("plain")));
@@ -140,8 +152,8 @@ TEST_F(ZtglTest, AFailedCopyLeavesNoRow)
     EXPECT_THROW(addAccountSet(QStringLiteral("分店帐套"), {}, false, false), DbError);
     EXPECT_EQ(accountSets().size(), 1);
     if (isPostgres()) {
-        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from pg_database where datname = 'jxc_100002_part'")).toInt(), 0);
-        execSql(QStringLiteral("drop database jxc_100002"));
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from pg_database where datname = ?"), {firstSetDb() + QStringLiteral("_part")}).toInt(), 0);
+        execSql(QStringLiteral("drop database ") + firstSetDb());
     } else {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("part")), QStringList());
         setAccountSetFolder(dir.path());
@@ -172,7 +184,7 @@ TEST_F(ZtglTest, AStoppedCopyLeavesNoSet)
         }
         EXPECT_EQ(accountSets().size(), 1);
         if (isPostgres())
-            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from pg_database where datname like 'jxc_100002%'")).toInt(), 0);
+            EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from pg_database where datname like ?"), {firstSetDb() + QLatin1Char('%')}).toInt(), 0);
         else
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("jxc_*")}, QDir::Files), QStringList());
     }
@@ -308,6 +320,44 @@ TEST_F(ZtglTest, ASetsRestoreIsRefusedWhileAnotherProgramWorksInIt)
     ASSERT_EQ(refusal, QString());
     restoreAccountSet(set, backup);
     EXPECT_EQ(setSaves(), 0);
+}
+
+// The server lists a closed session a moment longer: the check that nobody else uses a set waits
+// for a session that leaves meanwhile, and still refuses one that stays.
+TEST_F(ZtglTest, ASetsAloneCheckWaitsForASessionThatLeaves)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a set on SQLite is a file kept by its in-use mark";
+    ASSERT_EQ(addAccountSet(QStringLiteral("分店帐套"), {}, false, false), QString());
+    const AccountSet set = accountSets().at(1);
+    const QString location = accountSetLocation(set);
+    {
+        SetConnection staying(set, dir.path(), {});
+        EXPECT_FALSE(DataHeldAlone(location).held());
+    }
+
+    const QSqlDatabase main = dm()->ADOConn();
+    std::promise<QString> opened;
+    std::thread leaving([&] {
+        const QString name = QStringLiteral("leaving_conn");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(main.driverName(), name);
+            db.setHostName(main.hostName());
+            db.setPort(main.port());
+            db.setUserName(main.userName());
+            db.setPassword(main.password());
+            db.setDatabaseName(set.dbName);
+            opened.set_value(db.open() ? QString() : db.lastError().text());
+            QThread::msleep(300);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    const QString failed = opened.get_future().get();
+    EXPECT_EQ(failed, QString());
+    if (failed.isEmpty())
+        EXPECT_TRUE(DataHeldAlone(location).held());
+    leaving.join();
 }
 
 }  // namespace

@@ -356,6 +356,47 @@ TEST_F(RestoreTest, RestoreBringsBackTheWholeBackupAndItsSettings)
     EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()).size(), creationOrder().size());
 }
 
+// The check before the question carries into the restore: a year's file is read once, each
+// stage named as it starts, and the upgrade after the copy keeps ticking. A file changed since
+// its check is checked again; a check told to stop stops.
+TEST_F(RestoreTest, ARestoreReadsItsCheckedBackupOnce)
+{
+    const QString path = backupThenChange();
+    QStringList heard;  // stages by name, ticks as "tick"
+    const Progress recording([&](int, int) { heard << QStringLiteral("tick"); return true; },
+                             [&](const QString& step) { heard << step; });
+    auto stages = [&] {
+        QStringList named = heard;
+        named.removeAll(QStringLiteral("tick"));
+        return named;
+    };
+
+    const CheckedBackup checked = checkBackup(path, recording);
+    ASSERT_EQ(checked.refusal, QString());
+    restoreDatabase(checked, recording);
+    EXPECT_EQ(goods(), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(stages(), (QStringList{kCheckingBackupStep, kRestoringStep, kUpgradingStep}));
+    EXPECT_GE(heard.size() - heard.indexOf(kUpgradingStep) - 1, 3) << "the upgrade ticks between its statements";
+
+    heard.clear();
+    const CheckedBackup before = checkBackup(path);
+    ASSERT_EQ(before.refusal, QString());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(100, 'x'));
+    }
+    EXPECT_THROW(restoreDatabase(before, recording), DbError);
+    EXPECT_EQ(stages(), QStringList{kCheckingBackupStep});
+
+    try {
+        checkBackup(path, [](int, int) { return false; });
+        ADD_FAILURE() << "not stopped";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), kWorkStoppedText);
+    }
+}
+
 TEST_F(RestoreTest, NoBackupOfThisDatabaseIsRefusedAndNothingChanges)
 {
     const QString good = backupThenChange();

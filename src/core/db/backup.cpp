@@ -188,18 +188,51 @@ DataHeldAlone::DataHeldAlone(const QString& setLocation)
 
 DataHeldAlone::~DataHeldAlone() = default;
 
-QString restoreRefusal(const QString& path)
+namespace {
+
+// The data in use is restored only through restoreDatabase, which brings the program along.
+const QString kSetIsInUseText = QStringLiteral("该帐套就是当前正在使用的数据库，不能在这里恢复。");
+
+// Why the file itself cannot be restored into `location`: missing, the database itself, or no
+// backup of this engine. Read aside while `progress` ticks.
+QString fileRefusal(const QString& path, const QString& location, const Progress& progress)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("恢复文件不存在：") + native(path);
-    if (const QString r = DataFile::store().backupRefusal(path); !r.isEmpty())
-        return r;
-    if (!DataHeldAlone().held())
-        return kOthersConnectedText;
-    return {};
+    progress.step(kCheckingBackupStep);
+    return DataFile::store().backupRefusal(path, location, progress);
 }
 
-void restoreDatabase(const QString& path, const Progress& progress)
+CheckedBackup checked(const QString& path, const QString& location, const Progress& progress)
+{
+    CheckedBackup c{path, location};
+    const QFileInfo file(path);
+    c.size = file.size();
+    c.modified = file.lastModified();
+    c.refusal = fileRefusal(path, location, progress);
+    c.checked = true;
+    if (c.refusal.isEmpty() && !DataHeldAlone(location).held())
+        c.refusal = kOthersConnectedText;
+    return c;
+}
+
+// The carried check's refusal while the file is as it was checked; else the file checked now.
+// Called while the data is held alone.
+QString stillRefused(const CheckedBackup& backup, const Progress& progress)
+{
+    const QFileInfo file(backup.path);
+    if (backup.checked && file.isFile() && file.size() == backup.size && file.lastModified() == backup.modified)
+        return backup.refusal;
+    return fileRefusal(backup.path, backup.location, progress);
+}
+
+}  // namespace
+
+CheckedBackup checkBackup(const QString& path, const Progress& progress) { return checked(path, {}, progress); }
+
+QString restoreRefusal(const QString& path) { return checkBackup(path).refusal; }
+
+void restoreDatabase(const CheckedBackup& backup, const Progress& progress)
 {
     if (inTransaction())
         throw DbError(QStringLiteral("数据库正在保存其他数据，请稍后再恢复。"));
@@ -208,14 +241,18 @@ void restoreDatabase(const QString& path, const Progress& progress)
     const DataHeldAlone alone;
     if (!alone.held())
         throw DbError(kOthersConnectedText);
-    if (const QString r = restoreRefusal(path); !r.isEmpty())
+    if (const QString r = stillRefused(backup, progress); !r.isEmpty())
         throw DbError(r);
-    DataFile::store().restore(path, {}, progress);
-    upgradeDatabase();
+    progress.step(kRestoringStep);
+    DataFile::store().restore(backup.path, {}, progress);
+    progress.step(kUpgradingStep);
+    upgradeDatabase(progress);
     loadSysPara();
     if (QTimer* timer = mainBackupTimer())
         armBackupTimer(*timer, backAuto == QLatin1String("1") ? backSj : 0);
 }
+
+void restoreDatabase(const QString& path, const Progress& progress) { restoreDatabase(CheckedBackup{path}, progress); }
 
 QString makeSetBackupFile(const QString& location, const QString& folderArg, const QString& setName, const Progress& progress)
 {
@@ -233,28 +270,31 @@ QString makeSetBackupFile(const QString& location, const QString& folderArg, con
     return target;
 }
 
-QString setRestoreRefusal(const QString& location, const QString& path)
+CheckedBackup checkSetBackup(const QString& location, const QString& path, const Progress& progress)
 {
-    // The data in use is restored only through restoreDatabase, which brings the program along.
     if (DataFile::store().isInUse(location))
-        return QStringLiteral("该帐套就是当前正在使用的数据库，不能在这里恢复。");
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("恢复文件不存在：") + native(path);
-    if (const QString r = DataFile::store().backupRefusal(path, location); !r.isEmpty())
-        return r;
-    if (!DataHeldAlone(location).held())
-        return kOthersConnectedText;
-    return {};
+        return CheckedBackup{path, location, kSetIsInUseText, true};
+    return checked(path, location, progress);
+}
+
+QString setRestoreRefusal(const QString& location, const QString& path) { return checkSetBackup(location, path).refusal; }
+
+void restoreSetDatabase(const CheckedBackup& backup, const Progress& progress)
+{
+    if (DataFile::store().isInUse(backup.location))
+        throw DbError(kSetIsInUseText);
+    const DataHeldAlone alone(backup.location);
+    if (!alone.held())
+        throw DbError(kOthersConnectedText);
+    if (const QString r = stillRefused(backup, progress); !r.isEmpty())
+        throw DbError(r);
+    progress.step(kRestoringSetStep);
+    DataFile::store().restore(backup.path, backup.location, progress);
 }
 
 void restoreSetDatabase(const QString& location, const QString& path, const Progress& progress)
 {
-    const DataHeldAlone alone(location);
-    if (!alone.held())
-        throw DbError(kOthersConnectedText);
-    if (const QString r = setRestoreRefusal(location, path); !r.isEmpty())
-        throw DbError(r);
-    DataFile::store().restore(path, location, progress);
+    restoreSetDatabase(CheckedBackup{path, location}, progress);
 }
 
 void setMainBackupTimer(QTimer* timer) { g_mainBackupTimer = timer; }

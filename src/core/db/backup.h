@@ -79,15 +79,37 @@ private:
     bool m_held = false;
 };
 
+// The stages a restore names as they start (Progress::step).
+inline const QString kCheckingBackupStep = QStringLiteral("正在检查备份文件…");
+inline const QString kRestoringStep = QStringLiteral("正在恢复数据…");
+inline const QString kRestoringSetStep = QStringLiteral("正在恢复帐套数据…");
+inline const QString kUpgradingStep = QStringLiteral("正在升级数据库…");
+
+// A backup file as its check before the restore's question found it, carried into the restore so
+// a year's file is read once: the refusal (empty when it may be restored) and the file's size and
+// time then. A file changed since, or never checked, is checked again by the restore.
+struct CheckedBackup {
+    QString path;
+    QString location;  // the account set it is for; empty: the database in use
+    QString refusal;
+    bool checked = false;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
 // Why the file at `path` cannot be restored into the open database: missing, the open database
 // itself, no backup of this engine (SQLite: not a database, damaged, or without our tables;
 // PostgreSQL: no complete plain dump of the schema in use), or other programs still using the
-// same data (kOthersConnectedText). Empty when it can.
+// same data (kOthersConnectedText). Empty when it can. The file is read aside while `progress`
+// ticks; a stop asked for throws DbError (kWorkStoppedText).
+CheckedBackup checkBackup(const QString& path, const Progress& progress = {});
 QString restoreRefusal(const QString& path);
-// Replaces the whole open database with the backup at `path`, then brings it up to date, reloads
-// the parameters and sets the main window's backup timer by them. SQLite copies the backup into
-// the open connection in one write; PostgreSQL drops and re-creates the schema from the dump in one
-// transaction. Throws DbError when the backup is refused or fails; the database is then as it was.
+// Replaces the whole open database with the checked backup (checked first when it was not), then
+// brings it up to date, reloads the parameters and sets the main window's backup timer by them.
+// SQLite copies the backup into the open connection in one write; PostgreSQL drops and re-creates
+// the schema from the dump in one transaction. Throws DbError when the backup is refused or fails;
+// the database is then as it was.
+void restoreDatabase(const CheckedBackup& backup, const Progress& progress = {});
 void restoreDatabase(const QString& path, const Progress& progress = {});
 
 // An account set's own database, which the program never opens: on SQLite the file at `location`,
@@ -98,9 +120,11 @@ void restoreDatabase(const QString& path, const Progress& progress = {});
 QString makeSetBackupFile(const QString& location, const QString& folder, const QString& setName, const Progress& progress = {});
 // Why the file at `path` cannot be restored into the set: as restoreRefusal, with the programs
 // that have the set open; always refused for the database in use. Empty when it can.
+CheckedBackup checkSetBackup(const QString& location, const QString& path, const Progress& progress = {});
 QString setRestoreRefusal(const QString& location, const QString& path);
-// Replaces the whole set with the backup at `path`, all or nothing. Throws DbError when the backup
-// is refused or fails; the set is then as it was.
+// Replaces the whole set with the checked backup (checked first when it was not), all or nothing.
+// Throws DbError when the backup is refused or fails; the set is then as it was.
+void restoreSetDatabase(const CheckedBackup& backup, const Progress& progress = {});
 void restoreSetDatabase(const QString& location, const QString& path, const Progress& progress = {});
 
 // The main window's automatic backup timer, which the backup settings switch; none in tests

@@ -69,14 +69,21 @@ void rebuild()
     });
 }
 
-void removeBefore(const QString& day, const std::function<void()>& removal)
+void removeBefore(const QString& day, const std::function<void()>& removal, const Progress& progress)
 {
+    constexpr int kStatements = 4;
     runInTransaction([&] {
+        progress.step(kRemovingStep);
         for (const QString& sql : SqlDialect::keptSummaryTriggersDropSql(dm()->engine(), kLedgerTable, kSummaryTable))
             execSql(sql);
+        tellOrStop(progress, 1, kStatements);
         removal();
+        tellOrStop(progress, 2, kStatements);
+        progress.step(kSummingStep);
         execSql(QStringLiteral("delete from %1 where gl_kdrq<?").arg(kSummaryTable), {day});
+        tellOrStop(progress, 3, kStatements);
         execSql(QStringLiteral("insert into %1 (%2) ").arg(kSummaryTable, summaryColumns()) + freshSums(QStringLiteral("gl_kdrq<?")), {day});
+        tellOrStop(progress, 4, kStatements);
         makeTriggers();
     });
 }

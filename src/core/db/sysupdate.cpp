@@ -43,7 +43,7 @@ void addMissingColumns(const QString& table, const QStringList& columns)
 
 // Indexes the schema gained after a database was made. Only plain ones: a unique index could
 // meet rows that break it, and the plain ones only speed reads.
-void addMissingIndexes()
+void addMissingIndexes(const Progress& progress)
 {
     // Read once: creating an index that exists still locks its table on PostgreSQL, and this runs
     // at every login while other workstations post.
@@ -69,11 +69,12 @@ void addMissingIndexes()
             const QString sql = index.createSql(dm()->engine(), def.name, true);
             if (!sql.isEmpty())
                 execSql(sql);
+            tell(progress, 0, 0);
         }
     }
 }
 
-void upgradeShapes()
+void upgradeShapes(const Progress& progress)
 {
     // Top-up times are kept whole ("yyyy-MM-dd hh:mm:ss"); older files made the column too narrow.
     if (const Schema::TableDef* topUps = Schema::table(QStringLiteral("jxc_hyxf")))
@@ -83,6 +84,7 @@ void upgradeShapes()
     for (const Schema::TableDef& def : Schema::allTables())
         if (!SqlDialect::storageClause(dm()->engine(), def.fillFactor).isEmpty() && SqlDialect::tableExists(dm()->ADOConn(), def.name))
             SqlDialect::ensureFillFactor(dm()->ADOConn(), def.name, def.fillFactor);
+    tell(progress, 0, 0);
     // Warehouses without their stock totals get them, with the triggers that keep them.
     const QString warehouses = QStringLiteral("jxc_ckxx");
     if (SqlDialect::tableExists(dm()->ADOConn(), warehouses) && SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_kcsp"))
@@ -96,6 +98,7 @@ void upgradeShapes()
     if (SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kLedgerTable)
         && !SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kSummaryTable))
         createTableGlday();
+    tell(progress, 0, 0);
     // The message gateway's address and the receipt printer's name came later; a filled message
     // with its signature needs the wider text.
     for (const auto& [table, column] : {std::pair{QStringLiteral("jxc_smscs"), QStringLiteral("sms_url")},
@@ -149,7 +152,7 @@ void upgradeShapes()
 // Texts written as NULL before every bound null text became '': the tills' tickets without a
 // member, the accounts' opening rows and the unapproved registrations, which every list tests
 // with ''. A look for one such row first, so a login writes nothing once they are mended.
-void emptyNullTexts()
+void emptyNullTexts(const Progress& progress)
 {
     const QStringList present = SqlDialect::tables(dm()->ADOConn());
     for (const char* name : {"jxc_posxsd", "jxc_lsxsd", "jxc_xjyh", "jxc_ysyfk_dj"}) {
@@ -168,6 +171,7 @@ void emptyNullTexts()
         if (tests.isEmpty())
             continue;
         const QString where = QStringLiteral(" where ") + tests.join(QStringLiteral(" or "));
+        tell(progress, 0, 0);
         if (getSqlVariant(QStringLiteral("select 1 from ") + table + where + QStringLiteral(" limit 1")).isNull())
             continue;
         execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) + where);
@@ -176,10 +180,11 @@ void emptyNullTexts()
 
 }  // namespace
 
-void upgradeDatabase()
+void upgradeDatabase(const Progress& progress)
 {
-    upgradeShapes();
-    emptyNullTexts();
+    upgradeShapes(progress);
+    emptyNullTexts(progress);
+    tell(progress, 0, 0);
     // After the shapes, so every indexed column is there.
-    addMissingIndexes();
+    addMissingIndexes(progress);
 }
