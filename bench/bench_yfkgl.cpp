@@ -1,6 +1,8 @@
 // The payables statement of every supplier for last month, detail (first page with its count and
 // footer sums) and summary, over the year's ledger of ledgerfixture.h with its payables grown to
-// 200,000 rows over its nine suppliers, balances recomputed as postings leave them.
+// 200,000 rows over its nine suppliers, balances recomputed as postings leave them. Each runs on
+// the rows as those rewrites left them (/0, rewritten), then after a VACUUM ANALYZE of the ledger
+// (/1, vacuumed), as a year of use leaves them.
 
 #include <QDate>
 
@@ -34,6 +36,16 @@ struct Fixture : LedgerFixture {
         execSql(QStringLiteral("analyze"));
     }
 
+    // False when the rows were asked back in their rewritten state after the VACUUM.
+    bool useRows(RowState s)
+    {
+        if (s == RowState::Vacuumed && !vacuumed && dm()->engine() == SqlEngine::Postgres)
+            execSql(QStringLiteral("vacuum analyze jxc_ysyfk"));
+        vacuumed = vacuumed || s == RowState::Vacuumed;
+        return s == RowState::Vacuumed || !vacuumed;
+    }
+    bool vacuumed = false;
+
     // Spread over the year's days by id.
     void spreadDates()
     {
@@ -57,9 +69,23 @@ struct Fixture : LedgerFixture {
 
 Fixture& fixture() { return benchFixture<Fixture>(); }
 
+RowState rowState(const benchmark::State& state) { return state.range(0) ? RowState::Vacuumed : RowState::Rewritten; }
+
+// The rows in the state the benchmark names, untimed; false (the run failed) when that cannot be.
+bool rowsReady(benchmark::State& state)
+{
+    state.SetLabel(rowStateName(rowState(state)));
+    if (fixture().useRows(rowState(state)))
+        return true;
+    state.SkipWithError("rewritten rows asked for after the VACUUM");
+    return false;
+}
+
 void BM_PayablesDetailFirstPage(benchmark::State& state)
 {
     Fixture& f = fixture();
+    if (!rowsReady(state))
+        return;
     for (auto _ : state) {
         PagedQueryModel model;
         model.setSummedColumns({6, 7, 8});
@@ -69,11 +95,12 @@ void BM_PayablesDetailFirstPage(benchmark::State& state)
             state.SkipWithError("too few rows");
     }
 }
-BENCHMARK(BM_PayablesDetailFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_PayablesSummary(benchmark::State& state)
 {
     Fixture& f = fixture();
+    if (!rowsReady(state))
+        return;
     for (auto _ : state) {
         PagedQueryModel model;
         model.setSummedColumns({2, 3, 4, 5});
@@ -83,11 +110,12 @@ void BM_PayablesSummary(benchmark::State& state)
             state.SkipWithError("not nine suppliers");
     }
 }
-BENCHMARK(BM_PayablesSummary)->Unit(benchmark::kMillisecond);
 
 void BM_PayablesSummaryAllSuppliers(benchmark::State& state)
 {
     Fixture& f = fixture();
+    if (!rowsReady(state))
+        return;
     StatementFilter filter = f.lastMonth();
     filter.allPartners = true;
     for (auto _ : state) {
@@ -96,8 +124,16 @@ void BM_PayablesSummaryAllSuppliers(benchmark::State& state)
         benchmark::DoNotOptimize(model.data(model.index(0, 0)));
     }
 }
-BENCHMARK(BM_PayablesSummaryAllSuppliers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }
+int main(int argc, char** argv)
+{
+    // Every list on the rewritten rows first: the VACUUM cannot be taken back.
+    for (int vacuumed : {0, 1}) {
+        benchmark::RegisterBenchmark("BM_PayablesDetailFirstPage", BM_PayablesDetailFirstPage)->Arg(vacuumed)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PayablesSummary", BM_PayablesSummary)->Arg(vacuumed)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PayablesSummaryAllSuppliers", BM_PayablesSummaryAllSuppliers)->Arg(vacuumed)->Unit(benchmark::kMillisecond);
+    }
+    return benchMain<Fixture>(argc, argv);
+}

@@ -83,11 +83,14 @@ PagedSelect ysyfkSummarySelect(const StatementFilter& f)
     const StatementSide& s = statementSide(f.type);
     PagedSelect out;
     // The opening of a handler's summary is the partner's balance after the last day that handler
-    // booked on before the period.
-    const PartnerBalancesSql open = partnerBalancesBeforeSql(PartnerLedger::Ysyfk, f.type, f.from, allHandlers(f.uSn) ? QString() : f.uSn);
-    QString moved = QStringLiteral("select k_ghskh, sum(coalesce(k_yfje,0)) as yfje, sum(coalesce(k_sfje,0)) as sfje from jxc_ysyfk k "
-                                   "where k.k_type=? and k.k_rq>=? and k.k_rq<=?");
-    QVariantList movedParams{f.type, f.from, periodEnd(f.to)};
+    // booked on before the period. Looked up per partner that moved: the planner, expecting one
+    // enabled partner, would otherwise rebuild every partner's balance for each one it joins.
+    const PartnerBalancesSql open = partnerBalanceBeforeSql(PartnerLedger::Ysyfk, f.type, f.from, QStringLiteral("k.k_ghskh"),
+                                                            allHandlers(f.uSn) ? QString() : f.uSn);
+    QString moved = QStringLiteral("select k_ghskh, sum(coalesce(k_yfje,0)) as yfje, sum(coalesce(k_sfje,0)) as sfje, ") + open.sql
+                    + QStringLiteral(" as qcje from jxc_ysyfk k where k.k_type=? and k.k_rq>=? and k.k_rq<=?");
+    QVariantList movedParams = open.params;
+    movedParams << f.type << f.from << periodEnd(f.to);
     if (!allHandlers(f.uSn)) {
         moved += QStringLiteral(" and k.u_sn=?");
         movedParams << f.uSn;
@@ -99,12 +102,11 @@ PagedSelect ysyfkSummarySelect(const StatementFilter& f)
     moved += statementKeyCondition(f.keyword, {QStringLiteral("k.gl_djh"), QStringLiteral("k.k_note")}, &movedParams);
     moved += QStringLiteral(" group by k_ghskh");
 
-    QString sql = QStringLiteral("select * from (select m.k_ghskh, p.%1 as partner_name, coalesce(o.balance,0) as qcje, m.yfje, m.sfje, "
-                                 "m.yfje+coalesce(o.balance,0)-m.sfje as wfje from (")
+    QString sql = QStringLiteral("select * from (select m.k_ghskh, p.%1 as partner_name, coalesce(m.qcje,0) as qcje, m.yfje, m.sfje, "
+                                 "m.yfje+coalesce(m.qcje,0)-m.sfje as wfje from (")
                       .arg(s.name)
-                  + moved + QStringLiteral(") m join %1 p on p.%2=m.k_ghskh left join ").arg(s.table, s.key) + open.sql
-                  + QStringLiteral(" o on o.partner=m.k_ghskh where coalesce(p.%1,0)=0").arg(s.forbid);
-    out.params << movedParams << open.params;
+                  + moved + QStringLiteral(") m join %1 p on p.%2=m.k_ghskh where coalesce(p.%3,0)=0").arg(s.table, s.key, s.forbid);
+    out.params << movedParams;
     if (f.allPartners && allHandlers(f.uSn)) {
         // Idle partners keep their balance; disabled ones too, as they still owe or are owed.
         const PartnerBalancesSql idle = partnerBalancesBeforeSql(PartnerLedger::Ysyfk, f.type, f.from);

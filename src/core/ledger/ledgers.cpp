@@ -140,27 +140,60 @@ void reCalcXjyh(const QString& account, const QString& date)
     });
 }
 
+namespace {
+
+// The columns of a partner ledger and the condition that makes its rows count.
+struct PartnerLedgerColumns {
+    QString table, partner, day, balance, type, counts;
+};
+
+PartnerLedgerColumns partnerLedgerColumns(PartnerLedger ledger)
+{
+    if (ledger == PartnerLedger::Fp)
+        return {QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_ghskh"), QStringLiteral("fp_rq"), QStringLiteral("fp_ljje"),
+                QStringLiteral("fp_type"), QStringLiteral("fp_check<>0")};
+    return {QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ghskh"), QStringLiteral("k_rq"), QStringLiteral("k_ljje"),
+            QStringLiteral("k_type"), QString()};
+}
+
+}  // namespace
+
 PartnerBalancesSql partnerBalancesBeforeSql(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn)
 {
-    const bool fp = ledger == PartnerLedger::Fp;
-    const QString table = fp ? QStringLiteral("jxc_fpdjb") : QStringLiteral("jxc_ysyfk");
-    const QString partner = fp ? QStringLiteral("fp_ghskh") : QStringLiteral("k_ghskh");
-    const QString day = fp ? QStringLiteral("fp_rq") : QStringLiteral("k_rq");
-    const QString balance = fp ? QStringLiteral("fp_ljje") : QStringLiteral("k_ljje");
-    const QString typeCol = fp ? QStringLiteral("fp_type") : QStringLiteral("k_type");
-    const QString counts = fp ? QStringLiteral(" and fp_check<>0") : QString();
-    const QString countsL = fp ? QStringLiteral(" and l.fp_check<>0") : QString();
+    const PartnerLedgerColumns c = partnerLedgerColumns(ledger);
+    const QString counts = c.counts.isEmpty() ? QString() : QStringLiteral(" and ") + c.counts;
+    const QString countsL = c.counts.isEmpty() ? QString() : QStringLiteral(" and l.") + c.counts;
     // Grouped joins rather than a subquery per row: one pass over the rows before the date.
     PartnerBalancesSql out;
     out.sql = QStringLiteral("(select r.%2 as partner, r.id as row_id, r.%3 as row_date, r.%4 as balance from %1 r join "
                              "(select l.%2 as p, max(l.id) as mid from %1 l join "
                              "(select %2 as p, max(%3) as d from %1 where %5=? and %3<?%6%7 group by %2) m "
                              "on l.%2=m.p and l.%3=m.d where l.%5=?%8 group by l.%2) t on r.id=t.mid)")
-                  .arg(table, partner, day, balance, typeCol, counts, uSn.isEmpty() ? QString() : QStringLiteral(" and u_sn=?"), countsL);
+                  .arg(c.table, c.partner, c.day, c.balance, c.type, counts, uSn.isEmpty() ? QString() : QStringLiteral(" and u_sn=?"),
+                       countsL);
     out.params << type << date;
     if (!uSn.isEmpty())
         out.params << uSn;
     out.params << type;
+    return out;
+}
+
+PartnerBalancesSql partnerBalanceBeforeSql(PartnerLedger ledger, const QString& type, const QString& date, const QString& partnerColumn,
+                                           const QString& uSn)
+{
+    const PartnerLedgerColumns c = partnerLedgerColumns(ledger);
+    const QString countsL = c.counts.isEmpty() ? QString() : QStringLiteral(" and l.") + c.counts;
+    const QString countsD = c.counts.isEmpty() ? QString() : QStringLiteral(" and d.") + c.counts;
+    // Each lookup descends the partner's (partner, type, day) index: the latest day before the
+    // date, then that day's rows alone.
+    PartnerBalancesSql out;
+    out.sql = QStringLiteral("(select r.%4 from %1 r where r.id=(select max(l.id) from %1 l where l.%5=? and l.%2=%6%7 and l.%3="
+                             "(select max(d.%3) from %1 d where d.%5=? and d.%2=%6 and d.%3<?%8%9)))")
+                  .arg(c.table, c.partner, c.day, c.balance, c.type, partnerColumn, countsL, countsD,
+                       uSn.isEmpty() ? QString() : QStringLiteral(" and d.u_sn=?"));
+    out.params << type << type << date;
+    if (!uSn.isEmpty())
+        out.params << uSn;
     return out;
 }
 

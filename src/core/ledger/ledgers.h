@@ -38,5 +38,11 @@ struct PartnerBalancesSql {
     QVariantList params;
 };
 PartnerBalancesSql partnerBalancesBeforeSql(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn = {});
+// One partner's balance by the same rules as a scalar subquery, null without a row before the
+// date: `partnerColumn` names the partner code in the enclosing query. A few index reads per
+// partner where the table above reads every row before the date, so a list of the partners that
+// moved in a period takes their openings from here.
+PartnerBalancesSql partnerBalanceBeforeSql(PartnerLedger ledger, const QString& type, const QString& date, const QString& partnerColumn,
+                                           const QString& uSn = {});
 // The same as values: partner code -> balance; a partner without rows before the date is absent.
 QHash<QString, double> partnerBalancesBefore(PartnerLedger ledger, const QString& type, const QString& date, const QString& uSn = {});
