@@ -12,6 +12,7 @@
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postskdj.h"
+#include "core/ledger/settledyear.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -26,6 +27,17 @@ FinanceOutcome done(const QString& djh = {}) { return {true, {}, djh}; }
 QString amountText(double v) { return sqlText(QVariant(roundStored(v))); }
 
 bool isZero(double v) { return std::fabs(v) < 0.005; }
+
+const QString kSave = QStringLiteral("保存");
+
+// Money dated in a settled year would be recomputed from nothing: it is not saved there. A save
+// reads the settled years without the posting lock; approving and reversing check again under it.
+std::optional<FinanceOutcome> settledRefusal(const QString& date)
+{
+    if (const RuleCheck c = checkSettledYear(date, kSave); !c.passes())
+        return refused(c.text);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -104,6 +116,8 @@ FinanceOutcome saveRegistration(const Registration& r)
     const double amount = roundStored(r.amount);
 
     return financeTransaction([&]() -> FinanceOutcome {
+        if (const auto no = settledRefusal(r.date))
+            return *no;
         if (!r.djh.isEmpty()) {
             // Only while it is still unapproved: an approval on another workstation wins.
             const QString partner = getSqlValue(QStringLiteral("select k_ghskh from jxc_ysyfk_dj where gl_djh=?"), {r.djh});
@@ -144,9 +158,13 @@ namespace {
 // Approves inside the caller's transaction. A registration approved meanwhile is no error.
 FinanceOutcome approveInside(const QString& djh)
 {
-    const QString djlx = getSqlValue(QStringLiteral("select k_djlx from jxc_ysyfk_dj where gl_djh=?"), {djh});
+    QSqlQuery& r = openSelect(QStringLiteral("select k_djlx, k_rq from jxc_ysyfk_dj where gl_djh=?"), {djh});
+    const bool found = r.next();
+    const QString djlx = found ? r.value(0).toString() : QString(), dated = found ? r.value(1).toString() : QString();
+    r.finish();
     if (djlx.isEmpty())
         return refused(QStringLiteral("单据“") + djh + QStringLiteral("”不存在！"));
+    refuseSettledYear(dated, QStringLiteral("审核"));
     const RegKind kind = regKindOf(djlx);
     if (kind == RegKind::FK) {
         postFkdj(djh);
@@ -207,6 +225,7 @@ FinanceOutcome reverseRegistration(const QString& djh)
         const RegKindInfo& k = regKindInfo(regKindOf(q.value(2).toString()));
         const double amount = k.payment ? q.value(3).toDouble() : q.value(4).toDouble();
         q.finish();
+        refuseSettledYear(date, QStringLiteral("取消审核"));
         // Only while still approved: a second reversal, or one racing another workstation, is a no-op.
         if (execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=0, k_checker='', k_chkrq='' where gl_djh=? and k_check<>0"), {djh}) == 0)
             return done(djh);
@@ -261,6 +280,8 @@ FinanceOutcome saveXjyhDoc(const XjyhDoc& d)
         return refused(QStringLiteral("备注不能超过%1个字！").arg(kNoteWidth));
     const double je = roundStored(d.moneyIn ? d.amount : -d.amount);
     return financeTransaction([&]() -> FinanceOutcome {
+        if (const auto no = settledRefusal(d.date))
+            return *no;
         if (!d.djh.isEmpty()) {
             if (execSql(QStringLiteral("update jxc_xjyh set xj_rq=?, u_name=?, xj_je=?, xj_kmmc=?, xj_note=? where gl_djh=? and xj_chk='0' "
                                        "and (substr(gl_djh,1,2)='XJ' or substr(gl_djh,1,2)='XC')"),
@@ -294,6 +315,8 @@ FinanceOutcome saveTransfer(const XjyhTransfer& t)
         return refused(QStringLiteral("备注不能超过%1个字！").arg(kNoteWidth));
     const double amount = roundStored(t.amount);
     return financeTransaction([&]() -> FinanceOutcome {
+        if (const auto no = settledRefusal(t.date))
+            return *no;
         lockPostings();
         if (amount - getXjyhJe(t.from) > 5e-7)
             return refused(QStringLiteral("转出的金额不能大于出款账户中的金额！"));
@@ -327,34 +350,35 @@ QMap<QString, QString> accountsOf(const QString& djh)
     return out;
 }
 
-}  // namespace
-
-FinanceOutcome approveXjyh(const QString& djh)
+// Switches every row of the number that is still `from` and recomputes each account it runs on;
+// rows in a settled year are refused. Switched already: nothing to do.
+FinanceOutcome switchJournal(const QString& djh, const QString& from, const QString& to, const QString& action)
 {
     return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
-        if (execSql(QStringLiteral("update jxc_xjyh set xj_chk='1' where gl_djh=? and xj_chk='0'"), {djh}) == 0)
-            return done(djh);
         const auto accounts = accountsOf(djh);
+        for (const QString& date : accounts)
+            refuseSettledYear(date, action);
+        if (execSql(QStringLiteral("update jxc_xjyh set xj_chk=? where gl_djh=? and xj_chk=?"), {to, djh, from}) == 0)
+            return done(djh);
         for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
             reCalcXjyh(it.key(), it.value());
         return done(djh);
     });
 }
 
+}  // namespace
+
+FinanceOutcome approveXjyh(const QString& djh)
+{
+    return switchJournal(djh, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("审核"));
+}
+
 FinanceOutcome reverseXjyh(const QString& djh)
 {
     if (!handEntered(djh))
         return refused(QStringLiteral("只能取消审核出款、入款和转账信息！"));
-    return financeTransaction([&]() -> FinanceOutcome {
-        lockPostings();
-        if (execSql(QStringLiteral("update jxc_xjyh set xj_chk='0' where gl_djh=? and xj_chk='1'"), {djh}) == 0)
-            return done(djh);
-        const auto accounts = accountsOf(djh);
-        for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
-            reCalcXjyh(it.key(), it.value());
-        return done(djh);
-    });
+    return switchJournal(djh, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("取消审核"));
 }
 
 FinanceOutcome deleteXjyh(const QString& djh)
@@ -415,6 +439,25 @@ QMap<QString, QString> voucherBoxes(double amount)
 
 // ---- Accounts ----
 
+namespace {
+
+// An account's opening amount lies on its first row: in a settled year it is the balance carried,
+// and changing it there would change no balance after it.
+std::optional<FinanceOutcome> openingRefusal(const QString& account, double amount)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select xj_rq, xj_je from jxc_xjyh where xj_kmmc=? and xj_dlx='期初金额' order by id limit 1"),
+                              {account});
+    const bool found = q.next();
+    const QString date = found ? q.value(0).toString() : QString();
+    const double je = found ? q.value(1).toDouble() : 0;
+    q.finish();
+    if (!found || sameAmount(je, amount))
+        return std::nullopt;
+    return settledRefusal(date);
+}
+
+}  // namespace
+
 bool accountHasBusiness(const QString& name)
 {
     return !getSqlValue(QStringLiteral("select xj_kmmc from jxc_xjyh where xj_kmmc=? and xj_dlx<>'期初金额' limit 1"), {name}).isEmpty();
@@ -436,6 +479,8 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
                  .isEmpty())
             return refused(QStringLiteral("账户名称或账户类型不能重复！"));
         if (a.id == 0) {
+            if (const auto no = settledRefusal(a.date))
+                return *no;
             const double amount = roundStored(a.amount);
             saveWithNewSn(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), [&](const QString& sn) {
                 insertRow(QStringLiteral("jxc_yhzh"), {{"yh_sn", sn}, {"yh_type", type}, {"yh_name", name}, {"yh_zje", amount}, {"yh_note", note}});
@@ -452,6 +497,9 @@ FinanceOutcome saveAccount(const YhzhAccount& a)
         if (old.trimmed() == QStringLiteral("现金"))
             return refused(QStringLiteral("“现金”不能修改！"));
         lockPostings();
+        if (a.amountShown)
+            if (const auto no = openingRefusal(old, roundStored(a.amount)))
+                return *no;
         if (a.amountShown)
             execSql(QStringLiteral("update jxc_yhzh set yh_type=?, yh_name=?, yh_note=?, yh_zje=? where id=?"), {type, name, note, roundStored(a.amount), a.id});
         else
@@ -472,6 +520,8 @@ FinanceOutcome setOpeningAmount(qint64 id, double amount)
     return financeTransaction([&]() -> FinanceOutcome {
         lockPostings();
         const QString name = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {id});
+        if (const auto no = openingRefusal(name, roundStored(amount)))
+            return *no;
         execSql(QStringLiteral("update jxc_yhzh set yh_zje=? where id=?"), {roundStored(amount), id});
         const QString openDate = getSqlValue(QStringLiteral("select xj_rq from jxc_xjyh where xj_kmmc=? and xj_dlx='期初金额' order by id limit 1"), {name});
         execSql(QStringLiteral("update jxc_xjyh set xj_je=? where xj_kmmc=? and xj_dlx='期初金额'"), {roundStored(amount), name});
@@ -602,6 +652,8 @@ FinanceOutcome saveSettlement(const Settlement& s)
         return refused(QStringLiteral("备注太长，最多%1个字！").arg(std::max(room, 0)));
 
     return financeTransaction([&]() -> FinanceOutcome {
+        if (const auto no = settledRefusal(s.date))
+            return *no;
         const auto doc = readSettleDoc(s.number);
         if (!doc)
             return refused(QStringLiteral("单据“") + s.number + QStringLiteral("”不存在！"));
@@ -619,12 +671,8 @@ FinanceOutcome saveSettlement(const Settlement& s)
             });
             writeLog((supplier ? QStringLiteral("增加付款，供货商：") : QStringLiteral("增加收款，客户：")) + doc->partnerName
                      + QStringLiteral("，金额：") + amountText(amount));
-            if (isTrue(csShdj)) {
-                if (supplier)
-                    postFkdj(fk);
-                else
-                    postSkdj(fk);
-            }
+            if (isTrue(csShdj))
+                approveInside(fk);
         }
         const QString docNote = settleTexts(prefix, s.number, fk, amountText(amount), s.date, note, s.clearOnly).documentNote;
         execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?, %3=? where %4=?").arg(k->header, k->head.paidSince, k->head.note, k->number),

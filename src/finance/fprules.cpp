@@ -8,6 +8,7 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -69,6 +70,8 @@ FinanceOutcome saveFpEntry(const FpEntry& e)
     const double amount = roundStored(e.amount);
 
     return financeTransaction([&]() -> FinanceOutcome {
+        if (const RuleCheck c = checkSettledYear(e.date, QStringLiteral("保存")); !c.passes())
+            return refused(c.text);
         if (e.id != 0) {
             const std::optional<FpRow> row = readRow(e.id);
             if (!row)
@@ -111,6 +114,7 @@ FinanceOutcome approveFp(qint64 id)
         const std::optional<FpRow> row = readRow(id);
         if (!row)
             return refused(kGone);
+        refuseSettledYear(row->date, QStringLiteral("审核"));
         if (execSql(QStringLiteral("update jxc_fpdjb set fp_check=1, fp_checker=?, fp_chkrq=? where id=? and coalesce(fp_check,0)=0"),
                     {adminName, today(), id})
             == 0)
@@ -144,6 +148,7 @@ FinanceOutcome excludeFp(qint64 id)
         const std::optional<FpRow> row = readRow(id);
         if (!row)
             return refused(kGone);
+        refuseSettledYear(row->date, QStringLiteral("取消审核"));
         if (execSql(QStringLiteral("update jxc_fpdjb set fp_check=0, fp_checker='', fp_chkrq='' where id=? and coalesce(fp_check,0)<>0"),
                     {id})
             == 0)

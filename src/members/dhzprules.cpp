@@ -13,6 +13,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/ledger/tkc.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -33,6 +34,13 @@ struct Refused : std::runtime_error {
 };
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Under the posting lock the caller holds: a redemption dated in a settled year neither posts nor goes back.
+void passSettledYear(const QString& date, const QString& action)
+{
+    if (const RuleCheck c = checkSettledYear(date, action); !c.passes())
+        throw Refused(c.text);
+}
 
 double warehouseStock(const QString& gSn, const QString& ckSn)
 {
@@ -239,6 +247,7 @@ GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, con
         runInTransaction([&] {
             o.djh = docWriteWhole(redemptionKind(), djh, today(), [&](const QString& number) {
                 lockPostings();
+                passSettledYear(today(), QStringLiteral("保存"));
                 const QList<Line> lines = linesOf(number);
                 if (lines.isEmpty())
                     throw Refused(QStringLiteral("没有可兑换的赠品！"));
@@ -306,7 +315,7 @@ GiftOutcome reverseRedeemedLine(qint64 lineId)
         runInTransaction([&] {
             lockPostings();
             // Only a redeemed line gives back: a line still being typed under a posted number took nothing.
-            QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.g_sn,a.dh_sl,a.dh_jf,h.hy_sn,h.ck_sn from jxc_dhzp a "
+            QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh,a.g_sn,a.dh_sl,a.dh_jf,h.hy_sn,h.ck_sn,h.dh_dhrq from jxc_dhzp a "
                                                      "join jxc_dhd h on h.gl_djh=a.gl_djh and h.a_name=a.a_name where a.id=?"),
                                       {lineId});
             if (!q.next()) {
@@ -319,8 +328,10 @@ GiftOutcome reverseRedeemedLine(qint64 lineId)
             const double points = q.value(3).toDouble();
             const QString hySn = q.value(4).toString();
             const QString ckSn = q.value(5).toString();
+            const QString redeemed = q.value(6).toString();
             q.finish();
             o.djh = djh;
+            passSettledYear(redeemed, QStringLiteral("取消审核"));
             // Only the reversal that deleted the line goes on: a second workstation's finds nothing.
             if (execSql(QStringLiteral("delete from jxc_dhzp where id=?"), {lineId}) != 1)
                 throw Refused(QStringLiteral("该兑换商品已被删除！"));

@@ -96,8 +96,7 @@ TransferResult transferStoredValue(const QString& sourceSn, const QString& targe
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString shown = smsNumber(amount);
     try {
-        runInTransaction([&] {
-            lockPostings();
+        t.message = bookStoredValue([&] {
             // The balance is tested where it is lowered: a till sale paid from the card meanwhile counts.
             if (execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=? and coalesce(hy_zhje,0)>=?"),
                         {amount, source.sn, amount - 5e-7})

@@ -12,6 +12,7 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/ui/password.h"
@@ -387,6 +388,20 @@ QVariantMap formColumns(const MemberForm& f)
 
 }  // namespace
 
+QString bookStoredValue(const std::function<void()>& work)
+{
+    QString refusal;
+    runInTransaction([&] {
+        lockPostings();
+        if (const RuleCheck c = checkSettledYear(day(QDate::currentDate()), QStringLiteral("保存")); !c.passes()) {
+            refusal = c.text;
+            return;
+        }
+        work();
+    });
+    return refusal;
+}
+
 MemberOutcome addMember(const MemberForm& f, const Payment& payment)
 {
     if (const QString r = memberFormRefusal(f); !r.isEmpty())
@@ -395,11 +410,9 @@ MemberOutcome addMember(const MemberForm& f, const Payment& payment)
     QVariantMap row = formColumns(f);
     const QString password = f.password.trimmed().isEmpty() ? QString() : hashPassword(f.password);
     MemberOutcome out;
-    runInTransaction([&] {
-        if (f.balance > 0)
-            lockPostings();
-        // The card is tested under the member codes' lock, with the member and its first top-up
-        // written in the same transaction: nothing is booked under a card someone else took.
+    // The card is tested under the member codes' lock, with the member and its first top-up
+    // written in the same transaction: nothing is booked under a card someone else took.
+    const auto write = [&] {
         out.sn = saveWithNewSn(kMembers, QStringLiteral("hy_sn"), [&](const QString& sn) {
             if (cardTaken(card)) {
                 out.message = QStringLiteral("会员卡号不能重复！");
@@ -420,7 +433,13 @@ MemberOutcome addMember(const MemberForm& f, const Payment& payment)
                 reCalcXjyh(kCash, day(QDate::currentDate()));
             }
         });
-    });
+    };
+    if (f.balance > 0) {
+        if (const QString refusal = bookStoredValue(write); !refusal.isEmpty())
+            out.message = refusal;
+    } else {
+        runInTransaction(write);
+    }
     if (!out.ok())
         out.sn.clear();
     return out;
@@ -728,8 +747,7 @@ TopUpResult topUpMember(const QString& sn, double amount, double credited, const
     }
     const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString note = payment.note.trimmed();
-    runInTransaction([&] {
-        lockPostings();
+    const QString refusal = bookStoredValue([&] {
         if (!creditMember(r, credited, topUpPoints(credited))) {
             r.message = getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_sn=?"), {sn}).isEmpty()
                             ? QStringLiteral("该会员已被删除！")
@@ -740,6 +758,8 @@ TopUpResult topUpMember(const QString& sn, double amount, double credited, const
         insertJournalRow(kTopUpKind, amount, sn, r.name, note);
         reCalcXjyh(kCash, day(QDate::currentDate()));
     });
+    if (!refusal.isEmpty())
+        r.message = refusal;
     return r;
 }
 
@@ -772,8 +792,7 @@ BatchResult batchTopUp(const QStringList& members, double amount, double actual,
     // Members deleted meanwhile drop out at the join; a thousand members cost four statements.
     const QString joined = chosen.table(QStringLiteral("v")) + QStringLiteral(" join jxc_hyxx m on m.hy_sn=v.hy_sn");
     const QString text = note.trimmed();
-    runInTransaction([&] {
-        lockPostings();
+    b.message = bookStoredValue([&] {
         execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+?, hy_jf=coalesce(hy_jf,0)+? where hy_sn in "
                                "(select v.hy_sn from ")
                     + chosen.table(QStringLiteral("v")) + QStringLiteral(")"),

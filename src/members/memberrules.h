@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 #include "core/doc/rulecheck.h"
 
@@ -184,6 +185,10 @@ PointRules loadPointRules();
 MemberOutcome savePointRules(const PointRules& rules);
 
 // ---- Stored-value top-ups ----
+
+// Stored value moves on today's date in one transaction under the posting lock: `work` runs in it
+// unless today lies in a settled year, whose refusal is returned (empty once `work` ran).
+QString bookStoredValue(const std::function<void()>& work);
 
 // What a top-up booked, for its receipt or message.
 struct TopUpResult {

@@ -4,6 +4,8 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/settledyear.h"
+#include "platform/dberror.h"
 #include "core/sysvars.h"
 #include "statistics/statpattern.h"
 
@@ -366,6 +368,22 @@ QString checkPosCrkAmount(const QString& typed, double* amount)
     return {};
 }
 
+QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString prefix = flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK");
+    DjhTarget target{QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefix, today, {}, {}, shown};
+    return saveWithNewDjh(target, [&](const QString& djh) {
+        // A settled year keeps no cash entries: they would vanish with its documents.
+        if (const RuleCheck c = checkSettledYear(today, QStringLiteral("保存")); !c.passes())
+            throw DbError(c.text);
+        insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", djh},       {"crk_rq", today}, {"crk_flag", flag},
+                                              {"crk_je", amount},    {"crk_note", QString()},
+                                              {"a_name", fitText(QStringLiteral("jxc_crk"), QStringLiteral("a_name"), cashier)},
+                                              {"a_name2", enteredBy}});
+    });
+}
+
 PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier)
 {
     PosCrkResult result;
@@ -373,15 +391,7 @@ PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString
     result.refusal = checkPosCrkAmount(typed, &amount);
     if (!result.refusal.isEmpty())
         return result;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString prefix = flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK");
-    DjhTarget target{QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefix, today, {}, {}, shown};
-    result.djh = saveWithNewDjh(target, [&](const QString& djh) {
-        insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", djh},       {"crk_rq", today}, {"crk_flag", flag},
-                                              {"crk_je", amount},    {"crk_note", QString()},
-                                              {"a_name", fitText(QStringLiteral("jxc_crk"), QStringLiteral("a_name"), cashier)},
-                                              {"a_name2", adminName}});
-    });
+    result.djh = writePosCrk(flag, shown, amount, cashier, adminName);
     return result;
 }
 

@@ -116,8 +116,11 @@ struct PosCrkResult {
 };
 // The typed amount: a number other than 0; the refusal otherwise.
 QString checkPosCrkAmount(const QString& typed, double* amount);
-// A back-office cash entry of today, "r" in (RK) or "c" out (CK), for the cashier, numbered when
-// written (keeping `shown` while still free); the operator who entered it is kept as a_name2.
+// Writes a cash entry of today, "r" in (RK) or "c" out (CK), for the cashier (a_name), numbered
+// when written (keeping `shown` while still free); `enteredBy`, who entered or authorised it, is
+// kept as a_name2. Returns the number; a settled year refuses it (DbError with the text).
+QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy);
+// A back-office cash entry: the typed amount checked, the operator kept as who entered it.
 PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier);
 
 // ---- Reprint of one ticket ----

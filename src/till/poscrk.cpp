@@ -6,6 +6,7 @@
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "core/ui/password.h"
+#include "members/posreportrules.h"
 #include "platform/dberror.h"
 
 namespace {
@@ -43,20 +44,8 @@ PosCashResult saveCashEntry(PosCashKind kind, const QString& amountText, const Q
     double amount = 0;
     if (!parseCashAmount(amountText, &amount))
         return {{}, QStringLiteral("请输入正确的金额！")};
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     try {
-        const QString djh = saveWithNewDjh(DjhTarget{QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefixOf(kind), today},
-                                           [&](const QString& n) {
-                                               insertRow(QStringLiteral("jxc_crk"),
-                                                         {{"gl_djh", n},
-                                                          {"crk_rq", today},
-                                                          {"crk_je", amount},
-                                                          {"crk_flag", kind == PosCashKind::In ? "r" : "c"},
-                                                          {"crk_note", QString()},
-                                                          {"a_name", adminName},
-                                                          {"a_name2", authoriser}});
-                                           });
-        return {djh, {}};
+        return {writePosCrk(kind == PosCashKind::In ? QStringLiteral("r") : QStringLiteral("c"), {}, amount, adminName, authoriser), {}};
     } catch (const DbError& e) {
         return {{}, e.message()};
     }

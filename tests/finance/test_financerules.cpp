@@ -6,8 +6,11 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
+#include "admin/nzjsrules.h"
 #include "finance/financerules.h"
+#include "finance/yfkglrules.h"
 #include "platform/progress.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
@@ -414,6 +417,135 @@ TEST_F(FinanceTest, DeleteRacingAnApprovalLeavesTheApprovedRegistration)
     again.join();
     EXPECT_EQ(count("jxc_ysyfk", "gl_djh=?", {ys}), 0);
     EXPECT_EQ(getSqlValue("select k_checker from jxc_ysyfk_dj where gl_djh=?", {ys}), QStringLiteral("张三"));
+}
+
+// A year of payables, receivables, cash and bank settled, with the next year begun.
+class SettledMoneyTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        FinanceTest::SetUp();
+        booked(RegKind::YF, "2024-02-01", 1000);
+        booked(RegKind::FK, "2024-05-01", 300);
+        booked(RegKind::YS, "2024-03-01", 500);
+        booked(RegKind::SK, "2024-06-01", 200, "工行帐号");
+        entry(true, "现金", 800, "2024-01-15");
+        entry(false, "工行帐号", 50, "2024-07-01");
+        const FinanceOutcome t = saveTransfer({"现金", "工行帐号", 100, "默认员工", {}, "2024-08-01"});
+        ASSERT_TRUE(t.ok && approveXjyh(t.djh).ok) << t.message.toStdString();
+        booked(RegKind::YF, "2025-01-10", 100);
+        entry(true, "现金", 20, "2025-02-01");
+        balances = tableRows({kBalances[0], kBalances[1], kBalances[2], kBalances[3]});
+        ASSERT_EQ(settleYear(2024, "2025-03-01"), QString());
+    }
+    void booked(RegKind kind, const QString& date, double amount, const QString& account = QStringLiteral("现金"))
+    {
+        const QString djh = reg(kind, date, amount, account);
+        ASSERT_TRUE(approveRegistration(djh).ok);
+    }
+    void entry(bool in, const QString& account, double amount, const QString& date)
+    {
+        const FinanceOutcome o = saveXjyhDoc({{}, in, account, amount, "默认员工", {}, date});
+        ASSERT_TRUE(o.ok && approveXjyh(o.djh).ok) << o.message.toStdString();
+    }
+    // Every key's latest balance, the partners' kept ones and the next year's rows.
+    static constexpr const char* kBalances[] = {
+        "select k_type, k_ghskh, k_ljje from jxc_ysyfk a where id=(select max(id) from jxc_ysyfk b where b.k_type=a.k_type and "
+        "b.k_ghskh=a.k_ghskh and b.k_rq=(select max(k_rq) from jxc_ysyfk c where c.k_type=a.k_type and c.k_ghskh=a.k_ghskh)) order by k_type",
+        "select xj_kmmc, xj_ljje from jxc_xjyh a where xj_chk='1' and id=(select max(id) from jxc_xjyh b where b.xj_chk='1' and "
+        "b.xj_kmmc=a.xj_kmmc and b.xj_rq=(select max(xj_rq) from jxc_xjyh c where c.xj_chk='1' and c.xj_kmmc=a.xj_kmmc)) order by xj_kmmc",
+        "select 'ghs', ghs_lwje from jxc_ghsxx where ghs_sn='100001' union all select 'kh', kh_lwje from jxc_khxx where kh_sn='100001'",
+        "select gl_djh, xj_kmmc, xj_ljje from jxc_xjyh where xj_rq>='2025' union all select gl_djh, k_type, k_ljje from jxc_ysyfk where k_rq>='2025'",
+    };
+    static TableRows everything()
+    {
+        return tableRows({"select gl_djh, k_rq, k_type, k_ghskh, k_yfje, k_sfje, k_ljje from jxc_ysyfk order by id",
+                          "select gl_djh, gl_djh2, k_rq, k_check, k_sfje, k_yfje from jxc_ysyfk_dj order by id",
+                          "select gl_djh, xj_rq, xj_kmmc, xj_chk, xj_je, xj_ljje from jxc_xjyh order by id",
+                          "select ghs_sn, ghs_lwje from jxc_ghsxx order by id", "select kh_sn, kh_lwje from jxc_khxx order by id",
+                          "select yh_name, yh_zje from jxc_yhzh order by id", "select j_sn, j_hkje, j_note from jxc_jhd order by j_sn"});
+    }
+    TableRows balances;
+};
+
+// Nothing that writes money is saved, approved or taken back with a date in the settled year or
+// before it, and a refusal leaves every table as it was.
+TEST_F(SettledMoneyTest, NothingMoneyIsBookedIntoASettledYear)
+{
+    // What the settled year could still hold: a pending registration and journal entry, and an
+    // approved one of each, all saved under another date and moved there.
+    const QString pendingYf = reg(RegKind::YF, "2025-03-02", 40), pendingSk = reg(RegKind::SK, "2025-03-02", 30);
+    const QString approvedFk = reg(RegKind::FK, "2025-03-02", 20);
+    const QString pendingXj = saveXjyhDoc({{}, true, "现金", 10, "默认员工", {}, "2025-03-02"}).djh;
+    const QString approvedXc = saveXjyhDoc({{}, false, "现金", 10, "默认员工", {}, "2025-03-02"}).djh;
+    execSql("update jxc_ysyfk_dj set k_rq='2024-09-01', k_check=? where gl_djh=?", {0, pendingYf});
+    execSql("update jxc_ysyfk_dj set k_rq='2023-10-01' where gl_djh=?", {pendingSk});
+    execSql("update jxc_ysyfk_dj set k_rq='2024-11-01', k_check=1 where gl_djh=?", {approvedFk});
+    execSql("update jxc_xjyh set xj_rq='2024-09-09' where gl_djh=?", {pendingXj});
+    execSql("update jxc_xjyh set xj_rq='2024-12-01', xj_chk='1' where gl_djh=?", {approvedXc});
+    const QString later = reg(RegKind::YS, "2025-03-03", 5);
+    const QString laterXj = saveXjyhDoc({{}, true, "工行帐号", 5, "默认员工", {}, "2025-03-03"}).djh;
+    insertRow("jxc_jhd", {{"j_sn", "CJ25030100001"}, {"j_jhrq", "2025-03-01"}, {"ghs_sn", "100001"}, {"u_sn", "1001"}, {"j_kmmc", "现金"},
+                          {"j_yfje", 1000}, {"j_sfje", 0}, {"j_hkje", 0}, {"j_note", "旧备注"}});
+    const qint64 jh = getSqlValue("select id from jxc_yhzh where yh_name='建行帐号'").toLongLong();
+    const TableRows before = everything();
+
+    const struct {
+        const char* what;
+        std::function<FinanceOutcome()> run;
+        const char* action;
+    } cases[] = {
+        {"new payable", [] { return saveRegistration({RegKind::YF, {}, "100001", "2024-12-31", 9, "1001", {}, {}}); }, "保存"},
+        {"new collection", [] { return saveRegistration({RegKind::SK, {}, "100001", "2019-01-01", 9, "1001", "现金", {}}); }, "保存"},
+        {"registration moved back", [&] { return saveRegistration({RegKind::YS, later, {}, "2024-06-30", 5, "1001", {}, {}}); }, "保存"},
+        {"payable approved", [&] { return approveRegistration(pendingYf); }, "审核"},
+        {"collection approved", [&] { return approveRegistration(pendingSk); }, "审核"},
+        {"payment taken back", [&] { return reverseRegistration(approvedFk); }, "取消审核"},
+        {"cash entry", [] { return saveXjyhDoc({{}, true, "现金", 9, "默认员工", {}, "2024-04-04"}); }, "保存"},
+        {"cash entry moved back", [&] { return saveXjyhDoc({laterXj, true, "工行帐号", 5, "默认员工", {}, "2024-04-04"}); }, "保存"},
+        {"transfer", [] { return saveTransfer({"现金", "工行帐号", 9, "默认员工", {}, "2024-04-04"}); }, "保存"},
+        {"cash entry approved", [&] { return approveXjyh(pendingXj); }, "审核"},
+        {"cash entry taken back", [&] { return reverseXjyh(approvedXc); }, "取消审核"},
+        {"document paid", [] { return saveSettlement({"CJ25030100001", 9, "1001", "现金", {}, "2024-12-20", false}); }, "保存"},
+        {"document cleared", [] { return saveSettlement({"CJ25030100001", 9, "1001", "现金", {}, "2024-12-20", true}); }, "保存"},
+        {"account opened", [] { return saveAccount({0, "农行合计", "农行帐号", {}, 9, true, "2024-04-04"}); }, "保存"},
+        {"opening amount", [&] { return setOpeningAmount(jh, 9); }, "保存"},
+        {"opening amount modified", [&] { return saveAccount({jh, "建行合计", "建行帐号", {}, 9, true, {}}); }, "保存"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FinanceOutcome o = c.run();
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, settledYearText(QString::fromUtf8(c.action)));
+        EXPECT_EQ(everything(), before);
+    }
+
+    // Without the leftovers, a payment approved into the next year carries on from the settled balances.
+    execSql("delete from jxc_xjyh where gl_djh in (?, ?)", {pendingXj, approvedXc});
+    csShdj = QStringLiteral("1");
+    const FinanceOutcome paid = saveSettlement({"CJ25030100001", 60, "1001", "现金", {}, "2025-01-05", false});
+    ASSERT_TRUE(paid.ok) << paid.message.toStdString();
+    EXPECT_DOUBLE_EQ(ledger(paid.djh), 640);
+    EXPECT_DOUBLE_EQ(supplierBalance(), 740);
+    EXPECT_DOUBLE_EQ(journal(paid.djh, "现金"), 340);
+}
+
+// Recomputing from the settled year's first day or from years before it rewrites no balance.
+TEST_F(SettledMoneyTest, RecomputationsFromASettledYearKeepEveryBalance)
+{
+    const TableRows settled = tableRows({kBalances[0], kBalances[1], kBalances[2], kBalances[3]});
+    ASSERT_EQ(settled, balances);
+    ASSERT_DOUBLE_EQ(supplierBalance(), 800);
+    ASSERT_DOUBLE_EQ(num("select kh_lwje from jxc_khxx where kh_sn='100001'"), 300);
+    ASSERT_DOUBLE_EQ(getXjyhJe("现金"), 420);
+    ASSERT_DOUBLE_EQ(getXjyhJe("工行帐号"), 250);
+    for (const QString& from : {QStringLiteral("2024-01-01"), QStringLiteral("2022-06-30")}) {
+        SCOPED_TRACE(from.toStdString());
+        recalcAccounts({}, from);
+        EXPECT_TRUE(recalcPartnerLedgers(PartnerLedger::Ysyfk, "ghs", {}, from).ok);
+        EXPECT_TRUE(recalcPartnerLedgers(PartnerLedger::Ysyfk, "kh", "100001", from).ok);
+        EXPECT_EQ(tableRows({kBalances[0], kBalances[1], kBalances[2], kBalances[3]}), balances);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "finance/fprules.h"
 #include "finance/yfkglrules.h"
+#include "tests/support/settled.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -276,6 +279,34 @@ TEST_F(InvoiceTest, PendingEntryMovesNothingUntilApprovedBackDated)
     ASSERT_TRUE(neg.ok);
     EXPECT_EQ(check(idOf(neg.djh)), 1);
     EXPECT_DOUBLE_EQ(ljje(idOf(neg.djh)), 85);
+}
+
+// Invoice entries are neither saved, approved nor excluded in a settled year, and a recomputation
+// from it or before it goes on from the balance the year carried.
+TEST_F(InvoiceTest, ASettledYearTakesNoEntryAndKeepsItsCarriedBalance)
+{
+    const qint64 carried = documentRow("100001", "2024-06-10", 100, "CJ24061010001");
+    const qint64 next = documentRow("100001", "2025-02-10", 40, "CJ25021010001");
+    const qint64 pendingOld = idOf(entry("2025-03-01", 7).djh), pendingNew = idOf(entry("2025-03-02", 5).djh);
+    execSql("update jxc_fpdjb set fp_rq='2024-08-01' where id=?", {pendingOld});
+    markYearSettled(2024);
+    // The carried row holds the balance of the year's rows the settlement removed.
+    execSql("update jxc_fpdjb set fp_ljje=250 where id=?", {carried});
+    reCalcFp("100001", "ghs", "2025-01-01");
+    ASSERT_DOUBLE_EQ(ljje(next), 290);
+    const auto all = [] { return tableRows({"select id, fp_rq, fp_check, fp_kpje, fp_ljje from jxc_fpdjb order by id"}); };
+    const TableRows before = all();
+
+    EXPECT_EQ(entry("2024-12-31", 5).message, settledYearText(QStringLiteral("保存")));
+    EXPECT_EQ(saveFpEntry({pendingNew, "ghs", {}, "2024-12-31", 5, "1001", {}, {}}).message, settledYearText(QStringLiteral("保存")));
+    EXPECT_EQ(approveFp(pendingOld).message, settledYearText(QStringLiteral("审核")));
+    EXPECT_EQ(excludeFp(carried).message, settledYearText(QStringLiteral("取消审核")));
+    EXPECT_EQ(all(), before);
+
+    for (const char* from : {"2024-01-01", "2020-01-01"}) {
+        EXPECT_TRUE(recalcPartnerLedgers(PartnerLedger::Fp, "ghs", {}, from).ok);
+        EXPECT_EQ(all(), before) << from;
+    }
 }
 
 TEST_F(InvoiceTest, EntriesOfOneDayTakeTheirOwnNumbersAndActByRow)

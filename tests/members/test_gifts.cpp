@@ -4,10 +4,13 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "members/dhzprules.h"
 #include "members/memberrules.h"
 #include "members/zpgl2.h"
+#include "tests/support/settled.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -377,6 +380,30 @@ TEST_F(GiftTest, ARestockBookedWhileTheItemIsDeletedKeepsTheItem)
     EXPECT_EQ(o.message, "该赠品已经发生过业务，不能删除！");
     EXPECT_EQ(count("jxc_zpxx", "zp_sn='Z3'"), 1);
     EXPECT_DOUBLE_EQ(num("select zp_sl from jxc_zpxx where zp_sn='Z3'"), 3);
+}
+
+// A redemption neither posts into a settled year nor goes back out of one, and leaves all as it was.
+TEST_F(GiftTest, NoRedemptionIsPostedOrReversedInASettledYear)
+{
+    add("20000001");
+    const GiftOutcome o = post(member);
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    execSql("update jxc_dhd set dh_dhrq='2024-05-05' where gl_djh=?", {o.djh});
+    markYearSettled(2024);
+    djh = getNewDjh("jxc_dhd", "gl_djh", "DH");
+    add("20000002");
+    const auto all = [] {
+        return tableRows({"select gl_djh, dh_sl, dh_jf from jxc_dhd order by gl_djh", "select gl_djh, g_sn, dh_sl from jxc_dhzp order by id",
+                          "select hy_jf from jxc_hyxx where hy_sn='100010'", "select g_sn, kc_sl from jxc_kcsp order by g_sn",
+                          "select gl_djh, g_sn, gl_kc from jxc_goodslist order by id"});
+    };
+    const TableRows before = all();
+    EXPECT_EQ(reverseRedeemedLine(lineOf("20000001")).message, settledYearText(QStringLiteral("取消审核")));
+    EXPECT_EQ(all(), before);
+
+    markYearSettled(QDate::currentDate().year());
+    EXPECT_EQ(post(member).message, settledYearText(QStringLiteral("保存")));
+    EXPECT_EQ(all(), before);
 }
 
 }  // namespace

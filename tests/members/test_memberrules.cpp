@@ -10,11 +10,16 @@
 #include "core/db/dcomm.h"
 #include "core/db/sysupdate.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "core/ui/password.h"
+#include "members/hygl_zzrules.h"
 #include "members/memberrules.h"
+#include "members/posreportrules.h"
 #include "till/possale.h"
+#include "tests/support/settled.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -482,6 +487,43 @@ TEST_F(MemberRulesTest, TopUpCreditsTheSchemeFactorAndEarnsPointsOnlyUnderRuleZe
     EXPECT_DOUBLE_EQ(num("select hy_zhje from jxc_hyxx where hy_sn=?", {sn}), 220);
     EXPECT_EQ(topUpMember(sn, 0, 0, {}).message, kZeroTopUpText);
     EXPECT_EQ(topUpMember("100001", 5, 5, {}).message, "默认会员不能续费！");
+}
+
+// Stored value and cash entries are booked today: once today's year is settled none is, and
+// nothing changes; a member without money is still added.
+TEST_F(MemberRulesTest, NoStoredValueOrCashEntryIsBookedInASettledYear)
+{
+    const QString sn = member("S1", "储", {{"hy_zhje", 80}});
+    member("S2", "收");
+    markYearSettled(QDate::currentDate().year());
+    const auto all = [] {
+        return tableRows({"select hy_sn, hy_zhje, hy_jf from jxc_hyxx order by hy_sn", "select count(*) from jxc_hyxf",
+                          "select xj_kmmc, xj_je, xj_ljje from jxc_xjyh order by id", "select count(*) from jxc_crk"});
+    };
+    const TableRows before = all();
+    const QString refused = settledYearText(QStringLiteral("保存"));
+    const struct {
+        const char* what;
+        std::function<QString()> run;
+    } cases[] = {
+        {"top-up", [&] { return topUpMember(sn, 50, 50, {Tender::Cash, 50}).message; }},
+        {"batch top-up", [&] { return batchTopUp({sn}, 50, 50, {}).message; }},
+        {"new member with money", [&] { return addMember(form("S3", "新", 100), {Tender::Cash, 100}).message; }},
+        {"transfer", [&] { return transferStoredValue(sn, "S2", 10).message; }},
+        {"cash entry", [&] {
+             try {
+                 return savePosCrk("r", {}, "100", "收银员").refusal;
+             } catch (const DbError& e) {
+                 return e.message();
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(), refused);
+        EXPECT_EQ(all(), before);
+    }
+    EXPECT_TRUE(addMember(form("S4", "无钱"), {}).ok());
 }
 
 TEST_F(MemberRulesTest, NegativeTopUpNeverTakesTheBalanceBelowZero)

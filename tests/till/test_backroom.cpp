@@ -8,6 +8,8 @@
 #include <QTimeEdit>
 #include <QDateEdit>
 
+#include "core/ledger/settledyear.h"
+#include "tests/support/settled.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/poscrk.h"
@@ -139,6 +141,16 @@ TEST_F(TillCashTest, EntriesAreNumberedAtSavingAndKeepTheAmountAsTyped)
         q.finish();
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_crk")), 3);
+}
+
+// Once today's year is settled the drawer's entries are refused and none is written.
+TEST_F(TillCashTest, NoEntryIsBookedInASettledYear)
+{
+    markYearSettled(QDate::currentDate().year());
+    const PosCashResult r = saveCashEntry(PosCashKind::Out, QStringLiteral("20"), QStringLiteral("店长"));
+    EXPECT_EQ(r.refusal, settledYearText(QStringLiteral("保存")));
+    EXPECT_EQ(r.djh, QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_crk")), 0);
 }
 
 // The back office saves the number this till would draw while the till saves: the till's entry

@@ -31,13 +31,25 @@ double balanceBefore(const LedgerShape& s, const QVariantList& key, const QStrin
                              params));
 }
 
+// A year-end settlement keeps of its years only each key's last row, the balance it carried, its
+// documents gone: a recomputation from a date up to the settled year goes on from that row as it
+// stands and rewrites from the next year's first day.
+QString afterSettledYears(const QString& date)
+{
+    const QString settled = getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj"));
+    if (settled.isEmpty() || date.left(4) > settled)
+        return date;
+    return QString::number(settled.toInt() + 1) + QStringLiteral("-01-01");
+}
+
 // Rewrites the running balance from the date on; returns the balance after the last row.
 // One statement: the running sum is taken in the database and only rows whose stored balance
 // differs are written, so a back-dated row over a year of journal reads nothing back. The sum
 // runs over whole millionths, so it equals rounding to the stored six decimals after every row
 // and stays exact in SQLite's floating point as well.
-double recalcLedger(const LedgerShape& s, const QVariantList& key, const QString& date)
+double recalcLedger(const LedgerShape& s, const QVariantList& key, const QString& from)
 {
+    const QString date = afterSettledYears(from);
     const double before = balanceBefore(s, key, date);
     QVariantList params{before};
     params << key << date;
