@@ -115,7 +115,7 @@ StockPostingKind qualityPosting(const DocKind& kind)
     StockPostingKind k;
     k.doc = &kind;
     k.flag = kind.callTag;
-    k.tkcKind = kind.prefix;
+    k.batchVerb = QStringLiteral("销毁");
     k.sl = k.zsl = QStringLiteral("t_sl");
     k.dj = QStringLiteral("t_dj");
     k.zje = QStringLiteral("t_zje");

@@ -93,6 +93,9 @@ StockPostingKind cfkbPostingOf(const DocKind& doc, bool split)
     k.headerLedger.lineQuantity = sl;
     k.headerLedger.taxPrice = cbj;
     k.headerLedger.lineAmount = k.headerLedger.amount;
+    // As the loss: no batch below zero without negative stock, nothing asked with it.
+    k.batchVerb = QStringLiteral("出库");
+    k.asksShortage = false;
     k.movesAverage = false;
     k.createsMissing = true;
     k.movesGoodsTotal = true;

@@ -12,6 +12,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
+#include "stock/cfkbrules.h"
 #include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
@@ -495,6 +496,130 @@ TEST_F(PostStockTest, ApproveAllUnderAFutureStocktakeRefusesEachDocument)
     for (const auto& m : out.messages)
         EXPECT_EQ(m.text, QStringLiteral("还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！"));
     EXPECT_EQ(status(QStringLiteral("DB25021010001")) + status(QStringLiteral("DB25021010002")), 0);
+}
+
+// The stock documents that take goods out of a batch without a line-by-line stock test (a loss
+// approved, an overflow reversed, a split or bundle either way): without negative stock a batch
+// another workstation emptied while this one waited for the lock refuses the posting whole; with
+// it they post as ever, without a question, and the batch goes below zero.
+TEST_F(PostStockTest, StockTakenFromABatchMeanwhileRefusesEveryKindThatTakesIt)
+{
+    const auto loss = [&](const QString& djh, const QString& g, double sl) {
+        insertRow(QStringLiteral("jxc_bssp"), {{"gl_djh", djh}, {"g_sn", g}, {"bs_sl", sl}, {"bs_dj", 2}, {"bs_zje", sl * 2}, {"bs_note", ""},
+                                               {"a_name", "admin"}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2024-06-01"},
+                                               {"t_mjph", ""}});
+        insertRow(QStringLiteral("jxc_bsd"), {{"gl_djh", djh}, {"ck_sn", kMain}, {"bs_bsrq", "2025-02-10"}, {"bs_status", 0},
+                                              {"bs_checker", ""}, {"bs_chkrq", ""}, {"u_sn", "1001"}, {"bs_note", ""}, {"a_name", "admin"}});
+    };
+    const auto overflow = [&](const QString& djh, const QString& g, double sl) {
+        insertRow(QStringLiteral("jxc_bysp"), {{"gl_djh", djh}, {"g_sn", g}, {"by_sl", sl}, {"by_dj", 2}, {"by_zje", sl * 2}, {"by_note", ""},
+                                               {"a_name", "admin"}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2024-06-01"},
+                                               {"t_mjph", ""}});
+        insertRow(QStringLiteral("jxc_byd"), {{"gl_djh", djh}, {"ck_sn", kMain}, {"by_byrq", "2025-02-10"}, {"by_status", 0},
+                                              {"by_checker", ""}, {"by_chkrq", ""}, {"u_sn", "1001"}, {"by_note", ""}, {"a_name", "admin"}});
+    };
+    // A split of the header goods in the main warehouse into the line goods in the branch, or a
+    // bundle of the line goods in the branch into the header goods in the main warehouse.
+    const auto splitOrBundle = [&](const QString& djh, const QString& head, double headSl, const QString& line, double lineSl) {
+        const bool split = djh.startsWith(QLatin1String("CF"));
+        const QString p = split ? QStringLiteral("cf") : QStringLiteral("kb");
+        insertRow(split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp"),
+                  {{"gl_djh", djh}, {"g_sn", line}, {p + "_dj", 1}, {p + "_sl", lineSl}, {p + "_zje", lineSl}, {"ck_sn", kBranch},
+                   {"a_name", "admin"}, {"t_ph", "R1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2024-06-01"}, {"t_mjph", ""}});
+        insertRow(split ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"),
+                  {{"gl_djh", djh}, {"ck_sn", kMain}, {split ? "cf_cfrq" : "kb_kbrq", "2025-02-10"}, {"g_sn", head}, {p + "_cbj", 5},
+                   {p + "_sl", headSl}, {p + "_status", 0}, {p + "_checker", ""}, {p + "_chkrq", ""}, {"u_sn", "1001"},
+                   {"a_name", "admin"}, {p + "_note", ""}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}, {"t_scrq", "2024-06-01"}, {"t_mjph", ""}});
+    };
+
+    struct Case {
+        const char* name;
+        const StockPostingKind& (*posting)();
+        QString djh;
+        std::function<void()> setUp;
+        bool reversing;         // approved first, then un-approved
+        QString g, ck, ph;      // the batch the other workstation takes from, short afterwards
+        double taken;
+    };
+    const QString g[] = {"10000011", "10000012", "10000013", "10000014", "10000015", "10000016",
+                         "10000017", "10000018", "10000019", "10000020"};
+    const Case cases[] = {
+        {"loss approved", &lossPosting, "BS25021010001", [&] { receive(g[0], kMain, 400, 5); loss("BS25021010001", g[0], 400); },
+         false, g[0], kMain, "P1", 5},
+        {"overflow un-approved", &overflowPosting, "BY25021010001", [&] { receive(g[1], kMain, 10, 5); overflow("BY25021010001", g[1], 5); },
+         true, g[1], kMain, "P1", 15},
+        {"split approved", &cfPosting, "CF25021010001",
+         [&] { receive(g[2], kMain, 2, 5); splitOrBundle("CF25021010001", g[2], 2, g[3], 20); }, false, g[2], kMain, "P1", 1},
+        {"split un-approved", &cfPosting, "CF25021010002",
+         [&] { receive(g[4], kMain, 50, 5); splitOrBundle("CF25021010002", g[4], 1, g[5], 10); }, true, g[5], kBranch, "R1", 8},
+        {"bundle approved", &kbPosting, "KB25021010001",
+         [&] { receive(g[6], kBranch, 10, 1, QStringLiteral("2025-01-05"), QStringLiteral("R1")); splitOrBundle("KB25021010001", g[7], 1, g[6], 10); },
+         false, g[6], kBranch, "R1", 1},
+        {"bundle un-approved", &kbPosting, "KB25021010002",
+         [&] { receive(g[8], kBranch, 10, 1, QStringLiteral("2025-01-05"), QStringLiteral("R1")); splitOrBundle("KB25021010002", g[9], 2, g[8], 10); },
+         true, g[9], kMain, "P1", 1},
+    };
+    for (const QString& code : g)
+        goods(code, 5);
+    initKcjs(QStringLiteral("2025-02"));
+    const auto batch = [&](const Case& c) {
+        return number(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_ph=?"), {c.g, c.ck, c.ph});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StockPostingKind& k = c.posting();
+        const auto statusOf = [&] {
+            return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(k.doc->status, k.doc->header), {c.djh}).toInt();
+        };
+        const auto post = [&] {
+            // Only the un-approval's confirmation is answered: a question about the batch would come back.
+            return c.reversing ? unapproveStockDoc(k, c.djh, {.answered = {reversalQuestion(c.djh)}}) : approveStockDoc(k, c.djh);
+        };
+        csKc = QStringLiteral("0");
+        c.setUp();
+        if (c.reversing) {
+            ASSERT_EQ(approveStockDoc(k, c.djh).result, R::Done);
+        }
+        const double held = batch(c);
+        const QStringList before = snapshot();
+        const int statusBefore = statusOf();
+        const auto valueRows = [&] {
+            return getSqlValue(QStringLiteral("select count(*) from jxc_yyfy where gl_djh=?"), {c.djh}).toInt();
+        };
+        const int valuesBefore = valueRows();
+        const auto take = [&](double sl) {
+            execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl-? where g_sn=? and ck_sn=? and t_ph=?"), {sl, c.g, c.ck, c.ph});
+        };
+        OtherWorkstation other(*this, [&c](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("update jxc_tkc set t_sl=t_sl-? where g_sn=? and ck_sn=? and t_ph=?"));
+            q.addBindValue(c.taken);
+            q.addBindValue(c.g);
+            q.addBindValue(c.ck);
+            q.addBindValue(c.ph);
+            return q.exec();
+        }, kPostingLockKey, 400);
+        ASSERT_EQ(other.waitHeld(), QString());
+        const DocOutcome refused = post();
+        other.join();
+        EXPECT_EQ(refused.result, R::Refused);
+        EXPECT_EQ(refused.message, QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“") + c.g
+                                       + QStringLiteral("”：不能出库！"));
+        EXPECT_EQ(statusOf(), statusBefore);
+        EXPECT_EQ(valueRows(), valuesBefore);
+        EXPECT_NEAR(batch(c), held - c.taken, 1e-9);
+        // Give back what the other workstation took: every figure is as it was.
+        take(-c.taken);
+        EXPECT_EQ(snapshot(), before);
+        take(c.taken);
+
+        // Negative stock allowed: posted as before, without a question, the batch below zero.
+        csKc = QStringLiteral("1");
+        const DocOutcome posted = post();
+        EXPECT_EQ(posted.result, R::Done) << posted.message.toStdString();
+        EXPECT_EQ(statusOf(), 1 - statusBefore);
+        EXPECT_LT(batch(c), 0);
+    }
 }
 
 }  // namespace

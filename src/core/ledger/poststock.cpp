@@ -200,17 +200,43 @@ void bookValue(const StockPostingKind& k, const QString& djh, const QString& dat
              sqlStr(adminName), kind, total < 0 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("现金")});
 }
 
-// The batches a reversal takes goods back out of: the legs that brought them in. Empty when
-// every batch holds its lines, else the question or refusal of checkTkcsl.
-QString reversalShortage(const StockPostingKind& k, const QString& djh)
+// The batch test of the goods the posting (`direction` +1) or its reversal (-1) takes out of a
+// warehouse, one statement over every leg that takes: lines of one batch are summed, a batch the
+// warehouse has no row of holds nothing and goods without a batch number share their pool. Empty
+// when every batch holds them, else the question or refusal naming the first goods short.
+StockNotice batchShortage(const StockPostingKind& k, const QString& djh, int direction)
 {
-    if (k.tkcKind.isEmpty())
+    if (k.batchVerb.isEmpty() || (!k.asksShortage && isTrue(csKc)))
         return {};
-    for (const StockPostingKind::Leg& leg : k.legs)
-        if (leg.sign * flagSign(k) > 0)
-            if (const QString text = checkTkcsl(djh, headerValue(k, leg.warehouse, djh), k.tkcKind); !text.isEmpty())
-                return text;
-    return {};
+    // The pool of goods without a batch number is one, whatever its expiry.
+    const auto batchField = [](const char* column) {
+        return QStringLiteral("case when coalesce(b.t_ph,'')='' then '' else coalesce(b.%1,'') end").arg(QLatin1String(column));
+    };
+    QStringList taken;
+    QVariantList params;
+    for (const StockPostingKind::Leg& leg : k.legs) {
+        if (direction * leg.sign * flagSign(k) >= 0)
+            continue;
+        const StockPostingKind::LedgerSql l = ledgerSql(k, leg.headerGoods ? k.headerLedger : k.ledger);
+        taken << QStringLiteral("select b.g_sn as g_sn, %1 as ck_sn, %2 as sl, coalesce(b.t_ph,'') as ph, %3 as yxq, %4 as scrq, "
+                                "%5 as mjph from %6 b join %7 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000'")
+                     .arg((leg.lineWarehouse ? QStringLiteral("b.") : QStringLiteral("c.")) + leg.warehouse, l.quantity,
+                          batchField("t_yxq"), batchField("t_scrq"), batchField("t_mjph"),
+                          leg.headerGoods ? k.doc->header : k.doc->lines, k.doc->header);
+        params << djh;
+    }
+    if (taken.isEmpty())
+        return {};
+    const QString gSn = getSqlValue(
+        QStringLiteral("select a.g_sn from (select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl from (%1) u "
+                       "group by g_sn, ck_sn, ph, yxq, scrq, mjph) a left join jxc_tkc t on t.g_sn=a.g_sn and t.ck_sn=a.ck_sn and "
+                       "t.t_ph=a.ph and (a.ph='' or (t.t_yxq=a.yxq and t.t_scrq=a.scrq and t.t_mjph=a.mjph)) "
+                       "where a.sl>coalesce(t.t_sl,0) order by case when a.ph='' then 1 else 0 end, a.g_sn limit 1")
+            .arg(taken.join(QStringLiteral(" union all "))),
+        params);
+    if (gSn.isEmpty())
+        return {};
+    return {batchShortageText(gSn, k.batchVerb, true), isTrue(csKc)};
 }
 
 // A ledgerless kind: the lines move the physical stock alone, `sign` -1 taking them back.
@@ -283,7 +309,7 @@ const StockPostingKind& transferPosting()
         StockPostingKind k;
         k.doc = &transferKind();
         k.flag = QStringLiteral("db");
-        k.tkcKind = QStringLiteral("DB");
+        k.batchVerb = QStringLiteral("出库");
         k.legs = {{QStringLiteral("ck_in"), 1, QStringLiteral("调拨入库")}, {QStringLiteral("ck_out"), -1, QStringLiteral("调拨出库")}};
         k.sl = QStringLiteral("db_sl");
         k.zsl = QStringLiteral("db_zsl");
@@ -335,6 +361,10 @@ StockPostingKind lossOrOverflow(const DocKind& doc, bool loss)
     k.zje = p + QStringLiteral("_zje");
     k.ledger.price = QStringLiteral("b.") + k.dj;
     k.ledger.lineAmount = QStringLiteral("coalesce(b.%1,0)").arg(k.zje);
+    // Without negative stock a batch is not taken below zero, approving a loss or reversing an
+    // overflow; with it they post without asking, as they always have.
+    k.batchVerb = QStringLiteral("出库");
+    k.asksShortage = false;
     k.movesAverage = false;
     k.createsMissing = true;
     k.movesGoodsTotal = true;
@@ -408,10 +438,7 @@ StockNotice stockPostingNotice(const StockPostingKind& k, const QString& djh)
 {
     if (const QString refusal = stockPostingRefusal(k, djh); !refusal.isEmpty())
         return {refusal, false};
-    // Kinds without a batch test (no tkcKind) may count or book stock that is not there.
-    if (k.tkcKind.isEmpty())
-        return {};
-    return {checkTkcsl(djh, headerValue(k, k.doc->head.warehouse, djh), k.tkcKind), isTrue(csKc)};
+    return batchShortage(k, djh, 1);
 }
 
 void postStockDoc(const StockPostingKind& k, const QString& djh)
@@ -440,7 +467,7 @@ void postStockDoc(const StockPostingKind& k, const QString& djh)
     writeLog(k.approvedLog.arg(djh).arg(int(rows.size()) / legs));
 }
 
-StockNotice stockReversalNotice(const StockPostingKind& k, const QString& djh) { return {reversalShortage(k, djh), isTrue(csKc)}; }
+StockNotice stockReversalNotice(const StockPostingKind& k, const QString& djh) { return batchShortage(k, djh, -1); }
 
 void reverseStockPosting(const StockPostingKind& k, const QString& djh)
 {

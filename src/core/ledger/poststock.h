@@ -16,7 +16,11 @@ struct DocKind;
 struct StockPostingKind {
     const DocKind* doc = nullptr;  // the kind: its number, tables, status, date, note and warehouse
     QString flag;       // ledger flag: "db"
-    QString tkcKind;    // kind for checkTkcsl: "DB"; its batches are those of the kind's warehouse
+    // The batch test of every leg that takes goods out of a warehouse, approving or reversing: the
+    // verb of its text ("出库"); empty, none (a stocktake books what it counted).
+    QString batchVerb;
+    // With negative stock allowed (csKc) a short batch is asked about; false: it posts without a word.
+    bool asksShortage = true;
 
     // One ledger row per line and leg, all rows of the first leg first, each leg in line order.
     struct Leg {
@@ -97,8 +101,8 @@ QString stockPostingRefusal(const StockPostingKind& kind, const QString& djh);
 
 // The kind's hooks of the approval frame (approval.h), which switches the status and runs them in
 // its transaction under the posting lock.
-// Before posting: the refusal above, else the batch test of the kind (checkTkcsl): a question when
-// negative stock is allowed (csKc), else a refusal.
+// Before posting: the refusal above, else the batch test of the goods the legs take out: a
+// question when negative stock is allowed (csKc, where the kind asks), else a refusal.
 StockNotice stockPostingNotice(const StockPostingKind& kind, const QString& djh);
 // The posting: the ledger rows, the stock per goods and warehouse (the receiving warehouse's
 // moving average; goods leaving keep their cost), the goods totals and value row where the kind
@@ -106,7 +110,7 @@ StockNotice stockPostingNotice(const StockPostingKind& kind, const QString& djh)
 // the batches and the log.
 void postStockDoc(const StockPostingKind& kind, const QString& djh);
 // Before reversing: goods taken back out of a warehouse the document brought them into are tested
-// against its batches (checkTkcsl of the kind): a question with csKc, else a refusal.
+// against its batches the same way.
 StockNotice stockReversalNotice(const StockPostingKind& kind, const QString& djh);
 // The reversal: every stock row, month row and batch the posting moved is moved back (the
 // receiving warehouse's cost by the inverse average, the row's price when no positive stock

@@ -171,13 +171,17 @@ QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djTyp
     if (short_.isEmpty())
         return {};
 
-    const QString prefix = src->longPrefix
+    return batchShortageText(short_, QString::fromUtf8(src->verb), src->longPrefix);
+}
+
+QString batchShortageText(const QString& gSn, const QString& verb, bool withProductionDate)
+{
+    const QString prefix = withProductionDate
                                ? QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“")
                                : QStringLiteral("该单据对应的批号、有效期中至少一种商品库存不足，\r\n\r\n“");
-    const QString verb = QString::fromUtf8(src->verb);
     const QString tail = isTrue(csKc) ? QStringLiteral("”：") + verb + QStringLiteral("将会出现负库存，是否继续？")
                                       : QStringLiteral("”：不能") + verb + QStringLiteral("！");
-    return prefix + short_ + tail;
+    return prefix + gSn + tail;
 }
 
 double getTkcsl(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)

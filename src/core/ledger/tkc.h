@@ -52,6 +52,10 @@ void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QStr
 // "CT", "XS", "XT", "DB", "BH", "XH"; any other type gives ''.
 QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djType);
 
+// The batch test's text for goods `gSn` short in its batch: the question when negative stock is
+// allowed (csKc), else the refusal; `verb` says what would go below zero ("出库").
+QString batchShortageText(const QString& gSn, const QString& verb, bool withProductionDate);
+
 // A stock test before saving or approving: the text to ask (negative stock allowed by csKc) or to
 // refuse with; empty when the stock suffices.
 struct StockNotice {
