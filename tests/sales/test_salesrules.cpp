@@ -7,6 +7,8 @@
 #include "core/comm.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/postcgjh.h"
+#include "core/ledger/postspxs.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "purchase/purchaserules.h"
@@ -215,6 +217,66 @@ TEST_F(SalesRulesTest, SettlementDifferenceAtSaveAndAfterAPendingLineChange)
             EXPECT_EQ(count(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh=? and g_sn='00000000'"), {saved}), 0);
             EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {saved}), 90);
             EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {saved}), 90);
+        }
+    }
+}
+
+// Goods of 100 with 80 paid or received: whatever settlement the save and then the approval take,
+// the 20 short is either a discount line (lines, ledger rows and print at 80) or still owed, never both.
+TEST_F(SalesRulesTest, AShortfallIsBookedOnceWhateverTheApprovalSettles)
+{
+    csXsjgts = QStringLiteral("1");
+    csKc = QStringLiteral("1");
+    struct Case {
+        const char* name;
+        int savedJsfs;
+        int approvedJsfs;
+        double approvedPaid;
+        double linesTotal, owed;
+        int discountLines;
+    };
+    const Case cases[] = {
+        {"saved and approved at the amount paid", 0, 0, 80, 80, 0, 1},
+        {"saved at the amount paid, approved with the rest owed", 0, 1, 80, 100, 20, 0},
+        {"saved with the rest owed, approved at the amount paid", 1, 0, 80, 80, 0, 1},
+        {"saved and approved with the rest owed", 1, 1, 80, 100, 20, 0},
+        {"saved at the amount paid, paid in full at approval", 0, 0, 100, 100, 0, 0},
+        {"saved at the amount paid, approved at another amount", 0, 0, 90, 90, 0, 1},
+    };
+    const QString ghs = getDefaultGhsSn();
+    for (const DocKind* kind : {&spxsKind(), &cgjhKind()}) {
+        const bool sale = kind == &spxsKind();
+        const QString balanceSql = sale ? QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?")
+                                        : QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?");
+        const QString partner = sale ? kh : ghs;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(kind->prefix.toStdString() + ": " + c.name);
+            QString n = docOpeningNumber(*kind);
+            if (sale) {
+                for (int i = 0; i < 10; ++i)
+                    n = scan(n, QStringLiteral("6901001"));
+            } else {
+                n = addScannedLine(n, today, *findGoodsByBarcode(QStringLiteral("6901001")), QStringLiteral("6901001"));
+                execSql(QStringLiteral("update jxc_jhsp set jh_sl=10, jh_zsl=10, jh_rksl=10, jh_dj=10, jh_taxdj=10, jh_je=100, "
+                                       "jh_zje=100, t_ph='B2', t_yxq='2099-01' where j_sn=?"),
+                        {n});
+            }
+            SpxsHeader h = header(100, 80, c.savedJsfs);
+            h.partnerSn = partner;
+            const QString saved = sale ? saveSpxs(n, h, false) : saveCgjh(n, h, false);
+            const double before = value(balanceSql, {partner});
+
+            const DocApproval a{c.approvedJsfs, c.approvedPaid, QStringLiteral("现金"), QString()};
+            ASSERT_EQ(sale ? approveSpxs(saved, &a) : approveCgjh(saved, &a), DocResult::Done);
+
+            const QString line = kind->lineColumn() + QStringLiteral("=?");
+            EXPECT_NEAR(value(QStringLiteral("select sum(%1) from %2 where %3").arg(kind->lineTotal, kind->lines, line), {saved}),
+                        c.linesTotal, 1e-9);
+            EXPECT_EQ(count(kind->lines, line + QStringLiteral(" and g_sn='00000000'"), {saved}), c.discountLines);
+            EXPECT_NEAR(value(QStringLiteral("select sum(gl_zje) from jxc_goodslist where gl_djh=?"), {saved}), c.linesTotal, 1e-9);
+            EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=? and g_sn='00000000'"), {saved}), c.discountLines);
+            EXPECT_NEAR(value(QStringLiteral("select k_yfje-k_sfje from jxc_ysyfk where gl_djh=?"), {saved}), c.owed, 1e-9);
+            EXPECT_NEAR(value(balanceSql, {partner}) - before, c.owed, 1e-9);
         }
     }
 }

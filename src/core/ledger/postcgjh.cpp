@@ -118,13 +118,9 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
     return execSqlOn(db, sql, params);
 }
 
-void postApprovedCgjh(const QString& jSn, const CgjhApproval* confirmed)
+void postApprovedCgjh(const QString& jSn, const CgjhApproval*)
 {
-    if (confirmed && confirmed->jsfs == 0) {
-        const double payable = num(getSqlVariant(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {jSn}));
-        if (!sameAmount(confirmed->sfje, payable))
-            setJhYhsp(jSn, confirmed->sfje, payable);
-    }
+    settleYhsp(cgjhKind(), jSn);
     postCgjh(jSn);
 }
 

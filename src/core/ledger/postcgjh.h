@@ -18,8 +18,8 @@ void postCgjh(const QString& jSn);
 // What the approval dialog lets the approver confirm or correct before the receipt is approved.
 using CgjhApproval = DocApproval;
 
-// The posting of an approval: balances a payment that differs from the payable on the lines when
-// the approver settled at the amount paid (setJhYhsp), then postCgjh.
+// The posting of an approval: the shortfall goes where the approved settlement puts it, on the
+// lines or left payable (settleYhsp), then postCgjh. The marking stored what was confirmed.
 void postApprovedCgjh(const QString& jSn, const CgjhApproval* confirmed);
 
 // Approves and posts the receipt through the approval frame (approval.h) without its barrier or

@@ -209,13 +209,7 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
 
 void postApprovedSpxs(const QString& djh)
 {
-    QSqlQuery& q = openSelect(QStringLiteral("select ls_jsfs, ls_yfje, ls_sfje from jxc_lsxsd where gl_djh=?"), {djh});
-    q.next();
-    const bool settledAtReceived = !q.value(0).isNull() && q.value(0).toInt() == 0;
-    const double receivable = num(q.value(1)), received = num(q.value(2));
-    q.finish();
-    if (settledAtReceived && !sameAmount(received, receivable))
-        setXsYhsp(djh, received, receivable);
+    settleYhsp(spxsKind(), djh);
     postSpxs(djh);
 }
 

@@ -37,8 +37,8 @@ void postXsth(const QString& djh, const XsthPosting& how = {});
 // What the sale approval dialog lets the approver confirm or correct.
 using SpxsApproval = DocApproval;
 
-// The posting of an approval: balances a received amount that differs from the receivable on the
-// lines when settled at the amount received (setXsYhsp), then postSpxs.
+// The posting of an approval: the shortfall goes where the approved settlement puts it, on the
+// lines or left receivable (settleYhsp), then postSpxs.
 void postApprovedSpxs(const QString& djh);
 
 // Approves and posts the sale through the approval frame (approval.h) without its barrier or

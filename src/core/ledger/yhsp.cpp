@@ -100,3 +100,32 @@ void setXsYhsp(const QString& djh, double received, double receivable)
         }
     });
 }
+
+void settleYhsp(const DocKind& kind, const QString& number)
+{
+    const bool sale = &kind == &spxsKind();
+    if (!sale && &kind != &cgjhKind())
+        return;
+    const DocColumns& c = kind.head;
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, %3, (select count(*) from %4 where g_sn=? and %5=?) from %6 where %7=?")
+                                  .arg(c.settlement, c.payable, c.paid, kind.lines, kind.lineColumn(), kind.header, kind.number),
+                              {kDifferenceGoods, number, number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const bool atPaid = !q.value(0).isNull() && q.value(0).toInt() == 0;
+    const double payable = num(q.value(1)), paid = num(q.value(2));
+    const bool hasLine = q.value(3).toLongLong() > 0;
+    q.finish();
+    if (atPaid && !sameAmount(paid, payable)) {
+        if (sale)
+            setXsYhsp(number, paid, payable);
+        else
+            setJhYhsp(number, paid, payable);
+        return;
+    }
+    // The rest stays owed (or nothing is short): a discount line the save wrote would count it twice.
+    if (hasLine)
+        execSql(QStringLiteral("delete from %1 where g_sn=? and %2=?").arg(kind.lines, kind.lineColumn()), {kDifferenceGoods, number});
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+struct DocKind;
+
 // Difference lines (yhsp): when a purchase receipt or a sale is settled at the amount actually paid or
 // received and that differs from the amount due, the difference goes into the lines so lines and
 // header agree. csXsjgts "1" writes it to a line of the discount pseudo-goods "00000000"; "0"
@@ -10,3 +12,9 @@
 void setJhYhsp(const QString& jSn, double paid, double payable);
 // The same for a sale; gift lines (t_zp not empty) take no share.
 void setXsYhsp(const QString& djh, double received, double receivable);
+
+// At approval, once the header holds the settlement approved: settled at the amount paid or
+// received and short of (or above) the amount due, the difference goes into the lines as above;
+// settled with the rest owed, or paid in full, a discount line left from saving goes, so the
+// shortfall is booked once. Receipts and sales; any other kind is left alone.
+void settleYhsp(const DocKind& kind, const QString& number);
