@@ -6,6 +6,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
+#include "core/rights.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -240,14 +241,22 @@ void setBatchQuantity(qint64 batchId, double quantity)
 {
     runInTransaction([&] {
         lockPostings();
-        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ck_sn from jxc_tkc where id=?"), {batchId});
+        QSqlQuery& q = openSelect(QStringLiteral("select t.g_sn, t.ck_sn, t.t_ph, t.t_yxq, t.t_sl, g.g_name from jxc_tkc t "
+                                                 "left join jxc_goods g on g.g_sn=t.g_sn where t.id=?"),
+                                  {batchId});
         if (!q.next()) {
             q.finish();
             return;
         }
-        const QString gSn = q.value(0).toString(), ckSn = q.value(1).toString();
+        const QString gSn = q.value(0).toString(), ckSn = q.value(1).toString(), ph = q.value(2).toString(), yxq = q.value(3).toString();
+        const double old = num(q.value(4));
+        const QString name = q.value(5).toString();
         q.finish();
         execSql(QStringLiteral("update jxc_tkc set t_sl=? where id=?"), {quantity, batchId});
+        // A hand correction of stock leaves its trace as the postings do.
+        writeLog(QStringLiteral("单品核对商品编号：") + gSn + QStringLiteral("，商品名称：") + name + QStringLiteral("，仓库编号：") + ckSn
+                 + QStringLiteral("，批号：") + ph + QStringLiteral("，有效期：") + yxq + QStringLiteral("，原数量：") + QString::number(old)
+                 + QStringLiteral("，新数量：") + QString::number(quantity));
         execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce((select sum(t.t_sl) from jxc_tkc t where t.g_sn=jxc_kcsp.g_sn "
                                "and t.ck_sn=jxc_kcsp.ck_sn),0) where g_sn=? and ck_sn=?"),
                 {gSn, ckSn});

@@ -54,5 +54,6 @@ struct CorrectionOutcome {
 CorrectionOutcome setAverageCost(const QString& gSn, const QString& ckSn, double cost);
 
 // Sets the quantity of one batch row; the warehouse's kc_sl becomes the sum of its batches of the
-// goods, and g_kc the sum over the warehouses.
+// goods, and g_kc the sum over the warehouses. The operation log names the goods, batch and both
+// quantities, in the same transaction.
 void setBatchQuantity(qint64 batchId, double quantity);

@@ -352,6 +352,14 @@ TEST_F(KcToolsTest, BatchQuantityDerivesTheWarehouseAndGoodsStock)
     EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where id=?"), {batch}), 8, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where ck_sn=?"), {kMain}), 10, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {kG}), 14, 1e-9);
+    // Who changed which batch from what to what stays in the operation log.
+    QSqlQuery& log = openSelect(QStringLiteral("select a_name, log_note from jxc_log where log_note like ?"), {QStringLiteral("单品核对%")});
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.value(0).toString(), adminName);
+    EXPECT_EQ(log.value(1).toString(), QStringLiteral("单品核对商品编号：10000001，商品名称：药品10000001，仓库编号：100001，批号：P1，"
+                                                      "有效期：2027-06，原数量：5，新数量：8"));
+    EXPECT_FALSE(log.next());
+    log.finish();
 }
 
 TEST_F(KcToolsTest, AverageCostOfOneWarehouseWeighsTheGoodsAndWritesTheClosingRow)
