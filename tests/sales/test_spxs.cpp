@@ -105,7 +105,7 @@ TEST_F(SpxsWindowTest, QuestionsThatGoAheadWithALossDefaultToNo)
     const auto shortSale = [this] {
         TF_Spxs& w = open();
         scan(QStringLiteral("6901001"));
-        w.tsfje->setValue(9);
+        w.tsfje->setValue(w.tyfje->value() - 1);
         w.comJsfs->setCurrentIndex(0);
         return &w;
     };
