@@ -107,9 +107,10 @@ void settleYhsp(const DocKind& kind, const QString& number)
     if (!sale && &kind != &cgjhKind())
         return;
     const DocColumns& c = kind.head;
-    QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, %3, (select count(*) from %4 where g_sn=? and %5=?) from %6 where %7=?")
-                                  .arg(c.settlement, c.payable, c.paid, kind.lines, kind.lineColumn(), kind.header, kind.number),
-                              {kDifferenceGoods, number, number});
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, %3, (select count(*) from %4 where g_sn=? and %5=?), "
+                                             "(select sum(%6) from %4 where g_sn<>? and %5=?) from %7 where %8=?")
+                                  .arg(c.settlement, c.payable, c.paid, kind.lines, kind.lineColumn(), kind.lineTotal, kind.header, kind.number),
+                              {kDifferenceGoods, number, kDifferenceGoods, number, number});
     if (!q.next()) {
         q.finish();
         return;
@@ -117,6 +118,7 @@ void settleYhsp(const DocKind& kind, const QString& number)
     const bool atPaid = !q.value(0).isNull() && q.value(0).toInt() == 0;
     const double payable = num(q.value(1)), paid = num(q.value(2));
     const bool hasLine = q.value(3).toLongLong() > 0;
+    const double goods = roundStored(num(q.value(4)));
     q.finish();
     if (atPaid && !sameAmount(paid, payable)) {
         if (sale)
@@ -125,7 +127,8 @@ void settleYhsp(const DocKind& kind, const QString& number)
             setJhYhsp(number, paid, payable);
         return;
     }
-    // The rest stays owed (or nothing is short): a discount line the save wrote would count it twice.
-    if (hasLine)
+    // The rest stays owed (or nothing is short): a discount line the save wrote beside a payable of
+    // the goods alone would count it twice. A payable that already takes the line in keeps it.
+    if (hasLine && sameAmount(goods, payable))
         execSql(QStringLiteral("delete from %1 where g_sn=? and %2=?").arg(kind.lines, kind.lineColumn()), {kDifferenceGoods, number});
 }
