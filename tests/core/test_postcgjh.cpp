@@ -200,6 +200,8 @@ TEST_F(PostCgjhTest, StockRowsCostsUnitsAndTheDiscountLine)
     receipt(QStringLiteral("CJ1"), QStringLiteral("2025-03-01"),
             {{"10000001", 6, 7}, {"10000002", 2, 50, 10}, {"10000001", 4, 7}, {"00000000", 0, 0}}, 0);
     execSql(QStringLiteral("update jxc_jhsp set jh_zje=-5, jh_je=-5, g_zhxs=null where g_sn='00000000'"));
+    // The payable counts the discount line, as a saved receipt's does.
+    execSql(QStringLiteral("update jxc_jhd set j_yfje=j_yfje-5 where j_sn='CJ1'"));
     ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
 
     // 10 at 5 plus 10 at 7.
