@@ -101,7 +101,8 @@ private:
 // Tab follows the layout: top to bottom, left to right within each grid or row, tab pages in
 // order; widgets outside any layout come last, by position. A KeyedDialog orders its chain on
 // every show. Enter, unless bound or set to move on, confirms as F5 does; from a focused button it
-// presses that button, and lists and multi-line boxes keep Enter for themselves. Bound keys stand
+// presses that button, and lists, multi-line boxes and text boxes that look something up on Enter
+// keep it for themselves. Bound keys stand
 // in their buttons' captions ("添加(F8)"): binding adds the key to a caption that lacks it.
 
 // The focusable widgets of `root` in layout order.

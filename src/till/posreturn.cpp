@@ -8,6 +8,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
@@ -43,6 +44,36 @@ QString dropSwallowed(const QString& text)
         out += c;
     }
     return out.trimmed();
+}
+
+// The cashier's own return lines under a number (bound: number, operator): the back office's
+// return entry may hold lines of the same operator under the same number.
+QString ownReturnLines(const QString& alias = {})
+{
+    return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillReturnLine(alias);
+}
+
+// Under the number lock, inside the caller's transaction: the number stays while nothing but the
+// cashier's own unposted lines holds it; else the next free one, those lines moving along.
+QString ownReturnNumber(const QString& shown, const QString& today)
+{
+    lockDjhDrawing(xsthKind().prefix, today);
+    const QString day = today.mid(2, 2) + today.mid(5, 2) + today.mid(8, 2);
+    const bool ofToday = shown.size() == 13 && shown.startsWith(xsthKind().prefix) && shown.mid(2, 6) == day;
+    const bool taken =
+        !ofToday
+        || getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? union all select 1 from jxc_posxsd where gl_djh=? "
+                                        "union all select 1 from jxc_xsthsp where gl_djh=? and (coalesce(a_name,'')<>? or not (")
+                             + tillReturnLine() + QStringLiteral(")) limit 1"),
+                         {shown, shown, shown, adminName})
+               .isValid();
+    if (!taken)
+        return shown;
+    const QString fresh = docNextFreeNumber(xsthKind(), today);
+    // Lines under a posted return are that return's.
+    if (!getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=?"), {shown}).isValid())
+        execSql(QStringLiteral("update jxc_xsthsp set gl_djh=? where ") + ownReturnLines(), {fresh, shown, adminName});
+    return fresh;
 }
 
 bool readNumber(const QString& typed, double* value)
@@ -91,8 +122,10 @@ bool isTicketReturned(const QString& saleDjh)
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
 {
     int copied = 0;
-    // Under the number lock: a number another till's lines or a posted return hold moves on.
-    returnNo = docAddLines(xsthKind(), returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), [&](const QString& number) {
+    // A number that a posted return or anybody else's lines hold moves on.
+    runInTransaction([&] {
+        const QString number = ownReturnNumber(returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        returnNo = number;
         dropReturnLines(number);
         // A line returns at most what is left of it; a fully left line keeps the sale's amounts.
         copied = execSql(
@@ -124,32 +157,35 @@ QString changeReturnQuantity(int lineId, const QString& typed)
         return QStringLiteral("数量必须大于0！");
     if (std::abs(n - std::round(n)) > 1e-9)
         return QStringLiteral("退货数量必须为整数！");
-    const double bound = getSqlValue(QStringLiteral("select th_zhje from jxc_xsthsp where id=? and a_name=?"), {lineId, adminName}).toDouble();
+    const QString own = QStringLiteral(" where id=? and a_name=? and ") + tillReturnLine();
+    const double bound = getSqlValue(QStringLiteral("select th_zhje from jxc_xsthsp") + own, {lineId, adminName}).toDouble();
     if (n > bound + 5e-7)
         return QStringLiteral("退货数量不能大于销售数量！");
     execSql(QStringLiteral("update jxc_xsthsp set th_sl=?, th_zje=th_dj*th_dzl*?, th_je=th_dj*th_dzl*?, "
-                           "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*? where id=? and a_name=?"),
+                           "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*?") + own,
             {n, n, n, n, n, lineId, adminName});
     return {};
 }
 
 void deleteReturnLine(int lineId)
 {
-    execSql(QStringLiteral("delete from jxc_xsthsp where id=? and a_name=?"), {lineId, adminName});
+    execSql(QStringLiteral("delete from jxc_xsthsp where id=? and a_name=? and ") + tillReturnLine()
+                + QStringLiteral(" and not exists (select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
+            {lineId, adminName});
 }
 
 void dropReturnLines(const QString& returnNo)
 {
     // Posted lines have a header and are never dropped.
-    execSql(QStringLiteral("delete from jxc_xsthsp where gl_djh=? and a_name=? and not exists "
-                           "(select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
+    execSql(QStringLiteral("delete from jxc_xsthsp where ") + ownReturnLines()
+                + QStringLiteral(" and not exists (select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
             {returnNo, adminName});
 }
 
 QString proposedRefund(const QString& returnNo)
 {
     const double total =
-        getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=? and a_name=?"), {returnNo, adminName}).toDouble();
+        getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where ") + ownReturnLines(), {returnNo, adminName}).toDouble();
     return roundRefundUp(total, paymentDecimals());
 }
 
@@ -175,9 +211,11 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
     try {
         if (!sale.found())
             throw Refused{QStringLiteral("该销售单不存在！")};
-        // Another till's lines under the number never join this return: it moves to a number of its own.
-        result.djh = docWriteWhole(xsthKind(), returnNo, today, [&](const QString& djh) {
-            if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and a_name=?"), {djh, adminName}).toInt() == 0)
+        // Lines of another till or of the back office under the number never join this return: it
+        // moves to a number of its own.
+        runInTransaction([&] {
+            const QString djh = ownReturnNumber(returnNo, today);
+            if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName}).toInt() == 0)
                 throw Refused{QStringLiteral("列表中没有退货商品！")};
             // Earlier returns may have been posted since the lines were copied: the bound again,
             // under the lock every posting takes, so two tills never both return one line.
@@ -185,7 +223,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             refuseSettledYear(today, QStringLiteral("保存"));
             const QString over = getSqlValue(
                 QStringLiteral("select coalesce(g.g_name,x.g_sn) from jxc_xsthsp x left join jxc_goods g on g.g_sn=x.g_sn "
-                               "left join jxc_lsxssp l on l.id=x.id2 and l.gl_djh=x.gl_djh2 where x.gl_djh=? and x.a_name=? and "
+                               "left join jxc_lsxssp l on l.id=x.id2 and l.gl_djh=x.gl_djh2 where ") + ownReturnLines(QStringLiteral("x.")) + QStringLiteral(" and "
                                "(l.id is null or x.th_sl>coalesce(l.ls_sl,0)-")
                     + kReturnedOfLine
                     + QStringLiteral("+0.0000005 or (x.g_sn=? and ") + kReturnedOfLine
@@ -201,12 +239,12 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                 throw Refused{refused};
             const double d = refund - proposed.toDouble();
             const double lineDiscount =
-                getSqlValue(QStringLiteral("select sum(th_dj*th_sl-th_zje) from jxc_xsthsp where gl_djh=? and a_name=?"), {djh, adminName})
+                getSqlValue(QStringLiteral("select sum(th_dj*th_sl-th_zje) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName})
                     .toDouble();
             execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_yxq,t_ph,t_mjph,"
                                    "t_scrq,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs) "
                                    "select gl_djh,g_sn,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,a_name,t_yxq,t_ph,t_mjph,t_scrq,th_cbj,"
-                                   "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where gl_djh=? and a_name=? order by id"),
+                                   "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" order by id"),
                     {djh, adminName});
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},        {"hy_sn", sale.hySn},   {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
@@ -222,6 +260,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                 result.shortfall = updateHyJf(djh, sale.hySn, QStringLiteral("XT")).shortfall;
             postXsth(djh);
             execSql(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {djh});
+            result.djh = djh;
         });
     } catch (const Refused& r) {
         result = {{}, r.text, 0};
@@ -236,7 +275,7 @@ QString returnLinesSql(const QString& returnNo, const QString& filter, QVariantL
     params = {returnNo, adminName};
     QString sql = QStringLiteral(
         "select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_dj,a.th_zhje,a.th_sl,a.th_zje,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,"
-        "a.t_mjph,a.id from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.a_name=?");
+        "a.t_mjph,a.id from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where ") + ownReturnLines(QStringLiteral("a."));
     const QString cond = containsAnyCondition({QStringLiteral("b.g_jm"), QStringLiteral("b.g_name"), QStringLiteral("a.g_sn"),
                                                QStringLiteral("b.gg_name")},
                                               filter.trimmed(), params);

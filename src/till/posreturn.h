@@ -26,7 +26,8 @@ PosReturnSale findReturnSale(const QString& typed);
 bool isTicketReturned(const QString& saleDjh);
 
 // Copies the sale's lines that still have something to return, each at what is left, under the
-// return number (which moves on when another cashier's lines hold it). Returns how many lines.
+// return number (which moves on when a posted return, another cashier or the back office holds it).
+// Returns how many lines.
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale);
 
 // Sets a return line's quantity: a whole number above 0 and within what the line may return.
@@ -34,7 +35,7 @@ int copyReturnLines(QString& returnNo, const PosReturnSale& sale);
 QString changeReturnQuantity(int lineId, const QString& typed);
 
 void deleteReturnLine(int lineId);
-// Drops the cashier's own lines under the number; other cashiers' lines stay.
+// Drops the cashier's own unposted lines under the number; the back office's and other cashiers' stay.
 void dropReturnLines(const QString& returnNo);
 
 // The refund proposed for the lines: their total rounded up to the payment decimals.

@@ -27,12 +27,10 @@ const QString kSameBatch = QStringLiteral(
     "coalesce(l.t_yxq,'')=coalesce(t.t_yxq,'') and coalesce(l.t_ph,'')=coalesce(t.t_ph,'') and "
     "coalesce(l.t_scrq,'')=coalesce(t.t_scrq,'') and coalesce(l.t_mjph,'')=coalesce(t.t_mjph,'')");
 
-QString ownLines(const QString& alias = {}) { return posLinesWhere(alias); }
-
 // Base units of the batch this sale of the cashier already holds.
 QString heldOfBatch()
 {
-    return QStringLiteral("coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + ownLines(QStringLiteral("l."))
+    return QStringLiteral("coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + posLinesWhere(QStringLiteral("l."))
            + QStringLiteral(" and l.g_sn=t.g_sn and ") + kSameBatch + QStringLiteral("),0)");
 }
 
@@ -110,11 +108,10 @@ bool isPosNumberTaken(const QString& djh)
     // A saved sale or ticket holds the number, or lines the till did not write under it: another
     // cashier's, even while this cashier has lines there too, or the back office's of this operator.
     return isDjhUsed(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), djh)
-           || getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? limit 1"), {djh}).isValid()
-           || getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? limit 1"), {djh}).isValid()
-           || getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and (a_name<>? or not (") + tillOpenLine()
-                                + QStringLiteral(")) limit 1"),
-                            {djh, adminName})
+           || getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? union all select 1 from jxc_posxsd where gl_djh=? "
+                                           "union all select 1 from jxc_lsxssp where gl_djh=? and (a_name<>? or not (")
+                                + tillOpenLine() + QStringLiteral(")) limit 1"),
+                            {djh, djh, djh, adminName})
                   .isValid();
 }
 
@@ -128,7 +125,7 @@ QString ownPosNumber(const QString& djh)
         lockDjhDrawing(spxsKind().prefix, today);
         // Only the lines the till typed so far go with the sale to its new number.
         fresh = docNextFreeNumber(spxsKind(), today);
-        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + ownLines(), {fresh, djh, adminName});
+        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + posLinesWhere(), {fresh, djh, adminName});
     });
     return fresh;
 }
@@ -231,7 +228,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
         const QVariantList key{line.yxq, line.ph, line.scrq, line.mjph};
         // Stock is counted in base units, whatever unit the lines are in.
         const double heldOthers =
-            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + ownLines() + QStringLiteral(" and g_sn=? and id<>?") + lineBatch,
+            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and id<>?") + lineBatch,
                         QVariantList{sale.djh, adminName, line.gSn, lineId} + key)
                 .toDouble();
         int batchId = 0;
@@ -262,7 +259,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
             return;
         }
         const double wanted =
-            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + ownLines() + QStringLiteral(" and g_sn=? and id<>?"),
+            getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and id<>?"),
                         {sale.djh, adminName, line.gSn, lineId})
                 .toDouble()
             + q;
@@ -284,7 +281,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
         std::vector<Batch> batches;
         {
             QSqlQuery& tq = openSelect(
-                QStringLiteral("select t.t_sl-coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + ownLines(QStringLiteral("l."))
+                QStringLiteral("select t.t_sl-coalesce((select sum(l.ls_zsl) from jxc_lsxssp l where ") + posLinesWhere(QStringLiteral("l."))
                     + QStringLiteral(" and l.g_sn=t.g_sn and l.id<>? and ") + kSameBatch
                     + QStringLiteral("),0),t.t_yxq,t.t_ph,t.t_scrq,t.t_mjph from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.id<>? "
                                      "and t.t_sl>0 order by t.t_yxq, t.id"),
@@ -328,7 +325,7 @@ void repricePosLines(const QString& djh, const QString& hlZk)
     runInTransaction([&] {
         QStringList goods;
         {
-            QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where ") + ownLines() + QStringLiteral(" order by id"),
+            QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                                       {djh, adminName});
             while (q.next())
                 if (!goods.contains(q.value(0).toString()))
@@ -352,10 +349,10 @@ void repricePosLines(const QString& djh, const QString& hlZk)
             if (std::abs(r - 1) < kEps && std::abs(own - 1) > kEps)
                 r = own;
             execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_dzl=?,ls_dhdj=?,ls_zje=ls_sl*?,ls_zhje=ls_sl*? "
-                                   "where ") + ownLines() + QStringLiteral(" and g_sn=? and coalesce(g_zhxs,1)=1"),
+                                   "where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and coalesce(g_zhxs,1)=1"),
                     {price, r, price * r, price * r, price * r, djh, adminName, g});
             execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_dhdj=ls_dj*?,ls_zje=ls_sl*ls_dj*?,ls_zhje=ls_sl*ls_dj*? "
-                                   "where ") + ownLines() + QStringLiteral(" and g_sn=? and g_zhxs>1"),
+                                   "where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and g_zhxs>1"),
                     {r, r, r, r, djh, adminName, g});
         }
     });
@@ -421,10 +418,10 @@ PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const Q
 
 QString posTotal(const QString& djh)
 {
-    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where ") + ownLines(), {djh, adminName});
+    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName});
 }
 
 int posLineCount(const QString& djh)
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where ") + ownLines(), {djh, adminName}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName}).toInt();
 }

@@ -4,6 +4,8 @@
 #include <QTableView>
 
 #include "core/comm.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
 #include "platform/grid.h"
 #include "tests/support/settled.h"
@@ -291,6 +293,55 @@ TEST_F(TillReturnTest, AnotherTillsLinesUnderTheNumberStayOutOfThisReturn)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and a_name='till2'"), {no}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd where gl_djh=?"), {no}), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {no}), 1);
+}
+
+// One operator at the till and in the back office's customer return entry (its lines taken from a
+// return notice), both shown the same number: neither takes, drops or books the other's lines,
+// whichever types first.
+TEST_F(TillReturnTest, TheReturnEntryAndTheTillKeepTheirOwnLinesUnderOneNumber)
+{
+    const QString sale = paidSale({QStringLiteral("6901001"), QStringLiteral("6901002")}, 1);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto typeInOffice = [&](const QString& number) {
+        return docAddLines(xsthKind(), number, today, [](const QString& n) {
+            insertRow(QStringLiteral("jxc_xsthsp"), {{"gl_djh", n}, {"g_sn", "10000002"}, {"th_dj", 8.8}, {"th_sl", 1}, {"th_zje", 8.8},
+                                                     {"a_name", "admin"}, {"gl_djh2", "XZ25121500001"}, {"id2", 8}});
+        });
+    };
+    const auto officeLines = [&](const QString& number) {
+        return count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and gl_djh2='XZ25121500001'"), {number});
+    };
+
+    // The back office types first under the number the till shows.
+    const QString shown = newReturnNumber();
+    ASSERT_EQ(typeInOffice(shown), shown);
+    QString till = shown;
+    ASSERT_EQ(copyReturnLines(till, findReturnSale(sale)), 2);
+    EXPECT_NE(till, shown);
+    EXPECT_EQ(officeLines(shown), 1);
+    EXPECT_EQ(docEntryLineCount(xsthKind(), shown), 1);
+
+    // The till types first: the back office moves on and discards only its own lines.
+    const QString office = typeInOffice(till);
+    EXPECT_NE(office, till);
+    EXPECT_EQ(docEntryLineCount(xsthKind(), till), 0);
+    docDiscardEntry(xsthKind(), till);
+    EXPECT_EQ(returnLines(till).size(), 2u);
+
+    const double stock = value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"));
+    const PosReturnResult r = postPosReturn(till, findReturnSale(sale), proposedRefund(till));
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(r.djh, till);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {r.djh}), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 2);
+    EXPECT_NEAR(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'")), stock + 1, 1e-9);
+    EXPECT_EQ(officeLines(shown), 1);
+    EXPECT_EQ(officeLines(office), 1);
+
+    // Closing the till's window drops none of the back office's lines either.
+    dropReturnLines(shown);
+    dropReturnLines(office);
+    EXPECT_EQ(officeLines(shown) + officeLines(office), 2);
 }
 
 // Two tills return the same ticket at the same moment: the other till copies it under the number

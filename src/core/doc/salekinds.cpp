@@ -20,9 +20,16 @@ QString tillOpenLine(const QString& alias)
     return QStringLiteral("coalesce(%1id2,0)=%2").arg(alias).arg(kTillOpenLine);
 }
 
+QString tillReturnLine(const QString& alias)
+{
+    return QStringLiteral("substr(coalesce(%1gl_djh2,''),1,2)='%2'").arg(alias, spxsKind().prefix);
+}
+
 QString otherProgramLines(const QString& lineTable)
 {
-    return lineTable == spxsKind().lines ? tillOpenLine() : QString();
+    if (lineTable == spxsKind().lines)
+        return tillOpenLine();
+    return lineTable == xsthKind().lines ? tillReturnLine() : QString();
 }
 
 const DocKind& spxsKind()

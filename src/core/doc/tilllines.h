@@ -9,6 +9,11 @@ constexpr int kTillOpenLine = -1;
 // The condition that a line is the till's open one; `alias` qualifies the column ("a.").
 QString tillOpenLine(const QString& alias = {});
 
+// The till's return lines (jxc_xsthsp) name the till ticket they return ("XS…") in gl_djh2; the
+// back office's return entry leaves it empty or names a return notice ("XZ…"), so neither program
+// takes the other's lines.
+QString tillReturnLine(const QString& alias = {});
+
 // Lines of the line table that another program keeps open under a document's number (the
-// till's among the sale lines): a condition, or the empty text where there are none.
+// till's among the sale and the return lines): a condition, or the empty text where there are none.
 QString otherProgramLines(const QString& lineTable);
