@@ -31,6 +31,7 @@
 #include "finance/yfkdj.h"
 #include "finance/yhzh.h"
 #include "gsp/gsprules.h"
+#include "platform/asknofirst.h"
 #include "platform/grid.h"
 #include "platform/progressbox.h"
 #include "platform/prompt.h"
@@ -516,7 +517,7 @@ void TF_Xjyh::btnRecalcClick()
 {
     const QString account = comYhzh2->currentText();
     const QString date = tdate21->date().toString(kDateFormat);
-    if (!Prompt::yesNo(QStringLiteral("当前账户：") + account + QStringLiteral("，") + QStringLiteral("开始计算日期：") + date
+    if (!Prompt::yesNoNoFirst(QStringLiteral("当前账户：") + account + QStringLiteral("，") + QStringLiteral("开始计算日期：") + date
                            + QStringLiteral("\r\n\r\n重新计算可能会修改期末金额，\r\n\r\n并且不可恢复。现在是否重新计算？"),
                        Prompt::kInfoTitle, this))
         return;

@@ -25,6 +25,7 @@
 #include "finance/financeui.h"
 #include "finance/fyjsrkit.h"
 #include "finance/yfkgl.h"
+#include "platform/asknofirst.h"
 #include "platform/grid.h"
 #include "platform/progressbox.h"
 #include "platform/prompt.h"
@@ -238,7 +239,7 @@ void TF_Yfkgl_Js::btnOKClick()
     const QString first = m_ledger == PartnerLedger::Fp ? QStringLiteral("重新计算可能会修改期末应开发票金额，")
                           : kh                          ? QStringLiteral("重新计算可能会修改期末应收金额，")
                                                         : QStringLiteral("重新计算可能会修改期末应付金额，");
-    if (!Prompt::yesNo(first + QStringLiteral("\r\n\r\n并且不可恢复。现在是否重新计算？"), Prompt::kInfoTitle, this)) {
+    if (!Prompt::yesNoNoFirst(first + QStringLiteral("\r\n\r\n并且不可恢复。现在是否重新计算？"), Prompt::kInfoTitle, this)) {
         close();
         return;
     }

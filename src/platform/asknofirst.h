@@ -3,7 +3,7 @@
 
 // Questions whose Enter answers 否: where a scanner's Enter after a stray key must not say yes
 // (leaving the till, leaving the program), and where yes goes ahead with a loss (a shortfall
-// written off, negative stock, lines without batch, the ledger recomputed).
+// written off, negative stock, lines without batch) or rewrites stock or balances beyond undoing.
 namespace Prompt {
 
 bool yesNoNoFirst(const QString& text, const QString& title = kInfoTitle, QWidget* parent = nullptr);

@@ -29,6 +29,7 @@
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
@@ -451,7 +452,7 @@ void TF_Kccx::btnDele0Click()
 {
     if (Q_Tkc.totalRows() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您的操作将删除库存数量等于零的信息，\r\n\r\n并且不可恢复。是否继续？"), Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("您的操作将删除库存数量等于零的信息，\r\n\r\n并且不可恢复。是否继续？"), Prompt::kInfoTitle, this))
         return;
     guard([this] {
         deleteZeroBatches();

@@ -235,7 +235,7 @@ void TF_Kccx_Tb::FormActivate(const std::vector<LedgerKey>& listed)
 
 bool TF_Kccx_Tb::btnOKClick()
 {
-    if (!Prompt::yesNo(QStringLiteral("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？"), Prompt::kInfoTitle, this)) {
+    if (!Prompt::yesNoNoFirst(QStringLiteral("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？"), Prompt::kInfoTitle, this)) {
         reject();
         return false;
     }

@@ -22,10 +22,12 @@
 #include "finance/xjyh.h"
 #include "finance/yfkdj.h"
 #include "finance/yfkgl.h"
+#include "finance/yfkglform.h"
 #include "finance/yhzh.h"
 #include "platform/grid.h"
 #include "platform/report/report.h"
 #include "platform/report/reportrender.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -235,6 +237,27 @@ void approvedReceipt()
                           {"j_sfje", 100}, {"j_jsfs", 1}, {"j_kmmc", "现金"}, {"j_status", 0}, {"j_yhje", 0}, {"j_note", "备注"},
                           {"a_name", "admin"}, {"j_sn2", ""}, {"j_yf", 0}, {"j_bzf", 0}, {"j_yffs", ""}, {"j_fpje", 0}, {"j_fpno", ""}, {"j_hkje", 0}});
     ASSERT_EQ(approveCgjh("CJ1"), DocResult::Done);
+}
+
+// A recalculation rewrites balances beyond undoing: a stray Enter on its question keeps them.
+TEST_F(FinanceWindowTest, RecalculationsAnswerAStrayEnterWithNo)
+{
+    approvedReceipt();
+    execSql("update jxc_ysyfk set k_ljje=0");
+    execSql("update jxc_xjyh set xj_ljje=0");
+    {
+        const PressEnter enter;
+        TF_Yfkgl_Js partners(PartnerLedger::Ysyfk, QStringLiteral("ghs"));
+        partners.date = day(-30);
+        partners.FormActivate();
+        partners.btnOKClick();
+        TF_Xjyh cash;
+        cash.show();
+        cash.btnRecalcClick();
+        EXPECT_EQ(enter.noFirst().size(), 2) << prompt->texts().join('|').toStdString();
+    }
+    EXPECT_EQ(num("select count(*) from jxc_ysyfk where k_ljje<>0"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_xjyh where xj_ljje<>0"), 0);
 }
 
 TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)

@@ -20,6 +20,7 @@
 #include "stock/kccx_mx.h"
 #include "stock/spcx.h"
 #include "stock/spjjxg.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -146,6 +147,10 @@ TEST_F(KcToolsWindowsTest, CheckListsAStockRowOffItsLedgerAndTheSyncRepairsIt)
         } else if (auto* tb = qobject_cast<TF_Kccx_Tb*>(&d)) {
             EXPECT_EQ(tb->comKctb->currentText(), QStringLiteral("用结存数量替换当前库存数量"));
             shot(*tb, QStringLiteral("kccx_tb"));
+            const PressEnter enter;
+            EXPECT_FALSE(tb->btnOKClick()) << "a stray Enter keeps the stock";
+            EXPECT_EQ(enter.noFirst().size(), 1);
+            prompt->answers = {Prompt::Answer::Yes};
             EXPECT_TRUE(tb->btnOKClick());
         }
         return int(QDialog::Accepted);

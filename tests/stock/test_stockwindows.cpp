@@ -28,6 +28,7 @@
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_cx.h"
 #include "stock/kcdb_sele.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/redate.h"
 #include "tests/support/tablerows.h"
@@ -135,6 +136,13 @@ TEST_F(StockWindowsTest, TransferEnteredSavedAndSeenInTheStockQuery)
 
     q.cxTab->setCurrentIndex(1);
     EXPECT_EQ(q.Q_Tkc.totalRows(), 3);  // the empty batch of 板蓝根 is listed
+    {
+        // Asked with 否 first: a stray Enter deletes nothing.
+        const PressEnter enter;
+        q.btnDele0Click();
+        EXPECT_EQ(enter.noFirst().size(), 1);
+        EXPECT_EQ(q.Q_Tkc.totalRows(), 3);
+    }
     prompt->answers = {Prompt::Answer::Yes};
     q.btnDele0Click();
     EXPECT_EQ(q.Q_Tkc.totalRows(), 2);
