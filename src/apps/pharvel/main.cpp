@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "apps/pharvel/startup.h"
+#include "platform/focusreturn.h"
 #include "platform/language.h"
 #include "platform/singleinstance.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     useChinese(app);
+    returnFocusOnClose(app);
 
     PharvelStartup startup;
     if (!startup.start())

@@ -8,6 +8,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
+#include "platform/focusreturn.h"
 #include "platform/language.h"
 #include "platform/singleinstance.h"
 #include "till/posmainform.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     useChinese(app);
+    returnFocusOnClose(app);
 
     {
         TF_Loading loading;
