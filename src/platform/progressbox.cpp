@@ -1,10 +1,19 @@
 #include "platform/progressbox.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/prompt.h"
+
+namespace {
+
+// Beyond this the box is left to paint with the first tick.
+constexpr qint64 kMapWaitMs = 300;
+
+}  // namespace
 
 ProgressBox::ProgressBox(QWidget* parent, const QString& label, bool cancellable)
 {
@@ -18,6 +27,13 @@ ProgressBox::ProgressBox(QWidget* parent, const QString& label, bool cancellable
     // Shown at once: short work closes it before anyone reads it, long work must not look hung.
     m_dialog->setMinimumDuration(0);
     m_dialog->setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window manager maps the box a moment later; painted only then, before the work starts,
+    // it would otherwise stay blank through a long first statement.
+    QElapsedTimer mapping;
+    mapping.start();
+    while (m_dialog->windowHandle() && !m_dialog->windowHandle()->isExposed() && mapping.elapsed() < kMapWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
