@@ -10,7 +10,6 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
-#include "core/doc/tilllines.h"
 #include "core/sysvars.h"
 #include "platform/textwidth.h"
 
@@ -421,7 +420,7 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
     if (!target.lineTable.isEmpty())
         sources.append({target.lineTable, lineColumn});
 
-    const QString others = target.lineTable.isEmpty() ? QString() : otherProgramLines(target.lineTable);
+    const QString own = target.lineTable.isEmpty() ? QString() : target.ownLines;
 
     // The number the window showed stays when nobody else stored it or typed lines under it.
     auto currentIsFree = [&] {
@@ -437,7 +436,7 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
             return true;
         // The operator's lines another program keeps under the number are not the writer's to take.
         return !isDjhUsed(target.lineTable, lineColumn, cur)
-               && (others.isEmpty() || !exists(target.lineTable, lineColumn, cur, QStringLiteral(" and ") + others));
+               && (own.isEmpty() || !exists(target.lineTable, lineColumn, cur, QStringLiteral(" and not (") + own + QLatin1Char(')')));
     };
 
     return drawAndSave(
@@ -447,7 +446,7 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
             if (!target.lineTable.isEmpty() && !target.current.isEmpty() && djh != target.current)
                 execSql(QStringLiteral("update ") + target.lineTable + QStringLiteral(" set ") + lineColumn
                             + QStringLiteral("=? where ") + lineColumn + QStringLiteral("=? and a_name=?")
-                            + (others.isEmpty() ? QString() : QStringLiteral(" and not (") + others + QLatin1Char(')')),
+                            + (own.isEmpty() ? QString() : QStringLiteral(" and (") + own + QLatin1Char(')')),
                         {djh, target.current, adminName});
             write(djh);
         },

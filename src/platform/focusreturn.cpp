@@ -23,7 +23,8 @@ protected:
         if (event->type() != QEvent::Hide || !watched->isWidgetType())
             return false;
         auto* closed = static_cast<QWidget*>(watched);
-        if (!closed->isWindow() || !closed->parentWidget())
+        // Menus, lists dropped down and tips hand the focus back themselves.
+        if (!closed->isWindow() || !closed->parentWidget() || (closed->windowType() & Qt::Popup) == Qt::Popup)
             return false;
         // Only where the focus was in what closes: a dialog closing while the operator works in
         // another program leaves the focus there.

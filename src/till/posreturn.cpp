@@ -53,27 +53,15 @@ QString ownReturnLines(const QString& alias = {})
     return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillReturnLine(alias);
 }
 
-// Under the number lock, inside the caller's transaction: the number stays while nothing but the
-// cashier's own unposted lines holds it; else the next free one, those lines moving along.
-QString ownReturnNumber(const QString& shown, const QString& today)
+// The customer return as the till numbers it: the back office's kind with the till's own lines.
+const DocKind& posReturnKind()
 {
-    lockDjhDrawing(xsthKind().prefix, today);
-    const QString day = today.mid(2, 2) + today.mid(5, 2) + today.mid(8, 2);
-    const bool ofToday = shown.size() == 13 && shown.startsWith(xsthKind().prefix) && shown.mid(2, 6) == day;
-    const bool taken =
-        !ofToday
-        || getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? union all select 1 from jxc_posxsd where gl_djh=? "
-                                        "union all select 1 from jxc_xsthsp where gl_djh=? and (coalesce(a_name,'')<>? or not (")
-                             + tillReturnLine() + QStringLiteral(")) limit 1"),
-                         {shown, shown, shown, adminName})
-               .isValid();
-    if (!taken)
-        return shown;
-    const QString fresh = docNextFreeNumber(xsthKind(), today);
-    // Lines under a posted return are that return's.
-    if (!getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=?"), {shown}).isValid())
-        execSql(QStringLiteral("update jxc_xsthsp set gl_djh=? where ") + ownReturnLines(), {fresh, shown, adminName});
-    return fresh;
+    static const DocKind kind = [] {
+        DocKind k = xsthKind();
+        k.ownLines = tillReturnLine();
+        return k;
+    }();
+    return kind;
 }
 
 bool readNumber(const QString& typed, double* value)
@@ -122,10 +110,9 @@ bool isTicketReturned(const QString& saleDjh)
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
 {
     int copied = 0;
-    // A number that a posted return or anybody else's lines hold moves on.
-    runInTransaction([&] {
-        const QString number = ownReturnNumber(returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        returnNo = number;
+    // Under the number lock: a number a posted return, another till's or the back office's lines
+    // hold moves on.
+    returnNo = docAddLines(posReturnKind(), returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), [&](const QString& number) {
         dropReturnLines(number);
         // A line returns at most what is left of it; a fully left line keeps the sale's amounts.
         copied = execSql(
@@ -213,8 +200,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             throw Refused{QStringLiteral("该销售单不存在！")};
         // Lines of another till or of the back office under the number never join this return: it
         // moves to a number of its own.
-        runInTransaction([&] {
-            const QString djh = ownReturnNumber(returnNo, today);
+        result.djh = docWriteWhole(posReturnKind(), returnNo, today, [&](const QString& djh) {
             if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName}).toInt() == 0)
                 throw Refused{QStringLiteral("列表中没有退货商品！")};
             // Earlier returns may have been posted since the lines were copied: the bound again,
@@ -260,7 +246,6 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                 result.shortfall = updateHyJf(djh, sale.hySn, QStringLiteral("XT")).shortfall;
             postXsth(djh);
             execSql(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {djh});
-            result.djh = djh;
         });
     } catch (const Refused& r) {
         result = {{}, r.text, 0};

@@ -277,8 +277,6 @@ CheckedBackup checkSetBackup(const QString& location, const QString& path, const
     return checked(path, location, progress);
 }
 
-QString setRestoreRefusal(const QString& location, const QString& path) { return checkSetBackup(location, path).refusal; }
-
 void restoreSetDatabase(const CheckedBackup& backup, const Progress& progress)
 {
     if (DataFile::store().isInUse(backup.location))
@@ -290,11 +288,6 @@ void restoreSetDatabase(const CheckedBackup& backup, const Progress& progress)
         throw DbError(r);
     progress.step(kRestoringSetStep);
     DataFile::store().restore(backup.path, backup.location, progress);
-}
-
-void restoreSetDatabase(const QString& location, const QString& path, const Progress& progress)
-{
-    restoreSetDatabase(CheckedBackup{path, location}, progress);
 }
 
 void setMainBackupTimer(QTimer* timer) { g_mainBackupTimer = timer; }

@@ -121,11 +121,9 @@ QString makeSetBackupFile(const QString& location, const QString& folder, const 
 // Why the file at `path` cannot be restored into the set: as restoreRefusal, with the programs
 // that have the set open; always refused for the database in use. Empty when it can.
 CheckedBackup checkSetBackup(const QString& location, const QString& path, const Progress& progress = {});
-QString setRestoreRefusal(const QString& location, const QString& path);
 // Replaces the whole set with the checked backup (checked first when it was not), all or nothing.
 // Throws DbError when the backup is refused or fails; the set is then as it was.
 void restoreSetDatabase(const CheckedBackup& backup, const Progress& progress = {});
-void restoreSetDatabase(const QString& location, const QString& path, const Progress& progress = {});
 
 // The main window's automatic backup timer, which the backup settings switch; none in tests
 // unless set.

@@ -4,7 +4,6 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/wholedocs.h"
 #include "core/doc/sourcelines.h"
-#include "core/doc/tilllines.h"
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -35,22 +34,15 @@ bool hasHeader(const DocKind& k, const QString& number)
                   {number});
 }
 
-// The entry's own lines among the operator's: not those another program keeps under the number.
-QString ownLines(const DocKind& k)
-{
-    const QString other = otherProgramLines(k.lines);
-    return other.isEmpty() ? QString() : QStringLiteral("not (") + other + QLatin1Char(')');
-}
-
+// The writer's own lines among the operator's: not those another program keeps under the number.
 QString andOwnLines(const DocKind& k)
 {
-    const QString own = ownLines(k);
-    return own.isEmpty() ? QString() : QStringLiteral(" and ") + own;
+    return k.ownLines.isEmpty() ? QString() : QStringLiteral(" and (") + k.ownLines + QLatin1Char(')');
 }
 
 bool hasForeignLines(const DocKind& k, const QString& number)
 {
-    const QString other = otherProgramLines(k.lines).isEmpty() ? QString() : QStringLiteral(" or ") + otherProgramLines(k.lines);
+    const QString other = k.ownLines.isEmpty() ? QString() : QStringLiteral(" or not (") + k.ownLines + QLatin1Char(')');
     return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn()
                       + QStringLiteral("=? and (a_name<>?") + other + QStringLiteral(") limit 1"),
                   {number, s(adminName)});
@@ -78,7 +70,7 @@ QString nextFreeNumber(const DocKind& k, const QString& date)
 // lines under a number that has a saved header belong to that document and are never carried off.
 DjhTarget numberTarget(const DocKind& k, const QString& date, const QString& current)
 {
-    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current};
+    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current, k.ownLines};
 }
 
 }  // namespace
@@ -448,7 +440,7 @@ QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QS
         return oldNumber;
     }
     // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
-    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown};
+    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown, kind.ownLines};
     return saveWithNewDjh(target, write);
 }
 

@@ -105,6 +105,10 @@ struct DocKind {
     QString pendingHint;   // the save question without it
     QString logWord;       // the pending document's log row names it so; `docWord` when empty
     bool numberFollowsDate = true;  // false: re-dating keeps the number (plans)
+    // Which of the operator's lines under a number are this writer's: a condition on the line
+    // table, empty for all. Another program keeps lines of its own under the same numbers (the
+    // till's among the sale and return lines), and each side's kind names its own.
+    QString ownLines;
 
     QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
     QString pendingTag() const { return entryTag + QStringLiteral("sh"); }

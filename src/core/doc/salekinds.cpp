@@ -25,12 +25,6 @@ QString tillReturnLine(const QString& alias)
     return QStringLiteral("substr(coalesce(%1gl_djh2,''),1,2)='%2'").arg(alias, spxsKind().prefix);
 }
 
-QString otherProgramLines(const QString& lineTable)
-{
-    if (lineTable == spxsKind().lines)
-        return tillOpenLine();
-    return lineTable == xsthKind().lines ? tillReturnLine() : QString();
-}
 
 const DocKind& spxsKind()
 {
@@ -69,6 +63,7 @@ const DocKind& spxsKind()
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
                                       "售单”面板中，进行修改及审核操作！"),
+        .ownLines = QStringLiteral("not (") + tillOpenLine() + QLatin1Char(')'),
     };
     return kind;
 }
@@ -113,6 +108,7 @@ const DocKind& xsthKind()
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
                                       "退货单”面板中，进行修改及审核操作！"),
+        .ownLines = QStringLiteral("not (") + tillReturnLine() + QLatin1Char(')'),
     };
     return kind;
 }

@@ -11,9 +11,5 @@ QString tillOpenLine(const QString& alias = {});
 
 // The till's return lines (jxc_xsthsp) name the till ticket they return ("XS…") in gl_djh2; the
 // back office's return entry leaves it empty or names a return notice ("XZ…"), so neither program
-// takes the other's lines.
+// takes the other's lines (DocKind::ownLines).
 QString tillReturnLine(const QString& alias = {});
-
-// Lines of the line table that another program keeps open under a document's number (the
-// till's among the sale and the return lines): a condition, or the empty text where there are none.
-QString otherProgramLines(const QString& lineTable);
