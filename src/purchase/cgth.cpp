@@ -19,6 +19,7 @@
 #include "core/doc/partnerside.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "purchase/cgjh.h"
@@ -189,8 +190,10 @@ void TF_Cgth::btnZdthClick()
     TF_Jthcx* query = kept(m_query);
     query->zdth = {};
     query->returnWindowNumber = number();
+    query->returnWindowDate = dateDoc->date().toString(QStringLiteral("yyyy-MM-dd"));
     runModal(*query);
     query->returnWindowNumber.clear();
+    query->returnWindowDate.clear();
     if (query->zdth.found)
         applyZdth(query->zdth);
 }
@@ -217,7 +220,8 @@ void TF_Cgth::applyZdth(const ZdthPrepared& p)
 
 bool TF_Cgth::takeWholeReturn(const QString& receipt)
 {
-    const ZdthPrepared p = prepareZdth(receipt);
+    // Not shown yet: the number and date its activation would show.
+    const ZdthPrepared p = prepareZdth(receipt, number().isEmpty() ? docOpeningNumber(kind()) : number(), today());
     if (p.found)
         applyZdth(p);
     return p.found;

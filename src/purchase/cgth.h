@@ -33,8 +33,9 @@ public:
     // What the purchase query prepared from a whole receipt: the header as the receipt had it,
     // supplier and warehouse locked by its lines.
     void applyZdth(const ZdthPrepared& p);
-    // Prepares the whole return of an approved receipt under a new number and shows it; false
-    // when the receipt is missing. Refusals (zdthRefusal) are the opener's to tell first.
+    // Prepares the whole return of an approved receipt under the number the window would show (the
+    // next free one when another workstation took it) and shows it; false when the receipt is
+    // missing. Refusals (zdthRefusal) are the opener's to tell first.
     bool takeWholeReturn(const QString& receipt);
     // "导入退货通知单".
     void btnTzdClick() { importNotice(); }

@@ -245,7 +245,7 @@ void TF_Jthcx::btn_ZdthClick()
             return;
         }
         if (!returnWindowNumber.isEmpty()) {
-            zdth = prepareZdth(djh, returnWindowNumber);
+            zdth = prepareZdth(djh, returnWindowNumber, returnWindowDate);
             if (!zdth.found)
                 return;
             accept();

@@ -36,9 +36,9 @@ public:
     // Exports the grid of the current view; `lower` the lower grid of the documents or totals.
     void btn_ExportClick(bool lower = false);
 
-    // Set by the purchase return window that opens this one: its own number, which the whole
-    // return keeps; empty when the query was opened on its own.
-    QString returnWindowNumber;
+    // Set by the purchase return window that opens this one: its number and date, under which the
+    // whole return's lines go (prepareZdth); empty when the query was opened on its own.
+    QString returnWindowNumber, returnWindowDate;
     // What the last whole return prepared, for the return window to show.
     ZdthPrepared zdth;
 

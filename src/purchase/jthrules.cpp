@@ -1,6 +1,5 @@
 #include "purchase/jthrules.h"
 
-#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
@@ -56,7 +55,7 @@ QString zdthRefusal(const QString& djh)
     return {};
 }
 
-ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
+ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString& date)
 {
     ZdthPrepared p;
     QSqlQuery& q = openSelect(QStringLiteral("select a.j_yfje, a.j_sfje, a.j_note, a.j_fpno, a.j_fpje, a.ghs_sn, b.ghs_name, c.ck_name, "
@@ -79,16 +78,12 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber)
     p.uName = q.value(8).toString();
     q.finish();
 
-    runInTransaction([&] {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        const DocKind& returns = cgthKind();
-        lockDjhDrawing(returns.prefix, today);
-        p.number = returnWindowNumber.isEmpty() ? getNewDjh(returns.lines, returns.lineColumn(), returns.prefix) : returnWindowNumber;
+    p.number = docAddLines(cgthKind(), shown, date, [&](const QString& number) {
         execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
                                "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
                                "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs from jxc_jhsp where j_sn=? "
                                "order by id"),
-                {p.number, adminName, djh});
+                {number, adminName, djh});
     });
     p.source = djh;
     return p;

@@ -40,11 +40,11 @@ struct ZdthPrepared {
     QString source;          // the receipt returned whole, marked by the return's saving
 };
 
-// Copies every line of the receipt (the difference line too) into jxc_thsp under the return
-// number with discount rate 1 and the operator's name, in one transaction. The number is a new
-// "CT" number unless `returnWindowNumber` is given (the open return window keeps its own).
-// Throws DbError; nothing is written then.
-ZdthPrepared prepareZdth(const QString& djh, const QString& returnWindowNumber = {});
+// Copies every line of the receipt (the difference line too) into jxc_thsp with discount rate 1
+// and the operator's name, under the return window's number `shown` of `date` as docAddLines
+// gives it: a number another workstation saved meanwhile is passed over for the next free one,
+// which the window shows from then on. Throws DbError; nothing is written then.
+ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString& date);
 
 // ---- The query's three views ----
 

@@ -368,6 +368,48 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
 }
 
+// Two workstations under one login show the same number; the first saves its return approved on
+// its own connection. The second's whole return goes to a number of its own, which it shows and
+// saves, and the approved return keeps the one line it was approved with.
+TEST_F(CgthWindowTest, AWholeReturnPassesOverTheNumberAnotherWorkstationSaved)
+{
+    approvedReceipt(QStringLiteral("CJ2"));
+    w->FormActivate();
+    const QString shown = w->number();
+    {
+        OtherWorkstation first(*this, [shown, this](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,u_sn,th_thrq,th_yfje,th_sfje,th_hkje,th_status,th_checker,"
+                                     "th_chkrq,th_jsfs,a_name,th_qk) values (?,'100001','100001','1001',?,-15,-15,0,1,'admin',?,1,'admin',0)"));
+            q.addBindValue(shown);
+            q.addBindValue(today);
+            q.addBindValue(today);
+            if (!q.exec())
+                return false;
+            q.prepare(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zsl,th_je,th_zje,th_dzl,g_zhxs,t_ph,t_yxq,a_name) "
+                                     "values (?,'10000001',5,3,3,15,15,1,1,'P1','2027-06','admin')"));
+            q.addBindValue(shown);
+            return q.exec();
+        }, djhLockKey(QStringLiteral("CT"), today), 0);
+        ASSERT_EQ(first.waitHeld(), QString());
+    }
+
+    dialogs = [](QDialog& d) { return returnWhole(d, QStringLiteral("CJ2")); };
+    w->btnZdthClick();
+    const QString mine = w->number();
+    EXPECT_NE(mine, shown);
+    EXPECT_TRUE(mine.startsWith(QStringLiteral("CT") + QDate::currentDate().toString(QStringLiteral("yyMMdd")))) << mine.toStdString();
+    ASSERT_EQ(w->lineCount(), 1);
+    EXPECT_NEAR(number(QStringLiteral("select th_sl from jxc_thsp where gl_djh=?"), {mine}), 10, 1e-9);
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {shown}), 1);
+
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w->btnOKClick());
+    EXPECT_EQ(receiptMark(QStringLiteral("CJ2")), QStringLiteral("1/") + mine);
+    EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {mine}), -60, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select sum(th_sl) from jxc_thsp where gl_djh=?"), {shown}), 3, 1e-9);
+}
+
 // From the purchase query's own "整单退货" the return window opens already filled and saves.
 TEST_F(CgthWindowTest, AWholeReturnStartedInThePurchaseQueryOpensTheFilledReturnWindow)
 {

@@ -262,11 +262,11 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
 
     EXPECT_EQ(zdthRefusal(QStringLiteral("CT1")), QStringLiteral("单据CT1不能退货，只有“CJ”开头的单据才能退货！"));
     EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QString());
-    EXPECT_FALSE(prepareZdth(QStringLiteral("CJ404")).found);
+    EXPECT_FALSE(prepareZdth(QStringLiteral("CJ404"), {}, QStringLiteral("2025-07-01")).found);
 
-    const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"));
+    const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"), {}, QStringLiteral("2025-07-01"));
     ASSERT_TRUE(p.found);
-    EXPECT_TRUE(p.number.startsWith(QStringLiteral("CT")));
+    EXPECT_TRUE(p.number.startsWith(QStringLiteral("CT250701"))) << p.number.toStdString();
     EXPECT_EQ(p.source, QStringLiteral("CJ1"));
     EXPECT_EQ(p.ghsSn, QStringLiteral("100001"));
     EXPECT_EQ(p.ckName, QStringLiteral("主仓库"));
@@ -279,9 +279,9 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=? and g_sn='00000000'"), {p.number}), 1);
     EXPECT_NEAR(number(QStringLiteral("select th_sl from jxc_thsp where gl_djh=? and g_sn='10000001'"), {p.number}), 10, 1e-9);
 
-    // The open return window keeps its own number.
-    const ZdthPrepared q = prepareZdth(QStringLiteral("CJ1"), QStringLiteral("CT2612120099"));
-    EXPECT_EQ(q.number, QStringLiteral("CT2612120099"));
+    // The open return window keeps its own number while nobody else holds it.
+    const ZdthPrepared q = prepareZdth(QStringLiteral("CJ1"), QStringLiteral("CT25070110099"), QStringLiteral("2025-07-01"));
+    EXPECT_EQ(q.number, QStringLiteral("CT25070110099"));
 
     // Once the return is saved the receipt is marked and a second whole return is refused; the
     // receipt can still be un-approved.
