@@ -17,6 +17,7 @@
 #include "core/db/datamodule.h"
 #include "core/sysvars.h"
 #include "core/ui/columnedit.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "core/db/datafile.h"
@@ -260,7 +261,7 @@ bool TF_Backup::restoreClick()
         Prompt::warning(checked.refusal, Prompt::kSystemTitle, this);
         return false;
     }
-    if (!Prompt::yesNo(kRestoreQuestion, Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(kRestoreQuestion, Prompt::kInfoTitle, this))
         return false;
     startProgress();
     try {

@@ -19,6 +19,7 @@
 #include "core/rights.h"
 #include "core/ui/columnedit.h"
 #include "core/ui/windowregistry.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "platform/progressbox.h"
@@ -275,7 +276,7 @@ bool TF_Guide::clearStep()
 {
     if (rClear4->isChecked())
         return Prompt::yesNo(QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"), Prompt::kInfoTitle, this);
-    if (!Prompt::yesNo(QStringLiteral("您确定要进行数据清理操做吗？"), Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("您确定要进行数据清理操做吗？"), Prompt::kInfoTitle, this))
         return false;
     if (const QString r = clearingRefusal(); !r.isEmpty()) {
         Prompt::info(r, Prompt::kSystemTitle, this);

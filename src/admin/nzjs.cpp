@@ -12,6 +12,7 @@
 #include "core/db/backup.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -112,8 +113,8 @@ bool TF_Nzjs::btnOkClick()
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;
     }
-    if (!Prompt::yesNo(QStringLiteral("年终结算前一定要备份数据库。\n\n结算年份及之前的所有数据将被删除。\n\n您确定要进行年终结算吗！"),
-                       Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("年终结算前一定要备份数据库。\n\n结算年份及之前的所有数据将被删除。\n\n您确定要进行年终结算吗！"),
+                              Prompt::kInfoTitle, this))
         return false;
     // Settled years cannot come back except from a backup.
     if (Prompt::yesNo(QStringLiteral("年终结算之前建议先备份数据库，现在是否备份数据库？"), Prompt::kInfoTitle, this) &&

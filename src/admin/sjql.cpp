@@ -14,6 +14,7 @@
 #include "core/db/dataclear.h"
 #include "core/sysvars.h"
 #include "core/ui/windowregistry.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/prompt.h"
 #include "platform/progressbox.h"
@@ -141,7 +142,7 @@ bool TF_Sjql::btnOk2Click()
     if (Prompt::yesNo(QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？"), Prompt::kInfoTitle, this) &&
         backupDatabase(backupFolder).isEmpty())
         return false;  // no clearing without the backup that was asked for
-    if (!Prompt::yesNo(QStringLiteral("是否要删除所有营业数据？"), Prompt::kInfoTitle, this)) {
+    if (!Prompt::yesNoNoFirst(QStringLiteral("是否要删除所有营业数据？"), Prompt::kInfoTitle, this)) {
         reject();
         return false;
     }

@@ -16,6 +16,7 @@
 #include "core/comm.h"
 #include "core/db/backup.h"
 #include "core/db/datamodule.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -163,7 +164,7 @@ bool TF_Ztgl_BackUp::restore(const QString& file)
         return false;
     }
     // The set's data is replaced whole: asked first, as the restore of the data in use is.
-    if (!Prompt::yesNo(kSetRestoreQuestion, Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(kSetRestoreQuestion, Prompt::kInfoTitle, this))
         return false;
     try {
         ProgressBox box(this, kRestoringSetStep, DataFile::store().restoreCanStop());
@@ -281,7 +282,7 @@ void TF_Ztgl::btnDeleteClick()
         Prompt::info(r, Prompt::kSystemTitle, this);
         return;
     }
-    if (!Prompt::yesNo(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"), Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"), Prompt::kInfoTitle, this))
         return;
     try {
         deleteAccountSet(set);

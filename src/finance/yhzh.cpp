@@ -9,6 +9,7 @@
 #include "finance/financeui.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 
 TF_Yhzh_Add::TF_Yhzh_Add(QWidget* parent, bool modify) : KeyedDialog(parent), m_modify(modify)
@@ -148,7 +149,7 @@ void TF_Yhzh::btnQcjzClick()
     if (rowCount() == 0)
         return;
     if (accountHasBusiness(currentName())
-        && !Prompt::yesNo(QStringLiteral("该银行账户已有业务发生，\r\n\r\n建立期初帐将会改变该账户的余额，\r\n\r\n是否继续？"), Prompt::kInfoTitle, this))
+        && !Prompt::yesNoNoFirst(QStringLiteral("该银行账户已有业务发生，\r\n\r\n建立期初帐将会改变该账户的余额，\r\n\r\n是否继续？"), Prompt::kInfoTitle, this))
         return;
     auto* d = kept<TF_Yhzh_Qcjz>("TF_Yhzh_Qcjz");
     d->id = currentId();

@@ -33,6 +33,7 @@
 #include "members/posreportrules.h"
 #include "members/zpgl2.h"
 #include "members/smsui.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/fielddialog.h"
 #include "platform/grid.h"
@@ -494,7 +495,7 @@ void TF_Hygl::statusClick()
 void TF_Hygl::clearCurrentPoints()
 {
     const QString sn = currentSn();
-    if (sn.isEmpty() || !Prompt::yesNo(QStringLiteral("您确定要清除该会员的积分吗？"), Prompt::kInfoTitle, this))
+    if (sn.isEmpty() || !Prompt::yesNoNoFirst(QStringLiteral("您确定要清除该会员的积分吗？"), Prompt::kInfoTitle, this))
         return;
     guarded([&] {
         clearPoints(sn);
@@ -507,8 +508,8 @@ void TF_Hygl::clearAllPoints()
 {
     if (Q_Hyxx.totalRows() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您确定要清除当前") + QString::number(Q_Hyxx.totalRows()) + QStringLiteral("会员的积分吗？"),
-                       Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("您确定要清除当前") + QString::number(Q_Hyxx.totalRows()) + QStringLiteral("会员的积分吗？"),
+                              Prompt::kInfoTitle, this))
         return;
     // Every member the search selects, loaded into the list or not.
     guarded([&] {

@@ -196,6 +196,13 @@ TransferResult TF_Hygl_Zz2::btnOkClick()
     // Stored value moves only once the operator has seen both cards and the amount; a refusal
     // needs no question.
     if (!target.trimmed().isEmpty() && number && amount > 0) {
+        // More than the balance shown is refused before the question; the booking tests the
+        // balance again, for a till sale paid from the card meanwhile.
+        if (roundHalfAway(amount, 2) > m_balance + 5e-7) {
+            t.message = kTransferOverText;
+            Prompt::info(t.message, Prompt::kSystemTitle, this);
+            return t;
+        }
         const QString question = QStringLiteral("确定从卡号") + lblCard->text() + QStringLiteral("转出")
                                  + QString::number(roundHalfAway(amount, 2), 'f', 2) + QStringLiteral("元到卡号") + filterStr(target.trimmed())
                                  + QStringLiteral("吗？");

@@ -42,7 +42,7 @@ public:
     // box); editing the card clears the target until it is taken again.
     void takeTarget();
     void chooseWhole(bool whole);
-    // "确定(F5)": asks (否 first) before it books, then sends the messages; the window closes once
+    // "确定(F5)": refuses more than the balance shown, then asks (否 first) before it books, then sends the messages; the window closes once
     // booked. A No books nothing and leaves the question as the result's message.
     TransferResult btnOkClick();
 

@@ -21,6 +21,7 @@
 #include "core/ui/period.h"
 #include "members/memberrules.h"
 #include "members/memberui.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/modelcaptions.h"
@@ -384,7 +385,7 @@ void TF_Sms::deleteSent()
 
 void TF_Sms::deleteAllSent()
 {
-    if (Q_Sent.totalRows() == 0 || !Prompt::yesNo(QStringLiteral("您的操作将删除全部短信信息！确认吗？"), Prompt::kInfoTitle, this))
+    if (Q_Sent.totalRows() == 0 || !Prompt::yesNoNoFirst(QStringLiteral("您的操作将删除全部短信信息！确认吗？"), Prompt::kInfoTitle, this))
         return;
     deleteAllSms();
     searchSent();

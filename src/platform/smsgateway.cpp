@@ -5,20 +5,32 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
 
 const QString kSendPath = QStringLiteral("/msg/HttpSendSM");
 
+QNetworkAccessManager* g_network = nullptr;
+
+// The manager's connections run on a thread of its own, which posts to this one whenever a kept
+// connection closes. Among the application's children it went after the event dispatcher, while
+// that thread could still be posting into it; a post routine ends it, thread and all, while the
+// application is whole.
+void endNetwork()
+{
+    delete g_network;
+    g_network = nullptr;
+}
+
 QNetworkAccessManager& network()
 {
-    // One manager for the program, as Qt wants; it lives as long as the application object.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
+    // One manager for the program, as Qt wants.
+    if (!g_network) {
+        g_network = new QNetworkAccessManager;
+        qAddPostRoutine(endNetwork);
+    }
+    return *g_network;
 }
 
 QByteArray field(const char* name, const QString& value)

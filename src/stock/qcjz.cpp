@@ -19,6 +19,7 @@
 #include "core/doc/gridcolumns.h"
 #include "core/ui/combos.h"
 #include "core/ui/windowregistry.h"
+#include "platform/asknofirst.h"
 #include "platform/dberror.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
@@ -224,9 +225,9 @@ void TF_Qcjz::deleteClick()
 {
     if (Q_Stock.rowCount() == 0)
         return;
-    if (!Prompt::yesNo(QStringLiteral("您在删除之前请确认该商品没有发生过：\r\n\r\n进货、销售、拆分捆绑、报损报溢、调拨、等任何业务，\r\n\r\n"
-                                      "否则将会导致数据不准确！\r\n\r\n请您慎重使用！"),
-                       Prompt::kInfoTitle, this))
+    if (!Prompt::yesNoNoFirst(QStringLiteral("您在删除之前请确认该商品没有发生过：\r\n\r\n进货、销售、拆分捆绑、报损报溢、调拨、等任何业务，\r\n\r\n"
+                                             "否则将会导致数据不准确！\r\n\r\n请您慎重使用！"),
+                              Prompt::kInfoTitle, this))
         return;
     try {
         deleteOpening(stockValue("g_sn"), ckSn());

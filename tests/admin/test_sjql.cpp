@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -5,13 +6,21 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QSpinBox>
+#include <QTabWidget>
+#include <functional>
+
+#include "admin/backup.h"
 #include "admin/guide.h"
+#include "admin/nzjs.h"
 #include "admin/sjql.h"
 #include "apps/pharvel/functions.h"
+#include "core/db/backup.h"
 #include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -28,6 +37,11 @@ protected:
         execSql(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl) values ('G1', '100001', 5)"));
         execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, j_status) values ('J1', '2025-01-01', 1)"));
         execSql(QStringLiteral("insert into jxc_hyyh (hh_sn, hh_name) values ('02', '金卡九折')"));
+    }
+    void TearDown() override
+    {
+        setAfterRestore({});
+        AdminDbTest::TearDown();
     }
     // An operator of a role with every right that is not the administrator's.
     void logInAsClerk()
@@ -191,6 +205,75 @@ TEST_F(SjqlTest, CleaningIsRefusedWhileAnotherProgramHasTheDataOpen)
     prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
     EXPECT_TRUE(w.btnOk2Click());
     EXPECT_EQ(count("jxc_jhd"), 0);
+}
+
+// Each way to replace or delete the data in use, answered by a stray Enter: its question is asked
+// with 否 first and every row stays. A backup offered on the way may still be made.
+TEST_F(SjqlTest, ReplacingOrDeletingTheDataAnswersAStrayEnterWithNo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString backup = makeBackupFile(dir.path());
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, j_status) values ('J2', ?, 1)"),
+            {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});  // not in the backup
+    int logins = 0;
+    setAfterRestore([&] { ++logins; });
+    struct Step {
+        const char* name;
+        QString question;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"年终结算", QStringLiteral("年终结算前一定要备份数据库。\n\n结算年份及之前的所有数据将被删除。\n\n您确定要进行年终结算吗！"),
+         [&] {
+             TF_Nzjs w;  // the running year, as the window opens
+             w.FormActivate();
+             w.backupFolder = dir.path();
+             EXPECT_FALSE(w.btnOkClick());
+         }},
+        {"恢复", kRestoreQuestion,
+         [&] {
+             TF_Backup w;
+             w.FormActivate();
+             w.pages->setCurrentIndex(1);
+             w.tPath1->setText(backup);
+             EXPECT_FALSE(w.btnOkClick());
+         }},
+        {"数据清理", QStringLiteral("是否要删除所有营业数据？"),
+         [&] {
+             TF_Sjql w;
+             w.FormActivate();
+             w.rSele11->setChecked(true);
+             w.btnOk1Click();
+             w.backupFolder = dir.path();
+             EXPECT_FALSE(w.btnOk2Click());
+         }},
+        {"向导的数据清理", QStringLiteral("您确定要进行数据清理操做吗？"),
+         [&] {
+             TF_Guide g;
+             g.rUse->setChecked(true);
+             g.btnNextClick();
+             g.tname->setText(QStringLiteral("仁和大药房"));
+             g.btnNextClick();
+             ASSERT_EQ(g.currentPanel(), 3);
+             g.rClear1->setChecked(true);
+             g.btnNextClick();
+             EXPECT_EQ(g.currentPanel(), 3);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        prompt->clear();
+        {
+            const PressEnter enter;
+            step.run();
+            EXPECT_EQ(enter.noFirst(), QStringList{step.question}) << prompt->texts().join('|').toStdString();
+        }
+        EXPECT_EQ(count("jxc_jhd"), 2);
+        EXPECT_EQ(count("jxc_kcsp"), 1);
+        EXPECT_EQ(count("jxc_nj"), 0);
+        EXPECT_EQ(logins, 0);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/progress.h"
 #include "platform/grid.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -252,6 +253,18 @@ TEST_F(ZtglTest, ASetIsBackedUpAndRestoredOnItsOwnData)
         EXPECT_EQ(restoreAccountSetRefusal(set, backup), kOthersConnectedText);
     }
 
+    // A stray Enter on the question keeps the set's data.
+    prompt->clear();
+    w.runModal = [&](QDialog& d) {
+        auto& b = static_cast<TF_Ztgl_BackUp&>(d);
+        b.tPath->setText(backup);
+        const PressEnter enter;
+        EXPECT_FALSE(b.btnOkClick());
+        EXPECT_EQ(enter.noFirst(), QStringList{kSetRestoreQuestion});
+    };
+    w.btnRestoreClick();
+    EXPECT_EQ(setName(), QStringLiteral("改"));
+
     prompt->clear();
     prompt->answers = {Prompt::Answer::Yes};
     w.runModal = [&](QDialog& d) {
@@ -276,6 +289,16 @@ TEST_F(ZtglTest, ASetIsBackedUpAndRestoredOnItsOwnData)
     EXPECT_EQ(prompt->texts(), QStringList{kSetInUseText});
     EXPECT_EQ(restoreAccountSetRefusal(accountSets().at(0), backup), kSetInUseText);
     EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn = 'G1'")), QStringLiteral("主"));
+
+    // Nor does a stray Enter delete the set.
+    w.cxGrid1->view()->setCurrentIndex(w.QueryXtzt.index(1, 0));
+    {
+        const PressEnter enter;
+        w.btnDeleteClick();
+        EXPECT_EQ(enter.noFirst().size(), 1) << prompt->texts().join('|').toStdString();
+    }
+    EXPECT_EQ(accountSets().size(), 2);
+    EXPECT_EQ(setName(), QStringLiteral("一"));
 }
 
 // A program working in a set keeps saving into it: the set's restore is refused and keeps every

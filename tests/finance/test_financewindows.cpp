@@ -239,12 +239,15 @@ void approvedReceipt()
     ASSERT_EQ(approveCgjh("CJ1"), DocResult::Done);
 }
 
-// A recalculation rewrites balances beyond undoing: a stray Enter on its question keeps them.
-TEST_F(FinanceWindowTest, RecalculationsAnswerAStrayEnterWithNo)
+// A recalculation rewrites balances beyond undoing, and an opening over an account's business
+// changes its balance: a stray Enter on their questions keeps them.
+TEST_F(FinanceWindowTest, RecalculationsAndAnOpeningOverBusinessAnswerAStrayEnterWithNo)
 {
     approvedReceipt();
     execSql("update jxc_ysyfk set k_ljje=0");
     execSql("update jxc_xjyh set xj_ljje=0");
+    int openings = 0;
+    runFinanceDialog = [&](QDialog&) { ++openings; };
     {
         const PressEnter enter;
         TF_Yfkgl_Js partners(PartnerLedger::Ysyfk, QStringLiteral("ghs"));
@@ -254,10 +257,15 @@ TEST_F(FinanceWindowTest, RecalculationsAnswerAStrayEnterWithNo)
         TF_Xjyh cash;
         cash.show();
         cash.btnRecalcClick();
-        EXPECT_EQ(enter.noFirst().size(), 2) << prompt->texts().join('|').toStdString();
+        TF_Yhzh accounts;
+        accounts.show();
+        ASSERT_TRUE(accounts.selectRow(QStringLiteral("yh_name"), QStringLiteral("现金")));
+        accounts.btnQcjzClick();
+        EXPECT_EQ(enter.noFirst().size(), 3) << prompt->texts().join('|').toStdString();
     }
     EXPECT_EQ(num("select count(*) from jxc_ysyfk where k_ljje<>0"), 0);
     EXPECT_EQ(num("select count(*) from jxc_xjyh where xj_ljje<>0"), 0);
+    EXPECT_EQ(openings, 0);
 }
 
 TEST_F(FinanceWindowTest, AReceiptPaidInPartThenCleared)

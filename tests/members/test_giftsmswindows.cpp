@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -23,6 +24,7 @@
 #include "platform/fielddialog.h"
 #include "platform/grid.h"
 #include "till/posxs_fk.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/smsserver.h"
 #include "tests/support/testdb.h"
@@ -369,6 +371,29 @@ TEST_F(GiftSmsWindowsTest, ReceiptSettingsKeepThePrinterByNameAndTheTillsChoiceF
     EXPECT_EQ(getSqlValue("select pp_zjdy from jxc_posprint").toInt(), 1);
     EXPECT_EQ(getSqlValue("select pp_printer from jxc_posprint"), "小票机");
     EXPECT_EQ(getSqlValue("select id from jxc_posprint"), id);
+}
+
+// Clearing points and deleting every sent message cannot be undone: a stray Enter on their
+// questions keeps the points and the messages.
+TEST_F(GiftSmsWindowsTest, ClearingPointsAndDeletingAllSentMessagesAnswerAStrayEnterWithNo)
+{
+    recordSentSms("100010", "13900000001", "你好");
+    TF_Hygl hygl;
+    hygl.FormActivate();
+    ASSERT_TRUE(hygl.selectMember("100010"));
+    TF_Sms sms;
+    sms.FormActivate();
+    sms.tabs->setCurrentIndex(1);
+    ASSERT_EQ(sms.Q_Sent.totalRows(), 1);
+    {
+        const PressEnter enter;
+        hygl.clearCurrentPoints();
+        hygl.clearAllPoints();
+        sms.deleteAllSent();
+        EXPECT_EQ(enter.noFirst(), (QStringList{"您确定要清除该会员的积分吗？", "您确定要清除当前2会员的积分吗？", "您的操作将删除全部短信信息！确认吗？"}));
+    }
+    EXPECT_DOUBLE_EQ(getSqlValue("select hy_jf from jxc_hyxx where hy_sn='100010'").toDouble(), 50);
+    EXPECT_EQ(count("jxc_smshy"), 1);
 }
 
 }  // namespace

@@ -149,4 +149,32 @@ TEST_F(TransferTest, EnterLooksTheCardUpAndOnlyF5WithAYesMovesTheMoney)
     EXPECT_DOUBLE_EQ(balance("100012"), 0);
 }
 
+// More than the balance the window shows is refused before any question; a till sale between the
+// window's reading and the booking is still refused by the booking.
+TEST_F(TransferTest, TheWindowRefusesMoreThanTheBalanceItShowsBeforeAsking)
+{
+    member("100010", "A01", 120);
+    member("100011", "B01", 5);
+    TF_Hygl_Zz2 d;
+    ASSERT_TRUE(d.startOn("100010"));
+    d.tCard->setText("B01");
+    d.takeTarget();
+    ASSERT_EQ(d.lblName2->text(), "会员B01");
+    d.rbPart->click();
+    d.tAmount->setText("120.01");
+    prompt->answers = {Prompt::Answer::Yes};
+    EXPECT_EQ(d.btnOkClick().message, kTransferOverText);
+    EXPECT_EQ(prompt->texts(), QStringList{kTransferOverText});
+    EXPECT_EQ(prompt->last()->kind, Prompt::Kind::Information);
+
+    execSql("update jxc_hyxx set hy_zhje=70 where hy_sn='100010'");  // paid at the till meanwhile
+    d.tAmount->setText("100");
+    prompt->clear();
+    EXPECT_EQ(d.btnOkClick().message, kTransferOverText);
+    EXPECT_EQ(prompt->texts(), (QStringList{"确定从卡号A01转出100.00元到卡号B01吗？", kTransferOverText}));
+    EXPECT_DOUBLE_EQ(balance("100010"), 70);
+    EXPECT_DOUBLE_EQ(balance("100011"), 5);
+    EXPECT_EQ(count("jxc_hyxf"), 0);
+}
+
 }  // namespace

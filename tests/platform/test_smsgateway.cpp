@@ -1,11 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <unistd.h>
 
 #include "platform/smsgateway.h"
 #include "tests/support/smsserver.h"
 
 namespace {
+
+bool networkThreadRuns()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess"))
+            return true;
+    }
+    return false;
+}
+
+// Ends the program at once with code 3 while the gateway's network thread still runs. A thread
+// that has ended leaves the system's list a moment after its last step, so it is given a while.
+void failWhileTheNetworkThreadRuns()
+{
+    for (QDeadlineTimer deadline(3000); networkThreadRuns();) {
+        if (deadline.hasExpired())
+            _exit(3);
+        QThread::msleep(10);
+    }
+}
 
 TEST(SmsGatewayTest, PostsTheSixFieldsInOrderWithTheFormEncoding)
 {
@@ -62,6 +91,30 @@ TEST(SmsGatewayTest, TheBackgroundSendReportsWithoutBlocking)
     EXPECT_FALSE(called);
     EXPECT_TRUE(QTest::qWaitFor([&] { return called; }, 5000));
     EXPECT_EQ(outcome, QString());
+}
+
+// The gateway's thread posts into the application's thread, so it must have ended before the
+// application takes its event dispatcher down. A program of its own sends a message and ends with
+// the gateway's connection still open; its check runs among the application's last routines.
+TEST(SmsGatewayTest, TheNetworkThreadEndsBeforeTheApplicationGoes)
+{
+    const char* kChild = "PHARVEL_SMS_ENDING";
+    if (qEnvironmentVariableIsSet(kChild)) {
+        qAddPostRoutine(failWhileTheNetworkThreadRuns);  // runs after the routines added later
+        SmsServer server;
+        ASSERT_EQ(sendSms({server.address()}, "m", "1"), QString());
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SmsGatewayTest.TheNetworkThreadEndsBeforeTheApplicationGoes")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 }  // namespace

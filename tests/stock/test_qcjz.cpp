@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
@@ -263,6 +264,13 @@ TEST_F(QcjzTest, WindowAddsChangesAndDeletesAnEntry)
     EXPECT_EQ(opened, before);
     EXPECT_EQ(prompt->last()->text, QStringLiteral("该商品发生过业务，不能修改建账信息！"));
 
+    // Deleting an entry that has had business: a stray Enter keeps it.
+    {
+        const PressEnter enter;
+        w.deleteClick();
+        EXPECT_EQ(enter.noFirst().size(), 1);
+    }
+    EXPECT_EQ(number(QStringLiteral("select count(*) from jxc_kcsp where g_sn=?"), {kGoods}), 1);
     prompt->answers = {Prompt::Answer::Yes};
     w.deleteClick();
     EXPECT_EQ(w.Q_Stock.rowCount(), 0);
