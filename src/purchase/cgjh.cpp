@@ -199,7 +199,8 @@ bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool& approveNow)
     const QString question = unapprovedSupplierQuestion(h.partnerSn);
     if (!question.isEmpty() && !Prompt::yesNo(question, Prompt::kInfoTitle, this))
         return false;
-    if (!confirmSave())
+    // Saving settled at the amount paid already writes the shortfall off: No keeps the entry.
+    if (!shortfallAgreed() || !confirmSave())
         return false;
     approveNow = approveNow && askStockNotice({untracedLinesQuestion(kind(), number()), true}, this);
     return true;

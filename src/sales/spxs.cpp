@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 #include "core/doc/approval.h"
-#include "core/doc/approvalquestions.h"
 #include "core/doc/tilllines.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
@@ -258,8 +257,7 @@ bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
         return false;
     // Saving settled at the amount received already spreads the shortfall over the lines or
     // writes its discount line: No goes back to the entry before anything is written.
-    const int jsfs = comJsfs ? qMax(0, comJsfs->currentIndex()) : 0;
-    if (!askStockNotice({shortfallQuestion(jsfs, tyfje->value(), tsfje->value(), true), true}, this) || !confirmSave())
+    if (!shortfallAgreed() || !confirmSave())
         return false;
     // The batch test of the approval on saving is asked before anything is written; a refusal
     // or a No leaves the sale pending.

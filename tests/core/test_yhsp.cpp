@@ -33,6 +33,15 @@ protected:
                     {sl, zje, zje, sl > 0 ? zje / sl : 0});
     }
 
+    // The same lines as sale XS1, none of them a gift.
+    void saleOf(const std::vector<std::pair<double, double>>& lines)
+    {
+        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, ls_yfje, ls_sfje) values ('XS1', 0, 0)"));
+        for (const auto& [sl, zje] : lines)
+            execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zje, ls_dj, t_zp) values ('XS1', '10000001', ?, ?, ?, '')"),
+                    {sl, zje, sl > 0 ? zje / sl : 0});
+    }
+
     // "total@price" of each line in id order.
     QStringList lines(const QString& table = QStringLiteral("jxc_jhsp"), const QString& number = QStringLiteral("j_sn"),
                       const QString& total = QStringLiteral("jh_zje"), const QString& price = QStringLiteral("jh_dj"))
@@ -65,7 +74,9 @@ TEST_F(YhspTest, DiscountModeWritesThePseudoGoodsLineThenOnlyItsTotal)
     EXPECT_EQ(lines(), (QStringList{"100@10", "-5@0"}));
 }
 
-TEST_F(YhspTest, SpreadModeSharesTheDifferenceOverLinesThatCanCarryIt)
+// A receipt and a sale alike: the lines end at what was paid, to the cent, and so do the
+// header's payable and paid, whatever the lines could carry.
+TEST_F(YhspTest, SpreadModeKeepsWhatWasPaidAndSharesItOverLinesThatCanCarryIt)
 {
     csXsjgts = QStringLiteral("0");
     struct Case {
@@ -77,20 +88,41 @@ TEST_F(YhspTest, SpreadModeSharesTheDifferenceOverLinesThatCanCarryIt)
     };
     const Case cases[] = {
         {"three lines give one each", {{5, 50}, {3, 30}, {2, 20}}, 97, 100, {"49@9.8", "29@9.67", "19@9.5"}, 97},
-        {"a line smaller than the share keeps its total", {{1, 0.5}, {2, 99.5}}, 98, 100, {"0.5@0.5", "98.5@49.25"}, 99},
+        {"a line smaller than the share keeps its total", {{1, 0.5}, {2, 99.5}}, 98, 100, {"0.5@0.5", "97.5@48.75"}, 98},
+        {"a small line leaves its share to the others", {{1, 290}, {1, 10}}, 200, 300, {"190@190", "10@10"}, 200},
+        {"three equal lines: the last takes the rounding", {{1, 100}, {1, 100}, {1, 100}}, 200, 300, {"66.67@66.67", "66.67@66.67", "66.66@66.66"}, 200},
+        {"the till's rounding off", {{1, 10.3}, {1, 0.2}}, 10, 10.5, {"9.8@9.8", "0.2@0.2"}, 10},
+        {"more than equal shares can carry takes small lines to zero", {{1, 10}, {1, 1}}, 0.5, 11, {"0.5@0.5", "0@0"}, 0.5},
         {"paid above payable raises every line", {{2, 10}, {2, 20}}, 32, 30, {"11@5.5", "21@10.5"}, 32},
         {"lines without positive quantity take no share", {{0, -5}, {4, 40}}, 30, 35, {"-5@0", "35@8.75"}, 30},
         {"no line with positive quantity: nothing changes", {{0, -5}}, 30, 35, {"-5@0"}, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        execSql(QStringLiteral("delete from jxc_jhd"));
-        execSql(QStringLiteral("delete from jxc_jhsp"));
-        receipt(c.lines);
-        setJhYhsp(QStringLiteral("CJ1"), c.paid, c.payable);
-        EXPECT_EQ(lines(), c.expected);
-        EXPECT_DOUBLE_EQ(header("j_yfje"), c.headerTotal);
-        EXPECT_DOUBLE_EQ(header("j_sfje"), c.headerTotal);
+    for (const bool sale : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(sale ? "sale: " : "receipt: ") + c.name);
+            for (const char* table : {"jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp"})
+                execSql(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+            if (sale) {
+                saleOf(c.lines);
+                setXsYhsp(QStringLiteral("XS1"), c.paid, c.payable);
+                EXPECT_EQ(lines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("ls_zje"), QStringLiteral("ls_dj")),
+                          c.expected);
+            } else {
+                receipt(c.lines);
+                setJhYhsp(QStringLiteral("CJ1"), c.paid, c.payable);
+                EXPECT_EQ(lines(), c.expected);
+            }
+            const QString header = sale ? QStringLiteral("select ls_yfje, ls_sfje, (select sum(ls_zje) from jxc_lsxssp) from jxc_lsxsd")
+                                        : QStringLiteral("select j_yfje, j_sfje, (select sum(jh_zje) from jxc_jhsp) from jxc_jhd");
+            QSqlQuery& q = openSelect(header);
+            ASSERT_TRUE(q.next());
+            EXPECT_NEAR(q.value(0).toDouble(), c.headerTotal, 5e-7);
+            EXPECT_NEAR(q.value(1).toDouble(), c.headerTotal, 5e-7);
+            if (c.headerTotal != 0) {
+                EXPECT_NEAR(q.value(2).toDouble(), c.headerTotal, 5e-7) << "the lines add up to what was paid";
+            }
+            q.finish();
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
 #include "tests/support/focuschain.h"
+#include "tests/support/promptenter.h"
 
 namespace {
 
@@ -172,6 +173,55 @@ TEST_F(CgjhEntryTest, ASupplierWithoutFirstBusinessApprovalIsAskedAboutOnSavingA
     EXPECT_EQ(unapprovedSupplierQuestion(QStringLiteral("100001")), QString());
 }
 
+// Settled at the amount paid, what was not paid becomes the supplier's discount: saving and
+// approving ask first, naming it, with 否 as Enter's answer; a No writes nothing.
+TEST_F(CgjhEntryTest, AShortfallWrittenOffIsAskedAboutOnSavingAndApproving)
+{
+    const QString question = QStringLiteral("未付的0.50元将作为优惠金额，是否继续？");
+    TF_Cgjh& w = open();
+    const QString n = w.number();
+    scan(QStringLiteral("6901001"));
+    execSql(QStringLiteral("update jxc_jhsp set t_ph='B1', t_yxq='2099-01'"));
+    w.comJsfs->setCurrentIndex(0);
+    w.tsfje->setValue(5);
+    prompt->clear();
+    {
+        const PressEnter enter;
+        EXPECT_FALSE(w.btnOKClick());
+        EXPECT_EQ(prompt->texts(), QStringList{question});
+        EXPECT_EQ(enter.noFirst(), QStringList{question});
+    }
+    EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("g_sn='00000000'")), 0);
+    EXPECT_EQ(w.lineCount(), 1);
+
+    prompt->clear();
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts(), (QStringList{question, saveQuestion()}));
+    EXPECT_NEAR(number(QStringLiteral("select jh_zje from jxc_jhsp where j_sn=? and g_sn='00000000'"), {n}), -0.5, 1e-9);
+
+    QStringList asked;
+    const auto answer = [&](bool yes) {
+        return [&asked, yes](const QString& q) {
+            asked << q;
+            return yes;
+        };
+    };
+    EXPECT_EQ(approveAllDocuments(cgjhKind(), {n}, answer(false)).approved, 0);
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_EQ(number(QStringLiteral("select j_status from jxc_jhd where j_sn=?"), {n}), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk")), 0);
+
+    asked.clear();
+    EXPECT_EQ(approveAllDocuments(cgjhKind(), {n}, answer(true)).approved, 1);
+    EXPECT_EQ(asked, QStringList{question});
+    EXPECT_NEAR(number(QStringLiteral("select j_yhje from jxc_jhd where j_sn=?"), {n}), 0.5, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 1, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")), 0, 1e-9);
+}
+
 // Barcodes with punctuation are stored through the text sanitiser; scanning the printed code
 // must still find the goods, as its own barcode and as an extra barcode.
 TEST_F(CgjhEntryTest, BarcodesWithPunctuationScanAfterTheyAreSaved)
@@ -278,7 +328,8 @@ TEST_F(CgjhEntryTest, DirectApprovalPostsAtOnceDespiteTheStocktakeBarrier)
     w.comJsfs->setCurrentIndex(0);  // settled at the amount paid
     w.tsfje->setValue(5);
     ASSERT_TRUE(w.btnOKClick());
-    EXPECT_EQ(prompt->texts().value(0), QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！"));
+    EXPECT_EQ(prompt->texts().value(0), QStringLiteral("未付的0.50元将作为优惠金额，是否继续？"));
+    EXPECT_EQ(prompt->texts().value(1), QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status || j_checker from jxc_jhd where j_sn=?"), {n}), QStringLiteral("1admin"));
     EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 1, 1e-9);
     // The 0.5 not paid is a discount line (csXsjgts 1), not a debt.

@@ -1,4 +1,5 @@
 #include "core/doc/docwindow.h"
+#include "core/doc/approvalquestions.h"
 #include "core/doc/lineeditor.h"
 
 #include <QApplication>
@@ -80,6 +81,17 @@ bool DocWindow::holdsRight(int digit, const QString& function)
 }
 
 bool DocWindow::confirmSave() { return ask(docSaveQuestion(m_kind)); }
+
+bool DocWindow::shortfallAgreed()
+{
+    if (!tyfje || !tsfje)
+        return true;
+    const int settlement = comJsfs ? qMax(0, comJsfs->currentIndex()) : 0;
+    const QString question = shortfallQuestion(settlement, tyfje->value(), tsfje->value(), m_kind.partner == DocPartner::Customer);
+    return settle([&](const QStringList& agreed) {
+        return question.isEmpty() || agreed.contains(question) ? RuleCheck::pass() : RuleCheck::ask(question, Prompt::Answer::No);
+    });
+}
 
 void DocWindow::runForTab(QDialog& dialog, DocTab) { runModal(dialog); }
 

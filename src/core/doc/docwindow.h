@@ -284,6 +284,9 @@ protected:
     bool holdsRight(int digit, const QString& function);
     // The kind's question before saving.
     bool confirmSave();
+    // Settled at the amount paid or received, saving writes what is short off at once: asked
+    // first, 否 by default; true when nothing is short or the operator agreed.
+    bool shortfallAgreed();
 
     // A dialog the window keeps, made on first use; one that opens dialogs of its own (a
     // picker's line editor) shows them the way this window does.

@@ -64,7 +64,8 @@ const DocKind& cgjhKind()
         .posting = {.notice =
                         [](const QString& n) {
                             const QString ghs = getSqlValue(QStringLiteral("select ghs_sn from jxc_jhd where j_sn=?"), {n});
-                            return alsoAsking({unapprovedSupplierQuestion(ghs), true}, untracedLinesQuestion(cgjhKind(), n));
+                            return alsoAsking(alsoAsking({unapprovedSupplierQuestion(ghs), true}, untracedLinesQuestion(cgjhKind(), n)),
+                                              shortfallQuestion(cgjhKind(), n));
                         },
                     .mark = [](const QString& n, const QString& checker, const QString& date, const DocApproval* c) { return markCgjhApproved(dm()->ADOConn(), n, checker, date, c); },
                     .post = postApprovedCgjh,

@@ -1,6 +1,9 @@
 #include "core/ledger/yhsp.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "core/ui/combos.h"
@@ -33,38 +36,88 @@ bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
     return true;
 }
 
-void spread(const LineShape& s, const QString& djh, double paid, double payable)
+// What each line gives up of the difference `d` (a negative share raises it), to the cent, the
+// last line taking the rounding so the shares add up to `d` exactly. A line smaller than the equal
+// share keeps its total and the share is taken again over the others; a difference that equal
+// shares cannot carry takes the smaller lines down to zero and the rest from the larger ones.
+std::vector<double> sharesOf(const std::vector<double>& totals, double d)
+{
+    const auto toCent = [](double v) { return roundHalfAway(v, 2); };
+    const size_t n = totals.size();
+    std::vector<double> out(n, 0.0);
+    std::vector<size_t> taking(n);
+    std::iota(taking.begin(), taking.end(), size_t{0});
+    for (;;) {
+        if (taking.empty())
+            break;
+        const double share = d / double(taking.size());
+        std::vector<size_t> able;
+        for (size_t i : taking)
+            if (totals[i] >= share - 5e-7)
+                able.push_back(i);
+        if (able.size() == taking.size())
+            break;
+        taking = std::move(able);
+    }
+    if (!taking.empty()) {
+        const double share = toCent(d / double(taking.size()));
+        double given = 0;
+        for (size_t k = 0; k + 1 < taking.size(); ++k) {
+            out[taking[k]] = share;
+            given += share;
+        }
+        out[taking.back()] = roundStored(d - given);
+        if (std::all_of(taking.begin(), taking.end(), [&](size_t i) { return totals[i] - out[i] >= -5e-7; }))
+            return out;
+        std::fill(out.begin(), out.end(), 0.0);
+    }
+    std::vector<size_t> bySize(n);
+    std::iota(bySize.begin(), bySize.end(), size_t{0});
+    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return totals[a] < totals[b]; });
+    double rest = d;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = bySize[k];
+        out[i] = k + 1 == n ? rest : roundStored(std::min(totals[i], toCent(rest / double(n - k))));
+        rest = roundStored(rest - out[i]);
+    }
+    return out;
+}
+
+// The lines then add up to what was paid, and the header owes and has paid exactly that. The
+// difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
+void spread(const LineShape& s, const QString& djh, double paid)
 {
     const DocKind& k = s.kind;
-    const double count = num(getSqlVariant(
-        QStringLiteral("select count(*) from %1 where %2>0 and %3=?%4").arg(k.lines, s.quantity, k.lineColumn(), s.giftFilter), {djh}));
-    if (count <= 0)
-        return;
-    const double share = round3((payable - paid) / count);
-
-    // Lines too small to give up the share keep their total and price.
     struct Line {
         qint64 id;
         double total, quantity;
     };
     std::vector<Line> lines;
+    std::vector<double> totals;
     QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2 from %3 where %2>0 and %4=?%5 order by id")
                                   .arg(k.lineTotal, s.quantity, k.lines, k.lineColumn(), s.giftFilter),
                               {djh});
-    while (q.next())
+    while (q.next()) {
         lines.push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
+        totals.push_back(lines.back().total);
+    }
     q.finish();
+    if (lines.empty())
+        return;
+    paid = roundStored(paid);
+    const double sum = num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh}));
+    const std::vector<double> shares = sharesOf(totals, roundStored(sum - paid));
 
+    // Each line's price follows its own total, rounded as the ledgers round it.
     PreparedSql update(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(k.lines, k.lineTotal, s.price));
-    for (const Line& l : lines) {
-        if (l.total < share - 5e-7)
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (std::fabs(shares[i]) < 5e-7)
             continue;
-        const double total = roundStored(l.total - share);
+        const Line& l = lines[i];
+        const double total = roundStored(l.total - shares[i]);
         update.exec({total, roundHalfAway(total / l.quantity, jeDigits), l.id});
     }
-
-    const double sum = num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh}));
-    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {sum, sum, djh});
+    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {paid, paid, djh});
 }
 
 }  // namespace
@@ -80,7 +133,7 @@ void setJhYhsp(const QString& jSn, double paid, double payable)
                                        "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','')"),
                         {jSn, x, adminName, x});
         } else if (csXsjgts == QLatin1String("0")) {
-            spread(receiptShape(), jSn, paid, payable);
+            spread(receiptShape(), jSn, paid);
         }
     });
 }
@@ -96,7 +149,7 @@ void setXsYhsp(const QString& djh, double received, double receivable)
                                        "t_scrq) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','')"),
                         {djh, x, adminName, getDefaultGhsSn(), x});
         } else if (csXsjgts == QLatin1String("0")) {
-            spread(saleShape(), djh, received, receivable);
+            spread(saleShape(), djh, received);
         }
     });
 }

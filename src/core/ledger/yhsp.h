@@ -6,8 +6,9 @@ struct DocKind;
 // Difference lines (yhsp): when a purchase receipt or a sale is settled at the amount actually paid or
 // received and that differs from the amount due, the difference goes into the lines so lines and
 // header agree. csXsjgts "1" writes it to a line of the discount pseudo-goods "00000000"; "0"
-// spreads it evenly over the lines with a positive quantity and sets the header's payable and
-// paid to the new line total; any other value changes nothing.
+// spreads it evenly, to the cent, over the lines with a positive quantity that can carry it, so
+// the lines add up to what was paid, and sets the header's payable and paid to that amount; any
+// other value changes nothing.
 
 void setJhYhsp(const QString& jSn, double paid, double payable);
 // The same for a sale; gift lines (t_zp not empty) take no share.
