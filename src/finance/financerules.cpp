@@ -30,6 +30,39 @@ bool isZero(double v) { return std::fabs(v) < 0.005; }
 
 const QString kSave = QStringLiteral("保存");
 
+const DocKind* settledKind(const QString& prefix);
+
+// A payment made on one document (单据付款, 单据收款: the registration names it in gl_djh2) counts
+// in the document's paid since from its saving on. Its reversal takes it off there until it is
+// approved again; the registration keeps no balance of its own, so its k_ljje holds what was taken
+// off meanwhile (0: it counts). Every step runs under the posting lock.
+struct DocumentPayment {
+    QString document;   // empty: not a document's payment
+    double amount = 0;  // as added to the document's paid since
+    bool counted = true;
+};
+
+DocumentPayment documentPaymentOf(const QString& djh)
+{
+    QSqlQuery& q = openSelect(
+        QStringLiteral("select gl_djh2, k_sfje, coalesce(k_ljje,0) from jxc_ysyfk_dj where gl_djh=? and k_djlx in ('FK','SK')"), {djh});
+    DocumentPayment p;
+    if (q.next() && settledKind(q.value(0).toString().left(2))) {
+        p.document = q.value(0).toString();
+        p.amount = q.value(1).toDouble();
+        p.counted = isZero(q.value(2).toDouble());
+    }
+    q.finish();
+    return p;
+}
+
+void movePaidSince(const QString& document, double amount)
+{
+    if (const DocKind* k = settledKind(document.left(2)))
+        execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+? where %3=?").arg(k->header, k->head.paidSince, k->number),
+                {roundStored(amount), document});
+}
+
 // Money dated in a settled year would be recomputed from nothing: it is not saved there. A save
 // reads the settled years without the posting lock; approving and reversing check again under it.
 std::optional<FinanceOutcome> settledRefusal(const QString& date)
@@ -119,8 +152,10 @@ FinanceOutcome saveRegistration(const Registration& r)
         if (const auto no = settledRefusal(r.date))
             return *no;
         if (!r.djh.isEmpty()) {
+            lockPostings();
             // Only while it is still unapproved: an approval on another workstation wins.
             const QString partner = getSqlValue(QStringLiteral("select k_ghskh from jxc_ysyfk_dj where gl_djh=?"), {r.djh});
+            const DocumentPayment p = documentPaymentOf(r.djh);
             const int n = execSql(QStringLiteral("update jxc_ysyfk_dj set a_name=?, u_sn=?, k_yfje=?, k_sfje=?, k_fkfs=?, k_note=?, k_rq=? "
                                                  "where gl_djh=? and coalesce(k_check,0)=0"),
                                   {adminName, r.uSn, k.payment ? 0.0 : amount, k.payment ? amount : 0.0,
@@ -128,6 +163,9 @@ FinanceOutcome saveRegistration(const Registration& r)
                                    note, r.date, r.djh});
             if (n == 0)
                 return refused(QStringLiteral("该单据已审核，不能修改！"));
+            // A document's payment changed in amount changes what the document counts as paid.
+            if (!p.document.isEmpty() && p.counted && k.payment)
+                movePaidSince(p.document, amount - p.amount);
             writeLog(QStringLiteral("修改") + (k.payment || k.type != QLatin1String("ghs") ? QString() : QStringLiteral("未审核")) + regWord(k) + partnerNameOf(k, partner)
                      + QStringLiteral("，金额：") + amountText(amount));
             return done(r.djh);
@@ -166,12 +204,14 @@ FinanceOutcome approveInside(const QString& djh)
         return refused(QStringLiteral("单据“") + djh + QStringLiteral("”不存在！"));
     refuseSettledYear(dated, QStringLiteral("审核"));
     const RegKind kind = regKindOf(djlx);
-    if (kind == RegKind::FK) {
-        postFkdj(djh);
-        return done(djh);
-    }
-    if (kind == RegKind::SK) {
-        postSkdj(djh);
+    if (kind == RegKind::FK || kind == RegKind::SK) {
+        if ((kind == RegKind::FK ? postFkdj(djh) : postSkdj(djh)) != DocResult::Done)
+            return done(djh);
+        // Approved again after a reversal: the document counts it once more.
+        const DocumentPayment p = documentPaymentOf(djh);
+        if (!p.document.isEmpty() && !p.counted
+            && execSql(QStringLiteral("update jxc_ysyfk_dj set k_ljje=0 where gl_djh=? and coalesce(k_ljje,0)<>0"), {djh}) == 1)
+            movePaidSince(p.document, p.amount);
         return done(djh);
     }
     const RegKindInfo& k = regKindInfo(kind);
@@ -229,6 +269,11 @@ FinanceOutcome reverseRegistration(const QString& djh)
         // Only while still approved: a second reversal, or one racing another workstation, is a no-op.
         if (execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=0, k_checker='', k_chkrq='' where gl_djh=? and k_check<>0"), {djh}) == 0)
             return done(djh);
+        const DocumentPayment p = documentPaymentOf(djh);
+        if (!p.document.isEmpty() && p.counted) {
+            execSql(QStringLiteral("update jxc_ysyfk_dj set k_ljje=? where gl_djh=?"), {roundStored(p.amount), djh});
+            movePaidSince(p.document, -p.amount);
+        }
 
         // The accounts come from the journal rows themselves: after a rename k_fkfs names an
         // account that no longer exists, while the rows carry the current name.
@@ -257,10 +302,14 @@ FinanceOutcome reverseRegistration(const QString& djh)
 FinanceOutcome deleteRegistration(const QString& djh)
 {
     return financeTransaction([&]() -> FinanceOutcome {
+        lockPostings();
         const QString djlx = getSqlValue(QStringLiteral("select k_djlx from jxc_ysyfk_dj where gl_djh=?"), {djh});
+        const DocumentPayment p = documentPaymentOf(djh);
         if (execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? and coalesce(k_check,0)=0"), {djh}) == 0)
             return refused(djlx.isEmpty() ? QStringLiteral("单据“") + djh + QStringLiteral("”不存在！")
                                           : QStringLiteral("该单据已审核，不能删除！"));
+        if (!p.document.isEmpty() && p.counted)
+            movePaidSince(p.document, -p.amount);
         if (djlx == QLatin1String("SK"))
             writeLog(QStringLiteral("删除未审核收款，单据号：") + djh);
         return done(djh);

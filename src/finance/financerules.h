@@ -57,14 +57,17 @@ struct Registration {
 inline constexpr int kNoteWidth = 200;
 
 // Saves a new registration under a number drawn inside the transaction, or modifies an unapproved
-// one. With csShdj on, a new one is approved by its number in the same call.
+// one (a document's payment changes the document's paid since by the difference). With csShdj on,
+// a new one is approved by its number in the same call.
 FinanceOutcome saveRegistration(const Registration& r);
 // Approves one registration by number: YF/YS into the ledger, FK/SK through postFkdj/postSkdj.
 FinanceOutcome approveRegistration(const QString& djh);
 // Takes an approved registration back out of the ledger (and journal); recomputes the partner and
-// every account named on the journal rows removed.
+// every account named on the journal rows removed. A payment made on one document (saveSettlement)
+// no longer counts in that document's paid since, until it is approved again.
 FinanceOutcome reverseRegistration(const QString& djh);
-// Deletes an unapproved registration; an approved one is refused.
+// Deletes an unapproved registration; an approved one is refused. A payment made on one document
+// that still counts there is taken off the document's paid since.
 FinanceOutcome deleteRegistration(const QString& djh);
 
 // ---- Cash and bank journal ----

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 
@@ -22,6 +23,13 @@ int approveRows(const QString& djh)
 }
 
 QString endOfDay(const QString& date) { return date + QStringLiteral(" 23:59:59"); }
+
+// Nothing is dated in a settled year: approving and reversing test the number's rows again under
+// the posting lock, which a settlement under way holds.
+void refuseSettledRows(const QString& djh, const QString& action)
+{
+    refuseSettledYear(getSqlValue(QStringLiteral("select min(fy_rq) from jxc_yyfy where gl_djh=?"), {djh}), action);
+}
 
 // Rows whose handler or department is gone drop out, as do the postings' rows while no
 // department carries their code.
@@ -64,6 +72,8 @@ FinanceOutcome saveFyjsr(const FyjsrEntry& e)
     const QString prefix = e.income ? QStringLiteral("SR") : QStringLiteral("FY");
 
     return financeTransaction([&]() -> FinanceOutcome {
+        if (const RuleCheck c = checkSettledYear(e.date, QStringLiteral("保存")); !c.passes())
+            return refused(c.text);
         if (!e.djh.isEmpty()) {
             if (execSql(QStringLiteral("update jxc_yyfy set fy_rq=?, fy_lx=?, u_sn=?, de_sn=?, fy_kmmc=?, fy_je=?, fy_note=? "
                                        "where gl_djh=? and fy_chk='0'"),
@@ -80,8 +90,10 @@ FinanceOutcome saveFyjsr(const FyjsrEntry& e)
                   {{"gl_djh", djh}, {"fy_rq", e.date}, {"fy_lx", e.type}, {"u_sn", e.uSn}, {"de_sn", e.deSn}, {"fy_kmmc", e.account},
                    {"fy_chk", "0"}, {"fy_je", je}, {"fy_note", note}, {"a_name", adminName},
                    {"fy_sc", e.income ? QStringLiteral("收入") : QStringLiteral("费用")}, {"fy_flag", e.income ? "2" : "1"}});
-        if (isTrue(csShdj))
+        if (isTrue(csShdj)) {
+            refuseSettledRows(djh, QStringLiteral("审核"));
             approveRows(djh);
+        }
         return done(djh);
     });
 }
@@ -101,6 +113,7 @@ FinanceOutcome deleteFyjsr(const QString& djh)
 FinanceOutcome approveFyjsr(const QString& djh)
 {
     return financeTransaction([&]() -> FinanceOutcome {
+        refuseSettledRows(djh, QStringLiteral("审核"));
         if (approveRows(djh) == 0)
             return refused(QStringLiteral("该信息已审核或已删除！"));
         return done(djh);
@@ -110,6 +123,7 @@ FinanceOutcome approveFyjsr(const QString& djh)
 FinanceOutcome reverseFyjsr(const QString& djh)
 {
     return financeTransaction([&]() -> FinanceOutcome {
+        refuseSettledRows(djh, QStringLiteral("取消审核"));
         if (execSql(QStringLiteral("update jxc_yyfy set fy_chk='0' where gl_djh=? and fy_chk='1' and fy_flag in ('1','2')"), {djh}) == 0)
             return refused(QStringLiteral("该信息未审核或已删除，不能取消审核！"));
         return done(djh);

@@ -8,6 +8,7 @@
 #include "core/db/ledgerdays.h"
 #include "core/rights.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/values.h"
@@ -160,6 +161,9 @@ int syncStock(int choice, const std::vector<LedgerKey>& listed)
     int changed = 0;
     runInTransaction([&] {
         lockPostings();
+        // Only the ledger side writes rows, dated today: never into a settled year.
+        if (choice == 1)
+            refuseSettledYear(today(), QStringLiteral("保存"));
         if (!separate && choice == 1)
             execSql(QStringLiteral("update jxc_kcsp set kc_zsl=kc_sl where kc_zsl<>kc_sl"));
         QSet<QString> wanted;

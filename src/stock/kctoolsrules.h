@@ -38,7 +38,8 @@ int recomputeLedger(const QString& fromDate, const QString& ckSn, const Progress
 QStringList stockSyncChoices();
 // Forces one side onto the other for the listed goods and warehouses, every one of them: choice
 // as listed by stockSyncChoices. The figures are read again under the lock, so a row a posting
-// has set right meanwhile is left alone. Returns the rows changed. Throws DbError.
+// has set right meanwhile is left alone. Returns the rows changed. Throws DbError, also for the
+// ledger side's rows while today lies in a settled year.
 int syncStock(int choice, const std::vector<LedgerKey>& listed);
 
 // The outcome of a hand correction: empty, or the refusal to show.

@@ -1,11 +1,13 @@
 #include "stock/qcjzrules.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -61,6 +63,16 @@ void addKey(PagedSelect& q, const QString& key)
                + containsAnyCondition({QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_sn")}, k, q.params);
 }
 
+// An entry is booked today; a change or deletion also rewrites the goods' ledger rows without a
+// number, dated when they were entered: none of them may lie in a settled year, whose carried rows
+// the balances start from.
+void refuseSettledOpening(const QString& gSn, const QString& ckSn, const QString& action)
+{
+    const QString entered =
+        getSqlValue(QStringLiteral("select min(gl_kdrq) from jxc_goodslist where g_sn=? and ck_sn=? and gl_djh=''"), {gSn, ckSn});
+    refuseSettledYear(entered.isEmpty() ? today() : std::min(entered, today()), action);
+}
+
 }  // namespace
 
 bool openingHadBusiness(const QString& gSn, const QString& ckSn)
@@ -77,6 +89,7 @@ void addOpening(const OpeningEntry& e)
         lockPostings();
         if (hasStockRow(e.gSn, e.ckSn))
             throw DbError(QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));
+        refuseSettledYear(today(), QStringLiteral("保存"));
         initKcjs(thisMonth());
         moveMonth(e.ckSn, e.sl, e.sl * e.cbj);
         execSql(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)"),
@@ -110,6 +123,7 @@ void changeOpening(const OpeningEntry& e)
         }
         const double oldSl = q.value(0).toDouble(), oldCbj = q.value(1).toDouble();
         q.finish();
+        refuseSettledOpening(e.gSn, e.ckSn, QStringLiteral("保存"));
         initKcjs(thisMonth());
         execSql(QStringLiteral("update jxc_tkc set t_sl=0 where g_sn=? and ck_sn=?"), {e.gSn, e.ckSn});
         const QVariant first = getSqlVariant(QStringLiteral("select id from jxc_tkc where g_sn=? and ck_sn=? order by id limit 1"),
@@ -139,6 +153,7 @@ void deleteOpening(const QString& gSn, const QString& ckSn)
         const bool found = q.next();
         const double sl = found ? q.value(0).toDouble() : 0, cbj = found ? q.value(1).toDouble() : 0;
         q.finish();
+        refuseSettledOpening(gSn, ckSn, QStringLiteral("删除"));
         const QString name = getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {gSn});
         writeLog(QStringLiteral("删除期初建账商品数据商品编号：") + gSn + QStringLiteral("，商品名称：") + name + QStringLiteral("，操作员：")
                  + adminName + QStringLiteral("，仓库编号：") + ckSn + QStringLiteral("，库存数量：") + QString::number(sl));

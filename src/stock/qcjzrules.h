@@ -7,7 +7,8 @@
 // The rules of the opening stock (TF_Qcjz): a goods' quantity, cost and one batch entered straight
 // into a warehouse before any business, with its stock row, batch, opening ledger row (flag "qc",
 // no number, party "期初建账"), goods total and prices, and the month row of the day of entry.
-// Each entry, change and deletion is one transaction under the posting lock, tested inside it.
+// Each entry, change and deletion is one transaction under the posting lock, tested inside it;
+// none is made while today or the rows it rewrites lie in a settled year.
 
 struct OpeningEntry {
     QString gSn;

@@ -301,9 +301,66 @@ TEST_F(SettleTest, PaymentRaisesPaidSinceAndReplacesTheRemark)
     EXPECT_EQ(count("jxc_ysyfk", "1=1"), 0);
     ASSERT_TRUE(approveRegistration(o.djh).ok);
     EXPECT_DOUBLE_EQ(supplierBalance(), -300);
-    // Reversing it later leaves the document as it is.
+    // Reversed, it is no longer paid on the document.
     ASSERT_TRUE(reverseRegistration(o.djh).ok);
-    EXPECT_DOUBLE_EQ(paidSince(), 300);
+    EXPECT_DOUBLE_EQ(paidSince(), 0);
+}
+
+// A payment made on one document and withdrawn again, deleted while pending or reversed once
+// approved, leaves the document's paid since as it was before, on either side; approved again it
+// counts once more, a reversed one deleted afterwards is not taken off twice, and a pending one
+// changed in amount counts its new amount.
+TEST_F(FinanceTest, AWithdrawnDocumentPaymentLeavesItsDocument)
+{
+    struct Side {
+        QString table, numberColumn, partnerColumn, prefix, number;
+        RegKind kind;
+    };
+    const Side sides[] = {
+        {"jxc_jhd", "j_sn", "ghs_sn", "j", "CJ25030100001", RegKind::FK},
+        {"jxc_lsxsd", "gl_djh", "kh_sn", "ls", "XS25030100001", RegKind::SK},
+    };
+    for (const Side& d : sides) {
+        SCOPED_TRACE(d.number.toStdString());
+        insertRow(d.table, {{d.numberColumn, d.number}, {d.partnerColumn, "100001"}, {"u_sn", "1001"}, {d.prefix + "_kmmc", "现金"},
+                            {d.prefix + "_yfje", 300}, {d.prefix + "_sfje", 0}, {d.prefix + "_hkje", 50}, {d.prefix + "_note", ""}});
+        const QString type = d.kind == RegKind::FK ? QStringLiteral("ghs") : QStringLiteral("kh");
+        const auto since = [&] {
+            return num(QStringLiteral("select %1_hkje from %2 where %3=?").arg(d.prefix, d.table, d.numberColumn), {d.number});
+        };
+        const auto balance = [&] { return getYsyfkLastJe(QStringLiteral("100001"), type); };
+        const auto pay = [&](double amount) {
+            const FinanceOutcome o = saveSettlement({d.number, amount, "1001", "现金", {}, "2025-03-05", false});
+            EXPECT_TRUE(o.ok) << o.message.toStdString();
+            return o.djh;
+        };
+
+        const QString pending = pay(100);
+        EXPECT_DOUBLE_EQ(since(), 150);
+        ASSERT_TRUE(deleteRegistration(pending).ok);
+        EXPECT_DOUBLE_EQ(since(), 50);
+
+        const QString approved = pay(100);
+        ASSERT_TRUE(approveRegistration(approved).ok);
+        EXPECT_DOUBLE_EQ(balance(), -100);
+        for (int twice = 0; twice < 2; ++twice)
+            ASSERT_TRUE(reverseRegistration(approved).ok);
+        EXPECT_DOUBLE_EQ(since(), 50);
+        EXPECT_DOUBLE_EQ(balance(), 0);
+        for (int twice = 0; twice < 2; ++twice)
+            ASSERT_TRUE(approveRegistration(approved).ok);
+        EXPECT_DOUBLE_EQ(since(), 150);
+        ASSERT_TRUE(reverseRegistration(approved).ok);
+        ASSERT_TRUE(deleteRegistration(approved).ok);
+        EXPECT_DOUBLE_EQ(since(), 50);
+
+        const QString changed = pay(100);
+        ASSERT_TRUE(saveRegistration({d.kind, changed, {}, "2025-03-05", 60, "1001", "现金", {}}).ok);
+        EXPECT_DOUBLE_EQ(since(), 110);
+        ASSERT_TRUE(deleteRegistration(changed).ok);
+        EXPECT_DOUBLE_EQ(since(), 50);
+        EXPECT_DOUBLE_EQ(balance(), 0);
+    }
 }
 
 // What a new row leaves empty is stored as '', which the lists and postings test for.

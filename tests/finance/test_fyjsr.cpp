@@ -3,10 +3,13 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "finance/deptrules.h"
 #include "finance/fyjsrrules.h"
 #include "finance/gdzcrules.h"
+#include "tests/support/settled.h"
+#include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -134,6 +137,31 @@ TEST_F(FyjsrTest, RefusalsWriteNothing)
     // Quotes and the like are bound, and the filter strips what it strips.
     const QString n = saveFyjsr({false, {}, "2025-03-05", "房租", 5, "1001", "1005", "现金", "a'b\";--"}).djh;
     EXPECT_EQ(getSqlValue("select fy_note from jxc_yyfy where gl_djh=?", {n}), filterStr("a'b\";--"));
+}
+
+// Nothing lands in a settled year: an entry saved or changed to a date there is refused, and one
+// left there from before the settlement is neither approved nor reversed.
+TEST_F(FyjsrTest, ASettledYearTakesNoEntry)
+{
+    const QString waiting = entry(false, "房租", 5, "2025-12-31");
+    const QString later = entry(false, "房租", 7, "2026-01-02");
+    csShdj = QStringLiteral("1");
+    const QString approved = entry(false, "房租", 6, "2025-12-31");
+    markYearSettled(2025);
+    const char* rows = "select gl_djh, fy_rq, fy_je, fy_chk from jxc_yyfy order by id";
+    const TableRows before = tableRows({rows});
+
+    const std::tuple<const char*, std::function<FinanceOutcome()>, QString> cases[] = {
+        {"new", [] { return saveFyjsr({true, {}, "2025-12-30", "收入", 5, "1001", "1005", "现金", ""}); }, settledYearText("保存")},
+        {"changed", [&] { return saveFyjsr({false, later, "2025-12-30", "房租", 7, "1001", "1005", "现金", ""}); }, settledYearText("保存")},
+        {"approved", [&] { return approveFyjsr(waiting); }, settledYearText("审核")},
+        {"reversed", [&] { return reverseFyjsr(approved); }, settledYearText("取消审核")},
+    };
+    for (const auto& [what, action, message] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(action().message, message);
+        EXPECT_EQ(tableRows({rows}), before);
+    }
 }
 
 // Another workstation acts on the entry and holds its transaction; ours must see its result.

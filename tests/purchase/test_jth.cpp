@@ -1,12 +1,16 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QStringList>
+#include <tuple>
 
+#include "admin/nzjsrules.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/postskdj.h"
+#include "core/ledger/settledyear.h"
+#include "finance/financerules.h"
 #include "purchase/jthrules.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
@@ -350,6 +354,44 @@ TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)
     f.classSn = QStringLiteral("10");
     p.clear();
     EXPECT_EQ(column(wholeSql(ledgerRowsQuery(purchaseDocumentQuery(), f, QStringLiteral("10000001")), &p), p, 1), (QStringList{"CJ0", "CJ9"}));
+}
+
+// A payment typed with a date in a year settled since is its supplier's row carried out of that
+// year, though the receipt or return it pays is dated after: un-approving the document would
+// remove that row and restart the supplier's balance from nothing, so it is refused and nothing
+// moves. A payment dated after the settled year still goes with its document.
+TEST_F(JthTest, UnApprovalNeverRemovesARowCarriedOutOfASettledYear)
+{
+    csShdj = QStringLiteral("1");
+    execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_chk, ghs_lwje) values ('100002', '乙供货商', 'YGHS', 1, 0)"));
+    receipt(QStringLiteral("CJB"), QStringLiteral("2026-01-03"), {{"10000001", 10, 30, "BB"}}, 0);
+    receipt(QStringLiteral("CJC"), QStringLiteral("2026-01-05"), {{"10000002", 1, 7, ""}}, 0);
+    returnDoc(QStringLiteral("CTB"), QStringLiteral("2026-01-04"), 2, 4, 0);
+    execSql(QStringLiteral("update jxc_thd set ghs_sn='100002' where gl_djh='CTB'"));
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJB")), R::Done);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJC")), R::Done);
+    ASSERT_EQ(approveCgth(QStringLiteral("CTB")), R::Done);
+    // The return's refund comes in as a negative payment, as its dialog proposes it.
+    for (const auto& [djh, amount, date] : {std::tuple{"CJB", 100.0, "2025-12-31"}, std::tuple{"CTB", -8.0, "2025-12-31"},
+                                            std::tuple{"CJC", 7.0, "2026-01-06"}}) {
+        const FinanceOutcome o = saveSettlement({QLatin1String(djh), amount, "1001", "现金", {}, QLatin1String(date), false});
+        ASSERT_TRUE(o.ok) << djh << o.message.toStdString();
+    }
+    ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
+    ASSERT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq='2025-12-31'")), 2);
+
+    const QStringList before = state();
+    for (const char* djh : {"CJB", "CTB"}) {
+        SCOPED_TRACE(djh);
+        const DocOutcome o = unCheck(QLatin1String(djh));
+        EXPECT_EQ(o.result, R::Refused);
+        EXPECT_EQ(o.message, settledYearText(QStringLiteral("取消审核")));
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJB'")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh='CTB'")), QStringLiteral("1"));
+    EXPECT_EQ(unCheck(QStringLiteral("CJC")).result, R::Done);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh='CJC' or gl_djh2='CJC'")), 0);
 }
 
 }  // namespace

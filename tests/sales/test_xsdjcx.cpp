@@ -14,10 +14,12 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "admin/admin.h"
 #include "admin/kdddy.h"
+#include "admin/nzjsrules.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
@@ -26,9 +28,11 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/postskdj.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/settledyear.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/kcjs.h"
 #include "core/sysvars.h"
+#include "finance/financerules.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "sales/htgl_chakan.h"
@@ -423,6 +427,46 @@ TEST_F(XsdjcxTest, CollectionOnAnotherAccountRebalancedForeignRowKept)
     EXPECT_EQ(count(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh='QT1'")), 1);
     EXPECT_EQ(number(QStringLiteral("select xj_ljje from jxc_xjyh where gl_djh='QT2'")), 100);
     EXPECT_EQ(number(QStringLiteral("select ls_hkje from jxc_lsxsd where gl_djh='XS1'")), 0);
+}
+
+// A collection typed with a date in a year settled since is its customer's row carried out of
+// that year, though the sale or return it settles is dated after: the un-approval that would
+// remove it is refused before any question and moves nothing. One dated after the settled year
+// still goes with it.
+TEST_F(XsdjcxTest, UnApprovalNeverRemovesARowCarriedOutOfASettledYear)
+{
+    csShdj = QStringLiteral("1");
+    execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kt_sn,kh_lwje,kh_forbid,kh_default) values "
+                           "('100002','批发客户','PFKH','1000',0,0,0)"));
+    sale(QStringLiteral("XSB"), QStringLiteral("2026-01-03"), {{"10000001", 3, 100, 4}}, 0);
+    sale(QStringLiteral("XSC"), QStringLiteral("2026-01-05"), {{"10000002", 1, 10, 4}}, 0);
+    customerReturn(QStringLiteral("XTB"), QStringLiteral("2026-01-04"), {{"10000002", 1, 10, 4}}, 0);
+    execSql(QStringLiteral("update jxc_xsthd set kh_sn='100002' where gl_djh='XTB'"));
+    ASSERT_EQ(approveSpxs(QStringLiteral("XSB")), R::Done);
+    ASSERT_EQ(approveSpxs(QStringLiteral("XSC")), R::Done);
+    ASSERT_EQ(approveXsth(QStringLiteral("XTB")), R::Done);
+    // The return's refund goes out as a negative collection, as its dialog proposes it.
+    for (const auto& [djh, amount, date] : {std::tuple{"XSB", 100.0, "2025-12-31"}, std::tuple{"XTB", -10.0, "2025-12-31"},
+                                            std::tuple{"XSC", 10.0, "2026-01-06"}}) {
+        const FinanceOutcome o = saveSettlement({QLatin1String(djh), amount, "1001", "现金", {}, QLatin1String(date), false});
+        ASSERT_TRUE(o.ok) << djh << o.message.toStdString();
+    }
+    ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
+    ASSERT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq='2025-12-31'")), 2);
+
+    const QStringList before = state();
+    for (const char* djh : {"XSB", "XTB"}) {
+        SCOPED_TRACE(djh);
+        QStringList asked;
+        const DocOutcome o = unCheck(QLatin1String(djh), XsView::Documents, true, &asked);
+        EXPECT_EQ(o.result, R::Refused);
+        EXPECT_EQ(o.message, settledYearText(QStringLiteral("取消审核")));
+        // Refused before the operator is asked to confirm.
+        EXPECT_EQ(asked, QStringList{});
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(unCheck(QStringLiteral("XSC")).result, R::Done);
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh='XSC' or gl_djh2='XSC'")), 0);
 }
 
 TEST_F(XsdjcxTest, OrderLinesReopen)

@@ -7,11 +7,13 @@
 #include "core/db/ledgerdays.h"
 #include "core/db/pagedquerymodel.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "stock/kccxrules.h"
 #include "stock/kctoolsrules.h"
 #include "platform/dberror.h"
 #include "platform/progress.h"
+#include "tests/support/settled.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
 
@@ -300,6 +302,29 @@ TEST_F(KcToolsTest, SyncTreatsEveryWarehouseOfAGoods)
     setUp();
     EXPECT_EQ(syncStock(0, {{kG, kBranch}}), 1);
     EXPECT_EQ(mismatches(), QStringList{kG + QStringLiteral("@100001")});
+}
+
+// The ledger side's rows are dated today: while today's year is settled the sync onto the ledger
+// is refused and nothing moves, and the sync onto the stock rows, which dates no row, goes ahead.
+TEST_F(KcToolsTest, SyncWritesNoLedgerRowIntoASettledYear)
+{
+    goods(kG, 5, 0, 12);
+    stock(kG, kMain, 12, 5);
+    ledger("cj", "2025-02-01", kG, kMain, 10, 50, 10, 5, 50);
+    markYearSettled(QDate::currentDate().year());
+    const auto state = [] {
+        return tableRows({"select gl_kdrq, gl_sl, gl_kc from jxc_goodslist order by id", "select kc_sl, kc_zsl from jxc_kcsp"});
+    };
+    const TableRows before = state();
+    try {
+        syncStock(1, {{kG, kMain}});
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), settledYearText(QStringLiteral("保存")));
+    }
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(syncStock(0, {{kG, kMain}}), 1);
+    EXPECT_NEAR(number(QStringLiteral("select kc_sl from jxc_kcsp")), 10, 1e-9);
 }
 
 TEST_F(KcToolsTest, SyncWithSeparateStepsMovesTheChosenSide)

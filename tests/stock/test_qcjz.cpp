@@ -7,6 +7,7 @@
 #include "core/doc/dockinds.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/ledger/poststock.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include "tests/support/promptenter.h"
+#include "tests/support/settled.h"
 #include "tests/support/shots.h"
 #include "tests/support/tablerows.h"
 #include "tests/support/testdb.h"
@@ -105,6 +107,33 @@ TEST_F(QcjzTest, AddingChangingAndDeletingAnOpeningEntry)
     EXPECT_NEAR(month("js_cgje"), -240, 1e-9);
     // Deleted, it can be entered again.
     addOpening(entry(kMain, 1, 1));
+}
+
+// Opening stock is booked today, and a change or deletion rewrites the entry's ledger row: nothing
+// is entered while today's year is settled, and an entry whose row a settled year carries is
+// neither changed nor deleted. A refusal writes nothing.
+TEST_F(QcjzTest, ASettledYearTakesNoOpeningStock)
+{
+    const auto state = [] {
+        return tableRows({"select g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj from jxc_kcsp order by id",
+                          "select g_sn, ck_sn, t_ph, t_sl from jxc_tkc order by id",
+                          "select g_sn, ck_sn, gl_kdrq, gl_sl, gl_kc, gl_dj from jxc_goodslist order by id",
+                          "select g_sn, g_kc, g_pjjj from jxc_goods order by g_sn",
+                          "select ck_sn, js_rq, js_sl, js_zje, js_cgsl from jxc_kcjs order by ck_sn, js_rq"});
+    };
+    markYearSettled(QDate::currentDate().year());
+    TableRows before = state();
+    EXPECT_EQ(refusal([&] { addOpening(entry(kMain, 10, 2)); }), settledYearText(QStringLiteral("保存")));
+    EXPECT_EQ(state(), before);
+
+    execSql(QStringLiteral("delete from jxc_nj"));
+    addOpening(entry(kMain, 10, 2));
+    execSql(QStringLiteral("update jxc_goodslist set gl_kdrq='2024-06-01'"));
+    markYearSettled(2024);
+    before = state();
+    EXPECT_EQ(refusal([&] { changeOpening(entry(kMain, 8, 3)); }), settledYearText(QStringLiteral("保存")));
+    EXPECT_EQ(refusal([&] { deleteOpening(kGoods, kMain); }), settledYearText(QStringLiteral("删除")));
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(QcjzTest, RefusalsOfAddingTwiceAndOfChangingAfterBusiness)

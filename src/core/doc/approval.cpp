@@ -12,6 +12,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/ledger/unpostmoney.h"
 #include "core/rounding.h"
 #include "core/values.h"
 #include "platform/asknofirst.h"
@@ -209,6 +210,10 @@ DocOutcome unapproveDocument(const DocKind& kind, const QString& number, const A
                 return;
             }
             passSettledYear(kind, number, QStringLiteral("取消审核"));
+            // A document paid against later takes the rows of those payments with it, whatever
+            // their date: refused before the confirmation, as its own date is.
+            if (!kind.head.paidSince.isEmpty())
+                passBarrier(settledMoneyRefusal(number, QStringLiteral("取消审核")));
             if (!request.skipBarrier)
                 passBarrier(p.reversalBarrier ? p.reversalBarrier(number) : checkPdForUnCheck(number));
             if (p.reversalRefusal)

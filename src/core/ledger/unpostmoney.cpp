@@ -7,8 +7,17 @@
 #include "core/db/dcomm.h"
 #include "core/db/preparedsql.h"
 #include "core/ledger/ledgers.h"
+#include "core/ledger/settledyear.h"
 
 namespace {
+
+// The rows the reversal removes, every mark taking the document's number: the payable or
+// receivable rows of the document and of the payments registered against it, the cash journal
+// rows of the document and of those payments, the document's invoice rows.
+const QString kPartnerRows = QStringLiteral("gl_djh=? or gl_djh2=?");
+const QString kCashRows =
+    QStringLiteral("gl_djh=? or gl_djh in (select gl_djh from jxc_ysyfk_dj where gl_djh2=? and coalesce(gl_djh,'')<>'')");
+const QString kInvoiceRows = QStringLiteral("gl_djh=?");
 
 QString earlier(const QString& a, const QString& b)
 {
@@ -17,14 +26,11 @@ QString earlier(const QString& a, const QString& b)
     return !b.isEmpty() && b < a ? b : a;
 }
 
-// The document's own rows and those of the payments or collections registered against it.
 void reverseCash(const QString& djh, const QString& date)
 {
-    const QString where =
-        QStringLiteral("gl_djh=? or gl_djh in (select gl_djh from jxc_ysyfk_dj where gl_djh2=? and coalesce(gl_djh,'')<>'')");
     const QVariantList params{djh, djh};
     QMap<QString, QString> accounts;  // account -> earliest date removed
-    QSqlQuery& q = openSelect(QStringLiteral("select xj_kmmc, min(xj_rq) from jxc_xjyh where ") + where
+    QSqlQuery& q = openSelect(QStringLiteral("select xj_kmmc, min(xj_rq) from jxc_xjyh where ") + kCashRows
                                   + QStringLiteral(" group by xj_kmmc"),
                               params);
     while (q.next())
@@ -32,12 +38,23 @@ void reverseCash(const QString& djh, const QString& date)
     q.finish();
     if (accounts.isEmpty())
         return;
-    execSql(QStringLiteral("delete from jxc_xjyh where ") + where, params);
+    execSql(QStringLiteral("delete from jxc_xjyh where ") + kCashRows, params);
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
         reCalcXjyh(it.key(), earlier(date, it.value()));
 }
 
 }  // namespace
+
+QString settledMoneyRefusal(const QString& djh, const QString& action)
+{
+    const QString earliest = getSqlValue(QStringLiteral("select min(d) from (select min(k_rq) as d from jxc_ysyfk where %1 "
+                                                        "union all select min(xj_rq) from jxc_xjyh where %2 "
+                                                        "union all select min(fp_rq) from jxc_fpdjb where %3) m")
+                                             .arg(kPartnerRows, kCashRows, kInvoiceRows),
+                                         {djh, djh, djh, djh, djh});
+    const RuleCheck c = checkSettledYear(earliest, action);
+    return c.passes() ? QString() : c.text;
+}
 
 void reverseDocumentMoney(const QString& djh, const QString& partnerSn, const QString& partnerType, const QString& date)
 {
@@ -45,11 +62,11 @@ void reverseDocumentMoney(const QString& djh, const QString& partnerSn, const QS
     reverseCash(djh, date);
 
     const QString from =
-        earlier(date, getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh}));
-    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
+        earlier(date, getSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where ") + kPartnerRows, {djh, djh}));
+    execSql(QStringLiteral("delete from jxc_ysyfk where ") + kPartnerRows, {djh, djh});
     reCalcYsyfk(partnerSn, partnerType, from);
     execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {djh, djh});
-    execSql(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {djh});
+    execSql(QStringLiteral("delete from jxc_fpdjb where ") + kInvoiceRows, {djh});
     // Later invoice balances counted the removed row.
     reCalcFp(partnerSn, partnerType, date);
 }

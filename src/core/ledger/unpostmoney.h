@@ -8,5 +8,13 @@
 // Removes freight and packing expenses, the cash journal rows of the document and of the
 // payments or collections registered against it (on whatever account they went), the partner's
 // payable or receivable rows (type "ghs" or "kh"), the registrations and the invoice rows; each
-// account and the partner's balances are recomputed from the earliest date removed.
+// account and the partner's balances are recomputed from the earliest date removed. The approval
+// frame has refused the reversal beforehand when settledMoneyRefusal has a text.
 void reverseDocumentMoney(const QString& djh, const QString& partnerSn, const QString& partnerType, const QString& date);
+
+// A settled year keeps of each balance only its last row, carried into the next year; a payment
+// typed with a date there against a later document may be that row, and removing it would restart
+// the partner's or the account's balance from nothing. The settled-year text ("该日期所在年度已经
+// 结算，不能" + action + "！") when any row reverseDocumentMoney would remove lies in a settled year,
+// empty otherwise; one statement over the three ledgers.
+QString settledMoneyRefusal(const QString& djh, const QString& action);
