@@ -25,7 +25,8 @@ RuleCheck clearLogCheck(int listedRows)
         return RuleCheck::refused(noRightText(QStringLiteral("清除日志")));
     if (listedRows == 0)
         return RuleCheck::refused(QString());
-    return RuleCheck::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"));
+    // The log is the only record of who did what: a stray Enter keeps it.
+    return RuleCheck::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"), Prompt::Answer::No);
 }
 
 int clearLog() { return execSql(QStringLiteral("delete from jxc_log")); }

@@ -6,6 +6,7 @@
 #include "admin/viewlogrules.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/scriptedprompt.h"
 #include "tests/support/testdb.h"
 
@@ -64,8 +65,11 @@ TEST_F(ViewLogTest, ClearingEmptiesTheWholeLogAndAsksOnlyWithRows)
     w.tName->setText(QStringLiteral("张三"));
     w.btnSearchClick();
     ASSERT_EQ(w.Q_Log.rowCount(), 1);
-    prompt->answers = {Prompt::Answer::No};
-    w.btnClearClick();
+    {
+        const PressEnter enter;
+        w.btnClearClick();
+        EXPECT_EQ(enter.noFirst(), QStringList{QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？")});
+    }
     EXPECT_EQ(logRows(), 5);
     prompt->answers = {Prompt::Answer::Yes};
     w.btnClearClick();
