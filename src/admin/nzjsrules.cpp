@@ -1,5 +1,6 @@
 #include "admin/nzjsrules.h"
 
+#include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
@@ -178,7 +179,7 @@ QString settleYear(int year, const QString& today, const Progress& progress)
         for (const Removal& r : kRemovals) {
             const auto remove = [&] {
                 SqlDialect::deleteRows(dm()->ADOConn(), QLatin1String(r.table), removalCondition(r),
-                                       r.keepLast ? QVariantList{next, next} : QVariantList{next});
+                                       r.keepLast ? QVariantList{next, next} : QVariantList{next}, within);
             };
             if (r.summedPerDay) {
                 LedgerDays::removeBefore(next, remove, within);
@@ -197,5 +198,12 @@ QString settleYear(int year, const QString& today, const Progress& progress)
     } catch (const Stopped&) {
         return kSettlementStoppedText;
     }
+    // The year's deletions sit in the write-ahead log; copied into the file aside, not by the next
+    // write on the window's thread. Settled now: a stop asked for no longer stops anything.
+    if (refusal.isEmpty() && !inTransaction())
+        DataFile::store().copyLogAside(progress.withTick([&](int, int) {
+            tell(progress, step, settlementSteps());
+            return true;
+        }));
     return refusal;
 }

@@ -408,6 +408,14 @@ void copyWholeSqlite(sqlite3* target, sqlite3* source, int busyMs)
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
+// What the write-ahead log holds copied into the file, on `db`, a connection of its own; a reader
+// still on an older state keeps its part in the log. Nothing on a file without the log. A failure
+// only leaves the copy to the next checkpoint.
+void copyLog(sqlite3* db, int mode)
+{
+    sqlite3_wal_checkpoint_v2(db, "main", mode, nullptr, nullptr);
+}
+
 void runPsql(QStringList args, QProcessEnvironment env, const Progress& progress = {}, bool mayStop = false)
 {
     QProcess process;
@@ -797,7 +805,33 @@ public:
         SqliteFile target(main ? db().databaseName() : location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!target.db())
             throw DbError(QStringLiteral("无法打开帐套数据库：") + target.error());
-        runAside(progress, [&] { copyWholeSqlite(target.db(), backup.db(), busyMs); }, [] { return false; });
+        runAside(
+            progress,
+            [&] {
+                copyWholeSqlite(target.db(), backup.db(), busyMs);
+                // The copy sits in the log; nobody else has the file open, so all of it goes, and the
+                // log file is emptied.
+                copyLog(target.db(), SQLITE_CHECKPOINT_TRUNCATE);
+            },
+            [] { return false; });
+    }
+
+    void copyLogAside(const Progress& progress) override
+    {
+        SqliteFile file(db().databaseName(), SQLITE_OPEN_READWRITE);
+        if (!file.db())
+            return;
+        sqlite3_busy_timeout(file.db(), 10000);
+        runAside(
+            progress,
+            [&] {
+                // A connection finds the log at its first read; before it, it has none to copy.
+                QStringList rows;
+                QString error;
+                if (file.column("select count(*) from sqlite_master", rows, error))
+                    copyLog(file.db(), SQLITE_CHECKPOINT_PASSIVE);
+            },
+            [] { return false; });
     }
 
     Hold holdAlone(const QString& location) const override
@@ -869,6 +903,8 @@ public:
     {
         restorePostgres(db(), m_releaseReads, path, isInUse(location) ? QString() : location, progress);
     }
+
+    void copyLogAside(const Progress&) override {}
 
     Hold holdAlone(const QString& location) const override
     {

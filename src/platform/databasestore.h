@@ -56,6 +56,13 @@ public:
     // Whether `progress` may stop a restore before its end, so its dialog offers 取消.
     virtual bool restoreCanStop() const = 0;
 
+    // ---- the write-ahead log ----
+    // Copies into the database what a large write just left in the write-ahead log, on a
+    // connection and thread of its own while `progress` ticks: the next write on the window's
+    // thread would otherwise copy it there, the window frozen for seconds. It goes on to its end;
+    // what another program still reads stays for later. Nothing on PostgreSQL.
+    virtual void copyLogAside(const Progress& progress = {}) = 0;
+
     // ---- other programs ----
     // The database at `location` kept from other programs while the returned hold lives, when
     // held: on SQLite the file stays this program's alone (a program opening it meanwhile waits);

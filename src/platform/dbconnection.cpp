@@ -219,23 +219,6 @@ QSqlDatabase reopen(const DbTarget& target, const QString& name)
     return db;
 }
 
-// The header's promises that reading it needs no page beyond the first: the magic text, a page size
-// SQLite writes, and a file of whole pages (a copy cut short ends inside one).
-static bool headerHolds(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return true;  // unreadable is not damaged; opening it said so already
-    const QByteArray head = f.read(100);
-    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return head.isEmpty();
-    const quint32 raw = (quint32(quint8(head[16])) << 8) | quint8(head[17]);
-    const qint64 pageSize = raw == 1 ? 65536 : raw;
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        return false;
-    return f.size() % pageSize == 0;
-}
-
 void checkIntact(const QSqlDatabase& db) { checkIntact(db, PageCheck::EveryPage); }
 
 void checkIntact(const QSqlDatabase& db, PageCheck how)
@@ -246,13 +229,17 @@ void checkIntact(const QSqlDatabase& db, PageCheck how)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (how == PageCheck::HeaderAndSchema) {
-        if (!headerHolds(db.databaseName()))
-            throw DbError(damagedMessage(file));
-        // Reading the whole schema walks its pages; every table's and index's root must lie inside
-        // the file.
-        qint64 pages = 0;
+        // SQLite read the header's magic text and page size when the connection opened. The file
+        // is asked no more than its size: a descriptor of our own, closed beside the connection,
+        // would take SQLite's locks on the file with it. A file of whole pages it must be (a copy
+        // cut short ends inside one), and every table's and index's root must lie inside it.
+        qint64 pageSize = 0, pages = 0;
         bool rootsInside = true;
-        bool read = q.exec(QStringLiteral("pragma page_count")) && q.next();
+        bool read = q.exec(QStringLiteral("pragma page_size")) && q.next();
+        if (read) {
+            pageSize = q.value(0).toLongLong();
+            read = q.exec(QStringLiteral("pragma page_count")) && q.next();
+        }
         if (read) {
             pages = q.value(0).toLongLong();
             read = q.exec(QStringLiteral("select rootpage from sqlite_schema where type in ('table', 'index')"));
@@ -263,7 +250,8 @@ void checkIntact(const QSqlDatabase& db, PageCheck how)
         q.finish();
         if (failure.isValid() && !isDamage(failure))
             throw DbError(QStringLiteral("无法检查数据库文件：%1\n%2").arg(file, failure.text().trimmed()));
-        if (failure.isValid() || !rootsInside)
+        const bool wholePages = pageSize > 0 && QFileInfo(db.databaseName()).size() % pageSize == 0;
+        if (failure.isValid() || !rootsInside || !wholePages)
             throw DbError(damagedMessage(file));
         return;
     }

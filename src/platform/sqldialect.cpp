@@ -768,28 +768,34 @@ QSqlQuery& runRows(QSqlQuery& q, const QString& sql, const QVariantList& params 
 
 }  // namespace
 
-int deleteRows(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantList& params)
+int deleteRows(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantList& params, const Progress& progress)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString remove = QStringLiteral("delete from %1 where %2").arg(table, condition);
     if (engineOf(db) != SqlEngine::Sqlite)
         return runRows(q, remove, params).numRowsAffected();
+    // Each statement may take seconds over a year's rows: the window hears between them.
+    const auto heard = [&] { tellOrStop(progress, 0, 0); };
     // A row the condition leaves unknown (a null date) stays, as the DELETE would leave it.
     const QString kept = QStringLiteral("pharvel_kept");
     runRows(q, QStringLiteral("create temp table %1 as select * from %2 where not coalesce((%3), 0)").arg(kept, table, condition), params);
+    heard();
     const qint64 stay = runRows(q, QStringLiteral("select count(*) from ") + kept).next() ? q.value(0).toLongLong() : 0;
     const qint64 all = runRows(q, QStringLiteral("select count(*) from ") + table).next() ? q.value(0).toLongLong() : 0;
     q.finish();
+    heard();
     int gone = 0;
     if (stay * 2 >= all) {
         gone = runRows(q, remove, params).numRowsAffected();
     } else {
         // Without a WHERE, SQLite frees the table's pages whole.
         runRows(q, QStringLiteral("delete from ") + table);
+        heard();
         runRows(q, QStringLiteral("insert into %1 select * from %2").arg(table, kept));
         gone = int(all - stay);
     }
+    heard();
     runRows(q, QStringLiteral("drop table temp.") + kept);
     return gone;
 }

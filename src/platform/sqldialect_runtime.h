@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <vector>
 
+#include "platform/progress.h"
 #include "platform/sqldialect.h"
 
 // The dialect's statements of the running program, defined with the schema's in sqldialect.cpp:
@@ -114,7 +115,9 @@ std::vector<BoundStatement> insertSelectStatements(SqlEngine engine, const QStri
 // takes every row's entry out of every index, page by page across the file; when the rows that
 // stay are fewer than those going, SQLite instead keeps them aside, empties the table whole (its
 // pages and its indexes' freed at once) and puts them back, ids and all. PostgreSQL only marks the
-// rows deleted: one DELETE. Throws DbError.
-int deleteRows(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantList& params);
+// rows deleted: one DELETE. `progress` hears between the statements (a stop asked for throws
+// DbError, kWorkStoppedText). Throws DbError.
+int deleteRows(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantList& params,
+               const Progress& progress = {});
 
 }  // namespace SqlDialect

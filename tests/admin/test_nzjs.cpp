@@ -12,6 +12,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "platform/sqldialect.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -187,21 +188,34 @@ TEST_F(NzjsTest, FailureMidwayLeavesEveryTable)
 }
 
 // The settlement names each stage as it starts and ticks between the stock ledger's statements,
-// its longest step, the bar staying where it is; the commit is named before it runs.
+// its longest step, the bar staying where it is; the commit is named before it runs, and the log
+// copied after it ticks on at the full bar.
 TEST_F(NzjsTest, SettlementNamesItsStagesAndTicksBetweenTheLedgersStatements)
 {
     addReceipt(QStringLiteral("J1"), QStringLiteral("2024-05-01"), 1, 10, 100);
     addLedger("cj", QStringLiteral("2024-01-10"), QStringLiteral("100001"), 10, 50);
     addLedger("cj", QStringLiteral("2024-02-10"), QStringLiteral("100001"), 10, 50);
     const QString total = QString::number(settlementSteps());
-    QStringList heard;  // stages by name, ticks as "done/total"
-    const Progress recording([&](int done, int of) { heard << QStringLiteral("%1/%2").arg(done).arg(of); return true; },
-                             [&](const QString& step) { heard << step; });
+    QStringList heard;    // stages by name, ticks as "done/total"
+    QList<quint64> sent;  // the statements sent by then
+    const Progress recording(
+        [&](int done, int of) {
+            heard << QStringLiteral("%1/%2").arg(done).arg(of);
+            sent << SqlDialect::statementCount();
+            return true;
+        },
+        [&](const QString& step) {
+            heard << step;
+            sent << SqlDialect::statementCount();
+        });
     ASSERT_EQ(settleYear(2024, kToday, recording), QString());
 
     ASSERT_FALSE(heard.isEmpty());
     EXPECT_EQ(heard.first(), kSummingDocumentsStep);
-    EXPECT_EQ(heard.last(), kCommittingStep);
+    const qsizetype committing = heard.indexOf(kCommittingStep);
+    ASSERT_GT(committing, 0);
+    for (const QString& after : heard.mid(committing + 1))
+        EXPECT_EQ(after, total + QLatin1Char('/') + total);
     EXPECT_TRUE(heard.contains(kRemovingDocumentsStep));
     EXPECT_TRUE(heard.contains(kCarryingBalancesStep));
     // Each step done once, in order.
@@ -214,11 +228,37 @@ TEST_F(NzjsTest, SettlementNamesItsStagesAndTicksBetweenTheLedgersStatements)
             doneTicks << heard[i];
     EXPECT_EQ(doneTicks, steps);
 
+    // The stock ledger's removal, then its summing, each ticking at the bar's place; while its rows
+    // go, never more than two statements without a tick (on SQLite a table's removal is several).
     const qsizetype ledger = heard.indexOf(LedgerDays::kRemovingStep);
     ASSERT_GT(ledger, 0);
+    const qsizetype summing = heard.indexOf(LedgerDays::kSummingStep, ledger);
     const QString before = heard[ledger - 1];
     const QString after = QStringLiteral("%1/%2").arg(before.section(QLatin1Char('/'), 0, 0).toInt() + 1).arg(total);
-    EXPECT_EQ(heard.mid(ledger, 7), (QStringList{LedgerDays::kRemovingStep, before, before, LedgerDays::kSummingStep, before, before, after}));
+    const qsizetype stepDone = heard.indexOf(after, ledger);
+    ASSERT_TRUE(ledger + 2 < summing && summing + 2 < stepDone) << heard.mid(ledger).join(QLatin1Char(' ')).toStdString();
+    for (qsizetype i = ledger + 1; i < stepDone; ++i)
+        if (i != summing)
+            EXPECT_EQ(heard[i], before) << i;
+    for (qsizetype i = ledger + 2; i < summing; ++i)
+        EXPECT_LE(sent[i] - sent[i - 1], 2u) << heard.mid(ledger, summing - ledger).join(QLatin1Char(' ')).toStdString();
+}
+
+// The year's deletions are copied from the write-ahead log into the file before the settlement
+// returns, so the next write on the window's thread has none of them to copy.
+TEST_F(NzjsTest, SettlementLeavesNothingInTheLogForTheNextWrite)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "SQLite's write-ahead log";
+    runInTransaction([&] {
+        for (int i = 0; i < 2000; ++i)
+            addLedger("cj", QStringLiteral("2024-03-01"), QStringLiteral("100001"), 1, 5);
+    });
+    ASSERT_EQ(settleYear(2024, kToday), QString());
+    execSql(QStringLiteral("insert into jxc_log (log_note) values ('after')"));
+    QSqlQuery q(dm()->ADOConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("pragma wal_checkpoint(passive)")) && q.next());
+    EXPECT_LE(q.value(1).toInt(), 5) << "frames in the log";
 }
 
 // Two administrators settle the same year at once: one settles, the other is refused.

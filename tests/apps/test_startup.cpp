@@ -23,6 +23,7 @@
 #include "core/db/backup.h"
 #include "core/db/datafile.h"
 #include "core/db/datamodule.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
@@ -30,6 +31,8 @@
 #include "core/sysvars.h"
 #include "platform/sqldialect.h"
 #include "core/para.h"
+#include "tests/support/filelocks.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/scriptedprompt.h"
 
 namespace {
@@ -206,6 +209,18 @@ TEST(Startup, AForeignSqliteFileIsNamedAndLeftAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("其他程序.db")});
 }
 
+// What a back office killed while it had the file open leaves beside it.
+void leaveMarkerOfADeadProgram(const QString& file)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QFile mark(file + QStringLiteral("-running-%1-%2").arg(QSysInfo::machineHostName()).arg(pid));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+}
+
 // A file whose pages were overwritten (a failing disk, a copy cut short) is refused before the
 // first write, which would spread the damage; the message names the file for the restore. Every
 // start reads the header and schema; every page only after a program that had the file open died
@@ -250,17 +265,6 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(damaged);
         return file;
-    }
-    // What a back office killed while it had the file open leaves beside it.
-    static void leaveMarkerOfADeadProgram(const QString& file)
-    {
-        QProcess gone;
-        gone.start(QStringLiteral("/bin/true"));
-        ASSERT_TRUE(gone.waitForStarted());
-        const qint64 pid = gone.processId();
-        ASSERT_TRUE(gone.waitForFinished());
-        QFile mark(file + QStringLiteral("-running-%1-%2").arg(QSysInfo::machineHostName()).arg(pid));
-        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
     }
     QStringList markers() const { return QDir(dir.path()).entryList({QStringLiteral("*-running-*")}, QDir::Files); }
     QString damagedText(const QString& file) const
@@ -371,6 +375,54 @@ TEST_F(DamagedFile, AWholeFileAfterAnUncleanShutdownIsCheckedPageByPageAndOpens)
     TF_DataModule module;
     EXPECT_NO_THROW(openDatabase(QStringLiteral("jxc.db")));
     EXPECT_EQ(DataFile::startCheck(module), DbConnection::PageCheck::HeaderAndSchema);
+}
+
+// The back office and the till on one file each keep SQLite's lock on it from their start to their
+// end, whichever check their start ran (the header and schema after a clean end, every page after
+// an unclean one): while either runs nobody gets the file to itself, so the one ending first leaves
+// the log the other still writes into, and every save of both lands in the file.
+TEST(TwoProgramsOnOneFile, EachKeepsItsLockOnTheFileUntilItEnds)
+{
+    if (DbConnection::parse(qEnvironmentVariable("PHARVEL_DB")).engine == SqlEngine::Postgres)
+        GTEST_SKIP() << "locks of a database file";
+    const QString save = QStringLiteral("insert into jxc_log (log_note) values ('%1' || ?)");
+    for (const bool unclean : {false, true}) {
+        SCOPED_TRACE(unclean ? "after an unclean end" : "after a clean end");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("jxc.db"));
+        {
+            TF_DataModule module;
+            module.openMain(file);
+            createAllTables();
+        }
+        if (unclean)
+            leaveMarkerOfADeadProgram(file);
+        const auto running = [&](const OtherProgram& p) { return fileLockHolders(file).contains(p.pid()); };
+
+        OtherProgram backOffice(file, {}, save.arg(QStringLiteral("后台")), OtherProgram::Start::AsTheProgramsDo);
+        ASSERT_EQ(backOffice.waitSaving(), QString());
+        // Its check of every page took the dead program's marker away.
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-running-*")}, QDir::Files).size(), 1);
+        OtherProgram till(file, {}, save.arg(QStringLiteral("前台")), OtherProgram::Start::AsTheProgramsDo);
+        ASSERT_EQ(till.waitSaving(), QString());
+        EXPECT_TRUE(running(backOffice));
+        EXPECT_TRUE(running(till));
+        EXPECT_FALSE(anotherProcessGetsTheDatabaseToItself(file));
+
+        const int tillSaves = till.quit();
+        EXPECT_GT(tillSaves, 0);
+        EXPECT_TRUE(QFile::exists(file + QStringLiteral("-wal"))) << "the till took the back office's log with it";
+        EXPECT_TRUE(running(backOffice));
+        EXPECT_FALSE(anotherProcessGetsTheDatabaseToItself(file));
+        const int backOfficeSaves = backOffice.quit();
+        EXPECT_GT(backOfficeSaves, 0);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+
+        TF_DataModule module;
+        module.openMain(file);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note like '后台%'")).toInt(), backOfficeSaves);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note like '前台%'")).toInt(), tillSaves);
+    }
 }
 
 TEST(Startup, AnUnreadableDataFolderIsSaidToBeUnreadable)

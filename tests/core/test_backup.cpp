@@ -345,6 +345,15 @@ TEST_F(RestoreTest, RestoreBringsBackTheWholeBackupAndItsSettings)
     setMainBackupTimer(nullptr);
 
     EXPECT_EQ(goods(), QStringList{QStringLiteral("G1")});
+    // The copy went into the file through the write-ahead log and was copied on from there aside:
+    // the next write on this thread has none of it to copy.
+    if (!isPostgres()) {
+        QSqlQuery q(dm()->ADOConn());
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma page_count")) && q.next());
+        const int pages = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma wal_checkpoint(passive)")) && q.next());
+        EXPECT_LT(q.value(1).toInt(), pages / 4) << "frames in the log of a file of " << pages << " pages";
+    }
     // The parameters and the running timer follow the restored settings.
     EXPECT_EQ(backAuto, QStringLiteral("1"));
     EXPECT_EQ(backSj, 2);

@@ -10,34 +10,10 @@
 
 #include "core/db/dcomm.h"
 #include "platform/prompt.h"
+#include "tests/support/filelocks.h"
 #include "tests/support/testdb.h"
 
 namespace {
-
-// Another process (the till, a second workstation) asking for the whole database: it must not get
-// it while this program's connection is open, or it may checkpoint and delete the log under us.
-bool anotherProcessGetsTheDatabaseToItself(const QString& file)
-{
-    static const char* script =
-        "import sqlite3, sys\n"
-        "c = sqlite3.connect(sys.argv[1], timeout=0, isolation_level=None)\n"
-        "c.execute('pragma locking_mode=exclusive')\n"
-        "try:\n"
-        "    c.execute('begin exclusive')\n"
-        "    c.execute('select count(*) from sqlite_master').fetchall()\n"
-        "    c.execute('commit')\n"
-        "except sqlite3.OperationalError as e:\n"
-        "    print(e)\n"
-        "    sys.exit(3)\n";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
-    if (!python.waitForFinished(20000))
-        ADD_FAILURE() << "python did not finish";
-    const int code = python.exitCode();
-    if (code != 0 && code != 3)
-        ADD_FAILURE() << python.readAllStandardError().toStdString();
-    return code == 0;
-}
 
 using FileDialogTest = DbTest;
 

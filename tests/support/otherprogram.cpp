@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/db/datamodule.h"
+#include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "platform/dberror.h"
 #include "tests/support/testdb.h"
@@ -18,6 +19,7 @@ const char* kTarget = "PHARVEL_OTHER_PROGRAM_DB";
 const char* kSchema = "PHARVEL_OTHER_PROGRAM_SCHEMA";
 const char* kSql = "PHARVEL_OTHER_PROGRAM_SQL";
 const char* kStop = "PHARVEL_OTHER_PROGRAM_STOP";
+const char* kStart = "PHARVEL_OTHER_PROGRAM_STARTS";
 
 }  // namespace
 
@@ -30,7 +32,13 @@ int runAsOtherProgram()
     int saved = 0, failed = 0;
     try {
         TF_DataModule module;
-        module.openMain(qEnvironmentVariable(kTarget));
+        if (qEnvironmentVariableIsSet(kStart)) {
+            qputenv("PHARVEL_DB", qgetenv(kTarget));
+            openDatabase(QStringLiteral("jxc.db"));
+            createDatabaseIfEmpty();
+        } else {
+            module.openMain(qEnvironmentVariable(kTarget));
+        }
         if (!qEnvironmentVariableIsEmpty(kSchema))
             module.keepSessionSetting(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
         while (!QFile::exists(stop)) {
@@ -54,9 +62,11 @@ int runAsOtherProgram()
     return failed == 0 ? 0 : 1;
 }
 
-OtherProgram::OtherProgram(const QString& target, const QString& schema, const QString& sql)
+OtherProgram::OtherProgram(const QString& target, const QString& schema, const QString& sql, Start start)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (start == Start::AsTheProgramsDo)
+        env.insert(QString::fromLatin1(kStart), QStringLiteral("1"));
     env.insert(QString::fromLatin1(kTarget), target);
     env.insert(QString::fromLatin1(kSchema), schema);
     env.insert(QString::fromLatin1(kSql), sql);

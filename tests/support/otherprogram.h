@@ -11,7 +11,11 @@ class DbTest;
 // transaction of its own every few milliseconds until told to quit.
 class OtherProgram {
 public:
-    OtherProgram(const QString& target, const QString& schema, const QString& sql);
+    // How it opens the database: the connection alone, or the whole start of the back office and
+    // the till (the check of the file, the write-ahead log, missing tables made).
+    enum class Start { ConnectionOnly, AsTheProgramsDo };
+
+    OtherProgram(const QString& target, const QString& schema, const QString& sql, Start start = Start::ConnectionOnly);
     // On the test's own database.
     OtherProgram(const DbTest& test, const QString& sql);
     ~OtherProgram();
@@ -22,6 +26,7 @@ public:
     QString waitSaving();
     // Has it quit as a program does and returns how many saves it committed; -1 when it failed.
     int quit();
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     QTemporaryDir m_dir;
