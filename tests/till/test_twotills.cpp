@@ -6,6 +6,7 @@
 #include "till/posheld.h"
 #include "till/pospay.h"
 #include "till/possale.h"
+#include "members/dhzp.h"
 #include "till/posreturn.h"
 #include "till/zszprules.h"
 
@@ -168,6 +169,52 @@ TEST_P(TwoTillsSaleTest, EachTillHandsOutOnlyItsOwnGifts)
     for (const QString& n : {saved1, saved2})
         EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select zp_sl from jxc_zsd where gl_djh=?"), {n}).toDouble(), 1) << n.toStdString();
     EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select zp_sl from jxc_zpxx where zp_sn='ZP01'")).toDouble(), 3);
+}
+
+// The till's 兑换赠品 and the back office's, each a window of its own: the back office's window
+// opened after the till typed a gift shows neither the till's number nor its line; a line it types
+// under the till's number moves on; each posting takes its own window's line, charged to its own
+// member.
+TEST_P(TwoTillsSaleTest, TheTillsAndTheBackOfficesRedemptionsKeepTheirOwnLines)
+{
+    for (const char* sn : {"20000001", "20000002"}) {
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
+                               "values (?,'赠品','ZP','个',5,2,0,1,1,10,'1000',2)"),
+                {QLatin1String(sn)});
+        batch(sn, "", "", "0000-00", 5);
+    }
+    member("200002", "HY100002", "100002", 0, {{"hy_jf", 100}});
+    const GiftCustomer first{false, QStringLiteral("HY100001")}, second{false, QStringLiteral("HY100002")};
+
+    use(one);
+    TF_Dhzp till;
+    till.startOn();
+    const GiftOutcome typed = addGiftLine(till.djh(), first, QStringLiteral("20000001"), QStringLiteral("100001"), till.mark());
+    ASSERT_TRUE(typed.ok()) << typed.message.toStdString();
+
+    use(two);
+    TF_Dhzp office;
+    office.startOn();
+    EXPECT_NE(office.djh(), typed.djh);
+    EXPECT_NE(office.mark(), till.mark());
+    const GiftOutcome moved = addGiftLine(typed.djh, second, QStringLiteral("20000002"), QStringLiteral("100001"), office.mark());
+    ASSERT_TRUE(moved.ok()) << moved.message.toStdString();
+    EXPECT_NE(moved.djh, typed.djh);
+    const GiftOutcome posted = postRedemption(moved.djh, second, QStringLiteral("100001"), office.mark());
+    ASSERT_TRUE(posted.ok()) << posted.message.toStdString();
+
+    use(one);
+    const GiftOutcome tills = postRedemption(typed.djh, first, QStringLiteral("100001"), till.mark());
+    ASSERT_TRUE(tills.ok()) << tills.message.toStdString();
+    EXPECT_EQ(tills.djh, typed.djh);
+    const auto goods = [](const QString& djh) {
+        return getSqlValue(QStringLiteral("select max(g_sn) from jxc_goodslist where gl_flag='dh' and gl_djh=? having count(*)=1"), {djh});
+    };
+    EXPECT_EQ(goods(tills.djh), QStringLiteral("20000001"));
+    EXPECT_EQ(goods(posted.djh), QStringLiteral("20000002"));
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_bh='HY100001'")).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_bh='HY100002'")).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp where g_sn in ('20000001','20000002')")).toDouble(), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cashiers, TwoTillsSaleTest, ::testing::Values("till2", "admin"),
