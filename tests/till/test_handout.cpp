@@ -8,6 +8,7 @@
 
 #include "core/comm.h"
 #include "platform/grid.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/posreturn.h"
@@ -88,9 +89,12 @@ TEST_F(TillHandoutTest, GiftsAreHandedOutAgainstAPaidSale)
         enter(w->tzpbh, QStringLiteral("XX"));
         EXPECT_EQ(prompt->last()->text, QStringLiteral("没有该赠品信息,请重新你输入赠品编号！"));
         enter(w->tzpbh, QStringLiteral("bwb"));
-        prompt->answers = {Prompt::Answer::No};
-        enter(w->tzpbh, QStringLiteral("YS"));
-        EXPECT_EQ(prompt->last()->text, QStringLiteral("该商品库存为0或负数，要继续吗？"));
+        {
+            // A scanner's Enter on the question keeps 否.
+            const PressEnter pressed;
+            enter(w->tzpbh, QStringLiteral("YS"));
+            EXPECT_EQ(pressed.noFirst(), QStringList{QStringLiteral("该商品库存为0或负数，要继续吗？")});
+        }
         EXPECT_EQ(w->Q_Zszp->rowCount(), 1) << "answered No: no umbrella";
         prompt->answers = {Prompt::Answer::Yes};
         enter(w->tzpbh, QStringLiteral("YS"));
@@ -184,6 +188,24 @@ TEST_F(TillHandoutTest, StockBelowZeroOnlyAfterTheCashierAgreed)
     EXPECT_EQ(saveHandout(m, tillMark, other, {}, {}, &saved).kind, RuleCheck::Kind::Ask);
     EXPECT_TRUE(saveHandout(m, tillMark, other, {QStringLiteral("ZP02")}, {}, &saved).passes());
     EXPECT_NEAR(stock("ZP02"), -1, 1e-9);
+}
+
+// The window's question at saving, more cups than the stock, is asked with 否 first: Enter keeps
+// the stock and saves nothing.
+TEST_F(TillHandoutTest, EnterOnTheStockQuestionAtSavingSavesNothing)
+{
+    TF_Zszp w;
+    w.FormActivate();
+    w.txsdh->setText(sale);
+    ASSERT_TRUE(w.lookUpSale());
+    w.tzpbh->setText(QStringLiteral("ZP01"));
+    ASSERT_TRUE(w.addGift());
+    execSql(QStringLiteral("update jxc_zszp set zp_sl=5 where gl_djh=?"), {w.number});
+    const PressEnter pressed;
+    EXPECT_FALSE(w.btnOkClick());
+    EXPECT_EQ(pressed.noFirst(), QStringList{handoutShortQuestion(QStringLiteral("保温杯"), 3)});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
+    EXPECT_NEAR(stock("ZP01"), 3, 1e-9);
 }
 
 // A ticket whose goods all came back takes no handout: one partly returned still does, and the
