@@ -143,30 +143,48 @@ protected:
     int tillMark = 0;
 };
 
-// Two tills on one database, each its own session with its own cashier (or one login on both).
-// The program's data module is one connection per process, so both tills share the test's; what
-// tells their lines apart is the session's mark, which a connection of its own would not change.
-// `on` makes a till's cashier the current one and gives its sale screen, started on first use.
+// Two tills on one database, each on a connection of its own: the first on the test's connection,
+// the second on one opened beside it. `on` makes a till's connection and cashier the current ones
+// and gives its sale screen, started on first use.
 class TwoTillsTest : public TillTest {
 protected:
     struct Till {
+        TF_DataModule* db = nullptr;
         QString cashier;
         std::unique_ptr<TF_PosMainForm> form;
     };
+    void SetUp() override
+    {
+        TillTest::SetUp();
+        other = std::make_unique<TF_DataModule>(nullptr, QStringLiteral("ADOConnTill2"));
+        other->openMain(target());
+        if (isPostgres())
+            other->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+        setDataModule(module.get());
+    }
     void TearDown() override
     {
         one.form.reset();
         two.form.reset();
+        setDataModule(other.get());
+        other.reset();
+        setDataModule(module.get());
         adminName = QStringLiteral("admin");
         TillTest::TearDown();
     }
     // The tills' cashiers: two names, or one login on both.
     void cashiers(const QString& first, const QString& second)
     {
+        one.db = module.get();
         one.cashier = first;
+        two.db = other.get();
         two.cashier = second;
     }
-    void use(Till& t) { adminName = t.cashier; }
+    void use(Till& t)
+    {
+        setDataModule(t.db);
+        adminName = t.cashier;
+    }
     TF_PosMainForm& on(Till& t)
     {
         use(t);
@@ -214,5 +232,6 @@ protected:
         return g;
     }
 
+    std::unique_ptr<TF_DataModule> other;
     Till one, two;
 };
