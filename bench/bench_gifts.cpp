@@ -7,6 +7,7 @@
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
 #include "core/comm.h"
+#include "core/doc/tilllines.h"
 #include "members/dhzprules.h"
 #include "members/sms.h"
 #include "tests/support/smsserver.h"
@@ -23,10 +24,12 @@ struct GiftFixture {
     SmsServer gateway;
     int nextPost = 0, nextReverse = 0;
     QStringList posted;
+    int mark = 0;  // the redemption window's (tilllines.h)
 
     GiftFixture()
     {
         csSms = QStringLiteral("1");
+        mark = drawTillMark();
         runInTransaction([&] {
             execSql(QStringLiteral("update jxc_goods set g_iszp=1, g_sy=1, g_zpjf=1 where g_sn<=?"), {goodsSn(kRedemptions * kGiftLines)});
             PreparedSql member(QStringLiteral("insert into jxc_hyxx (hy_sn, hy_bh, hy_name, hy_jm, hl_sn, hh_sn, hy_status, hy_jf, hy_zhje, "
@@ -50,7 +53,7 @@ struct GiftFixture {
         const GiftCustomer member{false, QStringLiteral("K0")};
         QString djh = getNewDjh(QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH"));
         for (int i = 0; i < kGiftLines; ++i) {
-            const GiftOutcome o = addGiftLine(djh, member, goodsSn(r * kGiftLines + i), warehouseSn(0));
+            const GiftOutcome o = addGiftLine(djh, member, goodsSn(r * kGiftLines + i), warehouseSn(0), mark);
             if (!o.ok())
                 return o.message;
             djh = o.djh;
@@ -71,7 +74,7 @@ void BM_Redeem20Lines(benchmark::State& state)
         const QString djh = f.redeem(f.nextPost++);
         state.ResumeTiming();
         tally.start();
-        const GiftOutcome o = postRedemption(djh, GiftCustomer{false, QStringLiteral("K0")}, warehouseSn(0));
+        const GiftOutcome o = postRedemption(djh, GiftCustomer{false, QStringLiteral("K0")}, warehouseSn(0), f.mark);
         tally.stop();
         ++done;
         if (!o.ok())

@@ -148,17 +148,18 @@ void BM_PostMemberTicket20(benchmark::State& state)
     int tickets = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        PosSale sale{f.screen->gldjh->text(), QStringLiteral("100001"), QStringLiteral("HY%1").arg(300000 + f.rng.bounded(20000)),
-                     QStringLiteral("0.9")};
+        PosSale sale{f.screen->gldjh->text(), f.screen->sale().mark, QStringLiteral("100001"),
+                     QStringLiteral("HY%1").arg(300000 + f.rng.bounded(20000)), QStringLiteral("0.9")};
         execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {sale.djh, adminName});
         for (int i = 0; i < kLinesPerTicket; ++i) {
             const auto found = findPosGoods(sale, barcode(int(f.rng.bounded(kGoods))));
             if (!found.empty())
                 addPosLine(sale, found.front());
         }
-        const double due = cutDue(posTotal(sale.djh), QStringLiteral("2")).toDouble();
+        const double due = cutDue(posTotal(sale), QStringLiteral("2")).toDouble();
         PosPayment p;
         p.djh = sale.djh;
+        p.mark = sale.mark;
         p.ckSn = sale.ckSn;
         p.uSn = QStringLiteral("1001");
         p.hyBh = sale.hyBh;
@@ -183,7 +184,7 @@ void BM_PostMemberTicket20(benchmark::State& state)
 // Rings up 20 random goods as the screen's open sale; returns its number.
 QString ringUp20(Fixture& f)
 {
-    PosSale sale{f.screen->gldjh->text(), QStringLiteral("100001"), {}, {}};
+    PosSale sale{f.screen->gldjh->text(), f.screen->sale().mark, QStringLiteral("100001"), {}, {}};
     execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {sale.djh, adminName});
     for (int i = 0; i < kLinesPerTicket; ++i) {
         const auto found = findPosGoods(sale, barcode(int(f.rng.bounded(kGoods))));
@@ -203,7 +204,7 @@ void BM_Hold20(benchmark::State& state)
         const QString djh = ringUp20(f);
         state.ResumeTiming();
         tally.start();
-        const PosHoldResult r = holdPosSale({djh, QStringLiteral("100001"), QStringLiteral("1001"), {}});
+        const PosHoldResult r = holdPosSale({djh, QStringLiteral("100001"), QStringLiteral("1001"), {}, f.screen->sale().mark});
         tally.stop();
         ++holds;
         state.PauseTiming();
@@ -223,14 +224,14 @@ void BM_Recall20(benchmark::State& state)
     int recalls = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const PosHoldResult held = holdPosSale({ringUp20(f), QStringLiteral("100001"), QStringLiteral("1001"), {}});
+        const PosHoldResult held = holdPosSale({ringUp20(f), QStringLiteral("100001"), QStringLiteral("1001"), {}, f.screen->sale().mark});
         state.ResumeTiming();
         tally.start();
-        const PosRecallResult r = recallHeldSale(held.djh);
+        const PosRecallResult r = recallHeldSale(held.djh, f.screen->sale().mark);
         tally.stop();
         ++recalls;
         state.PauseTiming();
-        if (!r.refusal.isEmpty() || posLineCount(held.djh) == 0)
+        if (!r.refusal.isEmpty() || posLineCount({held.djh, f.screen->sale().mark}) == 0)
             state.SkipWithError("nothing was recalled");
         execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {held.djh, adminName});
         f.screen->setInitValue({});
@@ -249,18 +250,19 @@ void BM_PostReturn20(benchmark::State& state)
         const QString djh = ringUp20(f);
         PosPayment p;
         p.djh = djh;
+        p.mark = f.screen->sale().mark;
         p.ckSn = QStringLiteral("100001");
         p.uSn = QStringLiteral("1001");
-        p.due = cutDue(posTotal(djh), QStringLiteral("2")).toDouble();
+        p.due = cutDue(posTotal({djh, p.mark}), QStringLiteral("2")).toDouble();
         p.amount = p.due;
         const PosPostResult paid = postPosSale(p);
         const PosReturnSale sale = findReturnSale(paid.djh);
-        QString no = newReturnNumber();
-        copyReturnLines(no, sale);
-        const QString refund = proposedRefund(no);
+        QString no = newReturnNumber(f.screen->sale().mark);
+        copyReturnLines(no, sale, f.screen->sale().mark);
+        const QString refund = proposedRefund(no, f.screen->sale().mark);
         state.ResumeTiming();
         tally.start();
-        const PosReturnResult r = postPosReturn(no, sale, refund);
+        const PosReturnResult r = postPosReturn(no, sale, refund, f.screen->sale().mark);
         tally.stop();
         ++returns;
         state.PauseTiming();

@@ -101,7 +101,11 @@ QString saveSettings(const SysSettings& settings)
                                                        {QStringLiteral("c_address"), stored(c.address, 100)}},
                        {}, {{QStringLiteral("c_sn"), QStringLiteral("100001")}});
         updateOrInsert(QStringLiteral("jxc_xtcs"), xtcs);
-        updateOrInsert(QStringLiteral("jxc_poscs"), settings.poscs,
+        // The tills draw their session marks from this row meanwhile; the value read with the
+        // settings would give a mark again that a till holds.
+        QVariantMap poscs = settings.poscs;
+        poscs.remove(QStringLiteral("pos_lastmark"));
+        updateOrInsert(QStringLiteral("jxc_poscs"), poscs,
                        QStringLiteral(" where id = (select min(id) from jxc_poscs)"));
     });
     return {};

@@ -119,6 +119,7 @@ struct DjhTarget {
     QString lineColumn = {};    // its number column; `column` when empty
     QString current = {};       // the number the window shows; kept while nobody else has it
     QString ownLines = {};      // which of the operator's lines are the writer's (DocKind::ownLines)
+    QVariantList ownValues = {};  // what ownLines binds
 };
 
 // Saves a document in one transaction: locks the prefix and day, keeps `current` when it is

@@ -436,7 +436,8 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
             return true;
         // The operator's lines another program keeps under the number are not the writer's to take.
         return !isDjhUsed(target.lineTable, lineColumn, cur)
-               && (own.isEmpty() || !exists(target.lineTable, lineColumn, cur, QStringLiteral(" and not (") + own + QLatin1Char(')')));
+               && (own.isEmpty()
+                   || !exists(target.lineTable, lineColumn, cur, QStringLiteral(" and not (") + own + QLatin1Char(')'), target.ownValues));
     };
 
     return drawAndSave(
@@ -447,7 +448,7 @@ QString saveWithNewDjh(const DjhTarget& target, const std::function<void(const Q
                 execSql(QStringLiteral("update ") + target.lineTable + QStringLiteral(" set ") + lineColumn
                             + QStringLiteral("=? where ") + lineColumn + QStringLiteral("=? and a_name=?")
                             + (own.isEmpty() ? QString() : QStringLiteral(" and (") + own + QLatin1Char(')')),
-                        {djh, target.current, adminName});
+                        QVariantList{djh, target.current, adminName} + (own.isEmpty() ? QVariantList() : target.ownValues));
             write(djh);
         },
         [&](const QString& djh) { return exists(target.table, target.column, djh); });

@@ -14,6 +14,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "members/memberrules.h"
@@ -126,7 +127,11 @@ void TF_Dhzp::startOn(const QString& card)
 {
     picker->hide();
     quantityPanel->hide();
-    m_djh = getNewDjh(QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH"));
+    // The window's own mark on its lines, drawn once for its life: the till's window and the back
+    // office's keep apart under one login.
+    if (m_mark == 0)
+        m_mark = drawTillMark();
+    m_djh = redemptionOpeningNumber(m_mark);
     lblDjh->setText(m_djh);
     chkWalkIn->setChecked(false);
     setWalkIn(false);
@@ -212,7 +217,7 @@ bool TF_Dhzp::takeGift()
     picker->hide();
     GiftOutcome o;
     try {
-        o = addGiftLine(m_djh, customer(), gSn, warehouse());
+        o = addGiftLine(m_djh, customer(), gSn, warehouse(), m_mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;
@@ -242,7 +247,7 @@ void TF_Dhzp::deleteLine()
     const qint64 line = currentLine();
     if (line == 0 || !Prompt::yesNo(QStringLiteral("您确定要删除赠品信息吗！"), Prompt::kInfoTitle, this))
         return;
-    deleteGiftLine(line);
+    deleteGiftLine(line, m_mark);
     refreshLines();
 }
 
@@ -251,7 +256,7 @@ bool TF_Dhzp::setQuantity(const QString& quantity)
     const qint64 line = currentLine();
     if (line == 0)
         return false;
-    const GiftOutcome o = setGiftQuantity(line, quantity, warehouse());
+    const GiftOutcome o = setGiftQuantity(line, quantity, warehouse(), m_mark);
     if (!o.ok()) {
         Prompt::info(o.message, Prompt::kSystemTitle, this);
         tQty->setFocus();
@@ -265,8 +270,9 @@ bool TF_Dhzp::setQuantity(const QString& quantity)
 void TF_Dhzp::refreshLines()
 {
     openQuery(Q_Lines, QStringLiteral("select a.g_sn,b.g_name,a.dh_zpjf,a.dh_sl,a.dh_jf,a.id from jxc_dhzp a left join jxc_goods b on b.g_sn=a.g_sn "
-                                      "where a.gl_djh=? and a.a_name=? order by a.id"),
-              {m_djh, adminName});
+                                      "where a.gl_djh=? and a.a_name=? and ")
+                  + tillOwnLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
+              {m_djh, adminName, m_mark});
     setModelCaptions(Q_Lines, {QStringLiteral("赠品编号"), QStringLiteral("赠品名称"), QStringLiteral("兑换积分"), QStringLiteral("数量"), QStringLiteral("总积分")});
     grid->view()->setColumnHidden(5, true);
     grid->refreshFooter();
@@ -281,7 +287,7 @@ GiftOutcome TF_Dhzp::btnOkClick()
         return o;
     }
     try {
-        o = postRedemption(m_djh, customer(), warehouse());
+        o = postRedemption(m_djh, customer(), warehouse(), m_mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         o.message = e.message();
@@ -307,7 +313,7 @@ void TF_Dhzp::closeEvent(QCloseEvent* event)
             }
             break;
         case Prompt::Answer::No:
-            discardGiftLines(m_djh);
+            discardGiftLines(m_djh, m_mark);
             refreshLines();
             break;
         default: event->ignore(); return;

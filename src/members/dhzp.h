@@ -31,6 +31,8 @@ public:
     bool setQuantity(const QString& quantity);
     GiftOutcome btnOkClick();
     QString djh() const { return m_djh; }
+    // The mark its lines carry (tilllines.h).
+    int mark() const { return m_mark; }
     QString warehouse() const;
 
     QLabel* lblDjh = nullptr;
@@ -61,4 +63,5 @@ private:
     qint64 currentLine() const;
 
     QString m_djh;
+    int m_mark = 0;
 };

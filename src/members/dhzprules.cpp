@@ -9,6 +9,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/kcjs.h"
@@ -61,10 +62,12 @@ struct Line {
     double quantity = 0, points = 0;
 };
 
-QList<Line> linesOf(const QString& djh)
+QList<Line> linesOf(const QString& djh, int mark)
 {
     QList<Line> lines;
-    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,dh_sl,dh_jf from jxc_dhzp where gl_djh=? and a_name=? order by id"), {djh, adminName});
+    QSqlQuery& q = openSelect(QStringLiteral("select id,g_sn,dh_sl,dh_jf from jxc_dhzp where gl_djh=? and a_name=? and ") + tillOwnLine()
+                                  + QStringLiteral(" order by id"),
+                              {djh, adminName, mark});
     while (q.next())
         lines << Line{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
     q.finish();
@@ -115,10 +118,15 @@ void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, 
     const QString model = q.value(4).toString();
     const QString colour = q.value(5).toString();
     q.finish();
-    // Stock is taken only while the warehouse has it: another redemption or a sale may have come first.
-    if (execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=coalesce(kc_zsl,0)-? where g_sn=? and ck_sn=? and kc_sl>=?"),
-                {line.quantity, line.quantity, line.gSn, ckSn, line.quantity - 5e-7})
-        == 0)
+    // Stock is taken only while the warehouse and its batches have it: another redemption or a sale
+    // may have come first, and what the batches lacked would leave a batch below 0.
+    const double inBatches =
+        getSqlValue(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0"), {line.gSn, ckSn})
+            .toDouble();
+    if (inBatches < line.quantity - 5e-7
+        || execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=coalesce(kc_zsl,0)-? where g_sn=? and ck_sn=? and kc_sl>=?"),
+                   {line.quantity, line.quantity, line.gSn, ckSn, line.quantity - 5e-7})
+               == 0)
         throw Refused(QStringLiteral("赠品“") + name + QStringLiteral("”库存不足，不能兑换！"));
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-? where g_sn=?"), {line.quantity, line.gSn});
     const QString day = today();
@@ -149,19 +157,23 @@ void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, 
 
 }  // namespace
 
-const DocKind& redemptionKind()
+DocKind redemptionKind(int mark)
 {
-    static const DocKind kind{
+    return DocKind{
         .prefix = QStringLiteral("DH"),
         .docWord = QStringLiteral("赠品兑换单"),
         .header = QStringLiteral("jxc_dhd"),
         .lines = kLines,
         .number = QStringLiteral("gl_djh"),
+        // The till's window and the back office's, under one login too, each keep to their own lines.
+        .ownLines = tillOwnLine(),
+        .ownValues = {mark},
     };
-    return kind;
 }
 
-GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn)
+QString redemptionOpeningNumber(int mark) { return docNextFreeNumber(redemptionKind(mark), today()); }
+
+GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn, int mark)
 {
     GiftOutcome o{{}, djh};
     if (!customer.walkIn && customer.card.trimmed().isEmpty()) {
@@ -184,8 +196,9 @@ GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const 
     }
     // Under the number lock, counting the lines being typed: another operator's lines or a posted
     // redemption under the shown number move this operator's lines to a number of their own.
-    o.djh = docAddLines(redemptionKind(), djh, today(), [&](const QString& number) {
-        QSqlQuery& q = openSelect(QStringLiteral("select id,dh_sl from jxc_dhzp where gl_djh=? and g_sn=? and a_name=?"), {number, gSn, adminName});
+    o.djh = docAddLines(redemptionKind(mark), djh, today(), [&](const QString& number) {
+        QSqlQuery& q = openSelect(QStringLiteral("select id,dh_sl from jxc_dhzp where gl_djh=? and g_sn=? and a_name=? and ") + tillOwnLine(),
+                                  {number, gSn, adminName, mark});
         const bool present = q.next();
         const qint64 id = present ? q.value(0).toLongLong() : 0;
         const double had = present ? q.value(1).toDouble() : 0;
@@ -202,12 +215,13 @@ GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const 
                                {QStringLiteral("dh_zpjf"), points.toDouble()},
                                {QStringLiteral("dh_sl"), 1},
                                {QStringLiteral("dh_jf"), points.toDouble()},
-                               {QStringLiteral("a_name"), adminName}});
+                               {QStringLiteral("a_name"), adminName},
+                               {QStringLiteral("pos_mark"), mark}});
     });
     return o;
 }
 
-GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QString& ckSn)
+GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QString& ckSn, int mark)
 {
     GiftOutcome o;
     const int quantity = wholeQuantity(quantityText);
@@ -220,21 +234,26 @@ GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QS
         o.message = kGiftShortText;
         return o;
     }
-    execSql(QStringLiteral("update jxc_dhzp set dh_sl=?, dh_jf=dh_zpjf*? where id=?"), {quantity, quantity, lineId});
+    execSql(QStringLiteral("update jxc_dhzp set dh_sl=?, dh_jf=dh_zpjf*? where id=? and a_name=? and ") + tillOwnLine()
+                + QStringLiteral(" and not ") + kPostedLine,
+            {quantity, quantity, lineId, adminName, mark});
     return o;
 }
 
-void deleteGiftLine(qint64 lineId)
+void deleteGiftLine(qint64 lineId, int mark)
 {
-    execSql(QStringLiteral("delete from jxc_dhzp where id=? and not ") + kPostedLine, {lineId});
+    execSql(QStringLiteral("delete from jxc_dhzp where id=? and a_name=? and ") + tillOwnLine() + QStringLiteral(" and not ") + kPostedLine,
+            {lineId, adminName, mark});
 }
 
-void discardGiftLines(const QString& djh)
+void discardGiftLines(const QString& djh, int mark)
 {
-    execSql(QStringLiteral("delete from jxc_dhzp where gl_djh=? and a_name=? and not ") + kPostedLine, {djh, adminName});
+    execSql(QStringLiteral("delete from jxc_dhzp where gl_djh=? and a_name=? and ") + tillOwnLine() + QStringLiteral(" and not ")
+                + kPostedLine,
+            {djh, adminName, mark});
 }
 
-GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn)
+GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn, int mark)
 {
     GiftOutcome o{{}, djh};
     const QString card = filterStr(customer.card.trimmed());
@@ -245,10 +264,10 @@ GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, con
     const QString staff = getDefaultUser();
     try {
         runInTransaction([&] {
-            o.djh = docWriteWhole(redemptionKind(), djh, today(), [&](const QString& number) {
+            o.djh = docWriteWhole(redemptionKind(mark), djh, today(), [&](const QString& number) {
                 lockPostings();
                 passSettledYear(today(), QStringLiteral("保存"));
-                const QList<Line> lines = linesOf(number);
+                const QList<Line> lines = linesOf(number, mark);
                 if (lines.isEmpty())
                     throw Refused(QStringLiteral("没有可兑换的赠品！"));
                 double quantity = 0, points = 0;

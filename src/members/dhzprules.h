@@ -7,7 +7,8 @@ struct DocKind;
 
 // Redeeming points for gifts: goods marked as gifts leave one warehouse like a sale without
 // money, the member's points go down, and "dh" rows join the stock ledger. Lines are typed under
-// the shown number and the operator before the redemption is posted.
+// the shown number, the operator and the window's mark (`mark`, tilllines.h: the till and the back
+// office both open the window, under one login too) before the redemption is posted.
 
 inline const QString kGiftPickMemberText = QStringLiteral("请先选择会员！");
 inline const QString kGiftShortText = QStringLiteral("该赠品数量不足，不能兑换！");
@@ -31,24 +32,28 @@ struct GiftCustomer {
     QString card;
 };
 
-// The redemption as the document kit numbers it: headers jxc_dhd, lines jxc_dhzp typed under the
-// shown number and the operator. It posts at once and has no window of the document kit.
-const DocKind& redemptionKind();
+// The redemption as the document kit numbers it for the window of that mark: headers jxc_dhd, lines
+// jxc_dhzp typed under the shown number, the operator and the mark. It posts at once and has no
+// window of the document kit.
+DocKind redemptionKind(int mark);
 
-// Adds one unit of the gift to the operator's lines under `djh` (a new number, the operator's lines
-// moving along, when another operator's lines or a posted redemption hold it). The summed
+// The number the window opens with: the next of today past every redemption and anybody's lines.
+QString redemptionOpeningNumber(int mark);
+
+// Adds one unit of the gift to the window's lines under `djh` (a new number, the window's lines
+// moving along, when another window's lines or a posted redemption hold it). The summed
 // quantity may not pass the warehouse's stock.
-GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn);
+GiftOutcome addGiftLine(const QString& djh, const GiftCustomer& customer, const QString& gSn, const QString& ckSn, int mark);
 // Sets a line's quantity (a whole number above 0, within the warehouse's stock).
-GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QString& ckSn);
-void deleteGiftLine(qint64 lineId);
-// Deletes the operator's unposted lines under the number.
-void discardGiftLines(const QString& djh);
+GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QString& ckSn, int mark);
+void deleteGiftLine(qint64 lineId, int mark);
+// Deletes the window's unposted lines under the number.
+void discardGiftLines(const QString& djh, int mark);
 
-// Posts the operator's lines under `djh` in one transaction: header, points (only while the member
-// has them), stock (only while the warehouse has it), ledger rows and their recompute, the month
-// rows. Refuses naming what is missing; nothing is written then.
-GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn);
+// Posts the window's lines under `djh` in one transaction: header, points (only while the member
+// has them), stock (only while the warehouse and its batches have it), ledger rows and their
+// recompute, the month rows. Refuses naming what is missing; nothing is written then.
+GiftOutcome postRedemption(const QString& djh, const GiftCustomer& customer, const QString& ckSn, int mark);
 
 // Takes one redeemed line (one its redemption's operator posted) back in one transaction: the
 // line first (only the reversal that deleted it goes on), its header's totals (the header with no

@@ -29,14 +29,14 @@ PosHoldResult holdPosSale(const PosHold& hold)
     PosHoldResult result;
     try {
         runInTransaction([&] {
-            const QString djh = ownPosNumber(hold.djh);
+            const QString djh = ownPosNumber({hold.djh, hold.mark});
             const int lines = execSql(
                 QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,a_name,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,pos_cbj,pos_zcb,"
                                "pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_mjph,t_scrq) "
                                "select gl_djh,g_sn,a_name,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_cbj,ls_zcb,ls_lsj,ls_zsl,dw_name,"
                                "g_sptm,g_zhxs,t_yxq,t_ph,t_mjph,t_scrq from jxc_lsxssp where ")
                     + posLinesWhere() + QStringLiteral(" order by id"),
-                {djh, adminName});
+                posLinesOf({djh, hold.mark}));
             if (lines == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能挂单！")};
             const QString hySn = hold.hyBh.isEmpty()
@@ -54,7 +54,7 @@ PosHoldResult holdPosSale(const PosHold& hold)
                        {"a_name", adminName},
                        {"u_sn", hold.uSn == kComboAllSn ? QString() : hold.uSn},
                        {"ck_sn", hold.ckSn}});
-            execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName});
+            execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf({djh, hold.mark}));
             result.djh = djh;
         });
     } catch (const Refused& r) {
@@ -65,7 +65,7 @@ PosHoldResult holdPosSale(const PosHold& hold)
     return result;
 }
 
-PosRecallResult recallHeldSale(const QString& djh)
+PosRecallResult recallHeldSale(const QString& djh, int mark)
 {
     PosRecallResult result;
     try {
@@ -81,7 +81,7 @@ PosRecallResult recallHeldSale(const QString& djh)
                                    "select gl_djh,g_sn,?,dw_name,g_sptm,g_zhxs,t_yxq,t_ph,t_scrq,t_mjph,pos_dj,pos_sl,pos_sl,pos_zje,"
                                    "pos_zje,pos_zje,pos_dzl,pos_dj*pos_dzl,pos_dj,0,0,pos_lsj,pos_cbj,pos_zcb,pos_zsl,'',? "
                                    "from jxc_posxssp where gl_djh=? order by id"),
-                    {adminName, kTillOpenLine, djh});
+                    {adminName, mark, djh});
             execSql(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {djh});
             result.hySn = hySn;
         });

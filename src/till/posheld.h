@@ -12,6 +12,7 @@ struct PosHold {
     QString ckSn;  // warehouse
     QString uSn;   // salesperson; "-1" (the all item) counts as none
     QString hyBh;  // card number of the member shown; empty without one
+    int mark = 0;  // the till session's mark (PosSale::mark)
 };
 
 struct PosHoldResult {
@@ -19,7 +20,7 @@ struct PosHoldResult {
     QString refusal;  // why nothing was held
 };
 
-// Moves the cashier's open lines of the sale into a held ticket. The ticket keeps the sale's
+// Moves the till's open lines of the sale into a held ticket. The ticket keeps the sale's
 // number unless another till has it (ownPosNumber), so new sales never draw it again.
 PosHoldResult holdPosSale(const PosHold& hold);
 
@@ -28,9 +29,10 @@ struct PosRecallResult {
     QString hySn;     // the member the sale was held with
 };
 
-// Brings a held sale back as open lines of the recalling cashier under its number. Only the till
-// whose delete of the held header took the row gets the lines; any other is refused.
-PosRecallResult recallHeldSale(const QString& djh);
+// Brings a held sale back as open lines of the recalling cashier and till (its mark) under its
+// number. Only the till whose delete of the held header took the row gets the lines; any other is
+// refused.
+PosRecallResult recallHeldSale(const QString& djh, int mark);
 
 // Deletes a held sale; the refusal when another till took or deleted it first.
 QString deleteHeldSale(const QString& djh);

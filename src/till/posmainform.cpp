@@ -62,6 +62,7 @@
 #include "till/posxs_selehy.h"
 #include "till/posxs_xsws.h"
 #include "till/zszp.h"
+#include "core/doc/tilllines.h"
 #include "platform/donenote.h"
 
 namespace {
@@ -414,6 +415,7 @@ void TF_PosMainForm::FormActivate()
         return;
     m_started = true;
     loadSysPara();
+    m_mark = drawTillMark();
     try {
         delOldGd();
     } catch (const DbError& e) {
@@ -442,8 +444,8 @@ void TF_PosMainForm::FormActivate()
 PosSale TF_PosMainForm::sale() const
 {
     const QString number = gldjh->text();
-    return {number,        getComboSn(comCk, comCk->currentIndex()), hy_bh->text(), hl_zk->text(), getComboSn(comUser, comUser->currentIndex()),
-            m_total, memberBalance};
+    return {number,        m_mark, getComboSn(comCk, comCk->currentIndex()), hy_bh->text(), hl_zk->text(),
+            getComboSn(comUser, comUser->currentIndex()), m_total, memberBalance};
 }
 
 bool TF_PosMainForm::hasLines() const { return Q_Posxs->rowCount() > 0; }
@@ -467,7 +469,7 @@ void TF_PosMainForm::setInitValue(const QString& number)
     memberBalance.clear();
     QString n = number;
     if (n.isEmpty()) {
-        n = docOpeningNumber(spxsKind());
+        n = posOpeningNumber();
         clearMember();
     }
     gldjh->setText(n);
@@ -522,7 +524,7 @@ void TF_PosMainForm::openGridViewData(const QString& number)
                              "b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id from jxc_lsxssp a left join jxc_goods b on "
                              "a.g_sn=b.g_sn where ")
                   + posLinesWhere(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
-              {number, adminName});
+              posLinesOf({number, m_mark}));
     while (Q_Posxs->canFetchMore())
         Q_Posxs->fetchMore();
     const QStringList captions{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
@@ -554,7 +556,7 @@ void TF_PosMainForm::showTotal(const QString& total)
 
 void TF_PosMainForm::updateBottomHjje()
 {
-    showTotal(posTotal(gldjh->text()));
+    showTotal(posTotal(sale()));
     const bool lines = hasLines();
     pos_Status->setText(lines ? QStringLiteral("销售状态") : QStringLiteral("待销售状态"));
     comCk->setEnabled(!lines);
@@ -564,7 +566,7 @@ void TF_PosMainForm::updateBottomHjje()
 void TF_PosMainForm::updateBottomJe()
 {
     const QString total = getSqlValue(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where g_sn<>'00000000' and ") + posLinesWhere(),
-                                      {gldjh->text(), adminName});
+                                      posLinesOf(sale()));
     showTotal(total.isEmpty() ? QStringLiteral("0") : total);
 }
 
@@ -573,7 +575,7 @@ void TF_PosMainForm::delCurrRec()
     if (!hasLines())
         return;
     tbh->clear();
-    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and ") + posLinesWhere(), {currentLineId(), gldjh->text(), adminName});
+    execSql(QStringLiteral("delete from jxc_lsxssp where id=? and ") + posLinesWhere(), QVariantList{currentLineId()} + posLinesOf(sale()));
     openGridViewData(gldjh->text());
     updateBottomHjje();
 }
@@ -584,7 +586,7 @@ void TF_PosMainForm::delAllRec()
         return;
     tbh->clear();
     if (Prompt::yesNo(QStringLiteral("您确定要删除所有信息吗！"), Prompt::kInfoTitle, this)) {
-        execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), {gldjh->text(), adminName});
+        execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale()));
         openGridViewData(gldjh->text());
     }
     updateBottomHjje();
@@ -951,7 +953,7 @@ void TF_PosMainForm::posGD()
     if (!hasLines())
         return;
     const PosHoldResult r = holdPosSale({gldjh->text(), getComboSn(comCk, comCk->currentIndex()),
-                                         getComboSn(comUser, comUser->currentIndex()), hy_bh->text()});
+                                         getComboSn(comUser, comUser->currentIndex()), hy_bh->text(), m_mark});
     if (!r.refusal.isEmpty()) {
         Prompt::info(r.refusal, Prompt::kSystemTitle, this);
         openGridViewData(gldjh->text());
@@ -975,6 +977,7 @@ void TF_PosMainForm::posJG()
     if (!m_jg)
         m_jg = new TF_Posxs_Jg(this);
     m_jg->recalled = {};
+    m_jg->mark = m_mark;
     runModal(*m_jg);
     const TF_Posxs_Jg::Recalled taken = m_jg->recalled;
     if (!taken.djh.isEmpty()) {
@@ -1034,6 +1037,7 @@ void TF_PosMainForm::N9Click()
     runAuthorised(QStringLiteral("退货-柜长授权"), [this]() -> QDialog* {
         if (!m_th)
             m_th = new TF_Posxs_Th(this);
+        m_th->mark = m_mark;
         return m_th;
     });
 }
@@ -1068,6 +1072,9 @@ void TF_PosMainForm::openPasswordChange() { runKept(m_pwd); }
 void TF_PosMainForm::openGiftHandout()
 {
     tbh->clear();
+    if (!m_zszp)
+        m_zszp = new TF_Zszp(this);
+    m_zszp->mark = m_mark;
     runKept(m_zszp);
 }
 
@@ -1152,7 +1159,7 @@ bool TF_PosMainForm::FormClose()
     }
     if (!Prompt::yesNoNoFirst(QStringLiteral("是否要退出POS系统？"), Prompt::kInfoTitle, this))
         return false;
-    execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), {gldjh->text(), adminName});
+    execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale()));
     memberBalance.clear();
     writeLog(QStringLiteral("退出POS系统"));
     return true;

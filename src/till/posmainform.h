@@ -181,6 +181,8 @@ private:
     TF_Posxs_Fk* m_fk = nullptr;
     // What the open sale's lines come to, as shown and as the payment takes it.
     QString m_total;
+    // This till session's mark on its lines (tilllines.h), drawn when the screen starts.
+    int m_mark = 0;
     void showTotal(const QString& total);
     TF_Posxs_Dyxp* m_dyxp = nullptr;
     TF_Dhzp* m_dhzp = nullptr;

@@ -90,24 +90,19 @@ PosPostResult postPosSale(const PosPayment& p)
     }
 
     try {
-        // The sale posts every line under its number: no lines but the till's own may be there.
-        const QString own = ownPosNumber(p.djh);
-        DjhTarget target{spxsKind().header, spxsKind().number, spxsKind().prefix, today, {}, {}, own};
+        // The sale posts every line under its number: when anybody else's lines, a ticket or a sale
+        // hold it, the till's own lines move to a number of their own, under the number lock and in
+        // the payment's transaction, so a refused payment leaves them where the screen shows them.
+        DjhTarget target{spxsKind().header, spxsKind().number, spxsKind().prefix, today, spxsKind().lines, {}, p.djh,
+                         tillOwnSaleLine(), {p.mark}};
         result.djh = saveWithNewDjh(target, [&](const QString& djh) {
-            // Only the till's open lines go along to a number drawn afresh.
-            if (djh != own)
-                execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + posLinesWhere(), {djh, own, adminName});
+            const PosSale lines{djh, p.mark};
             refuseSettledYear(today, QStringLiteral("保存"));
-            if (posLineCount(djh) == 0)
+            if (posLineCount(lines) == 0)
                 throw Refused{QStringLiteral("当前销售单没有商品，不能保存！")};
-            if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and (a_name<>? or not (") + tillOpenLine()
-                                  + QStringLiteral(")) limit 1"),
-                              {djh, adminName})
-                    .isValid())
-                throw Refused{QStringLiteral("销售单号已被其他收银台使用，请重新付款！")};
             execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl,ls_zcb=ls_cbj*ls_sl,ls_zsl=ls_sl*g_zhxs,ls_je=ls_zje,"
                                    "ls_taxdj=ls_dj where ") + posLinesWhere(),
-                    {djh, adminName});
+                    posLinesOf(lines));
             const QString hySn = p.hyBh.isEmpty()
                                      ? QString()
                                      : getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=? order by id"), {p.hyBh});
@@ -115,9 +110,9 @@ PosPostResult postPosSale(const PosPayment& p)
                                    "t_mjph,t_scrq,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm) "
                                    "select gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,t_yxq,t_ph,t_mjph,t_scrq,ls_cbj,"
                                    "ls_zcb,ls_lsj,ls_zsl,dw_name,g_sptm from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
-                    {djh, adminName});
+                    posLinesOf(lines));
             const double lineDiscount =
-                getSqlValue(QStringLiteral("select sum(ls_dj*ls_sl-ls_zje) from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName})
+                getSqlValue(QStringLiteral("select sum(ls_dj*ls_sl-ls_zje) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(lines))
                     .toDouble();
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},         {"hy_sn", hySn},      {"pos_xsrq", now},
@@ -157,6 +152,8 @@ PosPostResult postPosSale(const PosPayment& p)
             sale.dhbz = 1;
             sale.tenders = SaleTenders{p.zffs, xj, czk, yhk, djq, QString(), hySn, profit};
             writeSaleHeader(sale);
+            // The lines are the ticket's now: no longer open, so the posting books them.
+            execSql(QStringLiteral("update jxc_lsxssp set id2=id where ") + posLinesWhere(), posLinesOf(lines));
             if (std::abs(p.ml) > 5e-7)
                 setXsYhsp(djh, net, p.due);
             postSpxs(djh);

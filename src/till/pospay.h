@@ -19,6 +19,7 @@ enum PosTender { kTenderCash = 1, kTenderCard = 2, kTenderBank = 3, kTenderVouch
 // What the payment window hands to the posting.
 struct PosPayment {
     QString djh;     // sale number on the screen
+    int mark = 0;    // the till session's mark its lines carry (PosSale::mark)
     QString ckSn;    // warehouse
     QString uSn;     // salesperson; "-1" (the all item) counts as none
     QString hyBh;    // card number of the member shown; empty without one

@@ -46,22 +46,21 @@ QString dropSwallowed(const QString& text)
     return out.trimmed();
 }
 
-// The cashier's own return lines under a number (bound: number, operator): the back office's
-// return entry may hold lines of the same operator under the same number.
+// The till's own return lines under a number (bound: number, operator, mark): the back office's
+// return entry and other tills, under the same login too, may hold lines under the same number.
 QString ownReturnLines(const QString& alias = {})
 {
-    return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillReturnLine(alias);
+    return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillReturnLine(alias) + QStringLiteral(" and ")
+           + tillOwnLine(alias);
 }
 
 // The customer return as the till numbers it: the back office's kind with the till's own lines.
-const DocKind& posReturnKind()
+DocKind posReturnKind(int mark)
 {
-    static const DocKind kind = [] {
-        DocKind k = xsthKind();
-        k.ownLines = tillReturnLine();
-        return k;
-    }();
-    return kind;
+    DocKind k = xsthKind();
+    k.ownLines = tillReturnLine() + QStringLiteral(" and ") + tillOwnLine();
+    k.ownValues = {mark};
+    return k;
 }
 
 bool readNumber(const QString& typed, double* value)
@@ -75,11 +74,11 @@ bool readNumber(const QString& typed, double* value)
 
 }  // namespace
 
-QString newReturnNumber()
+QString newReturnNumber(int mark)
 {
     // Lines typed in other return windows hold their numbers before any header does.
     const QString n = docNextFreeNumber(xsthKind(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    dropReturnLines(n);
+    dropReturnLines(n, mark);
     return n;
 }
 
@@ -107,72 +106,72 @@ bool isTicketReturned(const QString& saleDjh)
                 .isValid();
 }
 
-int copyReturnLines(QString& returnNo, const PosReturnSale& sale)
+int copyReturnLines(QString& returnNo, const PosReturnSale& sale, int mark)
 {
     int copied = 0;
     // Under the number lock: a number a posted return, another till's or the back office's lines
     // hold moves on.
-    returnNo = docAddLines(posReturnKind(), returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), [&](const QString& number) {
-        dropReturnLines(number);
+    returnNo = docAddLines(posReturnKind(mark), returnNo, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), [&](const QString& number) {
+        dropReturnLines(number, mark);
         // A line returns at most what is left of it; a fully left line keeps the sale's amounts.
         copied = execSql(
             QStringLiteral(
                 "insert into jxc_xsthsp (gl_djh,g_sn,a_name,gl_djh2,id2,th_dj,th_sl,th_zhje,th_zje,th_je,th_dzl,th_tax,th_taxdj,"
-                "th_taxje,th_lsj,th_cbj,th_zcb,th_zsl,t_yxq,t_ph,t_scrq,t_mjph,dw_name,g_sptm,g_zhxs) "
+                "th_taxje,th_lsj,th_cbj,th_zcb,th_zsl,t_yxq,t_ph,t_scrq,t_mjph,dw_name,g_sptm,g_zhxs,pos_mark) "
                 "select ?,s.g_sn,?,s.gl_djh,s.id,s.ls_dj,s.lft,s.lft,"
                 "case when s.lft=s.ls_sl then s.ls_zje else s.ls_dj*s.ls_dzl*s.lft end,"
                 "case when s.lft=s.ls_sl then s.ls_je else s.ls_dj*s.ls_dzl*s.lft end,"
                 "s.ls_dzl,s.ls_tax,s.ls_taxdj,s.ls_taxje,s.ls_lsj,s.ls_cbj,"
                 "case when s.lft=s.ls_sl then s.ls_zcb else s.ls_cbj*s.lft end,"
                 "case when s.lft=s.ls_sl then s.ls_zsl else s.lft*(case when coalesce(s.g_zhxs,0)=0 then 1 else s.g_zhxs end) end,"
-                "s.t_yxq,s.t_ph,s.t_scrq,s.t_mjph,s.dw_name,s.g_sptm,s.g_zhxs "
+                "s.t_yxq,s.t_ph,s.t_scrq,s.t_mjph,s.dw_name,s.g_sptm,s.g_zhxs,? "
                 "from (select l.*,coalesce(l.ls_sl,0)-")
                 + kReturnedOfLine
                 + QStringLiteral(" as lft,") + kReturnedOfLine
                 + QStringLiteral(" as taken from jxc_lsxssp l where l.gl_djh=?) s "
                                  "where s.lft>0.0000005 or (s.g_sn=? and s.taken=0 and not exists (select 1 from jxc_xsthsp z "
                                  "join jxc_xsthd zh on zh.gl_djh=z.gl_djh where z.gl_djh2=s.gl_djh and z.id2=s.id)) order by s.id"),
-            {number, adminName, sale.djh, kDiscountGoods});
+            {number, adminName, mark, sale.djh, kDiscountGoods});
     });
     return copied;
 }
 
-QString changeReturnQuantity(int lineId, const QString& typed)
+QString changeReturnQuantity(int lineId, const QString& typed, int mark)
 {
     double n = 0;
     if (!readNumber(typed, &n) || n <= 0)
         return QStringLiteral("数量必须大于0！");
     if (std::abs(n - std::round(n)) > 1e-9)
         return QStringLiteral("退货数量必须为整数！");
-    const QString own = QStringLiteral(" where id=? and a_name=? and ") + tillReturnLine();
-    const double bound = getSqlValue(QStringLiteral("select th_zhje from jxc_xsthsp") + own, {lineId, adminName}).toDouble();
+    const QString own = QStringLiteral(" where id=? and a_name=? and ") + tillReturnLine() + QStringLiteral(" and ") + tillOwnLine();
+    const double bound = getSqlValue(QStringLiteral("select th_zhje from jxc_xsthsp") + own, {lineId, adminName, mark}).toDouble();
     if (n > bound + 5e-7)
         return QStringLiteral("退货数量不能大于销售数量！");
     execSql(QStringLiteral("update jxc_xsthsp set th_sl=?, th_zje=th_dj*th_dzl*?, th_je=th_dj*th_dzl*?, "
                            "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*?") + own,
-            {n, n, n, n, n, lineId, adminName});
+            {n, n, n, n, n, lineId, adminName, mark});
     return {};
 }
 
-void deleteReturnLine(int lineId)
+void deleteReturnLine(int lineId, int mark)
 {
-    execSql(QStringLiteral("delete from jxc_xsthsp where id=? and a_name=? and ") + tillReturnLine()
-                + QStringLiteral(" and not exists (select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
-            {lineId, adminName});
+    execSql(QStringLiteral("delete from jxc_xsthsp where id=? and a_name=? and ") + tillReturnLine() + QStringLiteral(" and ")
+                + tillOwnLine() + QStringLiteral(" and not exists (select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
+            {lineId, adminName, mark});
 }
 
-void dropReturnLines(const QString& returnNo)
+void dropReturnLines(const QString& returnNo, int mark)
 {
     // Posted lines have a header and are never dropped.
     execSql(QStringLiteral("delete from jxc_xsthsp where ") + ownReturnLines()
                 + QStringLiteral(" and not exists (select 1 from jxc_xsthd h where h.gl_djh=jxc_xsthsp.gl_djh)"),
-            {returnNo, adminName});
+            {returnNo, adminName, mark});
 }
 
-QString proposedRefund(const QString& returnNo)
+QString proposedRefund(const QString& returnNo, int mark)
 {
     const double total =
-        getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where ") + ownReturnLines(), {returnNo, adminName}).toDouble();
+        getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where ") + ownReturnLines(), {returnNo, adminName, mark}).toDouble();
     return roundRefundUp(total, paymentDecimals());
 }
 
@@ -190,7 +189,7 @@ QString checkRefund(const QString& typed, const QString& proposed, double* refun
     return {};
 }
 
-PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText)
+PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText, int mark)
 {
     PosReturnResult result;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -200,8 +199,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             throw Refused{QStringLiteral("该销售单不存在！")};
         // Lines of another till or of the back office under the number never join this return: it
         // moves to a number of its own.
-        result.djh = docWriteWhole(posReturnKind(), returnNo, today, [&](const QString& djh) {
-            if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName}).toInt() == 0)
+        result.djh = docWriteWhole(posReturnKind(mark), returnNo, today, [&](const QString& djh) {
+            if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName, mark}).toInt() == 0)
                 throw Refused{QStringLiteral("列表中没有退货商品！")};
             // Earlier returns may have been posted since the lines were copied: the bound again,
             // under the lock every posting takes, so two tills never both return one line.
@@ -215,23 +214,23 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                     + QStringLiteral("+0.0000005 or (x.g_sn=? and ") + kReturnedOfLine
                     + QStringLiteral("<>0) or exists (select 1 from jxc_xsthsp z join jxc_xsthd zh on zh.gl_djh=z.gl_djh "
                                      "where z.gl_djh2=x.gl_djh2 and z.id2=x.id2 and x.g_sn=?)) order by x.id"),
-                {djh, adminName, kDiscountGoods, kDiscountGoods});
+                {djh, adminName, mark, kDiscountGoods, kDiscountGoods});
             if (!over.isEmpty())
                 throw Refused{QStringLiteral("商品“") + over + QStringLiteral("”的退货数量超过了可退数量，请重新输入销售单号！")};
-            const QString proposed = proposedRefund(djh);
+            const QString proposed = proposedRefund(djh, mark);
             double refund = 0;
             const QString refused = checkRefund(refundText, proposed, &refund);
             if (!refused.isEmpty())
                 throw Refused{refused};
             const double d = refund - proposed.toDouble();
             const double lineDiscount =
-                getSqlValue(QStringLiteral("select sum(th_dj*th_sl-th_zje) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName})
+                getSqlValue(QStringLiteral("select sum(th_dj*th_sl-th_zje) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName, mark})
                     .toDouble();
             execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_yxq,t_ph,t_mjph,"
                                    "t_scrq,pos_cbj,pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs) "
                                    "select gl_djh,g_sn,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,a_name,t_yxq,t_ph,t_mjph,t_scrq,th_cbj,"
                                    "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" order by id"),
-                    {djh, adminName});
+                    {djh, adminName, mark});
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},        {"hy_sn", sale.hySn},   {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
                        {"u_sn", sale.uSn},     {"pos_xsrq", now},      {"pos_yfje", -refund},  {"pos_sfje", -refund},
@@ -255,9 +254,9 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
     return result;
 }
 
-QString returnLinesSql(const QString& returnNo, const QString& filter, QVariantList& params)
+QString returnLinesSql(const QString& returnNo, const QString& filter, QVariantList& params, int mark)
 {
-    params = {returnNo, adminName};
+    params = {returnNo, adminName, mark};
     QString sql = QStringLiteral(
         "select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_dj,a.th_zhje,a.th_sl,a.th_zje,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,"
         "a.t_mjph,a.id from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where ") + ownReturnLines(QStringLiteral("a."));

@@ -3,7 +3,8 @@
 #include <QVariantList>
 
 // The till's customer return: lines of a paid till ticket copied under a new "XT" number into
-// jxc_xsthsp (each carrying its sale gl_djh2 and sale line id2), lowered or removed by the cashier,
+// jxc_xsthsp (each carrying its sale gl_djh2 and sale line id2, and the till session's mark in
+// pos_mark, which every routine here binds as `mark`), lowered or removed by the cashier,
 // then posted in one transaction as a negative ticket, an approved sales return, the member's
 // reversal and the stock and money postings. A sale line can be returned only as far as what was
 // sold less what earlier returns took back.
@@ -16,8 +17,8 @@ struct PosReturnSale {
     bool found() const { return !djh.isEmpty(); }
 };
 
-// A fresh return number; the cashier's lines left under it from before are dropped.
-QString newReturnNumber();
+// A fresh return number; the till's lines left under it from before are dropped.
+QString newReturnNumber(int mark);
 
 // The paid ticket of that number; held sales and unknown numbers give an empty sale.
 PosReturnSale findReturnSale(const QString& typed);
@@ -26,20 +27,20 @@ PosReturnSale findReturnSale(const QString& typed);
 bool isTicketReturned(const QString& saleDjh);
 
 // Copies the sale's lines that still have something to return, each at what is left, under the
-// return number (which moves on when a posted return, another cashier or the back office holds it).
+// return number (which moves on when a posted return, another till or the back office holds it).
 // Returns how many lines.
-int copyReturnLines(QString& returnNo, const PosReturnSale& sale);
+int copyReturnLines(QString& returnNo, const PosReturnSale& sale, int mark);
 
 // Sets a return line's quantity: a whole number above 0 and within what the line may return.
 // Returns the refusal, or the empty text when done.
-QString changeReturnQuantity(int lineId, const QString& typed);
+QString changeReturnQuantity(int lineId, const QString& typed, int mark);
 
-void deleteReturnLine(int lineId);
-// Drops the cashier's own unposted lines under the number; the back office's and other cashiers' stay.
-void dropReturnLines(const QString& returnNo);
+void deleteReturnLine(int lineId, int mark);
+// Drops the till's own unposted lines under the number; the back office's and other tills' stay.
+void dropReturnLines(const QString& returnNo, int mark);
 
 // The refund proposed for the lines: their total rounded up to the payment decimals.
-QString proposedRefund(const QString& returnNo);
+QString proposedRefund(const QString& returnNo, int mark);
 // The typed refund as a number, refused when it is no number, below 0 or above the proposal.
 QString checkRefund(const QString& typed, const QString& proposed, double* refund);
 
@@ -49,11 +50,11 @@ struct PosReturnResult {
     double shortfall = 0;  // stored value the member's reversal could not take back
 };
 
-// Posts the cashier's return lines under the number as one transaction, the bound of every line
+// Posts the till's return lines under the number as one transaction, the bound of every line
 // tested again inside it.
-PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText);
+PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText, int mark);
 
-// The return lines of the number and cashier (Q_Posth), filtered by goods code, name, mnemonic or
+// The return lines of the number, cashier and till (Q_Posth), filtered by goods code, name, mnemonic or
 // model: g_sn, g_name, dw_name, gg_name, th_dj, th_zhje, th_sl, th_zje, color_name, t_ph, t_scrq,
 // t_yxq, t_mjph, id.
-QString returnLinesSql(const QString& returnNo, const QString& filter, QVariantList& params);
+QString returnLinesSql(const QString& returnNo, const QString& filter, QVariantList& params, int mark);

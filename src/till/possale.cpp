@@ -100,34 +100,42 @@ Line readLine(int id)
 
 QString posLinesWhere(const QString& alias)
 {
-    return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillOpenLine(alias);
+    return QStringLiteral("%1gl_djh=? and %1a_name=? and ").arg(alias) + tillOwnSaleLine(alias);
 }
 
-bool isPosNumberTaken(const QString& djh)
+QVariantList posLinesOf(const PosSale& sale) { return {sale.djh, adminName, sale.mark}; }
+
+QString posOpeningNumber() { return docNextFreeNumber(spxsKind(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))); }
+
+bool isPosNumberTaken(const PosSale& sale)
 {
     // A saved sale or ticket holds the number, or lines the till did not write under it: another
-    // cashier's, even while this cashier has lines there too, or the back office's of this operator.
+    // cashier's, even while this cashier has lines there too, another till's of this cashier, or
+    // the back office's of this operator.
+    const QString& djh = sale.djh;
     return isDjhUsed(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), djh)
            || getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? union all select 1 from jxc_posxsd where gl_djh=? "
                                            "union all select 1 from jxc_lsxssp where gl_djh=? and (a_name<>? or not (")
-                                + tillOpenLine() + QStringLiteral(")) limit 1"),
-                            {djh, djh, djh, adminName})
+                                + tillOwnSaleLine() + QStringLiteral(")) limit 1"),
+                            {djh, djh, djh, adminName, sale.mark})
                   .isValid();
 }
 
-QString ownPosNumber(const QString& djh)
+QString ownPosNumber(const PosSale& sale)
 {
-    if (!isPosNumberTaken(djh))
-        return djh;
-    QString fresh;
+    QString number = sale.djh;
     runInTransaction([&] {
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        // Everything that writes lines or documents under a number tests it under this lock, so
+        // the number stays the sale's own until the caller's transaction ends.
         lockDjhDrawing(spxsKind().prefix, today);
-        // Only the lines the till typed so far go with the sale to its new number.
-        fresh = docNextFreeNumber(spxsKind(), today);
-        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + posLinesWhere(), {fresh, djh, adminName});
+        if (!isPosNumberTaken(sale))
+            return;
+        // Only the lines this till typed so far go with the sale to its new number.
+        number = docNextFreeNumber(spxsKind(), today);
+        execSql(QStringLiteral("update jxc_lsxssp set gl_djh=? where ") + posLinesWhere(), QVariantList{number} + posLinesOf(sale));
     });
-    return fresh;
+    return number;
 }
 
 std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
@@ -141,7 +149,7 @@ std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
             QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("g.g_sptm")) + goodsSql
                 + QStringLiteral("where") + sellable + QStringLiteral("and (g.g_sptm=? or g.g_sn=?) and t.t_sl>=")
                 + heldOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
-            {sale.ckSn, key, key, sale.djh, adminName}));
+            {sale.ckSn, key, key, sale.djh, adminName, sale.mark}));
     }
 
     std::vector<PosGoods> rows;
@@ -152,13 +160,13 @@ std::vector<PosGoods> findPosGoods(const PosSale& sale, const QString& key)
                 + QStringLiteral("join jxc_goodsdw d on d.g_sn=g.g_sn where") + sellable
                 + QStringLiteral("and d.g_sptm=? and t.t_sl>=") + heldOfBatch()
                 + QStringLiteral("+coalesce(d.g_zhxs,1) order by t.t_scrq, t.id"),
-            {sale.ckSn, key, sale.djh, adminName}));
+            {sale.ckSn, key, sale.djh, adminName, sale.mark}));
         if (rows.empty())
             rows = firstWithTies(readGoods(
                 QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("g.dw_name"), QStringLiteral("m.g_sptm")) + goodsSql
                     + QStringLiteral("join jxc_goodstm m on m.g_sn=g.g_sn where") + sellable
                     + QStringLiteral("and m.g_sptm=? and t.t_sl>=") + heldOfBatch() + QStringLiteral("+1 order by t.t_scrq, t.id"),
-                {sale.ckSn, key, sale.djh, adminName}));
+                {sale.ckSn, key, sale.djh, adminName, sale.mark}));
     }
     if (rows.empty()) {
         const QString like = likeContains(key.toUpper());
@@ -184,8 +192,6 @@ void addPosLine(PosSale& sale, const PosGoods& r)
     const QString g = r.gSn;
     const double f = isTrue(csFzdw) ? getZhxs(g, r.dwname) : 1.0;
 
-    sale.djh = ownPosNumber(sale.djh);
-
     double p = r.sj, l = r.lsj;
     if (csXsdj == QLatin1String("1")) {
         const QString last = getKhsj(QStringLiteral("100001"), g);
@@ -202,11 +208,16 @@ void addPosLine(PosSale& sale, const PosGoods& r)
     }
     const double d = sale.hyBh.isEmpty() ? 1.0 : rateOf(sale.hlZk);
     const double c = getCbj(g, sale.ckSn) * f;
-    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_je,ls_zje,ls_zhje,ls_dzl,ls_tax,ls_taxdj,"
-                           "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2) "
-                           "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?)"),
-            {sale.djh, g, p, p * d, p * d, p * d, p * d, d, p, l, f, f, r.dwname, r.sptm, c, c, r.tYxq, r.tPh, r.tScrq, r.tMjph,
-             adminName, kTillOpenLine});
+    // The number is tested and the line inserted under the number lock, so no other till or
+    // workstation takes the number in between.
+    runInTransaction([&] {
+        sale.djh = ownPosNumber(sale);
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_je,ls_zje,ls_zhje,ls_dzl,ls_tax,ls_taxdj,"
+                               "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2) "
+                               "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?)"),
+                {sale.djh, g, p, p * d, p * d, p * d, p * d, d, p, l, f, f, r.dwname, r.sptm, c, c, r.tYxq, r.tPh, r.tScrq,
+                 r.tMjph, adminName, sale.mark});
+    });
 }
 
 double normaliseRate(double d) { return (d > 1 || d < 0) ? 1.0 : d; }
@@ -223,13 +234,15 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
 
     QString refusal;
     runInTransaction([&] {
+        // Lines spread to other batches go under the number as a scan's do.
+        lockDjhDrawing(spxsKind().prefix, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         const QString lineBatch = QStringLiteral(
             " and coalesce(t_yxq,'')=? and coalesce(t_ph,'')=? and coalesce(t_scrq,'')=? and coalesce(t_mjph,'')=?");
         const QVariantList key{line.yxq, line.ph, line.scrq, line.mjph};
         // Stock is counted in base units, whatever unit the lines are in.
         const double heldOthers =
             getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and id<>?") + lineBatch,
-                        QVariantList{sale.djh, adminName, line.gSn, lineId} + key)
+                        QVariantList{sale.djh, adminName, sale.mark, line.gSn, lineId} + key)
                 .toDouble();
         int batchId = 0;
         double s = 0;
@@ -260,7 +273,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
         }
         const double wanted =
             getSqlValue(QStringLiteral("select sum(ls_zsl) from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and id<>?"),
-                        {sale.djh, adminName, line.gSn, lineId})
+                        {sale.djh, adminName, sale.mark, line.gSn, lineId})
                 .toDouble()
             + q;
         const double stock =
@@ -285,7 +298,7 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
                     + QStringLiteral(" and l.g_sn=t.g_sn and l.id<>? and ") + kSameBatch
                     + QStringLiteral("),0),t.t_yxq,t.t_ph,t.t_scrq,t.t_mjph from jxc_tkc t where t.ck_sn=? and t.g_sn=? and t.id<>? "
                                      "and t.t_sl>0 order by t.t_yxq, t.id"),
-                {sale.djh, adminName, lineId, sale.ckSn, line.gSn, batchId});
+                {sale.djh, adminName, sale.mark, lineId, sale.ckSn, line.gSn, batchId});
             while (tq.next())
                 batches.push_back({num(tq.value(0)), tq.value(1).toString(), tq.value(2).toString(), tq.value(3).toString(),
                                    tq.value(4).toString()});
@@ -313,20 +326,20 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
                                    "ls_taxje,ls_cksl,ls_zsl,g_zhxs,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,t_scrq,t_yxq,t_ph,t_mjph,t_zp,"
                                    "a_name,id2) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?,?)"),
                     {sale.djh, line.gSn, p, d * p, take, take * p * d, take * p * d, take * p * d, d, p, take, take, dwName, sptm,
-                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, kTillOpenLine});
+                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, sale.mark});
             rest -= take;
         }
     });
     return refusal;
 }
 
-void repricePosLines(const QString& djh, const QString& hlZk)
+void repricePosLines(const PosSale& sale, const QString& hlZk)
 {
     runInTransaction([&] {
         QStringList goods;
         {
             QSqlQuery& q = openSelect(QStringLiteral("select g_sn from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
-                                      {djh, adminName});
+                                      posLinesOf(sale));
             while (q.next())
                 if (!goods.contains(q.value(0).toString()))
                     goods << q.value(0).toString();
@@ -350,10 +363,10 @@ void repricePosLines(const QString& djh, const QString& hlZk)
                 r = own;
             execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_dzl=?,ls_dhdj=?,ls_zje=ls_sl*?,ls_zhje=ls_sl*? "
                                    "where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and coalesce(g_zhxs,1)=1"),
-                    {price, r, price * r, price * r, price * r, djh, adminName, g});
+                    QVariantList{price, r, price * r, price * r, price * r} + posLinesOf(sale) + QVariantList{g});
             execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_dhdj=ls_dj*?,ls_zje=ls_sl*ls_dj*?,ls_zhje=ls_sl*ls_dj*? "
                                    "where ") + posLinesWhere() + QStringLiteral(" and g_sn=? and g_zhxs>1"),
-                    {r, r, r, r, djh, adminName, g});
+                    QVariantList{r, r, r, r} + posLinesOf(sale) + QVariantList{g});
         }
     });
 }
@@ -365,7 +378,7 @@ PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const Q
     const QString card = filterStr2(cardTyped.trimmed());
     if (card.isEmpty()) {
         m.removed = true;
-        repricePosLines(sale.djh, {});
+        repricePosLines(sale, {});
         return m;
     }
     // Card passwords are hashes: every usable card the number, telephone or mobile names is tried.
@@ -412,16 +425,16 @@ PosMember choosePosMember(const PosSale& sale, const QString& cardTyped, const Q
     }
     if (m.hyZhje.isEmpty())
         m.hyZhje = QStringLiteral("0");
-    repricePosLines(sale.djh, m.hlZk);
+    repricePosLines(sale, m.hlZk);
     return m;
 }
 
-QString posTotal(const QString& djh)
+QString posTotal(const PosSale& sale)
 {
-    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName});
+    return getSqlValue(QStringLiteral("select round(sum(ls_zje),2) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale));
 }
 
-int posLineCount(const QString& djh)
+int posLineCount(const PosSale& sale)
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where ") + posLinesWhere(), {djh, adminName}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale)).toInt();
 }

@@ -1,16 +1,18 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 // Rules of the open sale at the till: finding goods and batches, adding and changing lines,
 // pricing them for the member of the sale. The lines are rows of jxc_lsxssp under the sale number
-// and the cashier (adminName) marked open at the till (tillOpenLine): the back office may keep lines
-// of the same operator under the same number.
+// and the cashier (adminName) with the till session's mark in id2 (tilllines.h): the back office and
+// other tills, under the same login too, may keep lines under the same number.
 
 // The open sale as the sale screen holds it and the payment takes it; its lines are the till's open
-// rows of jxc_lsxssp under the number and the cashier.
+// rows of jxc_lsxssp under the number, the cashier and the mark.
 struct PosSale {
     QString djh;            // sale number
+    int mark = 0;           // the till session's mark (drawTillMark)
     QString ckSn;           // warehouse
     QString hyBh;           // card number of the member shown; empty without one
     QString hlZk;           // that member's level rate as text
@@ -37,18 +39,24 @@ bool isExpired(const PosGoods& goods);
 
 // Appends the goods as a line of quantity 1, priced for the member. When a saved sale, a ticket or
 // lines the till did not write carry the sale number, the sale moves to a new number first
-// (sale.djh changes).
+// (sale.djh changes); the test and the insert hold the number lock.
 void addPosLine(PosSale& sale, const PosGoods& goods);
 
-// The condition that picks the open sale's lines in jxc_lsxssp, binding the number and the
-// cashier in that order; `alias` qualifies the columns ("a.").
+// The condition that picks the open sale's lines in jxc_lsxssp, binding the number, the cashier
+// and the mark in that order; `alias` qualifies the columns ("a.").
 QString posLinesWhere(const QString& alias = {});
+QVariantList posLinesOf(const PosSale& sale);
+
+// The number a till's sale screen opens with: the next of today past every saved sale, ticket and
+// anybody's lines, so no other till's open sale is joined.
+QString posOpeningNumber();
 
 // A saved sale, a ticket, the numbering scratch table or lines the till did not write (another
-// cashier's, the back office's) carry the number.
-bool isPosNumberTaken(const QString& djh);
-// The sale's number, or a new one that the till's own open lines move to when it is taken.
-QString ownPosNumber(const QString& djh);
+// cashier's, another till's, the back office's) carry the number.
+bool isPosNumberTaken(const PosSale& sale);
+// The sale's number, or a new one that the till's own open lines move to when it is taken. Holds
+// the number lock in the caller's transaction, or in one of its own.
+QString ownPosNumber(const PosSale& sale);
 
 // Changes a line to unit price p, rate d and quantity q. When the line's batch cannot cover the
 // quantity, the rest goes to the goods' other batches by earliest expiry as new lines at the same
@@ -71,10 +79,9 @@ struct PosMember {
 PosMember choosePosMember(const PosSale& sale, const QString& card, const QString& password);
 // Reprices the sale's lines with the level rate (empty: no member), the goods' own rate where that
 // is 1, and resets the base-unit prices to the goods' sale price.
-void repricePosLines(const QString& djh, const QString& hlZk);
+void repricePosLines(const PosSale& sale, const QString& hlZk);
 
-// Total of the sale's lines of the cashier rounded to 2 decimals as the database gives it; empty
-// without lines.
-QString posTotal(const QString& djh);
-// Number of the sale's lines of the cashier.
-int posLineCount(const QString& djh);
+// Total of the sale's lines rounded to 2 decimals as the database gives it; empty without lines.
+QString posTotal(const PosSale& sale);
+// Number of the sale's lines.
+int posLineCount(const PosSale& sale);

@@ -318,6 +318,7 @@ bool TF_Posxs_Fk::btnSaveClick()
 
     PosPayment p;
     p.djh = m_sale.djh;
+    p.mark = m_sale.mark;
     p.ckSn = m_sale.ckSn;
     p.uSn = m_sale.uSn;
     p.hyBh = m_sale.hyBh;

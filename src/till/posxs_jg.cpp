@@ -175,7 +175,7 @@ bool TF_Posxs_Jg::btnJgClick()
     const QString djh = currentDjh();
     if (djh.isEmpty())
         return false;
-    const PosRecallResult r = recallHeldSale(djh);
+    const PosRecallResult r = recallHeldSale(djh, mark);
     if (!r.refusal.isEmpty()) {
         Prompt::info(r.refusal, Prompt::kSystemTitle, this);
         search();

@@ -34,6 +34,8 @@ public:
         QString djh;
         QString hySn;
     } recalled;
+    // The recalling till session's mark, which the recalled lines take.
+    int mark = 0;
 
     QDateEdit* tdate1;
     QDateEdit* tdate2;

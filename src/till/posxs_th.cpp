@@ -1,5 +1,7 @@
 #include "till/posxs_th.h"
 
+#include "core/doc/tilllines.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,8 +88,8 @@ TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : PosLineListDialog(parent, QStringLit
     addField(head, 2, 0, QStringLiteral("商品编号/名称/简码(F2)："), tspbh, 3);
     Q_Posth = lines;
     layOut(head, tspbh, txsdh,
-           {cGname, cXssl, cThsl, cId, QStringLiteral("您确定要删除该退货商品吗？"), [](qint64 id) { deleteReturnLine(int(id)); },
-            [](qint64 id, const QString& typed) { return changeReturnQuantity(int(id), typed); }});
+           {cGname, cXssl, cThsl, cId, QStringLiteral("您确定要删除该退货商品吗？"), [this](qint64 id) { deleteReturnLine(int(id), mark); },
+            [this](qint64 id, const QString& typed) { return changeReturnQuantity(int(id), typed, mark); }});
     connect(txsdh, &QLineEdit::returnPressed, this, [this] { lookUpSale(); });
     connect(tspbh, &QLineEdit::textChanged, this, [this] { filter(); });
     runThje = [](TF_Posxs_Thje& d) { d.exec(); };
@@ -103,7 +105,10 @@ void TF_Posxs_Th::FormActivate()
 {
     sale = {};
     try {
-        returnNo = newReturnNumber();
+        // Opened on its own, the window is a session of its own.
+        if (mark == 0)
+            mark = drawTillMark();
+        returnNo = newReturnNumber(mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
@@ -120,7 +125,7 @@ void TF_Posxs_Th::FormActivate()
 void TF_Posxs_Th::refresh()
 {
     QVariantList params;
-    const QString sql = returnLinesSql(returnNo, tspbh->text(), params);
+    const QString sql = returnLinesSql(returnNo, tspbh->text(), params, mark);
     openQuery(*Q_Posth, sql, params);
     while (Q_Posth->canFetchMore())
         Q_Posth->fetchMore();
@@ -156,7 +161,7 @@ bool TF_Posxs_Th::lookUpSale()
     hy_bh->setText(sale.hyBh);
     pos_xsrq->setText(sale.xsrq);
     try {
-        copyReturnLines(returnNo, sale);
+        copyReturnLines(returnNo, sale, mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;
@@ -177,12 +182,12 @@ bool TF_Posxs_Th::btnOkClick()
         return false;
     if (!m_thje)
         m_thje = new TF_Posxs_Thje(this);
-    m_thje->proposed = proposedRefund(returnNo);
+    m_thje->proposed = proposedRefund(returnNo, mark);
     m_thje->result.clear();
     runThje(*m_thje);
     if (m_thje->result.isEmpty())
         return false;
-    const PosReturnResult r = postPosReturn(returnNo, sale, m_thje->result);
+    const PosReturnResult r = postPosReturn(returnNo, sale, m_thje->result, mark);
     if (!r.refusal.isEmpty()) {
         Prompt::info(r.refusal, Prompt::kSystemTitle, this);
         return false;
@@ -204,7 +209,7 @@ bool TF_Posxs_Th::closeAsked()
     case Prompt::Answer::Yes:
         return btnOkClick();
     case Prompt::Answer::No:
-        dropReturnLines(returnNo);
+        dropReturnLines(returnNo, mark);
         refresh();
         return true;
     default:

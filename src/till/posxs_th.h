@@ -53,6 +53,7 @@ public:
 
     PosReturnSale sale;       // the looked-up sale
     QString returnNo;
+    int mark = 0;             // the till session's mark its lines carry; drawn at opening when none
     QString lastPosted;       // the number of the last return posted
 
     QLabel* gldjh;

@@ -9,10 +9,12 @@
 #include <QTableView>
 
 #include "core/comm.h"
+#include "core/doc/tilllines.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
+#include "platform/asknofirst.h"
 #include "platform/prompt.h"
 
 namespace {
@@ -37,7 +39,8 @@ TF_Zszp::TF_Zszp(QWidget* parent) : PosLineListDialog(parent, QStringLiteral("�
     addField(head, 1, 1, QStringLiteral("赠品编号/简码(F2)："), tzpbh);
     Q_Zszp = lines;
     layOut(head, tzpbh, txsdh,
-           {cName, cSl, cSl, cId, QStringLiteral("您确定要删除赠品信息吗！"), [](qint64 id) { deleteHandoutLine(id); }, changeHandoutQuantity});
+           {cName, cSl, cSl, cId, QStringLiteral("您确定要删除赠品信息吗！"), [this](qint64 id) { deleteHandoutLine(id, mark); },
+            [this](qint64 id, const QString& typed) { return changeHandoutQuantity(id, typed, mark); }});
     connect(txsdh, &QLineEdit::returnPressed, this, [this] { lookUpSale(); });
     connect(tzpbh, &QLineEdit::returnPressed, this, [this] { addGift(); });
 }
@@ -53,7 +56,10 @@ void TF_Zszp::FormActivate()
     sale = {};
     takenShort.clear();
     try {
-        number = newHandoutNumber();
+        // Opened on its own, the window is a session of its own.
+        if (mark == 0)
+            mark = drawTillMark();
+        number = newHandoutNumber(mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }
@@ -69,7 +75,7 @@ void TF_Zszp::FormActivate()
 void TF_Zszp::refresh()
 {
     QVariantList params;
-    const QString sql = handoutLinesSql(number, params);
+    const QString sql = handoutLinesSql(number, params, mark);
     openQuery(*Q_Zszp, sql, params);
     while (Q_Zszp->canFetchMore())
         Q_Zszp->fetchMore();
@@ -119,14 +125,14 @@ bool TF_Zszp::addGift()
         return false;
     }
     if (g.stock <= 5e-7) {
-        if (!Prompt::yesNo(QStringLiteral("该商品库存为0或负数，要继续吗？"), Prompt::kInfoTitle, this)) {
+        if (!Prompt::yesNoNoFirst(QStringLiteral("该商品库存为0或负数，要继续吗？"), Prompt::kInfoTitle, this)) {
             tzpbh->setFocus();
             return false;
         }
         takenShort.insert(g.sn);
     }
     try {
-        number = addHandoutLine(number, g.sn);
+        number = addHandoutLine(number, g.sn, mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;
@@ -148,8 +154,8 @@ bool TF_Zszp::btnOkClick()
     }
     btnOk->setEnabled(false);
     QString saved;
-    const bool done = settleRule([&](const QStringList& agreed) { return saveHandout(number, sale.djh, takenShort, agreed, &saved); },
-                                 [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+    const bool done = settleRule([&](const QStringList& agreed) { return saveHandout(number, mark, sale.djh, takenShort, agreed, &saved); },
+                                 [this](const QString& q) { return Prompt::yesNoNoFirst(q, Prompt::kInfoTitle, this); },
                                  [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
     btnOk->setEnabled(true);
     if (!done) {
@@ -165,7 +171,7 @@ bool TF_Zszp::btnOkClick()
 bool TF_Zszp::closeAsked()
 {
     try {
-        dropHandoutLines(number);
+        dropHandoutLines(number, mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
     }

@@ -29,6 +29,7 @@ public:
 
     HandoutSale sale;
     QString number;
+    int mark = 0;  // the till session's mark its lines carry; drawn at opening when none
     QString lastSaved;
     // Items the cashier took although their stock was 0 or below: saving asks no more about them.
     QSet<QString> takenShort;

@@ -7,6 +7,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
+#include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
 #include "core/rights.h"
@@ -33,22 +34,24 @@ bool hasHandout(const QString& saleDjh)
 
 }  // namespace
 
-const DocKind& zszpKind()
+DocKind zszpKind(int mark)
 {
-    static const DocKind kind{
+    return DocKind{
         .prefix = QStringLiteral("ZS"),
         .docWord = QStringLiteral("赠品赠送单"),
         .header = QStringLiteral("jxc_zsd"),
         .lines = QStringLiteral("jxc_zszp"),
         .number = QStringLiteral("gl_djh"),
+        // Two tills under one login each keep to their own lines.
+        .ownLines = tillOwnLine(),
+        .ownValues = {mark},
     };
-    return kind;
 }
 
-QString newHandoutNumber()
+QString newHandoutNumber(int mark)
 {
-    const QString n = docNextFreeNumber(zszpKind(), today());
-    dropHandoutLines(n);
+    const QString n = docNextFreeNumber(zszpKind(mark), today());
+    dropHandoutLines(n, mark);
     return n;
 }
 
@@ -86,14 +89,15 @@ GiftItem findGiftItem(const QString& typed)
     return g;
 }
 
-QString addHandoutLine(const QString& shown, const QString& zpSn)
+QString addHandoutLine(const QString& shown, const QString& zpSn, int mark)
 {
-    return docAddLines(zszpKind(), shown, today(), [&](const QString& number) {
-        insertRow(QStringLiteral("jxc_zszp"), {{"gl_djh", number}, {"zp_sn", zpSn}, {"zp_sl", 1}, {"a_name", adminName}});
+    return docAddLines(zszpKind(mark), shown, today(), [&](const QString& number) {
+        insertRow(QStringLiteral("jxc_zszp"),
+                  {{"gl_djh", number}, {"zp_sn", zpSn}, {"zp_sl", 1}, {"a_name", adminName}, {"pos_mark", mark}});
     });
 }
 
-QString changeHandoutQuantity(qint64 lineId, const QString& typed)
+QString changeHandoutQuantity(qint64 lineId, const QString& typed, int mark)
 {
     bool ok = false;
     const double n = typed.trimmed().toDouble(&ok);
@@ -101,28 +105,28 @@ QString changeHandoutQuantity(qint64 lineId, const QString& typed)
         return QStringLiteral("数量必须大于0！");
     if (std::abs(n - std::round(n)) > 1e-9)
         return QStringLiteral("赠送数量必须为整数！");
-    execSql(QStringLiteral("update jxc_zszp set zp_sl=? where id=? and a_name=? and not exists "
-                           "(select 1 from jxc_zsd h where h.gl_djh=jxc_zszp.gl_djh)"),
-            {n, lineId, adminName});
+    execSql(QStringLiteral("update jxc_zszp set zp_sl=? where id=? and a_name=? and ") + tillOwnLine()
+                + QStringLiteral(" and not exists (select 1 from jxc_zsd h where h.gl_djh=jxc_zszp.gl_djh)"),
+            {n, lineId, adminName, mark});
     return {};
 }
 
-void deleteHandoutLine(qint64 lineId) { docDeleteEntryLine(zszpKind(), lineId); }
+void deleteHandoutLine(qint64 lineId, int mark) { docDeleteEntryLine(zszpKind(mark), lineId); }
 
-void dropHandoutLines(const QString& number) { docDiscardEntry(zszpKind(), number); }
+void dropHandoutLines(const QString& number, int mark) { docDiscardEntry(zszpKind(mark), number); }
 
-int handoutLineCount(const QString& number) { return docEntryLineCount(zszpKind(), number); }
+int handoutLineCount(const QString& number, int mark) { return docEntryLineCount(zszpKind(mark), number); }
 
 QString handoutShortQuestion(const QString& name, double stock)
 {
     return QStringLiteral("赠品“") + name + QStringLiteral("”的库存只有") + sqlText(stock) + QStringLiteral("，要继续吗？");
 }
 
-RuleCheck saveHandout(const QString& number, const QString& saleDjh, const QSet<QString>& takenShort, const QStringList& agreed,
-                      QString* saved)
+RuleCheck saveHandout(const QString& number, int mark, const QString& saleDjh, const QSet<QString>& takenShort,
+                      const QStringList& agreed, QString* saved)
 {
     try {
-        const QString djh = docSave(zszpKind(), number, today(), [&](const QString& n) {
+        const QString djh = docSave(zszpKind(mark), number, today(), [&](const QString& n) {
             // Every handout of the day is saved under this number lock, so of two tills saving a
             // handout for one sale the second sees the first here.
             if (!getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and ") + kSaleTicket, {saleDjh}).isValid())
@@ -134,9 +138,9 @@ RuleCheck saveHandout(const QString& number, const QString& saleDjh, const QSet<
             if (isTicketReturned(saleDjh))
                 throw Refused{RuleCheck::refused(kReturnedText)};
             QSqlQuery& q = openSelect(QStringLiteral("select a.zp_sn,max(b.zp_name),sum(a.zp_sl),max(b.id) from jxc_zszp a "
-                                                     "left join jxc_zpxx b on a.zp_sn=b.zp_sn where a.gl_djh=? and a.a_name=? "
-                                                     "group by a.zp_sn order by min(a.id)"),
-                                      {n, adminName});
+                                                     "left join jxc_zpxx b on a.zp_sn=b.zp_sn where a.gl_djh=? and a.a_name=? and ")
+                                          + tillOwnLine(QStringLiteral("a.")) + QStringLiteral(" group by a.zp_sn order by min(a.id)"),
+                                      {n, adminName, mark});
             struct Gift {
                 QString sn, name;
                 double sl;
@@ -147,7 +151,7 @@ RuleCheck saveHandout(const QString& number, const QString& saleDjh, const QSet<
                 gifts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), !q.value(3).isNull()});
             q.finish();
             double total = 0;
-            int lines = handoutLineCount(n);
+            int lines = handoutLineCount(n, mark);
             for (const Gift& g : gifts) {
                 if (!g.exists)
                     throw Refused{RuleCheck::refused(QStringLiteral("赠品“") + g.sn + QStringLiteral("”已被删除，请删除该赠品！"))};
@@ -184,9 +188,10 @@ RuleCheck saveHandout(const QString& number, const QString& saleDjh, const QSet<
     }
 }
 
-QString handoutLinesSql(const QString& number, QVariantList& params)
+QString handoutLinesSql(const QString& number, QVariantList& params, int mark)
 {
-    params = {number, adminName};
+    params = {number, adminName, mark};
     return QStringLiteral("select a.zp_sn,b.zp_name,b.zp_sl as kc,a.zp_sl,a.id from jxc_zszp a left join jxc_zpxx b on a.zp_sn=b.zp_sn "
-                          "where a.gl_djh=? and a.a_name=? order by a.id");
+                          "where a.gl_djh=? and a.a_name=? and ")
+           + tillOwnLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
 }

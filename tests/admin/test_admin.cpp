@@ -25,6 +25,7 @@
 #include "core/comm.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/formats.h"
 #include "core/ui/login.h"
 #include "core/ui/password.h"
@@ -534,6 +535,16 @@ TEST_F(SettingsTest, SavingUpdatesTheRowsInPlaceAndReloadsTheParameters)
     ASSERT_EQ(saveSettings(s), QString());
     EXPECT_EQ(value(QStringLiteral("select c_name from jxc_company")), QString(32, QChar(0x836F)));
     EXPECT_EQ(value(QStringLiteral("select c_address from jxc_company")).size(), 100);
+}
+
+// A till opening while the settings are being changed draws its mark from the till settings' row:
+// saving the settings read before never gives that mark out again.
+TEST_F(SettingsTest, SavingTheSettingsNeverGivesATillsMarkAgain)
+{
+    const SysSettings read = loadSettings();
+    const int held = drawTillMark();
+    ASSERT_EQ(saveSettings(read), QString());
+    EXPECT_LT(drawTillMark(), held);
 }
 
 TEST_F(SettingsTest, OutboundCanBeSwitchedOffOnlyWhenNoSaleLineWaitsAndOnOnlyAfterTheQuestion)

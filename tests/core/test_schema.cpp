@@ -12,6 +12,7 @@
 #include "core/para.h"
 #include "core/db/schema/schema.h"
 #include "core/db/sysupdate.h"
+#include "core/doc/tilllines.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
@@ -634,6 +635,27 @@ TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
     EXPECT_NEAR(getSqlValue("select ck_kcsl from jxc_ckxx where ck_sn='100001'").toDouble(), 6, 1e-9);
     EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100001'").toDouble(), 10 + 6 - 4, 1e-9);
     EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100002'").toDouble(), 1, 1e-9);
+}
+
+// A database from before the tills' session marks: the line tables gain their mark, the till
+// settings the counter, at the next login of an already current file; the settings' row keeps what
+// it held, and the marks drawn from it are new ones.
+TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
+{
+    createUpgradeTables();
+    upgradeDatabase();
+    const std::pair<const char*, const char*> added[] = {
+        {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"}};
+    for (const auto& [table, column] : added)
+        recreateWithout(table, {column});
+    execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
+    upgradeDatabase();
+    for (const auto& [table, column] : added)
+        EXPECT_TRUE(hasColumn(table, column)) << table;
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_poscs where pos_jews=2"), "1");
+    const int first = drawTillMark();
+    EXPECT_LT(first, -1);
+    EXPECT_EQ(drawTillMark(), first - 1);
 }
 
 TEST_F(SchemaTest, UpgradeStepsFollowTheVersionStamp)

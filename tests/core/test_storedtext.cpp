@@ -22,6 +22,7 @@
 #include "tests/support/testdb.h"
 #include "till/pospay.h"
 #include "till/possale.h"
+#include "core/doc/tilllines.h"
 
 namespace {
 
@@ -293,8 +294,8 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
         {"company address", "jxc_company", "c_address", "c_sn", company([](CompanyTexts& c, Text t) { c.address = t; }), 100},
         {"till note", "jxc_posxsd", "pos_note", "gl_djh",
          [](Text t) {
-             PosSale s{getNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS")), QStringLiteral("100001"),
-                       {}, {}};
+             PosSale s{getNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS")), drawTillMark(),
+                       QStringLiteral("100001"), {}, {}};
              const std::vector<PosGoods> found = findPosGoods(s, QStringLiteral("6901001"));
              EXPECT_FALSE(found.empty());
              if (found.empty())
@@ -302,6 +303,7 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
              addPosLine(s, found.front());
              PosPayment p;
              p.djh = s.djh;
+             p.mark = s.mark;
              p.ckSn = s.ckSn;
              p.uSn = QStringLiteral("1001");
              p.due = p.amount = 12;

@@ -6,6 +6,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
+#include "core/doc/tilllines.h"
 #include "members/dhzprules.h"
 #include "members/memberrules.h"
 #include "members/zpgl2.h"
@@ -28,6 +29,7 @@ protected:
         insertRow("jxc_hyxx", {{"hy_sn", "100010"}, {"hy_bh", "A01"}, {"hy_name", "张会员"}, {"hl_sn", "100001"}, {"hh_sn", "100001"},
                                {"hy_status", 1}, {"hy_jf", 100}, {"hy_zhje", 0}, {"hy_zje", 0}, {"hy_mm", ""}});
         djh = getNewDjh("jxc_dhd", "gl_djh", "DH");
+        mark = drawTillMark();
     }
     static void gift(const QString& sn, double points, double stock)
     {
@@ -35,6 +37,8 @@ protected:
                 "values (?,?,'ZP','个',?,2,0,1,1,?,'1000',2)",
                 {sn, "赠品" + sn, stock, points});
         execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,?,?,?,2,0)", {sn, kCk, stock, stock});
+        insertRow("jxc_tkc", {{"g_sn", sn}, {"ck_sn", kCk}, {"t_ph", ""}, {"t_yxq", "0000-00"}, {"t_mjph", ""}, {"t_scrq", ""},
+                              {"t_jhrq", "2026-01-01"}, {"t_sl", stock}});
     }
     double num(const QString& sql, const QVariantList& p = {}) { return getSqlValue(sql, p).toDouble(); }
     int count(const QString& table, const QString& where = QStringLiteral("1=1"), const QVariantList& p = {})
@@ -47,15 +51,16 @@ protected:
     void add(const QString& g, int times = 1)
     {
         for (int i = 0; i < times; ++i) {
-            const GiftOutcome o = addGiftLine(djh, member, g, kCk);
+            const GiftOutcome o = addGiftLine(djh, member, g, kCk, mark);
             ASSERT_TRUE(o.ok()) << o.message.toStdString();
             djh = o.djh;
         }
     }
     qint64 lineOf(const QString& g) { return num("select id from jxc_dhzp where g_sn=? order by id desc", {g}); }
-    GiftOutcome post(const GiftCustomer& c) { return postRedemption(djh, c, kCk); }
+    GiftOutcome post(const GiftCustomer& c) { return postRedemption(djh, c, kCk, mark); }
 
     QString djh;
+    int mark = 0;  // the redemption window's (tilllines.h)
     GiftCustomer member{false, "A01"};
     GiftCustomer walkIn{true, {}};
 };
@@ -80,14 +85,16 @@ TEST_F(GiftTest, PostingTakesPointsStockAndWritesDhLedgerRows)
     EXPECT_EQ(count("jxc_log", "log_note like ?", {"增加赠品兑换单" + o.djh + "，共2种商品"}), 1);
 }
 
-// The batches go with the warehouse stock: earliest expiry first, what they lack from the unbatched
-// pool; reversing the line puts back exactly what it took.
+// The batches go with the warehouse stock, earliest expiry first; a redemption the batches cannot
+// cover is refused though the warehouse's count covers it, so no batch goes below 0; reversing
+// the line puts back exactly what it took.
 TEST_F(GiftTest, RedemptionTakesTheEarliestBatchesAndItsReversalPutsThemBack)
 {
     auto batch = [](const char* ph, const char* yxq, double n) {
         insertRow("jxc_tkc", {{"g_sn", "20000001"}, {"ck_sn", kCk}, {"t_ph", ph}, {"t_yxq", yxq}, {"t_mjph", ""}, {"t_scrq", ""},
                               {"t_jhrq", "2026-01-01"}, {"t_sl", n}});
     };
+    execSql("delete from jxc_tkc where g_sn='20000001'");
     batch("B2", "2028-01", 3);  // the batches hold one fewer than the warehouse
     batch("B1", "2027-06", 1);
     batch("B0", "2026-01", 0);
@@ -105,10 +112,17 @@ TEST_F(GiftTest, RedemptionTakesTheEarliestBatchesAndItsReversalPutsThemBack)
     execSql("update jxc_hyxx set hy_jf=1000 where hy_sn='100010'");
     djh = getNewDjh("jxc_dhd", "gl_djh", "DH");
     add("20000001");
-    const GiftOutcome more = post(member);  // one past the batches: the unbatched pool goes below zero
+    const GiftOutcome short1 = post(member);  // one past the batches, within the warehouse's count
+    EXPECT_EQ(short1.message, "赠品“赠品20000001”库存不足，不能兑换！");
+    EXPECT_DOUBLE_EQ(stock("20000001"), 1);
+    EXPECT_DOUBLE_EQ(points(), 1000);
+    EXPECT_EQ(count("jxc_tkc", "g_sn='20000001' and t_sl<0"), 0);
+    EXPECT_EQ(count("jxc_dhd"), 1);
+    batch("B3", "2029-01", 1);
+    const GiftOutcome more = post(member);
     ASSERT_TRUE(more.ok()) << more.message.toStdString();
-    EXPECT_DOUBLE_EQ(left("B2"), 0);
-    EXPECT_DOUBLE_EQ(left(""), -1);
+    EXPECT_DOUBLE_EQ(left("B3"), 0);
+    EXPECT_EQ(count("jxc_tkc", "g_sn='20000001' and t_sl<0"), 0);
 
     ASSERT_TRUE(reverseRedeemedLine(num("select id from jxc_dhzp where gl_djh=?", {o.djh})).ok());
     EXPECT_DOUBLE_EQ(left("B1"), 1);
@@ -130,7 +144,7 @@ TEST_F(GiftTest, ExactPointsRedeemOneFewerIsRefused)
         EXPECT_DOUBLE_EQ(points(), ok ? 0 : have);
         if (!ok) {
             EXPECT_EQ(o.message, kGiftPointsShortText);
-            discardGiftLines(djh);
+            discardGiftLines(djh, mark);
         }
     }
     EXPECT_EQ(count("jxc_dhd"), 1);
@@ -140,20 +154,20 @@ TEST_F(GiftTest, ExactPointsRedeemOneFewerIsRefused)
 TEST_F(GiftTest, LinesNeverAddUpPastTheWarehouseStock)
 {
     add("20000003", 2);
-    EXPECT_EQ(addGiftLine(djh, member, "20000003", kCk).message, kGiftShortText);
+    EXPECT_EQ(addGiftLine(djh, member, "20000003", kCk, mark).message, kGiftShortText);
     const qint64 line = lineOf("20000003");
-    EXPECT_EQ(setGiftQuantity(line, "3", kCk).message, kGiftShortText);
+    EXPECT_EQ(setGiftQuantity(line, "3", kCk, mark).message, kGiftShortText);
     for (const char* bad : {"0", "-1", "1.5", "x", ""})
-        EXPECT_EQ(setGiftQuantity(line, bad, kCk).message, kGiftQuantityText) << bad;
-    EXPECT_TRUE(setGiftQuantity(line, "1", kCk).ok());
+        EXPECT_EQ(setGiftQuantity(line, bad, kCk, mark).message, kGiftQuantityText) << bad;
+    EXPECT_TRUE(setGiftQuantity(line, "1", kCk, mark).ok());
     EXPECT_DOUBLE_EQ(num("select dh_sl from jxc_dhzp where id=?", {line}), 1);
-    EXPECT_EQ(addGiftLine(djh, GiftCustomer{false, " "}, "20000003", kCk).message, kGiftPickMemberText);
+    EXPECT_EQ(addGiftLine(djh, GiftCustomer{false, " "}, "20000003", kCk, mark).message, kGiftPickMemberText);
 }
 
 TEST_F(GiftTest, WalkInCustomersTakeOnlyFreeGiftsBookedOnTheBuiltInMember)
 {
-    EXPECT_EQ(addGiftLine(djh, walkIn, "20000001", kCk).message, kGiftWalkInText);
-    const GiftOutcome first = addGiftLine(djh, walkIn, "20000003", kCk);
+    EXPECT_EQ(addGiftLine(djh, walkIn, "20000001", kCk, mark).message, kGiftWalkInText);
+    const GiftOutcome first = addGiftLine(djh, walkIn, "20000003", kCk, mark);
     ASSERT_TRUE(first.ok());
     djh = first.djh;
     const GiftOutcome o = post(walkIn);
@@ -255,7 +269,7 @@ TEST_F(GiftTest, TwoOperatorsRedeemingAtOnceNeverTakeEachOthersLines)
     {
         OtherWorkstation other(*this, [shown](QSqlDatabase& db) {
             QSqlQuery q(db);
-            q.prepare("insert into jxc_dhzp (gl_djh,g_sn,dh_zpjf,dh_sl,dh_jf,a_name) values (?,'20000002',3,1,3,'李四')");
+            q.prepare("insert into jxc_dhzp (gl_djh,g_sn,dh_zpjf,dh_sl,dh_jf,a_name,pos_mark) values (?,'20000002',3,1,3,'李四',-999999)");
             q.addBindValue(shown);
             return q.exec();
         }, djhLockKey("DH", day));
@@ -275,6 +289,7 @@ TEST_F(GiftTest, TwoOperatorsRedeemingAtOnceNeverTakeEachOthersLines)
 
     adminName = QStringLiteral("李四");
     djh = shown;
+    mark = -999999;  // the other window's
     const GiftOutcome others = post(member);
     adminName = QStringLiteral("admin");
     ASSERT_TRUE(others.ok()) << others.message.toStdString();
@@ -322,7 +337,7 @@ TEST_F(GiftTest, GiftSetUpTakesWholePointsNotNegative)
     EXPECT_FALSE(setGiftPoints("20000001", "1.5", true).ok());
     revokeGift("20000001");
     EXPECT_EQ(getSqlValue("select g_sy from jxc_goods where g_sn='20000001'").toInt(), 0);
-    EXPECT_EQ(addGiftLine(djh, member, "20000001", kCk).message, "该商品不是赠品！");
+    EXPECT_EQ(addGiftLine(djh, member, "20000001", kCk, mark).message, "该商品不是赠品！");
     ASSERT_TRUE(setGiftPoints("20000001", "7", true).ok());
     EXPECT_DOUBLE_EQ(num("select g_zpjf from jxc_goods where g_sn='20000001'"), 7);
     EXPECT_EQ(getSqlValue("select g_sy from jxc_goods where g_sn='20000001'").toInt(), 1);

@@ -170,6 +170,7 @@ TEST_F(GiftSmsWindowsTest, ARedemptionPostsThroughItsWindowAndIsReversedFromTheG
     execSql("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
             "values ('20000001','保温杯','BWB','个',3,2,0,1,1,20,'1000',2), ('20000002','雨伞','YS','把',0,2,0,1,0,0,'1000',2)");
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('20000001','100001',3,3,2,0)");
+    execSql("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_mjph,t_scrq,t_jhrq,t_sl) values ('20000001','100001','','0000-00','','','2026-01-01',3)");
     TF_Zpgl zpgl;
     zpgl.runModal = [&](QDialog& d) {
         if (auto* sele = qobject_cast<TF_Zpgl_Sele*>(&d)) {

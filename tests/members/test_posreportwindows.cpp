@@ -49,21 +49,22 @@ protected:
     {
         PosPayment p;
         p.djh = scan(barcodes);
+        p.mark = form->sale().mark;
         p.ckSn = QStringLiteral("100001");
         p.uSn = QStringLiteral("1001");
-        p.due = posTotal(p.djh).toDouble();
+        p.due = posTotal(form->sale()).toDouble();
         p.amount = p.due;
         const PosPostResult r = postPosSale(p);
         EXPECT_TRUE(r.posted) << r.refusal.toStdString();
         lastDue = p.due;
         return r.djh;
     }
-    static QString wholeReturn(const QString& sale)
+    QString wholeReturn(const QString& sale)
     {
-        QString no = newReturnNumber();
+        QString no = newReturnNumber(tillMark);
         const PosReturnSale s = findReturnSale(sale);
-        EXPECT_GT(copyReturnLines(no, s), 0);
-        const PosReturnResult r = postPosReturn(no, s, proposedRefund(no));
+        EXPECT_GT(copyReturnLines(no, s, tillMark), 0);
+        const PosReturnResult r = postPosReturn(no, s, proposedRefund(no, tillMark), tillMark);
         EXPECT_EQ(r.refusal, QString());
         return r.djh;
     }
@@ -80,7 +81,7 @@ protected:
         p.due = lastDue;
         p.sale2 = paidSale({QStringLiteral("6901002")});
         p.back = wholeReturn(p.sale2);
-        const PosHoldResult held = holdPosSale({scan({QStringLiteral("6901001")}), QStringLiteral("100001"), QStringLiteral("1001"), {}});
+        const PosHoldResult held = holdPosSale({scan({QStringLiteral("6901001")}), QStringLiteral("100001"), QStringLiteral("1001"), {}, form->sale().mark});
         EXPECT_EQ(held.refusal, QString());
         p.held = held.djh;
         return p;

@@ -8,6 +8,7 @@
 
 #include "core/comm.h"
 #include "platform/grid.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/posreturn.h"
@@ -59,9 +60,9 @@ TEST_F(TillHandoutTest, GiftsAreHandedOutAgainstAPaidSale)
     QString returned;
     {
         const QString back = sell(QStringLiteral("6901002"), 1);
-        QString no = newReturnNumber();
-        copyReturnLines(no, findReturnSale(back));
-        returned = postPosReturn(no, findReturnSale(back), proposedRefund(no)).djh;
+        QString no = newReturnNumber(tillMark);
+        copyReturnLines(no, findReturnSale(back), tillMark);
+        returned = postPosReturn(no, findReturnSale(back), proposedRefund(no, tillMark), tillMark).djh;
         ASSERT_FALSE(returned.isEmpty());
     }
     TF_Zszp* seen = nullptr;
@@ -88,9 +89,12 @@ TEST_F(TillHandoutTest, GiftsAreHandedOutAgainstAPaidSale)
         enter(w->tzpbh, QStringLiteral("XX"));
         EXPECT_EQ(prompt->last()->text, QStringLiteral("没有该赠品信息,请重新你输入赠品编号！"));
         enter(w->tzpbh, QStringLiteral("bwb"));
-        prompt->answers = {Prompt::Answer::No};
-        enter(w->tzpbh, QStringLiteral("YS"));
-        EXPECT_EQ(prompt->last()->text, QStringLiteral("该商品库存为0或负数，要继续吗？"));
+        {
+            // A scanner's Enter on the question keeps 否.
+            const PressEnter pressed;
+            enter(w->tzpbh, QStringLiteral("YS"));
+            EXPECT_EQ(pressed.noFirst(), QStringList{QStringLiteral("该商品库存为0或负数，要继续吗？")});
+        }
         EXPECT_EQ(w->Q_Zszp->rowCount(), 1) << "answered No: no umbrella";
         prompt->answers = {Prompt::Answer::Yes};
         enter(w->tzpbh, QStringLiteral("YS"));
@@ -163,27 +167,45 @@ TEST_F(TillHandoutTest, GiftsAreHandedOutAgainstAPaidSale)
 TEST_F(TillHandoutTest, StockBelowZeroOnlyAfterTheCashierAgreed)
 {
     const auto handout = [&](const char* sn, double qty) {
-        const QString n = addHandoutLine(newHandoutNumber(), QLatin1String(sn));
+        const QString n = addHandoutLine(newHandoutNumber(tillMark), QLatin1String(sn), tillMark);
         execSql(QStringLiteral("update jxc_zszp set zp_sl=? where gl_djh=?"), {qty, n});
         return n;
     };
     const QString n = handout("ZP01", 5);
     const QString question = handoutShortQuestion(QStringLiteral("保温杯"), 3);
     QString saved;
-    RuleCheck c = saveHandout(n, sale, {}, {}, &saved);
+    RuleCheck c = saveHandout(n, tillMark, sale, {}, {}, &saved);
     EXPECT_EQ(c.kind, RuleCheck::Kind::Ask);
     EXPECT_EQ(c.text, question);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
     EXPECT_NEAR(stock("ZP01"), 3, 1e-9);
-    EXPECT_TRUE(saveHandout(n, sale, {}, {question}, &saved).passes());
+    EXPECT_TRUE(saveHandout(n, tillMark, sale, {}, {question}, &saved).passes());
     EXPECT_EQ(saved, n);
     EXPECT_NEAR(stock("ZP01"), -2, 1e-9);
 
     const QString other = sell(QStringLiteral("6901002"), 1);
     const QString m = handout("ZP02", 1);
-    EXPECT_EQ(saveHandout(m, other, {}, {}, &saved).kind, RuleCheck::Kind::Ask);
-    EXPECT_TRUE(saveHandout(m, other, {QStringLiteral("ZP02")}, {}, &saved).passes());
+    EXPECT_EQ(saveHandout(m, tillMark, other, {}, {}, &saved).kind, RuleCheck::Kind::Ask);
+    EXPECT_TRUE(saveHandout(m, tillMark, other, {QStringLiteral("ZP02")}, {}, &saved).passes());
     EXPECT_NEAR(stock("ZP02"), -1, 1e-9);
+}
+
+// The window's question at saving, more cups than the stock, is asked with 否 first: Enter keeps
+// the stock and saves nothing.
+TEST_F(TillHandoutTest, EnterOnTheStockQuestionAtSavingSavesNothing)
+{
+    TF_Zszp w;
+    w.FormActivate();
+    w.txsdh->setText(sale);
+    ASSERT_TRUE(w.lookUpSale());
+    w.tzpbh->setText(QStringLiteral("ZP01"));
+    ASSERT_TRUE(w.addGift());
+    execSql(QStringLiteral("update jxc_zszp set zp_sl=5 where gl_djh=?"), {w.number});
+    const PressEnter pressed;
+    EXPECT_FALSE(w.btnOkClick());
+    EXPECT_EQ(pressed.noFirst(), QStringList{handoutShortQuestion(QStringLiteral("保温杯"), 3)});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
+    EXPECT_NEAR(stock("ZP01"), 3, 1e-9);
 }
 
 // A ticket whose goods all came back takes no handout: one partly returned still does, and the
@@ -192,20 +214,20 @@ TEST_F(TillHandoutTest, AFullyReturnedTicketTakesNoHandout)
 {
     const QString refused = QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！");
     const auto giveBack = [&](const char* qty) {
-        QString no = newReturnNumber();
-        ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+        QString no = newReturnNumber(tillMark);
+        ASSERT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 1);
         const int line = count(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no});
-        ASSERT_EQ(changeReturnQuantity(line, QLatin1String(qty)), QString());
-        ASSERT_FALSE(postPosReturn(no, findReturnSale(sale), proposedRefund(no)).djh.isEmpty());
+        ASSERT_EQ(changeReturnQuantity(line, QLatin1String(qty), tillMark), QString());
+        ASSERT_FALSE(postPosReturn(no, findReturnSale(sale), proposedRefund(no, tillMark), tillMark).djh.isEmpty());
     };
     giveBack("1");
     HandoutSaleLookup found = findHandoutSale(sale);
     EXPECT_EQ(found.refusal, QString());
     EXPECT_TRUE(found.sale.found());
-    const QString n = addHandoutLine(newHandoutNumber(), QStringLiteral("ZP01"));
+    const QString n = addHandoutLine(newHandoutNumber(tillMark), QStringLiteral("ZP01"), tillMark);
 
     giveBack("1");
-    const RuleCheck c = saveHandout(n, sale, {}, {}, nullptr);
+    const RuleCheck c = saveHandout(n, tillMark, sale, {}, {}, nullptr);
     EXPECT_EQ(c.kind, RuleCheck::Kind::Refused);
     EXPECT_EQ(c.text, refused);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
@@ -219,7 +241,7 @@ TEST_F(TillHandoutTest, AFullyReturnedTicketTakesNoHandout)
 // number lock; this one is refused and writes nothing.
 TEST_F(TillHandoutTest, OfTwoTillsRacingOneSaleOneLands)
 {
-    const QString n = addHandoutLine(newHandoutNumber(), QStringLiteral("ZP01"));
+    const QString n = addHandoutLine(newHandoutNumber(tillMark), QStringLiteral("ZP01"), tillMark);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     RuleCheck c;
     {
@@ -231,7 +253,7 @@ TEST_F(TillHandoutTest, OfTwoTillsRacingOneSaleOneLands)
             return q.exec() && q.exec(QStringLiteral("update jxc_zpxx set zp_sl=zp_sl-1 where zp_sn='ZP01'"));
         }, djhLockKey(QStringLiteral("ZS"), today), 300);
         ASSERT_EQ(other.waitHeld(), QString());
-        c = saveHandout(n, sale, {}, {}, nullptr);
+        c = saveHandout(n, tillMark, sale, {}, {}, nullptr);
         other.join();
     }
     EXPECT_EQ(c.kind, RuleCheck::Kind::Refused);
@@ -245,7 +267,7 @@ TEST_F(TillHandoutTest, OfTwoTillsRacingOneSaleOneLands)
 // taking the stock below 0.
 TEST_F(TillHandoutTest, StockTakenElsewhereMeanwhileIsAskedAbout)
 {
-    const QString n = addHandoutLine(newHandoutNumber(), QStringLiteral("ZP01"));
+    const QString n = addHandoutLine(newHandoutNumber(tillMark), QStringLiteral("ZP01"), tillMark);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     RuleCheck c;
     {
@@ -254,7 +276,7 @@ TEST_F(TillHandoutTest, StockTakenElsewhereMeanwhileIsAskedAbout)
             return q.exec(QStringLiteral("update jxc_zpxx set zp_sl=0 where zp_sn='ZP01'"));
         }, djhLockKey(QStringLiteral("ZS"), today), 300);
         ASSERT_EQ(other.waitHeld(), QString());
-        c = saveHandout(n, sale, {}, {}, nullptr);
+        c = saveHandout(n, tillMark, sale, {}, {}, nullptr);
         other.join();
     }
     EXPECT_EQ(c.kind, RuleCheck::Kind::Ask);

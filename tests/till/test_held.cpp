@@ -122,6 +122,7 @@ TEST_F(TillHeldTest, AHeldMemberSaleIsRecalledAndPaidByASecondCashier)
 
     PosPayment p;
     p.djh = djh;
+    p.mark = s.sale().mark;
     p.ckSn = QStringLiteral("100001");
     p.uSn = QStringLiteral("1001");
     p.hyBh = s.hy_bh->text();
@@ -179,7 +180,7 @@ TEST_F(TillHeldTest, OnlyOneOfTwoTillsTakesAHeldSale)
                 return q.exec();
             }, kPostingLockKey, 300);
             ASSERT_EQ(other.waitHeld(), QString());
-            refusal = deleting ? deleteHeldSale(djh) : recallHeldSale(djh).refusal;
+            refusal = deleting ? deleteHeldSale(djh) : recallHeldSale(djh, drawTillMark()).refusal;
             other.join();
         }
         EXPECT_EQ(refusal, kHeldTakenText);

@@ -68,11 +68,13 @@ protected:
     // A paid ticket of `qty` pieces of each goods scanned, with the member when given.
     QString paidSale(const QStringList& barcodes, double qty, const QString& card = {}) { return sell(barcodes, qty, {}, card); }
     static double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
-    // Another till's copy of a ticket's lines (ticket number second) under a return number (first).
+    // Another till's copy of a ticket's lines (ticket number second) under a return number (first),
+    // with that till's mark.
+    static constexpr int kOtherTill = -999999;
     static QString otherTillsCopy()
     {
         return QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,gl_djh2,id2,th_dj,th_sl,th_zhje,th_zje,th_je,th_dzl,th_zsl,th_cbj,"
-                              "th_zcb) select ?,g_sn,'till2',gl_djh,id,ls_dj,ls_sl,ls_sl,ls_zje,ls_je,ls_dzl,ls_zsl,ls_cbj,ls_zcb "
+                              "th_zcb,pos_mark) select ?,g_sn,'till2',gl_djh,id,ls_dj,ls_sl,ls_sl,ls_zje,ls_je,ls_dzl,ls_zsl,ls_cbj,ls_zcb,-999999 "
                               "from jxc_lsxssp where gl_djh=? order by id");
     }
     struct ReturnLine {
@@ -204,8 +206,8 @@ TEST_F(TillReturnTest, PartOfAMemberSaleIsReturnedAfterAuthorisation)
 TEST_F(TillReturnTest, ASecondReturnTakesOnlyWhatIsLeft)
 {
     const QString sale = paidSale({QStringLiteral("6901002")}, 3);
-    QString no = newReturnNumber();
-    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+    QString no = newReturnNumber(tillMark);
+    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 1);
     const int id = returnLines(no).at(0).id;
     const struct {
         const char *typed, *refusal;
@@ -214,23 +216,23 @@ TEST_F(TillReturnTest, ASecondReturnTakesOnlyWhatIsLeft)
         {"1.5", "退货数量必须为整数！"}, {"4", "退货数量不能大于销售数量！"}, {"1", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(changeReturnQuantity(id, QLatin1String(c.typed)), QString::fromUtf8(c.refusal)) << c.typed;
+        EXPECT_EQ(changeReturnQuantity(id, QLatin1String(c.typed), tillMark), QString::fromUtf8(c.refusal)) << c.typed;
     EXPECT_NEAR(value(QStringLiteral("select th_zje from jxc_xsthsp where id=?"), {id}), 8.8, 1e-9);
-    const PosReturnResult first = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
+    const PosReturnResult first = postPosReturn(no, findReturnSale(sale), proposedRefund(no, tillMark), tillMark);
     ASSERT_EQ(first.refusal, QString());
 
-    no = newReturnNumber();
+    no = newReturnNumber(tillMark);
     EXPECT_NE(no, first.djh);
-    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 1);
     ASSERT_EQ(returnLines(no).size(), 1u);
     EXPECT_NEAR(returnLines(no).at(0).bound, 2, 1e-9);
     EXPECT_NEAR(returnLines(no).at(0).sl, 2, 1e-9);
-    EXPECT_EQ(changeReturnQuantity(returnLines(no).at(0).id, QStringLiteral("3")), QStringLiteral("退货数量不能大于销售数量！"));
-    EXPECT_EQ(proposedRefund(no), QStringLiteral("17.60"));
-    ASSERT_EQ(postPosReturn(no, findReturnSale(sale), QStringLiteral("17.6")).refusal, QString());
+    EXPECT_EQ(changeReturnQuantity(returnLines(no).at(0).id, QStringLiteral("3"), tillMark), QStringLiteral("退货数量不能大于销售数量！"));
+    EXPECT_EQ(proposedRefund(no, tillMark), QStringLiteral("17.60"));
+    ASSERT_EQ(postPosReturn(no, findReturnSale(sale), QStringLiteral("17.6"), tillMark).refusal, QString());
 
-    no = newReturnNumber();
-    EXPECT_EQ(copyReturnLines(no, findReturnSale(sale)), 0) << "nothing is left to return";
+    no = newReturnNumber(tillMark);
+    EXPECT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 0) << "nothing is left to return";
     EXPECT_NEAR(value(QStringLiteral("select sum(th_sl) from jxc_xsthsp where gl_djh2=?"), {sale}), 3, 1e-9);
 }
 
@@ -239,8 +241,8 @@ TEST_F(TillReturnTest, ASecondReturnTakesOnlyWhatIsLeft)
 TEST_F(TillReturnTest, AReturnPostedMeanwhileElsewhereBoundsThisOne)
 {
     const QString sale = paidSale({QStringLiteral("6901002")}, 3);
-    QString no = newReturnNumber();
-    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+    QString no = newReturnNumber(tillMark);
+    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 1);
     const QString lineId = getSqlValue(QStringLiteral("select id2 from jxc_xsthsp where gl_djh=?"), {no});
     PosReturnResult r;
     {
@@ -255,7 +257,7 @@ TEST_F(TillReturnTest, AReturnPostedMeanwhileElsewhereBoundsThisOne)
             return q.exec();
         }, kPostingLockKey, 300);
         ASSERT_EQ(other.waitHeld(), QString());
-        r = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
+        r = postPosReturn(no, findReturnSale(sale), proposedRefund(no, tillMark), tillMark);
         other.join();
     }
     EXPECT_EQ(r.refusal, QStringLiteral("商品“维生素C片”的退货数量超过了可退数量，请重新输入销售单号！"));
@@ -263,8 +265,8 @@ TEST_F(TillReturnTest, AReturnPostedMeanwhileElsewhereBoundsThisOne)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh like 'XT%'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 0);
     // Looked up again, the sale offers the one piece left.
-    no = newReturnNumber();
-    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+    no = newReturnNumber(tillMark);
+    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 1);
     EXPECT_NEAR(returnLines(no).at(0).bound, 1, 1e-9);
 }
 
@@ -275,14 +277,14 @@ TEST_F(TillReturnTest, AnotherTillsLinesUnderTheNumberStayOutOfThisReturn)
 {
     const QString mine = paidSale({QStringLiteral("6901001"), QStringLiteral("6901002")}, 1);
     const QString theirs = paidSale({QStringLiteral("6901002")}, 2);
-    const QString no = newReturnNumber();
+    const QString no = newReturnNumber(tillMark);
     QString shown = no;
-    ASSERT_EQ(copyReturnLines(shown, findReturnSale(mine)), 2);
+    ASSERT_EQ(copyReturnLines(shown, findReturnSale(mine), tillMark), 2);
     ASSERT_EQ(shown, no);
     execSql(otherTillsCopy(), {no, theirs});
     const double stock = value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"));
 
-    const PosReturnResult r = postPosReturn(no, findReturnSale(mine), proposedRefund(no));
+    const PosReturnResult r = postPosReturn(no, findReturnSale(mine), proposedRefund(no, tillMark), tillMark);
     ASSERT_EQ(r.refusal, QString());
     EXPECT_NE(r.djh, no);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {r.djh}), 2);
@@ -313,10 +315,10 @@ TEST_F(TillReturnTest, TheReturnEntryAndTheTillKeepTheirOwnLinesUnderOneNumber)
     };
 
     // The back office types first under the number the till shows.
-    const QString shown = newReturnNumber();
+    const QString shown = newReturnNumber(tillMark);
     ASSERT_EQ(typeInOffice(shown), shown);
     QString till = shown;
-    ASSERT_EQ(copyReturnLines(till, findReturnSale(sale)), 2);
+    ASSERT_EQ(copyReturnLines(till, findReturnSale(sale), tillMark), 2);
     EXPECT_NE(till, shown);
     EXPECT_EQ(officeLines(shown), 1);
     EXPECT_EQ(docEntryLineCount(xsthKind(), shown), 1);
@@ -329,7 +331,7 @@ TEST_F(TillReturnTest, TheReturnEntryAndTheTillKeepTheirOwnLinesUnderOneNumber)
     EXPECT_EQ(returnLines(till).size(), 2u);
 
     const double stock = value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"));
-    const PosReturnResult r = postPosReturn(till, findReturnSale(sale), proposedRefund(till));
+    const PosReturnResult r = postPosReturn(till, findReturnSale(sale), proposedRefund(till, tillMark), tillMark);
     ASSERT_EQ(r.refusal, QString());
     EXPECT_EQ(r.djh, till);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {r.djh}), 2);
@@ -339,8 +341,8 @@ TEST_F(TillReturnTest, TheReturnEntryAndTheTillKeepTheirOwnLinesUnderOneNumber)
     EXPECT_EQ(officeLines(office), 1);
 
     // Closing the till's window drops none of the back office's lines either.
-    dropReturnLines(shown);
-    dropReturnLines(office);
+    dropReturnLines(shown, tillMark);
+    dropReturnLines(office, tillMark);
     EXPECT_EQ(officeLines(shown) + officeLines(office), 2);
 }
 
@@ -352,7 +354,7 @@ TEST_F(TillReturnTest, TwoTillsReturningOneTicketAtOnceBringItsGoodsBackOnce)
 {
     const QString sale = paidSale({QStringLiteral("6901001"), QStringLiteral("6901002")}, 1);
     const double stockBefore = value(QStringLiteral("select sum(kc_sl) from jxc_kcsp"));
-    const QString no = newReturnNumber();
+    const QString no = newReturnNumber(tillMark);
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     QString mine = no;
     int copied = 0;
@@ -365,18 +367,18 @@ TEST_F(TillReturnTest, TwoTillsReturningOneTicketAtOnceBringItsGoodsBackOnce)
             return q.exec() && q.numRowsAffected() == 2;
         }, djhLockKey(QStringLiteral("XT"), day), 300);
         ASSERT_EQ(other.waitHeld(), QString());
-        copied = copyReturnLines(mine, findReturnSale(sale));
+        copied = copyReturnLines(mine, findReturnSale(sale), tillMark);
         other.join();
     }
     ASSERT_EQ(copied, 2);
     EXPECT_NE(mine, no) << "the number the other till's lines hold";
-    const PosReturnResult first = postPosReturn(mine, findReturnSale(sale), proposedRefund(mine));
+    const PosReturnResult first = postPosReturn(mine, findReturnSale(sale), proposedRefund(mine, tillMark), tillMark);
     ASSERT_EQ(first.refusal, QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {first.djh}), 2);
 
     // The other till posts its copy of the same ticket.
     adminName = QStringLiteral("till2");
-    const PosReturnResult second = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
+    const PosReturnResult second = postPosReturn(no, findReturnSale(sale), proposedRefund(no, kOtherTill), kOtherTill);
     adminName = QStringLiteral("admin");
     EXPECT_TRUE(second.djh.isEmpty());
     EXPECT_TRUE(second.refusal.endsWith(QStringLiteral("的退货数量超过了可退数量，请重新输入销售单号！"))) << second.refusal.toStdString();
@@ -426,10 +428,10 @@ TEST_F(TillReturnTest, ClosingWithNoDropsOnlyTheCashiersLines)
 TEST_F(TillReturnTest, NoReturnIsPostedIntoASettledYear)
 {
     const QString sale = paidSale({QStringLiteral("6901002")}, 3);
-    QString no = newReturnNumber();
-    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale)), 1);
+    QString no = newReturnNumber(tillMark);
+    ASSERT_EQ(copyReturnLines(no, findReturnSale(sale), tillMark), 1);
     markYearSettled(QDate::currentDate().year());
-    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposedRefund(no));
+    const PosReturnResult r = postPosReturn(no, findReturnSale(sale), proposedRefund(no, tillMark), tillMark);
     EXPECT_EQ(r.refusal, QStringLiteral("该日期所在年度已经结算，不能保存！"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthd")), 0);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 0);

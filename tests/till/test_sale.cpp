@@ -273,9 +273,10 @@ TEST_F(TillTest, ASaleApprovedElsewhereUnderTheTillsNumberKeepsItsLines)
 
     PosPayment p;
     p.djh = till;
+    p.mark = s.sale().mark;
     p.ckSn = QStringLiteral("100001");
     p.uSn = QStringLiteral("1001");
-    p.due = posTotal(till).toDouble();
+    p.due = posTotal(s.sale()).toDouble();
     p.amount = p.due;
     EXPECT_DOUBLE_EQ(p.due, 12.5);
     const PosPostResult r = postPosSale(p);
@@ -314,8 +315,8 @@ TEST_F(TillTest, TheSaleEntryAndTheTillKeepTheirOwnLinesUnderOneNumber)
     EXPECT_NE(office, till);
     EXPECT_EQ(docEntryLineCount(spxsKind(), till), 0);
     docDiscardEntry(spxsKind(), till);
-    EXPECT_EQ(posLineCount(till), 1);
-    EXPECT_DOUBLE_EQ(posTotal(till).toDouble(), 12.5);
+    EXPECT_EQ(posLineCount(s.sale()), 1);
+    EXPECT_DOUBLE_EQ(posTotal(s.sale()).toDouble(), 12.5);
 }
 
 class TillMemberTest : public TillTest {

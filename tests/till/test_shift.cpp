@@ -82,11 +82,11 @@ protected:
             p.zlje = 50 - p.due;
         }, QStringLiteral("HY100001"));
         // One of the two cash-sale pieces comes back.
-        QString no = newReturnNumber();
-        EXPECT_EQ(copyReturnLines(no, findReturnSale(cashSale)), 1);
-        EXPECT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(), QStringLiteral("1")),
+        QString no = newReturnNumber(tillMark);
+        EXPECT_EQ(copyReturnLines(no, findReturnSale(cashSale), tillMark), 1);
+        EXPECT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(), QStringLiteral("1"), tillMark),
                   QString());
-        EXPECT_EQ(postPosReturn(no, findReturnSale(cashSale), proposedRefund(no)).refusal, QString());
+        EXPECT_EQ(postPosReturn(no, findReturnSale(cashSale), proposedRefund(no, tillMark), tillMark).refusal, QString());
         EXPECT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("100"), QStringLiteral("admin")).refusal, QString());
         EXPECT_EQ(saveCashEntry(PosCashKind::Out, QStringLiteral("30"), QStringLiteral("admin")).refusal, QString());
         rawTicket("XS00000000002", moment(0), "admin", 55, "gd");

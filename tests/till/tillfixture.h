@@ -6,6 +6,7 @@
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/doc/tilllines.h"
 #include "core/ui/password.h"
 #include "core/sysvars.h"
 #include "tests/support/testdb.h"
@@ -33,6 +34,7 @@ protected:
         batch("10000002", "C1", "2025-02-01", "2028-01", 50);
         execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡会员',0.9,200,9999)"));
         member("200001", "HY100001", "100002", 50, {});
+        tillMark = drawTillMark();
     }
     void TearDown() override
     {
@@ -118,10 +120,11 @@ protected:
         s.openGridViewData(s.gldjh->text());
         PosPayment p;
         p.djh = s.gldjh->text();
+        p.mark = s.sale().mark;
         p.ckSn = QStringLiteral("100001");
         p.uSn = QStringLiteral("1001");
         p.hyBh = s.hy_bh->text();
-        p.due = posTotal(p.djh).toDouble();
+        p.due = posTotal(s.sale()).toDouble();
         p.amount = p.due;
         if (tender)
             tender(p);
@@ -136,4 +139,99 @@ protected:
     }
 
     std::unique_ptr<TF_PosMainForm> form;
+    // A till session of the test's own, for the rule routines called without a screen.
+    int tillMark = 0;
+};
+
+// Two tills on one database, each on a connection of its own: the first on the test's connection,
+// the second on one opened beside it. `on` makes a till's connection and cashier the current ones
+// and gives its sale screen, started on first use.
+class TwoTillsTest : public TillTest {
+protected:
+    struct Till {
+        TF_DataModule* db = nullptr;
+        QString cashier;
+        std::unique_ptr<TF_PosMainForm> form;
+    };
+    void SetUp() override
+    {
+        TillTest::SetUp();
+        other = std::make_unique<TF_DataModule>(nullptr, QStringLiteral("ADOConnTill2"));
+        other->openMain(target());
+        if (isPostgres())
+            other->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+        setDataModule(module.get());
+    }
+    void TearDown() override
+    {
+        one.form.reset();
+        two.form.reset();
+        setDataModule(other.get());
+        other.reset();
+        setDataModule(module.get());
+        adminName = QStringLiteral("admin");
+        TillTest::TearDown();
+    }
+    // The tills' cashiers: two names, or one login on both.
+    void cashiers(const QString& first, const QString& second)
+    {
+        one.db = module.get();
+        one.cashier = first;
+        two.db = other.get();
+        two.cashier = second;
+    }
+    void use(Till& t)
+    {
+        setDataModule(t.db);
+        adminName = t.cashier;
+    }
+    TF_PosMainForm& on(Till& t)
+    {
+        use(t);
+        if (!t.form) {
+            t.form = std::make_unique<TF_PosMainForm>();
+            t.form->runModal = [](QDialog&) {};
+            t.form->FormActivate();
+        }
+        return *t.form;
+    }
+    // Scans the barcode on the till's screen; returns the number it shows then.
+    QString scan(Till& t, const QString& barcode)
+    {
+        TF_PosMainForm& s = on(t);
+        s.setFilterGoods(barcode);
+        return s.gldjh->text();
+    }
+    // Pays the till's open sale in cash at what its lines come to.
+    PosPostResult pay(Till& t)
+    {
+        TF_PosMainForm& s = on(t);
+        PosPayment p;
+        p.djh = s.gldjh->text();
+        p.mark = s.sale().mark;
+        p.ckSn = QStringLiteral("100001");
+        p.uSn = QStringLiteral("1001");
+        p.due = posTotal(s.sale()).toDouble();
+        p.amount = p.due;
+        const PosPostResult r = postPosSale(p);
+        if (r.posted)
+            s.setInitValue({});
+        return r;
+    }
+    // The goods of a posted ticket, of its ledger rows and of its back-office copy's lines, each sorted.
+    static QStringList ticketGoods(const QString& djh, const char* table)
+    {
+        QStringList g;
+        const QString flag = QLatin1String(table) == QLatin1String("jxc_goodslist") ? QStringLiteral(" and gl_flag='xs'") : QString();
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn from ") + QLatin1String(table) + QStringLiteral(" where gl_djh=?") + flag
+                                      + QStringLiteral(" order by g_sn"),
+                                  {djh});
+        while (q.next())
+            g << q.value(0).toString();
+        q.finish();
+        return g;
+    }
+
+    std::unique_ptr<TF_DataModule> other;
+    Till one, two;
 };

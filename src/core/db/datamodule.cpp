@@ -17,13 +17,13 @@ quint64 g_connections = 0;
 
 // A set-up step after opening: on failure no connection stays behind, as open promises.
 template <typename Step>
-void withConnectionClosedOnError(QSqlDatabase& db, const char* name, Step step)
+void withConnectionClosedOnError(QSqlDatabase& db, const QString& name, Step step)
 {
     try {
         step();
     } catch (const DbError&) {
         db = QSqlDatabase();
-        DbConnection::close(QLatin1String(name));
+        DbConnection::close(name);
         throw;
     }
 }
@@ -50,7 +50,7 @@ TF_DataModule* dm()
 
 void setDataModule(TF_DataModule* module) { g_module = module; }
 
-TF_DataModule::TF_DataModule(QObject* parent) : QObject(parent)
+TF_DataModule::TF_DataModule(QObject* parent, const QString& connection) : QObject(parent), m_connection(connection)
 {
     setDataModule(this);
     m_checkpointTimer.setSingleShot(true);
@@ -93,7 +93,7 @@ TF_DataModule::~TF_DataModule()
 QSqlDatabase TF_DataModule::ADOConn()
 {
     reconnectIfLost();
-    return QSqlDatabase::database(QLatin1String(kMainConnection), false);
+    return QSqlDatabase::database(m_connection, false);
 }
 QSqlDatabase TF_DataModule::ADOConnZT() const { return QSqlDatabase::database(QLatin1String(kZtConnection), false); }
 
@@ -107,10 +107,10 @@ void TF_DataModule::openMain(const QString& text, bool writeAheadLog)
     closeMain();
     DbTarget target = DbConnection::parse(text);
     m_writeAheadLog = writeAheadLog;
-    QSqlDatabase db = DbConnection::open(target, QLatin1String(kMainConnection), &createdNew);
+    QSqlDatabase db = DbConnection::open(target, m_connection, &createdNew);
     if (writeAheadLog)
-        withConnectionClosedOnError(db, kMainConnection, [&] { DbConnection::useWriteAheadLog(db); });
-    withConnectionClosedOnError(db, kMainConnection, [&] { markSession(db); });
+        withConnectionClosedOnError(db, m_connection, [&] { DbConnection::useWriteAheadLog(db); });
+    withConnectionClosedOnError(db, m_connection, [&] { markSession(db); });
     m_engine = target.engine;
     m_target = target.display();
     m_dbTarget = target;
@@ -156,7 +156,7 @@ bool TF_DataModule::connectionLost(const QSqlError& failure)
 {
     if (m_target.isEmpty())
         return false;
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kMainConnection), false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isValid() || !DbConnection::isLost(db.driver(), failure))
         return false;
     if (db.isOpen())
@@ -170,11 +170,11 @@ bool TF_DataModule::reconnectIfLost()
         return false;
     QSqlDatabase db;
     try {
-        db = DbConnection::reopen(m_dbTarget, QLatin1String(kMainConnection));
+        db = DbConnection::reopen(m_dbTarget, m_connection);
     } catch (const DbError&) {
         // Nothing of the old connection may be used again, even when this attempt fails.
         m_serial = ++g_connections;
-        makeScratchQueries(QSqlDatabase::database(QLatin1String(kMainConnection), false));
+        makeScratchQueries(QSqlDatabase::database(m_connection, false));
         throw;
     }
     m_serial = ++g_connections;
@@ -221,7 +221,7 @@ DbError TF_DataModule::lostError(const QString& driverText, const QString& sql)
     if (!driverText.trimmed().isEmpty())
         m_lostReason = driverText.trimmed();
     // The driver may not have noticed yet; closed, the connection reads as lost until reopened.
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kMainConnection), false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (db.isOpen())
         db.close();
     return DbError(DbConnection::lostMessage(m_lostReason), sql, DbError::Cause::ConnectionLost);
@@ -252,7 +252,7 @@ void TF_DataModule::closeMain()
     m_queryTmp2.reset();
     m_querySelect.reset();
     StatementCache::connectionClosed();
-    DbConnection::close(QLatin1String(kMainConnection));
+    DbConnection::close(m_connection);
     m_target.clear();
     m_sessionSql.clear();
 }

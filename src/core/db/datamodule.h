@@ -18,7 +18,9 @@ class SideReader;
 class TF_DataModule : public QObject {
     Q_OBJECT
 public:
-    explicit TF_DataModule(QObject* parent = nullptr);
+    // `connection` names the main connection in QSqlDatabase's registry: a second module in one
+    // process (a test's second till) needs a name of its own.
+    explicit TF_DataModule(QObject* parent = nullptr, const QString& connection = QLatin1String(kMainConnection));
     ~TF_DataModule() override;
 
     // Connection names in QSqlDatabase's registry.
@@ -28,6 +30,7 @@ public:
     // The main connection; reopened first when its server went away (reconnectIfLost).
     QSqlDatabase ADOConn();
     QSqlDatabase ADOConnZT() const;
+    QString connectionName() const { return m_connection; }
     SqlEngine engine() const { return m_engine; }
     bool isPostgres() const { return m_engine == SqlEngine::Postgres; }
 
@@ -100,6 +103,7 @@ public:
 private:
     void makeScratchQueries(const QSqlDatabase& db);
 
+    QString m_connection;
     SqlEngine m_engine = SqlEngine::Sqlite;
     QString m_target;
     DbTarget m_dbTarget;

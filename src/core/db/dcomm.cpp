@@ -167,7 +167,7 @@ QSqlQuery& openSelect(const QString& sql, const QVariantList& params)
 
 namespace {
 
-bool isMain(const QSqlDatabase& db) { return db.connectionName() == QLatin1String(TF_DataModule::kMainConnection); }
+bool isMain(const QSqlDatabase& db) { return db.connectionName() == dm()->connectionName(); }
 
 QSqlQuery& runOn(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {

@@ -35,9 +35,17 @@ bool hasHeader(const DocKind& k, const QString& number)
 }
 
 // The writer's own lines among the operator's: not those another program keeps under the number.
+// Its values (k.ownValues) follow the statement's others.
 QString andOwnLines(const DocKind& k)
 {
     return k.ownLines.isEmpty() ? QString() : QStringLiteral(" and (") + k.ownLines + QLatin1Char(')');
+}
+
+QVariantList withOwn(const DocKind& k, QVariantList params)
+{
+    if (!k.ownLines.isEmpty())
+        params += k.ownValues;
+    return params;
 }
 
 bool hasForeignLines(const DocKind& k, const QString& number)
@@ -45,14 +53,14 @@ bool hasForeignLines(const DocKind& k, const QString& number)
     const QString other = k.ownLines.isEmpty() ? QString() : QStringLiteral(" or not (") + k.ownLines + QLatin1Char(')');
     return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn()
                       + QStringLiteral("=? and (a_name<>?") + other + QStringLiteral(") limit 1"),
-                  {number, s(adminName)});
+                  withOwn(k, {number, s(adminName)}));
 }
 
 void moveOwnLines(const DocKind& k, const QString& from, const QString& to)
 {
     execSql(QStringLiteral("update ") + k.lines + QStringLiteral(" set ") + k.lineColumn() + QStringLiteral("=? where ")
                 + k.lineColumn() + QStringLiteral("=? and a_name=?") + andOwnLines(k),
-            {to, from, s(adminName)});
+            withOwn(k, {to, from, s(adminName)}));
 }
 
 // "yymmdd" of a "yyyy-MM-dd" date, as numbers carry it.
@@ -70,7 +78,8 @@ QString nextFreeNumber(const DocKind& k, const QString& date)
 // lines under a number that has a saved header belong to that document and are never carried off.
 DjhTarget numberTarget(const DocKind& k, const QString& date, const QString& current)
 {
-    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current, k.ownLines};
+    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current, k.ownLines,
+            k.ownValues};
 }
 
 }  // namespace
@@ -228,7 +237,7 @@ int docEntryLineCount(const DocKind& kind, const QString& number)
 {
     return getSqlValue(QStringLiteral("select count(*) from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
                            + QStringLiteral("=? and a_name=?") + andOwnLines(kind),
-                       {number, s(adminName)})
+                       withOwn(kind, {number, s(adminName)}))
         .toInt();
 }
 
@@ -237,7 +246,7 @@ double docEntryTotal(const DocKind& kind, const QString& number)
     const QVariant v = getSqlVariant(QStringLiteral("select sum(") + kind.lineTotal + QStringLiteral(") from ") + kind.lines
                                          + QStringLiteral(" where g_sn<>? and ") + kind.lineColumn()
                                          + QStringLiteral("=? and a_name=?") + andOwnLines(kind),
-                                     {kDifferenceGoods, number, s(adminName)});
+                                     withOwn(kind, {kDifferenceGoods, number, s(adminName)}));
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -265,7 +274,7 @@ void docDeleteEntryLine(const DocKind& kind, qint64 id)
     execSql(QStringLiteral("delete from %1 where id=? and a_name=? and not exists (select 1 from %2 h where h.%3=%1.%4)")
                     .arg(kind.lines, kind.header, kind.number, kind.lineColumn())
                 + andOwnLines(kind),
-            {id, s(adminName)});
+            withOwn(kind, {id, s(adminName)}));
 }
 
 void docDiscardEntry(const DocKind& kind, const QString& number)
@@ -274,7 +283,7 @@ void docDiscardEntry(const DocKind& kind, const QString& number)
     execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
                 + QStringLiteral("=? and a_name=? and not exists (select 1 from ") + kind.header + QStringLiteral(" where ")
                 + kind.number + QStringLiteral("=?)") + andOwnLines(kind),
-            {number, s(adminName), number});
+            withOwn(kind, {number, s(adminName), number}));
 }
 
 QString docSaveQuestion(const DocKind& kind)
@@ -440,7 +449,7 @@ QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QS
         return oldNumber;
     }
     // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
-    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown, kind.ownLines};
+    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown, kind.ownLines, kind.ownValues};
     return saveWithNewDjh(target, write);
 }
 

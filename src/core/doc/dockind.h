@@ -109,6 +109,8 @@ struct DocKind {
     // table, empty for all. Another program keeps lines of its own under the same numbers (the
     // till's among the sale and return lines), and each side's kind names its own.
     QString ownLines;
+    // The values ownLines binds, in order: a till's kind names its session's mark.
+    QVariantList ownValues;
 
     QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
     QString pendingTag() const { return entryTag + QStringLiteral("sh"); }

@@ -10,15 +10,38 @@
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/unpostsales.h"
 #include "core/sysvars.h"
 
 
+int drawTillMark()
+{
+    const QString next = QStringLiteral(
+        "update jxc_poscs set pos_lastmark=coalesce(pos_lastmark,-1)-1 where id=(select min(id) from jxc_poscs)");
+    int mark = 0;
+    runInTransaction([&] {
+        // The update holds the row until the commit, so sessions opening at once draw in turn.
+        // -1 was the one mark of every till before, left on lines nobody may take.
+        if (execSql(next) == 0) {
+            lockPostings();
+            if (execSql(next) == 0)
+                execSql(QStringLiteral("insert into jxc_poscs (pos_lastmark) values (-2)"));
+        }
+        mark = getSqlValue(QStringLiteral("select pos_lastmark from jxc_poscs where id=(select min(id) from jxc_poscs)")).toInt();
+    });
+    return mark;
+}
+
 QString tillOpenLine(const QString& alias)
 {
-    return QStringLiteral("coalesce(%1id2,0)=%2").arg(alias).arg(kTillOpenLine);
+    return QStringLiteral("coalesce(%1id2,0)<0").arg(alias);
 }
+
+QString tillOwnSaleLine(const QString& alias) { return QStringLiteral("coalesce(%1id2,0)=?").arg(alias); }
+
+QString tillOwnLine(const QString& alias) { return QStringLiteral("coalesce(%1pos_mark,0)=?").arg(alias); }
 
 QString tillReturnLine(const QString& alias)
 {

@@ -1,13 +1,22 @@
 #pragma once
 #include <QString>
 
-// The till's open sale keeps its lines among the sale lines (jxc_lsxssp) with id2 at this mark
-// until its payment posts them, which gives every line its own id2. The back office's entry
-// never takes them, however the operator is named; the till takes no other line.
-constexpr int kTillOpenLine = -1;
+// Every till session (and the back office's gift redemption window) draws a mark of its own when
+// it opens: a negative number no other session has (drawTillMark). A till's open sale keeps its
+// lines among the sale lines (jxc_lsxssp) with id2 at that mark until its payment posts them, which
+// gives every line its own id2; its return, handout and redemption lines carry the mark in
+// pos_mark. Two tills under one login, or a till and the back office, so never take each other's
+// lines under a shared number.
+int drawTillMark();
 
-// The condition that a line is the till's open one; `alias` qualifies the column ("a.").
+// The condition that a sale line is some till's open one; `alias` qualifies the column ("a."). The
+// back office's entry never takes them, however the operator is named.
 QString tillOpenLine(const QString& alias = {});
+
+// The condition that a line is the session's own: binds the mark. Sale lines carry it in id2, the
+// other line tables in pos_mark.
+QString tillOwnSaleLine(const QString& alias = {});
+QString tillOwnLine(const QString& alias = {});
 
 // The till's return lines (jxc_xsthsp) name the till ticket they return ("XS…") in gl_djh2; the
 // back office's return entry leaves it empty or names a return notice ("XZ…"), so neither program

@@ -57,7 +57,8 @@ void insertSaleLedgerRows(const QString& djh)
                 "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.ls_note,b.id,"
                 "c.gl_djh2 "
                 "from jxc_lsxssp b,jxc_lsxsd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_khxx g where b.gl_djh=c.gl_djh and "
-                "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? order by b.id")
+                "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? and coalesce(b.id2,0)>=0 "
+                "order by b.id")
                 .arg(kFactor),
             {adminName, today(), djh});
 }
@@ -148,7 +149,9 @@ void postSpxs(const QString& djh)
         postPartnerLedger(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
         postInvoice(h, QStringLiteral("kh"), QStringLiteral("XS"), QStringLiteral("商品销售单"), receivable, h.sfje);
 
-        execSql(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=?"), {djh});
+        // A till's open lines (negative id2) belong to another till's sale, not to this one: only
+        // the sale's lines are booked (the till's payment gives its own lines their ids first).
+        execSql(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=? and coalesce(id2,0)>=0"), {djh});
         insertSaleLedgerRows(djh);
 
         const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, true);

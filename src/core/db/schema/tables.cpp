@@ -551,6 +551,8 @@ std::vector<TableDef> defineTables()
         .nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").nv("a_name", 32).n("th_dzl").n("th_zhje")
         .i("id2").v("gl_djh2", 16).nv("t_cfsm", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
+        // The till session that copied an unposted till return line (tilllines.h).
+        .i("pos_mark")
         // What earlier returns took back of a sale line.
         .index("gl_djh").index("g_sn").index("gl_djh2,id2");
 
@@ -1044,6 +1046,7 @@ std::vector<TableDef> defineTables()
 
     table("jxc_zszp")
         .v("gl_djh", 16).v("zp_sn", 8).n("zp_sl").nv("a_name", 32)
+        .i("pos_mark")  // the till session that typed the unposted line (tilllines.h)
         .index("gl_djh");
 
     table("jxc_dhd")
@@ -1053,6 +1056,7 @@ std::vector<TableDef> defineTables()
 
     table("jxc_dhzp")
         .v("gl_djh", 16).v("g_sn", 32).n("dh_zpjf").n("dh_sl").n("dh_jf").nv("a_name", 32)
+        .i("pos_mark")  // the till session or window that typed the unposted line (tilllines.h)
         .index("gl_djh");
 
     table("jxc_smscs")
@@ -1218,6 +1222,7 @@ std::vector<TableDef> defineTables()
     table("jxc_poscs")
         .i("pos_qxjk").i("pos_jkzl").i("pos_kxjk").b("pos_dkqx").i("pos_tmlx").v("pos_jzqz", 4)
         .v("pos_jsqz", 4).i("pos_jews").i("pos_djws").i("pos_zlws")
+        .i("pos_lastmark")  // the last session mark drawn (drawTillMark), never saved with the settings
         .rows("pos_qxjk,pos_jkzl,pos_dkqx,pos_tmlx,pos_jzqz,pos_jsqz,pos_jews,pos_djws,pos_zlws,"
               "pos_kxjk", {
             {0, 0, 1, 0, "24", "25", 2, 2, 2, 0},

@@ -1,0 +1,223 @@
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QSqlQueryModel>
+
+#include "tests/till/tillfixture.h"
+#include "till/posheld.h"
+#include "till/pospay.h"
+#include "till/possale.h"
+#include "members/dhzp.h"
+#include "till/posreturn.h"
+#include "till/zszprules.h"
+
+namespace {
+
+// Two tills under two cashiers, or under one login as a small pharmacy runs them.
+class TwoTillsSaleTest : public TwoTillsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        TwoTillsTest::SetUp();
+        cashiers(QStringLiteral("admin"), QLatin1String(GetParam()));
+    }
+    static int linesUnder(const QString& djh) { return count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {djh}); }
+};
+
+// Each till opens on a number of its own and shows, deletes, holds and closes on its own lines
+// only; the first till's ticket then holds exactly what it scanned.
+TEST_P(TwoTillsSaleTest, EachTillKeepsToItsOwnOpenSale)
+{
+    const QString first = scan(one, QStringLiteral("6901001"));
+    const QString second = scan(two, QStringLiteral("6901002"));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(on(one).Q_Posxs->rowCount(), 1);
+    EXPECT_EQ(on(two).Q_Posxs->rowCount(), 1);
+
+    // A line the second till adds under the first till's number takes its sale elsewhere.
+    PosSale moved = on(two).sale();
+    moved.djh = first;
+    addPosLine(moved, findPosGoods(moved, QStringLiteral("6901002")).front());
+    EXPECT_NE(moved.djh, first);
+    EXPECT_EQ(linesUnder(first), 1);
+    execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {moved.djh});
+
+    on(two).delAllRec();
+    EXPECT_EQ(on(two).Q_Posxs->rowCount(), 0);
+    EXPECT_EQ(linesUnder(first), 1);
+
+    scan(two, QStringLiteral("6901002"));
+    on(two).posGD();
+    const QString held = getSqlValue(QStringLiteral("select gl_djh from jxc_posxsd where pos_note='gd'"));
+    EXPECT_EQ(ticketGoods(held, "jxc_posxssp"), QStringList{QStringLiteral("10000002")});
+    EXPECT_EQ(linesUnder(first), 1);
+
+    scan(two, QStringLiteral("6901002"));
+    prompt->answers = {Prompt::Answer::No, Prompt::Answer::Yes};
+    EXPECT_TRUE(on(two).FormClose());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where g_sn='10000002'")), 0);
+    EXPECT_EQ(linesUnder(first), 1);
+
+    const PosPostResult r = pay(one);
+    ASSERT_TRUE(r.posted) << r.refusal.toStdString();
+    EXPECT_EQ(r.djh, first);
+    for (const char* table : {"jxc_lsxssp", "jxc_posxssp", "jxc_goodslist"})
+        EXPECT_EQ(ticketGoods(first, table), QStringList{QStringLiteral("10000001")}) << table;
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000001'")).toDouble(), 6);
+}
+
+// A line another till put under this till's number without the number lock (a program of an
+// older version) is neither shown nor booked: a payment refused at the card leaves the sale where
+// the screen shows it, and the paid ticket moves to a number of its own with its till's line alone.
+TEST_P(TwoTillsSaleTest, APaymentTakesOnlyItsTillsLinesAndARefusalLeavesThemShown)
+{
+    const QString shown = scan(one, QStringLiteral("6901001"));
+    const int mark = on(two).sale().mark;
+    use(two);
+    insertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", shown}, {"g_sn", "10000002"}, {"ls_dj", 8.8}, {"ls_sl", 1}, {"ls_zje", 8.8},
+                                             {"ls_zsl", 1}, {"g_zhxs", 1}, {"a_name", two.cashier}, {"id2", mark}, {"t_ph", "C1"}});
+    TF_PosMainForm& s = on(one);
+    s.openGridViewData(shown);
+    EXPECT_EQ(s.Q_Posxs->rowCount(), 1);
+
+    execSql(QStringLiteral("update jxc_hyxx set hy_zhje=1"));
+    PosPayment card;
+    card.djh = shown;
+    card.mark = s.sale().mark;
+    card.ckSn = QStringLiteral("100001");
+    card.uSn = QStringLiteral("1001");
+    card.hyBh = QStringLiteral("HY100001");
+    card.due = card.amount = 12.5;
+    card.zffs = kTenderCard;
+    const PosPostResult refused = postPosSale(card);
+    EXPECT_FALSE(refused.posted);
+    EXPECT_EQ(refused.refusal, QStringLiteral("会员储值卡余额不足，不能保存！"));
+    EXPECT_EQ(posLineCount(s.sale()), 1);
+
+    const PosPostResult r = pay(one);
+    ASSERT_TRUE(r.posted) << r.refusal.toStdString();
+    EXPECT_NE(r.djh, shown);
+    for (const char* table : {"jxc_lsxssp", "jxc_posxssp", "jxc_goodslist"})
+        EXPECT_EQ(ticketGoods(r.djh, table), QStringList{QStringLiteral("10000001")}) << table;
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select pos_yfje from jxc_posxsd where gl_djh=?"), {r.djh}).toDouble(), 12.5);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=? and id2=?"), {shown, mark}), 1);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where t_ph='C1'")).toDouble(), 50);
+}
+
+// Both tills' return windows show one number; each copies a ticket of its own. The second moves
+// to a number of its own, the first's lines stay, and each return books its own ticket's goods.
+TEST_P(TwoTillsSaleTest, EachTillReturnsOnlyTheTicketItCopied)
+{
+    use(one);
+    const QString a = sell(QStringLiteral("6901001"), 1);
+    const QString b = sell(QStringLiteral("6901002"), 1);
+    const int mark1 = on(one).sale().mark, mark2 = on(two).sale().mark;
+    use(one);
+    QString first = newReturnNumber(mark1);
+    use(two);
+    QString second = newReturnNumber(mark2);
+    ASSERT_EQ(second, first) << "both windows opened before either copied";
+
+    use(one);
+    ASSERT_EQ(copyReturnLines(first, findReturnSale(a), mark1), 1);
+    use(two);
+    ASSERT_EQ(copyReturnLines(second, findReturnSale(b), mark2), 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {first}), 1);
+    EXPECT_EQ(proposedRefund(second, mark2), QStringLiteral("8.80"));
+
+    use(one);
+    const PosReturnResult r1 = postPosReturn(first, findReturnSale(a), proposedRefund(first, mark1), mark1);
+    use(two);
+    const PosReturnResult r2 = postPosReturn(second, findReturnSale(b), proposedRefund(second, mark2), mark2);
+    ASSERT_EQ(r1.refusal, QString());
+    ASSERT_EQ(r2.refusal, QString());
+    EXPECT_EQ(ticketGoods(r1.djh, "jxc_posxssp"), QStringList{QStringLiteral("10000001")});
+    EXPECT_EQ(ticketGoods(r2.djh, "jxc_posxssp"), QStringList{QStringLiteral("10000002")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='xt'")), 2);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000001'")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where t_ph='C1'")).toDouble(), 50);
+}
+
+// Both tills' handout windows show one number; each hands out a cup for a sale of its own. The
+// second moves on; each handout holds its own cup, and the stock falls once for each.
+TEST_P(TwoTillsSaleTest, EachTillHandsOutOnlyItsOwnGifts)
+{
+    insertRow(QStringLiteral("jxc_zpxx"), {{"zp_sn", "ZP01"}, {"zp_name", QStringLiteral("保温杯")}, {"zp_jm", "BWB"}, {"zp_sl", 5}, {"zp_jf", 10}});
+    use(one);
+    const QString a = sell(QStringLiteral("6901001"), 1);
+    const QString b = sell(QStringLiteral("6901002"), 1);
+    const int mark1 = on(one).sale().mark, mark2 = on(two).sale().mark;
+    use(one);
+    QString first = newHandoutNumber(mark1);
+    use(two);
+    QString second = newHandoutNumber(mark2);
+    ASSERT_EQ(second, first);
+
+    use(one);
+    first = addHandoutLine(first, QStringLiteral("ZP01"), mark1);
+    use(two);
+    second = addHandoutLine(second, QStringLiteral("ZP01"), mark2);
+    EXPECT_NE(second, first);
+    QVariantList params;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (") + handoutLinesSql(first, params, mark2) + QStringLiteral(") x"), params), 0);
+
+    use(one);
+    QString saved1, saved2;
+    ASSERT_TRUE(saveHandout(first, mark1, a, {}, {}, &saved1).passes());
+    use(two);
+    ASSERT_TRUE(saveHandout(second, mark2, b, {}, {}, &saved2).passes());
+    for (const QString& n : {saved1, saved2})
+        EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select zp_sl from jxc_zsd where gl_djh=?"), {n}).toDouble(), 1) << n.toStdString();
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select zp_sl from jxc_zpxx where zp_sn='ZP01'")).toDouble(), 3);
+}
+
+// The till's 兑换赠品 and the back office's, each a window of its own: the back office's window
+// opened after the till typed a gift shows neither the till's number nor its line; a line it types
+// under the till's number moves on; each posting takes its own window's line, charged to its own
+// member.
+TEST_P(TwoTillsSaleTest, TheTillsAndTheBackOfficesRedemptionsKeepTheirOwnLines)
+{
+    for (const char* sn : {"20000001", "20000002"}) {
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
+                               "values (?,'赠品','ZP','个',5,2,0,1,1,10,'1000',2)"),
+                {QLatin1String(sn)});
+        batch(sn, "", "", "0000-00", 5);
+    }
+    member("200002", "HY100002", "100002", 0, {{"hy_jf", 100}});
+    const GiftCustomer first{false, QStringLiteral("HY100001")}, second{false, QStringLiteral("HY100002")};
+
+    use(one);
+    TF_Dhzp till;
+    till.startOn();
+    const GiftOutcome typed = addGiftLine(till.djh(), first, QStringLiteral("20000001"), QStringLiteral("100001"), till.mark());
+    ASSERT_TRUE(typed.ok()) << typed.message.toStdString();
+
+    use(two);
+    TF_Dhzp office;
+    office.startOn();
+    EXPECT_NE(office.djh(), typed.djh);
+    EXPECT_NE(office.mark(), till.mark());
+    const GiftOutcome moved = addGiftLine(typed.djh, second, QStringLiteral("20000002"), QStringLiteral("100001"), office.mark());
+    ASSERT_TRUE(moved.ok()) << moved.message.toStdString();
+    EXPECT_NE(moved.djh, typed.djh);
+    const GiftOutcome posted = postRedemption(moved.djh, second, QStringLiteral("100001"), office.mark());
+    ASSERT_TRUE(posted.ok()) << posted.message.toStdString();
+
+    use(one);
+    const GiftOutcome tills = postRedemption(typed.djh, first, QStringLiteral("100001"), till.mark());
+    ASSERT_TRUE(tills.ok()) << tills.message.toStdString();
+    EXPECT_EQ(tills.djh, typed.djh);
+    const auto goods = [](const QString& djh) {
+        return getSqlValue(QStringLiteral("select max(g_sn) from jxc_goodslist where gl_flag='dh' and gl_djh=? having count(*)=1"), {djh});
+    };
+    EXPECT_EQ(goods(tills.djh), QStringLiteral("20000001"));
+    EXPECT_EQ(goods(posted.djh), QStringLiteral("20000002"));
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_bh='HY100001'")).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_bh='HY100002'")).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp where g_sn in ('20000001','20000002')")).toDouble(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cashiers, TwoTillsSaleTest, ::testing::Values("till2", "admin"),
+                         [](const auto& info) { return std::string(info.param == std::string("admin") ? "OneLogin" : "TwoCashiers"); });
+
+}  // namespace
