@@ -602,13 +602,14 @@ TEST_F(TillPayTest, TheLastBoxPaidAtAnotherTillMeanwhileIsNotSoldAgain)
     };
 
     bool saved = true;
+    prompt->clear();
     {
         const auto other = otherTillSellsTheBox();
         ASSERT_EQ(other->waitHeld(), QString());
         payFor(&saved);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(prompt->last()->text, shortIn + QStringLiteral("不能销售！"));
+    EXPECT_EQ(prompt->texts(), QStringList{shortIn + QStringLiteral("不能销售！")});
     EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
     EXPECT_EQ(figures(), (QStringList{"0", "0", "0", "0"}));
     EXPECT_EQ(lines(djh).size(), 1u);
