@@ -32,10 +32,14 @@ struct Fixture : BenchSession {
             PreparedSql goods(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_jm, dw_name, g_sptm, g_kc, g_jy, gc_sn) "
                                              "values (?, ?, 'YP', '盒', ?, 1000000, 0, '1000')"));
             PreparedSql stock(QStringLiteral("insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) values (?, '100001', 1000000, 0, 5, 0)"));
+            // The batch the sales sold from holds the stock: the approval weighs it.
+            PreparedSql batch(QStringLiteral("insert into jxc_tkc (g_sn, ck_sn, t_ph, t_yxq, t_scrq, t_mjph, t_sl, t_jhrq) "
+                                             "values (?, '100001', 'B1', '2099-01', '', '', 1000000, '2025-01-01')"));
             for (int i = 0; i < kGoods; ++i) {
                 const QString g = goodsSn(i);
                 goods.exec({g, QStringLiteral("药品") + g, QStringLiteral("69") + g});
                 stock.exec({g});
+                batch.exec({g});
             }
             PreparedSql header(QStringLiteral("insert into jxc_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_status, ls_yfje, ls_sfje, "
                                               "ls_checker, ls_chkrq, ls_note) values (?, '100001', '100001', '1001', ?, 1, 200, 0, 'admin', ?, '')"));

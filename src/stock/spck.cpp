@@ -13,6 +13,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/partnerside.h"
+#include "core/ledger/tkc.h"
 #include "core/formats.h"
 #include "core/printvars.h"
 #include "core/rights.h"
@@ -310,9 +311,12 @@ QString TF_Spck::addGoods(const HandOff& h) { return openOn(kept(m_picker), h); 
 
 bool TF_Spck::editLine(const HandOff& h) { return editOn(*kept(m_editor), h); }
 
-bool TF_Spck::saveChecks(DocEntryHeader&, bool&)
+bool TF_Spck::saveChecks(DocEntryHeader&, bool& approveNow)
 {
+    // Approved on saving, the goods leave now: the batches are asked about first, as the approval
+    // would (the approval on saving takes the answer as given).
     return passes(spckSaveRefusal(lineCount(), comUser ? comUser->currentText() : QString(), comCk ? comCk->currentText() : QString()))
+           && (!approveNow || askStockNotice({checkTkcsl(number(), warehouseSn(), QStringLiteral("CK")), isTrue(csKc)}, this))
            && confirmSave();
 }
 

@@ -142,7 +142,7 @@ const DocKind& spckKind()
         .posting = {.notice =
                         [](const QString& n) {
                             const QString elsewhere = spckWarehouseRefusal(n);
-                            return StockNotice{elsewhere.isEmpty() ? stockPostingRefusal(spckPosting(), n) : elsewhere, false};
+                            return elsewhere.isEmpty() ? stockPostingNotice(spckPosting(), n) : StockNotice{elsewhere, false};
                         },
                     .post = [](const QString& n, const DocApproval*) { postStockDoc(spckPosting(), n); },
                     .reverse = [](const QString& n) { reverseStockPosting(spckPosting(), n); }},
@@ -159,6 +159,9 @@ const StockPostingKind& spckPosting()
         StockPostingKind k;
         k.doc = &spckKind();
         k.legs = {{QStringLiteral("ck_sn"), -1, QStringLiteral("商品出库")}};
+        // The batches are weighed again under the lock: the picking's test is long past, and a
+        // till or another outbound may have taken them since.
+        k.batchVerb = QStringLiteral("出库");
         k.sl = QStringLiteral("ck_sl");
         k.zsl = QStringLiteral("ck_zsl");
         k.movesAverage = false;

@@ -603,14 +603,14 @@ void TF_PosMainForm::posFk()
             Prompt::info(shortage, Prompt::kSystemTitle, this);
             return;
         }
-        if (!Prompt::yesNo(shortage, Prompt::kInfoTitle, this))
+        if (!Prompt::yesNoNoFirst(shortage, Prompt::kInfoTitle, this))
             return;
     }
     if (devices.dkqx)
         devices.openQx();
     if (!m_fk)
         m_fk = new TF_Posxs_Fk(this);
-    m_fk->setSale(s);
+    m_fk->setSale(s, shortage.isEmpty() ? QStringList{} : QStringList{shortage});
     // The purchase message finishes after the next sale has started; a failure shows here.
     m_fk->smsFailed = [this](const QString& text) { RzStatusPane_Soft->setText(text); };
     runFk(*m_fk);

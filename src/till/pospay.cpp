@@ -11,8 +11,10 @@
 #include "core/doc/saleheader.h"
 #include "core/doc/tilllines.h"
 #include "core/ledger/hyjf.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/settledyear.h"
+#include "core/ledger/tkc.h"
 #include "till/possale.h"
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
@@ -23,6 +25,7 @@ namespace {
 // Thrown inside the posting to roll it back with a text for the cashier.
 struct Refused {
     QString text;
+    bool question = false;
 };
 
 }  // namespace
@@ -103,6 +106,11 @@ PosPostResult postPosSale(const PosPayment& p)
             execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl,ls_zcb=ls_cbj*ls_sl,ls_zsl=ls_sl*g_zhxs,ls_je=ls_zje,"
                                    "ls_taxdj=ls_dj where ") + posLinesWhere(),
                     posLinesOf(lines));
+            // Weighed under the posting lock: another till paying for the last box meanwhile is seen.
+            lockPostings();
+            if (const QString shortage = checkTkcsl(djh, p.ckSn, QStringLiteral("XS"));
+                !shortage.isEmpty() && !(isTrue(csKc) && p.answered.contains(shortage)))
+                throw Refused{shortage, isTrue(csKc)};
             const QString hySn = p.hyBh.isEmpty()
                                      ? QString()
                                      : getSqlValue(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=? order by id"), {p.hyBh});
@@ -162,6 +170,7 @@ PosPostResult postPosSale(const PosPayment& p)
         result.posted = true;
     } catch (const Refused& r) {
         result.refusal = r.text;
+        result.question = r.question;
     } catch (const DbError& e) {
         result.refusal = e.message();
     }

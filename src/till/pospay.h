@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Payment and posting of a till sale.
 
@@ -31,16 +32,22 @@ struct PosPayment {
     double xj = 0, yhk = 0, djq = 0, czk = 0;
     double zlje = 0;  // change
     QString note;
+    // The stock questions the cashier said yes to (negative stock allowed).
+    QStringList answered;
 };
 
 struct PosPostResult {
     bool posted = false;
     QString djh;      // number the sale was booked under (another till may have taken the shown one)
     QString refusal;  // why nothing was written
+    // The refusal is a stock question: paying again with it answered goes ahead.
+    bool question = false;
 };
 
 // Books the open sale as one transaction: completes the lines, writes the ticket and its lines,
 // books the member, writes the approved retail sale, balances the rounding-off on the lines and
 // posts stock, ledgers and the cash journal. A failure rolls everything back and keeps the sale
-// open. A stored-value payment is checked against the balance inside the transaction.
+// open. A stored-value payment is checked against the balance inside the transaction, and so are
+// the batches under the posting lock (checkTkcsl): short, it is refused, or asked where negative
+// stock is allowed and the question is not in `answered`.
 PosPostResult postPosSale(const PosPayment& payment);

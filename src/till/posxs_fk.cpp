@@ -23,6 +23,7 @@
 #include "members/posprinset.h"
 #include "members/sms.h"
 #include "platform/dberror.h"
+#include "platform/asknofirst.h"
 #include "platform/dialogkit.h"
 #include "platform/prompt.h"
 #include "platform/report/printfailure.h"
@@ -332,7 +333,18 @@ bool TF_Posxs_Fk::btnSaveClick()
     p.czk = val(tczk);
     p.zlje = change;
     p.note = (split ? tnote2 : tnote)->text();
-    const PosPostResult r = postPosSale(p);
+    p.answered = m_answered;
+    PosPostResult r = postPosSale(p);
+    // Stock another till took since the pay key: asked again, going ahead only on 是.
+    while (!r.posted && r.question && !p.answered.contains(r.refusal)
+           && Prompt::yesNoNoFirst(r.refusal, Prompt::kInfoTitle, this)) {
+        p.answered << r.refusal;
+        r = postPosSale(p);
+    }
+    if (!r.posted && r.question) {
+        btnSave->setEnabled(true);
+        return false;
+    }
     if (!r.posted) {
         Prompt::info(r.refusal, Prompt::kSystemTitle, this);
         btnSave->setEnabled(true);

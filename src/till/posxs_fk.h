@@ -21,10 +21,12 @@ class TF_Posxs_Fk : public QDialog {
 public:
     explicit TF_Posxs_Fk(QWidget* parent = nullptr);
 
-    // The open sale to pay; FormActivate shows it.
-    void setSale(const PosSale& sale)
+    // The open sale to pay, with the stock questions the cashier said yes to at the pay key;
+    // FormActivate shows it.
+    void setSale(const PosSale& sale, const QStringList& answered = {})
     {
         m_sale = sale;
+        m_answered = answered;
         m_paid = {};
     }
 
@@ -79,6 +81,7 @@ private:
 
     bool m_activating = false;
     PosSale m_sale;
+    QStringList m_answered;
     Paid m_paid;
     // 打印小票 as the cashier last set it, kept while the till runs; unset: the print settings'.
     int m_printChoice = -1;

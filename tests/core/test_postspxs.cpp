@@ -40,6 +40,8 @@ protected:
         adminName = QStringLiteral("admin");
         csKp = QStringLiteral("0");
         csXsjgts = QStringLiteral("1");
+        // The lines below ship as they are sold (ls_cksl marks them shipped): no outbound step.
+        csSpck = QStringLiteral("0");
         jeDigits = 2;
         for (const char* g : {"10000001", "10000002"})
             execSql(QStringLiteral("insert into jxc_goods (g_sn, g_name, g_kc, g_pjjj, g_cgpl, g_xspl) values (?, '药品', 0, 5, 0, 0)"),

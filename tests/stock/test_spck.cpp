@@ -7,6 +7,8 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/ledger/postspxs.h"
 #include "core/para.h"
@@ -31,6 +33,7 @@ struct SaleLineGiven {
     QString g;
     double sl, dj = 10, zhxs = 1;
     QString sptm = QStringLiteral("6901001");
+    QString ph = QStringLiteral("B1");
 };
 
 class SpckTest : public AdminDbTest {
@@ -52,8 +55,9 @@ protected:
         }
     }
 
-    // An approved sale from the main warehouse; returns its line ids in order.
-    QList<qint64> sale(const QString& djh, const std::vector<SaleLineGiven>& lines, const QString& khSn = QStringLiteral("100001"))
+    // An approved (or pending) sale from the main warehouse; returns its line ids in order.
+    QList<qint64> sale(const QString& djh, const std::vector<SaleLineGiven>& lines, const QString& khSn = QStringLiteral("100001"),
+                       bool approved = true)
     {
         double total = 0;
         for (const SaleLineGiven& l : lines) {
@@ -62,14 +66,15 @@ protected:
                       {{"gl_djh", djh}, {"g_sn", l.g}, {"ls_sl", l.sl}, {"ls_zsl", l.sl * l.zhxs}, {"ls_dj", l.dj}, {"ls_je", l.sl * l.dj},
                        {"ls_zje", l.sl * l.dj}, {"ls_cbj", 5 * l.zhxs}, {"ls_zcb", l.sl * 5 * l.zhxs}, {"ls_lsj", l.dj}, {"g_zhxs", l.zhxs},
                        {"ls_dzl", 1}, {"ls_tax", 0}, {"ls_taxdj", l.dj}, {"ls_taxje", 0}, {"ls_cksl", 0}, {"ls_qxsl", 0},
-                       {"dw_name", l.zhxs == 1 ? "盒" : "件"}, {"g_sptm", l.sptm}, {"t_ph", "B1"}, {"t_yxq", "2027-01"},
+                       {"dw_name", l.zhxs == 1 ? "盒" : "件"}, {"g_sptm", l.sptm}, {"t_ph", l.ph}, {"t_yxq", "2027-01"},
                        {"t_scrq", "2025-01-01"}, {"t_mjph", ""}, {"t_zp", ""}, {"a_name", "admin"}});
         }
         insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh}, {"kh_sn", khSn}, {"ck_sn", kMain}, {"u_sn", "1001"}, {"ls_xsrq", today()},
                                                 {"ls_yfje", total}, {"ls_sfje", 0}, {"ls_jsfs", 1}, {"ls_kmmc", "现金"}, {"ls_status", 0},
                                                 {"ls_yhje", 0}, {"ls_note", ""}, {"a_name", "admin"}, {"gl_djh2", ""}, {"ls_yf", 0},
                                                 {"ls_bzf", 0}, {"ls_yffs", ""}, {"ls_fpje", 0}, {"ls_fpno", ""}});
-        EXPECT_EQ(approveSpxs(djh), DocResult::Done);
+        if (approved)
+            EXPECT_EQ(approveSpxs(djh), DocResult::Done);
         QList<qint64> ids;
         QSqlQuery& q = openSelect(QStringLiteral("select id from jxc_lsxssp where gl_djh=? order by id"), {djh});
         while (q.next())
@@ -190,7 +195,8 @@ TEST_F(SpckTest, ApprovalNeverShipsMoreThanTheOpenRest)
     // Two lines of 2 and 3 on the rest of 4 ship 5 together.
     const QString split = outbound({{ids[0], 2}});
     insertRow(QStringLiteral("jxc_cksp"), {{"gl_djh", split}, {"ck_sl", 3}, {"ck_zsl", 3}, {"g_sn", kGoods}, {"a_name", "admin"},
-                                           {"gl_djh2", "XS1"}, {"id2", ids[0]}, {"t_ph", "B1"}, {"t_yxq", "2027-01"}});
+                                           {"gl_djh2", "XS1"}, {"id2", ids[0]}, {"t_ph", "B1"}, {"t_yxq", "2027-01"}, {"t_scrq", "2025-01-01"},
+                                           {"t_mjph", ""}});
     EXPECT_EQ(approve(split).result, DocResult::Refused);
     EXPECT_EQ(saleLines(QStringLiteral("XS1")).first(), QStringLiteral("10|6|0"));
 
@@ -416,6 +422,102 @@ TEST_F(SpckTest, NoCancellationIsBookedIntoASettledYear)
     EXPECT_EQ(o.message, QStringLiteral("该日期所在年度已经结算，不能保存！"));
     EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 0);
     EXPECT_EQ(openSales(), 1);
+}
+
+// Without negative stock the outbound's batches are weighed under the posting lock: goods another
+// workstation shipped or a till sold while this approval waited for it refuse the approval, and
+// nothing of it is written; with negative stock the approval asks first.
+TEST_F(SpckTest, StockTakenWhileAnOutboundWaitsRefusesIt)
+{
+    csKc = QStringLiteral("0");
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}});
+    const QString ck = outbound({{ids[0], 8}});
+    OtherWorkstation other(*this, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl-15 where g_sn='10000001'"))
+               && q.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl-15 where g_sn='10000001'"))
+               && q.exec(QStringLiteral("update jxc_goods set g_kc=g_kc-15 where g_sn='10000001'"));
+    }, kPostingLockKey, 400);
+    ASSERT_EQ(other.waitHeld(), QString());
+    const DocOutcome refused = approve(ck);
+    other.join();
+    EXPECT_EQ(refused.result, DocResult::Refused);
+    const QString shortIn = QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：");
+    EXPECT_EQ(refused.message, shortIn + QStringLiteral("不能出库！"));
+    // kc_sl, kc_zsl, kc_xssl, g_kc, batch: only what the other workstation took.
+    EXPECT_EQ(stock(kGoods), QStringList{"5|12|8|5|5"});
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), QStringList{"8|0|0"});
+    EXPECT_EQ(number(QStringLiteral("select ck_status from jxc_ckd where gl_djh=?"), {ck}), 0);
+
+    csKc = QStringLiteral("1");
+    const DocOutcome asked = approve(ck);
+    EXPECT_EQ(asked.result, DocResult::Question);
+    EXPECT_EQ(asked.message, shortIn + QStringLiteral("出库将会出现负库存，是否继续？"));
+    EXPECT_EQ(stock(kGoods), QStringList{"5|12|8|5|5"});
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return approveStockDoc(spckPosting(), ck, r); }).result, DocResult::Done);
+    EXPECT_EQ(stock(kGoods), QStringList{"-3|12|8|-3|-3"});
+}
+
+// With the outbound step a sale leaves in the batch what other approved sales have still to ship,
+// counted in base units, and is weighed under the posting lock: a sale another workstation
+// approved while this one waited is seen. Exactly what is left passes.
+TEST_F(SpckTest, ASaleLeavesWhatApprovedSalesHaveStillToShip)
+{
+    csKc = QStringLiteral("0");
+    const QString loose = QStringLiteral("10000003");  // 10 without a batch number
+    insertRow(QStringLiteral("jxc_goods"), {{"g_sn", loose}, {"g_name", "散装药品"}, {"g_jm", "SZ"}, {"dw_name", "盒"}, {"g_pjjj", 5},
+                                            {"g_kc", 10}, {"g_jy", 0}, {"gc_sn", "1000"}, {"g_xspl", 0}});
+    insertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", loose}, {"ck_sn", kMain}, {"kc_sl", 10}, {"kc_zsl", 10}, {"kc_cbj", 5}, {"kc_xssl", 0}});
+    insertRow(QStringLiteral("jxc_tkc"), {{"g_sn", loose}, {"ck_sn", kMain}, {"t_ph", ""}, {"t_yxq", "0000-00"}, {"t_scrq", ""},
+                                          {"t_mjph", ""}, {"t_sl", 10}, {"t_jhrq", "2025-01-01"}});
+    struct Case {
+        const char* name;
+        SaleLineGiven first;  // approved by the other workstation, unshipped
+        QString g, ph;
+        double tooMany, left;  // the second sale's boxes
+    };
+    const Case cases[] = {
+        {"a batch", {kGoods, 16}, kGoods, "B1", 5, 4},
+        {"cartons of 12", {kCarton, 5, 120, 12, QStringLiteral("6901002")}, kCarton, "B1", 13, 12},
+        {"goods without a batch number", {loose, 8, 10, 1, QStringLiteral("6901003"), QStringLiteral("")}, loose, QStringLiteral(""), 3, 2},
+    };
+    const auto figures = [&] {
+        return rows("select g_sn, round(kc_sl,4), round(kc_zsl,4), round(kc_xssl,4) from jxc_kcsp order by g_sn")
+               + rows("select g_sn, t_ph, round(t_sl,4) from jxc_tkc order by g_sn, t_ph");
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = QStringLiteral("XS%1").arg(++n), second = QStringLiteral("XS%1").arg(++n);
+        sale(first, {c.first}, QStringLiteral("100001"), false);
+        const QList<qint64> ids = sale(second, {{c.g, c.tooMany, 10, 1, QStringLiteral("6901009"), c.ph}}, QStringLiteral("100001"), false);
+        const QStringList before = figures();
+        OtherWorkstation other(*this, [first](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("update jxc_lsxsd set ls_status=1 where gl_djh=?"));
+            q.addBindValue(first);
+            return q.exec();
+        }, kPostingLockKey, 400);
+        ASSERT_EQ(other.waitHeld(), QString());
+        const DocOutcome refused = approveDocument(spxsKind(), second);
+        other.join();
+        EXPECT_EQ(refused.result, DocResult::Refused);
+        const QString shortIn = QStringLiteral("该单据对应的批号、有效期中至少一种商品库存不足，\r\n\r\n“") + c.g + QStringLiteral("”：");
+        EXPECT_EQ(refused.message, shortIn + QStringLiteral("不能销售！"));
+        EXPECT_EQ(figures(), before);
+        EXPECT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh=? and ls_status=0"), {second}), 1);
+        EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {second}), 0);
+
+        csKc = QStringLiteral("1");
+        const DocOutcome asked = approveDocument(spxsKind(), second);
+        EXPECT_EQ(asked.result, DocResult::Question);
+        EXPECT_EQ(asked.message, shortIn + QStringLiteral("销售将会出现负库存，是否继续？"));
+        csKc = QStringLiteral("0");
+
+        execSql(QStringLiteral("update jxc_lsxssp set ls_sl=?, ls_zsl=? where id=?"), {c.left, c.left, ids[0]});
+        const DocOutcome rest = approveDocument(spxsKind(), second);
+        EXPECT_EQ(rest.result, DocResult::Done) << rest.message.toStdString();
+    }
 }
 
 const char* kDb = "PHARVEL_SPCK_DB";

@@ -17,6 +17,7 @@
 #include "stock/spck.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
 
@@ -204,6 +205,37 @@ TEST_F(SpckWindowTest, SaleShippedByTwoDocumentsOneTakenBackTheRestCancelled)
 // The picker's double click follows csTmzdsc: the line editor without it; with it the whole open
 // rest goes into the basket at once, refused when the physical stock cannot ship it. The pending
 // list prints the shipped base quantities.
+// Saved with direct approval the goods leave at once: a batch emptied since the picking is
+// refused without negative stock and asked about, 否 first, with it; nothing is saved before 是.
+TEST_F(SpckWindowTest, SavingWithApprovalWeighsTheBatchesFirst)
+{
+    csShdj = QStringLiteral("1");
+    TF_Spck w;
+    w.FormActivate();
+    w.ttm->setText(QStringLiteral("6901001"));
+    w.barcodeEnter();
+    ASSERT_EQ(w.lineCount(), 1);
+    execSql(QStringLiteral("update jxc_tkc set t_sl=0 where g_sn='10000001'"));
+    const QString shortIn = QStringLiteral("该单据对应的批号、有效期、生产日期中至少一种商品库存不足，\r\n\r\n“10000001”：");
+
+    csKc = QStringLiteral("0");
+    prompt->clear();
+    EXPECT_FALSE(w.btnOKClick());
+    EXPECT_EQ(prompt->texts(), QStringList{shortIn + QStringLiteral("不能出库！")});
+    csKc = QStringLiteral("1");
+    {
+        const PressEnter enter;
+        EXPECT_FALSE(w.btnOKClick());
+        EXPECT_EQ(enter.noFirst(), QStringList{shortIn + QStringLiteral("出库将会出现负库存，是否继续？")});
+    }
+    EXPECT_EQ(rows("select count(*) from jxc_ckd"), QStringList{"0"});
+
+    prompt->fallback = Prompt::Answer::Yes;
+    ASSERT_TRUE(w.btnOKClick());
+    EXPECT_EQ(rows("select t_sl from jxc_tkc where g_sn='10000001'"), QStringList{"-1"});
+    EXPECT_EQ(saleLines().first(), QStringLiteral("10000001|1|0"));
+}
+
 TEST_F(SpckWindowTest, DoubleClickByParameterAndThePendingListPrint)
 {
     TF_Spck w;

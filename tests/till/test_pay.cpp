@@ -19,6 +19,7 @@
 #include "core/ledger/posting.h"
 #include "platform/dbconnection.h"
 #include "platform/report/report.h"
+#include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/pospay.h"
@@ -554,6 +555,95 @@ TEST_F(TillPayTest, ATicketIsNotPostedIntoAYearSettledMeanwhile)
     EXPECT_NEAR(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where t_ph='A2'")).toDouble(), 4, 1e-9);
     EXPECT_EQ(s.gldjh->text(), djh);
     EXPECT_EQ(lines(djh).size(), 1u);
+}
+
+// Two tills, one box left in its batch: the other till pays for it while this one waits for the
+// posting lock. Without negative stock this payment is refused and writes nothing, the sale stays
+// open; with it the cashier is asked, 否 first, at the payment as at the pay key, and 是 sells it.
+TEST_F(TillPayTest, TheLastBoxPaidAtAnotherTillMeanwhileIsNotSoldAgain)
+{
+    const auto figures = [] {
+        QStringList v;
+        for (const char* sql : {"select t_sl from jxc_tkc where t_ph='C1'", "select kc_sl from jxc_kcsp where g_sn='10000002'",
+                                "select kc_zsl from jxc_kcsp where g_sn='10000002'", "select g_kc from jxc_goods where g_sn='10000002'"})
+            v << QString::number(getSqlValue(QLatin1String(sql)).toDouble());
+        return v;
+    };
+    const auto setStock = [](double sl) {
+        execSql(QStringLiteral("update jxc_tkc set t_sl=? where t_ph='C1'"), {sl});
+        execSql(QStringLiteral("update jxc_kcsp set kc_sl=?, kc_zsl=? where g_sn='10000002'"), {sl, sl});
+        execSql(QStringLiteral("update jxc_goods set g_kc=? where g_sn='10000002'"), {sl});
+    };
+    const auto otherTillSellsTheBox = [this] {
+        return std::make_unique<OtherWorkstation>(*this, [](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            return q.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl-1 where t_ph='C1'"))
+                   && q.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl-1, kc_zsl=kc_zsl-1 where g_sn='10000002'"))
+                   && q.exec(QStringLiteral("update jxc_goods set g_kc=g_kc-1 where g_sn='10000002'"));
+        }, kPostingLockKey, 400);
+    };
+    const QString shortIn = QStringLiteral("该单据对应的批号、有效期中至少一种商品库存不足，\r\n\r\n“10000002”：");
+    const QString question = shortIn + QStringLiteral("销售将会出现负库存，是否继续？");
+    // The sale screen reads the settings when it opens.
+    const auto negativeStock = [](bool allowed) {
+        execSql(QStringLiteral("update jxc_xtcs set cs_kc=?"), {allowed ? 1 : 0});
+        csKc = allowed ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    negativeStock(false);
+    setStock(1);
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    const QString djh = s.gldjh->text();
+    const auto payFor = [&](bool* saved) {
+        return pay(s, [saved](TF_Posxs_Fk& f) {
+            f.tfkje->setText(QStringLiteral("20"));
+            *saved = f.btnSaveClick();
+        });
+    };
+
+    bool saved = true;
+    prompt->clear();
+    {
+        const auto other = otherTillSellsTheBox();
+        ASSERT_EQ(other->waitHeld(), QString());
+        payFor(&saved);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt->texts(), QStringList{shortIn + QStringLiteral("不能销售！")});
+    EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
+    EXPECT_EQ(figures(), (QStringList{"0", "0", "0", "0"}));
+    EXPECT_EQ(lines(djh).size(), 1u);
+
+    negativeStock(true);
+    setStock(1);
+    {
+        const PressEnter enter;
+        prompt->clear();
+        saved = true;
+        {
+            const auto other = otherTillSellsTheBox();
+            ASSERT_EQ(other->waitHeld(), QString());
+            payFor(&saved);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(enter.noFirst(), QStringList{question}) << "asked at the payment, with 否 first";
+        EXPECT_EQ(figures(), (QStringList{"0", "0", "0", "0"}));
+        EXPECT_EQ(traces(djh), std::vector<int>(6, 0));
+
+        // Now the pay key asks, 否 first: Enter keeps the sale open without opening the payment.
+        prompt->clear();
+        TF_Posxs_Fk* opened = pay(s, [](TF_Posxs_Fk&) {});
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(enter.noFirst(), (QStringList{question, question}));
+    }
+    // 是 at the pay key is the answer the payment goes on: asked once, sold into −1.
+    prompt->clear();
+    prompt->answers = {Prompt::Answer::Yes};
+    payFor(&saved);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(prompt->texts(), QStringList{question});
+    EXPECT_EQ(figures(), (QStringList{"-1", "-1", "-1", "-1"}));
+    EXPECT_EQ(traces(djh)[0], 1);
 }
 
 }  // namespace

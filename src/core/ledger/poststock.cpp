@@ -218,11 +218,13 @@ StockNotice batchShortage(const StockPostingKind& k, const QString& djh, int dir
         if (direction * leg.sign * flagSign(k) >= 0)
             continue;
         const StockPostingKind::LedgerSql l = ledgerSql(k, leg.headerGoods ? k.headerLedger : k.ledger);
+        // Only the lines the posting moves are weighed.
+        const QString condition = leg.headerGoods || k.lineCondition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(k.lineCondition);
         taken << QStringLiteral("select b.g_sn as g_sn, %1 as ck_sn, %2 as sl, coalesce(b.t_ph,'') as ph, %3 as yxq, %4 as scrq, "
-                                "%5 as mjph from %6 b join %7 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000'")
+                                "%5 as mjph from %6 b join %7 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000'%8")
                      .arg((leg.lineWarehouse ? QStringLiteral("b.") : QStringLiteral("c.")) + leg.warehouse, l.quantity,
                           batchField("t_yxq"), batchField("t_scrq"), batchField("t_mjph"),
-                          leg.headerGoods ? k.doc->header : k.doc->lines, k.doc->header);
+                          leg.headerGoods ? k.doc->header : k.doc->lines, k.doc->header, condition);
         params << djh;
     }
     if (taken.isEmpty())

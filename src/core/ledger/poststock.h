@@ -73,7 +73,8 @@ struct StockPostingKind {
     // No ledger rows (outbound shipments of sales booked before): each line's base quantity (`zsl`)
     // moves the physical stock, the goods total and the batch of the first leg's warehouse; book
     // stock and cost stay, a missing stock row stays missing, and the month row is refreshed from
-    // the warehouse's stock. `lineCondition` (SQL over the line b) picks the lines that move.
+    // the warehouse's stock. `lineCondition` (SQL over the line b) picks the lines that move and
+    // that the batch test weighs.
     bool ledgerless = false;
     QString lineCondition;
     // Run in the posting's transaction before the stock moves, +1 approving and -1 reversing: what

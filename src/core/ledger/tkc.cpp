@@ -135,6 +135,8 @@ const LineSource kSources[] = {
     {"DB", "jxc_dbsp", "db_zsl", "gl_djh", "出库", true},
     {"BH", "jxc_bhgyp", "t_zsl", "gl_djh", "销毁", true},
     {"XH", "jxc_xhsp", "t_sl", "gl_djh", "销毁", true},
+    // The outbound document's lines as its approval weighs them (poststock's batch test).
+    {"CK", "jxc_cksp", "ck_zsl", "gl_djh", "出库", true},
     // A sales order reserves nothing, but its approval looks at the batches it will leave from.
     {"XD", "jxc_xssp", "ls_zsl", "gl_djh", "销售", false},
 };
@@ -151,23 +153,45 @@ QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djTyp
         return {};
     const QString table = QLatin1String(src->table), sl = QLatin1String(src->quantity), no = QLatin1String(src->number);
 
+    // With an outbound step approved sales leave their goods in the batch until shipped: a sale
+    // weighs its lines against what the batch holds beyond the open rests of the other approved
+    // sales from the warehouse (the open condition word for word as the open-line index states it).
+    const bool shipsLater = djType == QLatin1String("XS") && isTrue(csSpck);
+    const auto owed = [&](const QString& sameBatch, QVariantList& params) {
+        if (!shipsLater)
+            return QString();
+        params << ckSn << djh;
+        return QStringLiteral("+coalesce((select sum((coalesce(s.ls_sl,0)-coalesce(s.ls_cksl,0)-coalesce(s.ls_qxsl,0))*"
+                              "case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end) from jxc_lsxssp s join jxc_lsxsd h "
+                              "on h.gl_djh=s.gl_djh where coalesce(s.ls_sl,0)>coalesce(s.ls_cksl,0)+coalesce(s.ls_qxsl,0) and "
+                              "h.ls_status=1 and h.ck_sn=? and s.gl_djh<>? and s.g_sn=a.g_sn and %1),0)")
+            .arg(sameBatch);
+    };
+
     // Lines of one batch are summed before they are compared with the batch; a batch the
     // warehouse has no row of holds nothing. A missing batch field is empty, as postings store it.
+    QVariantList params{djh, ckSn};
+    QString also = owed(QStringLiteral("coalesce(s.t_ph,'')=a.ph and coalesce(s.t_yxq,'')=a.yxq and coalesce(s.t_scrq,'')=a.scrq and "
+                                       "coalesce(s.t_mjph,'')=a.mjph"),
+                        params);
     QString short_ = getSqlValue(
         QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl,coalesce(t_ph,'') as ph,coalesce(t_yxq,'') as yxq,"
                        "coalesce(t_scrq,'') as scrq,coalesce(t_mjph,'') as mjph from %2 where %3=? and g_sn<>'00000000' "
                        "group by g_sn,coalesce(t_ph,''),coalesce(t_yxq,''),coalesce(t_scrq,''),coalesce(t_mjph,'')) a "
                        "left join jxc_tkc b on b.g_sn=a.g_sn and b.t_ph=a.ph and b.t_yxq=a.yxq and b.t_scrq=a.scrq and "
-                       "b.t_mjph=a.mjph and b.ck_sn=? where a.ph<>'' and a.sl>coalesce(b.t_sl,0) order by a.g_sn limit 1")
-            .arg(sl, table, no),
-        {djh, ckSn});
-    if (short_.isEmpty())
+                       "b.t_mjph=a.mjph and b.ck_sn=? where a.ph<>'' and a.sl%4>coalesce(b.t_sl,0) order by a.g_sn limit 1")
+            .arg(sl, table, no, also),
+        params);
+    if (short_.isEmpty()) {
+        params = {djh, ckSn};
+        also = owed(QStringLiteral("coalesce(s.t_ph,'')=''"), params);
         short_ = getSqlValue(
             QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where %3=? and g_sn<>'00000000' and "
                            "coalesce(t_ph,'')='' group by g_sn) a left join jxc_tkc b on b.g_sn=a.g_sn and b.t_ph='' and "
-                           "b.ck_sn=? where a.sl>coalesce(b.t_sl,0) order by a.g_sn limit 1")
-                .arg(sl, table, no),
-            {djh, ckSn});
+                           "b.ck_sn=? where a.sl%4>coalesce(b.t_sl,0) order by a.g_sn limit 1")
+                .arg(sl, table, no, also),
+            params);
+    }
     if (short_.isEmpty())
         return {};
 

@@ -49,7 +49,8 @@ void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QStr
 
 // Before a document leaves stock: '' when every batch of document `djh` has enough in warehouse
 // `ckSn`, else the question (negative stock allowed by csKc) or the refusal to show. Types: "CJ",
-// "CT", "XS", "XT", "DB", "BH", "XH"; any other type gives ''.
+// "CT", "XS", "XT", "DB", "BH", "XH", "XD", "CK"; any other type gives ''. With the outbound step
+// (csSpck) a sale ("XS") leaves in each batch what other approved sales have still to ship.
 QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djType);
 
 // The batch test's text for goods `gSn` short in its batch: the question when negative stock is
