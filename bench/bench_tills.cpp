@@ -24,6 +24,7 @@
 #include <map>
 
 #include "bench/benchdb.h"
+#include "bench/stations.h"
 #include "core/doc/tilllines.h"
 #include "platform/dberror.h"
 #include "till/pospay.h"
@@ -63,14 +64,12 @@ int child(const QStringList& args)
     initPara();
     TF_DataModule module;
     try {
-        module.openMain(target);
-        if (!schema.isEmpty())
-            module.keepSessionSetting(QStringLiteral("set search_path to ") + schema);
+        stations::open(module, target, schema);
         loadSysPara();
         adminName = cashier;
         const int mark = drawTillMark();
         QRandomGenerator rng(quint32(QCoreApplication::applicationPid()));
-        QThread::msleep(std::max<qint64>(0, start - QDateTime::currentMSecsSinceEpoch()));
+        stations::waitFor(start);
         for (int t = 0; t < kTickets; ++t) {
             QElapsedTimer timer;
             timer.start();
@@ -108,14 +107,6 @@ int child(const QStringList& args)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 int rowsOf(const char* table, const QString& djh, const char* extra = "")
 {
     return getSqlValue(QStringLiteral("select count(*) from ") + QLatin1String(table) + QStringLiteral(" where gl_djh=?")
@@ -135,15 +126,11 @@ int run()
     bool failed = false;
     for (const QStringList& cashiers : {QStringList{QStringLiteral("admin"), QStringLiteral("admin")},
                                         QStringList{QStringLiteral("admin"), QStringLiteral("till2")}}) {
-        const qint64 start = QDateTime::currentMSecsSinceEpoch() + 2000;
-        std::vector<std::unique_ptr<QProcess>> tills;
-        for (const QString& cashier : cashiers) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--child"), target, schema, cashier, QString::number(start)});
-            tills.push_back(std::move(p));
-        }
+        const qint64 start = stations::commonStart();
+        std::vector<QStringList> args;
+        for (const QString& cashier : cashiers)
+            args.push_back({target, schema, cashier, QString::number(start)});
+        auto tills = stations::start(args);
         struct Ticket {
             int lines;
             double amount;
@@ -151,25 +138,17 @@ int run()
         std::map<QString, Ticket> tickets;
         std::vector<double> times;
         qint64 end = start;
-        for (auto& p : tills) {
-            p->waitForFinished(1800000);
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
-                const QList<QByteArray> f = line.trimmed().split(' ');
-                if (line.startsWith("error")) {
-                    std::fprintf(stderr, "%s\n", line.constData());
-                    failed = true;
-                } else if (f.value(0) == "end") {
-                    end = std::max(end, f.value(1).toLongLong());
-                } else if (f.value(0) == "ticket" && f.size() == 5) {
-                    if (!tickets.emplace(QString::fromLatin1(f[1]), Ticket{f[2].toInt(), f[3].toDouble()}).second) {
-                        std::fprintf(stderr, "ticket %s posted twice\n", f[1].constData());
-                        failed = true;
-                    }
-                    times.push_back(f[4].toDouble());
-                }
-            }
-            failed = failed || p->exitCode() != 0;
-        }
+        failed = !stations::collect(tills, 1800000, end, [&](const QByteArray& line) {
+                     const QList<QByteArray> f = line.split(' ');
+                     if (f.value(0) != "ticket" || f.size() != 5)
+                         return true;
+                     times.push_back(f[4].toDouble());
+                     if (tickets.emplace(QString::fromLatin1(f[1]), Ticket{f[2].toInt(), f[3].toDouble()}).second)
+                         return true;
+                     std::fprintf(stderr, "ticket %s posted twice\n", f[1].constData());
+                     return false;
+                 })
+                 || failed;
         int unequal = 0;
         for (const auto& [djh, t] : tickets) {
             const double paid = getSqlValue(QStringLiteral("select pos_yfje from jxc_posxsd where gl_djh=?"), {djh}).toDouble();
@@ -190,7 +169,7 @@ int run()
         }
         const double wall = std::max<qint64>(1, end - start) / 1000.0;
         std::printf("%-14s %8zu %12.1f %10.1f %10.1f %10d\n", cashiers.at(0) == cashiers.at(1) ? "one login" : "two cashiers",
-                    tickets.size(), median(times), times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()),
+                    tickets.size(), stations::median(times), times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()),
                     tickets.size() / wall, unequal);
         std::fflush(stdout);
         failed = failed || unequal != 0 || tickets.size() != size_t(kTickets * cashiers.size());
@@ -200,11 +179,4 @@ int run()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("--child"))
-        return child(args.mid(1));
-    return run();
-}
+int main(int argc, char** argv) { return stations::main(argc, argv, child, run); }

@@ -8,15 +8,13 @@
 //   bench_workstations            the whole run
 //   bench_workstations --child ...  one workstation (started by the run)
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
 #include "bench/benchmain.h"
 #include "bench/ledgerfixture.h"
+#include "bench/stations.h"
 
 namespace {
 
@@ -54,13 +52,11 @@ int child(const QStringList& args)
     initPara();
     TF_DataModule module;
     try {
-        module.openMain(target);
-        if (!schema.isEmpty())
-            module.keepSessionSetting(QStringLiteral("set search_path to ") + schema);
+        stations::open(module, target, schema);
         adminName = QStringLiteral("admin");
         jeDigits = 2;
         csKp = QStringLiteral("1");
-        QThread::msleep(std::max<qint64>(0, start - QDateTime::currentMSecsSinceEpoch()));
+        stations::waitFor(start);
         for (int d = 0; d < kDocsPerStation; ++d) {
             QElapsedTimer t;
             t.start();
@@ -79,14 +75,6 @@ int child(const QStringList& args)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 int run()
 {
     LedgerFixture fixture(false);
@@ -98,42 +86,27 @@ int run()
         target = fixture.module->mainTarget();
     int round = 0;
     std::printf("%-13s %9s %14s %12s %15s\n", "workstations", "postings", "median (ms)", "max (ms)", "postings/s");
-    for (int stations : kStationCounts) {
-        pendingLosses(round, stations);
+    for (int count : kStationCounts) {
+        pendingLosses(round, count);
         prepareRows(RowState::Vacuumed);
-        const qint64 start = QDateTime::currentMSecsSinceEpoch() + 2000;
-        std::vector<std::unique_ptr<QProcess>> children;
-        for (int s = 0; s < stations; ++s) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), target, schema, QString::number(round),
-                                                                QString::number(s), QString::number(start)});
-            children.push_back(std::move(p));
-        }
+        const qint64 start = stations::commonStart();
+        std::vector<QStringList> args;
+        for (int s = 0; s < count; ++s)
+            args.push_back({target, schema, QString::number(round), QString::number(s), QString::number(start)});
+        auto children = stations::start(args);
         std::vector<double> times;
         qint64 end = start;
-        bool failed = false;
-        for (auto& p : children) {
-            p->waitForFinished(600000);
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
-                if (line.startsWith("error")) {
-                    std::fprintf(stderr, "%s\n", line.constData());
-                    failed = true;
-                } else if (line.startsWith("end ")) {
-                    end = std::max(end, line.mid(4).trimmed().toLongLong());
-                } else if (!line.trimmed().isEmpty()) {
-                    times.push_back(line.toDouble());
-                }
-            }
-            failed = failed || p->exitCode() != 0;
-        }
+        const bool failed = !stations::collect(children, 600000, end, [&](const QByteArray& line) {
+            times.push_back(line.toDouble());
+            return true;
+        });
         // From the common start to the last posting's end.
         const double wall = (end - start) / 1000.0;
-        if (failed || times.size() != size_t(stations * kDocsPerStation)) {
-            std::fprintf(stderr, "round of %d workstations failed\n", stations);
+        if (failed || times.size() != size_t(count * kDocsPerStation)) {
+            std::fprintf(stderr, "round of %d workstations failed\n", count);
             return 1;
         }
-        std::printf("%-13d %9zu %14.1f %12.1f %15.1f\n", stations, times.size(), median(times), *std::max_element(times.begin(), times.end()),
+        std::printf("%-13d %9zu %14.1f %12.1f %15.1f\n", count, times.size(), stations::median(times), *std::max_element(times.begin(), times.end()),
                     times.size() / wall);
         std::fflush(stdout);
         ++round;
@@ -143,11 +116,4 @@ int run()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("--child"))
-        return child(args.mid(1));
-    return run();
-}
+int main(int argc, char** argv) { return stations::main(argc, argv, child, run); }
