@@ -1,7 +1,6 @@
 #include "members/dhzp.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,6 +110,11 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : KeyedDialog(parent)
         tQty->setFocus();
     });
     connect(qtyOk, &QPushButton::clicked, this, [this] { setQuantity(tQty->text()); });
+    // Enter in these boxes finishes what was typed there; falling through to 确定(F5) would post
+    // the redemption with the quantity before the change.
+    connect(tQty, &QLineEdit::returnPressed, this, [this] { setQuantity(tQty->text()); });
+    connect(tName, &QLineEdit::returnPressed, this, [this] { pickByName(); });
+    confirmOnEnter(gridPicker->view(), pickOk);
     connect(qtyExit, &QPushButton::clicked, quantityPanel, &QWidget::hide);
     bindKey(Qt::Key_F2, [this] { tName->setFocus(); });
     bindKey(Qt::Key_F3, del);
@@ -196,6 +200,20 @@ void TF_Dhzp::openPicker()
     filterPicker();
 }
 
+void TF_Dhzp::pickByName()
+{
+    if (picker->isHidden())
+        openPicker();
+    else
+        filterPicker();
+    for (int r = 0; r < Q_Gifts.rowCount(); ++r)
+        if (!gridPicker->view()->isRowHidden(r)) {
+            gridPicker->view()->setCurrentIndex(Q_Gifts.index(r, 0));
+            gridPicker->view()->setFocus();
+            return;
+        }
+}
+
 void TF_Dhzp::filterPicker()
 {
     const QString key = tName->text().trimmed().toUpper();
@@ -231,6 +249,8 @@ bool TF_Dhzp::takeGift()
     m_djh = o.djh;
     lblDjh->setText(m_djh);
     refreshLines();
+    // Ready for the next gift; an Enter left on 确定(F5) would post the redemption.
+    tName->setFocus();
     return true;
 }
 
@@ -264,6 +284,9 @@ bool TF_Dhzp::setQuantity(const QString& quantity)
     }
     refreshLines();
     quantityPanel->hide();
+    // Hiding the panel hands the focus on, maybe to 确定(F5): the Enter that changed the
+    // quantity must not go on to post.
+    tName->setFocus();
     return true;
 }
 
@@ -302,22 +325,26 @@ GiftOutcome TF_Dhzp::btnOkClick()
     return o;
 }
 
-void TF_Dhzp::closeEvent(QCloseEvent* event)
+// Esc, 退出 and the title bar alike: typed lines are saved or given up, never left behind.
+void TF_Dhzp::reject()
 {
     if (Q_Lines.rowCount() > 0) {
         switch (Prompt::yesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), Prompt::kInfoTitle, this)) {
         case Prompt::Answer::Yes:
-            if (!btnOkClick().ok()) {
-                event->ignore();
+            if (!btnOkClick().ok())
                 return;
-            }
             break;
         case Prompt::Answer::No:
-            discardGiftLines(m_djh, m_mark);
+            try {
+                discardGiftLines(m_djh, m_mark);
+            } catch (const DbError& e) {
+                Prompt::error(e.message(), Prompt::kSystemTitle, this);
+                return;
+            }
             refreshLines();
             break;
-        default: event->ignore(); return;
+        default: return;
         }
     }
-    KeyedDialog::closeEvent(event);
+    KeyedDialog::reject();
 }

@@ -24,12 +24,15 @@ public:
     // The picker over the active gifts in stock in the chosen warehouse, filtered by the name box.
     void openPicker();
     void filterPicker();
+    // Enter in the name box: the picker over what was typed, its first gift focused.
+    void pickByName();
     // Takes the picker's focused gift as a line (one more unit when it is a line already).
     bool takeGift();
     void deleteLine();
     // The quantity panel's "确定" for the focused line.
     bool setQuantity(const QString& quantity);
     GiftOutcome btnOkClick();
+    void reject() override;
     QString djh() const { return m_djh; }
     // The mark its lines carry (tilllines.h).
     int mark() const { return m_mark; }
@@ -53,9 +56,6 @@ public:
     QLineEdit* tQty = nullptr;
     QSqlQueryModel Q_Lines;
     QSqlQueryModel Q_Gifts;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void refreshLines();

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -226,6 +227,50 @@ TEST_F(GiftSmsWindowsTest, ARedemptionPostsThroughItsWindowAndIsReversedFromTheG
 
 // The giveaway stock from the maintenance panel and the registry: one form to add and change an
 // item that keeps what was typed through a refusal, restocks, and the movements of the item.
+// By keyboard alone: Enter in the name box opens the picker on what was typed, Enter there takes
+// the gift, Enter in the new quantity changes it. None of them posts the redemption, and Esc asks
+// for the typed lines instead of leaving them behind.
+TEST_F(GiftSmsWindowsTest, ARedemptionTypedByKeyboardIsPostedOnlyByItsOwnKey)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_jy,g_iszp,g_sy,g_zpjf,gc_sn,gc_cid) "
+            "values ('20000001','保温杯','BWB','个',3,2,0,1,1,20,'1000',2)");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('20000001','100001',3,3,2,0)");
+    execSql("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_mjph,t_scrq,t_jhrq,t_sl) values ('20000001','100001','','0000-00','','','2026-01-01',3)");
+    TF_Dhzp d;
+    d.startOn("A01");
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.tName->setFocus();
+    QTest::keyClicks(d.tName, "bwb");
+    QTest::keyClick(d.tName, Qt::Key_Return);
+    ASSERT_TRUE(d.picker->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d.gridPicker->view());
+    QTest::keyClick(d.gridPicker->view(), Qt::Key_Return);
+    ASSERT_EQ(d.Q_Lines.rowCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), d.tName);
+
+    QTest::keyClick(&d, Qt::Key_F4);
+    ASSERT_TRUE(d.quantityPanel->isVisible());
+    d.tQty->selectAll();
+    QTest::keyClicks(d.tQty, "2");
+    QTest::keyClick(d.tQty, Qt::Key_Return);
+    EXPECT_FALSE(d.quantityPanel->isVisible());
+    EXPECT_DOUBLE_EQ(getSqlValue("select dh_sl from jxc_dhzp").toDouble(), 2);
+    EXPECT_EQ(count("jxc_dhd"), 0);
+    EXPECT_DOUBLE_EQ(getSqlValue("select hy_jf from jxc_hyxx where hy_sn='100010'").toDouble(), 50);
+
+    prompt->answers = {Prompt::Answer::Cancel};
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(prompt->saw(QStringLiteral("当前单据还未保存，是否保存？")));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(count("jxc_dhzp"), 1);
+    prompt->answers = {Prompt::Answer::No};
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(count("jxc_dhzp"), 0);
+    EXPECT_EQ(count("jxc_dhd"), 0);
+}
+
 TEST_F(GiftSmsWindowsTest, GiftStockThroughItsButtonsAndKeys)
 {
     TF_Xtwh panel;
