@@ -44,6 +44,8 @@ MemberDialog::MemberDialog(const char* objectName, const QString& caption, QWidg
     hy_jf = new QSpinBox(main);
     hy_jf->setObjectName(QStringLiteral("hy_jf"));
     hy_jf->setRange(0, 99999999);
+    // The level is looked up for the points typed, not for each digit on the way there.
+    hy_jf->setKeyboardTracking(false);
     hy_zhje = new CurrencyEdit(main);
     hy_zhje->setObjectName(QStringLiteral("hy_zhje"));
     hy_zhje->setDisplayFormat(QStringLiteral("￥,0.00"));

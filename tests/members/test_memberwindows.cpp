@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QTest>
@@ -95,6 +96,27 @@ TEST_F(MemberWindowsTest, AMemberLivesThroughAddTopUpsCardReplacementAndShowsInE
     EXPECT_EQ(hygl->Q_Hyxx.totalRows(), 0);
     EXPECT_FALSE(hygl->btnGift->isEnabled());
     EXPECT_FALSE(hygl->btnSms->isEnabled());
+
+    // Opening points typed digit by digit are weighed against the levels once, when typed.
+    {
+        TF_Hygl_Add& d = hygl->addDialog();
+        answer = [&](QDialog&) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            d.hy_jf->setFocus();
+            d.hy_jf->selectAll();
+            QTest::keyClicks(d.hy_jf, "1000");
+            EXPECT_TRUE(prompt->entries.isEmpty());
+            QTest::keyClick(d.hy_jf, Qt::Key_Tab);
+            EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("会员卡级别设置有误，会员卡升级没有成功！")});
+            EXPECT_EQ(d.hy_jf->value(), 1000);
+            return int(QDialog::Rejected);
+        };
+        prompt->clear();
+        hygl->addClick();
+        answer = {};
+        prompt->clear();
+    }
 
     // A cancelled charging window writes nothing and leaves the dialog open.
     EXPECT_EQ(addThroughWindow("C-1", "王会员", 100, false), QString());
