@@ -551,7 +551,8 @@ void TF_PosMainForm::openGridViewData(const QString& number)
 void TF_PosMainForm::showTotal(const QString& total)
 {
     m_total = total;
-    hjje->setText(total);
+    // The sale keeps "no lines" as an empty total; the screen shows a sale of nothing as 0.
+    hjje->setText(total.isEmpty() ? QStringLiteral("0") : total);
 }
 
 void TF_PosMainForm::updateBottomHjje()

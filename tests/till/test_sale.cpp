@@ -75,6 +75,7 @@ TEST_F(TillTest, DefaultKeysPayOpenThePricePanelAndDeleteAllAfterTheQuestion)
     EXPECT_EQ(s.hjje->text(), QStringLiteral("8.8"));
     s.FormKeyDown(34);
     EXPECT_TRUE(lines(s.gldjh->text()).empty());
+    EXPECT_EQ(s.hjje->text(), QStringLiteral("0"));
     EXPECT_EQ(s.pos_Status->text(), QStringLiteral("待销售状态"));
     EXPECT_EQ(prompt->texts().count(QStringLiteral("您确定要删除所有信息吗！")), 2);
 
