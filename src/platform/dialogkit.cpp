@@ -157,8 +157,12 @@ void KeyedDialog::focusFirstField()
 void KeyedDialog::setVisible(bool visible)
 {
     if (!visible) {
-        m_focusAtHide = focusWidget();
+        // The field left focused is forgotten, so that the next show can tell a field chosen for
+        // it (the same one again, as a reused editor does) from one merely left over.
+        QPointer<QWidget> left = focusWidget();
         QDialog::setVisible(false);
+        if (left)
+            left->clearFocus();
         return;
     }
     if (!isVisible()) {
@@ -174,10 +178,10 @@ void KeyedDialog::setVisible(bool visible)
             if (date->calendarPopup())
                 fitCalendarPopup(date);
         }
-        // A field chosen before the show stays chosen; what was left focused at the last close,
-        // or nothing, gives way to the first field. The show itself may still choose another.
+        // A field chosen before the show stays chosen; nothing, or a button, gives way to the
+        // first field. The show itself may still choose another.
         QWidget* focus = focusWidget();
-        if (!focus || focus == m_focusAtHide || qobject_cast<QAbstractButton*>(focus))
+        if (!focus || qobject_cast<QAbstractButton*>(focus))
             focusFirstField();
     }
     QDialog::setVisible(true);

@@ -92,7 +92,6 @@ private:
     QPushButton* m_cancel = nullptr;
     QHash<int, Binding> m_keys;
     bool m_enterMovesFocus = false;
-    QPointer<QWidget> m_focusAtHide;
     bool m_searchLinked = false;
 };
 

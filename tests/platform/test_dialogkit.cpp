@@ -212,7 +212,8 @@ TEST(DialogKit, BoundKeysStandInTheirCaptions)
 }
 
 // Tab follows the layout, not the order the fields were made in; a dialog opens on its first
-// field, again after it was left elsewhere, and Down in a search box enters the list below it.
+// field, again after it was left elsewhere unless a field was chosen for the show, and Down in a
+// search box enters the list below it.
 TEST(DialogKit, TabFollowsTheLayoutAndTheFirstFieldHasTheFocus)
 {
     KeyedDialog d;
@@ -246,6 +247,12 @@ TEST(DialogKit, TabFollowsTheLayoutAndTheFirstFieldHasTheFocus)
     d.hide();
     d.show();
     EXPECT_EQ(d.focusWidget(), topLeft);
+    // A field chosen for the next show stays chosen, even the one left focused at the last close.
+    bottomRight->setFocus();
+    d.hide();
+    bottomRight->setFocus();
+    d.show();
+    EXPECT_EQ(d.focusWidget(), bottomRight);
     bottomLeft->setFocus();
     d.focusFirstField();
     EXPECT_EQ(d.focusWidget(), topLeft);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -585,6 +586,55 @@ TEST_F(CgjhEditorTest, TabGoesDownTheFieldsFromTheQuantity)
             expected << name;
     }
     EXPECT_EQ(chain.mid(0, expected.size()), expected) << chain.join(QLatin1Char(' ')).toStdString();
+}
+
+// One editor serves every line: each opening starts on the field it chose (the quantity, or the
+// batch of a line copied without one), even the one left focused at the last close, which before
+// gave way to the first field.
+TEST_F(CgjhEditorTest, TheReusedEditorOpensOnTheFieldItChoseEveryTime)
+{
+    // An earlier receipt is listed under the editor, and an order line copied without its batch.
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_jhrq, j_status, ghs_sn) values ('J1', '2025-01-01', 1, '100001')"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zje, t_ph) values ('J1', '10000001', 5.5, 10, 55, 'P1')"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_zje, t_ph, gl_djh2, a_name) "
+                           "values ('', '10000001', 5.5, 2, 11, '', 'CD1', 'admin')"));
+    const qint64 copied = getSqlValue(QStringLiteral("select id from jxc_jhsp where gl_djh2='CD1'")).toLongLong();
+    struct Case {
+        const char* what;
+        LineTarget target;
+        qint64 rowId;
+        QString field;
+    };
+    const Case cases[] = {
+        {"a new line", LineTarget::NewBasketRow, 0, QStringLiteral("tsl")},
+        {"a copied line without batch", LineTarget::EntryLine, copied, QStringLiteral("tph")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TF_Cgjh_Sele editor;
+        QStringList focused;
+        editor.runModal = [&](QDialog& d) {
+            EXPECT_GT(editor.gridJhLs->model()->rowCount(), 0) << "the earlier receipt is listed";
+            d.show();
+            d.activateWindow();
+            if (!QTest::qWaitForWindowActive(&d))
+                return int(QDialog::Rejected);
+            QApplication::processEvents();
+            QWidget* f = QApplication::focusWidget();
+            focused << (f ? f->objectName() : QString());
+            d.reject();
+            return d.result();
+        };
+        HandOff h;
+        h.target = c.target;
+        h.rowId = c.rowId;
+        h.goodsSn = QStringLiteral("10000001");
+        h.partnerSn = QStringLiteral("100001");
+        h.ckSn = QStringLiteral("100001");
+        for (int opening = 0; opening < 3; ++opening)
+            editor.edit(h);
+        EXPECT_EQ(focused, QStringList(3, c.field));
+    }
 }
 
 class CgjhPickerTest : public PurchaseTest {};

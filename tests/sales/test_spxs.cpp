@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -561,3 +562,42 @@ TEST_F(SpxsWindowTest, RedatingFromThePendingTabAndPrinting)
 }
 
 }  // namespace
+
+// The picker keeps one line editor: each time it opens, on goods the customer bought before (its
+// earlier sales listed), the quantity has the focus and takes what is typed. Before, every second
+// opening started on the unit, as the quantity had been left focused at the last close.
+TEST_F(SpxsWindowTest, TheReusedLineEditorOpensOnTheQuantityEveryTime)
+{
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick());
+    TF_Spxs_Add picker;
+    picker.handOff.ckSn = QStringLiteral("100001");
+    picker.handOff.partnerSn = getDefaultKhSn();
+    picker.FormActivate();
+    picker.runModal = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        EXPECT_GT(e->Q_Ls.rowCount(), 0) << "the customer's earlier sale is listed";
+        e->show();
+        e->activateWindow();
+        if (!QTest::qWaitForWindowActive(e))
+            return int(QDialog::Rejected);
+        QApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, e->tsl) << (focused ? focused->objectName().toStdString() : "none");
+        if (focused) {
+            QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused, QStringLiteral("5"));
+        }
+        QTest::keyClick(e, Qt::Key_F5);
+        return e->result();
+    };
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(picker.addCurrentGoods());
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("select ts_sl from jxc_tempspxf2 order by id desc limit 1")), 5);
+    }
+}
