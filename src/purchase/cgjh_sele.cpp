@@ -230,9 +230,9 @@ void TF_Cgjh_Sele::FormActivate()
             selectUnit(row.unit);
             ldw->setText(row.unit);
             const QSignalBlocker b(dateScrq);
-            dateYxq->setDate(row.yxq == QLatin1String("0000-00") || row.yxq.isEmpty() ? QDate::currentDate() : monthDate(row.yxq));
             const QDate sc = QDate::fromString(row.scrq, QStringLiteral("yyyy-MM-dd"));
             dateScrq->setDate(sc.isValid() ? sc : QDate::currentDate());
+            dateYxq->setDate(shownExpiry(row.yxq, dateScrq->date(), m_shelfLife));
         }
     } else {
         comDw->setCurrentIndex(0);

@@ -182,8 +182,7 @@ void TF_Cgjs_Sele::FormActivate()
             ldw->setText(row.unit);
             const QDate scrq = QDate::fromString(row.scrq, QStringLiteral("yyyy-MM-dd"));
             dateScrq->setDate(scrq.isValid() ? scrq : QDate::currentDate());
-            const QDate yxq = QDate::fromString(row.yxq + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
-            dateYxq->setDate(yxq.isValid() ? yxq : QDate::currentDate());
+            dateYxq->setDate(shownExpiry(row.yxq, dateScrq->date(), m_shelfLife));
         }
     }
     m_calc.taxChanged();

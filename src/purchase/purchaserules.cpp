@@ -287,6 +287,15 @@ QString expiryByShelfLife(const QDate& production, int months)
     return QDate(d.year(), d.month(), 1).toString(QStringLiteral("yyyy-MM"));
 }
 
+QDate shownExpiry(const QString& stored, const QDate& production, int months)
+{
+    const QDate d = QDate::fromString(stored + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid())
+        return d;
+    const QDate e = (production.isValid() ? production : QDate::currentDate()).addMonths(months);
+    return QDate(e.year(), e.month(), 1);
+}
+
 QString storedExpiry(const LineValues& v)
 {
     return v.ph.trimmed().isEmpty() ? QStringLiteral("0000-00") : v.yxq;

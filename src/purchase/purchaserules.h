@@ -115,6 +115,9 @@ QString changeHeader(const QString& oldNumber, const QString& shownNumber, const
 
 // Expiry month "yyyy-MM" of a production date and a shelf life in months.
 QString expiryByShelfLife(const QDate& production, int months);
+// The expiry an editor shows for a line that stores `stored` ("yyyy-MM"): that month, or where the
+// line has none yet ("0000-00" without a batch) what a new line proposes, production plus shelf life.
+QDate shownExpiry(const QString& stored, const QDate& production, int months);
 
 // A line as the editor writes it.
 struct LineValues {

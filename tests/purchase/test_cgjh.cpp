@@ -21,6 +21,8 @@
 #include "platform/grid.h"
 #include "purchase/cgjs_sele.h"
 #include "purchase/cgplan_sele.h"
+#include "purchase/thtzd_sele.h"
+#include "purchase/thtzdrules.h"
 #include "purchase/modidatejh.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
@@ -488,6 +490,73 @@ TEST_F(CgjhEditorTest, AnEarlierPurchaseTakenOverGetsTheExpiryOfItsProductionDat
     EXPECT_EQ(v.yxq, QStringLiteral("2026-06"));  // 24 months after production, not the copied 2026-01
 }
 
+// Each editor that types a batch's dates opens an existing line on its stored batch and dates,
+// and a quantity-only edit writes them back unchanged. The stored expiry is not production date
+// plus shelf life, so a proposal overwriting it shows. A line without a batch stores no expiry;
+// the editors that propose one for a new line propose it from the line's production date.
+TEST_F(CgjhEditorTest, AQuantityEditKeepsTheLinesBatchAndDates)
+{
+    const QString expiry = QDate::currentDate().addYears(3).toString(QStringLiteral("yyyy-MM"));
+    const QString made = QStringLiteral("2025-03-10");
+    TF_Cgjh_Sele receipt;
+    TF_Cgjs_Sele rejection;
+    TF_Thtzd_Sele notice(cgthtzdKind());
+    struct Case {
+        const char* name;
+        LineEditor* editor;
+        QString table, quantity;
+        QDateEdit *yxq, *scrq;
+        std::function<bool()> ok;
+        bool proposesExpiry;
+    };
+    const std::vector<Case> cases = {
+        {"receipt", &receipt, QStringLiteral("jxc_jhsp"), QStringLiteral("jh_sl"), receipt.dateYxq, receipt.dateScrq,
+         [&] { return receipt.btnOKClick(); }, true},
+        {"rejection", &rejection, QStringLiteral("jxc_jssp"), QStringLiteral("js_sl"), rejection.dateYxq, rejection.dateScrq,
+         [&] { return rejection.btnOKClick(); }, true},
+        {"return notice", &notice, cgthtzdKind().lines, QStringLiteral("t_sl"), notice.dateYxq, notice.dateScrq,
+         [&] { return notice.btnOKClick(); }, false},
+    };
+    struct Stored {
+        const char* name;
+        QString ph, mjph, yxq, shown;
+    };
+    const std::vector<Stored> lines = {
+        {"with a batch", QStringLiteral("B1"), QStringLiteral("M1"), expiry, expiry},
+        {"without a batch", QString(), QString(), QStringLiteral("0000-00"), QStringLiteral("2027-03")},  // made + 24 months
+    };
+    for (const Case& c : cases) {
+        for (const Stored& l : lines) {
+            if (l.ph.isEmpty() && !c.proposesExpiry)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " " + l.name);
+            execSql(QStringLiteral("insert into %1 (g_sn,%2,t_ph,t_mjph,t_yxq,t_scrq,a_name) values ('10000001',2,?,?,?,?,'admin')")
+                        .arg(c.table, c.quantity),
+                    {l.ph, l.mjph, l.yxq, made});
+            const qint64 id = getSqlValue(QStringLiteral("select max(id) from %1").arg(c.table)).toLongLong();
+            const QString batch = QStringLiteral("select t_ph || '/' || t_mjph || '/' || t_yxq || '/' || t_scrq from %1 where id=?").arg(c.table);
+            const QString before = getSqlValue(batch, {id});
+            ASSERT_EQ(before, l.ph + QStringLiteral("/") + l.mjph + QStringLiteral("/") + l.yxq + QStringLiteral("/") + made);
+
+            HandOff h;
+            h.target = LineTarget::EntryLine;
+            h.goodsSn = QStringLiteral("10000001");
+            h.partnerSn = QStringLiteral("100001");
+            h.ckSn = QStringLiteral("100001");
+            h.rowId = id;
+            c.editor->runModal = [&](QDialog&) {
+                EXPECT_EQ(c.yxq->date().toString(QStringLiteral("yyyy-MM")), l.shown);
+                EXPECT_EQ(c.scrq->date().toString(QStringLiteral("yyyy-MM-dd")), made);
+                c.editor->typeQuantity(5);
+                return c.ok() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            };
+            EXPECT_TRUE(c.editor->edit(h));
+            EXPECT_NEAR(number(QStringLiteral("select %1 from %2 where id=?").arg(c.quantity, c.table), {id}), 5, 1e-9);
+            EXPECT_EQ(getSqlValue(batch, {id}), before);
+        }
+    }
+}
+
 // The goods' card of the receipt and rejection editors shows its stock and last price as the
 // editors' own quantity and price fields do, with the decimals of the settings.
 TEST_F(CgjhEditorTest, TheGoodsCardFormatsStockAndPriceAsTheFields)
@@ -690,6 +759,67 @@ TEST_F(CgjhPickerTest, PickedGoodsGoThroughTheBasketOnceEach)
     EXPECT_EQ(picker.gridGoods->model()->rowCount(), 1);
     picker.tkey->setText(QStringLiteral("板蓝根"));
     EXPECT_EQ(picker.gridGoods->model()->rowCount(), 0);
+}
+
+// A line added through the picker at the proposed expiry keeps that expiry through the edit
+// editor up to the approved batch in stock, whether its batch was typed on adding or only on
+// editing (a line without a batch stores no expiry until then).
+TEST_F(CgjhPickerTest, AnEditedLineKeepsTheExpiryProposedOnAdding)
+{
+    const QString expiry = QDate::currentDate().addYears(2).toString(QStringLiteral("yyyy-MM"));
+    struct Case {
+        const char* name;
+        QString addBatch, editBatch, storedAfterAdding;
+    };
+    const std::vector<Case> cases = {
+        {"batch typed on adding", QStringLiteral("P7"), QString(), expiry},
+        {"batch typed on editing", QString(), QStringLiteral("P7"), QStringLiteral("0000-00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(QStringLiteral("delete from jxc_tkc"));
+        TF_Cgjh& w = open();
+        QString proposed, shown;
+        bool editing = false;
+        answer = [&](QDialog& d) {
+            if (auto* e = dynamic_cast<TF_Cgjh_Sele*>(&d)) {
+                if (editing) {
+                    shown = e->dateYxq->date().toString(QStringLiteral("yyyy-MM"));
+                    if (!c.editBatch.isEmpty())
+                        e->tph->setText(c.editBatch);
+                } else {
+                    proposed = e->dateYxq->date().toString(QStringLiteral("yyyy-MM"));
+                    e->typeQuantity(3);
+                    e->tph->setText(c.addBatch);
+                    e->tmjph->setText(QStringLiteral("M7"));
+                }
+                return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            }
+            if (auto* p = dynamic_cast<TF_Cgjh_Add*>(&d)) {
+                p->gridGoods->view()->selectRow(0);
+                EXPECT_TRUE(p->addCurrentGoods());
+                return p->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        w.btnAddClick();
+        ASSERT_EQ(w.lineCount(), 1);
+        EXPECT_EQ(proposed, expiry);  // 24 months of shelf life from today
+        const QString line = QStringLiteral("select t_ph || '/' || t_mjph || '/' || t_yxq || '/' || t_scrq from jxc_jhsp where j_sn=?");
+        EXPECT_EQ(getSqlValue(line, {w.number()}), c.addBatch + QStringLiteral("/M7/") + c.storedAfterAdding + QStringLiteral("/") + today);
+
+        editing = true;
+        w.gridLines->view()->selectRow(0);
+        w.btnModiClick();
+        EXPECT_EQ(shown, expiry);
+        EXPECT_EQ(getSqlValue(line, {w.number()}), QStringLiteral("P7/M7/") + expiry + QStringLiteral("/") + today);
+
+        prompt->answers = {Answer::Yes, Answer::Yes};
+        const QString n = w.number();
+        ASSERT_TRUE(w.btnOKClick());
+        EXPECT_EQ(approveAllDocuments(cgjhKind(), {n}, [](const QString&) { return true; }).approved, 1);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph || '/' || t_yxq from jxc_tkc where g_sn='10000001'")), QStringLiteral("P7/") + expiry);
+    }
 }
 
 TEST_F(CgjhPickerTest, ListsByWarehouseAndSupplierOnlyHoldWhatWasDelivered)
