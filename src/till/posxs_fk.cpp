@@ -23,7 +23,7 @@
 #include "members/posprinset.h"
 #include "members/sms.h"
 #include "platform/dberror.h"
-#include "platform/asknofirst.h"
+#include "core/doc/rulecheck.h"
 #include "platform/dialogkit.h"
 #include "platform/prompt.h"
 #include "platform/report/printfailure.h"
@@ -333,20 +333,19 @@ bool TF_Posxs_Fk::btnSaveClick()
     p.czk = val(tczk);
     p.zlje = change;
     p.note = (split ? tnote2 : tnote)->text();
-    p.answered = m_answered;
-    PosPostResult r = postPosSale(p);
-    // Stock another till took since the pay key: asked again, going ahead only on 是.
-    while (!r.posted && r.question && !p.answered.contains(r.refusal)
-           && Prompt::yesNoNoFirst(r.refusal, Prompt::kInfoTitle, this)) {
-        p.answered << r.refusal;
-        r = postPosSale(p);
-    }
-    if (!r.posted && r.question) {
-        btnSave->setEnabled(true);
-        return false;
-    }
-    if (!r.posted) {
-        Prompt::info(r.refusal, Prompt::kSystemTitle, this);
+    // Stock another till took since the pay key is asked again, going ahead only on 是.
+    PosPostResult r;
+    const bool posted = settleRule(
+        [&](const QStringList& agreed) {
+            p.answered = m_answered + agreed;
+            r = postPosSale(p);
+            if (r.posted)
+                return RuleCheck::pass();
+            return r.question ? RuleCheck::ask(r.refusal, Prompt::Answer::No) : RuleCheck::refused(r.refusal);
+        },
+        [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
+        [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
+    if (!posted) {
         btnSave->setEnabled(true);
         return false;
     }
