@@ -10,6 +10,7 @@
 #include "platform/language.h"
 #include "platform/prompt.h"
 #include "platform/singleinstance.h"
+#include "platform/station.h"
 
 namespace {
 
@@ -106,4 +107,23 @@ TEST(Session, SingleInstancePerUserSession)
         held.reset();
         EXPECT_TRUE(SingleInstance(name).acquired());
     }
+}
+
+// A station keeps its number over restarts; another user's settings give another number.
+TEST(Session, AStationKeepsItsNumberOverRestarts)
+{
+    QTemporaryDir dir;
+    const QByteArray first = dir.filePath(QStringLiteral("a/station")).toLocal8Bit();
+    int mark = 0;
+    {
+        EnvScope file("PHARVEL_STATION_FILE", first);
+        mark = loadStationMark();
+        EXPECT_GT(mark, 1);
+        setStationMark(1);
+        EXPECT_EQ(loadStationMark(), mark);
+        EXPECT_EQ(stationMark(), mark);
+    }
+    EnvScope other("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("b/station")).toLocal8Bit());
+    EXPECT_NE(loadStationMark(), mark);
+    setStationMark(1);
 }

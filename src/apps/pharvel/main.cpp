@@ -4,6 +4,7 @@
 #include "platform/focusreturn.h"
 #include "platform/language.h"
 #include "platform/singleinstance.h"
+#include "platform/station.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     useChinese(app);
     returnFocusOnClose(app);
+    loadStationMark();
 
     PharvelStartup startup;
     if (!startup.start())

@@ -11,6 +11,7 @@
 #include "platform/focusreturn.h"
 #include "platform/language.h"
 #include "platform/singleinstance.h"
+#include "platform/station.h"
 #include "till/posmainform.h"
 
 int main(int argc, char** argv)
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     useChinese(app);
     returnFocusOnClose(app);
+    loadStationMark();
 
     {
         TF_Loading loading;

@@ -1,0 +1,14 @@
+#pragma once
+
+// The workstation a program runs at: one number per user of a machine, kept in the user's own
+// settings so that it outlasts restarts, and positive (till sessions' marks are negative).
+// Two back offices or tills under one login on two stations tell their rows apart by it.
+int stationMark();
+
+// Reads the station's number at start-up, giving the station one the first time; the file is
+// `PHARVEL_STATION_FILE` when set (tests), else pharvel/station under the user's settings folder.
+// Returns the number, also from now on that of stationMark().
+int loadStationMark();
+
+// Tests that play two stations in one process switch between them as they switch connections.
+void setStationMark(int mark);
