@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "core/db/dataclear.h"
 #include "core/db/dbo.h"
@@ -752,46 +754,55 @@ TEST_F(SchemaTest, TwoProgramsStartingAtOnceKeepEverySaveOfBoth)
     };
     const QString save = QStringLiteral("insert into jxc_log (log_note) values ('%1' || ?)");
     const QTemporaryDir goSignals;
+    // The pairs of a wave run side by side, each on its own database, to keep the test short.
+    constexpr int kWave = 5;
     for (const Case& c : cases) {
-        for (int round = 1; round <= c.rounds; ++round) {
-            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
-            Place place;
-            if (isPostgres()) {
-                place = {target(), pgSchema + QStringLiteral("_%1").arg(round)};
-                execSql(QStringLiteral("drop schema if exists %1 cascade").arg(place.schema));
-                execSql(QStringLiteral("create schema ") + place.schema);
-            } else {
-                place = {tempDir->filePath(QStringLiteral("第%1次.db").arg(round)), {}};
-                QFile::remove(place.target);
+        for (int from = 1; from <= c.rounds; from += kWave) {
+            std::vector<Place> places;
+            for (int round = from; round < from + kWave && round <= c.rounds; ++round) {
+                Place place;
+                if (isPostgres()) {
+                    place = {target(), pgSchema + QStringLiteral("_%1").arg(round)};
+                    execSql(QStringLiteral("drop schema if exists %1 cascade").arg(place.schema));
+                    execSql(QStringLiteral("create schema ") + place.schema);
+                } else {
+                    place = {tempDir->filePath(QStringLiteral("第%1次.db").arg(round)), {}};
+                    QFile::remove(place.target);
+                }
+                if (c.prepare)
+                    within(place, c.prepare);
+                places.push_back(place);
             }
-            if (c.prepare)
-                within(place, c.prepare);
-            int saves[2] = {-1, -1};
-            {
-                const QString go = goSignals.filePath(QStringLiteral("go%1-%2").arg(round).arg(c.rounds));
-                OtherProgram first(place.target, place.schema, save.arg(QStringLiteral("甲")), c.start, go);
-                OtherProgram second(place.target, place.schema, save.arg(QStringLiteral("乙")), c.start, go);
-                ASSERT_EQ(first.waitReady(), QString());
-                ASSERT_EQ(second.waitReady(), QString());
-                QFile(go).open(QIODevice::WriteOnly);
-                EXPECT_EQ(first.waitSaving(), QString());
-                EXPECT_EQ(second.waitSaving(), QString());
-                saves[0] = first.quit();
-                saves[1] = second.quit();
+            const QString go = goSignals.filePath(QStringLiteral("%1-%2").arg(c.rounds).arg(from));
+            std::vector<std::unique_ptr<OtherProgram>> programs;
+            for (const Place& place : places)
+                for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")})
+                    programs.push_back(std::make_unique<OtherProgram>(place.target, place.schema, save.arg(who), c.start, go));
+            for (const auto& program : programs)
+                ASSERT_EQ(program->waitReady(), QString());
+            QFile(go).open(QIODevice::WriteOnly);
+            for (const auto& program : programs)
+                EXPECT_EQ(program->waitSaving(), QString()) << c.name;
+            std::vector<int> saves;
+            for (const auto& program : programs)
+                saves.push_back(program->quit());
+            for (size_t i = 0; i < places.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << c.name << ", round " << from + int(i));
+                within(places[i], [&] {
+                    for (const auto& [who, saved] : {std::pair{QStringLiteral("甲"), saves[2 * i]}, std::pair{QStringLiteral("乙"), saves[2 * i + 1]}}) {
+                        EXPECT_GT(saved, 0) << who.toStdString();
+                        EXPECT_EQ(getSqlValue(QStringLiteral("select count(distinct log_note) from jxc_log where log_note like ?"),
+                                              {who + QLatin1Char('%')})
+                                      .toInt(),
+                                  saved)
+                            << who.toStdString();
+                    }
+                    EXPECT_EQ(countRows(QStringLiteral("jxc_xtcs")), 1);
+                    EXPECT_TRUE(hasColumn(QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_qxsl")));
+                });
+                if (isPostgres())
+                    execSql(QStringLiteral("drop schema %1 cascade").arg(places[i].schema));
             }
-            EXPECT_GT(saves[0], 0);
-            EXPECT_GT(saves[1], 0);
-            within(place, [&] {
-                for (const auto& [who, saved] : {std::pair{QStringLiteral("甲"), saves[0]}, std::pair{QStringLiteral("乙"), saves[1]}})
-                    EXPECT_EQ(getSqlValue(QStringLiteral("select count(distinct log_note) from jxc_log where log_note like ?"), {who + QLatin1Char('%')})
-                                  .toInt(),
-                              saved)
-                        << who.toStdString();
-                EXPECT_EQ(countRows(QStringLiteral("jxc_xtcs")), 1);
-                EXPECT_TRUE(hasColumn(QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_qxsl")));
-            });
-            if (isPostgres())
-                execSql(QStringLiteral("drop schema %1 cascade").arg(place.schema));
         }
     }
 }
