@@ -117,14 +117,17 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
             const QFileInfo folder(info.absolutePath());
             if (!folder.isReadable() || !folder.isExecutable())
                 throw DbError(QStringLiteral("无法读取数据文件夹：%1\n请检查该文件夹的访问权限。").arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
-            bool isNew = !info.exists();
-            if (isNew) {
+            // Made only when no file is there: another program starting at the same moment may
+            // have made it and begun to write, and then it is opened as any existing file.
+            bool isNew = false;
+            if (!info.exists()) {
                 QFile f(target.file);
-                if (!f.open(QIODevice::WriteOnly))
+                isNew = f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+                if (!isNew && !QFileInfo::exists(target.file))
                     throw DbError(QStringLiteral("无法创建数据库文件：%1\n%2").arg(target.display(), f.errorString()));
-            } else if (!info.isReadable() || !info.isWritable()) {
-                throw DbError(QStringLiteral("数据库文件无法读写：%1").arg(target.display()));
             }
+            if (const QFileInfo now(target.file); !isNew && (!now.isReadable() || !now.isWritable()))
+                throw DbError(QStringLiteral("数据库文件无法读写：%1").arg(target.display()));
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(target.file);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -143,6 +146,7 @@ QSqlDatabase open(const DbTarget& target, const QString& name, bool* createdNew)
             } else {
                 error = db.lastError().text();
             }
+            // Never a file this start did not make: another program may have begun it.
             if (!error.isEmpty() && isNew)
                 QFile::remove(target.file);
             if (error.isEmpty() && createdNew)

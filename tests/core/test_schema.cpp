@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "core/db/dataclear.h"
 #include "core/db/dbo.h"
@@ -16,6 +19,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/sqldialect.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -709,6 +713,98 @@ TEST_F(SchemaTest, FailedUpgradeChangesNothingAndRunsAgain)
     EXPECT_TRUE(hasColumn("jxc_goodslist", "gl_qxsl"));
     EXPECT_TRUE(hasColumn("jxc_lsxssp", "ls_qxsl"));
     EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs where cs_tax=0"), "1");
+}
+
+// Two programs started at once (the back office and the till, or two users of a terminal server),
+// each saving every few milliseconds from the moment its start is done: on a database nobody has
+// made yet one of them makes the tables and the other finds them made; on an old database both
+// upgrade it at login. Either way both start, and every save of both stays.
+TEST_F(SchemaTest, TwoProgramsStartingAtOnceKeepEverySaveOfBoth)
+{
+    struct Place {
+        QString target, schema;
+    };
+    // Runs `work` on the test's connection in that database.
+    const auto within = [&](const Place& place, const std::function<void()>& work) {
+        if (isPostgres()) {
+            execSql(QStringLiteral("set search_path to ") + place.schema);
+            work();
+            execSql(QStringLiteral("set search_path to ") + pgSchema);
+            return;
+        }
+        const QString home = dm()->ADOConn().databaseName();
+        module->openMain(place.target);
+        work();
+        module->openMain(home);
+    };
+    struct Case {
+        const char* name;
+        int rounds;
+        OtherProgram::Start start;
+        std::function<void()> prepare;  // on the round's database, before the programs start
+    };
+    const Case cases[] = {
+        {"a new database", 20, OtherProgram::Start::AsTheProgramsDo, {}},
+        {"an old database, both logging in", 5, OtherProgram::Start::AndLogsIn,
+         [] {
+             createAllTables();
+             makeOldShape("");
+             recreateWithout("jxc_zszp", {"pos_mark"});
+         }},
+    };
+    const QString save = QStringLiteral("insert into jxc_log (log_note) values ('%1' || ?)");
+    const QTemporaryDir goSignals;
+    // The pairs of a wave run side by side, each on its own database, to keep the test short.
+    constexpr int kWave = 5;
+    for (const Case& c : cases) {
+        for (int from = 1; from <= c.rounds; from += kWave) {
+            std::vector<Place> places;
+            for (int round = from; round < from + kWave && round <= c.rounds; ++round) {
+                Place place;
+                if (isPostgres()) {
+                    place = {target(), pgSchema + QStringLiteral("_%1").arg(round)};
+                    execSql(QStringLiteral("drop schema if exists %1 cascade").arg(place.schema));
+                    execSql(QStringLiteral("create schema ") + place.schema);
+                } else {
+                    place = {tempDir->filePath(QStringLiteral("第%1次.db").arg(round)), {}};
+                    QFile::remove(place.target);
+                }
+                if (c.prepare)
+                    within(place, c.prepare);
+                places.push_back(place);
+            }
+            const QString go = goSignals.filePath(QStringLiteral("%1-%2").arg(c.rounds).arg(from));
+            std::vector<std::unique_ptr<OtherProgram>> programs;
+            for (const Place& place : places)
+                for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")})
+                    programs.push_back(std::make_unique<OtherProgram>(place.target, place.schema, save.arg(who), c.start, go));
+            for (const auto& program : programs)
+                ASSERT_EQ(program->waitReady(), QString());
+            QFile(go).open(QIODevice::WriteOnly);
+            for (const auto& program : programs)
+                EXPECT_EQ(program->waitSaving(), QString()) << c.name;
+            std::vector<int> saves;
+            for (const auto& program : programs)
+                saves.push_back(program->quit());
+            for (size_t i = 0; i < places.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << c.name << ", round " << from + int(i));
+                within(places[i], [&] {
+                    for (const auto& [who, saved] : {std::pair{QStringLiteral("甲"), saves[2 * i]}, std::pair{QStringLiteral("乙"), saves[2 * i + 1]}}) {
+                        EXPECT_GT(saved, 0) << who.toStdString();
+                        EXPECT_EQ(getSqlValue(QStringLiteral("select count(distinct log_note) from jxc_log where log_note like ?"),
+                                              {who + QLatin1Char('%')})
+                                      .toInt(),
+                                  saved)
+                            << who.toStdString();
+                    }
+                    EXPECT_EQ(countRows(QStringLiteral("jxc_xtcs")), 1);
+                    EXPECT_TRUE(hasColumn(QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_qxsl")));
+                });
+                if (isPostgres())
+                    execSql(QStringLiteral("drop schema %1 cascade").arg(places[i].schema));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/db/sysupdate.h"
 #include "platform/dberror.h"
 #include "tests/support/testdb.h"
 
@@ -20,6 +21,7 @@ const char* kSchema = "PHARVEL_OTHER_PROGRAM_SCHEMA";
 const char* kSql = "PHARVEL_OTHER_PROGRAM_SQL";
 const char* kStop = "PHARVEL_OTHER_PROGRAM_STOP";
 const char* kStart = "PHARVEL_OTHER_PROGRAM_STARTS";
+const char* kGo = "PHARVEL_OTHER_PROGRAM_GO";
 
 }  // namespace
 
@@ -31,16 +33,29 @@ int runAsOtherProgram()
     const QString sql = qEnvironmentVariable(kSql);
     int saved = 0, failed = 0;
     try {
+        if (const QString go = qEnvironmentVariable(kGo); !go.isEmpty()) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            while (!QFile::exists(go))
+                QThread::usleep(200);
+        }
         TF_DataModule module;
+        const auto inSchema = [&] {
+            if (!qEnvironmentVariableIsEmpty(kSchema))
+                module.keepSessionSetting(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
+        };
         if (qEnvironmentVariableIsSet(kStart)) {
             qputenv("PHARVEL_DB", qgetenv(kTarget));
             openDatabase(QStringLiteral("jxc.db"));
+            // The schema stands for the server's database, so the tables are made in it.
+            inSchema();
             createDatabaseIfEmpty();
+            if (qEnvironmentVariable(kStart) == QLatin1String("login"))
+                upgradeDatabase();
         } else {
             module.openMain(qEnvironmentVariable(kTarget));
+            inSchema();
         }
-        if (!qEnvironmentVariableIsEmpty(kSchema))
-            module.keepSessionSetting(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
         while (!QFile::exists(stop)) {
             try {
                 runInTransaction([&] { execSql(sql, {QString::number(saved + 1)}); });
@@ -62,11 +77,13 @@ int runAsOtherProgram()
     return failed == 0 ? 0 : 1;
 }
 
-OtherProgram::OtherProgram(const QString& target, const QString& schema, const QString& sql, Start start)
+OtherProgram::OtherProgram(const QString& target, const QString& schema, const QString& sql, Start start, const QString& go)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (start == Start::AsTheProgramsDo)
-        env.insert(QString::fromLatin1(kStart), QStringLiteral("1"));
+    if (!go.isEmpty())
+        env.insert(QString::fromLatin1(kGo), go);
+    if (start != Start::ConnectionOnly)
+        env.insert(QString::fromLatin1(kStart), start == Start::AndLogsIn ? QStringLiteral("login") : QStringLiteral("1"));
     env.insert(QString::fromLatin1(kTarget), target);
     env.insert(QString::fromLatin1(kSchema), schema);
     env.insert(QString::fromLatin1(kSql), sql);
@@ -87,12 +104,16 @@ OtherProgram::~OtherProgram()
         quit();
 }
 
-QString OtherProgram::waitSaving()
+QString OtherProgram::waitSaving() { return waitFor(QStringLiteral("saving\n")); }
+
+QString OtherProgram::waitReady() { return waitFor(QStringLiteral("ready\n")); }
+
+QString OtherProgram::waitFor(const QString& line)
 {
     const QDeadlineTimer deadline(60000);
-    while (!m_output.contains(QLatin1String("saving\n"))) {
+    while (!m_output.contains(line)) {
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
-            return QStringLiteral("the other program did not save: ") + QString::fromUtf8(m_process.readAllStandardError());
+            return QStringLiteral("the other program did not say %1: ").arg(line.trimmed()) + QString::fromUtf8(m_process.readAllStandardError());
         m_process.waitForReadyRead(100);
         m_output += QString::fromUtf8(m_process.readAllStandardOutput());
     }

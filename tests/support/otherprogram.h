@@ -11,11 +11,14 @@ class DbTest;
 // transaction of its own every few milliseconds until told to quit.
 class OtherProgram {
 public:
-    // How it opens the database: the connection alone, or the whole start of the back office and
-    // the till (the check of the file, the write-ahead log, missing tables made).
-    enum class Start { ConnectionOnly, AsTheProgramsDo };
+    // How it opens the database: the connection alone, the whole start of the back office and
+    // the till (the check of the file, the write-ahead log, missing tables made), or that start
+    // followed by the upgrade the back office's login runs.
+    enum class Start { ConnectionOnly, AsTheProgramsDo, AndLogsIn };
 
-    OtherProgram(const QString& target, const QString& schema, const QString& sql, Start start = Start::ConnectionOnly);
+    // With `go`, it waits to open until that file exists, so programs are started at one moment.
+    OtherProgram(const QString& target, const QString& schema, const QString& sql, Start start = Start::ConnectionOnly,
+                 const QString& go = {});
     // On the test's own database.
     OtherProgram(const DbTest& test, const QString& sql);
     ~OtherProgram();
@@ -24,11 +27,15 @@ public:
 
     // Waits until the first save is committed: empty, or what went wrong.
     QString waitSaving();
+    // Waits until it waits for `go`: empty, or what went wrong.
+    QString waitReady();
     // Has it quit as a program does and returns how many saves it committed; -1 when it failed.
     int quit();
     qint64 pid() const { return m_process.processId(); }
 
 private:
+    QString waitFor(const QString& line);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_output;

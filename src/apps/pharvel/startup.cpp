@@ -12,6 +12,7 @@
 #include "core/para.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/inusemark.h"
 #include "platform/prompt.h"
 
 PharvelStartup::PharvelStartup() = default;
@@ -41,12 +42,16 @@ bool PharvelStartup::start(bool showLoading)
         createDatabaseIfEmpty();
     } catch (const DbError& e) {
         // A database file made just now but left without its tables must not look good next time.
-        // Only a SQLite file is ever made by opening it.
+        // Only a SQLite file is ever made by opening it; another program that opened it meanwhile
+        // keeps it.
         const bool madeNow = m_dataModule->createdNew;
         const QString file = m_dataModule->mainTarget();
         m_dataModule.reset();
-        if (madeNow)
-            QFile::remove(file);
+        if (madeNow) {
+            const SoleUse alone(file, 0);
+            if (alone.held())
+                QFile::remove(file);
+        }
         Prompt::error(e.message());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "core/db/dbo.h"
 
+#include <algorithm>
+
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
@@ -212,33 +214,70 @@ void rebuildWarehouseStockTotals()
     });
 }
 
-void createTable(const QString& table)
+namespace {
+
+// Held by whoever changes the tables, so programs starting at once take turns and each finds what
+// the one before it made.
+constexpr qint64 kSchemaLockKey = 0x534348454d410001LL;
+
+const Schema::TableDef& tableDef(const QString& table)
 {
     const Schema::TableDef* def = Schema::table(table);
     if (!def)
         throw DbError(QStringLiteral("未知的数据表：") + table);
+    return *def;
+}
+
+// Makes the table, which must not exist, with its indexes and default rows.
+void makeTable(const Schema::TableDef& def)
+{
     const SqlEngine engine = dm()->engine();
+    execSql(SqlDialect::createTableSql(engine, def.name, def.columns, def.fillFactor));
+    for (const Schema::IndexDef& index : def.indexes) {
+        const QString sql = index.createSql(engine, def.name, false);
+        if (!sql.isEmpty())
+            execSql(sql);
+    }
+    for (const Schema::DefaultRow& row : def.rows)
+        insertRow(def.name, Schema::rowValues(def, row));
+    // The triggers went with the stock rows; warehouses made anew start from the stock rows.
+    // Warehouses of an older shape get their totals from the upgrade.
+    if ((def.name == kStockRows || def.name == kWarehouses) && SqlDialect::tableExists(dm()->ADOConn(), kStockRows)
+        && SqlDialect::columnsOf(dm()->ADOConn(), kWarehouses).contains(QStringLiteral("ck_kczje")))
+        rebuildWarehouseStockTotals();
+    // Likewise the ledger's per-day summary: its triggers went with the ledger.
+    if ((def.name == LedgerDays::kLedgerTable || def.name == LedgerDays::kSummaryTable)
+        && SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kLedgerTable)
+        && SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kSummaryTable))
+        LedgerDays::rebuild();
+}
+
+}  // namespace
+
+void createTable(const QString& table)
+{
+    const Schema::TableDef& def = tableDef(table);
     // Drop, create and default rows land together or not at all.
     runInTransaction([&] {
-        dropTable(def->name);
-        execSql(SqlDialect::createTableSql(engine, def->name, def->columns, def->fillFactor));
-        for (const Schema::IndexDef& index : def->indexes) {
-            const QString sql = index.createSql(engine, def->name, false);
-            if (!sql.isEmpty())
-                execSql(sql);
-        }
-        for (const Schema::DefaultRow& row : def->rows)
-            insertRow(def->name, Schema::rowValues(*def, row));
-        // The triggers went with the stock rows; warehouses made anew start from the stock rows.
-        // Warehouses of an older shape get their totals from the upgrade.
-        if ((def->name == kStockRows || def->name == kWarehouses) && SqlDialect::tableExists(dm()->ADOConn(), kStockRows)
-            && SqlDialect::columnsOf(dm()->ADOConn(), kWarehouses).contains(QStringLiteral("ck_kczje")))
-            rebuildWarehouseStockTotals();
-        // Likewise the ledger's per-day summary: its triggers went with the ledger.
-        if ((def->name == LedgerDays::kLedgerTable || def->name == LedgerDays::kSummaryTable)
-            && SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kLedgerTable)
-            && SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kSummaryTable))
-            LedgerDays::rebuild();
+        dropTable(def.name);
+        makeTable(def);
+    });
+}
+
+void changeSchema(const std::function<void()>& work)
+{
+    runInTransaction([&] {
+        SqlDialect::lockUntilCommit(dm()->ADOConn(), kSchemaLockKey);
+        work();
+    });
+}
+
+void createTableIfMissing(const QString& table)
+{
+    const Schema::TableDef& def = tableDef(table);
+    changeSchema([&] {
+        if (!SqlDialect::tableExists(dm()->ADOConn(), def.name))
+            makeTable(def);
     });
 }
 
@@ -263,10 +302,12 @@ void createAllTables()
     });
 }
 
-void createDatabaseIfEmpty()
+namespace {
+
+// Tables but none of ours means another program's data: touch nothing, not even the header.
+// A table someone added beside ours does not make our database foreign.
+void refuseForeign(const QStringList& present)
 {
-    TF_DataModule* m = dm();
-    const QStringList present = SqlDialect::tables(m->ADOConn());
     const QStringList ours = creationOrder();
     QStringList foreign;
     bool anyOurs = false;
@@ -276,25 +317,39 @@ void createDatabaseIfEmpty()
         else
             foreign << table;
     }
-    // Tables but none of ours means another program's data: touch nothing, not even the header.
-    // A table someone added beside ours does not make our database foreign.
-    if (!anyOurs && !foreign.isEmpty()) {
-        if (foreign.size() > 5)
-            foreign = foreign.mid(0, 5) << QStringLiteral("……");
-        throw DbError(QStringLiteral("数据库 %1 不是本系统的数据库（含有数据表 %2），程序没有对它做任何改动。\n"
-                                     "请检查数据库的位置（PHARVEL_DB）。")
-                          .arg(m->mainTarget(), foreign.join(QStringLiteral("、"))));
-    }
-    m->useWriteAheadLog();
-    if (present.isEmpty()) {
-        createAllTables();
+    if (anyOurs || foreign.isEmpty())
         return;
-    }
-    // Our own database with tables missing (damaged, or from another version): only the missing
-    // ones are created, with their default rows; the upgrade at login adds missing columns.
-    runInTransaction([&] {
-        for (const QString& table : ours)
-            if (!present.contains(table))
-                createTable(table);
+    if (foreign.size() > 5)
+        foreign = foreign.mid(0, 5) << QStringLiteral("……");
+    throw DbError(QStringLiteral("数据库 %1 不是本系统的数据库（含有数据表 %2），程序没有对它做任何改动。\n"
+                                 "请检查数据库的位置（PHARVEL_DB）。")
+                      .arg(dm()->mainTarget(), foreign.join(QStringLiteral("、"))));
+}
+
+bool lacksAny(const QStringList& present)
+{
+    const QStringList ours = creationOrder();
+    return std::any_of(ours.cbegin(), ours.cend(), [&](const QString& table) { return !present.contains(table); });
+}
+
+}  // namespace
+
+void createDatabaseIfEmpty()
+{
+    TF_DataModule* m = dm();
+    const QStringList present = SqlDialect::tables(m->ADOConn());
+    refuseForeign(present);
+    m->useWriteAheadLog();
+    if (!lacksAny(present))
+        return;
+    // Another program starting at the same moment may be making them: under the lock the tables
+    // are read again, and only those still missing are made (an empty database gets them all; one
+    // of ours damaged or from another version its missing ones, the upgrade at login adding columns).
+    changeSchema([&] {
+        const QStringList now = SqlDialect::tables(m->ADOConn());
+        refuseForeign(now);
+        for (const QString& table : creationOrder())
+            if (!now.contains(table))
+                makeTable(tableDef(table));
     });
 }

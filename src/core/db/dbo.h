@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Table creation (dbo): creation of the database tables. Each createTableXxx drops its table, creates it empty with
 // its indexes and writes its default rows: the one way a table returns to its initial state.
@@ -8,6 +9,13 @@
 
 // Re-creates one table by name; throws DbError for a name that is none of ours.
 void createTable(const QString& table);
+// Creates the table when it does not exist; one that exists is left as it is, rows and all.
+void createTableIfMissing(const QString& table);
+
+// Runs `work` as one transaction under the lock every change of the tables' shapes takes (on SQLite
+// the write lock of the transaction), so programs starting at once take turns: `work` reads what
+// exists inside and finds what the one before it committed.
+void changeSchema(const std::function<void()>& work);
 
 // All table names in the order the whole schema is created.
 QStringList creationOrder();
@@ -17,7 +25,8 @@ void createAllTables();
 
 // Start-up's step after opening: an empty database gets every table; one of ours gets the tables
 // it lacks, its rows untouched; any other database throws DbError naming it, with nothing written.
-// Also switches a SQLite file to its write-ahead log once it is known to be ours.
+// Also switches a SQLite file to its write-ahead log once it is known to be ours. Programs starting
+// at once take turns (changeSchema), and no table that exists is dropped.
 void createDatabaseIfEmpty();
 
 void createTableSkin();

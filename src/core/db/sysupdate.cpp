@@ -26,7 +26,7 @@ bool hasColumn(const QString& table, const QString& column)
 void addMissingColumns(const QString& table, const QStringList& columns)
 {
     if (!SqlDialect::tableExists(dm()->ADOConn(), table)) {
-        createTable(table);
+        createTableIfMissing(table);
         return;
     }
     const Schema::TableDef* def = Schema::table(table);
@@ -97,7 +97,7 @@ void upgradeShapes(const Progress& progress)
     // before it.
     if (SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kLedgerTable)
         && !SqlDialect::tableExists(dm()->ADOConn(), LedgerDays::kSummaryTable))
-        createTableGlday();
+        createTableIfMissing(LedgerDays::kSummaryTable);
     tell(progress, 0, 0);
     // The message gateway's address and the receipt printer's name came later; a filled message
     // with its signature needs the wider text. The tills' session marks came later too.
@@ -133,12 +133,12 @@ void upgradeShapes(const Progress& progress)
 
         // Files before the first version lack the purchase approver and the movement summary.
         if (version < kVersion1 && !hasColumn(QStringLiteral("jxc_jhd"), QStringLiteral("j_checker")))
-            createTableJxchz();
+            createTableIfMissing(QStringLiteral("jxc_jxchz"));
 
         // Files before the second version lack the cancelled quantities and what came with them.
         if (!hasColumn(QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_qxsl"))) {
-            createTableKhjh();
-            createTableKhjhsp();
+            createTableIfMissing(QStringLiteral("jxc_khjh"));
+            createTableIfMissing(QStringLiteral("jxc_khjhsp"));
             addMissingColumns(QStringLiteral("jxc_xtcs"), {QStringLiteral("cs_sms"), QStringLiteral("cs_tax")});
             addMissingColumns(QStringLiteral("jxc_smscs"),
                               {QStringLiteral("sms_cznote"), QStringLiteral("sms_xfnote")});
@@ -186,9 +186,13 @@ void emptyNullTexts(const Progress& progress)
 
 void upgradeDatabase(const Progress& progress)
 {
-    upgradeShapes(progress);
-    emptyNullTexts(progress);
-    tell(progress, 0, 0);
-    // After the shapes, so every indexed column is there.
-    addMissingIndexes(progress);
+    // Two back offices logging in at once on an old file take turns: the second reads the shapes
+    // the first left and adds nothing twice. A step that fails leaves the whole upgrade undone.
+    changeSchema([&] {
+        upgradeShapes(progress);
+        emptyNullTexts(progress);
+        tell(progress, 0, 0);
+        // After the shapes, so every indexed column is there.
+        addMissingIndexes(progress);
+    });
 }
