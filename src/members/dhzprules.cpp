@@ -87,7 +87,7 @@ struct Portion {
 
 QList<Portion> choosePortions(const QString& gSn, const QString& ckSn, double quantity)
 {
-    const QString rests = openSaleRestsSql(QStringLiteral("?"));
+    const QString rests = openSaleRestsSql(QStringLiteral("select cast(? as varchar(32)) as g_sn"));
     QVariantList params;
     QString free = QStringLiteral("t.t_sl"), owed;
     if (!rests.isEmpty()) {

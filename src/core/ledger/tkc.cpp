@@ -150,47 +150,56 @@ QString batchField(const QString& ph, const QString& column)
 
 }  // namespace
 
+namespace {
+
+// The open rest of each line of an approved sale for the goods `goods` selects (as g_sn), found
+// from the goods through the lines' goods index and read once per line: g_sn, ck_sn, the batch
+// normalised as the test weighs it, and sl in base units. The open condition word for word as
+// the open-line index states it.
+QString openRestLinesSql(const QString& goods)
+{
+    return QStringLiteral("select s.g_sn as g_sn, h.ck_sn as ck_sn, coalesce(s.t_ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, "
+                          "(coalesce(s.ls_sl,0)-coalesce(s.ls_cksl,0)-coalesce(s.ls_qxsl,0))*"
+                          "case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end as sl "
+                          "from (%4) d join jxc_lsxssp s on s.g_sn=d.g_sn join jxc_lsxsd h on h.gl_djh=s.gl_djh where "
+                          "coalesce(s.ls_sl,0)>coalesce(s.ls_cksl,0)+coalesce(s.ls_qxsl,0) and h.ls_status=1 and s.gl_djh<>?")
+        .arg(batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_yxq")), batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_scrq")),
+             batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_mjph")), goods);
+}
+
+}  // namespace
+
 QString openSaleRestsSql(const QString& goodsIn)
 {
     if (!isTrue(csSpck))
         return {};
-    // Summed once per batch over the few open lines of the goods weighed, found through the
-    // lines' goods index; the open condition word for word as the open-line index states it.
-    return QStringLiteral("select s.g_sn as g_sn, h.ck_sn as ck_sn, coalesce(s.t_ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, "
-                          "sum((coalesce(s.ls_sl,0)-coalesce(s.ls_cksl,0)-coalesce(s.ls_qxsl,0))*"
-                          "case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end) as sl "
-                          "from jxc_lsxssp s join jxc_lsxsd h on h.gl_djh=s.gl_djh where s.g_sn in (%4) and "
-                          "coalesce(s.ls_sl,0)>coalesce(s.ls_cksl,0)+coalesce(s.ls_qxsl,0) and h.ls_status=1 and s.gl_djh<>? "
-                          "group by s.g_sn, h.ck_sn, coalesce(s.t_ph,''), %1, %2, %3")
-        .arg(batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_yxq")), batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_scrq")),
-             batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_mjph")), goodsIn);
+    return QStringLiteral("select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl from (%1) r group by g_sn, ck_sn, ph, yxq, scrq, mjph")
+        .arg(openRestLinesSql(goodsIn));
 }
 
 QString shortBatch(const BatchTake& take)
 {
-    QVariantList params = take.params;
-    const QString rests = take.setsAsideRests ? openSaleRestsSql(QStringLiteral("select g_sn from a")) : QString();
-    if (rests.isEmpty() && take.onlyWhereOwed)
+    if (take.onlyWhereOwed && !(take.setsAsideRests && isTrue(csSpck)))
         return {};
-    QString owed, less, where;
-    if (!rests.isEmpty()) {
+    QVariantList params = take.params;
+    // What is taken and what is owed are summed per batch in one grouping, not joined row by row.
+    QString owed;
+    if (take.setsAsideRests && isTrue(csSpck)) {
+        owed = QStringLiteral(" union all select g_sn, ck_sn, ph, yxq, scrq, mjph, 0, sl, 0 from (%1) r")
+                   .arg(openRestLinesSql(QStringLiteral("select distinct g_sn from a")));
         params << take.ownSale;
-        owed = QStringLiteral(" left join (%1) o on o.g_sn=a.g_sn and o.ck_sn=a.ck_sn and o.ph=a.ph and o.yxq=a.yxq and "
-                              "o.scrq=a.scrq and o.mjph=a.mjph")
-                   .arg(rests);
-        less = QStringLiteral("-coalesce(o.sl,0)");
-        if (take.onlyWhereOwed)
-            where = QStringLiteral(" and o.sl>0");
     }
     // A sum's float noise is not a shortage.
     return getSqlValue(
-        QStringLiteral("with a as (select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl from (select g_sn, ck_sn, coalesce(ph,'') as ph, "
-                       "%1 as yxq, %2 as scrq, %3 as mjph, sl from (%4) u0) u group by g_sn, ck_sn, ph, yxq, scrq, mjph) "
-                       "select a.g_sn from a left join jxc_tkc t on t.g_sn=a.g_sn and t.ck_sn=a.ck_sn and t.t_ph=a.ph and "
-                       "(a.ph='' or (t.t_yxq=a.yxq and t.t_scrq=a.scrq and t.t_mjph=a.mjph))%5 "
-                       "where a.sl>coalesce(t.t_sl,0)%6+0.0000005%7 order by case when a.ph='' then 1 else 0 end, a.g_sn limit 1")
+        QStringLiteral("with a as (select g_sn, ck_sn, coalesce(ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, sl from (%4) u0) "
+                       "select x.g_sn from (select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl, sum(owed) as owed, sum(n) as n from "
+                       "(select g_sn, ck_sn, ph, yxq, scrq, mjph, sl, 0 as owed, 1 as n from a%5) u group by g_sn, ck_sn, ph, yxq, scrq, mjph) x "
+                       "left join jxc_tkc t on t.g_sn=x.g_sn and t.ck_sn=x.ck_sn and t.t_ph=x.ph and "
+                       "(x.ph='' or (t.t_yxq=x.yxq and t.t_scrq=x.scrq and t.t_mjph=x.mjph)) "
+                       "where x.n>0 and x.sl>coalesce(t.t_sl,0)-x.owed+0.0000005%6 order by case when x.ph='' then 1 else 0 end, x.g_sn limit 1")
             .arg(batchField(QStringLiteral("ph"), QStringLiteral("yxq")), batchField(QStringLiteral("ph"), QStringLiteral("scrq")),
-                 batchField(QStringLiteral("ph"), QStringLiteral("mjph")), take.taken, owed, less, where),
+                 batchField(QStringLiteral("ph"), QStringLiteral("mjph")), take.taken, owed,
+                 take.onlyWhereOwed ? QStringLiteral(" and x.owed>0") : QString()),
         params);
 }
 
