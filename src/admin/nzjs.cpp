@@ -105,7 +105,11 @@ bool TF_Nzjs::btnOkClick()
 {
     const int year = tyear->value();
     try {
-        if (const QString r = settledRefusal(year); !r.isEmpty()) {
+        // Told before the backup questions; settleYear asks both again under the lock.
+        QString r = settledRefusal(year);
+        if (r.isEmpty())
+            r = openBusinessRefusal(year);
+        if (!r.isEmpty()) {
             Prompt::info(r, Prompt::kSystemTitle, this);
             return false;
         }

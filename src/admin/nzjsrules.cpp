@@ -1,11 +1,14 @@
 #include "admin/nzjsrules.h"
 
+#include "admin/xtcsrules.h"
+#include "core/comm.h"
 #include "core/db/datafile.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
 #include "platform/sqldialect_runtime.h"
 #include "core/ledger/posting.h"
+#include "core/sysvars.h"
 
 namespace {
 
@@ -115,6 +118,29 @@ QString settledRefusal(int year)
     return {};
 }
 
+QString openBusinessRefusal(int year)
+{
+    const QString next = QString::number(year + 1);
+    // The settled years' sale lines go: goods a sale has still to ship would stay in the batch with
+    // nothing left to ship or cancel them.
+    if (isTrue(csSpck))
+        if (const QString line = unshippedSaleLine(next); !line.isEmpty())
+            return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line
+                   + QStringLiteral("\n\n请先出库或取消出库，然后再进行年终结算！");
+    // A pending payment on a document counts in the document's paid sum: the settlement would
+    // delete the registration and leave the sum paid with no payment behind it. Refused rather
+    // than taken off: whether it was paid is the clerk's to say, by approving or deleting it.
+    const QString payment = getSqlValue(QStringLiteral("select gl_djh from jxc_ysyfk_dj where k_djlx in ('FK','SK') and "
+                                                       "coalesce(gl_djh2,'')<>'' and coalesce(k_check,0)=0 and k_rq<? "
+                                                       "order by k_rq, gl_djh limit 1"),
+                                        {next});
+    if (!payment.isEmpty())
+        return QStringLiteral("单据“") + payment + QStringLiteral("”是未审核的")
+               + (payment.startsWith(QLatin1String("SK")) ? QStringLiteral("单据收款") : QStringLiteral("单据付款"))
+               + QStringLiteral("，\n\n请先审核或删除该单据，然后再进行年终结算！");
+    return {};
+}
+
 int settlementSteps() { return int(std::size(kItems) + std::size(kRemovals)); }
 
 QString settleYear(int year, const QString& today, const Progress& progress)
@@ -144,6 +170,8 @@ QString settleYear(int year, const QString& today, const Progress& progress)
     auto settle = [&] {
         lockPostings();
         refusal = settledRefusal(year);
+        if (refusal.isEmpty())
+            refusal = openBusinessRefusal(year);
         if (!refusal.isEmpty())
             return;
         say(kSummingDocumentsStep);

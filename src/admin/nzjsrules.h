@@ -15,6 +15,11 @@ QStringList settlementItems();
 // Y + "年已经结算过了，不能重复结算！" when jxc_nj already holds the year.
 QString settledRefusal(int year);
 
+// What the settlement would strand, under the posting lock: with the outbound step a sale of the
+// settled years with goods still to ship (naming its line), or a pending payment on a document
+// (单据付款, 单据收款) dated in them. Empty when nothing stands open.
+QString openBusinessRefusal(int year);
+
 inline const QString kSettlementStoppedText = QStringLiteral("年终结算已取消，数据没有任何改动。");
 
 // The steps settleYear tells its progress by: a summary row per item, then a pass per table.

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "stock/spckrules.h"
 
 namespace {
 
@@ -70,13 +71,27 @@ QString companyRefusal(const CompanyTexts& company)
     return {};
 }
 
-QString outboundRefusal()
+QString unshippedSaleLine(const QString& approvedBefore)
 {
-    QSqlQuery& q = openSelect(QStringLiteral("select gl_djh, g_sn from jxc_lsxssp where ls_sl <> ls_cksl order by id desc limit 1"));
+    // Driven from the few open lines through their index; a rest cancelled is no longer open.
+    QString sql = QStringLiteral("select a.gl_djh, a.g_sn from jxc_lsxssp a");
+    QVariantList params;
+    if (!approvedBefore.isEmpty()) {
+        sql += QStringLiteral(" join jxc_lsxsd h on h.gl_djh=a.gl_djh and h.ls_status=1 and h.ls_xsrq<?");
+        params << approvedBefore;
+    }
+    QSqlQuery& q = openSelect(sql + QStringLiteral(" where ") + spckIsOpen(QStringLiteral("a")) + QStringLiteral(" order by a.id desc limit 1"),
+                              params);
     QString line;
     if (q.next())
         line = QStringLiteral("单据号：") + sqlText(q.value(0)) + QStringLiteral("，商品编号：") + sqlText(q.value(1));
     q.finish();
+    return line;
+}
+
+QString outboundRefusal()
+{
+    const QString line = unshippedSaleLine();
     if (line.isEmpty())
         return {};
     return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line + QStringLiteral("\n\n不能取消商品出库功能！");

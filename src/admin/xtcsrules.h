@@ -24,8 +24,11 @@ SysSettings loadSettings();
 
 // "公司信息必须填写！" when the full or the short name is empty.
 QString companyRefusal(const CompanyTexts& company);
-// With outbound switched off: the refusal naming the newest sale line still waiting for its
-// outbound document; empty when none waits.
+// The newest sale line still waiting for its outbound document ("单据号：…，商品编号：…"), of a
+// sale pending or approved; with `approvedBefore` (yyyy-MM-dd) of an approved sale dated before
+// it. Empty when none waits.
+QString unshippedSaleLine(const QString& approvedBefore = {});
+// With outbound switched off: the refusal naming that line; empty when none waits.
 QString outboundRefusal();
 
 // Saves everything in one transaction after the checks; a refusal or a failure leaves every row

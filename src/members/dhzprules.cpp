@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/comm.h"
+#include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockind.h"
 #include "core/doc/tilllines.h"
@@ -20,6 +21,7 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "members/memberrules.h"
+#include "platform/sqldialect.h"
 
 namespace {
 
@@ -75,18 +77,32 @@ QList<Line> linesOf(const QString& djh, int mark)
 }
 
 // What a redemption takes of each batch: the earliest expiry first, goods without a batch after
-// those with one; what the batches lack comes from the warehouse's unbatched pool.
+// those with one, each batch giving what it holds beyond what approved sales have still to ship
+// from it; what the batches lack is put on the warehouse's unbatched pool, which the batch test
+// then finds short.
 struct Portion {
     BatchKey batch;
     double quantity = 0;
 };
 
-QList<Portion> takeBatches(const QString& gSn, const QString& ckSn, double quantity)
+QList<Portion> choosePortions(const QString& gSn, const QString& ckSn, double quantity)
 {
+    const QString rests = openSaleRestsSql(QStringLiteral("select cast(? as varchar(32)) as g_sn"));
+    QVariantList params;
+    QString free = QStringLiteral("t.t_sl"), owed;
+    if (!rests.isEmpty()) {
+        params << gSn << QString();
+        free = QStringLiteral("t.t_sl-coalesce(o.sl,0)");
+        owed = QStringLiteral(" left join (%1) o on o.g_sn=t.g_sn and o.ck_sn=t.ck_sn and o.ph=t.t_ph and "
+                              "(t.t_ph='' or (o.yxq=t.t_yxq and o.scrq=t.t_scrq and o.mjph=t.t_mjph))")
+                   .arg(rests);
+    }
+    params << gSn << ckSn;
+    QSqlQuery& q = openSelect(QStringLiteral("select t.t_yxq,t.t_ph,t.t_mjph,t.t_scrq,%1 from jxc_tkc t%2 where t.g_sn=? and t.ck_sn=? and %1>0 "
+                                             "order by case when coalesce(t.t_ph,'')='' then 1 else 0 end,t.t_yxq,t.id")
+                                  .arg(free, owed),
+                              params);
     QList<Portion> portions;
-    QSqlQuery& q = openSelect(QStringLiteral("select t_yxq,t_ph,t_mjph,t_scrq,t_sl from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0 "
-                                             "order by case when coalesce(t_ph,'')='' then 1 else 0 end,t_yxq,id"),
-                              {gSn, ckSn});
     double left = quantity;
     while (left > 5e-7 && q.next()) {
         const double take = std::min(left, q.value(4).toDouble());
@@ -96,11 +112,31 @@ QList<Portion> takeBatches(const QString& gSn, const QString& ckSn, double quant
     q.finish();
     if (left > 5e-7)
         portions << Portion{{gSn, ckSn, QStringLiteral("0000-00"), QString(), QString(), QString()}, left};
+    return portions;
+}
+
+// The batch test every stock writer shares, over the portions chosen.
+bool portionsShort(const QList<Portion>& portions)
+{
+    using Kind = SqlDialect::ValueRows::Kind;
+    SqlDialect::ValueRows rows(SqlDialect::engineOf(dm()->ADOConn()),
+                               {{QStringLiteral("g_sn"), Kind::Text}, {QStringLiteral("ck_sn"), Kind::Text}, {QStringLiteral("ph"), Kind::Text},
+                                {QStringLiteral("yxq"), Kind::Text}, {QStringLiteral("scrq"), Kind::Text}, {QStringLiteral("mjph"), Kind::Text},
+                                {QStringLiteral("sl"), Kind::Number}});
+    for (const Portion& p : portions)
+        rows.add({p.batch.gSn, p.batch.ckSn, p.batch.ph, p.batch.yxq, p.batch.scrq, p.batch.mjph, p.quantity});
+    BatchTake take;
+    take.taken = QStringLiteral("select v.g_sn, v.ck_sn, v.ph, v.yxq, v.scrq, v.mjph, v.sl from ") + rows.table(QStringLiteral("v"));
+    take.params = rows.params();
+    return !shortBatch(take).isEmpty();
+}
+
+void takeBatches(const QList<Portion>& portions)
+{
     BatchStock stock;
     for (const Portion& p : portions)
         stock.sub(p.batch, p.quantity);
     stock.run();
-    return portions;
 }
 
 void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, const QString& ckName, const QString& hySn,
@@ -120,10 +156,8 @@ void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, 
     q.finish();
     // Stock is taken only while the warehouse and its batches have it: another redemption or a sale
     // may have come first, and what the batches lacked would leave a batch below 0.
-    const double inBatches =
-        getSqlValue(QStringLiteral("select coalesce(sum(t_sl),0) from jxc_tkc where g_sn=? and ck_sn=? and t_sl>0"), {line.gSn, ckSn})
-            .toDouble();
-    if (inBatches < line.quantity - 5e-7
+    const QList<Portion> portions = choosePortions(line.gSn, ckSn, line.quantity);
+    if (portionsShort(portions)
         || execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl-?, kc_zsl=coalesce(kc_zsl,0)-? where g_sn=? and ck_sn=? and kc_sl>=?"),
                    {line.quantity, line.quantity, line.gSn, ckSn, line.quantity - 5e-7})
                == 0)
@@ -131,7 +165,8 @@ void insertLedgerRow(const QString& djh, const Line& line, const QString& ckSn, 
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-? where g_sn=?"), {line.quantity, line.gSn});
     const QString day = today();
     // One ledger row per batch taken, so a reversal puts back exactly those batches.
-    for (const Portion& part : takeBatches(line.gSn, ckSn, line.quantity))
+    takeBatches(portions);
+    for (const Portion& part : portions)
         insertRow(QStringLiteral("jxc_goodslist"),
                   {{QStringLiteral("gl_flag"), QStringLiteral("dh")}, {QStringLiteral("gl_djh"), djh},
                    {QStringLiteral("gl_kdrq"), day},                  {QStringLiteral("g_sn"), line.gSn},

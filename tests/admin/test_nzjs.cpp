@@ -12,6 +12,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/sysvars.h"
 #include "platform/sqldialect.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
@@ -271,6 +272,47 @@ TEST_F(NzjsTest, OfTwoWorkstationsOneSettles)
     EXPECT_EQ(settleYear(2024, kToday), QStringLiteral("2024年已经结算过了，不能重复结算！"));
     other.join();
     EXPECT_EQ(count(QStringLiteral("jxc_nj")), 1);
+}
+
+// The settlement deletes the settled years' documents: it refuses while they hold what is still
+// open, a sale's goods still to ship (with the outbound step) or a pending payment on a document,
+// and settles once those are shipped, cancelled, approved or deleted.
+TEST_F(NzjsTest, RefusesWhileTheYearHoldsGoodsToShipOrAPendingDocumentPayment)
+{
+    csSpck = QStringLiteral("1");
+    addSale(QStringLiteral("S1"), QStringLiteral("2024-05-01"), 1, 8, 80);
+    execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=0, ls_qxsl=0 where gl_djh='S1'"));
+    // Nothing open: a pending sale of the year (deleted with it), one shipped, one of the next year.
+    addSale(QStringLiteral("S2"), QStringLiteral("2024-06-01"), 0, 5, 50);
+    addSale(QStringLiteral("S3"), QStringLiteral("2024-07-01"), 1, 5, 50);
+    execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=5 where gl_djh='S3'"));
+    addSale(QStringLiteral("S4"), QStringLiteral("2025-01-02"), 1, 5, 50);
+    const auto payment = [](const char* djh, const char* date, const char* document) {
+        execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh, gl_djh2, k_djlx, k_type, k_ghskh, k_rq, k_sfje, k_yfje, k_check) "
+                               "values (?, ?, 'FK', 'ghs', '100001', ?, 100, 0, 0)"),
+                {QLatin1String(djh), QLatin1String(document), QLatin1String(date)});
+    };
+    payment("FK2412310001", "2024-12-31", "CJ2501030001");
+    payment("FK2412300001", "2024-12-30", "");  // a pending registration of no document goes with the year
+    payment("FK2501020001", "2025-01-02", "CJ2501030001");
+    const auto untouched = [&] {
+        EXPECT_EQ(count(QStringLiteral("jxc_nj")), 0);
+        EXPECT_EQ(count(QStringLiteral("jxc_lsxssp")), 4);
+        EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj")), 3);
+    };
+
+    EXPECT_EQ(settleYear(2024, kToday), QStringLiteral("至少有一种商品没有完成出库，\n\n单据号：S1，商品编号：G1\n\n"
+                                                       "请先出库或取消出库，然后再进行年终结算！"));
+    untouched();
+    // Its rest cancelled, the sale holds nothing open.
+    execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=8 where gl_djh='S1'"));
+    EXPECT_EQ(settleYear(2024, kToday),
+              QStringLiteral("单据“FK2412310001”是未审核的单据付款，\n\n请先审核或删除该单据，然后再进行年终结算！"));
+    untouched();
+
+    execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=1 where gl_djh='FK2412310001'"));
+    EXPECT_EQ(settleYear(2024, kToday), QString());
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk_dj")), 1);
 }
 
 TEST_F(NzjsTest, WindowAsksOffersABackupAndStopsWhenItFails)

@@ -90,7 +90,8 @@ protected:
                                               {"th_hkje", 0}, {"th_qk", 0}});
     }
 
-    // Lines at cost 4; `shipped` false leaves them for their outbound document.
+    // Lines at cost 4, shipped whole as a save without the outbound step marks them; `shipped`
+    // false leaves them for their outbound document.
     void sale(const QString& djh, const QString& date, const std::vector<Line>& lines, bool shipped = true)
     {
         double total = 0;
@@ -99,7 +100,7 @@ protected:
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zsl, ls_dj, ls_je, ls_zje, ls_cbj, ls_zcb, ls_lsj, g_zhxs, "
                                    "ls_dzl, ls_tax, ls_taxdj, ls_taxje, ls_cksl, t_zp, t_ph, t_yxq, t_scrq, t_mjph, a_name) values "
                                    "(?, ?, ?, ?, ?, ?, ?, 4, ?, ?, 1, 1, 0, ?, 0, ?, '', ?, '2027-06', '2025-01-01', '', 'admin')"),
-                    {djh, l.g, l.sl, l.sl, l.dj, l.sl * l.dj, l.sl * l.dj, l.sl * 4, l.dj, l.dj, shipped ? 1 : 0, l.ph});
+                    {djh, l.g, l.sl, l.sl, l.dj, l.sl * l.dj, l.sl * l.dj, l.sl * 4, l.dj, l.dj, shipped ? l.sl : 0, l.ph});
         }
         insertRow(QStringLiteral("jxc_lsxsd"), {{"gl_djh", djh}, {"kh_sn", "100001"}, {"ck_sn", kMain}, {"u_sn", "1001"}, {"ls_xsrq", date},
                                                 {"ls_yfje", total}, {"ls_sfje", total}, {"ls_jsfs", 1}, {"ls_kmmc", "现金"},

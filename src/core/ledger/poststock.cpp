@@ -201,41 +201,35 @@ void bookValue(const StockPostingKind& k, const QString& djh, const QString& dat
 }
 
 // The batch test of the goods the posting (`direction` +1) or its reversal (-1) takes out of a
-// warehouse, one statement over every leg that takes: lines of one batch are summed, a batch the
-// warehouse has no row of holds nothing and goods without a batch number share their pool. Empty
-// when every batch holds them, else the question or refusal naming the first goods short.
+// warehouse, one statement over every leg that takes (shortBatch). Empty when every batch holds
+// them, else the question or refusal naming the first goods short.
 StockNotice batchShortage(const StockPostingKind& k, const QString& djh, int direction)
 {
-    if (k.batchVerb.isEmpty() || (!k.asksShortage && isTrue(csKc)))
+    if (k.batchVerb.isEmpty())
         return {};
-    // The pool of goods without a batch number is one, whatever its expiry.
-    const auto batchField = [](const char* column) {
-        return QStringLiteral("case when coalesce(b.t_ph,'')='' then '' else coalesce(b.%1,'') end").arg(QLatin1String(column));
-    };
+    BatchTake take;
+    // A kind that goes below zero without asking (negative stock allowed) still asks before it
+    // takes what approved sales have still to ship.
+    take.onlyWhereOwed = !k.asksShortage && isTrue(csKc);
+    // The outbound document ships those rests: they are what it takes, not what it must leave.
+    take.setsAsideRests = !k.ledgerless;
     QStringList taken;
-    QVariantList params;
     for (const StockPostingKind::Leg& leg : k.legs) {
         if (direction * leg.sign * flagSign(k) >= 0)
             continue;
         const StockPostingKind::LedgerSql l = ledgerSql(k, leg.headerGoods ? k.headerLedger : k.ledger);
         // Only the lines the posting moves are weighed.
         const QString condition = leg.headerGoods || k.lineCondition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(k.lineCondition);
-        taken << QStringLiteral("select b.g_sn as g_sn, %1 as ck_sn, %2 as sl, coalesce(b.t_ph,'') as ph, %3 as yxq, %4 as scrq, "
-                                "%5 as mjph from %6 b join %7 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000'%8")
+        taken << QStringLiteral("select b.g_sn as g_sn, %1 as ck_sn, b.t_ph as ph, b.t_yxq as yxq, b.t_scrq as scrq, b.t_mjph as mjph, "
+                                "%2 as sl from %3 b join %4 c on c.gl_djh=b.gl_djh where b.gl_djh=? and b.g_sn<>'00000000'%5")
                      .arg((leg.lineWarehouse ? QStringLiteral("b.") : QStringLiteral("c.")) + leg.warehouse, l.quantity,
-                          batchField("t_yxq"), batchField("t_scrq"), batchField("t_mjph"),
                           leg.headerGoods ? k.doc->header : k.doc->lines, k.doc->header, condition);
-        params << djh;
+        take.params << djh;
     }
     if (taken.isEmpty())
         return {};
-    const QString gSn = getSqlValue(
-        QStringLiteral("select a.g_sn from (select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl from (%1) u "
-                       "group by g_sn, ck_sn, ph, yxq, scrq, mjph) a left join jxc_tkc t on t.g_sn=a.g_sn and t.ck_sn=a.ck_sn and "
-                       "t.t_ph=a.ph and (a.ph='' or (t.t_yxq=a.yxq and t.t_scrq=a.scrq and t.t_mjph=a.mjph)) "
-                       "where a.sl>coalesce(t.t_sl,0) order by case when a.ph='' then 1 else 0 end, a.g_sn limit 1")
-            .arg(taken.join(QStringLiteral(" union all "))),
-        params);
+    take.taken = taken.join(QStringLiteral(" union all "));
+    const QString gSn = shortBatch(take);
     if (gSn.isEmpty())
         return {};
     return {batchShortageText(gSn, k.batchVerb, true), isTrue(csKc)};

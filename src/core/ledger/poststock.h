@@ -19,7 +19,8 @@ struct StockPostingKind {
     // The batch test of every leg that takes goods out of a warehouse, approving or reversing: the
     // verb of its text ("出库"); empty, none (a stocktake books what it counted).
     QString batchVerb;
-    // With negative stock allowed (csKc) a short batch is asked about; false: it posts without a word.
+    // With negative stock allowed (csKc) a short batch is asked about; false: it posts without a
+    // word, unless it takes what approved sales have still to ship (with the outbound step).
     bool asksShortage = true;
 
     // One ledger row per line and leg, all rows of the first leg first, each leg in line order.
@@ -74,7 +75,7 @@ struct StockPostingKind {
     // moves the physical stock, the goods total and the batch of the first leg's warehouse; book
     // stock and cost stay, a missing stock row stays missing, and the month row is refreshed from
     // the warehouse's stock. `lineCondition` (SQL over the line b) picks the lines that move and
-    // that the batch test weighs.
+    // that the batch test weighs, against the physical batch: they ship what sales set aside.
     bool ledgerless = false;
     QString lineCondition;
     // Run in the posting's transaction before the stock moves, +1 approving and -1 reversing: what

@@ -141,7 +141,67 @@ const LineSource kSources[] = {
     {"XD", "jxc_xssp", "ls_zsl", "gl_djh", "销售", false},
 };
 
+// A batch field of a row as the test weighs it: the pool of goods without a batch number is one,
+// whatever its expiry.
+QString batchField(const QString& ph, const QString& column)
+{
+    return QStringLiteral("case when coalesce(%1,'')='' then '' else coalesce(%2,'') end").arg(ph, column);
+}
+
 }  // namespace
+
+namespace {
+
+// The open rest of each line of an approved sale for the goods `goods` selects (as g_sn), found
+// from the goods through the lines' goods index and read once per line: g_sn, ck_sn, the batch
+// normalised as the test weighs it, and sl in base units. The open condition word for word as
+// the open-line index states it.
+QString openRestLinesSql(const QString& goods)
+{
+    return QStringLiteral("select s.g_sn as g_sn, h.ck_sn as ck_sn, coalesce(s.t_ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, "
+                          "(coalesce(s.ls_sl,0)-coalesce(s.ls_cksl,0)-coalesce(s.ls_qxsl,0))*"
+                          "case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end as sl "
+                          "from (%4) d join jxc_lsxssp s on s.g_sn=d.g_sn join jxc_lsxsd h on h.gl_djh=s.gl_djh where "
+                          "coalesce(s.ls_sl,0)>coalesce(s.ls_cksl,0)+coalesce(s.ls_qxsl,0) and h.ls_status=1 and s.gl_djh<>?")
+        .arg(batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_yxq")), batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_scrq")),
+             batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_mjph")), goods);
+}
+
+}  // namespace
+
+QString openSaleRestsSql(const QString& goodsIn)
+{
+    if (!isTrue(csSpck))
+        return {};
+    return QStringLiteral("select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl from (%1) r group by g_sn, ck_sn, ph, yxq, scrq, mjph")
+        .arg(openRestLinesSql(goodsIn));
+}
+
+QString shortBatch(const BatchTake& take)
+{
+    if (take.onlyWhereOwed && !(take.setsAsideRests && isTrue(csSpck)))
+        return {};
+    QVariantList params = take.params;
+    // What is taken and what is owed are summed per batch in one grouping, not joined row by row.
+    QString owed;
+    if (take.setsAsideRests && isTrue(csSpck)) {
+        owed = QStringLiteral(" union all select g_sn, ck_sn, ph, yxq, scrq, mjph, 0, sl, 0 from (%1) r")
+                   .arg(openRestLinesSql(QStringLiteral("select distinct g_sn from a")));
+        params << take.ownSale;
+    }
+    // A sum's float noise is not a shortage.
+    return getSqlValue(
+        QStringLiteral("with a as (select g_sn, ck_sn, coalesce(ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, sl from (%4) u0) "
+                       "select x.g_sn from (select g_sn, ck_sn, ph, yxq, scrq, mjph, sum(sl) as sl, sum(owed) as owed, sum(n) as n from "
+                       "(select g_sn, ck_sn, ph, yxq, scrq, mjph, sl, 0 as owed, 1 as n from a%5) u group by g_sn, ck_sn, ph, yxq, scrq, mjph) x "
+                       "left join jxc_tkc t on t.g_sn=x.g_sn and t.ck_sn=x.ck_sn and t.t_ph=x.ph and "
+                       "(x.ph='' or (t.t_yxq=x.yxq and t.t_scrq=x.scrq and t.t_mjph=x.mjph)) "
+                       "where x.n>0 and x.sl>coalesce(t.t_sl,0)-x.owed+0.0000005%6 order by case when x.ph='' then 1 else 0 end, x.g_sn limit 1")
+            .arg(batchField(QStringLiteral("ph"), QStringLiteral("yxq")), batchField(QStringLiteral("ph"), QStringLiteral("scrq")),
+                 batchField(QStringLiteral("ph"), QStringLiteral("mjph")), take.taken, owed,
+                 take.onlyWhereOwed ? QStringLiteral(" and x.owed>0") : QString()),
+        params);
+}
 
 QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djType)
 {
@@ -151,50 +211,17 @@ QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djTyp
             src = &s;
     if (!src)
         return {};
-    const QString table = QLatin1String(src->table), sl = QLatin1String(src->quantity), no = QLatin1String(src->number);
-
-    // With an outbound step approved sales leave their goods in the batch until shipped: a sale
-    // weighs its lines against what the batch holds beyond the open rests of the other approved
-    // sales from the warehouse (the open condition word for word as the open-line index states it).
-    const bool shipsLater = djType == QLatin1String("XS") && isTrue(csSpck);
-    const auto owed = [&](const QString& sameBatch, QVariantList& params) {
-        if (!shipsLater)
-            return QString();
-        params << ckSn << djh;
-        return QStringLiteral("+coalesce((select sum((coalesce(s.ls_sl,0)-coalesce(s.ls_cksl,0)-coalesce(s.ls_qxsl,0))*"
-                              "case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end) from jxc_lsxssp s join jxc_lsxsd h "
-                              "on h.gl_djh=s.gl_djh where coalesce(s.ls_sl,0)>coalesce(s.ls_cksl,0)+coalesce(s.ls_qxsl,0) and "
-                              "h.ls_status=1 and h.ck_sn=? and s.gl_djh<>? and s.g_sn=a.g_sn and %1),0)")
-            .arg(sameBatch);
-    };
-
-    // Lines of one batch are summed before they are compared with the batch; a batch the
-    // warehouse has no row of holds nothing. A missing batch field is empty, as postings store it.
-    QVariantList params{djh, ckSn};
-    QString also = owed(QStringLiteral("coalesce(s.t_ph,'')=a.ph and coalesce(s.t_yxq,'')=a.yxq and coalesce(s.t_scrq,'')=a.scrq and "
-                                       "coalesce(s.t_mjph,'')=a.mjph"),
-                        params);
-    QString short_ = getSqlValue(
-        QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl,coalesce(t_ph,'') as ph,coalesce(t_yxq,'') as yxq,"
-                       "coalesce(t_scrq,'') as scrq,coalesce(t_mjph,'') as mjph from %2 where %3=? and g_sn<>'00000000' "
-                       "group by g_sn,coalesce(t_ph,''),coalesce(t_yxq,''),coalesce(t_scrq,''),coalesce(t_mjph,'')) a "
-                       "left join jxc_tkc b on b.g_sn=a.g_sn and b.t_ph=a.ph and b.t_yxq=a.yxq and b.t_scrq=a.scrq and "
-                       "b.t_mjph=a.mjph and b.ck_sn=? where a.ph<>'' and a.sl%4>coalesce(b.t_sl,0) order by a.g_sn limit 1")
-            .arg(sl, table, no, also),
-        params);
-    if (short_.isEmpty()) {
-        params = {djh, ckSn};
-        also = owed(QStringLiteral("coalesce(s.t_ph,'')=''"), params);
-        short_ = getSqlValue(
-            QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2 where %3=? and g_sn<>'00000000' and "
-                           "coalesce(t_ph,'')='' group by g_sn) a left join jxc_tkc b on b.g_sn=a.g_sn and b.t_ph='' and "
-                           "b.ck_sn=? where a.sl%4>coalesce(b.t_sl,0) order by a.g_sn limit 1")
-                .arg(sl, table, no, also),
-            params);
-    }
+    BatchTake take;
+    take.taken = QStringLiteral("select g_sn, cast(? as varchar(8)) as ck_sn, t_ph as ph, t_yxq as yxq, t_scrq as scrq, t_mjph as mjph, "
+                                "%1 as sl from %2 where %3=? and g_sn<>'00000000'")
+                     .arg(QLatin1String(src->quantity), QLatin1String(src->table), QLatin1String(src->number));
+    take.params = {ckSn, djh};
+    take.ownSale = djh;
+    // A sales order reserves nothing, and the outbound document ships the rests themselves.
+    take.setsAsideRests = djType != QLatin1String("XD") && djType != QLatin1String("CK");
+    const QString short_ = shortBatch(take);
     if (short_.isEmpty())
         return {};
-
     return batchShortageText(short_, QString::fromUtf8(src->verb), src->longPrefix);
 }
 

@@ -50,8 +50,32 @@ void subTkc(const QString& gSn, const QString& ckSn, double quantity, const QStr
 // Before a document leaves stock: '' when every batch of document `djh` has enough in warehouse
 // `ckSn`, else the question (negative stock allowed by csKc) or the refusal to show. Types: "CJ",
 // "CT", "XS", "XT", "DB", "BH", "XH", "XD", "CK"; any other type gives ''. With the outbound step
-// (csSpck) a sale ("XS") leaves in each batch what other approved sales have still to ship.
+// (csSpck) each leaves in the batch what approved sales have still to ship (shortBatch), except
+// the sales order, which reserves nothing, and the outbound document, which ships those rests.
 QString checkTkcsl(const QString& djh, const QString& ckSn, const QString& djType);
+
+// The one batch test of whatever takes goods out of stock. `taken` selects the rows taken, as
+// g_sn, ck_sn, ph, yxq, scrq, mjph and sl in base units (null batch fields read as ''); rows of
+// one batch are summed, a batch the warehouse has no row of holds nothing and goods without a
+// batch number share their warehouse's pool whatever the expiry. With the outbound step (csSpck)
+// approved sales keep their goods in the batch until shipped, so what their lines still have to
+// ship (ls_sl-ls_cksl-ls_qxsl in the line's unit times g_zhxs, 0 read as 1) is not there to take.
+struct BatchTake {
+    QString taken;
+    QVariantList params;
+    QString ownSale;          // a sale whose own lines are not set aside (the sale being weighed)
+    bool setsAsideRests = true;  // false: the physical batch alone (what ships the rests themselves)
+    // Short only where rests set aside make it so: a kind that goes below zero without asking
+    // still asks before it takes what a sale has still to ship.
+    bool onlyWhereOwed = false;
+};
+// The first goods short (batches before the pool, then by goods), else ''.
+QString shortBatch(const BatchTake& take);
+
+// The open rests of approved sales per batch as a select of g_sn, ck_sn, ph, yxq, scrq, mjph
+// (normalised as shortBatch weighs them) and sl in base units, for the goods `goodsIn` selects
+// (its parameters first, then `ownSale`). Empty without the outbound step: nothing is set aside.
+QString openSaleRestsSql(const QString& goodsIn);
 
 // The batch test's text for goods `gSn` short in its batch: the question when negative stock is
 // allowed (csKc), else the refusal; `verb` says what would go below zero ("出库").
