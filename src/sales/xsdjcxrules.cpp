@@ -71,7 +71,7 @@ QString xsUnCheckRefusal(XsView view, const QString& djh)
 {
     if (view != XsView::Documents)
         return QStringLiteral("取消审核操作只能在“单据表”进行。");
-    if (const QString outbound = saleOutboundRefusal(djh); outbound != QLatin1String("ok"))
+    if (const QString outbound = saleReversalRefusal(djh); outbound != QLatin1String("ok"))
         return outbound;
     const DocKind& kind = kindOf(djh);
     if (!checkRight(kind.rightGroup, kind.unapproveDigit))

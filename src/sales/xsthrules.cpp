@@ -4,6 +4,7 @@
 
 #include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/stockbatch.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
@@ -69,7 +70,8 @@ void updateRow(const QString& table, qint64 id, const QVariantMap& values)
 
 const ReturnSource& sale()
 {
-    static const ReturnSource source{spxsKind().header, spxsKind().number, QStringLiteral("ls_th"), QStringLiteral("ls_fdmc")};
+    static const ReturnSource source{spxsKind().header, spxsKind().number, QStringLiteral("ls_th"), QStringLiteral("ls_fdmc"),
+                                     saleWholeReturnRefusal};
     return source;
 }
 
@@ -112,9 +114,7 @@ QString wholeXsthRefusal(const QString& saleDjh)
 {
     if (saleDjh.startsWith(QLatin1String("XT")))
         return QStringLiteral("单据") + saleDjh + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！");
-    if (hasRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleDjh}))
-        return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
-    return {};
+    return saleWholeReturnRefusal(saleDjh);
 }
 
 XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumber, const QString& date)

@@ -11,6 +11,7 @@
 #include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -465,7 +466,7 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
             const QString open = QStringLiteral("a.gl_djh=? and a.g_sn<>'00000000' and ") + spckIsOpen(QStringLiteral("a"));
             if (!getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp a where ") + open + QStringLiteral(" limit 1"), {saleDjh}).isValid())
                 throw NothingOpen{};
-            const QString note = QStringLiteral("单据") + saleDjh + QStringLiteral("取消出库");
+            const QString note = cancelledRestNote(saleDjh);
             const QString c = spckOpenRest(QStringLiteral("a"));
             const QString dzl = QStringLiteral("coalesce(a.ls_dzl,1)");
             execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,th_dj,th_sl,th_zje,th_dzl,th_zhje,g_sn,a_name,th_je,th_tax,th_taxdj,"

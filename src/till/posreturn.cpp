@@ -13,6 +13,7 @@
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -25,11 +26,6 @@ struct Refused {
 };
 
 const QString kDiscountGoods = QStringLiteral("00000000");
-
-// What earlier posted returns took back of the sale line l.
-const QString kReturnedOfLine = QStringLiteral(
-    "coalesce((select sum(y.th_sl) from jxc_xsthsp y join jxc_xsthd h on h.gl_djh=y.gl_djh "
-    "where y.gl_djh2=l.gl_djh and y.id2=l.id),0)");
 
 QString paymentDecimals() { return csPosfkws.trimmed().isEmpty() ? QStringLiteral("2") : csPosfkws; }
 
@@ -98,14 +94,6 @@ PosReturnSale findReturnSale(const QString& typed)
     return sale;
 }
 
-bool isTicketReturned(const QString& saleDjh)
-{
-    return !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>? and coalesce(l.ls_sl,0)-")
-                              + kReturnedOfLine + QStringLiteral(">0.0000005 limit 1"),
-                          {saleDjh, kDiscountGoods})
-                .isValid();
-}
-
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale, int mark)
 {
     int copied = 0;
@@ -125,12 +113,10 @@ int copyReturnLines(QString& returnNo, const PosReturnSale& sale, int mark)
                 "case when s.lft=s.ls_sl then s.ls_zcb else s.ls_cbj*s.lft end,"
                 "case when s.lft=s.ls_sl then s.ls_zsl else s.lft*(case when coalesce(s.g_zhxs,0)=0 then 1 else s.g_zhxs end) end,"
                 "s.t_yxq,s.t_ph,s.t_scrq,s.t_mjph,s.dw_name,s.g_sptm,s.g_zhxs,? "
-                "from (select l.*,coalesce(l.ls_sl,0)-")
-                + kReturnedOfLine
-                + QStringLiteral(" as lft,") + kReturnedOfLine
-                + QStringLiteral(" as taken from jxc_lsxssp l where l.gl_djh=?) s "
-                                 "where s.lft>0.0000005 or (s.g_sn=? and s.taken=0 and not exists (select 1 from jxc_xsthsp z "
-                                 "join jxc_xsthd zh on zh.gl_djh=z.gl_djh where z.gl_djh2=s.gl_djh and z.id2=s.id)) order by s.id"),
+                "from (select l.*,")
+                + saleLineReturnRest(QStringLiteral("l"))
+                + QStringLiteral(" as lft from jxc_lsxssp l where l.gl_djh=?) s where s.lft>0.0000005 or (s.g_sn=? and ")
+                + saleLineUntouched(QStringLiteral("s")) + QStringLiteral(") order by s.id"),
             {number, adminName, mark, sale.djh, kDiscountGoods});
     });
     return copied;
@@ -202,19 +188,17 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
         result.djh = docWriteWhole(posReturnKind(mark), returnNo, today, [&](const QString& djh) {
             if (getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where ") + ownReturnLines(), {djh, adminName, mark}).toInt() == 0)
                 throw Refused{QStringLiteral("列表中没有退货商品！")};
-            // Earlier returns may have been posted since the lines were copied: the bound again,
-            // under the lock every posting takes, so two tills never both return one line.
+            // Earlier returns, the back office's too, may have been written since the lines were
+            // copied: the bound again, under the lock every return of a sale is written under.
             lockPostings();
             refuseSettledYear(today, QStringLiteral("保存"));
             const QString over = getSqlValue(
                 QStringLiteral("select coalesce(g.g_name,x.g_sn) from jxc_xsthsp x left join jxc_goods g on g.g_sn=x.g_sn "
                                "left join jxc_lsxssp l on l.id=x.id2 and l.gl_djh=x.gl_djh2 where ") + ownReturnLines(QStringLiteral("x.")) + QStringLiteral(" and "
-                               "(l.id is null or x.th_sl>coalesce(l.ls_sl,0)-")
-                    + kReturnedOfLine
-                    + QStringLiteral("+0.0000005 or (x.g_sn=? and ") + kReturnedOfLine
-                    + QStringLiteral("<>0) or exists (select 1 from jxc_xsthsp z join jxc_xsthd zh on zh.gl_djh=z.gl_djh "
-                                     "where z.gl_djh2=x.gl_djh2 and z.id2=x.id2 and x.g_sn=?)) order by x.id"),
-                {djh, adminName, mark, kDiscountGoods, kDiscountGoods});
+                               "(l.id is null or x.th_sl>")
+                    + saleLineReturnRest(QStringLiteral("l")) + QStringLiteral("+0.0000005 or (x.g_sn=? and not ")
+                    + saleLineUntouched(QStringLiteral("l")) + QStringLiteral(")) order by x.id"),
+                {djh, adminName, mark, kDiscountGoods});
             if (!over.isEmpty())
                 throw Refused{QStringLiteral("商品“") + over + QStringLiteral("”的退货数量超过了可退数量，请重新输入销售单号！")};
             const QString proposed = proposedRefund(djh, mark);

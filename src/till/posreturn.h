@@ -7,7 +7,7 @@
 // pos_mark, which every routine here binds as `mark`), lowered or removed by the cashier,
 // then posted in one transaction as a negative ticket, an approved sales return, the member's
 // reversal and the stock and money postings. A sale line can be returned only as far as what was
-// sold less what earlier returns took back.
+// sold less what every return of it took back, the back office's too (core/ledger/salereturns.h).
 
 // The paid ticket the return is about.
 struct PosReturnSale {
@@ -22,9 +22,6 @@ QString newReturnNumber(int mark);
 
 // The paid ticket of that number; held sales and unknown numbers give an empty sale.
 PosReturnSale findReturnSale(const QString& typed);
-
-// Every goods line of the ticket came back through returns: nothing of it is left to return.
-bool isTicketReturned(const QString& saleDjh);
 
 // Copies the sale's lines that still have something to return, each at what is left, under the
 // return number (which moves on when a posted return, another till or the back office holds it).

@@ -10,10 +10,10 @@
 #include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/salereturns.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
-#include "till/posreturn.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ HandoutSaleLookup findHandoutSale(const QString& typed)
         r.refusal = QStringLiteral("该销售单据不存在！");
     else if (hasHandout(r.sale.djh))
         r = {{}, QStringLiteral("该销售单据已赠送过赠品，不能重复赠送！")};
-    else if (isTicketReturned(r.sale.djh))
+    else if (saleFullyReturned(r.sale.djh))
         r = {{}, kReturnedText};
     return r;
 }
@@ -133,9 +133,10 @@ RuleCheck saveHandout(const QString& number, int mark, const QString& saleDjh, c
                 throw Refused{RuleCheck::refused(QStringLiteral("该销售单据不存在！"))};
             if (hasHandout(saleDjh))
                 throw Refused{RuleCheck::refused(QStringLiteral("该销售单据已赠送过赠品，不能重复赠送！"))};
-            // Returns post under the posting lock: one posted meanwhile is seen here.
+            // Returns of a sale, the till's and the back office's, are written under the posting lock:
+            // one written meanwhile is seen here.
             lockPostings();
-            if (isTicketReturned(saleDjh))
+            if (saleFullyReturned(saleDjh))
                 throw Refused{RuleCheck::refused(kReturnedText)};
             QSqlQuery& q = openSelect(QStringLiteral("select a.zp_sn,max(b.zp_name),sum(a.zp_sl),max(b.id) from jxc_zszp a "
                                                      "left join jxc_zpxx b on a.zp_sn=b.zp_sn where a.gl_djh=? and a.a_name=? and ")

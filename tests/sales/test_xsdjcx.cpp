@@ -524,8 +524,10 @@ TEST_F(XsdjcxTest, WholeReturnRefusedForReturnsAndOnceSaved)
     }
     EXPECT_EQ(count(QStringLiteral("jxc_xsthd")), headers);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh='XS1'")), saved);
-    // Un-approving the sale keeps the mark.
-    ASSERT_EQ(unCheck(QStringLiteral("XS1")).result, R::Done);
+    // The sale stays approved while the return names it, and keeps the mark.
+    const DocOutcome o = unCheck(QStringLiteral("XS1"));
+    EXPECT_EQ(o.result, R::Refused);
+    EXPECT_EQ(o.message, QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + saved + QStringLiteral("”，然后再取消审核！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_th from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("1"));
 }
 

@@ -13,6 +13,7 @@
 #include "core/ledger/postspxs.h"
 #include "core/para.h"
 #include "core/sysvars.h"
+#include "sales/xsthrules.h"
 #include "stock/spckrules.h"
 #include <QSqlRecord>
 #include <cmath>
@@ -400,6 +401,22 @@ TEST_F(SpckTest, CancellingTheRestBooksAReturnOfExactlyIt)
     EXPECT_EQ(rows("select g_sn, round(th_sl,4) from jxc_xsthsp where gl_djh=?", {second}), QStringList{kGoods + "|6"});
     EXPECT_EQ(saleLines(QStringLiteral("XS1")), (QStringList{"10|0|10", "5|0|5"}));
     EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
+}
+
+// The return of a cancelled rest is a return of the sale: while it exists the sale is neither
+// returned whole, which would refund the rest again, nor taken back, which would give the book
+// stock back a second time.
+TEST_F(SpckTest, ACancelledRestKeepsTheSaleFromAWholeReturnAndFromItsReversal)
+{
+    sale(QStringLiteral("XS1"), {{kGoods, 10}});
+    QString r;
+    ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &r).result, DocResult::Done);
+    EXPECT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    const DocOutcome o = unapproveDocument(spxsKind(), QStringLiteral("XS1"), {});
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + r + QStringLiteral("”，然后再取消审核！"));
+    EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
+    EXPECT_EQ(number(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS1'")), 1);
 }
 
 // A pending outbound document holding a line of a cancelled sale can no longer be approved.

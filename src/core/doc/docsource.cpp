@@ -3,11 +3,17 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 
 void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const QString& returnNumber)
 {
+    if (s.refusal) {
+        lockPostings();
+        if (const QString refused = s.refusal(sourceNumber); !refused.isEmpty())
+            throw DbError(refused);
+    }
     // Only while unmarked: of two workstations returning the same document, the second saves nothing.
     if (execSql(QStringLiteral("update %1 set %2=1, %3=? where %4=? and coalesce(%2,0)=0").arg(s.table, s.flag, s.link, s.number),
                 {returnNumber, sourceNumber})

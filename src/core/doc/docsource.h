@@ -15,11 +15,14 @@ struct ReturnSource {
     QString number;  // its number column: j_sn, gl_djh
     QString flag;    // 1 while returned whole: j_th, ls_th
     QString link;    // the return's number: j_dhdid, ls_fdmc
+    // Why the source cannot be returned whole though unmarked (other returns took of it); empty
+    // when it can. Read under the posting lock, under which those returns are written too.
+    std::function<QString(const QString& sourceNumber)> refusal;
 };
 
-// Marks the source `sourceNumber` returned whole by `returnNumber`, only while it is not marked:
-// a marked one throws DbError ("该单据已经进行过整单退货，不能重复退货！"), so the save goes back
-// whole. An unknown number marks nothing.
+// Marks the source `sourceNumber` returned whole by `returnNumber`, only while it is not marked
+// and the source's refusal has nothing against it: else throws DbError ("该单据已经进行过整单退货，
+// 不能重复退货！" or the refusal), so the save goes back whole. An unknown number marks nothing.
 void markReturnSource(const ReturnSource& source, const QString& sourceNumber, const QString& returnNumber);
 
 // What keeps a return entry from being saved: no lines, no partner, handler or warehouse chosen.

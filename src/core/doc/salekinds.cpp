@@ -81,7 +81,7 @@ const DocKind& spxsKind()
                     // Lines taken over from a sales order carry its number and line key; each order
                     // line is delivered only while still open, so two sales never deliver it twice.
                     .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&orderIntoSale()}; }),
-                    .reversalRefusal = saleOutboundRefusal,
+                    .reversalRefusal = saleReversalRefusal,
                     .reverse = reverseSale},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“销售退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
@@ -124,7 +124,7 @@ const DocKind& xsthKind()
                     .post = [](const QString& n, const DocApproval*) { postXsth(n); },
                     // Lines imported from a return notice take their notice lines, each only while still open.
                     .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&noticeIntoXsth()}; }),
-                    .reversalRefusal = saleOutboundRefusal,
+                    .reversalRefusal = saleReversalRefusal,
                     // Taking the returned goods out again needs them in their batches.
                     .reversalNotice = [](const QString& n) { return batchNotice(xsthKind(), n); },
                     .reverse = reverseSale},

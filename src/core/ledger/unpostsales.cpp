@@ -10,6 +10,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/stocklines.h"
 #include "core/ledger/ticketcard.h"
 #include "core/ledger/tkc.h"
@@ -102,9 +103,14 @@ double takeMemberShortfall()
     return s;
 }
 
-QString saleOutboundRefusal(const QString& djh)
+QString saleReversalRefusal(const QString& djh)
 {
     if (getSqlVariant(QStringLiteral("select gl_djh from jxc_cksp where gl_djh2=? limit 1"), {djh}).isValid())
         return QStringLiteral("该单据已有出库信息，不能取消审核！请在商品出库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
+    // Its refund and returned stock would stay while the sale's own postings went.
+    if (djh.startsWith(spxsKind().prefix))
+        if (const QString r = returnNamingSale(djh); !r.isEmpty())
+            return QStringLiteral("该单据已有退货信息，不能取消审核！请先删除") + xsthKind().docWord + QStringLiteral("“") + r
+                   + QStringLiteral("”，然后再取消审核！");
     return QStringLiteral("ok");
 }

@@ -12,6 +12,6 @@ void reverseSale(const QString& djh);
 // was spent meanwhile), and forgets it; 0 when none.
 double takeMemberShortfall();
 
-// Goods of the document already went out through an outbound document (jxc_cksp): its refusal,
-// "ok" otherwise.
-QString saleOutboundRefusal(const QString& djh);
+// Goods of the document already went out through an outbound document (jxc_cksp), or a return
+// names the sale (salereturns.h): its refusal, "ok" otherwise.
+QString saleReversalRefusal(const QString& djh);

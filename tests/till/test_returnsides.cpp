@@ -1,0 +1,290 @@
+#include <QDate>
+
+#include "core/comm.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/posting.h"
+#include "platform/dberror.h"
+#include "sales/xsdjcxrules.h"
+#include "sales/xsthrules.h"
+#include "tests/till/tillfixture.h"
+#include "till/posreturn.h"
+#include "till/zszprules.h"
+
+// A till ticket taken back at the till and through the back office's whole-sale return: whichever
+// side comes first, the goods and the money come back once, and the ticket stays as long as a
+// return names it.
+
+namespace {
+
+const QString kWholeRefusal = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+
+class ReturnSidesTest : public TillTest {
+protected:
+    static double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+    // What a refund moves: the goods' stock (book, physical and batches), the cash journal, the
+    // member's stored value and the returns booked.
+    struct Books {
+        double book, physical, batches, cash, stored;
+        int returns;
+        bool operator==(const Books&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& o, const Books& b)
+    {
+        return o << "book " << b.book << " physical " << b.physical << " batches " << b.batches << " cash " << b.cash << " stored "
+                 << b.stored << " returns " << b.returns;
+    }
+    static Books books()
+    {
+        return {value(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")),
+                value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")),
+                value(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000001'")),
+                value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")),
+                value(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")),
+                count(QStringLiteral("select count(*) from jxc_xsthd"))};
+    }
+
+    // Two boxes of 阿莫西林胶囊, in cash or, for the member, from the stored value.
+    QString ticket(bool stored)
+    {
+        if (!stored)
+            return sell(QStringLiteral("6901001"), 2);
+        return sell(QStringLiteral("6901001"), 2, [](PosPayment& p) { p.zffs = kTenderCard; }, QStringLiteral("HY100001"));
+    }
+
+    // The till's copy of what is left of the ticket, at `quantity` a line when given.
+    QString tillCopy(const QString& sale, int* copied = nullptr, const QString& quantity = {})
+    {
+        QString no = newReturnNumber(tillMark);
+        const int n = copyReturnLines(no, findReturnSale(sale), tillMark);
+        if (copied)
+            *copied = n;
+        if (!quantity.isEmpty()) {
+            for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}))
+                EXPECT_EQ(changeReturnQuantity(id.toInt(), quantity, tillMark), QString());
+        }
+        return no;
+    }
+    PosReturnResult tillPost(const QString& no, const QString& sale)
+    {
+        return postPosReturn(no, findReturnSale(sale), proposedRefund(no, tillMark), tillMark);
+    }
+
+    // The back office's whole-sale return of the ticket as its window does it: the refusal it shows
+    // first, then the save (with approval unless `pending`) of the lines copied anyway, refused or
+    // giving the number saved.
+    struct OfficeReturn {
+        QString shown, saveRefusal, saved;
+    };
+    static OfficeReturn officeReturn(const QString& sale, bool pending = false)
+    {
+        OfficeReturn r{wholeXsthRefusal(sale), {}, {}};
+        const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+        EXPECT_TRUE(w.found);
+        XsthHeader h;
+        h.partnerSn = w.khSn;
+        h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today();
+        h.yfje = w.yfje;
+        h.sfje = w.sfje;
+        h.kmmc = QStringLiteral("现金");
+        try {
+            r.saved = saveXsth(w.number, h, !pending, sale);
+        } catch (const DbError& e) {
+            r.saveRefusal = e.message();
+            docDiscardEntry(xsthKind(), w.number);
+        }
+        return r;
+    }
+
+    static QVariantList ids(const QString& sql, const QVariantList& params)
+    {
+        QVariantList v;
+        QSqlQuery& q = openSelect(sql, params);
+        while (q.next())
+            v << q.value(0);
+        q.finish();
+        return v;
+    }
+    static QString reversalRefusal(const QString& sale, const QString& named)
+    {
+        return QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + named + QStringLiteral("”，然后再取消审核！");
+    }
+};
+
+// The till takes back one of the two boxes first: the back office's whole return is refused in
+// its window and again at its save, for a cash ticket and a member's stored-value one alike, and
+// books nothing; the till may still take back the other box.
+TEST_F(ReturnSidesTest, AfterTheTillsReturnTheBackOfficeCannotReturnTheTicketWhole)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored value" : "cash");
+        const QString sale = ticket(stored);
+        const Books sold = books();
+        const PosReturnResult back = tillPost(tillCopy(sale, nullptr, QStringLiteral("1")), sale);
+        ASSERT_EQ(back.refusal, QString());
+        const Books returned = books();
+        EXPECT_EQ(returned.physical, sold.physical + 1);
+        EXPECT_EQ(returned.batches, sold.batches + 1);
+        EXPECT_EQ(returned.returns, sold.returns + 1);
+
+        const OfficeReturn office = officeReturn(sale);
+        EXPECT_EQ(office.shown, kWholeRefusal);
+        EXPECT_EQ(office.saveRefusal, kWholeRefusal);
+        EXPECT_EQ(books(), returned);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
+
+        int copied = 0;
+        const QString no = tillCopy(sale, &copied);
+        EXPECT_EQ(copied, 1);
+        EXPECT_NEAR(value(QStringLiteral("select th_sl from jxc_xsthsp where gl_djh=?"), {no}), 1, 1e-9);
+        dropReturnLines(no, tillMark);
+    }
+}
+
+// The back office returns the ticket whole first: a copy the till made before is refused at its
+// posting, a copy made after finds nothing left, for a cash ticket and a stored-value one alike.
+TEST_F(ReturnSidesTest, AfterTheBackOfficesWholeReturnTheTillFindsNothingLeft)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored value" : "cash");
+        const QString sale = ticket(stored);
+        const Books sold = books();
+        int copied = 0;
+        const QString early = tillCopy(sale, &copied);
+        ASSERT_EQ(copied, 1);
+
+        const OfficeReturn office = officeReturn(sale);
+        ASSERT_EQ(office.shown, QString());
+        ASSERT_EQ(office.saveRefusal, QString());
+        const Books returned = books();
+        EXPECT_EQ(returned.book, sold.book + 2);
+        EXPECT_EQ(returned.physical, sold.physical + 2);
+        EXPECT_EQ(returned.returns, sold.returns + 1);
+
+        const PosReturnResult late = tillPost(early, sale);
+        EXPECT_EQ(late.refusal, QStringLiteral("商品“阿莫西林胶囊”的退货数量超过了可退数量，请重新输入销售单号！"));
+        dropReturnLines(early, tillMark);
+        const QString again = tillCopy(sale, &copied);
+        EXPECT_EQ(copied, 0);
+        EXPECT_EQ(tillPost(again, sale).refusal, QStringLiteral("列表中没有退货商品！"));
+        EXPECT_EQ(books(), returned);
+    }
+}
+
+// A ticket the back office returned whole, still pending or approved, gets no gift handout.
+TEST_F(ReturnSidesTest, ATicketReturnedWholeInTheBackOfficeGetsNoHandout)
+{
+    insertRow(QStringLiteral("jxc_zpxx"), {{"zp_sn", "ZP01"}, {"zp_name", "保温杯"}, {"zp_jm", "BWB"}, {"zp_sl", 3}, {"zp_jf", 10}});
+    for (const bool pending : {true, false}) {
+        SCOPED_TRACE(pending ? "pending" : "approved");
+        const QString sale = ticket(false);
+        ASSERT_EQ(officeReturn(sale, pending).saveRefusal, QString());
+        EXPECT_EQ(findHandoutSale(sale).refusal, QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！"));
+        const QString no = addHandoutLine(newHandoutNumber(tillMark), QStringLiteral("ZP01"), tillMark);
+        QString saved;
+        const RuleCheck c = saveHandout(no, tillMark, sale, {}, {}, &saved);
+        EXPECT_EQ(c.text, QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！"));
+        EXPECT_TRUE(saved.isEmpty());
+        dropHandoutLines(no, tillMark);
+    }
+    EXPECT_EQ(value(QStringLiteral("select zp_sl from jxc_zpxx where zp_sn='ZP01'")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
+}
+
+// The back office cannot take back a ticket's approval while a return names it, the till's or its
+// own whole return: the ticket, its cash and the goods stay as they are. Once the pending return is
+// deleted the approval can go.
+TEST_F(ReturnSidesTest, ATicketAReturnNamesKeepsItsApproval)
+{
+    const QString tillReturned = ticket(true);
+    const QString tillBack = tillPost(tillCopy(tillReturned, nullptr, QStringLiteral("1")), tillReturned).djh;
+    ASSERT_FALSE(tillBack.isEmpty());
+    const QString officeReturned = ticket(false);
+    const OfficeReturn office = officeReturn(officeReturned, true);
+    ASSERT_EQ(office.saveRefusal, QString());
+
+    const Books before = books();
+    for (const auto& [sale, named] : {std::pair{tillReturned, tillBack}, std::pair{officeReturned, office.saved}}) {
+        SCOPED_TRACE(sale.toStdString());
+        const DocOutcome o = unCheckXsDocument(XsView::Documents, sale);
+        EXPECT_EQ(o.result, DocResult::Refused);
+        EXPECT_EQ(o.message, reversalRefusal(sale, named));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {sale}), 1);
+        EXPECT_EQ(count(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {sale}), 1);
+    }
+    EXPECT_EQ(books(), before);
+
+    deletePendingXsth(office.saved);
+    const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckXsDocument(XsView::Documents, officeReturned, r); }, {},
+                                   [](const QString&) { return true; });
+    EXPECT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+    EXPECT_EQ(books().physical, before.physical + 2);
+}
+
+// Another station writes a return of the ticket under the posting lock while the back office saves
+// its whole return or takes back the ticket's approval: each waits for the lock, then sees the
+// return and writes nothing.
+TEST_F(ReturnSidesTest, AReturnWrittenMeanwhileElsewhereIsSeenUnderThePostingLock)
+{
+    const QString sale = ticket(false);
+    const QString lineId = getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh=?"), {sale});
+    const auto tillReturnsOneBox = [sale, lineId](const QString& number) {
+        return [sale, lineId, number](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_status) values (?,'100001','100001',1)"));
+            q.addBindValue(number);
+            if (!q.exec())
+                return false;
+            q.prepare(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,a_name,gl_djh2,id2) values (?,'10000001',1,'till2',?,?)"));
+            q.addBindValue(number);
+            q.addBindValue(sale);
+            q.addBindValue(lineId.toInt());
+            return q.exec();
+        };
+    };
+    const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
+    ASSERT_TRUE(w.found);
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = w.yfje;
+    QString refusal;
+    {
+        OtherWorkstation other(*this, tillReturnsOneBox(QStringLiteral("XT00000099998")), kPostingLockKey, 300);
+        ASSERT_EQ(other.waitHeld(), QString());
+        try {
+            saveXsth(w.number, h, false, sale);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        other.join();
+    }
+    EXPECT_EQ(refusal, kWholeRefusal);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd where gl_djh<>'XT00000099998'")), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
+    docDiscardEntry(xsthKind(), w.number);
+
+    execSql(QStringLiteral("delete from jxc_xsthsp where gl_djh='XT00000099998'"));
+    execSql(QStringLiteral("delete from jxc_xsthd where gl_djh='XT00000099998'"));
+    const Books before = books();
+    DocOutcome o;
+    {
+        OtherWorkstation other(*this, tillReturnsOneBox(QStringLiteral("XT00000099997")), kPostingLockKey, 300);
+        ASSERT_EQ(other.waitHeld(), QString());
+        o = unapproveDocument(spxsKind(), sale, {});
+        other.join();
+    }
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, reversalRefusal(sale, QStringLiteral("XT00000099997")));
+    EXPECT_EQ(books().physical, before.physical);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {sale}), 1);
+}
+
+}  // namespace
