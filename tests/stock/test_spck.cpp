@@ -411,7 +411,7 @@ TEST_F(SpckTest, ACancelledRestKeepsTheSaleFromAWholeReturnAndFromItsReversal)
     sale(QStringLiteral("XS1"), {{kGoods, 10}});
     QString r;
     ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &r).result, DocResult::Done);
-    EXPECT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    EXPECT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QStringLiteral("该单据已经进行过退货，不能再整单退货！"));
     const DocOutcome o = unapproveDocument(spxsKind(), QStringLiteral("XS1"), {});
     EXPECT_EQ(o.result, DocResult::Refused);
     EXPECT_EQ(o.message, QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + r + QStringLiteral("”，然后再取消审核！"));

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kWholeRefusal = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，不能再整单退货！");
 
 class ReturnSidesTest : public TillTest {
 protected:
@@ -133,8 +133,8 @@ TEST_F(ReturnSidesTest, AfterTheTillsReturnTheBackOfficeCannotReturnTheTicketWho
         EXPECT_EQ(returned.returns, sold.returns + 1);
 
         const OfficeReturn office = officeReturn(sale);
-        EXPECT_EQ(office.shown, kWholeRefusal);
-        EXPECT_EQ(office.saveRefusal, kWholeRefusal);
+        EXPECT_EQ(office.shown, kPartRefusal);
+        EXPECT_EQ(office.saveRefusal, kPartRefusal);
         EXPECT_EQ(books(), returned);
         EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
 
@@ -266,7 +266,7 @@ TEST_F(ReturnSidesTest, AReturnWrittenMeanwhileElsewhereIsSeenUnderThePostingLoc
         }
         other.join();
     }
-    EXPECT_EQ(refusal, kWholeRefusal);
+    EXPECT_EQ(refusal, kPartRefusal);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd where gl_djh<>'XT00000099998'")), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(ls_th,0) from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
     docDiscardEntry(xsthKind(), w.number);

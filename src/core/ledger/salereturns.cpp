@@ -22,6 +22,7 @@ QString returnedWhole(const QString& a)
 QString prefix(const QString& alias) { return alias.isEmpty() ? QString() : alias + QLatin1Char('.'); }
 
 const QString kWholeRefusal = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，不能再整单退货！");
 
 }  // namespace
 
@@ -51,12 +52,13 @@ QString saleWholeReturnRefusal(const QString& saleDjh)
 {
     // A return of part of the sale leaves it open to further returns of what is left, never to a
     // whole one, which would bring back and refund those goods a second time.
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleDjh}).isValid())
+        return kWholeRefusal;
     if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and not ") + saleLineUntouched(QStringLiteral("l"))
                           + QStringLiteral(" limit 1"),
                       {saleDjh})
-            .isValid()
-        || getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleDjh}).isValid())
-        return kWholeRefusal;
+            .isValid())
+        return kPartRefusal;
     return {};
 }
 
