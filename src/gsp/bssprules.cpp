@@ -176,11 +176,9 @@ void writeBsspLine(const QString& gSn, const BsspLineTarget& t, const BsspLineVa
     case LineTarget::PendingLine:
         runInTransaction([&] {
             const bool pending = t.target == LineTarget::PendingLine;
-            if (pending)
-                docEnsurePending(bsspKind(), t.number);
-            execSql(QStringLiteral("update jxc_bsspsp set t_dj=?,t_sl=?,t_zje=?,t_yxq=?,t_ph=?,t_mjph=?,t_scrq=?,t_bhgyy=?,ghs_sn=? where id=?"),
-                    {roundStored(v.price), roundStored(v.quantity), amount, s(v.yxq), ph, mjph, s(v.scrq),
-                     fitText(QStringLiteral("jxc_bsspsp"), QStringLiteral("t_bhgyy"), s(v.reason)), s(v.ghsSn), t.id});
+            docWriteLine(bsspKind(), t.id, pending ? t.number : QString(), QStringLiteral("t_dj=?,t_sl=?,t_zje=?,t_yxq=?,t_ph=?,t_mjph=?,t_scrq=?,t_bhgyy=?,ghs_sn=?"),
+                         {roundStored(v.price), roundStored(v.quantity), amount, s(v.yxq), ph, mjph, s(v.scrq),
+                          fitText(QStringLiteral("jxc_bsspsp"), QStringLiteral("t_bhgyy"), s(v.reason)), s(v.ghsSn)});
             if (pending)
                 updateBsspTotals(t.number);
         });

@@ -215,14 +215,9 @@ void updateQualityBasketRow(const QualityRules& r, qint64 id, const BatchEditorL
 void updateQualityLine(const QualityRules& r, qint64 id, const BatchEditorLine& l, const QString& pendingNumber)
 {
     const DocKind& kind = r.kind();
-    const QString sql = QStringLiteral("update ") + kind.lines + QStringLiteral(" set ") + assignments(side(columnsOf(r), true))
-                        + QStringLiteral(" where id=?");
-    const QVariantList values = valuesOf(r, l) + QVariantList{id};
     runInTransaction([&] {
-        // A register approved meanwhile keeps the lines it was approved with.
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(kind, pendingNumber);
-        execSql(sql, values);
+        // A register saved or approved meanwhile keeps the lines it was saved with.
+        docWriteLine(kind, id, pendingNumber, assignments(side(columnsOf(r), true)), valuesOf(r, l));
         if (!pendingNumber.isEmpty())
             updateQualityTotals(r, pendingNumber);
     });

@@ -269,9 +269,11 @@ GiftOutcome setGiftQuantity(qint64 lineId, const QString& quantityText, const QS
         o.message = kGiftShortText;
         return o;
     }
-    execSql(QStringLiteral("update jxc_dhzp set dh_sl=?, dh_jf=dh_zpjf*? where id=? and a_name=? and ") + tillOwnLine()
-                + QStringLiteral(" and not ") + kPostedLine,
-            {quantity, quantity, lineId, adminName, mark});
+    try {
+        docWriteLine(redemptionKind(mark), lineId, {}, QStringLiteral("dh_sl=?, dh_jf=dh_zpjf*?"), {quantity, quantity});
+    } catch (const DbError& e) {
+        o.message = e.message();
+    }
     return o;
 }
 

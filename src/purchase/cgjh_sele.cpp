@@ -341,6 +341,6 @@ bool TF_Cgjh_Sele::btnOKClick()
 {
     const LineValues v = values();
     return writeUnlessRefused([&] { return lineRefusal(handOff.goodsSn, v); },
-                              {.line = [&](qint64 id, const QString&) { writeReceiptLine(id, handOff.goodsSn, v); },
+                              {.line = [&](qint64 id, const QString& pending) { writeReceiptLine(id, handOff.goodsSn, v, pending); },
                                .basket = [&](qint64 id) { id ? writeBasketRow(id, handOff.goodsSn, v) : appendBasketRow(handOff.goodsSn, v); }});
 }

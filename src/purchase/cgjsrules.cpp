@@ -172,14 +172,12 @@ QString cgjsLineRefusal(const QString& gSn, const CgjsLineValues& v) { return li
 
 void writeCgjsLine(qint64 id, const QString& gSn, const CgjsLineValues& v, const QString& pendingNumber)
 {
-    QVariantList values = figures(gSn, v);
-    values << id;
+    const QVariantList values = figures(gSn, v);
     runInTransaction([&] {
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(cgjsKind(), pendingNumber);
-        execSql(QStringLiteral("update jxc_jssp set js_dj=?,js_sl=?,js_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,js_jsyy=?,js_je=?,js_tax=?,"
-                               "js_taxdj=?,js_taxje=?,js_zsl=?,dw_name=?,g_sptm=?,js_dzl=?,g_zhxs=? where id=?"),
-                values);
+        docWriteLine(cgjsKind(), id, pendingNumber,
+                     QStringLiteral("js_dj=?,js_sl=?,js_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,js_jsyy=?,js_je=?,js_tax=?,js_taxdj=?,"
+                                    "js_taxje=?,js_zsl=?,dw_name=?,g_sptm=?,js_dzl=?,g_zhxs=?"),
+                     values);
         if (!pendingNumber.isEmpty())
             updateCgjsTotals(pendingNumber);
     });

@@ -158,15 +158,14 @@ void writePlanLine(const PlanFamily& f, qint64 id, const QString& gSn, const Pla
     const double factor = factorOf(gSn, v.unit);
     const DocKind& k = f.kind();
     runInTransaction([&] {
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(k, pendingNumber);
-        execSql(QStringLiteral("update %1 set %2=?,%3=?,%4=?,%5=?,%6=?,%7=?,%8=?,%9=?,%10=?,%11=0,dw_name=?,g_sptm=?,g_zhxs=? where id=?")
-                    .arg(k.lines, f.col("dj"), f.col("sl"), f.col("je"), f.col("tax"), f.col("taxdj"), f.col("taxje"), f.col("zje"),
-                         f.col("zsl"))
-                    .arg(f.col("dzl"), f.col("rksl")),
-                {roundStored(c.p), roundStored(c.q), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt),
-                 roundStored(c.taxAmount()), roundStored(c.z), roundStored(c.q * factor), roundStored(c.d), s(v.unit),
-                 s(getSptm(gSn, v.unit)), factor, id});
+        docWriteLine(k, id, pendingNumber,
+                     QStringLiteral("%1=?,%2=?,%3=?,%4=?,%5=?,%6=?,%7=?,%8=?,%9=?,%10=0,dw_name=?,g_sptm=?,g_zhxs=?")
+                         .arg(f.col("dj"), f.col("sl"), f.col("je"), f.col("tax"), f.col("taxdj"), f.col("taxje"), f.col("zje"), f.col("zsl"),
+                              f.col("dzl"))
+                         .arg(f.col("rksl")),
+                     {roundStored(c.p), roundStored(c.q), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt),
+                      roundStored(c.taxAmount()), roundStored(c.z), roundStored(c.q * factor), roundStored(c.d), s(v.unit),
+                      s(getSptm(gSn, v.unit)), factor});
         if (!pendingNumber.isEmpty())
             recomputePlan(f, pendingNumber);
     });

@@ -249,7 +249,7 @@ bool TF_Cgth_Sele::btnOKClick()
                     [this](const QString& q) { return Prompt::yesNo(q, Prompt::kInfoTitle, this); },
                     [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); }))
         return false;
-    writeWhereAsked({.line = [&](qint64 id, const QString&) { writeReturnLine(id, goods, v); },
+    writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeReturnLine(id, goods, v, pending); },
                      .basket = [&](qint64 id) { id ? writeBasketRow(id, goods, v) : appendBasketRow(goods, v); }});
     accept();
     return true;

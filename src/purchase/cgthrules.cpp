@@ -110,21 +110,17 @@ RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineVal
     return RuleCheck::pass();
 }
 
-void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed)
+void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, const QString& pendingNumber)
 {
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
-    runInTransaction([&] {
-        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {id});
-        if (getSqlVariant(QStringLiteral("select 1 from jxc_thd where gl_djh=?"), {djh}).isValid())
-            docEnsurePending(cgthKind(), djh);
-        execSql(QStringLiteral("update jxc_thsp set th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,"
-                               "th_taxdj=?,th_taxje=?,th_zsl=?,dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=? where id=?"),
-                {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
-                 s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
-                 roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f, id});
-    });
+    docWriteLine(cgthKind(), id, pendingNumber,
+                 QStringLiteral("th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,th_taxdj=?,th_taxje=?,th_zsl=?,"
+                                "dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=?"),
+                 {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                  s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
+                  roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f});
 }
 
 PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,

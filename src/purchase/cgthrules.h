@@ -65,7 +65,7 @@ double returnBatchStock(const QString& gSn, const QString& ckSn, const QString& 
 RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineValues& v, double batchStock, const QStringList& agreed);
 
 // Writes the values into a return line (entry or pending return).
-void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v);
+void writeReturnLine(qint64 id, const QString& gSn, const LineValues& v, const QString& pendingNumber = {});
 
 // The goods a return may take from the warehouse: with csCt on those the supplier delivered into
 // it on any receipt, else every goods with a stock row there past first-business approval; with

@@ -236,12 +236,13 @@ QString storeJhysLine(qint64 id, const JhysLineEdit& e, const QString& pendingNu
                 refusal = QStringLiteral("合格数量不能超过到货数量！");
                 return;
             }
-            execSql(QStringLiteral("update jxc_jhyssp set t_sl=?,t_sl2=?,t_sl3=?,t_ysr=?,t_zlzk=?,t_ccbg=?,t_ysjl=?,t_dhrq=?,t_ysrq=?,"
-                                   "t_je=?*t_dj,t_zje=?*t_taxdj,t_zsl=?*g_zhxs,t_zsl2=?*g_zhxs,t_zsl3=?*g_zhxs where id=?"),
-                    {roundStored(a), roundStored(q), roundStored(a - q), fit(QStringLiteral("t_ysr"), e.inspector),
-                     fit(QStringLiteral("t_zlzk"), e.quality), fit(QStringLiteral("t_ccbg"), e.report),
-                     fit(QStringLiteral("t_ysjl"), e.conclusion), s(e.arrivalDate), s(e.acceptDate), roundStored(a), roundStored(a),
-                     roundStored(a), roundStored(q), roundStored(a - q), id});
+            docWriteLine(jhysKind(), id, pendingNumber,
+                         QStringLiteral("t_sl=?,t_sl2=?,t_sl3=?,t_ysr=?,t_zlzk=?,t_ccbg=?,t_ysjl=?,t_dhrq=?,t_ysrq=?,t_je=?*t_dj,"
+                                        "t_zje=?*t_taxdj,t_zsl=?*g_zhxs,t_zsl2=?*g_zhxs,t_zsl3=?*g_zhxs"),
+                         {roundStored(a), roundStored(q), roundStored(a - q), fit(QStringLiteral("t_ysr"), e.inspector),
+                          fit(QStringLiteral("t_zlzk"), e.quality), fit(QStringLiteral("t_ccbg"), e.report),
+                          fit(QStringLiteral("t_ysjl"), e.conclusion), s(e.arrivalDate), s(e.acceptDate), roundStored(a), roundStored(a),
+                          roundStored(a), roundStored(q), roundStored(a - q)});
             if (!pendingNumber.isEmpty())
                 updateJhysTotals(pendingNumber);
         });

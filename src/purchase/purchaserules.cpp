@@ -322,21 +322,17 @@ QString lineRefusal(const QString& gSn, const LineValues& v)
            + before + QStringLiteral("\r\n\r\n") + QStringLiteral("现有效期：") + expiry + QStringLiteral("\r\n\r\n");
 }
 
-void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed)
+void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed, const QString& pendingNumber)
 {
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
-    runInTransaction([&] {
-        const QString jSn = getSqlValue(QStringLiteral("select j_sn from jxc_jhsp where id=?"), {id});
-        if (hasRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {jSn}))
-            ensurePending(jSn);
-        execSql(QStringLiteral("update jxc_jhsp set jh_dj=?,jh_sl=?,jh_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,jh_je=?,jh_tax=?,"
-                               "jh_taxdj=?,jh_taxje=?,jh_rksl=?,jh_zsl=?,dw_name=?,g_sptm=?,jh_dzl=?,g_zhxs=? where id=?"),
-                {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
-                 storedExpiry(v), s(v.scrq), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt), roundStored(c.taxAmount()),
-                 roundStored(c.q), roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), roundStored(c.d), f, id});
-    });
+    docWriteLine(cgjhKind(), id, pendingNumber,
+                 QStringLiteral("jh_dj=?,jh_sl=?,jh_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,jh_je=?,jh_tax=?,jh_taxdj=?,jh_taxje=?,jh_rksl=?,"
+                                "jh_zsl=?,dw_name=?,g_sptm=?,jh_dzl=?,g_zhxs=?"),
+                 {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                  storedExpiry(v), s(v.scrq), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt), roundStored(c.taxAmount()),
+                  roundStored(c.q), roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), roundStored(c.d), f});
 }
 
 void appendBasketRow(const QString& gSn, const LineValues& typed)

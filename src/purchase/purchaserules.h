@@ -136,7 +136,7 @@ QString storedExpiry(const LineValues& v);
 QString lineRefusal(const QString& gSn, const LineValues& v);
 
 // Writes the values into a receipt line (entry tab or pending receipt).
-void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v);
+void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& v, const QString& pendingNumber = {});
 // Appends a row of the picker's basket for the operator, or rewrites one.
 void appendBasketRow(const QString& gSn, const LineValues& v);
 void writeBasketRow(qint64 id, const QString& gSn, const LineValues& v);

@@ -237,10 +237,10 @@ void writeNoticeLine(const DocKind& kind, qint64 id, const NoticeLineValues& v, 
                 throw DbError(takenText(kind, pendingNumber));
         }
         // Amount, tax price and base quantity follow the price and quantity: a return imports them.
-        execSql(QStringLiteral("update %1 set t_dj=?,t_sl=?,t_je=?,t_tax=0,t_taxdj=?,t_taxje=0,t_zje=?,t_zsl=?,t_dzl=1,t_ph=?,t_mjph=?,"
-                               "t_yxq=?,t_scrq=?,t_jhrq=?,t_thyy=?,t_tcfs=? where id=?")
-                    .arg(kind.lines),
-                {l.p, l.q, l.z, l.p, l.z, l.q, l.ph, l.mjph, l.yxq, l.scrq, l.jhrq, l.reason, l.way, id});
+        docWriteLine(kind, id, pendingNumber,
+                     QStringLiteral("t_dj=?,t_sl=?,t_je=?,t_tax=0,t_taxdj=?,t_taxje=0,t_zje=?,t_zsl=?,t_dzl=1,t_ph=?,t_mjph=?,t_yxq=?,"
+                                    "t_scrq=?,t_jhrq=?,t_thyy=?,t_tcfs=?"),
+                     {l.p, l.q, l.z, l.p, l.z, l.q, l.ph, l.mjph, l.yxq, l.scrq, l.jhrq, l.reason, l.way});
         if (!pendingNumber.isEmpty())
             updateNoticeTotals(kind, pendingNumber);
     });

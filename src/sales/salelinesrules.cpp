@@ -136,18 +136,14 @@ void writeGiftBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
 void writeGiftLine(qint64 id, const QString& gSn, const QString& ckSn, const GiftLineValues& v, bool pending)
 {
     runInTransaction([&] {
-        QString djh;
-        if (pending) {
-            djh = getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {id});
-            ensureSalePending(djh);
-        }
+        const QString djh = pending ? getSqlValue(QStringLiteral("select gl_djh from jxc_lsxssp where id=?"), {id}) : QString();
         const double cbj = roundStored(getCbj(gSn, ckSn));
         const GoodsBase g = goodsBase(gSn);
         // Prices stay 0: a gift never changes what the customer owes.
-        execSql(QStringLiteral("update jxc_lsxssp set ls_sl=?, ls_zsl=?, ls_cksl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, ls_cbj=?, ls_zcb=?, "
-                               "g_sptm=? where id=? and t_zp=?"),
-                {v.sl, v.sl, isTrue(csSpck) ? 0.0 : v.sl, filterStr(v.ph.trimmed()), s(v.yxq), s(v.scrq), filterStr(v.mjph.trimmed()), cbj,
-                 roundStored(cbj * v.sl), getSptm(gSn, g.unit), id, kGiftMark});
+        docWriteLine(spxsKind(), id, djh, QStringLiteral("ls_sl=?, ls_zsl=?, ls_cksl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, ls_cbj=?, ls_zcb=?, g_sptm=?"),
+                     {v.sl, v.sl, isTrue(csSpck) ? 0.0 : v.sl, filterStr(v.ph.trimmed()), s(v.yxq), s(v.scrq), filterStr(v.mjph.trimmed()),
+                      cbj, roundStored(cbj * v.sl), getSptm(gSn, g.unit)},
+                     QStringLiteral("t_zp=?"), {kGiftMark});
         if (pending)
             updateSaleAmounts(djh);
     });

@@ -491,22 +491,19 @@ void writeSaleLine(qint64 id, const QString& gSn, const QString& ckSn, const Sal
 void writeSaleLine(const DocKind& kind, qint64 id, const QString& gSn, const QString& ckSn, const SaleLineValues& v, bool pending)
 {
     runInTransaction([&] {
-        QString djh;
-        if (pending) {
-            djh = getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(kind.lines), {id});
-            docEnsurePending(kind, djh);
-        }
+        const QString djh = pending ? getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(kind.lines), {id}) : QString();
         // The factor comes from the unit, whatever the caller computed.
         const double factor = isTrue(csFzdw) ? getZhxs(gSn, v.unit) : 1.0;
         const double cbj = roundStored(getCbj(gSn, ckSn) * factor);
         const double dj = roundStored(v.price);
-        execSql(QStringLiteral("update %1 set ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,"
-                               "ls_zje=?,ls_cksl=?,ls_dzl=?,ls_zhje=?,ls_zsl=?,dw_name=?,g_sptm=?,g_zhxs=?,t_cfsm=?,ls_xm=?,ls_cardno=?,"
-                               "t_ph=?,t_mjph=?,t_scrq=?,t_yxq=? where id=?").arg(kind.lines),
-                {dj, v.sl, roundStored(dj * v.sl * v.dzl), cbj, roundStored(cbj * v.sl), v.tax, roundStored(v.taxdj),
-                 roundStored((v.taxdj - dj) * v.dzl * v.sl), roundStored(v.lsj), roundStored(v.total), isTrue(csSpck) ? 0.0 : v.sl, v.dzl,
-                 roundStored(dj * v.dzl), v.sl * factor, s(v.unit), getSptm(gSn, v.unit), factor, s(v.cfsm), s(v.xm), s(v.cardno),
-                 s(v.ph), s(v.mjph), s(v.scrq), s(v.yxq), id});
+        docWriteLine(kind, id, djh,
+                     QStringLiteral("ls_dj=?,ls_sl=?,ls_je=?,ls_cbj=?,ls_zcb=?,ls_tax=?,ls_taxdj=?,ls_taxje=?,ls_lsj=?,ls_zje=?,ls_cksl=?,"
+                                    "ls_dzl=?,ls_zhje=?,ls_zsl=?,dw_name=?,g_sptm=?,g_zhxs=?,t_cfsm=?,ls_xm=?,ls_cardno=?,t_ph=?,t_mjph=?,"
+                                    "t_scrq=?,t_yxq=?"),
+                     {dj, v.sl, roundStored(dj * v.sl * v.dzl), cbj, roundStored(cbj * v.sl), v.tax, roundStored(v.taxdj),
+                      roundStored((v.taxdj - dj) * v.dzl * v.sl), roundStored(v.lsj), roundStored(v.total), isTrue(csSpck) ? 0.0 : v.sl,
+                      v.dzl, roundStored(dj * v.dzl), v.sl * factor, s(v.unit), getSptm(gSn, v.unit), factor, s(v.cfsm), s(v.xm),
+                      s(v.cardno), s(v.ph), s(v.mjph), s(v.scrq), s(v.yxq)});
         if (pending)
             recomputeSaleAmounts(kind, djh);
     });

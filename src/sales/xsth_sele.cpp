@@ -360,7 +360,7 @@ bool TF_Xsth_Sele::btnOKClick()
             Prompt::info(check.message, Prompt::kSystemTitle, this);
         return false;
     }
-    writeWhereAsked({.line = [&](qint64 id, const QString&) { writeXsthLine(id, goods, handOff.ckSn, v); },
+    writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeXsthLine(id, goods, handOff.ckSn, v, pending); },
                      .basket = [&](qint64 id) { writeXsthBasketRow(id, goods, handOff.ckSn, v); }});
     accept();
     return true;

@@ -75,11 +75,6 @@ const ReturnSource& sale()
     return source;
 }
 
-bool isPending(const QString& djh)
-{
-    return hasRow(QStringLiteral("select 1 from jxc_xsthd where gl_djh=?"), {djh});
-}
-
 int insertBasketLines(const QString& djh)
 {
     const int copied = execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,th_dj,th_sl,th_zje,th_dzl,th_zhje,g_sn,a_name,t_yxq,t_ph,"
@@ -238,16 +233,19 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
     return {DocResult::Done, {}};
 }
 
-void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v)
+void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber)
 {
+    QStringList sets;
+    QVariantList values;
+    const QVariantMap fields = lineFields(QStringLiteral("th"), gSn, ckSn, v);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        values << it.value();
+    }
     runInTransaction([&] {
-        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_xsthsp where id=?"), {id});
-        const bool pending = isPending(djh);
-        if (pending)
-            docEnsurePending(xsthKind(), djh);
-        updateRow(QStringLiteral("jxc_xsthsp"), id, lineFields(QStringLiteral("th"), gSn, ckSn, v));
-        if (pending)
-            updateXsthAmounts(djh);
+        docWriteLine(xsthKind(), id, pendingNumber, sets.join(QLatin1Char(',')), values);
+        if (!pendingNumber.isEmpty())
+            updateXsthAmounts(pendingNumber);
     });
 }
 

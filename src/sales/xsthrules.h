@@ -111,7 +111,7 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
 
 // Writes the values into a line of the entry or of a pending return (which must still be
 // pending; its amounts are rewritten then), or into the operator's basket (`rowId` 0 appends).
-void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v);
+void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber = {});
 void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v);
 
 // ---- Goods picker ----

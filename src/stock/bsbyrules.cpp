@@ -81,13 +81,10 @@ void updateBsbyBasketRow(qint64 id, const BsbyLine& l)
 
 void updateBsbyLine(const DocKind& kind, qint64 id, const BsbyLine& l, const QString& pendingNumber)
 {
-    runInTransaction([&] {
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(kind, pendingNumber);
-        execSql(QStringLiteral("update %1 set %2=?, %3=round(coalesce(%4,0)*?,6), %5=?, t_yxq=?, t_scrq=?, t_ph=?, t_mjph=? where id=?")
-                    .arg(kind.lines, col(kind, "sl"), col(kind, "zje"), col(kind, "dj"), col(kind, "note")),
-                {l.sl, l.sl, note(l.note), s(l.yxq), s(l.scrq), s(l.ph), s(l.mjph), id});
-    });
+    docWriteLine(kind, id, pendingNumber,
+                 QStringLiteral("%1=?, %2=round(coalesce(%3,0)*?,6), %4=?, t_yxq=?, t_scrq=?, t_ph=?, t_mjph=?")
+                     .arg(col(kind, "sl"), col(kind, "zje"), col(kind, "dj"), col(kind, "note")),
+                 {l.sl, l.sl, note(l.note), s(l.yxq), s(l.scrq), s(l.ph), s(l.mjph)});
 }
 
 QString confirmBsbyBasket(const DocKind& kind, const QString& shown, const QString& date, bool pending)

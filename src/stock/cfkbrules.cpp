@@ -194,8 +194,7 @@ double splitLineQuantity(double splitQuantity, double factor)
 void rescaleSplitLines(const QString& number, double splitQuantity, double factor)
 {
     const double sl = splitLineQuantity(splitQuantity, factor);
-    execSql(QStringLiteral("update jxc_cfsp set cf_sl=?, cf_zje=round(?*coalesce(cf_dj,0),6) where gl_djh=? and a_name=?"),
-            {sl, sl, number, s(adminName)});
+    docWriteEntryLines(cfKind(), number, QStringLiteral("cf_sl=?, cf_zje=round(?*coalesce(cf_dj,0),6)"), {sl, sl});
 }
 
 void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbHeader& h)
@@ -385,14 +384,10 @@ void updateCfkbLine(const DocKind& kind, qint64 id, const CfkbLine& l, const QSt
 {
     const bool split = isSplit(kind);
     const QString ph = split ? typedBatch(l.ph) : s(l.ph);
-    runInTransaction([&] {
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(kind, pendingNumber);
-        execSql(QStringLiteral("update %1 set %2=?, %3=?, %4=?, ck_sn=?, t_ph=?, t_mjph=?, t_scrq=?, t_yxq=? where id=?")
-                    .arg(kind.lines, col(kind, "dj"), col(kind, "sl"), col(kind, "zje")),
-                {roundStored(l.dj), roundStored(l.sl), roundStored(l.dj * l.sl), s(l.ckSn), ph,
-                 split ? typedBatch(l.mjph) : s(l.mjph), s(l.scrq), split && ph.isEmpty() ? QStringLiteral("0000-00") : s(l.yxq), id});
-    });
+    docWriteLine(kind, id, pendingNumber,
+                 QStringLiteral("%1=?, %2=?, %3=?, ck_sn=?, t_ph=?, t_mjph=?, t_scrq=?, t_yxq=?").arg(col(kind, "dj"), col(kind, "sl"), col(kind, "zje")),
+                 {roundStored(l.dj), roundStored(l.sl), roundStored(l.dj * l.sl), s(l.ckSn), ph, split ? typedBatch(l.mjph) : s(l.mjph),
+                  s(l.scrq), split && ph.isEmpty() ? QStringLiteral("0000-00") : s(l.yxq)});
 }
 
 PagedSelect cfkbPanelQuery(const DocKind& kind, const QString& ckSn, const QString& number, const QString& key)

@@ -227,15 +227,11 @@ void updateTransferBasketRow(qint64 id, const TransferLine& typed)
 void updateTransferLine(qint64 id, const TransferLine& typed, const QString& pendingNumber)
 {
     const TransferLine l = fitted(typed);
-    runInTransaction([&] {
-        // A document approved meanwhile keeps the lines it was approved with.
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(transferKind(), pendingNumber);
-        execSql(QStringLiteral("update jxc_dbsp set db_sl=?, db_dj=?, db_sj=?, db_zje=?, t_yxq=?, t_ph=?, t_mjph=?, t_scrq=?, "
-                               "db_zsl=?, dw_name=?, g_sptm=? where id=?"),
-                {l.sl, l.dj, l.sj, lineAmount(l), s(l.yxq), s(l.ph), s(l.mjph), s(l.scrq), l.sl * l.factor, s(l.dwName),
-                 s(getSptm(l.gSn, l.dwName)), id});
-    });
+    // A document saved or approved meanwhile keeps the lines it was saved with.
+    docWriteLine(transferKind(), id, pendingNumber,
+                 QStringLiteral("db_sl=?, db_dj=?, db_sj=?, db_zje=?, t_yxq=?, t_ph=?, t_mjph=?, t_scrq=?, db_zsl=?, dw_name=?, g_sptm=?"),
+                 {l.sl, l.dj, l.sj, lineAmount(l), s(l.yxq), s(l.ph), s(l.mjph), s(l.scrq), l.sl * l.factor, s(l.dwName),
+                  s(getSptm(l.gSn, l.dwName))});
 }
 
 QString confirmTransferBasket(const QString& shown, const QString& date, bool pending)

@@ -230,11 +230,9 @@ void updateStocktakeBasketRow(qint64 id, double counted)
 void updateStocktakeLine(qint64 id, double counted, const QString& pendingNumber)
 {
     runInTransaction([&] {
-        // A sheet approved meanwhile keeps the counts it was approved with.
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(stocktakeKind(), pendingNumber);
-        execSql(QStringLiteral("update jxc_kcpdsp set pd_sl=?, pd_zje=round((?-coalesce(kc_sl,0))*coalesce(pd_dj,0),6) where id=?"),
-                {counted, counted, id});
+        // A sheet saved or approved meanwhile keeps the counts it was saved with.
+        docWriteLine(stocktakeKind(), id, pendingNumber, QStringLiteral("pd_sl=?, pd_zje=round((?-coalesce(kc_sl,0))*coalesce(pd_dj,0),6)"),
+                     {counted, counted});
         if (!pendingNumber.isEmpty())
             recomputeStocktakeTotals(pendingNumber);
     });

@@ -289,12 +289,10 @@ void writeSpckBasketRow(qint64 id, const SaleLine& l, double q)
 void setSpckLineQuantity(qint64 lineId, double q, const QString& pendingNumber)
 {
     runInTransaction([&] {
-        if (!pendingNumber.isEmpty())
-            docEnsurePending(spckKind(), pendingNumber);
-        execSql(QStringLiteral("update jxc_cksp set ck_sl=?, ck_zsl=?*coalesce((select %1 from jxc_lsxssp a where a.id=jxc_cksp.id2),1) "
-                               "where id=?")
-                    .arg(factorOf(QStringLiteral("a"))),
-                {roundStored(q), roundStored(q), lineId});
+        docWriteLine(spckKind(), lineId, pendingNumber,
+                     QStringLiteral("ck_sl=?, ck_zsl=?*coalesce((select %1 from jxc_lsxssp a where a.id=jxc_cksp.id2),1)")
+                         .arg(factorOf(QStringLiteral("a"))),
+                     {roundStored(q), roundStored(q)});
         if (!pendingNumber.isEmpty())
             updateSpckTotal(pendingNumber);
     });

@@ -133,9 +133,14 @@ QString changeReturnQuantity(int lineId, const QString& typed, int mark)
     const double bound = getSqlValue(QStringLiteral("select th_zhje from jxc_xsthsp") + own, {lineId, adminName, mark}).toDouble();
     if (n > bound + 5e-7)
         return QStringLiteral("退货数量不能大于销售数量！");
-    execSql(QStringLiteral("update jxc_xsthsp set th_sl=?, th_zje=th_dj*th_dzl*?, th_je=th_dj*th_dzl*?, "
-                           "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*?") + own,
-            {n, n, n, n, n, lineId, adminName, mark});
+    try {
+        docWriteLine(posReturnKind(mark), lineId, {},
+                     QStringLiteral("th_sl=?, th_zje=th_dj*th_dzl*?, th_je=th_dj*th_dzl*?, "
+                                    "th_zsl=?*(case when coalesce(g_zhxs,0)=0 then 1 else g_zhxs end), th_zcb=th_cbj*?"),
+                     {n, n, n, n, n});
+    } catch (const DbError& e) {
+        return e.message();
+    }
     return {};
 }
 

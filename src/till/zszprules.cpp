@@ -105,9 +105,11 @@ QString changeHandoutQuantity(qint64 lineId, const QString& typed, int mark)
         return QStringLiteral("数量必须大于0！");
     if (std::abs(n - std::round(n)) > 1e-9)
         return QStringLiteral("赠送数量必须为整数！");
-    execSql(QStringLiteral("update jxc_zszp set zp_sl=? where id=? and a_name=? and ") + tillOwnLine()
-                + QStringLiteral(" and not exists (select 1 from jxc_zsd h where h.gl_djh=jxc_zszp.gl_djh)"),
-            {n, lineId, adminName, mark});
+    try {
+        docWriteLine(zszpKind(mark), lineId, {}, QStringLiteral("zp_sl=?"), {n});
+    } catch (const DbError& e) {
+        return e.message();
+    }
     return {};
 }
 

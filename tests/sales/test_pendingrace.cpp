@@ -104,7 +104,7 @@ void changePending(const QString& djh, int step, bool remove)
         if (isSale(djh))
             writeSaleLine(lineOf(djh, false), gSn, kMain, saleLine(sl), true);
         else
-            writeXsthLine(lineOf(djh, false), gSn, kMain, returnLine(sl));
+            writeXsthLine(lineOf(djh, false), gSn, kMain, returnLine(sl), djh);
         break;
     case 1:
         execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {adminName});

@@ -268,7 +268,7 @@ TEST_F(XsthRulesTest, ApprovalMarksItsNoticeLinesAndLocksTheReturnPostingOnce)
     const qint64 line = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {saved}).toLongLong();
     XsthLineValues v;
     v.quantity = 5;
-    EXPECT_THROW(writeXsthLine(line, QStringLiteral("10000001"), QStringLiteral("100001"), v), DbError);
+    EXPECT_THROW(writeXsthLine(line, QStringLiteral("10000001"), QStringLiteral("100001"), v, saved), DbError);
     EXPECT_THROW(deleteXsthPendingLine(line, saved), DbError);
     EXPECT_THROW(deletePendingXsth(saved), DbError);
     EXPECT_THROW(redatePendingXsth(saved, saved, today), DbError);

@@ -13,6 +13,8 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 
+#include <QDate>
+
 namespace {
 
 // A text as a bound value: a null QString would reach SQL as NULL.
@@ -46,6 +48,20 @@ QVariantList withOwn(const DocKind& k, QVariantList params)
     if (!k.ownLines.isEmpty())
         params += k.ownValues;
     return params;
+}
+
+// One of the operator's own entry lines: under a number no saved header holds, whoever saved it.
+// Binds adminName, then the own lines' values, so it ends a statement's conditions.
+QString entryLineWhere(const DocKind& k)
+{
+    return QStringLiteral("a_name=? and not exists (select 1 from %1 h where h.%2=%3.%4)").arg(k.header, k.number, k.lines, k.lineColumn())
+           + andOwnLines(k);
+}
+
+QVariantList entryLineValues(const DocKind& k, QVariantList params)
+{
+    params << s(adminName);
+    return withOwn(k, params);
 }
 
 bool hasForeignLines(const DocKind& k, const QString& number)
@@ -271,10 +287,8 @@ QString docRenumberEntry(const DocKind& kind, const QString& number, const QStri
 
 void docDeleteEntryLine(const DocKind& kind, qint64 id)
 {
-    execSql(QStringLiteral("delete from %1 where id=? and a_name=? and not exists (select 1 from %2 h where h.%3=%1.%4)")
-                    .arg(kind.lines, kind.header, kind.number, kind.lineColumn())
-                + andOwnLines(kind),
-            withOwn(kind, {id, s(adminName)}));
+    execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where id=? and ") + entryLineWhere(kind),
+            entryLineValues(kind, {id}));
 }
 
 void docDiscardEntry(const DocKind& kind, const QString& number)
@@ -376,6 +390,88 @@ QString approvedText(const QString& number)
 }
 
 }  // namespace
+
+namespace {
+
+// "yyyy-MM-dd" of the day a number carries, for the lock of its drawing; empty when it carries none.
+QString dateOfNumber(const DocKind& k, const QString& number)
+{
+    if (number.size() != 13 || !number.startsWith(k.prefix))
+        return {};
+    const QDate d = QDate::fromString(QStringLiteral("20") + number.mid(2, 6), QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// Why a line write changed nothing: the line went, or its number is a saved document's now.
+QString lineWriteRefusal(const DocKind& k, qint64 id, const QString& pendingNumber)
+{
+    const QVariant number = getSqlVariant(QStringLiteral("select ") + k.lineColumn() + QStringLiteral(" from ") + k.lines
+                                              + QStringLiteral(" where id=?"),
+                                          {id});
+    const QString n = number.isValid() ? sqlText(number) : QString();
+    if (!number.isValid() || (!pendingNumber.isEmpty() && n != pendingNumber))
+        return pendingNumber.isEmpty() ? QStringLiteral("该商品已不存在，可能已被其他用户删除！")
+                                       : QStringLiteral("单据“") + pendingNumber + QStringLiteral("”中的该商品已不存在，请刷新后再操作！");
+    // A kind without a status (the till's handouts) is posted as it is saved.
+    const QVariant status = getSqlVariant(QStringLiteral("select ") + (k.status.isEmpty() ? QStringLiteral("0") : k.status)
+                                              + QStringLiteral(" from ") + k.header + QStringLiteral(" where ") + k.number
+                                              + QStringLiteral("=?"),
+                                          {n});
+    if (status.isValid() && status.toInt() != 0)
+        return approvedText(n);
+    if (status.isValid())
+        return QStringLiteral("单据“") + n + QStringLiteral("”已经保存，请刷新后再操作！");
+    if (!pendingNumber.isEmpty())
+        return QStringLiteral("单据“") + n + QStringLiteral("”已不存在，请刷新后再操作！");
+    return QStringLiteral("该商品已不存在，可能已被其他用户删除！");
+}
+
+}  // namespace
+
+void docWriteLine(const DocKind& kind, qint64 id, const QString& pendingNumber, const QString& assignments, const QVariantList& values,
+                  const QString& also, const QVariantList& alsoValues)
+{
+    runInTransaction([&] {
+        QString sql = QStringLiteral("update ") + kind.lines + QStringLiteral(" set ") + assignments + QStringLiteral(" where id=?");
+        QVariantList params = values;
+        params << id;
+        if (!also.isEmpty()) {
+            sql += QStringLiteral(" and (") + also + QLatin1Char(')');
+            params += alsoValues;
+        }
+        if (pendingNumber.isEmpty()) {
+            // Saving takes the number's lock: a save of the line's number waits for this write, or
+            // this write sees the header it left.
+            const QString number = sqlText(getSqlVariant(QStringLiteral("select ") + kind.lineColumn() + QStringLiteral(" from ")
+                                                             + kind.lines + QStringLiteral(" where id=?"),
+                                                         {id}));
+            if (const QString date = dateOfNumber(kind, number); !date.isEmpty())
+                lockDjhDrawing(kind.prefix, date);
+            sql += QStringLiteral(" and ") + kind.lineColumn() + QStringLiteral("=? and ") + entryLineWhere(kind);
+            params = entryLineValues(kind, params << number);
+        } else {
+            docEnsurePending(kind, pendingNumber);
+            sql += QStringLiteral(" and %1=? and exists (select 1 from %2 h where h.%3=%4.%1 and coalesce(h.%5,0)=0)")
+                       .arg(kind.lineColumn(), kind.header, kind.number, kind.lines, kind.status);
+            params << pendingNumber;
+        }
+        if (execSql(sql, params) == 0)
+            throw DbError(lineWriteRefusal(kind, id, pendingNumber));
+    });
+}
+
+int docWriteEntryLines(const DocKind& kind, const QString& number, const QString& assignments, const QVariantList& values)
+{
+    int changed = 0;
+    runInTransaction([&] {
+        if (const QString date = dateOfNumber(kind, number); !date.isEmpty())
+            lockDjhDrawing(kind.prefix, date);
+        changed = execSql(QStringLiteral("update ") + kind.lines + QStringLiteral(" set ") + assignments + QStringLiteral(" where ")
+                              + kind.lineColumn() + QStringLiteral("=? and ") + entryLineWhere(kind),
+                          entryLineValues(kind, values + QVariantList{number}));
+    });
+    return changed;
+}
 
 void docEnsurePending(const DocKind& kind, const QString& number)
 {

@@ -165,6 +165,19 @@ QString docRenumberEntry(const DocKind& kind, const QString& number, const QStri
 // Deletes one of the operator's unsaved lines; a saved document's lines change on the pending tab.
 void docDeleteEntryLine(const DocKind& kind, qint64 id);
 
+// Every line editor writes a document's line through this: `assignments` ("col=?,…", binding
+// `values`) on line `id` of the entry (`pendingNumber` empty) or of that pending document, `also`
+// (binding `alsoValues`) narrowing the line further. The same statement tests that the line is
+// still where the window showed it: an entry line of the operator under a number no header holds
+// (another workstation may have saved it meanwhile), or a line of that document, still pending
+// under the posting lock. One transaction (the caller's, if any); DbError says why when no row changed.
+void docWriteLine(const DocKind& kind, qint64 id, const QString& pendingNumber, const QString& assignments, const QVariantList& values,
+                  const QString& also = {}, const QVariantList& alsoValues = {});
+
+// The same for all the operator's entry lines under `number`, none once a header holds it; returns
+// the lines changed.
+int docWriteEntryLines(const DocKind& kind, const QString& number, const QString& assignments, const QVariantList& values);
+
 // Closing answered No: the operator's unsaved lines of the number are deleted.
 void docDiscardEntry(const DocKind& kind, const QString& number);
 
