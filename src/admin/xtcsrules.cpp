@@ -5,7 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
-#include "stock/spckrules.h"
+#include "core/ledger/tkc.h"
 
 namespace {
 

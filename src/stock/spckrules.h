@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ledger/tkc.h"
 #include <QString>
 #include <QVariantList>
 
@@ -18,11 +19,6 @@ const DocKind& spckKind();
 // sale line's ls_cksl by ck_sl, refusing the whole document when any sale line would ship more
 // than its open rest; no ledger row, book stock and cost stay. Un-approving gives it all back.
 const StockPostingKind& spckPosting();
-
-// The open rest of the sale line a (SQL), and the test that a sale line is open (no alias: the
-// table's own columns, as the open-line index states it).
-QString spckOpenRest(const QString& alias = QStringLiteral("a"));
-QString spckIsOpen(const QString& alias = QStringLiteral("a"));
 
 // The refusal of saving or approving the document when a line ships a sale line whose sale sold
 // from another warehouse than the document's; empty when every line's sale is of its warehouse.

@@ -254,3 +254,16 @@ std::optional<StockBatch> firstBatchInStock(const QString& gSn, const QString& c
     q.finish();
     return b;
 }
+
+QString spckOpenRest(const QString& alias)
+{
+    return QStringLiteral("(coalesce(%1.ls_sl,0)-coalesce(%1.ls_cksl,0)-coalesce(%1.ls_qxsl,0))").arg(alias);
+}
+
+QString spckIsOpen(const QString& alias)
+{
+    // Word for word the condition of the sale lines' open-line index (tables.cpp), so both engines
+    // find that index wherever a query states it.
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("coalesce(%1ls_sl,0)>coalesce(%1ls_cksl,0)+coalesce(%1ls_qxsl,0)").arg(a);
+}

@@ -90,3 +90,8 @@ struct StockNotice {
 
 // Stock of the batch with that number and expiry in the warehouse; 0 when there is none.
 double getTkcsl(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq);
+
+// The open rest of the sale line a (SQL), and the test that a sale line is open (no alias: the
+// table's own columns, as the open-line index states it).
+QString spckOpenRest(const QString& alias = QStringLiteral("a"));
+QString spckIsOpen(const QString& alias = QStringLiteral("a"));
