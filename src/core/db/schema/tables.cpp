@@ -865,6 +865,8 @@ std::vector<TableDef> defineTables()
         .index("k_ghskh,k_type,k_rq").index("gl_djh")
         // A statement's period over every partner reads its month, not the whole ledger.
         .index("k_type,k_rq")
+        // A reversal finds the payments registered against its document by it.
+        .index("gl_djh2")
         .fillFactor(kLedgerFill);
 
     table("jxc_ysyfk_dj")
