@@ -639,14 +639,16 @@ TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
 }
 
 // A database from before the tills' session marks: the line tables gain their mark, the till
-// settings the counter, at the next login of an already current file; the settings' row keeps what
-// it held, and the marks drawn from it are new ones.
+// settings the counter, the tickets and cash entries their station, at the next login of an
+// already current file; the settings' row keeps what it held, and the marks drawn from it are new
+// ones.
 TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
 {
     createUpgradeTables();
     upgradeDatabase();
     const std::pair<const char*, const char*> added[] = {
-        {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"}};
+        {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"},
+        {"jxc_posxsd", "pos_station"}, {"jxc_crk", "crk_station"}};
     for (const auto& [table, column] : added)
         recreateWithout(table, {column});
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
