@@ -484,7 +484,7 @@ TEST_F(TillTest, TheTillsLoginLogsTheStartAndACancelledLoginEndsTheProgram)
     EXPECT_TRUE(s.FormShow());
     EXPECT_TRUE(loginMode.isEmpty());
     EXPECT_EQ(count(logged), 1);
-    // The till's login writes no row of its own and upgrades nothing.
+    // The till's login writes no row of its own.
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log")), 1);
 }
 

@@ -14,6 +14,8 @@
 namespace {
 
 const QString kVersion1 = QStringLiteral("2013-10-31");
+// The upgrade's own lock on PostgreSQL ("UPGRADE" and 1).
+constexpr qint64 kUpgradeLockKey = 0x5550475241444501LL;
 const QString kVersion2 = QStringLiteral("2015-02-19");
 
 bool hasColumn(const QString& table, const QString& column)
@@ -189,9 +191,15 @@ void emptyNullTexts(const Progress& progress)
 
 void upgradeDatabase(const Progress& progress)
 {
-    upgradeShapes(progress);
+    // The back office and the till may log in at once: one upgrades while the other waits, then
+    // finds the shapes there and adds nothing twice. SQLite's write transaction is the lock there.
+    runInTransaction([&] {
+        SqlDialect::lockUntilCommit(dm()->ADOConn(), kUpgradeLockKey);
+        upgradeShapes(progress);
+        tell(progress, 0, 0);
+        // After the shapes, so every indexed column is there.
+        addMissingIndexes(progress);
+    });
+    // Outside the lock: it writes only texts, the same whoever runs it.
     emptyNullTexts(progress);
-    tell(progress, 0, 0);
-    // After the shapes, so every indexed column is there.
-    addMissingIndexes(progress);
 }
