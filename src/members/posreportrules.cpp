@@ -368,7 +368,8 @@ QString checkPosCrkAmount(const QString& typed, double* amount)
     return {};
 }
 
-QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy)
+QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy,
+                    int station)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString prefix = flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK");
@@ -380,7 +381,7 @@ QString writePosCrk(const QString& flag, const QString& shown, double amount, co
         insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", djh},       {"crk_rq", today}, {"crk_flag", flag},
                                               {"crk_je", amount},    {"crk_note", QString()},
                                               {"a_name", fitText(QStringLiteral("jxc_crk"), QStringLiteral("a_name"), cashier)},
-                                              {"a_name2", enteredBy}});
+                                              {"a_name2", enteredBy},  {"crk_station", station}});
     });
 }
 
@@ -391,7 +392,7 @@ PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString
     result.refusal = checkPosCrkAmount(typed, &amount);
     if (!result.refusal.isEmpty())
         return result;
-    result.djh = writePosCrk(flag, shown, amount, cashier, adminName);
+    result.djh = writePosCrk(flag, shown, amount, cashier, adminName, 0);
     return result;
 }
 

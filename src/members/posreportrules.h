@@ -118,8 +118,10 @@ struct PosCrkResult {
 QString checkPosCrkAmount(const QString& typed, double* amount);
 // Writes a cash entry of today, "r" in (RK) or "c" out (CK), for the cashier (a_name), numbered
 // when written (keeping `shown` while still free); `enteredBy`, who entered or authorised it, is
-// kept as a_name2. Returns the number; a settled year refuses it (DbError with the text).
-QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy);
+// kept as a_name2, and the till's `station` (0 from the back office: the cashier's, at any till).
+// Returns the number; a settled year refuses it (DbError with the text).
+QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy,
+                    int station);
 // A back-office cash entry: the typed amount checked, the operator kept as who entered it.
 PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier);
 

@@ -8,6 +8,7 @@
 #include "core/ui/password.h"
 #include "members/posreportrules.h"
 #include "platform/dberror.h"
+#include "platform/station.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ PosCashResult saveCashEntry(PosCashKind kind, const QString& amountText, const Q
     if (!parseCashAmount(amountText, &amount))
         return {{}, QStringLiteral("请输入正确的金额！")};
     try {
-        return {writePosCrk(kind == PosCashKind::In ? QStringLiteral("r") : QStringLiteral("c"), {}, amount, adminName, authoriser), {}};
+        return {writePosCrk(kind == PosCashKind::In ? QStringLiteral("r") : QStringLiteral("c"), {}, amount, adminName, authoriser,
+                            stationMark()),
+                {}};
     } catch (const DbError& e) {
         return {{}, e.message()};
     }

@@ -9,6 +9,7 @@
 #include "core/doc/tilllines.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/station.h"
 #include "till/possale.h"
 
 namespace {
@@ -53,7 +54,8 @@ PosHoldResult holdPosSale(const PosHold& hold)
                        {"pos_note", kHeld},
                        {"a_name", adminName},
                        {"u_sn", hold.uSn == kComboAllSn ? QString() : hold.uSn},
-                       {"ck_sn", hold.ckSn}});
+                       {"ck_sn", hold.ckSn},
+                       {"pos_station", stationMark()}});
             execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf({djh, hold.mark}));
             result.djh = djh;
         });

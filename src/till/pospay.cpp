@@ -19,6 +19,7 @@
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
 #include "platform/dberror.h"
+#include "platform/station.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ PosPostResult postPosSale(const PosPayment& p)
                        {"pos_yhk", yhk},        {"pos_djq", djq},     {"pos_yhje", p.ml},
                        {"pos_yhzkje", p.ml + lineDiscount},           {"pos_rjid", QString()},
                        {"pos_bcjf", 0},         {"pos_zjf", 0},       {"pos_jfye", 0},
-                       {"pos_zlje", p.zlje},    {"pos_hyjz", 0}});
+                       {"pos_zlje", p.zlje},    {"pos_hyjz", 0},      {"pos_station", stationMark()}});
             if (!hySn.isEmpty()) {
                 const HyJfResult booked = updateHyJf(djh, hySn, QStringLiteral("XS"));
                 if (booked.status == HyJfResult::Status::CardRefused)

@@ -17,6 +17,7 @@
 #include "core/ledger/settledyear.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/station.h"
 #include "till/pospay.h"
 
 namespace {
@@ -226,7 +227,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                        {"pos_mlje", d},        {"pos_yhje", d},        {"pos_yhzkje", -lineDiscount + d},
                        {"a_name", adminName},  {"pos_note", QString()}, {"pos_zffs", 1},       {"pos_xj", -refund},
                        {"pos_czk", 0},         {"pos_yhk", 0},         {"pos_djq", 0},         {"pos_bcjf", 0},
-                       {"pos_jfye", 0},        {"pos_zjf", 0},         {"pos_hyjz", 0}});
+                       {"pos_jfye", 0},        {"pos_zjf", 0},         {"pos_hyjz", 0},        {"pos_station", stationMark()}});
             insertApprovedXsth(djh, today,
                                {.partnerSn = sale.khSn, .ckSn = sale.ckSn, .uSn = sale.uSn, .hySn = sale.hySn, .yfje = -refund,
                                 .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});

@@ -7,11 +7,12 @@
 #include "core/db/dcomm.h"
 #include "members/posreportrules.h"
 #include "platform/report/report.h"
+#include "platform/station.h"
 
 PosShiftStart posShiftStartNow()
 {
     return {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-            getSqlValue(QStringLiteral("select max(id) from jxc_crk")).toLongLong()};
+            getSqlValue(QStringLiteral("select max(id) from jxc_crk")).toLongLong(), stationMark()};
 }
 
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
@@ -26,9 +27,9 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
             + QStringLiteral(" else 0 end),sum(case when b.gl_djh like 'XS%' then b.pos_czk else 0 end),"
                              "sum(case when b.gl_djh like 'XS%' then b.pos_yhk else 0 end),sum(case when b.gl_djh like 'XS%' then b.pos_djq "
                              "else 0 end),sum(case when b.gl_djh like 'XT%' then b.pos_yfje else 0 end) from jxc_posxsd b "
-                             "where b.a_name=? and b.pos_xsrq>=? and b.pos_xsrq<=? and ")
+                             "where b.a_name=? and (?=0 or coalesce(b.pos_station,0) in (0,?)) and b.pos_xsrq>=? and b.pos_xsrq<=? and ")
             + posCountedTicket(),
-        {cashier, start.time, end});
+        {cashier, start.station, start.station, start.time, end});
     if (q.next()) {
         h.xsje = q.value(0).toDouble();
         h.xj = q.value(1).toDouble();
@@ -39,8 +40,9 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     }
     q.finish();
     QSqlQuery& c = openSelect(QStringLiteral("select sum(case when crk_flag='r' then crk_je else 0 end),"
-                                             "sum(case when crk_flag='c' then crk_je else 0 end) from jxc_crk where a_name=? and id>?"),
-                              {cashier, start.lastCashEntry});
+                                             "sum(case when crk_flag='c' then crk_je else 0 end) from jxc_crk where a_name=? "
+                                             "and (?=0 or coalesce(crk_station,0) in (0,?)) and id>?"),
+                              {cashier, start.station, start.station, start.lastCashEntry});
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();

@@ -6,16 +6,20 @@ class Report;
 // The cashier's shift at the till and its handover receipt "交班小票": what the cashier took since
 // the till started, with the cash entries, and what is to be handed over.
 
-// Where a shift begins: the moment, and the last cash entry written before it (entries carry their
-// day only, so the moment alone cannot tell the shift's entries from the morning's).
+// Where a shift begins: the moment, the last cash entry written before it (entries carry their
+// day only, so the moment alone cannot tell the shift's entries from the morning's) and the
+// station: one cashier may run tills on two stations, each drawer handed over on its own.
 struct PosShiftStart {
     QString time;  // yyyy-MM-dd hh:mm:ss
     qint64 lastCashEntry = 0;
+    int station = 0;  // 0: the cashier's rows of every station
 };
 PosShiftStart posShiftStartNow();
 
-// The cashier's sums over the shift up to `end`. Sales are the cashier's paid sale tickets (held
-// sales left out); returns the cashier's return tickets, stored negative.
+// The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
+// paid sale tickets (held sales left out); returns the cashier's return tickets, stored negative.
+// Tickets and entries of no station (the back office's entries, rows from before stations were
+// kept) count at every station of the cashier.
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to

@@ -4,13 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/db/schema/schema.h"
 #include "core/ui/login.h"
 #include "core/ui/password.h"
 #include "core/rights.h"
 #include "core/ui/skin.h"
 #include "core/sysvars.h"
+#include "platform/sqldialect.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -185,15 +188,25 @@ TEST_F(LoginTest, CancelEndsTheProgramAtStartUpButKeepsTheOperatorWhenChanging)
     EXPECT_EQ(roleSn, QStringLiteral("100001"));
 }
 
-TEST_F(LoginTest, TheTillLoginWritesNoLogRowAndRunsNoUpgrade)
+// A till started after an update, before any back office: its login upgrades the database as the
+// back office's does, so it never works on the old shapes.
+TEST_F(LoginTest, TheTillLoginWritesNoLogRowAndUpgradesAsTheBackOfficeDoes)
 {
+    std::vector<ColumnDef> older;
+    for (const ColumnDef& c : Schema::table(QStringLiteral("jxc_posxsd"))->columns)
+        if (c.name != QLatin1String("pos_station"))
+            older.push_back(c);
+    dropTable(QStringLiteral("jxc_posxsd"));
+    execSql(SqlDialect::createTableSql(dm()->engine(), QStringLiteral("jxc_posxsd"), older));
     loginMode = QStringLiteral("PosLogin");
     TF_Login login;
     login.FormActivate();
     EXPECT_TRUE(login.btnOKClick());
     EXPECT_EQ(adminName, QStringLiteral("admin"));
     EXPECT_EQ(logRows(QStringLiteral("admin")), 0);
-    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), QString());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), QStringLiteral("2015-02-19"));
+    EXPECT_TRUE(SqlDialect::columnsOf(dm()->ADOConn(), QStringLiteral("jxc_posxsd")).contains(QStringLiteral("pos_station")));
+    EXPECT_TRUE(prompt->entries.isEmpty());
 }
 
 TEST_F(LoginTest, SkinsAreStoredPerOperatorAndAMissingFileFallsBackToThePlainLook)

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QFile>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
@@ -642,14 +643,16 @@ TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
 }
 
 // A database from before the tills' session marks: the line tables gain their mark, the till
-// settings the counter, at the next login of an already current file; the settings' row keeps what
-// it held, and the marks drawn from it are new ones.
+// settings the counter, the tickets and cash entries their station, at the next login of an
+// already current file; the settings' row keeps what it held, and the marks drawn from it are new
+// ones.
 TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
 {
     createUpgradeTables();
     upgradeDatabase();
     const std::pair<const char*, const char*> added[] = {
-        {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"}};
+        {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"},
+        {"jxc_posxsd", "pos_station"}, {"jxc_crk", "crk_station"}};
     for (const auto& [table, column] : added)
         recreateWithout(table, {column});
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
@@ -909,6 +912,33 @@ TEST_F(SchemaTest, SaleIndexServesTheKindListOnBothEngines)
     execSql(QStringLiteral("drop index ") + name);
     upgradeDatabase();
     EXPECT_TRUE(plan().contains(name)) << qPrintable(plan());
+}
+
+// A reversal finds its document's payable or receivable rows and those of the payments registered
+// against it through indexes on both engines, not by reading the whole ledger; an older database
+// gets the index at the next login.
+TEST_F(SchemaTest, TheReversalFindsItsPartnerRowsThroughIndexes)
+{
+    createAllTables();
+    const QString select = QStringLiteral("select k_rq from jxc_ysyfk where gl_djh='CJ1' or gl_djh2='CJ1'");
+    auto plan = [&] {
+        if (!isPostgres())
+            return resultLines(QStringLiteral("explain query plan ") + select).join(QLatin1Char('\n'));
+        QStringList lines;
+        runInTransaction([&] {
+            execSql(QStringLiteral("set local enable_seqscan = off"));
+            lines = resultLines(QStringLiteral("explain ") + select, false);
+        });
+        return lines.join(QLatin1Char('\n'));
+    };
+    const auto wholeTable = [](const QString& p) {
+        return p.contains(QStringLiteral("Seq Scan")) || p.contains(QRegularExpression(QStringLiteral("SCAN (TABLE )?jxc_ysyfk\\b")));
+    };
+    EXPECT_FALSE(wholeTable(plan())) << qPrintable(plan());
+    execSql(QStringLiteral("drop index ix_jxc_ysyfk_gl_djh2"));
+    EXPECT_TRUE(wholeTable(plan())) << qPrintable(plan());
+    upgradeDatabase();
+    EXPECT_FALSE(wholeTable(plan())) << qPrintable(plan());
 }
 
 // The ledger indexes that carry the statistics' summed columns are SQLite's alone, also after an

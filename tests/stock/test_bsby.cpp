@@ -205,6 +205,35 @@ TEST_F(BsbyTest, ApprovingThenUnapprovingRestoresEveryTable)
 
 // A batch with a minus sign chosen from the warehouse's batches reaches the line as stored, so
 // approving moves that batch instead of opening a second, negative one.
+// The reversal takes back the value row its posting wrote, and no entry a clerk typed, whatever
+// its note says; a row without a number of its own goes by the posting's exact note.
+TEST_F(BsbyTest, ReversalRemovesOnlyTheValueRowItsPostingWrote)
+{
+    const QString g = QStringLiteral("10000001");
+    const QString djh = QStringLiteral("BS25021010001");
+    goods(g);
+    receive(g, 10, 7.25);
+    document(lossKind(), djh, {{g, 4, 2.5}});
+    ASSERT_EQ(approveStockDoc(lossPosting(), djh).result, R::Done);
+    const auto entry = [](const QString& number, const QString& note, double je) {
+        insertRow(QStringLiteral("jxc_yyfy"), {{"gl_djh", number}, {"fy_rq", "2025-02-11"}, {"fy_lx", "运输费"}, {"fy_je", je},
+                                               {"u_sn", "1001"}, {"fy_note", note}, {"a_name", "admin"}, {"fy_sc", "费用"},
+                                               {"fy_flag", "1"}, {"de_sn", "100001"}, {"fy_kmmc", "现金"}, {"fy_chk", "1"}});
+    };
+    // Approved entries typed by clerks, naming the loss in their notes.
+    entry(QStringLiteral("FY25021110001"), QStringLiteral("报损单") + djh + QStringLiteral("的运输费"), -3);
+    entry(QStringLiteral("SR25021110001"), QStringLiteral("报损单") + djh + QStringLiteral("成本差额"), 2);
+    entry(QStringLiteral("FY25021110002"), djh, -1);
+    // A value row without its number, and an unnumbered row with another note.
+    entry(QString(), QStringLiteral("报损单") + djh + QStringLiteral("成本差额"), -7);
+    entry(QStringLiteral(""), djh + QStringLiteral("备注"), -4);
+
+    const DocOutcome back = agreeing([&](const ApprovalRequest& r) { return unapproveStockDoc(lossPosting(), djh, r); });
+    ASSERT_EQ(back.result, R::Done) << back.message.toStdString();
+    EXPECT_EQ(tableRows({"select gl_djh,fy_je from jxc_yyfy order by id"}),
+              (QStringList{"1:FY25021110001|-3.0000", "1:SR25021110001|2.0000", "1:FY25021110002|-1.0000", "1:|-4.0000"}));
+}
+
 TEST_F(BsbyTest, BatchChosenFromStockIsStoredVerbatimThroughBasketAndEditor)
 {
     goods(QStringLiteral("10000001"), 2.2);

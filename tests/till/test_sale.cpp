@@ -12,6 +12,7 @@
 
 #include "core/comm.h"
 #include "core/doc/dockinds.h"
+#include "admin/nzjsrules.h"
 #include "core/ui/login.h"
 #include "platform/grid.h"
 #include "tests/support/promptenter.h"
@@ -464,6 +465,29 @@ TEST_F(TillTest, ClosingAsksAboutUnsavedLinesThenAboutLeaving)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log where log_note=?"), {QStringLiteral("退出POS系统")}).toInt(), 1);
 }
 
+// A statement left unread on the connection is dropped by the next one; PostgreSQL's driver then
+// warns that its results were lost. None on the till's first scan after a year-end, whose sales
+// and returns the settlement removes.
+TEST_F(TillTest, TheFirstScanAfterAYearEndLeavesNoStatementOpen)
+{
+    static QStringList lost;
+    lost.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("results lost")))
+            lost << text;
+    });
+    const int year = QDate::currentDate().year() - 1;
+    sell(QStringLiteral("6901001"), 1);
+    EXPECT_EQ(settleYear(year, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))), QString());
+    form.reset();
+    TF_PosMainForm& s = screen();
+    s.setFilterGoods(QStringLiteral("6901002"));
+    EXPECT_EQ(s.Q_Posxs->rowCount(), 1);
+    sell(QStringLiteral("6901002"), 1);
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TillTest, TheTillsLoginLogsTheStartAndACancelledLoginEndsTheProgram)
 {
     const QString logged = QStringLiteral("select count(*) from jxc_log where log_note='登录POS系统'");
@@ -484,7 +508,7 @@ TEST_F(TillTest, TheTillsLoginLogsTheStartAndACancelledLoginEndsTheProgram)
     EXPECT_TRUE(s.FormShow());
     EXPECT_TRUE(loginMode.isEmpty());
     EXPECT_EQ(count(logged), 1);
-    // The till's login writes no row of its own and upgrades nothing.
+    // The till's login writes no row of its own.
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_log")), 1);
 }
 

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QSqlQueryModel>
@@ -9,6 +10,9 @@
 #include "members/dhzp.h"
 #include "till/posreturn.h"
 #include "till/zszprules.h"
+#include "till/poscrk.h"
+#include "till/posshift.h"
+#include "members/posreportrules.h"
 
 namespace {
 
@@ -215,6 +219,44 @@ TEST_P(TwoTillsSaleTest, TheTillsAndTheBackOfficesRedemptionsKeepTheirOwnLines)
     EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_bh='HY100001'")).toDouble(), 90);
     EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select hy_jf from jxc_hyxx where hy_bh='HY100002'")).toDouble(), 90);
     EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp where g_sn in ('20000001','20000002')")).toDouble(), 8);
+}
+
+// Each till's handover counts its own drawer: its tickets and cash entries, with what has no
+// station (the back office's entry for the cashier, a ticket from before stations were kept)
+// counted for the login at each of its tills.
+TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
+{
+    const bool oneLogin = one.cashier == two.cashier;
+    on(one);
+    on(two);
+    scan(one, QStringLiteral("6901001"));
+    ASSERT_TRUE(pay(one).posted);
+    scan(two, QStringLiteral("6901002"));
+    ASSERT_TRUE(pay(two).posted);
+    use(one);
+    ASSERT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("100"), QStringLiteral("admin")).refusal, QString());
+    use(two);
+    ASSERT_EQ(saveCashEntry(PosCashKind::Out, QStringLiteral("5"), QStringLiteral("admin")).refusal, QString());
+    ASSERT_EQ(savePosCrk(QStringLiteral("r"), {}, QStringLiteral("7"), one.cashier).refusal, QString());
+    insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", "XS00000000001"}, {"pos_xsrq", on(one).shift().time}, {"a_name", one.cashier},
+                                             {"pos_note", ""}, {"pos_yfje", 3}, {"pos_sfje", 3}, {"pos_xj", 3}, {"pos_zffs", 1}});
+
+    const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const PosHandover first = posHandover(on(one).shift(), one.cashier, end);
+    const PosHandover second = posHandover(on(two).shift(), two.cashier, end);
+    const double unmarked = oneLogin ? 1 : 0;
+    const struct {
+        const char* what;
+        double got, expected;
+    } figures[] = {
+        {"1 销售金额", first.xsje, 12.5 + 3},     {"1 现金金额", first.xj, 12.5 + 3},
+        {"1 入款金额", first.rkje, 100 + 7},      {"1 已出款额", first.ckje, 0},
+        {"1 应出款额", first.ycke(), 122.5},      {"2 销售金额", second.xsje, 8.8 + 3 * unmarked},
+        {"2 现金金额", second.xj, 8.8 + 3 * unmarked}, {"2 入款金额", second.rkje, 7 * unmarked},
+        {"2 已出款额", second.ckje, 5},           {"2 应出款额", second.ycke(), 8.8 - 5 + 10 * unmarked},
+    };
+    for (const auto& f : figures)
+        EXPECT_NEAR(f.got, f.expected, 1e-6) << f.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cashiers, TwoTillsSaleTest, ::testing::Values("till2", "admin"),

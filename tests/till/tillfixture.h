@@ -9,6 +9,7 @@
 #include "core/doc/tilllines.h"
 #include "core/ui/password.h"
 #include "core/sysvars.h"
+#include "platform/station.h"
 #include "tests/support/testdb.h"
 #include "till/posmainform.h"
 #include "till/pospay.h"
@@ -170,6 +171,7 @@ protected:
         other.reset();
         setDataModule(module.get());
         adminName = QStringLiteral("admin");
+        setStationMark(1);
         TillTest::TearDown();
     }
     // The tills' cashiers: two names, or one login on both.
@@ -180,10 +182,12 @@ protected:
         two.db = other.get();
         two.cashier = second;
     }
+    // A till is a station of its own too, as two tills are.
     void use(Till& t)
     {
         setDataModule(t.db);
         adminName = t.cashier;
+        setStationMark(&t == &two ? 2 : 1);
     }
     TF_PosMainForm& on(Till& t)
     {

@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     TF_DataModule dataModule;
     try {
         openDatabase(dbFileName);
-        // A new database gets its tables; the till never upgrades an existing one.
+        // A new database gets its tables; an older one is upgraded at the login, as the back
+        // office does.
         createDatabaseIfEmpty();
     } catch (const DbError& e) {
         Prompt::error(e.message());

@@ -11,6 +11,7 @@
 
 QSqlQuery& StatementCache::prepared(const QSqlDatabase& db, quint64 serial, const QString& sql)
 {
+    m_released.clear();
     if (serial != m_serial) {
         dropForConnection(db);
         m_serial = serial;
@@ -49,8 +50,11 @@ void StatementCache::hold(QSqlQuery& query)
 {
     if (m_held && m_held.get() == &query)
         return;
-    if (m_held)
+    if (m_held) {
         m_held->finish();
+        // Not destroyed here: the select just run is still to be read.
+        m_released.push_back(std::move(m_held));
+    }
     m_held.reset();
     for (const Entry& e : m_lru)
         if (e.query.get() == &query)
@@ -74,6 +78,7 @@ void StatementCache::drop()
 void StatementCache::dropForConnection(const QSqlDatabase& db)
 {
     drop();
+    m_released.clear();
     // Recreated in place: the caller may still hold a reference to it.
     if (m_held) {
         *m_held = QSqlQuery(db);
@@ -84,6 +89,7 @@ void StatementCache::dropForConnection(const QSqlDatabase& db)
 void StatementCache::dropAll()
 {
     drop();
+    m_released.clear();
     m_held.reset();
     m_serial = 0;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 // The SQL helpers' statements, each text prepared once per connection and run again with new
 // values: on PostgreSQL a statement prepared on every call pays a parse and a deallocate round
@@ -67,6 +68,9 @@ private:
     std::list<Entry> m_lru;  // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_index;
     std::shared_ptr<QSqlQuery> m_held;
+    // Held queries let go of, freed before the next statement is prepared: freeing a statement
+    // sends one on PostgreSQL, which drops the unread rows of the select just run.
+    std::vector<std::shared_ptr<QSqlQuery>> m_released;
 };
 
 // The SQL helpers execSql and openSelect on a connection given by the caller (the main one, or a

@@ -100,13 +100,16 @@ void upgradeShapes(const Progress& progress)
         createTableIfMissing(LedgerDays::kSummaryTable);
     tell(progress, 0, 0);
     // The message gateway's address and the receipt printer's name came later; a filled message
-    // with its signature needs the wider text. The tills' session marks came later too.
+    // with its signature needs the wider text. The tills' session marks came later too, and the
+    // stations on the tickets and cash entries.
     for (const auto& [table, column] : {std::pair{QStringLiteral("jxc_smscs"), QStringLiteral("sms_url")},
                                         std::pair{QStringLiteral("jxc_posprint"), QStringLiteral("pp_printer")},
                                         std::pair{QStringLiteral("jxc_poscs"), QStringLiteral("pos_lastmark")},
                                         std::pair{QStringLiteral("jxc_xsthsp"), QStringLiteral("pos_mark")},
                                         std::pair{QStringLiteral("jxc_zszp"), QStringLiteral("pos_mark")},
-                                        std::pair{QStringLiteral("jxc_dhzp"), QStringLiteral("pos_mark")}})
+                                        std::pair{QStringLiteral("jxc_dhzp"), QStringLiteral("pos_mark")},
+                                        std::pair{QStringLiteral("jxc_posxsd"), QStringLiteral("pos_station")},
+                                        std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_station")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
     if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))

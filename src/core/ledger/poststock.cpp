@@ -184,6 +184,8 @@ void moveStock(const StockPostingKind& k, const std::vector<LedgerRow>& rows, co
     }
 }
 
+QString valueNote(const StockPostingKind& k, const QString& djh) { return k.valueWord + djh + QStringLiteral("成本差额"); }
+
 // The value of the document's rows together: a loss is an expense, a gain an income, nothing at zero.
 void bookValue(const StockPostingKind& k, const QString& djh, const QString& date, const std::vector<LedgerRow>& rows)
 {
@@ -196,7 +198,7 @@ void bookValue(const StockPostingKind& k, const QString& djh, const QString& dat
     const QString kind = total < 0 ? QStringLiteral("费用") : QStringLiteral("收入");
     execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,fy_flag,de_sn,fy_kmmc,fy_chk) "
                            "values (?,?,?,?,?,?,?,?,?,'100001',?,'1')"),
-            {djh, date, kind, total, headerValue(k, QStringLiteral("u_sn"), djh), k.valueWord + djh + QStringLiteral("成本差额"),
+            {djh, date, kind, total, headerValue(k, QStringLiteral("u_sn"), djh), valueNote(k, djh),
              sqlStr(adminName), kind, total < 0 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("现金")});
 }
 
@@ -482,9 +484,11 @@ void reverseStockPosting(const StockPostingKind& k, const QString& djh)
     // The rows go before the recomputation, so later rows count none of them.
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=? and gl_flag=?"), {djh, k.flag});
     GoodsListRecalc().recalcAll(keysOf(rows), date);
+    // Only the row bookValue wrote: a clerk's entry has a number of its own, whatever its note
+    // says. A row without a number is found by the exact note the posting gives it.
     if (!k.valueWord.isEmpty())
-        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or fy_note like ?"),
-                {djh, QStringLiteral("%") + djh + QStringLiteral("%")});
+        execSql(QStringLiteral("delete from jxc_yyfy where gl_djh=? or ((gl_djh='' or gl_djh is null) and fy_note=?)"),
+                {djh, valueNote(k, djh)});
 }
 
 DocOutcome approveStockDoc(const StockPostingKind& k, const QString& djh, ApprovalRequest request)

@@ -111,8 +111,9 @@ bool TF_Login::btnOKClick()
             if (loginMode != QLatin1String("PosLogin"))
                 writeLog(QStringLiteral("登录系统"));
         });
-        if (loginMode != QLatin1String("PosLogin"))
-            upgradeDatabase();
+        // The till too: started after an update before the back office, it would work on the
+        // old shapes.
+        upgradeDatabase();
     } catch (const DbError& e) {
         // The operator is in; the failure is reported and the work goes on.
         Prompt::error(e.message(), Prompt::kSystemTitle, this);

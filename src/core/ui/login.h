@@ -10,7 +10,8 @@ class QPushButton;
 
 // The operator login. At start-up a failed or cancelled login ends the program; when the main
 // window changes the operator (changingOperator) leaving the dialog keeps the previous operator.
-// The till shows it with loginMode "PosLogin": no log row and no schema upgrade then.
+// The till shows it with loginMode "PosLogin": no log row then. Both programs upgrade the
+// database at login.
 class TF_Login : public KeyedDialog {
     Q_OBJECT
 public:

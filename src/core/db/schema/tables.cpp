@@ -865,6 +865,8 @@ std::vector<TableDef> defineTables()
         .index("k_ghskh,k_type,k_rq").index("gl_djh")
         // A statement's period over every partner reads its month, not the whole ledger.
         .index("k_type,k_rq")
+        // A reversal finds the payments registered against its document by it.
+        .index("gl_djh2")
         .fillFactor(kLedgerFill);
 
     table("jxc_ysyfk_dj")
@@ -1090,6 +1092,9 @@ std::vector<TableDef> defineTables()
         .n("pos_zlje").n("pos_zjf")
         // What the member bookkeeping booked for the ticket, so a reversal takes back only that.
         .i("pos_hyjz")
+        // The station whose till wrote it (stationMark; 0 or none: written before, counted for
+        // the login): a shift's handover sums its own till's tickets.
+        .i("pos_station")
         // A cashier's day among a year of tickets.
         .unique("gl_djh").index("pos_xsrq");
 
@@ -1159,6 +1164,8 @@ std::vector<TableDef> defineTables()
     table("jxc_crk")
         .v("gl_djh", 16).v("crk_rq", 16).v("crk_flag", 1).n("crk_je").nv("crk_note", 200)
         .nv("a_name", 32).nv("a_name2", 32)
+        // The station whose till wrote it, as jxc_posxsd.pos_station; the back office's entries 0.
+        .i("crk_station")
         // The till numbers its entries while the back office adds some: a number is stored once.
         .unique("gl_djh");
 
