@@ -16,6 +16,7 @@
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -194,8 +195,9 @@ double splitLineQuantity(double splitQuantity, double factor)
 void rescaleSplitLines(const QString& number, double splitQuantity, double factor)
 {
     const double sl = splitLineQuantity(splitQuantity, factor);
-    execSql(QStringLiteral("update jxc_cfsp set cf_sl=?, cf_zje=round(?*coalesce(cf_dj,0),6) where gl_djh=? and a_name=?"),
-            {sl, sl, number, s(adminName)});
+    execSql(QStringLiteral("update jxc_cfsp set cf_sl=?, cf_zje=round(?*coalesce(cf_dj,0),6) where gl_djh=? and a_name=? and ")
+                + docStationLine(),
+            {sl, sl, number, s(adminName), docStationValue()});
 }
 
 void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbHeader& h)
@@ -216,9 +218,9 @@ void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbH
             row(h.gSn, h.sl, headJe, 0, 0, headNow);
         else
             row(h.gSn, 0, 0, h.sl, headJe, headNow);
-        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ck_sn, %1, %2 from %3 where gl_djh=? and a_name=? order by id")
-                                      .arg(col(kind, "sl"), col(kind, "zje"), kind.lines),
-                                  {number, s(adminName)});
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ck_sn, %1, %2 from %3 where gl_djh=? and a_name=? and %4 order by id")
+                                      .arg(col(kind, "sl"), col(kind, "zje"), kind.lines, docStationLine()),
+                                  {number, s(adminName), docStationValue()});
         struct Line {
             QString gSn, ckSn;
             double sl, je;
