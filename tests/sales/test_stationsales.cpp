@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "core/comm.h"
 #include "core/db/datamodule.h"
@@ -115,13 +116,14 @@ TEST_F(StationSalesTest, TwoStationsUnderOneLoginSaveOnlyTheirOwnScans)
         for (const QString& g : set)
             goods(g, QStringLiteral("69") + g.right(5));
     const QString target = isPostgres() ? qEnvironmentVariable("PHARVEL_DB") : tempDir->filePath(QStringLiteral("jxc.db"));
+    const QTemporaryDir stationFiles;
     QList<QProcess*> stations;
     for (int s = 0; s < 2; ++s) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kDb), target);
         env.insert(QString::fromLatin1(kSchema), pgSchema);
-        env.insert(QStringLiteral("PHARVEL_STATION_FILE"), tempDir->filePath(QStringLiteral("station%1").arg(s)));
+        env.insert(QStringLiteral("PHARVEL_STATION_FILE"), stationFiles.filePath(QStringLiteral("station%1").arg(s)));
         env.insert(QString::fromLatin1(kCodes), QStringLiteral("69") + own[s][0].right(5) + QLatin1Char(',') + QStringLiteral("69") + own[s][1].right(5));
         env.insert(QString::fromLatin1(kSales), QString::number(sales));
         p->setProcessEnvironment(env);
@@ -150,7 +152,7 @@ TEST_F(StationSalesTest, TwoStationsUnderOneLoginSaveOnlyTheirOwnScans)
             std::printf("station %d: %d sales in %s ms\n", s + 1, sales, qPrintable(t.captured(1)));
         delete p;
     }
-    ASSERT_EQ(typed.size(), 2 * sales);
+    EXPECT_EQ(typed.size(), 2 * sales) << "every sale saved";
 
     // Every saved sale holds exactly the goods its station scanned.
     int foreign = 0;
