@@ -3,6 +3,7 @@
 #include "core/sysvars.h"
 #include "gsp/bhgdj_add.h"
 #include "gsp/bhgdj_sele.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ QualityRegisterKind bhgRegister()
         .entryColumns = kEntryColumns,
         .entryLines = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.g_yjlx,a.t_sl2,a.t_sl,a.t_dj,a.t_zje,b.color_name,a.t_zlbz,"
                                      "a.t_ysrq,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,b.g_tym,a.id from jxc_bhgyp a "
-                                     "left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? and a.a_name=? order by a.id"),
+                                     "left join jxc_goods b on b.g_sn=a.g_sn where a.gl_djh=? and a.a_name=? and ")
+                      + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
         .pendingColumns = kPendingColumns,
         .pendingLineColumns = kLineColumns,
         .pendingLinesSql = QStringLiteral("select a.gl_djh,a.g_sn,b.g_name,b.gg_name,a.dw_name,a.t_dj,a.t_sl2,a.t_sl,a.t_zje,a.t_ph,a.t_zlbz,"

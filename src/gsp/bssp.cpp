@@ -22,6 +22,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/report/reportpreview.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TF_Bssp::TF_Bssp(QWidget* parent) : DocWindow(bsspKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_yjlx,a.t_dj,a.t_sl,a.t_zje,a.t_ph,"
                                 "a.t_yxq,a.t_scrq,a.t_mjph,a.t_bhgyy,c.ghs_name,a.id from jxc_bsspsp a join jxc_goods b on a.g_sn=b.g_sn "
-                                "left join jxc_ghsxx c on c.ghs_sn=a.ghs_sn where a.gl_djh=? and a.a_name=? order by a.id");
+                                "left join jxc_ghsxx c on c.ghs_sn=a.ghs_sn where a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Z)"), QStringLiteral("预览单据(&V)")};
@@ -243,8 +244,8 @@ void TF_Bssp::setEntryButtons(bool hasLines)
 {
     DocWindow::setEntryButtons(hasLines);
     QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(t_sl),0),coalesce(sum(t_zje),0) from jxc_bsspsp where gl_djh=? and a_name=? "
-                                             "and g_sn<>'00000000'"),
-                              {number(), adminName.isNull() ? QStringLiteral("") : adminName});
+                                             "and g_sn<>'00000000' and ") + docStationLine(),
+                              {number(), adminName.isNull() ? QStringLiteral("") : adminName, docStationValue()});
     const bool found = q.next();
     tzsl->setText(formatSl(found ? q.value(0).toDouble() : 0));
     tyfje->setText(formatJe(found ? q.value(1).toDouble() : 0));

@@ -3,6 +3,7 @@
 #include "core/sysvars.h"
 #include "gsp/ypxhdj_add.h"
 #include "gsp/ypxhdj_sele.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ QualityRegisterKind xhRegister()
         .entryLines = QStringLiteral("select a.g_sn,b.g_name,b.dw_name,b.gg_name,b.g_yjlx,a.t_sl,a.t_dj,a.t_zje,b.color_name,a.t_bhgyy,a.t_bz,"
                                      "coalesce(c.ghs_name,'') as ghs_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,b.g_tym,a.id from jxc_xhsp a "
                                      "left join jxc_goods b on b.g_sn=a.g_sn left join jxc_ghsxx c on c.ghs_sn=a.ghs_sn "
-                                     "where a.gl_djh=? and a.a_name=? order by a.id"),
+                                     "where a.gl_djh=? and a.a_name=? and ")
+                      + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
         .pendingColumns = kPendingColumns,
         .pendingLineColumns = kLineColumns,
         .pendingLinesSql = QString::fromUtf8(kLinesSelect) + QStringLiteral(" where a.gl_djh=? order by a.id"),

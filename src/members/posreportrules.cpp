@@ -64,6 +64,9 @@ PosRjResult postPosRj(const QString& shown)
     try {
         DjhTarget target{QStringLiteral("jxc_rjd"), QStringLiteral("gl_djh"), QStringLiteral("RJ"), today,
                          QStringLiteral("jxc_rjsp"), QStringLiteral("gl_djh"), shown};
+        // The day-end's lines are written with it: no line under the shown number is this writer's
+        // to carry along, and any keeps the number from it.
+        target.ownLines = QStringLiteral("1=0");
         result.djh = saveWithNewDjh(target, [&](const QString& djh) {
             // The stamp decides which tickets this day-end holds; everything after reads by it, so a
             // ticket a till commits meanwhile waits whole for the next day-end.

@@ -24,6 +24,7 @@
 #include "platform/report/reportpreview.h"
 #include "purchase/cgjs_add.h"
 #include "purchase/cgjs_sele.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TF_Cgjs::TF_Cgjs(QWidget* parent) : DocWindow(cgjsKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,b.color_name,b.g_yjlx,a.js_dj,a.js_dzl,a.js_dj*a.js_dzl as dj,a.js_sl,"
                                 "a.js_je,a.js_tax,a.js_taxdj,a.js_taxje,a.js_zje,a.js_jsyy,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id "
-                                "from jxc_jssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id");
+                                "from jxc_jssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};

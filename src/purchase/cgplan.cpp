@@ -28,6 +28,7 @@
 #include "purchase/cgplan_sele.h"
 #include "purchase/importsource.h"
 #include "purchase/purchaserules.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -123,8 +124,8 @@ TF_Cgplan::TF_Cgplan(const PlanFamily& f, QWidget* parent) : DocWindow(f.kind(),
     e.noteColumn = f.col("note");
     e.grid = entryColumns(f);
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.g_yjlx,%1,a.color_name,b.t_ph,b.t_scrq,b.t_yxq,b.t_mjph,"
-                                "a.g_sccs,b.id from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id")
-                     .arg(lineFields(f, QStringLiteral("b.")), f.kind().lines);
+                                "a.g_sccs,b.id from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? and %3 order by b.id")
+                     .arg(lineFields(f, QStringLiteral("b.")), f.kind().lines, docStationLine(QStringLiteral("b.")));
     e.lineIdColumn = gridColumn(e.grid, "id");
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};

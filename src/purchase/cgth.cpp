@@ -29,6 +29,7 @@
 #include "purchase/importsource.h"
 #include "purchase/jthcx.h"
 #include "purchase/purchaserules.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : ReturnWindow(cgthKind(), noticeIntoCgthPicke
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select b.g_sn,a.g_name,b.dw_name,a.gg_name,a.color_name,a.g_yjlx,b.th_dj,b.th_sl,b.th_je,b.th_tax,b.th_taxdj,"
                                 "b.th_taxje,b.th_zje,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,a.g_sccs,b.id from jxc_goods a,jxc_thsp b "
-                                "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id");
+                                "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? and ") + docStationLine(QStringLiteral("b.")) + QStringLiteral(" order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.afterAdd = {btnZdth, btnTzd};
     e.addNeedsPartner = QStringLiteral("请选择供货商！");

@@ -16,6 +16,7 @@
 #include "platform/dberror.h"
 #include "core/values.h"
 #include "purchase/purchaserules.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
     StockNotice n;
     n.question = isTrue(csKc);
     const QVariant missing = getSqlVariant(
-        QStringLiteral("select b.g_name from jxc_thsp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? "
-                       "and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1"),
-        {djh, s(adminName), ckSn});
+        QStringLiteral("select b.g_name from jxc_thsp a, jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a."))
+            + QStringLiteral(" and not exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.id limit 1"),
+        {djh, s(adminName), docStationValue(), ckSn});
     if (missing.isValid()) {
         const QString name = sqlText(missing);
         n.text = n.question ? QStringLiteral("当前仓库中商品‘") + name + QStringLiteral("’不存在，\r\n\r\n退货将会出现负库存，是否继续？")

@@ -25,6 +25,7 @@
 #include "platform/report/reportpreview.h"
 #include "purchase/jhys_add.h"
 #include "purchase/jhys_sele.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TF_Jhys::TF_Jhys(QWidget* parent) : DocWindow(jhysKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,a.t_sl,a.t_sl2,a.t_sl3,a.t_dhrq,a.t_ccbg,a.t_zlzk,a.t_ysjl,a.t_ysr,a.t_ysrq,"
                                 "b.gg_name,b.g_yjlx,b.color_name,a.t_taxdj,a.t_zje,a.t_ph,a.t_scrq,a.t_yxq,a.gl_djh2,a.t_dj,a.id "
-                                "from jxc_jhyssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id");
+                                "from jxc_jhyssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.lockWarehouse = true;
     e.addCaption = QStringLiteral("导入进货单(F2)");

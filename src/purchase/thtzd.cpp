@@ -21,6 +21,7 @@
 #include "platform/report/reportpreview.h"
 #include "purchase/thtzd_add.h"
 #include "purchase/thtzd_sele.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ TF_Thtzd::TF_Thtzd(const DocKind& kind, QWidget* parent) : DocWindow(kind, paren
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,b.dw_name,b.gg_name,b.g_yjlx,a.t_sl,a.t_dj,a.t_zje,a.t_tcfs,a.t_thyy,b.color_name,a.t_ph,"
                                 "a.t_scrq,a.t_yxq,a.t_mjph,a.id from %1 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? "
-                                "order by a.id")
-                     .arg(kind.lines);
+                                "and %2 order by a.id")
+                     .arg(kind.lines, docStationLine(QStringLiteral("a.")));
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.lockWarehouse = true;
     e.menu = {QStringLiteral("新增商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),

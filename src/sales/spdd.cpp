@@ -30,6 +30,7 @@
 #include "sales/spdd_add.h"
 #include "sales/spdd_sele.h"
 #include "sales/xsddrules.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TF_Spdd::TF_Spdd(QWidget* parent) : SaleWindow(spddKind(), parent)
                                 "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_sl,b.ls_je,"
                                 "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
                                 "b.ls_cardno,a.g_sccs,b.id from jxc_goods a,jxc_xssp b where a.g_sn=b.g_sn and b.gl_djh=? "
-                                "and b.a_name=? order by b.id");
+                                "and b.a_name=? and ") + docStationLine(QStringLiteral("b.")) + QStringLiteral(" order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("增加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
               QStringLiteral("打印单据(&X)"), QStringLiteral("预览单据(&Z)")};

@@ -41,6 +41,7 @@
 #include "sales/spxs_add2.h"
 #include "sales/spxs_import.h"
 #include "sales/spxs_sele2.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : SaleWindow(spxsKind(), parent)
                                 "case when a.g_iscf<>0 then '是' else '' end as cf,b.ls_lsj,b.ls_dj,b.ls_dzl,b.ls_zhje,b.ls_sl,b.ls_je,"
                                 "b.ls_tax,b.ls_taxdj,b.ls_taxje,b.ls_zje,a.color_name,b.t_scrq,b.t_ph,b.t_yxq,b.t_mjph,b.t_cfsm,b.ls_xm,"
                                 "b.ls_cardno,a.g_sccs,b.id,b.t_zp from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? "
-                                "and b.a_name=? and not (")
+                                "and b.a_name=? and ") + docStationLine(QStringLiteral("b.")) + QStringLiteral(" and not (")
                  + tillOpenLine(QStringLiteral("b.")) + QStringLiteral(") order by b.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("添加商品(&V)"), QStringLiteral("修改商品(&W)"), QStringLiteral("删除商品(&X)"), QStringLiteral("打印(&Y)"),

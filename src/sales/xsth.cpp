@@ -31,6 +31,7 @@
 #include "sales/xsth_sele.h"
 #include "sales/xsthrules.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TF_Xsth::TF_Xsth(QWidget* parent) : ReturnWindow(xsthKind(), noticeIntoXsthPicke
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn,b.g_name,a.dw_name,b.gg_name,a.th_lsj,a.th_dj,a.th_sl,a.th_je,a.th_tax,a.th_taxdj,a.th_taxje,"
                                 "a.th_zje,b.g_yjlx,b.color_name,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.g_sccs,a.id from jxc_xsthsp a,"
-                                "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and not (")
+                                "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) + QStringLiteral(" and not (")
                  + tillReturnLine(QStringLiteral("a.")) + QStringLiteral(") order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.afterAdd = {btnZdth};

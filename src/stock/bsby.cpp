@@ -23,6 +23,7 @@
 #include "stock/bsby_sele.h"
 #include "core/values.h"
 #include "stock/stocktabs.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ QString linesOfBoth(const QString& columns, const QString& where)
 {
     QStringList parts;
     for (const char* p : {"bs", "by"})
-        parts << QStringLiteral("select id, gl_djh, g_sn, a_name, %1_sl as sl, %1_dj as dj, %1_zje as zje, %1_note as dnote, t_ph, t_scrq, "
+        parts << QStringLiteral("select id, gl_djh, g_sn, a_name, a_station, %1_sl as sl, %1_dj as dj, %1_zje as zje, %1_note as dnote, t_ph, t_scrq, "
                                 "t_yxq, t_mjph from jxc_%1sp")
                      .arg(QLatin1String(p));
     return QStringLiteral("select ") + columns + QStringLiteral(" from (") + parts.join(QStringLiteral(" union all "))
@@ -108,7 +109,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocWindow(lossKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = linesOfBoth(QStringLiteral("a.g_sn, b.g_name, b.dw_name, b.gg_name, a.dj, a.sl, a.zje, a.t_ph, a.t_scrq, a.t_yxq, "
                                             "a.t_mjph, b.g_sccs, a.dnote, a.id"),
-                             QStringLiteral("where a.gl_djh=? and a.a_name=?"));
+                             QStringLiteral("where a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")));
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};

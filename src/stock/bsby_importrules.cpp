@@ -7,6 +7,7 @@
 #include "core/sysvars.h"
 #include "gsp/bssprules.h"
 #include "platform/dberror.h"
+#include "core/doc/stationlines.h"
 
 PagedSelect lossSheetsQuery(const QString& from, const QString& to, const QString& key) { return approvedBsspQuery(from, to, key); }
 
@@ -26,7 +27,8 @@ QString importLossSheets(const QString& shown, const QString& date, const QStrin
             if (!bad.isEmpty())
                 throw DbError(QStringLiteral("报损审批单“") + sheet + QStringLiteral("”中的商品（编号：") + bad
                               + QStringLiteral("）数量不能为0或负数，不能导入！"));
-            execSql(QStringLiteral("delete from jxc_bssp where gl_djh=? and a_name=? and gl_djh2=?"), {djh, operatorName, sheet});
+            execSql(QStringLiteral("delete from jxc_bssp where gl_djh=? and a_name=? and gl_djh2=? and ") + docStationLine(),
+                    {djh, operatorName, sheet, docStationValue()});
             execSql(QStringLiteral("insert into jxc_bssp (gl_djh,bs_sl,bs_dj,bs_zje,bs_note,g_sn,t_yxq,t_ph,t_scrq,t_mjph,a_name,gl_djh2) "
                                    "select ?,t_sl,t_dj,t_zje,t_bhgyy,g_sn,t_yxq,t_ph,t_scrq,t_mjph,?,gl_djh from jxc_bsspsp "
                                    "where gl_djh=? order by id"),

@@ -33,6 +33,7 @@
 #include "stock/cfkb_sele.h"
 #include "core/values.h"
 #include "stock/stocktabs.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ QString linesOfBoth(const QString& columns, const QString& where)
 {
     QStringList parts;
     for (const char* p : {"cf", "kb"})
-        parts << QStringLiteral("select id, gl_djh, g_sn, a_name, ck_sn, %1_sl as sl, %1_dj as dj, %1_zje as zje, t_ph, t_scrq, t_yxq, "
+        parts << QStringLiteral("select id, gl_djh, g_sn, a_name, a_station, ck_sn, %1_sl as sl, %1_dj as dj, %1_zje as zje, t_ph, t_scrq, t_yxq, "
                                 "t_mjph from jxc_%1sp")
                      .arg(QLatin1String(p));
     return QStringLiteral("select ") + columns + QStringLiteral(" from (") + parts.join(QStringLiteral(" union all "))
@@ -157,7 +158,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : DocWindow(cfKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = linesOfBoth(QStringLiteral("a.g_sn, b.g_name, b.dw_name, b.gg_name, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, b.g_sccs, "
                                             "a.dj, a.sl, a.zje, c.ck_name, a.id"),
-                             QStringLiteral("where a.gl_djh=? and a.a_name=?"));
+                             QStringLiteral("where a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")));
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {QStringLiteral("新增商品(&W)"), QStringLiteral("修改(&X)"), QStringLiteral("删除(&Y)"), QStringLiteral("打印(&Z)"),
               QStringLiteral("打印单据(&Y)"), QStringLiteral("预览单据(&Z)")};

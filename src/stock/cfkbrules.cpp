@@ -16,6 +16,7 @@
 #include "core/ui/combos.h"
 #include "platform/dberror.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -215,9 +216,9 @@ void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbH
             row(h.gSn, h.sl, headJe, 0, 0, headNow);
         else
             row(h.gSn, 0, 0, h.sl, headJe, headNow);
-        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ck_sn, %1, %2 from %3 where gl_djh=? and a_name=? order by id")
-                                      .arg(col(kind, "sl"), col(kind, "zje"), kind.lines),
-                                  {number, s(adminName)});
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ck_sn, %1, %2 from %3 where gl_djh=? and a_name=? and %4 order by id")
+                                      .arg(col(kind, "sl"), col(kind, "zje"), kind.lines, docStationLine()),
+                                  {number, s(adminName), docStationValue()});
         struct Line {
             QString gSn, ckSn;
             double sl, je;

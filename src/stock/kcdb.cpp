@@ -25,6 +25,7 @@
 #include "stock/kcdb_import.h"
 #include "stock/kcdb_sele.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : DocWindow(transferKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn, b.g_name, a.dw_name, b.gg_name, a.db_dj, a.db_sj, a.db_sl, a.db_zje, a.t_ph, a.t_scrq, "
                                 "a.t_yxq, a.t_mjph, b.g_sccs, a.id from jxc_dbsp a left join jxc_goods b on b.g_sn=a.g_sn "
-                                "where a.gl_djh=? and a.a_name=? order by a.id");
+                                "where a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.afterAdd = {btnExcel};
     e.menu = {QStringLiteral("增加商品(&W)"), QStringLiteral("修改商品(&X)"), QStringLiteral("删除商品(&Y)"), QStringLiteral("打印单据(&Z)"),

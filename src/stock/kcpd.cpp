@@ -25,6 +25,7 @@
 #include "stock/kcpd_import.h"
 #include "stock/kcpd_sele.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : DocWindow(stocktakeKind(), parent)
     e.grid = kEntryColumns;
     e.linesSql = QStringLiteral("select a.g_sn, b.g_name, b.dw_name, b.gg_name, a.pd_sl, a.kc_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, "
                                 "b.g_sccs, a.id from jxc_kcpdsp a left join jxc_goods b on b.g_sn=a.g_sn "
-                                "where a.gl_djh=? and a.a_name=? order by a.id");
+                                "where a.gl_djh=? and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     e.lineIdColumn = gridColumn(kEntryColumns, "id");
     e.menu = {};  // the entry grid has no pop-up menu
     e.afterAdd = {btnImport};

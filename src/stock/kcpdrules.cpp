@@ -15,6 +15,7 @@
 #include "platform/dberror.h"
 #include "platform/excel.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ QString saveStocktake(const QString& shown, const StocktakeHeader& h)
 StocktakeTotals stocktakeEntryTotals(const QString& number)
 {
     StocktakeTotals t;
-    QSqlQuery& q = openSelect(QStringLiteral("select sum(pd_sl), sum(kc_sl) from jxc_kcpdsp where gl_djh=? and a_name=?"),
-                              {number, s(adminName)});
+    QSqlQuery& q = openSelect(QStringLiteral("select sum(pd_sl), sum(kc_sl) from jxc_kcpdsp where gl_djh=? and a_name=? and ") + docStationLine(),
+                              {number, s(adminName), docStationValue()});
     if (q.next()) {
         t.pdsl = num(q.value(0));
         t.kcsl = num(q.value(1));
@@ -90,13 +91,14 @@ StocktakeTotals stocktakeEntryTotals(const QString& number)
 void deleteStocktakeEntryLine(qint64 id, const QString& number)
 {
     runInTransaction([&] {
-        const QString gSn = getSqlValue(QStringLiteral("select g_sn from jxc_kcpdsp where id=? and a_name=?"), {id, s(adminName)});
+        const QString gSn = getSqlValue(QStringLiteral("select g_sn from jxc_kcpdsp where id=? and a_name=? and ") + docStationLine(),
+                                           {id, s(adminName), docStationValue()});
         if (gSn.isEmpty())
             return;
         // Lines of a saved sheet are not the entry's any more.
         execSql(QStringLiteral("delete from jxc_kcpdsp where gl_djh=? and g_sn=? and a_name=? and not exists "
-                               "(select 1 from jxc_kcpd h where h.gl_djh=jxc_kcpdsp.gl_djh)"),
-                {number, gSn, s(adminName)});
+                               "(select 1 from jxc_kcpd h where h.gl_djh=jxc_kcpdsp.gl_djh) and ") + docStationLine(),
+                {number, gSn, s(adminName), docStationValue()});
     });
 }
 

@@ -17,6 +17,7 @@
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "core/values.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -108,10 +109,10 @@ int insertBasket(const QString& number)
 {
     const int n = execSql(QStringLiteral("insert into jxc_cksp (gl_djh,ck_sl,g_sn,a_name,gl_djh2,id2,t_ph,t_scrq,t_yxq,ck_zsl,dw_name,"
                                          "g_sptm,t_mjph) select ?,ts_sl,g_sn,a_name,t_zp,%1,t_ph,t_scrq,t_yxq,ts_zsl,dw_name,g_sptm,t_mjph "
-                                         "from jxc_tempspxf2 where a_name=? order by id")
-                              .arg(QStringLiteral("cast(ghs_sn as integer)")),
-                          {number, s(adminName)});
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+                                         "from jxc_tempspxf2 where a_name=? and %2 order by id")
+                              .arg(QStringLiteral("cast(ghs_sn as integer)"), docStationLine()),
+                          {number, s(adminName), docStationValue()});
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and ") + docStationLine(), {s(adminName), docStationValue()});
     return n;
 }
 
@@ -230,7 +231,9 @@ QString spckOpenLinesSql(const QString& ckSn, const QString& khSn, const QString
 QString spckDuplicateRefusal(qint64 saleLine, const QString& number)
 {
     const QString id = QString::number(saleLine);
-    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and ghs_sn=? limit 1"), {s(adminName), id}).isValid()
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and ghs_sn=? and ") + docStationLine() + QStringLiteral(" limit 1"),
+                      {s(adminName), id, docStationValue()})
+            .isValid()
         || getSqlVariant(QStringLiteral("select 1 from jxc_cksp where gl_djh=? and id2=? limit 1"), {number, saleLine}).isValid())
         return pickedTwice();
     return {};
@@ -255,14 +258,16 @@ QString spckQuantityRefusal(const SaleLine& line, const QString& ckSn, double q)
 void writeSpckBasketRow(qint64 id, const SaleLine& l, double q)
 {
     if (id != 0) {
-        execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=? where id=? and a_name=?"),
-                {roundStored(q), roundStored(q * l.zhxs), id, s(adminName)});
+        execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=? where id=? and a_name=? and ") + docStationLine(),
+                {roundStored(q), roundStored(q * l.zhxs), id, s(adminName), docStationValue()});
         return;
     }
     insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", l.gSn},
                                                 {"ts_sl", roundStored(q)},
                                                 {"ts_zsl", roundStored(q * l.zhxs)},
                                                 {"a_name", s(adminName)},
+                                                // Two stations under one login pick into baskets of their own.
+                                                {"a_station", docStationValue()},
                                                 {"ghs_sn", QString::number(l.id)},
                                                 {"t_zp", l.djh},
                                                 {"dw_name", s(l.dwName)},
@@ -541,7 +546,7 @@ QString spckLinesSql(bool ownOnly)
 {
     return QStringLiteral("select a.g_sn, d.g_name, a.dw_name, d.gg_name, d.g_yjlx, d.color_name, a.ck_sl, a.gl_djh2, a.t_scrq, a.t_ph, "
                           "a.t_yxq, a.t_mjph, a.id from jxc_cksp a join jxc_goods d on d.g_sn=a.g_sn where a.gl_djh=?")
-           + (ownOnly ? QStringLiteral(" and a.a_name=?") : QString()) + QStringLiteral(" order by a.id");
+           + (ownOnly ? QStringLiteral(" and a.a_name=? and ") + docStationLine(QStringLiteral("a.")) : QString()) + QStringLiteral(" order by a.id");
 }
 
 namespace {

@@ -91,9 +91,10 @@ TEST_F(DocKindTest, LinesGoUnderTheShownNumberUnlessSomeoneElseHoldsIt)
     EXPECT_EQ(line(first, 5), first);
     EXPECT_EQ(line(first, 3, kDifferenceGoods), first);
 
-    // A second operator who opened on the same number moves to one above the day's greatest line.
+    // A second operator's window opens past the first's lines; one that opened on the same number
+    // before them moves to one above the day's greatest line.
     adminName = QStringLiteral("李四");
-    EXPECT_EQ(docOpeningNumber(kind), first);
+    EXPECT_EQ(docOpeningNumber(kind), stem + QStringLiteral("10002"));
     const QString second = line(first, 7);
     EXPECT_EQ(second, stem + QStringLiteral("10002"));
     EXPECT_EQ(line(second, 1), second);

@@ -302,18 +302,25 @@ TEST_F(CgjhEntryTest, TwoSavesOfOneNumberNeverShareOrRepostLines)
                            "values (?,'100001','100001','1001',?,14,14,1,0,'op2')"),
             {n, today});
 
-    ASSERT_TRUE(w.btnOKClick());
-    const QString mine = getSqlValue(QStringLiteral("select j_sn from jxc_jhd where a_name='admin'"));
-    EXPECT_NE(mine, n);
-    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=? and a_name='admin'"), {mine}), 1);
-    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {n}), 1);
-    EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_jhsp where j_sn=?"), {n}), QStringLiteral("op2"));
+    // No line ever leaves a number whose header exists: the save is refused, and the receipt saved
+    // under it keeps what it holds.
+    prompt->clear();
+    EXPECT_FALSE(w.btnOKClick());
+    EXPECT_TRUE(prompt->texts().join(QLatin1Char('|')).contains(QStringLiteral("已经保存"))) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("jxc_jhd")), 1);
+    EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {n}), 2);
 
-    // Saving the same entry again is refused instead of moving the saved receipt's lines.
+    // Saving an entry again is refused instead of moving the saved receipt's lines.
+    const QString mine = addScannedLine(docOpeningNumber(cgjhKind()), today, *findGoodsByBarcode(QStringLiteral("6901001")),
+                                        QStringLiteral("6901001"));
+    EXPECT_NE(mine, n);
     CgjhHeader h;
     h.partnerSn = h.ckSn = QStringLiteral("100001");
     h.uSn = QStringLiteral("1001");
     h.date = today;
+    h.yfje = h.sfje = entryPayable(mine);
+    h.jsfs = 1;
+    EXPECT_EQ(saveCgjh(mine, h, false), mine);
     EXPECT_THROW(saveCgjh(mine, h, true), DbError);
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {mine}), 1);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);

@@ -251,7 +251,7 @@ TEST_F(SpxsWindowTest, ClosingWithNoDiscardsAndCancelKeeps)
 }
 
 // The entry protocol lives in the document window kit, so receipts and sales behave alike: a
-// second operator who drew the same number takes the next one with the first line; closing asks,
+// second operator's window opens past the number the first one's unsaved lines hold; closing asks,
 // Cancel keeps everything, No deletes only the operator's own lines.
 TEST_F(SpxsWindowTest, SecondOperatorsNumberAndClosingAreTheSameForEveryKind)
 {
@@ -281,7 +281,8 @@ TEST_F(SpxsWindowTest, SecondOperatorsNumberAndClosingAreTheSameForEveryKind)
         adminName = QStringLiteral("张三");
         std::unique_ptr<DocWindow> theirs = k.make();
         theirs->FormActivate();
-        EXPECT_EQ(theirs->number(), mine->number()) << "nothing is saved yet, so both draw the same number";
+        // Nothing is saved yet, but the number holds the other's unsaved lines: the window opens past it.
+        EXPECT_EQ(theirs->number().right(5).toInt(), mine->number().right(5).toInt() + 1);
         scanInto(*theirs);
         EXPECT_EQ(theirs->number().right(5).toInt(), mine->number().right(5).toInt() + 1);
         EXPECT_EQ(theirs->lineCount(), 1);

@@ -7,6 +7,7 @@
 #include "core/sysvars.h"
 #include "platform/databasestore.h"
 #include "platform/dberror.h"
+#include "platform/station.h"
 
 QStringList businessTables()
 {
@@ -44,7 +45,9 @@ void clearTempSpxf()
 {
     runInTransaction([] {
         execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
-        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {adminName});
+        // Another station's outbound basket under the same login stays.
+        // (the document kit's station condition, which this layer does not reach).
+        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and coalesce(a_station,0) in (0,?)"), {adminName, stationMark()});
     });
 }
 

@@ -112,6 +112,11 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_station")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
+    // So did the stations' marks on unsaved lines and on the outbound basket.
+    const QString station = QStringLiteral("a_station");
+    for (const Schema::TableDef& def : Schema::allTables())
+        if (def.column(station) && SqlDialect::tableExists(dm()->ADOConn(), def.name) && !hasColumn(def.name, station))
+            addMissingColumns(def.name, {station});
     if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))
         if (const ColumnDef* text = sent->column(QStringLiteral("sms_note")); text && SqlDialect::tableExists(dm()->ADOConn(), sent->name))
             SqlDialect::widenTextColumn(dm()->ADOConn(), sent->name, *text);

@@ -23,6 +23,7 @@
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "core/doc/stationlines.h"
 
 BasketPicker::BasketPicker(QWidget* parent) : HandOffDialog(parent)
 {
@@ -51,6 +52,11 @@ void BasketPicker::sortBy(int column)
 
 int BasketPicker::basketCount() const
 {
+    // Only the outbound basket is kept per station; rows of every other basket carry station 0.
+    if (m_basketTable == QLatin1String("jxc_tempspxf2"))
+        return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=? and ") + docStationLine(),
+                           {adminName, docStationValue()})
+            .toInt();
     return getSqlValue(QStringLiteral("select count(*) from %1 where a_name=?").arg(m_basketTable), {adminName}).toInt();
 }
 

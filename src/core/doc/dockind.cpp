@@ -4,6 +4,7 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/wholedocs.h"
 #include "core/doc/sourcelines.h"
+#include "core/doc/stationlines.h"
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -12,6 +13,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "platform/station.h"
 
 #include <QDate>
 
@@ -36,18 +38,25 @@ bool hasHeader(const DocKind& k, const QString& number)
                   {number});
 }
 
-// The writer's own lines among the operator's: not those another program keeps under the number.
-// Its values (k.ownValues) follow the statement's others.
-QString andOwnLines(const DocKind& k)
+// The writer's own lines among the operator's: this station's, not those another program keeps
+// under the number. Its values (k.ownValues, then the station) follow the statement's others.
+QString ownCondition(const DocKind& k)
 {
-    return k.ownLines.isEmpty() ? QString() : QStringLiteral(" and (") + k.ownLines + QLatin1Char(')');
+    return k.ownLines.isEmpty() ? docStationLine() : QLatin1Char('(') + k.ownLines + QStringLiteral(") and ") + docStationLine();
 }
 
-QVariantList withOwn(const DocKind& k, QVariantList params)
+QVariantList ownBindings(const DocKind& k) { return k.ownValues + QVariantList{stationMark()}; }
+
+QString andOwnLines(const DocKind& k) { return QStringLiteral(" and (") + ownCondition(k) + QLatin1Char(')'); }
+
+QVariantList withOwn(const DocKind& k, QVariantList params) { return params + ownBindings(k); }
+
+// The operator's own lines under the number, of this writer and station.
+bool hasOwnLines(const DocKind& k, const QString& number)
 {
-    if (!k.ownLines.isEmpty())
-        params += k.ownValues;
-    return params;
+    return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn() + QStringLiteral("=? and a_name=?")
+                      + andOwnLines(k) + QStringLiteral(" limit 1"),
+                  withOwn(k, {number, s(adminName)}));
 }
 
 // One of the operator's own entry lines: under a number no saved header holds, whoever saved it.
@@ -64,11 +73,12 @@ QVariantList entryLineValues(const DocKind& k, QVariantList params)
     return withOwn(k, params);
 }
 
+// Lines under the number that are not the writer's: another operator's, another station's, or
+// another program's.
 bool hasForeignLines(const DocKind& k, const QString& number)
 {
-    const QString other = k.ownLines.isEmpty() ? QString() : QStringLiteral(" or not (") + k.ownLines + QLatin1Char(')');
     return hasRow(QStringLiteral("select 1 from ") + k.lines + QStringLiteral(" where ") + k.lineColumn()
-                      + QStringLiteral("=? and (a_name<>?") + other + QStringLiteral(") limit 1"),
+                      + QStringLiteral("=? and (a_name<>? or not (") + ownCondition(k) + QStringLiteral(")) limit 1"),
                   withOwn(k, {number, s(adminName)}));
 }
 
@@ -94,8 +104,36 @@ QString nextFreeNumber(const DocKind& k, const QString& date)
 // lines under a number that has a saved header belong to that document and are never carried off.
 DjhTarget numberTarget(const DocKind& k, const QString& date, const QString& current)
 {
-    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current, k.ownLines,
-            k.ownValues};
+    return {k.header, k.number, k.prefix, date, k.lines, k.lineColumn(), hasHeader(k, current) ? QString() : current, ownCondition(k),
+            ownBindings(k)};
+}
+
+// Takes the number lock of the date and, where the shown number is of another day, of that day too:
+// a save of the shown number elsewhere then waits for this transaction, whatever its date. Two
+// days are locked in one order everywhere, so two writers never wait on each other.
+void lockNumbers(const DocKind& k, const QString& date, const QString& shown)
+{
+    QStringList days{date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : date};
+    if (shown.size() == 13 && shown.startsWith(k.prefix)) {
+        const QDate d = QDate::fromString(QStringLiteral("20") + shown.mid(2, 6), QStringLiteral("yyyyMMdd"));
+        if (d.isValid() && !days.contains(d.toString(QStringLiteral("yyyy-MM-dd"))))
+            days << d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    days.sort();
+    for (const QString& day : days)
+        lockDjhDrawing(k.prefix, day);
+}
+
+// A number whose header exists holds that document's lines: the writer's entry under it was
+// saved, by this window or by another of the same operator and station.
+void refuseSavedNumber(const DocKind& k, const QString& shown)
+{
+    if (shown.isEmpty() || !hasHeader(k, shown))
+        return;
+    if (hasOwnLines(k, shown)
+        || hasRow(QStringLiteral("select 1 from ") + k.header + QStringLiteral(" where ") + k.number + QStringLiteral("=? and a_name=? limit 1"),
+                  {shown, s(adminName)}))
+        throw DbError(QStringLiteral("单据“") + shown + QStringLiteral("”已经保存，不能重复保存！"));
 }
 
 }  // namespace
@@ -209,7 +247,26 @@ const DocKind* kindOfNumber(const QString& number)
     return nullptr;
 }
 
-QString docOpeningNumber(const DocKind& kind) { return getNewDjh(kind.header, kind.number, kind.prefix); }
+QString docStationLine(const QString& alias) { return QStringLiteral("coalesce(%1a_station,0) in (0,?)").arg(alias); }
+
+QVariant docStationValue() { return stationMark(); }
+
+QString docOpeningNumber(const DocKind& kind)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString stem = kind.prefix + dayOf(today);
+    // The station's own unsaved entry of today comes back, wherever other saves have gone since.
+    const QString own = getSqlValue(QStringLiteral("select max(%1) from %2 where %1>=? and %1<=? and a_name=?").arg(kind.lineColumn(), kind.lines)
+                                        + andOwnLines(kind)
+                                        + QStringLiteral(" and not exists (select 1 from %1 h where h.%2=%3.%4)")
+                                              .arg(kind.header, kind.number, kind.lines, kind.lineColumn()),
+                                    withOwn(kind, {QString(stem + QStringLiteral("00000")), QString(stem + QStringLiteral("99999")), s(adminName)}));
+    if (own.size() == 13)
+        return own;
+    const QString next = getNewDjh(kind.header, kind.number, kind.prefix);
+    // A number another station or operator typed lines under is theirs: open past it.
+    return hasForeignLines(kind, next) ? nextFreeNumber(kind, today) : next;
+}
 
 QString docNextFreeNumber(const DocKind& kind, const QString& date) { return nextFreeNumber(kind, date); }
 
@@ -230,6 +287,11 @@ QString docAddLines(const DocKind& kind, const QString& shown, const QString& da
                 moveOwnLines(kind, shown, number);
         }
         insert(number);
+        // Every line of an entry is written here, so here each takes the station that typed it.
+        execSql(QStringLiteral("update ") + kind.lines + QStringLiteral(" set a_station=? where ") + kind.lineColumn()
+                    + QStringLiteral("=? and a_name=? and coalesce(a_station,0)=0")
+                    + (kind.ownLines.isEmpty() ? QString() : QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')')),
+                QVariantList{stationMark(), number, s(adminName)} + kind.ownValues);
     });
     return number;
 }
@@ -270,7 +332,7 @@ QString docRenumberEntry(const DocKind& kind, const QString& number, const QStri
 {
     QString next;
     runInTransaction([&] {
-        lockDjhDrawing(kind.prefix, newDate);
+        lockNumbers(kind, newDate, number);
         // Numbers come from the saved documents, so going back to a day gives its number back; one
         // that somebody's unsaved lines hold is passed over.
         next = getNewDjhByDate(kind.header, kind.number, kind.prefix, newDate);
@@ -311,17 +373,22 @@ QString docSaveQuestion(const DocKind& kind)
 QString docSave(const DocKind& kind, const QString& shown, const QString& date,
                 const std::function<void(const QString& number)>& writeHeader, const std::function<void(const QString& number)>& approve)
 {
-    // Lines under a number this operator saved already belong to that document; saving them again
-    // would take them away from it.
-    if (hasRow(QStringLiteral("select 1 from ") + kind.header + QStringLiteral(" where ") + kind.number
-                   + QStringLiteral("=? and a_name=? limit 1"),
-               {shown, s(adminName)}))
-        throw DbError(QStringLiteral("单据“") + shown + QStringLiteral("”已经保存，不能重复保存！"));
-
-    auto save = [&](const QString& current) {
-        // Lines under a number that has a saved header belong to that document: they are never
-        // carried off, and an entry left with none is refused.
-        return saveWithNewDjh(numberTarget(kind, date, current), [&](const QString& djh) {
+    QString saved;
+    // The tests and the move to a fresh number run under the number lock, in the save's one
+    // transaction: another station's save of the number cannot come between them.
+    runInTransaction([&] {
+        lockNumbers(kind, date, shown);
+        // Lines under a number this operator saved already belong to that document; saving them
+        // again would take them away from it.
+        refuseSavedNumber(kind, shown);
+        QString current = shown;
+        // Another operator's or station's unsaved lines under the number would become part of this
+        // document: the operator's own lines move to a number of their own first.
+        if (hasForeignLines(kind, shown)) {
+            current = nextFreeNumber(kind, date);
+            moveOwnLines(kind, shown, current);
+        }
+        saved = saveWithNewDjh(numberTarget(kind, date, current), [&](const QString& djh) {
             // Read without the posting lock, which a save that does not approve has no need of: an
             // approval checks again under it.
             if (const RuleCheck c = checkSettledYear(date, QStringLiteral("保存")); !c.passes())
@@ -336,18 +403,6 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
                 writeLog(QStringLiteral("增加未审核") + (kind.logWord.isEmpty() ? kind.docWord : kind.logWord) + djh + QStringLiteral("，共") + QString::number(lines)
                          + QStringLiteral("种商品"));
         });
-    };
-
-    // Another operator's unsaved lines under the number would become part of this document: the
-    // operator's own lines move to a number of their own first.
-    if (!hasForeignLines(kind, shown))
-        return save(shown);
-    QString saved;
-    runInTransaction([&] {
-        lockDjhDrawing(kind.prefix, date);
-        const QString own = nextFreeNumber(kind, date);
-        moveOwnLines(kind, shown, own);
-        saved = save(own);
     });
     return saved;
 }
@@ -355,7 +410,13 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
 QString docWriteWhole(const DocKind& kind, const QString& shown, const QString& date,
                       const std::function<void(const QString& number)>& write)
 {
-    return saveWithNewDjh(numberTarget(kind, date, shown), write);
+    QString saved;
+    runInTransaction([&] {
+        lockNumbers(kind, date, shown);
+        refuseSavedNumber(kind, shown);
+        saved = saveWithNewDjh(numberTarget(kind, date, shown), write);
+    });
+    return saved;
 }
 
 QString docPendingFilter(const DocKind& kind, const QString& partnerText, const QString& keyText, QVariantList* params)
@@ -545,7 +606,9 @@ QString docRedatePending(const DocKind& kind, const QString& oldNumber, const QS
         return oldNumber;
     }
     // A new number is taken under the numbers' lock, so two workstations cannot both move to it.
-    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown, kind.ownLines, kind.ownValues};
+    // The lines under the shown number are nobody's of this document: they never move with it,
+    // and the number is free only while nobody's lines are under it.
+    DjhTarget target{kind.header, kind.number, kind.prefix, date, kind.lines, kind.lineColumn(), shown, QStringLiteral("1=0")};
     return saveWithNewDjh(target, write);
 }
 

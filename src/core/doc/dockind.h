@@ -140,7 +140,7 @@ inline const QString kDifferenceGoods = QStringLiteral("00000000");
 
 // ---- Entry ----
 
-// The number shown when the window opens: the next of today over the header table.
+// The number shown when the window opens: today's of the station's unsaved entry, else the next free.
 QString docOpeningNumber(const DocKind& kind);
 
 // Stores new lines under the shown number in one transaction under the number lock that saving
@@ -201,11 +201,11 @@ struct DocEntryHeader {
 // The question asked before saving, by the direct-approval parameter (csShdj).
 QString docSaveQuestion(const DocKind& kind);
 
-// Saves the entry in one transaction under a number no other workstation has: the shown one
-// while it is free, else the next of the date with the operator's lines moved to it.
+// Saves the entry in one transaction under the number lock, its tests included, under a number no other
+// station has: the shown one while free, else the next of the date with the station's lines moved to it.
 // `writeHeader` writes the header (status 0) under the number given; then `approve` runs in the
 // same transaction when given (approval on saving), or the pending document is logged. Throws
-// DbError, and nothing is written, when the operator already saved that number or anything fails.
+// DbError, and nothing is written, when that number is saved already (no line leaves it) or anything fails.
 QString docSave(const DocKind& kind, const QString& shown, const QString& date,
                 const std::function<void(const QString& number)>& writeHeader,
                 const std::function<void(const QString& number)>& approve = {});

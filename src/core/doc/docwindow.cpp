@@ -1,4 +1,5 @@
 #include "core/doc/docwindow.h"
+#include "core/doc/stationlines.h"
 #include "core/doc/approvalquestions.h"
 #include "core/doc/lineeditor.h"
 
@@ -301,7 +302,7 @@ int DocWindow::lineCount() const { return Q_Lines.rowCount(); }
 
 void DocWindow::openGridViewData(const QString& n)
 {
-    openQuery(Q_Lines, m_entry.linesSql, {n, adminName});
+    openQuery(Q_Lines, m_entry.linesSql, {n, adminName, docStationValue()});
     applyGridColumns(gridLines, &Q_Lines, m_entry.grid);
 }
 

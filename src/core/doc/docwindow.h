@@ -64,7 +64,7 @@ struct EntryTabSetup {
     PartnerLookupSetup lookup;                // the partner lookup under the partner box
     int lookupSnColumn = 0;                  // where the lookup's grid keeps the partner code
     QList<GridColumn> grid;
-    QString linesSql;                        // the grid's lines: by number, then the operator's name
+    QString linesSql;                        // the grid's lines: by number, operator and station (docStationLine)
     int lineIdColumn = 0;                    // where the grid keeps the line's id
     bool lockWarehouse = false;              // the warehouse stays while the entry has lines (its batches)
     EntryMenuCaptions menu;

@@ -11,6 +11,7 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -157,9 +158,9 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
                                   .arg(target.lines, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), k.lines, take.taken,
                                        k.number, take.condition.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(take.condition));
     auto insert = [&](const QString& number) {
-        // Only the entry's own lines are replaced: the number is this operator's alone by now.
-        execSql(QStringLiteral("delete from %1 where %2=? and %3=?").arg(target.lines, target.lineColumn(), take.operatorColumn),
-                {number, adminName});
+        // Only the entry's own lines are replaced: the number is this operator's and station's alone by now.
+        execSql(QStringLiteral("delete from %1 where %2=? and %3=? and %4").arg(target.lines, target.lineColumn(), take.operatorColumn, docStationLine()),
+                {number, adminName, docStationValue()});
         QVariantList params{number, adminName};
         for (const SourceCopy& c : take.copy)
             if (c.from != SourceCopy::Expression)
@@ -168,8 +169,9 @@ SourceTaken copySourceLines(const SourceTake& take, const QString& source, const
         h.lines = execSql(insertSql, params);
         // The payable is what came over, not the whole source: lines already taken stay behind.
         const QVariant sum = getSqlVariant(
-            QStringLiteral("select sum(%1) from %2 where %3=? and %4=?").arg(target.lineTotal, target.lines, target.lineColumn(), take.operatorColumn),
-            {number, adminName});
+            QStringLiteral("select sum(%1) from %2 where %3=? and %4=? and %5")
+                .arg(target.lineTotal, target.lines, target.lineColumn(), take.operatorColumn, docStationLine()),
+            {number, adminName, docStationValue()});
         h.yfje = roundStored(sum.isNull() ? 0.0 : sum.toDouble());
         h.sfje = h.yfje;
     };

@@ -364,6 +364,9 @@ std::vector<TableDef> defineTables()
         .i("id3").i("cp_sele").i("cp_sele2").nv("dw_name", 64).v("g_sptm", 64).v("g_sn", 32)
         .n("g_zhxs").nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16)
         .v("t_yxq", 16)
+        // The station whose unsaved entry the line is (0: from before stations were told apart);
+        // every line table of a back-office document has it.
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_cgd")
@@ -378,6 +381,7 @@ std::vector<TableDef> defineTables()
         .n("cg_dhsl").i("id2").i("id3").i("cg_sele").v("gl_djh2", 16).nv("dw_name", 64)
         .v("g_sptm", 64).v("g_sn", 32).n("g_zhxs").nv("a_name", 32).v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_jhd")
@@ -394,6 +398,7 @@ std::vector<TableDef> defineTables()
         .n("jh_jssl").i("id3").i("id2").v("gl_djh2", 16).nv("dw_name", 64).v("g_sptm", 64)
         .v("g_sn", 32).n("g_zhxs").nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("j_sn");
 
     table("jxc_jsd")
@@ -408,6 +413,7 @@ std::vector<TableDef> defineTables()
         .n("js_taxje").n("js_zje").n("js_zsl").n("js_dzl").nv("js_jsyy", 200).v("gl_djh2", 16)
         .nv("dw_name", 64).v("g_sptm", 64).v("g_sn", 32).n("g_zhxs").nv("a_name", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_jhysd")
@@ -422,6 +428,7 @@ std::vector<TableDef> defineTables()
         .v("t_ysrq", 16).nv("dw_name", 64).v("g_sptm", 64).v("g_sn", 32).n("g_zhxs")
         .nv("a_name", 32).v("gl_djh2", 16).i("id2").v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_thtzd")
@@ -436,6 +443,7 @@ std::vector<TableDef> defineTables()
         .n("t_zje").n("t_zsl").n("t_dzl").v("t_jhrq", 16).nv("t_tcfs", 32).nv("t_thyy", 64)
         .v("g_sn", 32).nv("a_name", 32).v("gl_djh2", 16).i("id2").i("t_sele").v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_thd")
@@ -450,6 +458,7 @@ std::vector<TableDef> defineTables()
         .n("th_taxdj").n("th_taxje").n("th_zje").n("th_zsl").n("g_zhxs").nv("dw_name", 64)
         .v("g_sptm", 64).nv("a_name", 32).i("id2").v("gl_djh2", 16).v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_rkd")
@@ -498,6 +507,7 @@ std::vector<TableDef> defineTables()
         .nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").i("ls_dhbz").nv("t_zp", 16)
         .v("ghs_sn", 8).v("gl_djh2", 16).nv("t_cfsm", 32).nv("ls_xm", 32).v("ls_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_lsxsd")
@@ -517,6 +527,7 @@ std::vector<TableDef> defineTables()
         .n("ls_zsl").nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").i("ls_dhbz").nv("t_zp", 16)
         .v("ghs_sn", 8).v("gl_djh2", 16).nv("t_cfsm", 32).nv("ls_xm", 32).v("ls_cardno", 32)
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         // A goods' last price to a customer is looked up by goods among a year of till lines; the
         // document number beside it answers "sold, under a saved sale" from the index alone.
         .index("gl_djh").index("g_sn,gl_djh")
@@ -535,6 +546,7 @@ std::vector<TableDef> defineTables()
         .n("t_zje").n("t_zsl").n("t_dzl").v("t_jhrq", 16).nv("t_tcfs", 32).nv("t_thyy", 64)
         .v("g_sn", 32).nv("a_name", 32).v("gl_djh2", 16).i("id2").i("t_sele").v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_xsthd")
@@ -554,6 +566,7 @@ std::vector<TableDef> defineTables()
         // The till session that copied an unposted till return line (tilllines.h).
         .i("pos_mark")
         // What earlier returns took back of a sale line.
+        .i("a_station")
         .index("gl_djh").index("g_sn").index("gl_djh2,id2");
 
     table("jxc_khbj")
@@ -650,6 +663,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).n("ck_sl").v("g_sn", 32).nv("a_name", 32).v("gl_djh2", 16).i("id2")
         .n("ck_zsl").nv("dw_name", 64).v("g_sptm", 64).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16).t("g_xlh")
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_kcdbd")
@@ -661,6 +675,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("g_sn", 32).n("db_sl").n("db_dj").n("db_sj").n("db_zje").n("db_zsl")
         .nv("dw_name", 64).v("g_sptm", 64).nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_kcpd")
@@ -672,6 +687,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("g_sn", 32).n("pd_sl").n("pd_dj").n("pd_zje").i("id2").n("kc_sl")
         .n("kc_zsl").nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16)
         .v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_bsd")
@@ -683,6 +699,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("g_sn", 32).n("bs_sl").n("bs_dj").n("bs_zje").nv("bs_note", 200)
         .nv("a_name", 32).v("gl_djh2", 16).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16)
         .v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_byd")
@@ -693,6 +710,7 @@ std::vector<TableDef> defineTables()
     table("jxc_bysp")
         .v("gl_djh", 16).v("g_sn", 32).n("by_sl").n("by_dj").n("by_zje").nv("by_note", 200)
         .nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_cfd")
@@ -704,6 +722,7 @@ std::vector<TableDef> defineTables()
     table("jxc_cfsp")
         .v("gl_djh", 16).v("g_sn", 32).n("cf_dj").n("cf_sl").n("cf_zje").v("ck_sn", 8)
         .nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_kbd")
@@ -715,6 +734,7 @@ std::vector<TableDef> defineTables()
     table("jxc_kbsp")
         .v("gl_djh", 16).v("g_sn", 32).n("kb_dj").n("kb_sl").n("kb_zje").v("ck_sn", 8)
         .nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_ckjth")
@@ -760,6 +780,7 @@ std::vector<TableDef> defineTables()
         .n("t_sl2").v("t_jhrq", 16).v("t_ysrq", 16).v("gl_djh2", 16).nv("dw_name", 64)
         .v("g_sptm", 64).v("g_sn", 32).n("g_zhxs").nv("a_name", 32).v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_xhd")
@@ -775,6 +796,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).n("t_dj").n("t_sl").n("t_zje").n("t_zsl").nv("t_bhgyy", 64)
         .nv("t_bz", 64).v("ghs_sn", 8).v("gl_djh2", 16).v("g_sn", 32).n("g_zhxs")
         .nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_bsspd")
@@ -789,6 +811,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).n("t_dj").n("t_sl").n("t_zje").nv("t_bhgyy", 64).v("ghs_sn", 8)
         .v("gl_djh2", 16).v("g_sn", 32).nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64)
         .v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_ypzhjl")
@@ -1049,6 +1072,7 @@ std::vector<TableDef> defineTables()
     table("jxc_zszp")
         .v("gl_djh", 16).v("zp_sn", 8).n("zp_sl").nv("a_name", 32)
         .i("pos_mark")  // the till session that typed the unposted line (tilllines.h)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_dhd")
@@ -1059,6 +1083,7 @@ std::vector<TableDef> defineTables()
     table("jxc_dhzp")
         .v("gl_djh", 16).v("g_sn", 32).n("dh_zpjf").n("dh_sl").n("dh_jf").nv("a_name", 32)
         .i("pos_mark")  // the till session or window that typed the unposted line (tilllines.h)
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_smscs")
@@ -1357,6 +1382,8 @@ std::vector<TableDef> defineTables()
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16).v("t_txt1", 32)
         .v("t_txt2", 32).v("t_txt3", 32).v("t_txt4", 32).v("t_txt5", 32).v("gl_djh2", 16)
         .v("hy_sn", 8).t("g_xlh")
+        // The station whose outbound basket the row is (0: any other basket).
+        .i("a_station")
         .index("a_name");
 
     table("jxc_goodstmp")
