@@ -508,7 +508,8 @@ void docWriteLine(const DocKind& kind, qint64 id, const QString& pendingNumber, 
                                                          {id}));
             if (const QString date = dateOfNumber(kind, number); !date.isEmpty())
                 lockDjhDrawing(kind.prefix, date);
-            sql += QStringLiteral(" and ") + kind.lineColumn() + QStringLiteral("=? and ") + entryLineWhere(kind);
+            // The row is found by id; a line with no number yet compares as ''.
+            sql += QStringLiteral(" and coalesce(") + kind.lineColumn() + QStringLiteral(",'')=? and ") + entryLineWhere(kind);
             params = entryLineValues(kind, params << number);
         } else {
             docEnsurePending(kind, pendingNumber);
