@@ -539,11 +539,7 @@ DocOutcome answeringYes(const std::function<DocOutcome(const ApprovalRequest&)>&
 TEST(ConformanceStation, DISABLED_ApprovesAgain)
 {
     TF_DataModule module;
-    module.openMain(qEnvironmentVariable(kDb));
-    if (!qEnvironmentVariableIsEmpty(kSchema))
-        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
-    clearSysVars();
-    loadSysPara();
+    openChildDatabase(module, qEnvironmentVariable(kDb), kSchema);
     adminName = QStringLiteral("乙");
     adminSn = roleSn = kMain;
     registerDocKind(cgjsKind());

@@ -25,11 +25,7 @@ TEST(ReceiptWorkstation, DISABLED_EntersAndSavesReceipts)
     const QString target = qEnvironmentVariable(kDb);
     ASSERT_FALSE(target.isEmpty());
     TF_DataModule module;
-    module.openMain(target);
-    if (!qEnvironmentVariableIsEmpty(kSchema))
-        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
-    clearSysVars();
-    loadSysPara();
+    openChildDatabase(module, target, kSchema);
     adminName = qEnvironmentVariable(kOperator);
     adminSn = roleSn = QStringLiteral("100001");
     const int receipts = qEnvironmentVariableIntValue(kReceipts);

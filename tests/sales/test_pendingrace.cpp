@@ -142,11 +142,7 @@ void changePending(const QString& djh, int step, bool remove)
 TEST(PendingRaceStation, DISABLED_ApprovesOrChanges)
 {
     TF_DataModule module;
-    module.openMain(qEnvironmentVariable(kDb));
-    if (!qEnvironmentVariableIsEmpty(kSchema))
-        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
-    clearSysVars();
-    loadSysPara();
+    openChildDatabase(module, qEnvironmentVariable(kDb), kSchema);
     const QString role = qEnvironmentVariable(kRole);
     adminName = role == QLatin1String("approve") ? QStringLiteral("甲") : QStringLiteral("乙");
     adminSn = roleSn = QStringLiteral("100001");

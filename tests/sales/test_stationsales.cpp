@@ -39,11 +39,7 @@ TEST(SaleStation, DISABLED_EntersAndSavesSales)
     const QString target = qEnvironmentVariable(kDb);
     ASSERT_FALSE(target.isEmpty());
     TF_DataModule module;
-    module.openMain(target);
-    if (!qEnvironmentVariableIsEmpty(kSchema))
-        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
-    clearSysVars();
-    loadSysPara();
+    openChildDatabase(module, target, kSchema);
     csKc = QStringLiteral("1");
     csSpck = QStringLiteral("0");
     adminName = QStringLiteral("admin");

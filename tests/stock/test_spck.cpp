@@ -546,11 +546,7 @@ const char* kNumber = "PHARVEL_SPCK_NUMBER";
 TEST(SpckWorkstation, DISABLED_ApprovesOneDocument)
 {
     TF_DataModule module;
-    module.openMain(qEnvironmentVariable(kDb));
-    if (!qEnvironmentVariableIsEmpty(kSchema))
-        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(kSchema));
-    clearSysVars();
-    loadSysPara();
+    openChildDatabase(module, qEnvironmentVariable(kDb), kSchema);
     adminName = QStringLiteral("乙");
     adminSn = roleSn = QStringLiteral("100001");
     const DocOutcome o = approveStockDoc(spckPosting(), qEnvironmentVariable(kNumber));

@@ -308,3 +308,12 @@ void AdminDbTest::TearDown()
     clearSysVars();
     DbTest::TearDown();
 }
+
+void openChildDatabase(TF_DataModule& module, const QString& target, const char* schemaVariable)
+{
+    module.openMain(target);
+    if (!qEnvironmentVariableIsEmpty(schemaVariable))
+        execSql(QStringLiteral("set search_path to ") + qEnvironmentVariable(schemaVariable));
+    clearSysVars();
+    loadSysPara();
+}

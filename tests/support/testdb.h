@@ -45,6 +45,11 @@ protected:
     void TearDown() override;
 };
 
+// The child process of a concurrency test opens the test's database (`target`, and on PostgreSQL
+// the schema the environment variable `schemaVariable` names) and loads the settings, as a program
+// starting on it would.
+void openChildDatabase(TF_DataModule& module, const QString& target, const char* schemaVariable);
+
 // The other workstation of a concurrency test: on a thread of its own, a second connection to the
 // test's database opens a write transaction (taking `lockKey` on PostgreSQL, as the program's own
 // writers would), runs `work`, holds the transaction for `holdMs`, then commits.
