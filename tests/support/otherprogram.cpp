@@ -46,12 +46,23 @@ int runAsOtherProgram()
         };
         if (qEnvironmentVariableIsSet(kStart)) {
             qputenv("PHARVEL_DB", qgetenv(kTarget));
-            openDatabase(QStringLiteral("jxc.db"));
-            // The schema stands for the server's database, so the tables are made in it.
-            inSchema();
-            createDatabaseIfEmpty();
-            if (qEnvironmentVariable(kStart) == QLatin1String("login"))
-                upgradeDatabase();
+            // A start that fails says so and ends; the user starts the program again, as here once.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    openDatabase(QStringLiteral("jxc.db"));
+                    // The schema stands for the server's database, so the tables are made in it.
+                    inSchema();
+                    createDatabaseIfEmpty();
+                    if (qEnvironmentVariable(kStart) == QLatin1String("login"))
+                        upgradeDatabase();
+                    break;
+                } catch (const DbError& e) {
+                    if (attempt >= 2)
+                        throw;
+                    std::fprintf(stderr, "start again after: %s\n", qPrintable(e.message()));
+                    QThread::msleep(100);
+                }
+            }
         } else {
             module.openMain(qEnvironmentVariable(kTarget));
             inSchema();
