@@ -108,17 +108,23 @@ DjhTarget numberTarget(const DocKind& k, const QString& date, const QString& cur
             ownBindings(k)};
 }
 
+// "yyyy-MM-dd" of the day a number carries, for the lock of its drawing; empty when it carries none.
+QString dateOfNumber(const DocKind& k, const QString& number)
+{
+    if (number.size() != 13 || !number.startsWith(k.prefix))
+        return {};
+    const QDate d = QDate::fromString(QStringLiteral("20") + number.mid(2, 6), QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
 // Takes the number lock of the date and, where the shown number is of another day, of that day too:
 // a save of the shown number elsewhere then waits for this transaction, whatever its date. Two
 // days are locked in one order everywhere, so two writers never wait on each other.
 void lockNumbers(const DocKind& k, const QString& date, const QString& shown)
 {
     QStringList days{date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : date};
-    if (shown.size() == 13 && shown.startsWith(k.prefix)) {
-        const QDate d = QDate::fromString(QStringLiteral("20") + shown.mid(2, 6), QStringLiteral("yyyyMMdd"));
-        if (d.isValid() && !days.contains(d.toString(QStringLiteral("yyyy-MM-dd"))))
-            days << d.toString(QStringLiteral("yyyy-MM-dd"));
-    }
+    if (const QString day = dateOfNumber(k, shown); !day.isEmpty() && !days.contains(day))
+        days << day;
     days.sort();
     for (const QString& day : days)
         lockDjhDrawing(k.prefix, day);
@@ -453,15 +459,6 @@ QString approvedText(const QString& number)
 }  // namespace
 
 namespace {
-
-// "yyyy-MM-dd" of the day a number carries, for the lock of its drawing; empty when it carries none.
-QString dateOfNumber(const DocKind& k, const QString& number)
-{
-    if (number.size() != 13 || !number.startsWith(k.prefix))
-        return {};
-    const QDate d = QDate::fromString(QStringLiteral("20") + number.mid(2, 6), QStringLiteral("yyyyMMdd"));
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
 
 // Why a line write changed nothing: the line went, or its number is a saved document's now.
 QString lineWriteRefusal(const DocKind& k, qint64 id, const QString& pendingNumber)
