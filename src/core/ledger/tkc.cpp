@@ -159,12 +159,12 @@ namespace {
 QString openRestLinesSql(const QString& goods)
 {
     return QStringLiteral("select s.g_sn as g_sn, h.ck_sn as ck_sn, coalesce(s.t_ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, "
-                          "(coalesce(s.ls_sl,0)-coalesce(s.ls_cksl,0)-coalesce(s.ls_qxsl,0))*"
-                          "case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end as sl "
+                          "%5*case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end as sl "
                           "from (%4) d join jxc_lsxssp s on s.g_sn=d.g_sn join jxc_lsxsd h on h.gl_djh=s.gl_djh where "
-                          "coalesce(s.ls_sl,0)>coalesce(s.ls_cksl,0)+coalesce(s.ls_qxsl,0) and h.ls_status=1 and s.gl_djh<>?")
+                          "%6 and h.ls_status=1 and s.gl_djh<>?")
         .arg(batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_yxq")), batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_scrq")),
-             batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_mjph")), goods);
+             batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_mjph")), goods, spckOpenRest(QStringLiteral("s")),
+             spckIsOpen(QStringLiteral("s")));
 }
 
 }  // namespace
