@@ -8,7 +8,6 @@ namespace {
 DocCheckSetup saleCheckSetup()
 {
     DocCheckSetup s = checkSetupFor(spxsKind(), customerSide());
-    s.alreadyApproved = QStringLiteral("销售单“%1”已经由其他操作员审核。");
     return s;
 }
 

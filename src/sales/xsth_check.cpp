@@ -8,7 +8,6 @@ namespace {
 DocCheckSetup returnCheckSetup()
 {
     DocCheckSetup s = checkSetupFor(xsthKind(), customerSide());
-    s.alreadyApproved = xsthKind().docWord + QStringLiteral("“%1”已经由其他操作员审核。");
     s.sourceNumber = false;
     s.fixedSettlement = QStringLiteral("余款记入应收帐款");
     return s;

@@ -95,6 +95,15 @@ PosReturnSale findReturnSale(const QString& typed)
     return sale;
 }
 
+QString nothingLeftToReturn(const QString& saleDjh)
+{
+    if (!saleFullyReturned(saleDjh))
+        return {};
+    const QString by = returnNamingSale(saleDjh);
+    return QStringLiteral("该销售单商品已全部退货") + (by.isEmpty() ? QString() : QStringLiteral("（退货单号：") + by + QStringLiteral("）"))
+           + QStringLiteral("！");
+}
+
 int copyReturnLines(QString& returnNo, const PosReturnSale& sale, int mark)
 {
     int copied = 0;

@@ -23,6 +23,10 @@ QString newReturnNumber(int mark);
 // The paid ticket of that number; held sales and unknown numbers give an empty sale.
 PosReturnSale findReturnSale(const QString& typed);
 
+// Why the sale has nothing left to return (its goods all came back, at the till or through the
+// back office, naming the return that took them when one names the sale); empty while something is left.
+QString nothingLeftToReturn(const QString& saleDjh);
+
 // Copies the sale's lines that still have something to return, each at what is left, under the
 // return number (which moves on when a posted return, another till or the back office holds it).
 // Returns how many lines.

@@ -39,13 +39,18 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
         h.thje = q.value(5).toDouble();
     }
     q.finish();
-    QSqlQuery& c = openSelect(QStringLiteral("select sum(case when crk_flag='r' then crk_je else 0 end),"
-                                             "sum(case when crk_flag='c' then crk_je else 0 end) from jxc_crk where a_name=? "
-                                             "and (?=0 or coalesce(crk_station,0) in (0,?)) and id>?"),
+    // Station 0 is the back office's entry: a shift never spans the upgrade that gave entries a station.
+    QSqlQuery& c = openSelect(QStringLiteral("select sum(case when crk_flag='r' and coalesce(crk_station,0)<>0 then crk_je else 0 end),"
+                                             "sum(case when crk_flag='c' and coalesce(crk_station,0)<>0 then crk_je else 0 end),"
+                                             "sum(case when crk_flag='r' and coalesce(crk_station,0)=0 then crk_je else 0 end),"
+                                             "sum(case when crk_flag='c' and coalesce(crk_station,0)=0 then crk_je else 0 end) "
+                                             "from jxc_crk where a_name=? and (?=0 or coalesce(crk_station,0) in (0,?)) and id>?"),
                               {cashier, start.station, start.station, start.lastCashEntry});
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();
+        h.htrk = c.value(2).toDouble();
+        h.htck = c.value(3).toDouble();
     }
     c.finish();
     return h;
@@ -74,5 +79,7 @@ bool fillHandoverReceipt(Report& report, const PosHandover& h, QString* error)
     report.setVariable(QStringLiteral("rkje"), handoverText(h.rkje));
     report.setVariable(QStringLiteral("ycke2"), handoverText(h.ckje));
     report.setVariable(QStringLiteral("ycke"), handoverText(h.ycke()));
+    report.setVariable(QStringLiteral("htrk"), handoverText(h.htrk));
+    report.setVariable(QStringLiteral("htck"), handoverText(h.htck));
     return true;
 }

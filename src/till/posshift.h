@@ -18,15 +18,17 @@ PosShiftStart posShiftStartNow();
 
 // The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
 // paid sale tickets (held sales left out); returns the cashier's return tickets, stored negative.
-// Tickets and entries of no station (the back office's entries, rows from before stations were
-// kept) count at every station of the cashier.
+// Tickets of no station (from before stations were kept) count at every station of the cashier.
+// The back office's cash entries for the cashier name no till: no drawer counts them, and every
+// till of the cashier lists them apart as 后台录入, so the cashier knows whose drawer to check.
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to
     double xj = 0;    // 现金金额: cash kept, the change given taken off
     double czk = 0, yhk = 0, djq = 0;  // 储值卡额, 信用卡额, 代金券额
     double thje = 0;  // 退货金额, negative
-    double rkje = 0, ckje = 0;  // 入款金额, 已出款额
+    double rkje = 0, ckje = 0;  // 入款金额, 已出款额: this till's entries
+    double htrk = 0, htck = 0;  // 后台录入 入款, 出款: the back office's, in no drawer
     // 应出款额: the cash the drawer holds: cash in, returns (refunded in cash) and the cash kept from
     // sales, less what was taken out. Card, bank card and voucher parts never reach the drawer.
     double ycke() const { return rkje + thje + xj - ckje; }

@@ -28,6 +28,7 @@ struct Figure {
 const Figure kFigures[] = {
     {"xsje", "销售金额："}, {"xj", "现金金额："},   {"czk", "储值卡额："}, {"yhk", "信用卡额："}, {"djq", "代金券额："},
     {"thje", "退货金额："}, {"rkje", "入款金额："}, {"ycke2", "已出款额："}, {"ycke", "应出款额："},
+    {"htrk", "后台录入入款："}, {"htck", "后台录入出款："},
 };
 
 }  // namespace
@@ -84,7 +85,8 @@ void TF_Posxs_Hb::FormActivate()
     const PosHandover& h = m_handover;
     const QMap<QString, double> values{{QStringLiteral("xsje"), h.xsje}, {QStringLiteral("xj"), h.xj},     {QStringLiteral("czk"), h.czk},
                                        {QStringLiteral("yhk"), h.yhk},   {QStringLiteral("djq"), h.djq},   {QStringLiteral("thje"), h.thje},
-                                       {QStringLiteral("rkje"), h.rkje}, {QStringLiteral("ycke2"), h.ckje}, {QStringLiteral("ycke"), h.ycke()}};
+                                       {QStringLiteral("rkje"), h.rkje}, {QStringLiteral("ycke2"), h.ckje}, {QStringLiteral("ycke"), h.ycke()},
+                                       {QStringLiteral("htrk"), h.htrk}, {QStringLiteral("htck"), h.htck}};
     for (auto it = values.begin(); it != values.end(); ++it)
         amounts.value(it.key())->setText(handoverText(it.value()));
     btnOK->setFocus();

@@ -86,6 +86,10 @@ TF_Posxs_Th::TF_Posxs_Th(QWidget* parent) : PosLineListDialog(parent, QStringLit
     addField(head, 1, 0, QStringLiteral("销售日期："), pos_xsrq);
     addField(head, 1, 1, QStringLiteral("会员编号："), hy_bh);
     addField(head, 2, 0, QStringLiteral("商品编号/名称/简码(F2)："), tspbh, 3);
+    // The back office's plain return by goods names no ticket, so the ticket would refund them again here.
+    lhint = new QLabel(QStringLiteral("提示：小票退货请在收银台或通过后台“整单退货”办理，后台按商品退货不计入小票。"), this);
+    lhint->setObjectName(QStringLiteral("lhint"));
+    head->addWidget(lhint, 3, 0, 1, 4);
     Q_Posth = lines;
     layOut(head, tspbh, txsdh,
            {cGname, cXssl, cThsl, cId, QStringLiteral("您确定要删除该退货商品吗？"), [this](qint64 id) { deleteReturnLine(int(id), mark); },
@@ -160,14 +164,26 @@ bool TF_Posxs_Th::lookUpSale()
     }
     hy_bh->setText(sale.hyBh);
     pos_xsrq->setText(sale.xsrq);
+    QString nothingLeft;
     try {
-        copyReturnLines(returnNo, sale, mark);
+        // A sale with nothing left leaves no lines of an earlier look-up behind either.
+        nothingLeft = nothingLeftToReturn(sale.djh);
+        if (nothingLeft.isEmpty())
+            copyReturnLines(returnNo, sale, mark);
+        else
+            dropReturnLines(returnNo, mark);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;
     }
     gldjh->setText(returnNo);
     refresh();
+    if (!nothingLeft.isEmpty()) {
+        Prompt::info(nothingLeft, Prompt::kSystemTitle, this);
+        txsdh->setFocus();
+        txsdh->selectAll();
+        return false;
+    }
     return true;
 }
 

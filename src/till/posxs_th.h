@@ -61,6 +61,7 @@ public:
     QLabel* pos_xsrq;
     QLabel* hy_bh;
     QLineEdit* tspbh;
+    QLabel* lhint;  // where a ticket is returned
     QSqlQueryModel* Q_Posth;
 
 protected:

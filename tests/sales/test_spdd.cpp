@@ -1,6 +1,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QSqlQuery>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -10,6 +13,8 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/posting.h"
 #include "core/doc/pendingtab.h"
 #include "core/doc/sourcepicker.h"
 #include "core/formats.h"
@@ -156,6 +161,50 @@ TEST_F(OrderWindowsTest, OrderIntoSaleWithAGift)
     EXPECT_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 28);
     EXPECT_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000003'")), 4);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {saleNo}), 20);
+}
+
+// Another station approves the pending document while this window's approval waits for the
+// posting lock: the window says so and shows no success, through the approval dialog (the sale)
+// and without one (the order), and posts nothing of its own.
+TEST_F(OrderWindowsTest, AnApprovalAnotherStationTookIsToldAndNotShownAsDone)
+{
+    QMainWindow main;
+    main.show();
+    std::unique_ptr<DocWindow> order = open<TF_Spdd>(), sale = open<TF_Spxs>();
+    const std::pair<DocWindow*, const DocKind*> windows[] = {{order.get(), &spddKind()}, {sale.get(), &spxsKind()}};
+    for (const auto& [w, kind] : windows) {
+        SCOPED_TRACE(kind->docWord.toStdString());
+        scan(*w, QStringLiteral("6901001"));
+        prompt->answers = {Answer::Yes};
+        ASSERT_TRUE(w->btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+        w->pendingTab->search();
+        const QString n = w->pendingTab->currentNumber();
+        ASSERT_FALSE(n.isEmpty());
+        const QString approve = QStringLiteral("update %1 set %2=1, %3='乙' where %4=? and coalesce(%2,0)=0")
+                                    .arg(kind->header, kind->status, kind->checker, kind->number);
+        OtherWorkstation other(*this, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(approve);
+            q.addBindValue(n);
+            return q.exec() && q.numRowsAffected() == 1;
+        }, kPostingLockKey, 400);
+        ASSERT_EQ(other.waitHeld(), QString());
+        main.statusBar()->clearMessage();
+        prompt->clear();
+        answer = [](QDialog& d) {
+            auto* c = qobject_cast<TF_DocCheck*>(&d);
+            if (c)
+                c->btnOKClick();
+            return c ? c->result() : int(QDialog::Rejected);
+        };
+        w->checkPendingClick();
+        other.join();
+        EXPECT_EQ(prompt->texts(), QStringList{kind->docWord + QStringLiteral("“") + n + QStringLiteral("”已经由其他操作员审核。")});
+        EXPECT_EQ(main.statusBar()->currentMessage(), QString());
+        EXPECT_EQ(getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(kind->checker, kind->header, kind->number), {n}),
+                  QStringLiteral("乙"));
+        EXPECT_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 30);
+    }
 }
 
 // A workbook read, previewed and imported into the sale, which is then saved and approved.

@@ -1,4 +1,8 @@
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <functional>
 
 #include "core/comm.h"
 #include "core/doc/approval.h"
@@ -10,6 +14,7 @@
 #include "sales/xsthrules.h"
 #include "tests/till/tillfixture.h"
 #include "till/posreturn.h"
+#include "till/posxs_th.h"
 #include "till/zszprules.h"
 
 // A till ticket taken back at the till and through the back office's whole-sale return: whichever
@@ -224,6 +229,52 @@ TEST_F(ReturnSidesTest, ATicketAReturnNamesKeepsItsApproval)
                                    [](const QString&) { return true; });
     EXPECT_EQ(o.result, DocResult::Done) << o.message.toStdString();
     EXPECT_EQ(books().physical, before.physical + 2);
+}
+
+// A ticket with nothing left to return, taken back at the till or by the back office's whole
+// return: the return window says why, naming that return, and keeps no lines for F5 (an earlier
+// look-up's go too); the window tells where a ticket is returned.
+TEST_F(ReturnSidesTest, TheReturnWindowSaysWhyATicketHasNothingLeft)
+{
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> returnAll;
+    } rows[] = {
+        {"the till",
+         [this](const QString& sale) {
+             const PosReturnResult r = tillPost(tillCopy(sale), sale);
+             EXPECT_EQ(r.refusal, QString());
+             return r.djh;
+         }},
+        {"the back office's whole return",
+         [](const QString& sale) {
+             const OfficeReturn r = officeReturn(sale);
+             EXPECT_EQ(r.saveRefusal, QString());
+             return r.saved;
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString sale = ticket(false);
+        const QString by = r.returnAll(sale);
+        ASSERT_FALSE(by.isEmpty());
+        const QString open = ticket(false);
+        TF_Posxs_Th th;
+        th.FormActivate();
+        EXPECT_TRUE(th.lhint->isVisibleTo(&th));
+        EXPECT_TRUE(th.lhint->text().contains(QStringLiteral("整单退货"))) << th.lhint->text().toStdString();
+        th.txsdh->setText(open);
+        ASSERT_TRUE(th.lookUpSale());
+        ASSERT_GT(th.Q_Posth->rowCount(), 0);
+        prompt->clear();
+        th.txsdh->setText(sale);
+        EXPECT_FALSE(th.lookUpSale());
+        EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("该销售单商品已全部退货（退货单号：") + by + QStringLiteral("）！")});
+        EXPECT_EQ(th.Q_Posth->rowCount(), 0);
+        const Books before = books();
+        EXPECT_FALSE(th.btnOkClick());
+        EXPECT_EQ(books(), before);
+    }
 }
 
 // Another station writes a return of the ticket under the posting lock while the back office saves

@@ -13,6 +13,7 @@
 #include "till/poscrk.h"
 #include "till/posshift.h"
 #include "members/posreportrules.h"
+#include "platform/report/report.h"
 
 namespace {
 
@@ -221,9 +222,9 @@ TEST_P(TwoTillsSaleTest, TheTillsAndTheBackOfficesRedemptionsKeepTheirOwnLines)
     EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp where g_sn in ('20000001','20000002')")).toDouble(), 8);
 }
 
-// Each till's handover counts its own drawer: its tickets and cash entries, with what has no
-// station (the back office's entry for the cashier, a ticket from before stations were kept)
-// counted for the login at each of its tills.
+// Each till's handover counts its own drawer: its tickets and cash entries, with a ticket of no
+// station (from before stations were kept) counted for the login at each of its tills. The back
+// office's entries for the cashier are in no drawer: each till of the login lists them apart.
 TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
 {
     const bool oneLogin = one.cashier == two.cashier;
@@ -238,6 +239,7 @@ TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
     use(two);
     ASSERT_EQ(saveCashEntry(PosCashKind::Out, QStringLiteral("5"), QStringLiteral("admin")).refusal, QString());
     ASSERT_EQ(savePosCrk(QStringLiteral("r"), {}, QStringLiteral("7"), one.cashier).refusal, QString());
+    ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("2"), one.cashier).refusal, QString());
     insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", "XS00000000001"}, {"pos_xsrq", on(one).shift().time}, {"a_name", one.cashier},
                                              {"pos_note", ""}, {"pos_yfje", 3}, {"pos_sfje", 3}, {"pos_xj", 3}, {"pos_zffs", 1}});
 
@@ -250,13 +252,23 @@ TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
         double got, expected;
     } figures[] = {
         {"1 销售金额", first.xsje, 12.5 + 3},     {"1 现金金额", first.xj, 12.5 + 3},
-        {"1 入款金额", first.rkje, 100 + 7},      {"1 已出款额", first.ckje, 0},
-        {"1 应出款额", first.ycke(), 122.5},      {"2 销售金额", second.xsje, 8.8 + 3 * unmarked},
-        {"2 现金金额", second.xj, 8.8 + 3 * unmarked}, {"2 入款金额", second.rkje, 7 * unmarked},
-        {"2 已出款额", second.ckje, 5},           {"2 应出款额", second.ycke(), 8.8 - 5 + 10 * unmarked},
+        {"1 入款金额", first.rkje, 100},          {"1 已出款额", first.ckje, 0},
+        {"1 应出款额", first.ycke(), 115.5},      {"1 后台录入入款", first.htrk, 7},
+        {"1 后台录入出款", first.htck, 2},        {"2 销售金额", second.xsje, 8.8 + 3 * unmarked},
+        {"2 现金金额", second.xj, 8.8 + 3 * unmarked}, {"2 入款金额", second.rkje, 0},
+        {"2 已出款额", second.ckje, 5},           {"2 应出款额", second.ycke(), 8.8 - 5 + 3 * unmarked},
+        {"2 后台录入入款", second.htrk, 7 * unmarked}, {"2 后台录入出款", second.htck, 2 * unmarked},
     };
     for (const auto& f : figures)
         EXPECT_NEAR(f.got, f.expected, 1e-6) << f.what;
+
+    // The receipt prints them apart from the drawer's figures.
+    Report receipt;
+    ASSERT_TRUE(fillHandoverReceipt(receipt, first));
+    EXPECT_EQ(receipt.variable(QStringLiteral("rkje")), QStringLiteral("100.00元"));
+    EXPECT_EQ(receipt.variable(QStringLiteral("htrk")), QStringLiteral("7.00元"));
+    EXPECT_EQ(receipt.variable(QStringLiteral("htck")), QStringLiteral("2.00元"));
+    EXPECT_EQ(receipt.variable(QStringLiteral("ycke")), QStringLiteral("115.50元"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cashiers, TwoTillsSaleTest, ::testing::Values("till2", "admin"),

@@ -60,20 +60,27 @@ bool DocWindow::approvePending(const QString& n)
         return false;
     // The approval dialog is made for each approval and freed afterwards.
     const std::unique_ptr<TF_DocCheck> dialog = newCheckDialog();
+    DocResult result = DocResult::Cancelled;
     if (!dialog) {
         // A kind without a question (the sales order) approves at once.
         const QString question = pendingTab->setup().approveQuestion;
         if (!question.isEmpty() && !ask(question))
             return false;
-        if (showOutcome(approveAsking(n))) {
-            approvedOne(n);
-            Prompt::done(kindOf(n).docWord + n + QStringLiteral("审核成功！"), this);
-        }
-        return true;
+        const DocOutcome o = approveAsking(n);
+        showOutcome(o);
+        result = o.result;
+    } else {
+        dialog->setDocument(n);
+        runModal(*dialog);
+        result = dialog->outcome();
     }
-    dialog->setDocument(n);
-    if (runModal(*dialog) == QDialog::Accepted)
+    // Success only where this window approved: another station's approval is told as such.
+    if (result == DocResult::Done) {
+        approvedOne(n);
         Prompt::done(kindOf(n).docWord + n + QStringLiteral("审核成功！"), this);
+    } else if (result == DocResult::AlreadyDone) {
+        tell(kindOf(n).docWord + QStringLiteral("“") + n + QStringLiteral("”已经由其他操作员审核。"));
+    }
     return true;
 }
 

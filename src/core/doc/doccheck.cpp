@@ -81,6 +81,7 @@ TF_DocCheck::TF_DocCheck(const DocCheckSetup& setup, QWidget* parent) : KeyedDia
 void TF_DocCheck::setDocument(const QString& n)
 {
     number = n;
+    m_outcome = DocResult::Cancelled;
     tnote->clear();
     setJsfsCombo(comJsfs, m_setup.jsfsTag);
     fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
@@ -119,14 +120,13 @@ DocResult TF_DocCheck::btnOKClick()
         m_setup.approve ? m_setup.approve(number, a)
                         : answering([&](const ApprovalRequest& r) { return approveDocument(m_setup.kind, number, r); }, {.confirmed = &a},
                                     [this](const QString& question) { return Prompt::yesNo(question, Prompt::kInfoTitle, this); });
+    m_outcome = o.result;
     if (o.result == DocResult::Refused)
         Prompt::info(o.message, Prompt::kSystemTitle, this);
     if (o.result == DocResult::Failed)
         Prompt::error(o.message, Prompt::kSystemTitle, this);
     if (o.result != DocResult::Done && o.result != DocResult::AlreadyDone)
         return o.result;
-    if (o.result == DocResult::AlreadyDone && !m_setup.alreadyApproved.isEmpty())
-        Prompt::info(m_setup.alreadyApproved.arg(number), Prompt::kSystemTitle, this);
     accept();
     return o.result;
 }

@@ -24,7 +24,6 @@ struct DocCheckSetup {
     QString jsfsTag;                          // "cg" or "xs"
     QString fixedSettlement;                  // the settlement as a text where it cannot change; else the combo
     bool sourceNumber = true;                 // the "原始单号：" row
-    QString alreadyApproved;                  // said when another operator approved first; empty: nothing
     std::function<bool()> amountsVisible;
     // Approves with what the approver confirmed; empty: the approval frame of `kind`.
     std::function<DocOutcome(const QString& number, const DocApproval& approval)> approve;
@@ -42,6 +41,9 @@ public:
     void setDocument(const QString& number);
     // Approves with the values shown; closes unless refused or failed.
     DocResult btnOKClick();
+    // What the last 审核通过 came to since setDocument(); Cancelled when none was pressed. The dialog
+    // also closes when another station approved first, so its closing alone does not say this one did.
+    DocResult outcome() const { return m_outcome; }
 
     QString number, ckSn;
     QLabel *ljsn, *lrq, *lpartner, *lck, *luser, *laname, *lyfje, *ldjh2;
@@ -52,6 +54,7 @@ public:
 
 private:
     DocCheckSetup m_setup;
+    DocResult m_outcome = DocResult::Cancelled;
     QList<QWidget*> m_amountWidgets;
     QLabel* m_yhzhCaption = nullptr;
 };
