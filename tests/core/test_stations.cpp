@@ -36,6 +36,7 @@
 #include "sales/salesrules.h"
 #include "sales/xsddrules.h"
 #include "sales/xsthrules.h"
+#include "statistics/jxctjrules.h"
 #include "statistics/spxstj_fxrules.h"
 #include "stock/bsbyrules.h"
 #include "stock/cfkbrules.h"
@@ -523,9 +524,18 @@ TEST_F(StationsTest, EachStationsConfirmCopiesOnlyItsOwnPicks)
     }
 }
 
-// The split's result rows and a new goods' staged barcodes are the station's too.
+// The split's result rows, a new goods' staged barcodes and the movement summary are the
+// station's too.
 TEST_F(StationsTest, WorkRowsStayWithTheirStation)
 {
+    ASSERT_FALSE(saveSale(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"))).isEmpty());
+    MovementFilter f;
+    f.from = f.to = QDate::currentDate();
+    runMovementSummary(f, adminName);
+    const QString summaryRows = QStringLiteral("select count(*) from jxc_jxchz where a_station=?");
+    const int summarised = getSqlValue(summaryRows, {stationMark()}).toInt();
+    EXPECT_GT(summarised, 0);
+
     CfkbHeader h;
     h.ckSn = QStringLiteral("100001");
     h.gSn = QStringLiteral("10000001");
@@ -536,7 +546,10 @@ TEST_F(StationsTest, WorkRowsStayWithTheirStation)
     h.gSn = QStringLiteral("10000002");
     rebuildCfkbWorkRows(cfKind(), docOpeningNumber(cfKind()), h);
     clearGoodsStaging();
+    runMovementSummary(f, adminName);
+    EXPECT_EQ(getSqlValue(summaryRows, {stationMark()}).toInt(), summarised);
     station(1);
+    EXPECT_EQ(getSqlValue(summaryRows, {stationMark()}).toInt(), summarised);
     EXPECT_EQ(getSqlValue(QStringLiteral("select g_sn from jxc_cfsptmp where a_station=?"), {stationMark()}), QStringLiteral("10000001"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cfsptmp")).toInt(), 2);
     EXPECT_EQ(getSqlValue(QStringLiteral("select g_sptm from jxc_goodstmp where a_station=?"), {stationMark()}), QStringLiteral("6909991"));
