@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/db/basketrows.h"
 #include "core/comm.h"
 #include "core/formats.h"
 #include "core/ui/period.h"
@@ -285,7 +286,7 @@ void TF_Cwbb::buildBalanceSheet()
     if (!o.ok)
         Prompt::info(o.message, Prompt::kSystemTitle, this);
     lDate->setText(day(tdate3) + QStringLiteral(" 23:59:59"));
-    run(Q_Cwbb5, {QStringLiteral("select ts_note, ts_zje, g_sn from jxc_tempspxf where a_name=? order by g_sn"), statementLinesSql().params}, this);
+    run(Q_Cwbb5, {QStringLiteral("select ts_note, ts_zje, g_sn from jxc_tempspxf where ") + basketRows() + QStringLiteral(" order by g_sn"), basketOwner()}, this);
     setCaptions(Q_Cwbb5, grid5, {QStringLiteral("科目名称"), QStringLiteral("期末金额")});
 }
 

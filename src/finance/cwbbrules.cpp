@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
 #include "core/rounding.h"
@@ -25,8 +26,8 @@ QString endOfDay(const QString& date) { return date + QStringLiteral(" 23:59:59"
 
 void addLine(const QString& gSn, const QString& caption, double total, double period = 0)
 {
-    insertRow(QStringLiteral("jxc_tempspxf"), {{"g_sn", gSn}, {"ts_note", caption}, {"ts_zje", roundStored(total)},
-                                               {"ts_dj", roundStored(period)}, {"a_name", adminName}});
+    insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", gSn}, {"ts_note", caption}, {"ts_zje", roundStored(total)},
+                                               {"ts_dj", roundStored(period)}}));
 }
 
 struct Amounts {
@@ -95,13 +96,13 @@ double partnersAt(const QString& type, const QString& end)
 
 void clearStatementLines()
 {
-    runInTransaction([] { execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName}); });
+    runInTransaction([] { execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner()); });
 }
 
 FinanceOutcome buildOperatingStatement(const QString& from, const QString& to)
 {
     return transact([&] {
-        execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
+        execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
         const Amounts sales = ledgerSums(QStringLiteral("'XS','XT','SK'"), from, to);
         const Amounts cost = ledgerSums(QStringLiteral("'CJ','CT','FK'"), from, to);
         addLine(QStringLiteral("101"), QStringLiteral("  销售收入"), sales.total, sales.period);
@@ -121,7 +122,7 @@ FinanceOutcome buildOperatingStatement(const QString& from, const QString& to)
 FinanceOutcome buildBalanceSheet(const QString& date)
 {
     return transact([&] {
-        execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
+        execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
         const QString end = endOfDay(date);
         const double stock = number(QStringLiteral("select coalesce(sum(kc_sl*kc_cbj),0) from jxc_kcsp"), {});
         const double assets = number(QStringLiteral("select coalesce(sum(zc_je),0) from jxc_zcmx where zc_rq<=?"), {end});
@@ -154,7 +155,7 @@ FinanceOutcome buildBalanceSheet(const QString& date)
 
 SqlText statementLinesSql()
 {
-    return {QStringLiteral("select ts_note, ts_dj, ts_zje, g_sn from jxc_tempspxf where a_name=? order by g_sn"), {adminName}};
+    return {QStringLiteral("select ts_note, ts_dj, ts_zje, g_sn from jxc_tempspxf where ") + basketRows() + QStringLiteral(" order by g_sn"), basketOwner()};
 }
 
 SqlText cwbbPartnersSql(const QString& typedKey)

@@ -5,6 +5,7 @@
 
 #include "core/db/dataclear.h"
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
 #include "core/rights.h"
@@ -634,10 +635,10 @@ FinanceOutcome buildPie(bool income)
 {
     try {
         runInTransaction([income] {
-            execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
+            execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
             auto add = [](const QString& gSn, const QString& note, double value) {
                 insertRow(QStringLiteral("jxc_tempspxf"),
-                          {{"g_sn", gSn}, {"ts_note", note}, {"ts_zje", roundStored(value)}, {"ts_dj", 0}, {"a_name", adminName}});
+                          basketRow({{"g_sn", gSn}, {"ts_note", note}, {"ts_zje", roundStored(value)}, {"ts_dj", 0}}));
             };
             if (income)
                 add(QStringLiteral("101"), QStringLiteral("销售收入"),
@@ -668,7 +669,7 @@ FinanceOutcome buildExpensePie() { return buildPie(false); }
 
 SqlText pieLinesSql()
 {
-    return {QStringLiteral("select ts_note, ts_zje, g_sn from jxc_tempspxf where a_name=? order by g_sn, id"), {adminName}};
+    return {QStringLiteral("select ts_note, ts_zje, g_sn from jxc_tempspxf where ") + basketRows() + QStringLiteral(" order by g_sn, id"), basketOwner()};
 }
 
 QString chartMonth(int year, int month)

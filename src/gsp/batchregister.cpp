@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/formats.h"
@@ -321,7 +322,7 @@ void BatchPicker::buildLists()
 
 void BatchPicker::openBasket()
 {
-    openQuery(Q_Tempspxf, stagedBatchSql(), {adminName});
+    openQuery(Q_Tempspxf, stagedBatchSql(), basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
@@ -78,8 +79,8 @@ void TF_Bssp_Add::openBasket()
 {
     openQuery(Q_Tempspxf,
               QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.ts_dj,a.ts_sl,a.ts_zje,a.t_ph,a.t_yxq,a.id,a.g_sn "
-                             "from jxc_tempspxf2 a join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id desc"),
-              {adminName.isNull() ? QStringLiteral("") : adminName});
+                             "from jxc_tempspxf2 a join jxc_goods b on a.g_sn=b.g_sn where ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -1,6 +1,7 @@
 #include "gsp/bssprules.h"
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -20,9 +21,9 @@ int insertBasket(const QString& number)
 {
     const int n = execSql(QStringLiteral("insert into jxc_bsspsp (gl_djh,t_dj,t_sl,t_zje,t_bhgyy,ghs_sn,g_sn,a_name,t_ph,t_mjph,t_scrq,t_yxq) "
                                          "select ?,ts_dj,ts_sl,ts_zje,t_txt1,ghs_sn,g_sn,a_name,t_ph,t_mjph,t_scrq,t_yxq "
-                                         "from jxc_tempspxf2 where a_name=? order by id"),
-                          {number, s(adminName)});
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+                                         "from jxc_tempspxf2 where ") + basketRows() + QStringLiteral(" order by id"),
+                          QVariantList{number} + basketOwner());
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where ") + basketRows(), basketOwner());
     return n;
 }
 
@@ -192,18 +193,17 @@ void writeBsspLine(const QString& gSn, const BsspLineTarget& t, const BsspLineVa
                     {roundStored(v.price), roundStored(v.quantity), amount, s(v.yxq), ph, mjph, s(v.scrq), reason, s(v.ghsSn), t.id});
             return;
         }
-        insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
+        insertRow(QStringLiteral("jxc_tempspxf2"), basketRow({{"g_sn", gSn},
                                                     {"ts_dj", roundStored(v.price)},
                                                     {"ts_sl", roundStored(v.quantity)},
                                                     {"ts_zje", amount},
-                                                    {"a_name", s(adminName)},
                                                     {"t_yxq", s(v.yxq)},
                                                     {"t_ph", ph},
                                                     {"t_mjph", mjph},
                                                     {"t_scrq", s(v.scrq)},
                                                     {"t_zp", QStringLiteral("")},
                                                     {"t_txt1", reason},
-                                                    {"ghs_sn", s(v.ghsSn)}});
+                                                    {"ghs_sn", s(v.ghsSn)}}));
         return;
     }
     }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/doc/partnerlookup.h"
@@ -169,9 +170,10 @@ void QualityPicker::openBasket()
     const QString join = m_rules.supplierPerLine ? QStringLiteral(" left join jxc_ghsxx c on c.ghs_sn=a.ghs_sn") : QString();
     openQuery(Q_Tempspxf,
               QStringLiteral("select b.g_name, %1, a.ts_dj, a.ts_sl, a.ts_zje, %2a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.id, a.g_sn "
-                             "from jxc_tempspxf2 a left join jxc_goods b on b.g_sn=a.g_sn%3 where a.a_name=? order by a.id desc")
-                  .arg(unit, supplier, join),
-              {adminName});
+                             "from jxc_tempspxf2 a left join jxc_goods b on b.g_sn=a.g_sn%3 where ")
+                      .arg(unit, supplier, join)
+                  + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, m_basketColumns);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/batcheditor.h"
@@ -189,7 +190,7 @@ void addQualityBasketRow(const QualityRules& r, const BatchEditorLine& l)
 {
     const QStringList columns = side(columnsOf(r), false);
     const QVariantList values = valuesOf(r, l);
-    QVariantMap row{{QStringLiteral("g_sn"), l.gSn}, {QStringLiteral("a_name"), s(adminName)}, {QStringLiteral("t_zp"), QStringLiteral("")}};
+    QVariantMap row{{QStringLiteral("g_sn"), l.gSn}, {QStringLiteral("t_zp"), QStringLiteral("")}};
     for (int i = 0; i < columns.size(); ++i)
         row.insert(columns[i], values[i]);
     // Without units the basket still holds the base quantity the stock test adds up.
@@ -197,7 +198,7 @@ void addQualityBasketRow(const QualityRules& r, const BatchEditorLine& l)
         row.insert(QStringLiteral("ts_zsl"), l.sl);
     if (r.supplierPerLine)
         row.insert(QStringLiteral("ghs_sn"), s(l.partnerSn));
-    insertRow(basket(), row);
+    insertRow(basket(), basketRow(row));
 }
 
 void updateQualityBasketRow(const QualityRules& r, qint64 id, const BatchEditorLine& l)
@@ -208,8 +209,8 @@ void updateQualityBasketRow(const QualityRules& r, qint64 id, const BatchEditorL
         columns << QStringLiteral("ts_zsl");
         values << l.sl;
     }
-    execSql(QStringLiteral("update jxc_tempspxf2 set ") + assignments(columns) + QStringLiteral(" where id=? and a_name=?"),
-            values + QVariantList{id, s(adminName)});
+    execSql(QStringLiteral("update jxc_tempspxf2 set ") + assignments(columns) + QStringLiteral(" where id=? and ") + basketRows(),
+            values + QVariantList{id} + basketOwner());
 }
 
 void updateQualityLine(const QualityRules& r, qint64 id, const BatchEditorLine& l, const QString& pendingNumber)
@@ -234,10 +235,10 @@ QString confirmQualityBasket(const QualityRules& r, const QString& shown, const 
         lineColumns << QStringLiteral("ghs_sn");
         basketColumns << QStringLiteral("ghs_sn");
     }
-    const QString copy = QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=? order by id")
-                             .arg(kind.lines, lineColumns.join(QLatin1Char(',')), basketColumns.join(QLatin1Char(',')));
+    const QString copy = QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where %4 order by id")
+                             .arg(kind.lines, lineColumns.join(QLatin1Char(',')), basketColumns.join(QLatin1Char(',')), basketRows());
     const auto insert = [&copy](const QString& djh) {
-        execSql(copy, {djh, s(adminName)});
+        execSql(copy, QVariantList{djh} + basketOwner());
         clearTempSpxf();
     };
     return docAddOrAppendLines(kind, shown, date, pending, insert, [&r](const QString& number) { updateQualityTotals(r, number); });

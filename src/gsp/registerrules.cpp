@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -205,12 +206,11 @@ RuleCheck stageBatchLine(const BatchRegister& r, const BatchLine& line, int stag
                 sets << it.key() + QStringLiteral("=?");
                 params << it.value();
             }
-            execSql(QStringLiteral("update jxc_tempspxf2 set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=? and a_name=?"),
-                    params << stagingId << s(adminName));
+            execSql(QStringLiteral("update jxc_tempspxf2 set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=? and ") + basketRows(),
+                    params << stagingId << basketOwner());
         } else {
             v.insert(QStringLiteral("ts_dzl"), 1);
-            v.insert(QStringLiteral("a_name"), s(adminName));
-            insertRow(QStringLiteral("jxc_tempspxf2"), v);
+            insertRow(QStringLiteral("jxc_tempspxf2"), basketRow(v));
         }
     });
     return RuleCheck::pass();
@@ -278,23 +278,23 @@ int storeBatchLines(const BatchRegister& r)
     int n = 0;
     runInTransaction([&] {
         n = execSql(QStringLiteral("insert into ") + r.table + QStringLiteral(" (") + to.join(QLatin1Char(',')) + QStringLiteral(") select ")
-                        + from.join(QLatin1Char(',')) + QStringLiteral(" from jxc_tempspxf2 where a_name=? order by id"),
-                    {s(adminName)});
-        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+                        + from.join(QLatin1Char(',')) + QStringLiteral(" from jxc_tempspxf2 where ") + basketRows() + QStringLiteral(" order by id"),
+                    basketOwner());
+        execSql(QStringLiteral("delete from jxc_tempspxf2 where ") + basketRows(), basketOwner());
     });
     return n;
 }
 
 int stagedBatchCount()
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {s(adminName)}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where ") + basketRows(), basketOwner()).toInt();
 }
 
 QString stagedBatchSql()
 {
     return QStringLiteral("select b.g_name,b.dw_name,a.ts_dj,a.ts_sl,a.ts_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,b.gg_name,b.color_name,"
-                          "a.id,a.g_sn from jxc_tempspxf2 a join jxc_goods b on a.g_sn=b.g_sn where a.ts_dzl>0 and a.a_name=? "
-                          "order by a.id desc");
+                          "a.id,a.g_sn from jxc_tempspxf2 a join jxc_goods b on a.g_sn=b.g_sn where a.ts_dzl>0 and ")
+           + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc");
 }
 
 void deleteBatchRecord(const BatchRegister& r, int id)

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -175,7 +176,7 @@ void StaffEntryDialog::FormActivate()
         while (Q_Staff.canFetchMore())
             Q_Staff.fetchMore();
         showCaptions(Q_Staff, gridStaff, m_r.pickerCaptions);
-        execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
+        execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
         readPicked();
     } catch (const DbError& e) {
         Prompt::info(e.message(), Prompt::kSystemTitle, this);
@@ -184,7 +185,7 @@ void StaffEntryDialog::FormActivate()
 
 void StaffEntryDialog::readPicked()
 {
-    openQuery(Q_Picked, pickedStaffSql(m_r), {adminName});
+    openQuery(Q_Picked, pickedStaffSql(m_r), basketOwner());
     showCaptions(Q_Picked, gridPicked, m_r.pickerCaptions);
 }
 
@@ -267,7 +268,7 @@ void StaffEntryDialog::reject()
             return;
         case Prompt::Answer::No:
             try {
-                execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
+                execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
                 readPicked();
             } catch (const DbError& e) {
                 Prompt::info(e.message(), Prompt::kSystemTitle, this);

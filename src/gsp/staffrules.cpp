@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 
@@ -307,9 +308,11 @@ QString pickedStaffSql(const StaffRegister& r)
     if (r.fromPlans)
         return QStringLiteral("select b.u_name,b.u_sex,b.u_duty,b.u_gw,c.u_pxzt,c.u_ydsj,a.id from jxc_tempspxf a "
                               "join jxc_yghmc b on a.g_sn=b.u_sn join jxc_ygpxjh c on c.id2=a.ts_sl "
-                              "where a.a_name=? order by a.id desc");
+                              "where ")
+               + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc");
     return QStringLiteral("select b.u_name,b.u_sex,b.u_duty,b.u_jszc,b.u_zyzg,b.u_gw,a.id from jxc_tempspxf a "
-                          "join jxc_yghmc b on a.g_sn=b.u_sn where a.a_name=? order by a.id desc");
+                          "join jxc_yghmc b on a.g_sn=b.u_sn where ")
+           + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc");
 }
 
 QString pickStaff(const StaffRegister& r, const QString& uSn, int planId2)
@@ -318,23 +321,23 @@ QString pickStaff(const StaffRegister& r, const QString& uSn, int planId2)
         return {};
     QString refusal;
     runInTransaction([&] {
-        if (hasRow(QStringLiteral("select id from jxc_tempspxf where g_sn=? and a_name=? limit 1"), {uSn, s(adminName)})) {
+        if (hasRow(QStringLiteral("select id from jxc_tempspxf where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"), QVariantList{uSn} + basketOwner())) {
             refusal = QStringLiteral("该员工已加入，不能重复加入！");
             return;
         }
-        insertRow(QStringLiteral("jxc_tempspxf"), {{"g_sn", uSn}, {"a_name", s(adminName)}, {"ts_sl", r.fromPlans ? planId2 : 0}});
+        insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", uSn}, {"ts_sl", r.fromPlans ? planId2 : 0}}));
     });
     return refusal;
 }
 
 void unpickStaff(int stagingId)
 {
-    execSql(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"), {stagingId, s(adminName)});
+    execSql(QStringLiteral("delete from jxc_tempspxf where id=? and ") + basketRows(), QVariantList{stagingId} + basketOwner());
 }
 
 int pickedStaffCount()
 {
-    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf where a_name=?"), {s(adminName)}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf where ") + basketRows(), basketOwner()).toInt();
 }
 
 RuleCheck storeStaffEntries(const StaffRegister& r, const QVariantMap& values, const QStringList& agreed)
@@ -354,13 +357,14 @@ RuleCheck storeStaffEntries(const StaffRegister& r, const QVariantMap& values, c
     QString sql = QStringLiteral("insert into ") + r.table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
                   + QStringLiteral(",u_sn,a_name") + (link.isEmpty() ? QString() : QStringLiteral(",id2")) + QStringLiteral(") select ")
                   + marks.join(QLatin1Char(',')) + QStringLiteral(",g_sn,a_name") + (link.isEmpty() ? QString() : QLatin1Char(',') + link)
-                  + QStringLiteral(" from jxc_tempspxf where a_name=? order by g_sn,id");
+                  + QStringLiteral(" from jxc_tempspxf where ") + basketRows() + QStringLiteral(" order by g_sn,id");
     runInTransaction([&] {
-        execSql(sql, typed + QVariantList{s(adminName)});
+        execSql(sql, typed + basketOwner());
         if (r.linksPlan)
-            execSql(QStringLiteral("update jxc_ygpxjh set id2=id where id2<0 and id2 in (select 0-id from jxc_tempspxf where a_name=?)"),
-                    {s(adminName)});
-        execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {s(adminName)});
+            execSql(QStringLiteral("update jxc_ygpxjh set id2=id where id2<0 and id2 in (select 0-id from jxc_tempspxf where ") + basketRows()
+                        + QLatin1Char(')'),
+                    basketOwner());
+        execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
     });
     return RuleCheck::pass();
 }

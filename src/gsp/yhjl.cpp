@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/formats.h"
@@ -322,8 +323,8 @@ void MaintenancePicker::openBasket()
 {
     const QList<GridColumn> staged = stagedColumns(m_m);
     openQuery(Q_Tempspxf, QStringLiteral("select a.g_sn,b.g_name,b.dw_name,a.ts_sl,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,b.color_name "
-                                         "from jxc_tempspxf a join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id desc"),
-              {adminName});
+                                         "from jxc_tempspxf a join jxc_goods b on a.g_sn=b.g_sn where ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, staged);
     // The records of one save share a warehouse: once a batch is staged the warehouse stays
     // chosen until the picker opens again, even when the staged rows are deleted.

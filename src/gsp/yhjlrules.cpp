@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 
@@ -127,8 +128,9 @@ PagedSelect maintenanceBatchesQuery(const MaintenanceMember& m, const QString& c
 QString maintenanceStagedRefusal(const MaintenanceBatch& b)
 {
     // One batch is its goods, batch number and expiry: another production date is the same batch.
-    if (hasRow(QStringLiteral("select 1 from jxc_tempspxf where a_name=? and g_sn=? and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? limit 1"),
-               {s(adminName), s(b.gSn), s(b.ph), s(b.yxq)}))
+    if (hasRow(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and coalesce(t_ph,'')=? and coalesce(t_yxq,'')=? and ") + basketRows()
+                   + QStringLiteral(" limit 1"),
+               QVariantList{s(b.gSn), s(b.ph), s(b.yxq)} + basketOwner()))
         return QStringLiteral("该商品已加入，不能重复加入！");
     return {};
 }
@@ -138,18 +140,17 @@ QString stageMaintenanceBatch(const MaintenanceBatch& b, qint64 stagingId)
     if (b.quantity < 0)
         return QStringLiteral("数量不能为负数！");
     if (stagingId != 0) {
-        execSql(QStringLiteral("update jxc_tempspxf set ts_sl=? where id=? and a_name=?"), {b.quantity, stagingId, s(adminName)});
+        execSql(QStringLiteral("update jxc_tempspxf set ts_sl=? where id=? and ") + basketRows(), QVariantList{b.quantity, stagingId} + basketOwner());
         return {};
     }
     if (const QString refusal = maintenanceStagedRefusal(b); !refusal.isEmpty())
         return refusal;
-    insertRow(QStringLiteral("jxc_tempspxf"), {{"g_sn", s(b.gSn)},
+    insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", s(b.gSn)},
                                                {"ts_sl", b.quantity},
-                                               {"a_name", s(adminName)},
                                                {"t_ph", s(b.ph)},
                                                {"t_mjph", s(b.mjph)},
                                                {"t_scrq", s(b.scrq)},
-                                               {"t_yxq", s(b.yxq)}});
+                                               {"t_yxq", s(b.yxq)}}));
     return {};
 }
 
@@ -163,7 +164,7 @@ QString maintenanceResultsRefusal(const MaintenanceMember& m, const QStringList&
 
 QString maintenanceSaveRefusal(const MaintenanceMember& m, const MaintenanceEntry& e)
 {
-    if (!hasRow(QStringLiteral("select 1 from jxc_tempspxf where a_name=? limit 1"), {s(adminName)}))
+    if (!hasRow(QStringLiteral("select 1 from jxc_tempspxf where ") + basketRows() + QStringLiteral(" limit 1"), basketOwner()))
         return QStringLiteral("没有要养护的商品，不能保存！");
     return maintenanceResultsRefusal(m, e.results);
 }
@@ -186,13 +187,13 @@ int saveMaintenanceRecords(const MaintenanceMember& m, const MaintenanceEntry& e
             << QStringLiteral("t_scrq") << QStringLiteral("t_yxq");
     values << QStringLiteral("?") << QStringLiteral("g_sn") << QStringLiteral("a_name") << QStringLiteral("t_ph") << QStringLiteral("t_mjph")
            << QStringLiteral("t_scrq") << QStringLiteral("t_yxq");
-    params << fitText(m.table, QStringLiteral("t_yhr"), s(e.staff)) << s(adminName);
+    params << fitText(m.table, QStringLiteral("t_yhr"), s(e.staff)) << basketOwner();
     int written = 0;
     runInTransaction([&] {
-        written = execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf where a_name=? order by g_sn, id")
-                              .arg(m.table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+        written = execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf where %4 order by g_sn, id")
+                              .arg(m.table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), basketRows()),
                           params);
-        execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {s(adminName)});
+        execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
     });
     return written;
 }

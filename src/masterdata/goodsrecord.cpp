@@ -25,6 +25,7 @@
 #include "core/ui/columnedit.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
@@ -726,8 +727,8 @@ void GoodsRecordForm::openExtras()
             openQuery(Q_GoodsDw, units + QStringLiteral("jxc_goodsdw where g_sn=? order by id"), {storedGoodsSn()});
             openQuery(Q_GoodsTmp, barcodes + QStringLiteral("jxc_goodstm where g_sn=? order by id"), {storedGoodsSn()});
         } else {
-            openQuery(Q_GoodsDw, units + QStringLiteral("jxc_goodsdwtmp where a_name=? order by id"), {adminName});
-            openQuery(Q_GoodsTmp, barcodes + QStringLiteral("jxc_goodstmp where a_name=? order by id"), {adminName});
+            openQuery(Q_GoodsDw, units + QStringLiteral("jxc_goodsdwtmp where ") + basketRows() + QStringLiteral(" order by id"), basketOwner());
+            openQuery(Q_GoodsTmp, barcodes + QStringLiteral("jxc_goodstmp where ") + basketRows() + QStringLiteral(" order by id"), basketOwner());
         }
     } catch (const DbError& e) {
         showError(e.message());

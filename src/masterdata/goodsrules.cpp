@@ -13,6 +13,7 @@
 
 #include "core/comm.h"
 #include "core/db/datamodule.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -128,8 +129,8 @@ bool barcodeStoredAnywhere(const QString& b)
 void takeOverStaging(const QString& gSn, const QString& ownBarcode, const QString& baseUnit)
 {
     QSqlQuery q(dm()->ADOConn());
-    openQuery(q, QStringLiteral("select id, g_sptm from jxc_goodstmp where g_sn=? and a_name=? order by id desc"),
-              {kStagedSn, adminName});
+    openQuery(q, QStringLiteral("select id, g_sptm from jxc_goodstmp where g_sn=? and ") + basketRows() + QStringLiteral(" order by id desc"),
+              QVariantList{kStagedSn} + basketOwner());
     QList<QPair<qint64, QString>> barcodes;
     while (q.next())
         barcodes.append({q.value(0).toLongLong(), q.value(1).toString()});
@@ -140,8 +141,8 @@ void takeOverStaging(const QString& gSn, const QString& ownBarcode, const QStrin
         execSql(QStringLiteral("insert into jxc_goodstm (g_sn, g_sptm) values (?, ?)"), {gSn, b});
     }
 
-    openQuery(q, QStringLiteral("select id, dw_name, g_sptm from jxc_goodsdwtmp where g_sn=? and a_name=? order by id desc"),
-              {kStagedSn, adminName});
+    openQuery(q, QStringLiteral("select id, dw_name, g_sptm from jxc_goodsdwtmp where g_sn=? and ") + basketRows() + QStringLiteral(" order by id desc"),
+              QVariantList{kStagedSn} + basketOwner());
     QList<std::tuple<qint64, QString, QString>> units;
     while (q.next())
         units.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
@@ -494,8 +495,8 @@ QString modifyGoods(qint64 id, const GoodsInput& in)
 void clearGoodsStaging()
 {
     runInTransaction([] {
-        execSql(QStringLiteral("delete from jxc_goodsdwtmp where a_name=?"), {adminName});
-        execSql(QStringLiteral("delete from jxc_goodstmp where a_name=?"), {adminName});
+        execSql(QStringLiteral("delete from jxc_goodsdwtmp where ") + basketRows(), basketOwner());
+        execSql(QStringLiteral("delete from jxc_goodstmp where ") + basketRows(), basketOwner());
     });
 }
 
@@ -561,19 +562,18 @@ QString saveGoodsUnit(GoodsExtraMode mode, const GoodsExtraContext& ctx, const G
         if (modify)
             self << ctx.rowId;
         if (!b.isEmpty()
-            && hasRow(QStringLiteral("select g_sptm from jxc_goodsdwtmp where g_sptm=? and a_name=?") + notSelf,
-                      QVariantList{b, adminName} + self))
+            && hasRow(QStringLiteral("select g_sptm from jxc_goodsdwtmp where g_sptm=? and ") + basketRows() + notSelf,
+                      QVariantList{b} + basketOwner() + self))
             return kBarcodeTaken;
         // Only the operator's own staging counts: others' rows belong to goods they are adding.
-        if (hasRow(QStringLiteral("select dw_name from jxc_goodsdwtmp where dw_name=? and a_name=?") + notSelf,
-                   QVariantList{unit, adminName} + self))
+        if (hasRow(QStringLiteral("select dw_name from jxc_goodsdwtmp where dw_name=? and ") + basketRows() + notSelf,
+                   QVariantList{unit} + basketOwner() + self))
             return kUnitTaken;
         if (modify) {
             update(QStringLiteral("jxc_goodsdwtmp"));
         } else {
             row.insert(QStringLiteral("g_sn"), kStagedSn);
-            row.insert(QStringLiteral("a_name"), adminName);
-            insertRow(QStringLiteral("jxc_goodsdwtmp"), row);
+            insertRow(QStringLiteral("jxc_goodsdwtmp"), basketRow(row));
         }
         return {};
     }
@@ -620,8 +620,7 @@ QString saveGoodsBarcode(GoodsExtraMode mode, const GoodsExtraContext& ctx, cons
     case GoodsExtraMode::StageAdd:
         if (hasRow(QStringLiteral("select g_sptm from jxc_goodstmp where g_sptm=?"), {b}))
             return kBarcodeTaken;
-        insertRow(QStringLiteral("jxc_goodstmp"),
-                  {{QStringLiteral("g_sn"), kStagedSn}, {QStringLiteral("g_sptm"), b}, {QStringLiteral("a_name"), adminName}});
+        insertRow(QStringLiteral("jxc_goodstmp"), basketRow({{QStringLiteral("g_sn"), kStagedSn}, {QStringLiteral("g_sptm"), b}}));
         return {};
     case GoodsExtraMode::StageModify:
         if (hasRow(QStringLiteral("select g_sptm from jxc_goodstmp where g_sptm=? and id<>?"), {b, ctx.rowId}))

@@ -1,6 +1,7 @@
 #include "purchase/cgjsrules.h"
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/rights.h"
@@ -31,9 +32,10 @@ int insertBasket(const QString& number)
     const int n = execSql(QStringLiteral("insert into jxc_jssp (gl_djh,js_dj,js_sl,js_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,js_je,js_tax,js_taxdj,"
                                   "js_taxje,js_zsl,dw_name,g_sptm,js_dzl,t_mjph,g_zhxs,js_jsyy) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,"
                                   "t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,ts_note "
-                                  "from jxc_tempspxf2 where a_name=? order by id"),
-                          {number, s(adminName)});
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+                                  "from jxc_tempspxf2 where ")
+                              + basketRows() + QStringLiteral(" order by id"),
+                          QVariantList{number} + basketOwner());
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where ") + basketRows(), basketOwner());
     return n;
 }
 
@@ -193,9 +195,9 @@ void writeCgjsBasketRow(qint64 id, const QString& gSn, const CgjsLineValues& v)
                 values);
         return;
     }
-    values << gSn << s(adminName);
+    values << gSn << basketOwner();
     execSql(QStringLiteral("insert into jxc_tempspxf2 (ts_dj,ts_sl,ts_zje,t_ph,t_mjph,t_yxq,t_scrq,ts_note,ts_je,ts_tax,ts_taxdj,ts_taxje,"
-                           "ts_zsl,dw_name,g_sptm,ts_dzl,ts_zhdj,g_sn,a_name) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                           "ts_zsl,dw_name,g_sptm,ts_dzl,ts_zhdj,g_sn,a_name,a_station) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             values);
 }
 
@@ -238,7 +240,7 @@ PickerQuery cgjsPickerGoodsQuery(bool bySupplier, const QString& ghsSn, const QS
 
 bool isGoodsOnCgjs(const QString& gSn, const QString& number)
 {
-    return getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)}).isValid()
+    return getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"), QVariantList{gSn} + basketOwner()).isValid()
            || getSqlVariant(QStringLiteral("select 1 from jxc_jssp where g_sn=? and gl_djh=? limit 1"), {gSn, number}).isValid();
 }
 
@@ -253,7 +255,7 @@ void quickAddCgjsBasket(const QString& gSn, const QString& date)
     const QString unit = sqlText(q.value(1)), barcode = sqlText(q.value(2));
     const int months = q.value(3).toInt();
     q.finish();
-    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow({{"g_sn", gSn},
                                                 {"ts_dj", price},
                                                 {"ts_je", price},
                                                 {"ts_taxdj", price},
@@ -270,8 +272,7 @@ void quickAddCgjsBasket(const QString& gSn, const QString& date)
                                                 {"t_ph", QStringLiteral("")},
                                                 {"t_mjph", QStringLiteral("")},
                                                 {"t_yxq", expiryFrom(date, months)},
-                                                {"t_scrq", s(date)},
-                                                {"a_name", s(adminName)}});
+                                                {"t_scrq", s(date)}}));
 }
 
 int copyCgjsBasket(const QString& number)

@@ -7,6 +7,7 @@
 #include "core/comm.h"
 #include "core/doc/docquery.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/sourcelines.h"
@@ -44,11 +45,12 @@ int insertBasketLines(const PlanFamily& f, const QString& number)
     const int copied = execSql(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_yxq,t_ph,t_scrq,%5,%6,%7,%8,%9,%10,dw_name,"
                                               "g_sptm,%11,t_mjph,g_zhxs%12) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,"
                                               "ts_je,ts_tax,ts_taxdj,ts_taxje,0,ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj%13 "
-                                              "from jxc_tempspxf2 where a_name=? order by id")
+                                              "from jxc_tempspxf2 where ")
                                    .arg(k.lines, f.col("dj"), f.col("sl"), f.col("zje"), f.col("je"), f.col("tax"), f.col("taxdj"),
                                         f.col("taxje"), f.col("rksl"))
-                                   .arg(f.col("zsl"), f.col("dzl"), links, linkValues),
-                               {number, s(adminName)});
+                                   .arg(f.col("zsl"), f.col("dzl"), links, linkValues)
+                                   + basketRows() + QStringLiteral(" order by id"),
+                               QVariantList{number} + basketOwner());
     clearTempSpxf();
     return copied;
 }
@@ -107,7 +109,7 @@ bool isPlanGoodsOnDocument(const PlanFamily& f, const QString& gSn, const QStrin
 
 bool isPlanGoodsPicked(const PlanFamily& f, const QString& gSn, const QString& number)
 {
-    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)})
+    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"), QVariantList{gSn} + basketOwner())
            || isPlanGoodsOnDocument(f, gSn, number);
 }
 
@@ -180,13 +182,13 @@ void writePlanBasketRow(qint64 id, const QString& gSn, const PlanLineValues& v)
                               s(getSptm(gSn, v.unit)), factor};
     if (id > 0) {
         execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?,ts_sl=?,ts_je=?,ts_tax=?,ts_taxdj=?,ts_taxje=?,ts_zje=?,ts_zsl=?,ts_dzl=?,"
-                               "dw_name=?,g_sptm=?,ts_zhdj=? where id=? and a_name=?"),
-                values + QVariantList{id, s(adminName)});
+                               "dw_name=?,g_sptm=?,ts_zhdj=? where id=? and ") + basketRows(),
+                values + QVariantList{id} + basketOwner());
         return;
     }
     execSql(QStringLiteral("insert into jxc_tempspxf2 (ts_dj,ts_sl,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zje,ts_zsl,ts_dzl,dw_name,g_sptm,"
-                           "ts_zhdj,g_sn,a_name,ts_note,t_ph,t_mjph,t_scrq,t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'','','','','')"),
-            values + QVariantList{gSn, s(adminName)});
+                           "ts_zhdj,g_sn,a_name,a_station,ts_note,t_ph,t_mjph,t_scrq,t_yxq) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'','','','','')"),
+            values + QVariantList{gSn} + basketOwner());
 }
 
 void quickAddPlanBasket(const QString& gSn)
@@ -200,8 +202,8 @@ void quickAddPlanBasket(const QString& gSn)
     const QString unit = sqlText(q.value(1)), barcode = sqlText(q.value(2));
     q.finish();
     execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_je,ts_taxdj,ts_zje,ts_sl,ts_dzl,ts_tax,ts_taxje,ts_zsl,ts_zhdj,"
-                           "dw_name,g_sptm,ts_note,t_ph,t_mjph,t_scrq,t_yxq,a_name) values (?,?,?,?,?,1,1,0,0,1,1,?,?,'','','','','',?)"),
-            {gSn, price, price, price, price, s(unit), s(barcode), s(adminName)});
+                           "dw_name,g_sptm,ts_note,t_ph,t_mjph,t_scrq,t_yxq,a_name,a_station) values (?,?,?,?,?,1,1,0,0,1,1,?,?,'','','','','',?,?)"),
+            QVariantList{gSn, price, price, price, price, s(unit), s(barcode)} + basketOwner());
 }
 
 int copyPlanBasket(const PlanFamily& f, const QString& number)

@@ -6,6 +6,7 @@
 #include "core/doc/approval.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ui/combos.h"
 #include "core/ui/goodschoice.h"
@@ -162,7 +163,9 @@ PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, co
 
 bool isGoodsOnReturn(const QString& gSn, const QString& djh)
 {
-    return getSqlVariant(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)}).isValid()
+    return getSqlVariant(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"),
+                         QVariantList{gSn} + basketOwner())
+               .isValid()
            || getSqlVariant(QStringLiteral("select g_sn from jxc_thsp where g_sn=? and gl_djh=? limit 1"), {gSn, djh}).isValid();
 }
 
@@ -177,7 +180,7 @@ void quickAddReturnBasket(const QString& gSn, const QString& ckSn)
     const QString unit = sqlText(g.value(1)), barcode = sqlText(g.value(2));
     g.finish();
     const std::optional<StockBatch> b = firstBatchInStock(gSn, ckSn);
-    QVariantMap row{{"g_sn", gSn}, {"ts_sl", 1}, {"ts_dzl", 1}, {"a_name", s(adminName)}, {"ts_tax", 0}, {"ts_taxje", 0}, {"ts_zsl", 1},
+    QVariantMap row{{"g_sn", gSn}, {"ts_sl", 1}, {"ts_dzl", 1}, {"ts_tax", 0}, {"ts_taxje", 0}, {"ts_zsl", 1},
                     {"dw_name", s(unit)}, {"g_sptm", s(barcode)}, {"ts_note", QStringLiteral("")}, {"ts_zhdj", 1}};
     if (b) {
         row.insert(QStringLiteral("t_ph"), b->ph);
@@ -187,7 +190,7 @@ void quickAddReturnBasket(const QString& gSn, const QString& ckSn)
         for (const char* c : {"ts_dj", "ts_zje", "ts_je", "ts_taxdj"})
             row.insert(QLatin1String(c), price);
     }
-    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow(row));
 }
 
 namespace {
@@ -197,9 +200,9 @@ int insertReturnBasketLines(const QString& djh)
     const int copied = execSql(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,th_je,th_tax,"
                                               "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) "
                                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,"
-                                              "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,'',0 from jxc_tempspxf2 where a_name=? "
-                                              "order by id"),
-                               {djh, s(adminName)});
+                                              "ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,'',0 from jxc_tempspxf2 where ")
+                                   + basketRows() + QStringLiteral(" order by id"),
+                               QVariantList{djh} + basketOwner());
     clearTempSpxf();
     return copied;
 }

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
@@ -90,7 +91,7 @@ void PurchasePicker::openBasket()
     openQuery(Q_Tempspxf,
               QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_dzl,a.ts_dj*a.ts_dzl as g_sj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_scrq,"
                              "a.t_ph,a.t_yxq,a.t_mjph,a.id,a.g_sn from jxc_tempspxf2 a,jxc_goods b "
-                             "where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
-              {adminName});
+                             "where a.g_sn=b.g_sn and a.ts_dzl>0 and ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }

@@ -6,6 +6,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ui/goodschoice.h"
 #include "core/ledger/kcjs.h"
@@ -340,11 +341,10 @@ void appendBasketRow(const QString& gSn, const LineValues& typed)
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
-    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow({{"g_sn", gSn},
                                                 {"ts_dj", roundStored(c.p)},
                                                 {"ts_sl", roundStored(c.q)},
                                                 {"ts_zje", roundStored(c.z)},
-                                                {"a_name", s(adminName)},
                                                 {"t_ph", filterStr(v.ph.trimmed())},
                                                 {"t_mjph", filterStr(v.mjph.trimmed())},
                                                 {"t_yxq", storedExpiry(v)},
@@ -358,7 +358,7 @@ void appendBasketRow(const QString& gSn, const LineValues& typed)
                                                 {"g_sptm", s(getSptm(gSn, v.unit))},
                                                 {"ts_dzl", roundStored(c.d)},
                                                 {"ts_note", QStringLiteral("")},
-                                                {"ts_zhdj", f}});
+                                                {"ts_zhdj", f}}));
 }
 
 void writeBasketRow(qint64 id, const QString& gSn, const LineValues& typed)
@@ -433,7 +433,7 @@ PickerQuery pickerGoodsQuery(bool byWarehouse, bool bySupplier, const QString& c
 
 bool isGoodsPicked(const QString& gSn, const QString& jSn)
 {
-    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)})
+    return hasRow(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"), QVariantList{gSn} + basketOwner())
            || hasRow(QStringLiteral("select g_sn from jxc_jhsp where g_sn=? and j_sn=? limit 1"), {gSn, jSn});
 }
 
@@ -450,12 +450,11 @@ void quickAddToBasket(const QString& gSn, const QString& date)
     const QString unit = sqlText(q.value(1));
     const QString barcode = sqlText(q.value(2));
     q.finish();
-    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow({{"g_sn", gSn},
                                                 {"ts_dj", price},
                                                 {"ts_sl", 1},
                                                 {"ts_zje", price},
                                                 {"ts_dzl", 1},
-                                                {"a_name", s(adminName)},
                                                 {"t_ph", QStringLiteral("")},
                                                 {"t_mjph", QStringLiteral("")},
                                                 {"t_yxq", QStringLiteral("0000-00")},
@@ -468,7 +467,7 @@ void quickAddToBasket(const QString& gSn, const QString& date)
                                                 {"dw_name", s(unit)},
                                                 {"g_sptm", s(barcode)},
                                                 {"ts_note", QStringLiteral("")},
-                                                {"ts_zhdj", 1}});
+                                                {"ts_zhdj", 1}}));
 }
 
 namespace {
@@ -478,9 +477,9 @@ int insertBasketLines(const QString& jSn)
     const int copied = execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,jh_je,jh_tax,"
                                               "jh_taxdj,jh_taxje,jh_rksl,jh_zsl,dw_name,g_sptm,jh_dzl,t_mjph,g_zhxs,id3,gl_djh2) "
                                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,t_yxq,t_ph,t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,"
-                                              "ts_sl,ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,0,'' from jxc_tempspxf2 where a_name=? "
-                                              "order by id"),
-                               {jSn, s(adminName)});
+                                              "ts_sl,ts_zsl,dw_name,g_sptm,ts_dzl,t_mjph,ts_zhdj,0,'' from jxc_tempspxf2 where ")
+                                   + basketRows() + QStringLiteral(" order by id"),
+                               QVariantList{jSn} + basketOwner());
     clearTempSpxf();
     return copied;
 }

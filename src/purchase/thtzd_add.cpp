@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/rights.h"
@@ -95,8 +96,8 @@ void TF_Thtzd_Add::openBasket()
 {
     openQuery(Q_Tempspxf,
               QStringLiteral("select b.g_name,b.dw_name,a.ts_dj,a.ts_sl,a.ts_zje,a.ts_note,a.id,a.g_sn from jxc_tempspxf a,jxc_goods b "
-                             "where a.g_sn=b.g_sn and a.a_name=? order by a.id desc"),
-              {adminName});
+                             "where a.g_sn=b.g_sn and ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/doc/docquery.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/rounding.h"
@@ -94,10 +95,10 @@ int insertBasket(const DocKind& kind, const QString& number)
     const int n = execSql(QStringLiteral("insert into %1 (gl_djh,t_dj,t_sl,t_je,t_tax,t_taxdj,t_taxje,t_zje,t_zsl,t_dzl,t_jhrq,t_tcfs,t_thyy,g_sn,"
                                          "a_name,t_ph,t_mjph,t_scrq,t_yxq) select ?,coalesce(ts_dj,0),ts_sl,coalesce(ts_je,0),0,"
                                          "coalesce(ts_taxdj,0),0,coalesce(ts_zje,0),ts_sl,1,t_zp,t_cfsm,ts_note,g_sn,a_name,t_ph,t_mjph,"
-                                         "t_scrq,t_yxq from jxc_tempspxf where a_name=? order by id")
-                              .arg(kind.lines),
-                          {number, s(adminName)});
-    execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {s(adminName)});
+                                         "t_scrq,t_yxq from jxc_tempspxf where %2 order by id")
+                              .arg(kind.lines, basketRows()),
+                          QVariantList{number} + basketOwner());
+    execSql(QStringLiteral("delete from jxc_tempspxf where ") + basketRows(), basketOwner());
     return n;
 }
 
@@ -257,9 +258,9 @@ void writeNoticeBasketRow(qint64 id, const QString& gSn, const NoticeLineValues&
                 values);
         return;
     }
-    values << gSn << s(adminName);
+    values << gSn << basketOwner();
     execSql(QStringLiteral("insert into jxc_tempspxf (ts_dj,ts_sl,ts_je,ts_zje,ts_taxdj,t_ph,t_mjph,t_yxq,t_scrq,ts_note,t_cfsm,t_zp,g_sn,a_name,"
-                           "ts_tax,ts_taxje,ts_dzl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,1)"),
+                           "a_station,ts_tax,ts_taxje,ts_dzl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,1)"),
             values);
 }
 
@@ -323,7 +324,7 @@ PickerQuery noticePickerGoodsQuery(const DocKind& kind, bool ownPartnerOnly, con
 
 bool isGoodsOnNotice(const DocKind& kind, const QString& gSn, const QString& number)
 {
-    return hasRow(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and a_name=? limit 1"), {gSn, s(adminName)})
+    return hasRow(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"), QVariantList{gSn} + basketOwner())
            || hasRow(QStringLiteral("select 1 from %1 where g_sn=? and gl_djh=? limit 1").arg(kind.lines), {gSn, number});
 }
 
@@ -350,12 +351,11 @@ void quickAddNoticeBasket(const DocKind& kind, const QString& gSn, const QString
     }
     q.finish();
     const QString receipt = QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).addDays(-30).toString(QStringLiteral("yyyy-MM-dd"));
-    insertRow(QStringLiteral("jxc_tempspxf"), {{"g_sn", gSn},
+    insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", gSn},
                                                {"ts_dj", price},
                                                {"ts_sl", 1},
                                                {"ts_zje", price},
                                                {"ts_dzl", 1},
-                                               {"a_name", s(adminName)},
                                                {"t_ph", ph},
                                                {"t_mjph", mjph},
                                                {"t_yxq", yxq},
@@ -366,7 +366,7 @@ void quickAddNoticeBasket(const DocKind& kind, const QString& gSn, const QString
                                                {"ts_taxje", 0},
                                                {"ts_note", QStringLiteral("")},
                                                {"t_zp", receipt},
-                                               {"t_cfsm", QStringLiteral("")}});
+                                               {"t_cfsm", QStringLiteral("")}}));
 }
 
 int copyNoticeBasket(const DocKind& kind, const QString& number)

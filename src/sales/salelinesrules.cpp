@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/db/preparedsql.h"
 #include "core/doc/dockind.h"
@@ -120,17 +121,17 @@ void writeGiftBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
     const QString ph = filterStr(v.ph.trimmed()), mjph = filterStr(v.mjph.trimmed());
     if (rowId != 0) {
         execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, ts_cbj=?, ts_zcb=? "
-                               "where id=? and a_name=?"),
-                {v.sl, v.sl, ph, s(v.yxq), s(v.scrq), mjph, cbj, roundStored(cbj * v.sl), rowId, s(adminName)});
+                               "where id=? and ") + basketRows(),
+                QVariantList{v.sl, v.sl, ph, s(v.yxq), s(v.scrq), mjph, cbj, roundStored(cbj * v.sl), rowId} + basketOwner());
         return;
     }
     const GoodsBase g = goodsBase(gSn);
-    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", gSn},       {"ts_dj", 0},        {"ts_sl", v.sl},       {"ts_zsl", v.sl},
-                                                {"ts_zje", 0},       {"ts_dzl", 1},       {"a_name", s(adminName)}, {"t_ph", ph},
-                                                {"t_yxq", s(v.yxq)}, {"t_scrq", s(v.scrq)}, {"t_mjph", mjph},      {"t_zp", kGiftMark},
-                                                {"ts_je", 0},        {"ts_tax", 0},       {"ts_taxdj", 0},       {"ts_taxje", 0},
-                                                {"ts_lsj", 0},       {"dw_name", g.unit}, {"g_sptm", g.barcode}, {"ts_cbj", cbj},
-                                                {"ts_zcb", roundStored(cbj * v.sl)},       {"ts_zhdj", 1}});
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow({{"g_sn", gSn},       {"ts_dj", 0},        {"ts_sl", v.sl},       {"ts_zsl", v.sl},
+                                                          {"ts_zje", 0},       {"ts_dzl", 1},       {"t_ph", ph},          {"t_yxq", s(v.yxq)},
+                                                          {"t_scrq", s(v.scrq)}, {"t_mjph", mjph},  {"t_zp", kGiftMark},   {"ts_je", 0},
+                                                          {"ts_tax", 0},       {"ts_taxdj", 0},     {"ts_taxje", 0},       {"ts_lsj", 0},
+                                                          {"dw_name", g.unit}, {"g_sptm", g.barcode}, {"ts_cbj", cbj},
+                                                          {"ts_zcb", roundStored(cbj * v.sl)},     {"ts_zhdj", 1}}));
 }
 
 void writeGiftLine(qint64 id, const QString& gSn, const QString& ckSn, const GiftLineValues& v, bool pending)
@@ -157,8 +158,8 @@ SheetImportCounts stageSaleSheet(const ExcelSheet& sheet)
     runInTransaction([&] {
         clearTempSpxf();
         PreparedSql goods(QStringLiteral("select g_name from jxc_goods where g_sn=?"));
-        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name) "
-                                         "values (?,?,?,?,1,?,?,?)"));
+        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,a_station) "
+                                         "values (?,?,?,?,1,?,?,?,?)"));
         for (const QVariantList& row : sheet.rows) {
             ++c.total;
             const auto cell = [&](int i) { return row.size() > i ? ExcelSheet::cellText(row.at(i)).trimmed() : QString(); };
@@ -192,7 +193,7 @@ SheetImportCounts stageSaleSheet(const ExcelSheet& sheet)
             if (status != QLatin1String("0"))
                 ++c.failed;
             const double q = qtyNumber ? sl : 0, p = priceNumber ? dj : 0;
-            stage.exec({s(code), roundStored(p), q, roundStored(q * p), note, status, s(adminName)});
+            stage.exec(QVariantList{s(code), roundStored(p), q, roundStored(q * p), note, status} + basketOwner());
         }
     });
     return c;
@@ -200,9 +201,10 @@ SheetImportCounts stageSaleSheet(const ExcelSheet& sheet)
 
 QString saleImportPreviewSql(QVariantList* params)
 {
-    *params = {s(adminName)};
+    *params = basketOwner();
     return QStringLiteral("select a.ghs_sn,a.g_sn,b.g_name,b.dw_name,b.gg_name,a.ts_dj,a.ts_sl,a.ts_note from jxc_tempspxf a "
-                          "left join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id");
+                          "left join jxc_goods b on a.g_sn=b.g_sn where ")
+           + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
 }
 
 QString importSaleRows(const QString& shown, const QString& date, const QString& ckSn, int* imported)
@@ -214,8 +216,8 @@ QString importSaleRows(const QString& shown, const QString& date, const QString&
             double dj, sl;
         };
         QList<Row> rows;
-        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ts_dj, ts_sl from jxc_tempspxf where a_name=? and ghs_sn='0' order by id"),
-                                  {s(adminName)});
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ts_dj, ts_sl from jxc_tempspxf where ghs_sn='0' and ") + basketRows() + QStringLiteral(" order by id"),
+                                  basketOwner());
         while (q.next())
             rows.append({sqlText(q.value(0)), num(q.value(1)), num(q.value(2))});
         q.finish();

@@ -9,6 +9,7 @@
 #include "core/doc/saleheader.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ui/goodschoice.h"
 #include "core/ledger/kcjs.h"
@@ -538,10 +539,9 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
     if (rowId == 0) {
         QVariantMap row = values;
         row.insert(QStringLiteral("g_sn"), gSn);
-        row.insert(QStringLiteral("a_name"), s(adminName));
         row.insert(QStringLiteral("t_zp"), QStringLiteral(""));
         row.insert(QStringLiteral("t_cfsm"), s(v.cfsm));
-        insertRow(QStringLiteral("jxc_tempspxf2"), row);
+        insertRow(QStringLiteral("jxc_tempspxf2"), basketRow(row));
         return;
     }
     QStringList sets;
@@ -550,8 +550,8 @@ void writeSaleBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
         sets << it.key() + QStringLiteral("=?");
         params << it.value();
     }
-    params << rowId << s(adminName);
-    execSql(QStringLiteral("update jxc_tempspxf2 set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=? and a_name=?"), params);
+    params << rowId << basketOwner();
+    execSql(QStringLiteral("update jxc_tempspxf2 set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=? and ") + basketRows(), params);
 }
 
 namespace {
@@ -672,9 +672,9 @@ QString transferSaleBasket(const DocKind& kind, const QString& shown, const QStr
                             .arg(kind.lines, sale ? QStringLiteral(",ls_qxsl,ls_dhbz") : QString())
                         + shipped
                         + QStringLiteral(",ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,t_cfsm,ts_xm,ts_cardno,t_mjph,''%1 "
-                                         "from jxc_tempspxf2 where a_name=? order by id").arg(sale ? QStringLiteral(",0,0") : QString()),
-                    {djh, s(adminName)});
-        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {s(adminName)});
+                                         "from jxc_tempspxf2 where %2 order by id").arg(sale ? QStringLiteral(",0,0") : QString(), basketRows()),
+                    QVariantList{djh} + basketOwner());
+        execSql(QStringLiteral("delete from jxc_tempspxf2 where ") + basketRows(), basketOwner());
     };
     QString number = pendingDjh;
     if (pendingDjh.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -96,8 +97,8 @@ void TF_Xsth_Add::openBasket()
 {
     openQuery(Q_Tempspxf,
               QStringLiteral("select b.g_name,a.dw_name,a.ts_dj,a.ts_taxdj,a.ts_sl,a.ts_zje,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
-                             "from jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? order by a.id desc"),
-              {adminName});
+                             "from jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -9,6 +9,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/docsource.h"
 #include "core/rounding.h"
@@ -81,8 +82,8 @@ int insertBasketLines(const QString& djh)
                                               "t_scrq,th_je,th_tax,th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_lsj,t_mjph,th_cbj,th_zcb,"
                                               "g_zhxs,id2,gl_djh2,t_cfsm) select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,t_yxq,t_ph,"
                                               "t_scrq,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,g_sptm,ts_lsj,t_mjph,ts_cbj,ts_zcb,"
-                                              "ts_zhdj,0,'','' from jxc_tempspxf2 where a_name=? order by id"),
-                               {djh, s(adminName)});
+                                              "ts_zhdj,0,'','' from jxc_tempspxf2 where ") + basketRows() + QStringLiteral(" order by id"),
+                               QVariantList{djh} + basketOwner());
     clearTempSpxf();
     return copied;
 }
@@ -258,9 +259,8 @@ void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, c
     }
     row.insert(QStringLiteral("g_sn"), gSn);
     row.insert(QStringLiteral("ts_dzl"), 1);
-    row.insert(QStringLiteral("a_name"), s(adminName));
     row.insert(QStringLiteral("ts_note"), QStringLiteral(""));
-    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow(row));
 }
 
 // ---- Goods picker ----
@@ -339,9 +339,8 @@ QString quickAddXsthBasket(const QString& gSn, const QString& ckSn, const QStrin
     row.insert(QStringLiteral("ts_zcb"), roundStored(cost));
     row.insert(QStringLiteral("g_sn"), gSn);
     row.insert(QStringLiteral("ts_dzl"), 1);
-    row.insert(QStringLiteral("a_name"), s(adminName));
     row.insert(QStringLiteral("ts_note"), QStringLiteral(""));
-    insertRow(QStringLiteral("jxc_tempspxf2"), row);
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow(row));
     return {};
 }
 
@@ -356,7 +355,7 @@ QString transferXsthBasket(const QString& shown, const QString& date, const QStr
             updateXsthAmounts(pendingDjh);
         });
         number = pendingDjh;
-    } else if (getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=?"), {s(adminName)}).toInt() > 0) {
+    } else if (getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where ") + basketRows(), basketOwner()).toInt() > 0) {
         number = docAddLines(xsthKind(), shown, date, [&](const QString& djh) { n = insertBasketLines(djh); });
     }
     if (copied)

@@ -2,10 +2,12 @@
 
 #include <QStringList>
 
+#include "core/db/basketrows.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgerdate.h"
 #include "platform/sqldialect_runtime.h"
+#include "platform/station.h"
 #include "statistics/statpattern.h"
 
 namespace {
@@ -74,11 +76,18 @@ QString endOf(const QDate& d) { return statDate(d) + QStringLiteral(" 23:59:59")
 
 bool allGoods(const MovementFilter& f) { return statKey(f.goodsKey).isEmpty() && f.classSn.isEmpty(); }
 
+// The operator's work rows at this station: two stations under one login each keep their summary.
+QString ownRows(const QString& alias, const QString& op, QVariantList& params)
+{
+    params << op << stationMark();
+    return alias + QStringLiteral("a_name=? and ") + stationRowsCondition(alias);
+}
+
 // In and out of every goods in one pass, into one work row per goods. The pass reads the whole
 // period, which PostgreSQL shares among its workers only when the select fills a table of its own.
 void insertMovements(const MovementFilter& f, const QString& op)
 {
-    QVariantList p{op};
+    QVariantList p{op, stationMark()};
     QStringList c{kSummaryKinds, QStringLiteral("g_sn<>'00000000'")};
     // Over a long period the goods index carrying quantity and amount is read in goods order,
     // already grouped, rather than each row fetched through the date index.
@@ -86,13 +95,13 @@ void insertMovements(const MovementFilter& f, const QString& op)
       << warehouse(QStringLiteral("ck_sn"), f, p);
     const auto steps = SqlDialect::insertSelectStatements(
         SqlDialect::engineOf(dm()->ADOConn()),
-        QStringLiteral("jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name)"),
+        QStringLiteral("jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name,a_station)"),
         // A side's sum skips the other side's rows rather than adding them times 0: half the
         // decimal arithmetic of a pass over every row.
         QStringLiteral("select g_sn,0 as hz_kc,0 as hz_kczje,coalesce(sum(case when k=1 then abs(gl_sl) end),0) as hz_rksl,"
                        "coalesce(sum(case when k=1 then abs(gl_je) end),0) as hz_rkzje,coalesce(sum(case when k=0 then abs(gl_sl) end),0) as hz_cksl,"
                        "coalesce(sum(case when k=0 then abs(gl_je) end),0) as hz_ckzje,0 as hz_glkc,0 as hz_glkczje,"
-                       "? as a_name from (select g_sn,gl_sl,gl_je,")
+                       "? as a_name,cast(? as integer) as a_station from (select g_sn,gl_sl,gl_je,")
             + kSummaryIn + QStringLiteral(" as k from jxc_goodslist where ") + joinConditions(c) + QStringLiteral(") x group by g_sn"),
         p);
     for (const SqlDialect::BoundStatement& s : steps)
@@ -108,13 +117,12 @@ void insertBalances(const MovementFilter& f, const QString& op)
 {
     const QString start = statDate(f.from);
     const QString end = endOf(f.to);
-    QVariantList p{op};
+    QVariantList p{op, stationMark()};
     QString pairs;
     if (f.periodOnly) {
         // Under 统计本期 only goods moved in the period have balances: those the in/out pass gave a
         // work row, each sought in every warehouse rather than every goods.
-        QStringList c{QStringLiteral("h.a_name=?")};
-        p << op;
+        QStringList c{ownRows(QStringLiteral("h."), op, p)};
         c << warehouse(QStringLiteral("w.ck_sn"), f, p);
         pairs = QStringLiteral("select h.g_sn,w.ck_sn from jxc_jxchz h, jxc_ckxx w where ") + joinConditions(c);
     } else if (statKey(f.goodsKey).isEmpty()) {
@@ -147,9 +155,10 @@ void insertBalances(const MovementFilter& f, const QString& op)
     const SqlEngine engine = SqlDialect::engineOf(dm()->ADOConn());
     const QString order = QStringLiteral("b.gl_kdrq desc, b.id desc");
     const QString table = QStringLiteral("jxc_goodslist");
-    execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) select s.g_sn,")
+    execSql(QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name,a_station) "
+                           "select s.g_sn,")
                 + (opened ? QStringLiteral("sum(o.gl_kc),sum(o.gl_kczje)") : QStringLiteral("0,0"))
-                + QStringLiteral(",0,0,0,0,sum(c.gl_kc),sum(c.gl_kczje),? from (") + pairs + QStringLiteral(") s")
+                + QStringLiteral(",0,0,0,0,sum(c.gl_kc),sum(c.gl_kczje),?,? from (") + pairs + QStringLiteral(") s")
                 + (opened ? SqlDialect::firstRowJoin(engine, table, QStringLiteral("o"), opening, order) : QString())
                 + SqlDialect::firstRowJoin(engine, table, QStringLiteral("c"), closing, order)
                 + (opened ? QStringLiteral(" where o.id is not null or c.id is not null") : QStringLiteral(" where c.id is not null"))
@@ -235,7 +244,9 @@ void showMovementDetail(StatModel& model, const MovementFilter& f)
 void runMovementSummary(const MovementFilter& f, const QString& operatorName)
 {
     runInTransaction([&] {
-        execSql(QStringLiteral("delete from jxc_jxchz where a_name=?"), {operatorName});
+        QVariantList own;
+        const QString rows = ownRows({}, operatorName, own);
+        execSql(QStringLiteral("delete from jxc_jxchz where ") + rows, own);
         insertMovements(f, operatorName);
         insertBalances(f, operatorName);
     });
@@ -244,15 +255,15 @@ void runMovementSummary(const MovementFilter& f, const QString& operatorName)
 PagedSelect movementSummaryQuery(const MovementFilter& f, const QString& operatorName)
 {
     PagedSelect q;
-    q.params << operatorName;
+    const QString rows = ownRows({}, operatorName, q.params);
     QStringList c{QStringLiteral("t.g_sn=a.g_sn"), QStringLiteral("a.gc_sn=m.gc_sn"), QStringLiteral("a.g_jy=0")};
     c << goodsKey(QStringLiteral("a."), f, q.params);
     c << classCondition(QStringLiteral("a.gc_sn"), f.classSn, ClassTest::Equals, q.params);
     q.select = QStringLiteral("select a.g_sn as g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,m.gc_name,t.gl_kc,t.gl_kczje,t.rksl,t.rkzje,"
                               "t.cksl,t.ckzje,t.glkc,t.glkczje from (select g_sn,sum(hz_kc) as gl_kc,sum(hz_kczje) as gl_kczje,"
                               "sum(hz_rksl) as rksl,sum(hz_rkzje) as rkzje,sum(hz_cksl) as cksl,sum(hz_ckzje) as ckzje,"
-                              "sum(hz_glkc) as glkc,sum(hz_glkczje) as glkczje from jxc_jxchz where a_name=? group by g_sn) t, "
-                              "jxc_goods a, jxc_goodsclass m");
+                              "sum(hz_glkc) as glkc,sum(hz_glkczje) as glkczje from jxc_jxchz where ")
+               + rows + QStringLiteral(" group by g_sn) t, jxc_goods a, jxc_goodsclass m");
     q.where = QStringLiteral(" where ") + joinConditions(c);
     q.orderBy = QStringLiteral("g_sn");
     return q;

@@ -30,7 +30,7 @@ QString movementDetailSums(const MovementFilter& f);
 // Opens the detail in the model: first page, count and footer sums.
 void showMovementDetail(StatModel& model, const MovementFilter& f);
 
-// Replaces the operator's work rows of jxc_jxchz with the summary of the filter, in one
+// Replaces the operator's work rows of jxc_jxchz at this station with the summary of the filter, in one
 // transaction; throws DbError (nothing is kept then).
 void runMovementSummary(const MovementFilter& f, const QString& operatorName);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "statistics/statpattern.h"
@@ -100,15 +101,16 @@ void initFxValue(const QString& gSn, const QDate& today)
     runInTransaction([&] {
         for (int code = 1; code <= 13; ++code) {
             const auto& r = rows[code - 1];
-            execSql(QStringLiteral("insert into jxc_tempspxf (g_sn, ts_dzl, ts_note, ts_dj, ts_sl, ts_zje, a_name) values (?,?,?,?,?,?,?)"),
-                    {gSn, code, QString::fromUtf8(notes[code - 1]), r[0], r[1], r[2], adminName});
+            insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", gSn}, {"ts_dzl", code}, {"ts_note", QString::fromUtf8(notes[code - 1])},
+                                                      {"ts_dj", r[0]}, {"ts_sl", r[1]}, {"ts_zje", r[2]}}));
         }
     });
 }
 
 StatSelect fxTableSql()
 {
-    return {QStringLiteral("select ts_note, ts_dj, ts_sl, ts_zje from jxc_tempspxf where a_name=? and ts_dzl>4 order by ts_dzl"), {adminName}};
+    return {QStringLiteral("select ts_note, ts_dj, ts_sl, ts_zje from jxc_tempspxf where ts_dzl>4 and ") + basketRows() + QStringLiteral(" order by ts_dzl"),
+            basketOwner()};
 }
 
 StatSelect goodsDailySalesSql(const QString& gSn, const QDate& from, const QDate& to)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
@@ -72,8 +73,8 @@ void TF_Bsby_Add::buildLists()
 void TF_Bsby_Add::openBasket()
 {
     openQuery(Q_Tempspxf, QStringLiteral("select b.g_name, b.dw_name, a.ts_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.ts_note, a.id, a.g_sn "
-                                         "from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn where a.a_name=? order by a.id"),
-              {adminName});
+                                         "from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn where ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/ledger/stockbatch.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
@@ -68,15 +69,15 @@ QString bsbyLineRefusal(double sl)
 
 void addBsbyBasketRow(const BsbyLine& l)
 {
-    insertRow(QStringLiteral("jxc_tempspxf"), {{"g_sn", l.gSn}, {"ts_dj", 0}, {"ts_sl", l.sl}, {"ts_zje", 0}, {"ts_dzl", 0},
-                                               {"ts_note", note(l.note)}, {"a_name", s(adminName)}, {"t_yxq", s(l.yxq)},
-                                               {"t_ph", s(l.ph)}, {"t_mjph", s(l.mjph)}, {"t_scrq", s(l.scrq)}});
+    insertRow(QStringLiteral("jxc_tempspxf"), basketRow({{"g_sn", l.gSn}, {"ts_dj", 0}, {"ts_sl", l.sl}, {"ts_zje", 0}, {"ts_dzl", 0},
+                                               {"ts_note", note(l.note)}, {"t_yxq", s(l.yxq)},
+                                               {"t_ph", s(l.ph)}, {"t_mjph", s(l.mjph)}, {"t_scrq", s(l.scrq)}}));
 }
 
 void updateBsbyBasketRow(qint64 id, const BsbyLine& l)
 {
-    execSql(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_note=?, t_yxq=?, t_ph=?, t_mjph=?, t_scrq=? where id=? and a_name=?"),
-            {l.sl, note(l.note), s(l.yxq), s(l.ph), s(l.mjph), s(l.scrq), id, s(adminName)});
+    execSql(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_note=?, t_yxq=?, t_ph=?, t_mjph=?, t_scrq=? where id=? and ") + basketRows(),
+            QVariantList{l.sl, note(l.note), s(l.yxq), s(l.ph), s(l.mjph), s(l.scrq), id} + basketOwner());
 }
 
 void updateBsbyLine(const DocKind& kind, qint64 id, const BsbyLine& l, const QString& pendingNumber)
@@ -93,9 +94,9 @@ QString confirmBsbyBasket(const DocKind& kind, const QString& shown, const QStri
         execSql(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,%5,g_sn,a_name,t_yxq,t_ph,t_scrq,t_mjph) "
                                "select ?,a.ts_sl,coalesce(b.g_jj,0),round(coalesce(b.g_jj,0)*a.ts_sl,6),a.ts_note,a.g_sn,a.a_name,"
                                "a.t_yxq,a.t_ph,a.t_scrq,a.t_mjph from jxc_tempspxf a join jxc_goods b on b.g_sn=a.g_sn "
-                               "where a.a_name=? order by a.id")
-                    .arg(kind.lines, col(kind, "sl"), col(kind, "dj"), col(kind, "zje"), col(kind, "note")),
-                {djh, s(adminName)});
+                               "where %6 order by a.id")
+                    .arg(kind.lines, col(kind, "sl"), col(kind, "dj"), col(kind, "zje"), col(kind, "note"), basketRows(QStringLiteral("a."))),
+                QVariantList{djh} + basketOwner());
         clearTempSpxf();
     };
     return docAddOrAppendLines(kind, shown, date, pending, insert);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/modidate.h"
 #include "core/doc/partnerside.h"
@@ -515,8 +516,9 @@ bool TF_Cfkb::btnNextClick()
         return false;
     rebuildCfkbWorkRows(kind(), number(), h);
     openQuery(Q_Result, QStringLiteral("select g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, tmp_kc from jxc_cfsptmp "
-                                       "where a_name=? order by id"),
-              {adminName});
+                                       "where ")
+                                + basketRows() + QStringLiteral(" order by id"),
+              basketOwner());
     applyGridColumns(gridResult, &Q_Result, kResultColumns);
     applyGridRights(gridResult, kResultColumns, {.cost = rightCbj});
     showKindTexts();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
@@ -108,8 +109,8 @@ void CfkbPicker::openBasket()
 {
     openQuery(Q_Tempspxf, QStringLiteral("select b.g_name, b.dw_name, a.ts_dj, a.ts_sl, a.ts_zje, c.ck_name, a.t_ph, a.t_scrq, a.t_yxq, "
                                          "a.t_mjph, a.id, a.g_sn from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn "
-                                         "left join jxc_ckxx c on c.ck_sn=a.ghs_sn where a.a_name=? order by a.id desc"),
-              {adminName});
+                                         "left join jxc_ckxx c on c.ck_sn=a.ghs_sn where ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/ledger/poststock.h"
@@ -202,13 +203,13 @@ void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbH
 {
     const bool split = isSplit(kind);
     runInTransaction([&] {
-        execSql(QStringLiteral("delete from jxc_cfsptmp where a_name=?"), {s(adminName)});
+        execSql(QStringLiteral("delete from jxc_cfsptmp where ") + basketRows(), basketOwner());
         const auto row = [](const QString& gSn, double outSl, double outJe, double inSl, double inJe, double now) {
             const QString name = getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {gSn});
             insertRow(QStringLiteral("jxc_cfsptmp"),
-                      {{"g_sn", gSn}, {"g_name", s(name)}, {"tmp_cksl", outSl}, {"tmp_ckje", roundStored(outJe)}, {"tmp_rksl", inSl},
+                      basketRow({{"g_sn", gSn}, {"g_name", s(name)}, {"tmp_cksl", outSl}, {"tmp_ckje", roundStored(outJe)}, {"tmp_rksl", inSl},
                        {"tmp_rkje", roundStored(inJe)}, {"tmp_currkc", now}, {"tmp_kc", roundStored(now - outSl + inSl)},
-                       {"a_name", s(adminName)}, {"t_ph", ""}, {"t_mjph", ""}, {"t_scrq", ""}, {"t_yxq", ""}});
+                       {"t_ph", ""}, {"t_mjph", ""}, {"t_scrq", ""}, {"t_yxq", ""}}));
         };
         const double headNow = num(getKcsl(h.ckSn, h.gSn));
         const double headJe = h.sl * h.cbj;
@@ -310,9 +311,9 @@ void addCfkbBasketRow(const DocKind& kind, const CfkbLine& l)
     const QString ph = split ? typedBatch(l.ph) : s(l.ph);
     const QString mjph = split ? typedBatch(l.mjph) : s(l.mjph);
     insertRow(QStringLiteral("jxc_tempspxf"),
-              {{"g_sn", l.gSn}, {"ts_dj", roundStored(l.dj)}, {"ts_sl", roundStored(l.sl)}, {"ts_zje", roundStored(l.dj * l.sl)},
-               {"ts_dzl", 1}, {"a_name", s(adminName)}, {"ghs_sn", s(l.ckSn)}, {"t_ph", ph}, {"t_mjph", mjph},
-               {"t_scrq", s(l.scrq)}, {"t_yxq", split && ph.isEmpty() ? QStringLiteral("0000-00") : s(l.yxq)}});
+              basketRow({{"g_sn", l.gSn}, {"ts_dj", roundStored(l.dj)}, {"ts_sl", roundStored(l.sl)}, {"ts_zje", roundStored(l.dj * l.sl)},
+               {"ts_dzl", 1}, {"ghs_sn", s(l.ckSn)}, {"t_ph", ph}, {"t_mjph", mjph},
+               {"t_scrq", s(l.scrq)}, {"t_yxq", split && ph.isEmpty() ? QStringLiteral("0000-00") : s(l.yxq)}}));
 }
 
 void updateCfkbBasketRow(const DocKind& kind, qint64 id, const CfkbLine& l)
@@ -320,9 +321,10 @@ void updateCfkbBasketRow(const DocKind& kind, qint64 id, const CfkbLine& l)
     const bool split = isSplit(kind);
     const QString ph = split ? typedBatch(l.ph) : s(l.ph);
     execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?, ts_sl=?, ts_zje=?, ghs_sn=?, t_ph=?, t_mjph=?, t_scrq=?, t_yxq=? "
-                           "where id=? and a_name=?"),
-            {roundStored(l.dj), roundStored(l.sl), roundStored(l.dj * l.sl), s(l.ckSn), ph, split ? typedBatch(l.mjph) : s(l.mjph),
-             s(l.scrq), split && ph.isEmpty() ? QStringLiteral("0000-00") : s(l.yxq), id, s(adminName)});
+                           "where id=? and ") + basketRows(),
+            QVariantList{roundStored(l.dj), roundStored(l.sl), roundStored(l.dj * l.sl), s(l.ckSn), ph, split ? typedBatch(l.mjph) : s(l.mjph),
+                         s(l.scrq), split && ph.isEmpty() ? QStringLiteral("0000-00") : s(l.yxq), id}
+                + basketOwner());
 }
 
 QString quickAddCfkb(const DocKind& kind, const QString& gSn, const QString& ckSn, const QString& sourceSn, double splitQuantity)
@@ -370,11 +372,11 @@ QString confirmCfkbBasket(const DocKind& kind, const QString& shown, const QStri
             const double q = splitLineQuantity(splitQuantity, factor);
             params << q << q;
         }
-        params << s(adminName);
+        params << basketOwner();
         execSql(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,ck_sn,t_yxq,t_ph,t_scrq,t_mjph) "
                                "select ?,a.ts_dj,%5,%6,a.g_sn,a.a_name,a.ghs_sn,a.t_yxq,a.t_ph,a.t_scrq,a.t_mjph from jxc_tempspxf a "
-                               "where a.a_name=? order by a.id")
-                    .arg(kind.lines, col(kind, "dj"), col(kind, "sl"), col(kind, "zje"), sl, zje),
+                               "where %7 order by a.id")
+                    .arg(kind.lines, col(kind, "dj"), col(kind, "sl"), col(kind, "zje"), sl, zje, basketRows(QStringLiteral("a."))),
                 params);
         clearTempSpxf();
     };

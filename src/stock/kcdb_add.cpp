@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
@@ -85,8 +86,8 @@ void TF_Kcdb_Add::openBasket()
 {
     openQuery(Q_Tempspxf, QStringLiteral("select b.g_name, a.dw_name, b.gg_name, a.ts_sl, a.ts_dj, a.ts_dzl, a.t_ph, a.t_scrq, "
                                          "a.t_yxq, a.t_mjph, a.id, a.g_sn from jxc_tempspxf2 a left join jxc_goods b "
-                                         "on b.g_sn=a.g_sn where a.a_name=? order by a.id"),
-              {adminName});
+                                         "on b.g_sn=a.g_sn where ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -1,5 +1,7 @@
 #include "stock/kcdb_import.h"
 
+#include "core/db/basketrows.h"
+
 namespace {
 
 SheetImportSetup transferImport()
@@ -16,7 +18,8 @@ SheetImportSetup transferImport()
                QStringLiteral("4、点击“导入”，可导入的商品将加入当前的库存调拨单。")};
     s.rowsTitle = QStringLiteral("选择要导入的 商品");
     s.rowsSql = QStringLiteral("select a.ts_dzl, a.g_sn, b.g_name, b.dw_name, b.gg_name, a.ts_sl, a.ts_note "
-                               "from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn where a.a_name=? order by a.id");
+                               "from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn where ")
+                + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     s.columns = {{QStringLiteral("商品编号")}, {QStringLiteral("商品名称")}, {QStringLiteral("单位")},
                  {QStringLiteral("规格型号")}, {QStringLiteral("数量"), F::Quantity}};
     s.sheetNamedLikeFile = true;

@@ -7,6 +7,7 @@
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/poststock.h"
@@ -27,7 +28,7 @@ double lineAmount(const TransferLine& l) { return roundStored((csDbdj == QLatin1
 const char* kLineInsert =
     "insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name,db_dj,db_zje,db_sj,t_yxq,t_ph,t_scrq,db_zsl,dw_name,g_sptm,t_mjph) "
     "select ?,ts_sl,g_sn,a_name,ts_dj,ts_zje,ts_dzl,t_yxq,t_ph,t_scrq,ts_zsl,dw_name,g_sptm,t_mjph from jxc_tempspxf2 "
-    "where a_name=? order by id";
+    "where %1 order by id";
 
 }  // namespace
 
@@ -173,7 +174,8 @@ PagedSelect transferLinesQuery(const QString& from, const QString& to, const Tra
 QString transferDuplicateRefusal(const QString& number, const QString& gSn)
 {
     const bool inBasket =
-        getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and g_sn=? limit 1"), {s(adminName), gSn}).isValid();
+        getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where g_sn=? and ") + basketRows() + QStringLiteral(" limit 1"), QVariantList{gSn} + basketOwner())
+            .isValid();
     const bool inDocument =
         getSqlVariant(QStringLiteral("select 1 from jxc_dbsp where gl_djh=? and g_sn=? limit 1"), {number, gSn}).isValid();
     if (inBasket || inDocument)
@@ -210,18 +212,18 @@ void addTransferBasketRow(const TransferLine& typed)
 {
     const TransferLine l = fitted(typed);
     insertRow(QStringLiteral("jxc_tempspxf2"),
-              {{"g_sn", l.gSn}, {"ts_dj", l.dj}, {"ts_sl", l.sl}, {"ts_zje", lineAmount(l)}, {"ts_dzl", l.sj}, {"a_name", s(adminName)},
-               {"t_ph", s(l.ph)}, {"t_yxq", s(l.yxq)}, {"t_scrq", s(l.scrq)}, {"t_mjph", s(l.mjph)}, {"ts_zsl", l.sl * l.factor},
-               {"dw_name", s(l.dwName)}, {"g_sptm", s(getSptm(l.gSn, l.dwName))}});
+              basketRow({{"g_sn", l.gSn}, {"ts_dj", l.dj}, {"ts_sl", l.sl}, {"ts_zje", lineAmount(l)}, {"ts_dzl", l.sj}, {"t_ph", s(l.ph)}, {"t_yxq", s(l.yxq)}, {"t_scrq", s(l.scrq)}, {"t_mjph", s(l.mjph)}, {"ts_zsl", l.sl * l.factor},
+               {"dw_name", s(l.dwName)}, {"g_sptm", s(getSptm(l.gSn, l.dwName))}}));
 }
 
 void updateTransferBasketRow(qint64 id, const TransferLine& typed)
 {
     const TransferLine l = fitted(typed);
     execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?, ts_sl=?, ts_zje=?, ts_dzl=?, t_ph=?, t_yxq=?, t_scrq=?, t_mjph=?, "
-                           "ts_zsl=?, dw_name=?, g_sptm=? where id=? and a_name=?"),
-            {l.dj, l.sl, lineAmount(l), l.sj, s(l.ph), s(l.yxq), s(l.scrq), s(l.mjph), l.sl * l.factor, s(l.dwName),
-             s(getSptm(l.gSn, l.dwName)), id, s(adminName)});
+                           "ts_zsl=?, dw_name=?, g_sptm=? where id=? and ") + basketRows(),
+            QVariantList{l.dj, l.sl, lineAmount(l), l.sj, s(l.ph), s(l.yxq), s(l.scrq), s(l.mjph), l.sl * l.factor, s(l.dwName),
+                         s(getSptm(l.gSn, l.dwName)), id}
+                + basketOwner());
 }
 
 void updateTransferLine(qint64 id, const TransferLine& typed, const QString& pendingNumber)
@@ -238,7 +240,7 @@ QString confirmTransferBasket(const QString& shown, const QString& date, bool pe
 {
     QString number = shown;
     const auto insert = [](const QString& djh) {
-        execSql(QString::fromUtf8(kLineInsert), {djh, s(adminName)});
+        execSql(QString::fromUtf8(kLineInsert).arg(basketRows()), QVariantList{djh} + basketOwner());
         clearTempSpxf();
     };
     if (pending) {
@@ -311,7 +313,7 @@ SheetImportCounts stageTransferSheet(const ExcelSheet& sheet)
     runInTransaction([&] {
         clearTempSpxf();
         PreparedSql goods(QStringLiteral("select g_name, dw_name, gg_name from jxc_goods where g_sn=?"));
-        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name) values (?,?,?,?,?)"));
+        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name,a_station) values (?,?,?,?,?,?)"));
         for (const QVariantList& row : sheet.rows) {
             ++c.total;
             const auto cell = [&](int i) { return row.size() > i ? ExcelSheet::cellText(row.at(i)).trimmed() : QString(); };
@@ -351,7 +353,7 @@ SheetImportCounts stageTransferSheet(const ExcelSheet& sheet)
                 verdict("数量不能为零或负数", 2);
             if (status == 2)
                 ++c.failed;
-            stage.exec({g, isNumber ? QVariant(sl) : QVariant(QMetaType(QMetaType::Double)), status, note, s(adminName)});
+            stage.exec(QVariantList{g, isNumber ? QVariant(sl) : QVariant(QMetaType(QMetaType::Double)), status, note} + basketOwner());
         }
     });
     return c;
@@ -361,8 +363,8 @@ QString importTransferRows(const QString& shown, const QString& date, const QStr
 {
     return docAddLines(transferKind(), shown, date, [&](const QString& djh) {
         std::vector<TransferLine> lines;
-        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ts_sl from jxc_tempspxf where a_name=? and ts_dzl<2 order by id"),
-                                  {s(adminName)});
+        QSqlQuery& q = openSelect(QStringLiteral("select g_sn, ts_sl from jxc_tempspxf where ts_dzl<2 and ") + basketRows() + QStringLiteral(" order by id"),
+                                  basketOwner());
         std::vector<std::pair<QString, double>> rows;
         while (q.next())
             rows.emplace_back(q.value(0).toString(), q.value(1).toDouble());

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
@@ -88,8 +89,8 @@ void TF_Kcpd_Add::openBasket()
 {
     openQuery(Q_Tempspxf,
               QStringLiteral("select a.g_sn,b.g_name,b.dw_name,a.ts_dj,a.ts_sl,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.id,a.g_sn "
-                             "from jxc_tempspxf a join jxc_goods b on b.g_sn=a.g_sn where a.a_name=? order by a.id desc"),
-              {adminName});
+                             "from jxc_tempspxf a join jxc_goods b on b.g_sn=a.g_sn where ") + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id desc"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
 }
 

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/db/basketrows.h"
+
 namespace {
 
 SheetImportSetup stocktakeImport()
@@ -18,7 +20,8 @@ SheetImportSetup stocktakeImport()
                QStringLiteral("2、只能导入当前盘点仓库中存在的商品信息，在导入之前请准确选择盘点仓库。当前的")};
     s.rowsTitle = QStringLiteral("选择要导入的 数据");
     s.rowsSql = QStringLiteral("select a.ghs_sn, a.g_sn, b.g_name, b.dw_name, b.gg_name, a.ts_dj, a.ts_sl, a.ts_note "
-                               "from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn where a.a_name=? order by a.id");
+                               "from jxc_tempspxf a left join jxc_goods b on b.g_sn=a.g_sn where ")
+                + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id");
     s.columns = {{QStringLiteral("商品编号")}, {QStringLiteral("商品名称")}, {QStringLiteral("单位")},
                  {QStringLiteral("规格型号")}, {QStringLiteral("单价"), F::Amount}, {QStringLiteral("数量"), F::Quantity}};
     return s;

@@ -5,6 +5,7 @@
 #include "core/doc/approval.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/poststock.h"
@@ -174,8 +175,8 @@ StockListQuery stocktakeBatchQuery(const QString& ckSn, const QString& key, cons
 
 QString stocktakeDuplicateRefusal(const QString& gSn, const QString& ph)
 {
-    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and coalesce(t_ph,'')=? and a_name=? limit 1"),
-                      {gSn, s(ph), s(adminName)})
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf where g_sn=? and coalesce(t_ph,'')=? and ") + basketRows() + QStringLiteral(" limit 1"),
+                      QVariantList{gSn, s(ph)} + basketOwner())
             .isValid())
         return QStringLiteral("该商品已加入，不能重复加入！");
     return {};
@@ -208,9 +209,8 @@ void addStocktakeBasketRow(const CountedBatch& b, const QString& ckSn)
 {
     const double cost = warehouseCost(b.gSn, ckSn);
     insertRow(QStringLiteral("jxc_tempspxf"),
-              {{"g_sn", b.gSn}, {"ts_dj", b.book}, {"ts_sl", b.counted}, {"ts_dzl", cost},
-               {"ts_zje", roundStored(cost * (b.counted - b.book))}, {"ts_je", b.book}, {"a_name", s(adminName)},
-               {"t_ph", s(b.ph)}, {"t_yxq", s(b.yxq)}, {"t_scrq", s(b.scrq)}, {"t_mjph", s(b.mjph)}});
+              basketRow({{"g_sn", b.gSn}, {"ts_dj", b.book}, {"ts_sl", b.counted}, {"ts_dzl", cost},
+               {"ts_zje", roundStored(cost * (b.counted - b.book))}, {"ts_je", b.book}, {"t_ph", s(b.ph)}, {"t_yxq", s(b.yxq)}, {"t_scrq", s(b.scrq)}, {"t_mjph", s(b.mjph)}}));
 }
 
 void quickTakeStocktake(const QString& gSn, const QString& ckSn, const QString& ph, const QString& yxq)
@@ -225,8 +225,8 @@ void quickTakeStocktake(const QString& gSn, const QString& ckSn, const QString& 
 void updateStocktakeBasketRow(qint64 id, double counted)
 {
     execSql(QStringLiteral("update jxc_tempspxf set ts_sl=?, ts_zje=round((?-coalesce(ts_dj,0))*coalesce(ts_dzl,0),6) "
-                           "where id=? and a_name=?"),
-            {counted, counted, id, s(adminName)});
+                           "where id=? and ") + basketRows(),
+            QVariantList{counted, counted, id} + basketOwner());
 }
 
 void updateStocktakeLine(qint64 id, double counted, const QString& pendingNumber)
@@ -247,9 +247,9 @@ QString confirmStocktakeBasket(const QString& shown, const QString& date, bool p
     const auto insert = [pending](const QString& djh) {
         execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,pd_sl,kc_sl,g_sn,a_name,pd_dj,pd_zje,t_yxq,t_ph,t_scrq,t_mjph,kc_zsl) "
                                "select ?,ts_sl,ts_dj,g_sn,a_name,ts_dzl,ts_zje,t_yxq,t_ph,t_scrq,t_mjph,ts_je from jxc_tempspxf "
-                               "where a_name=? and g_sn not in (select g_sn from jxc_kcpdsp where gl_djh=?")
+                               "where ") + basketRows() + QStringLiteral(" and g_sn not in (select g_sn from jxc_kcpdsp where gl_djh=?")
                     + (pending ? QString() : QStringLiteral(" and a_name=?")) + QStringLiteral(") order by id"),
-                pending ? QVariantList{djh, s(adminName), djh} : QVariantList{djh, s(adminName), djh, s(adminName)});
+                QVariantList{djh} + basketOwner() + (pending ? QVariantList{djh} : QVariantList{djh, s(adminName)}));
         clearTempSpxf();
     };
     return docAddOrAppendLines(stocktakeKind(), shown, date, pending, insert, recomputeStocktakeTotals);
@@ -264,8 +264,8 @@ SheetImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ck
         clearTempSpxf();
         PreparedSql goods(QStringLiteral("select 1 from jxc_goods where g_sn=?"));
         PreparedSql stock(QStringLiteral("select kc_sl, kc_cbj, kc_zsl from jxc_kcsp where g_sn=? and ck_sn=?"));
-        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_je) "
-                                         "values (?,?,?,?,1,?,?,?,?)"));
+        PreparedSql stage(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,ts_je,a_name,a_station) "
+                                         "values (?,?,?,?,1,?,?,?,?,?)"));
         for (const QVariantList& row : sheet.rows) {
             ++c.total;
             const QString q = row.size() > 0 ? ExcelSheet::cellText(row.at(0)).trimmed() : QString();
@@ -299,8 +299,9 @@ SheetImportCounts stageStocktakeSheet(const ExcelSheet& sheet, const QString& ck
             st.finish();
             if (!ok)
                 ++c.failed;
-            stage.exec({g, cost, q.isEmpty() || !isNumber ? QVariant(QMetaType(QMetaType::Double)) : QVariant(counted), book, note,
-                        ok ? QStringLiteral("0") : QStringLiteral("2"), s(adminName), book2});
+            stage.exec(QVariantList{g, cost, q.isEmpty() || !isNumber ? QVariant(QMetaType(QMetaType::Double)) : QVariant(counted), book, note,
+                                    ok ? QStringLiteral("0") : QStringLiteral("2"), book2}
+                       + basketOwner());
         }
     });
     return c;
@@ -311,8 +312,9 @@ QString importStocktakeRows(const QString& shown, const QString& date)
     return docAddLines(stocktakeKind(), shown, date, [](const QString& djh) {
         execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_ph,t_yxq,t_scrq,t_mjph) "
                                "select ?,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,6),ts_je,'','','','' "
-                               "from jxc_tempspxf where ghs_sn='0' and a_name=? order by id"),
-                {djh, s(adminName)});
+                               "from jxc_tempspxf where ghs_sn='0' and ")
+                    + basketRows() + QStringLiteral(" order by id"),
+                QVariantList{djh} + basketOwner());
         clearTempSpxf();
     });
 }

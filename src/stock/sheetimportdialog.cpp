@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/dataclear.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
@@ -177,7 +178,7 @@ bool SheetImportDialog::openFile(const QString& path)
 void SheetImportDialog::btnNextClick()
 {
     pages->setCurrentIndex(1);
-    QSqlQuery& q = openSelect(m_setup.rowsSql, {adminName});
+    QSqlQuery& q = openSelect(m_setup.rowsSql, basketOwner());
     gridRows->setRowCount(0);
     const int shown = int(m_setup.columns.size());
     while (q.next()) {

@@ -27,7 +27,7 @@ struct SheetImportSetup {
     // The instructions of the first panel, one label each; a link in them opens the template.
     QStringList steps;
     QString rowsTitle;      // "选择要导入的 商品"
-    // The operator's staged rows (the operator bound once): the status (0, 1, 2), the shown
+    // The operator's staged rows (bound as basketOwner()): the status (0, 1, 2), the shown
     // columns, the message; in reading order.
     QString rowsSql;
     QList<Column> columns;  // the shown columns between the status and "提示信息"

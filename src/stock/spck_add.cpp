@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
@@ -15,7 +16,6 @@
 #include "platform/prompt.h"
 #include "stock/spck_sele.h"
 #include "stock/spckrules.h"
-#include "core/doc/stationlines.h"
 
 namespace {
 
@@ -105,9 +105,9 @@ bool TF_Spck_Add::quickAdd(const QString&)
 void TF_Spck_Add::openBasket()
 {
     openQuery(Q_Tempspxf, QStringLiteral("select a.g_sn, b.g_name, a.dw_name, a.ts_sl, a.t_ph, a.t_scrq, a.t_yxq, a.t_mjph, a.id "
-                                         "from jxc_tempspxf2 a left join jxc_goods b on b.g_sn=a.g_sn where a.a_name=? and ")
-                  + docStationLine(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
-              {adminName, docStationValue()});
+                                         "from jxc_tempspxf2 a left join jxc_goods b on b.g_sn=a.g_sn where ")
+                  + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
+              basketOwner());
     applyGridColumns(gridBasket, &Q_Tempspxf, kBasketColumns);
     setZdrk();
 }

@@ -5,6 +5,7 @@
 
 #include "core/comm.h"
 #include "core/doc/docquery.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
@@ -109,10 +110,10 @@ int insertBasket(const QString& number)
 {
     const int n = execSql(QStringLiteral("insert into jxc_cksp (gl_djh,ck_sl,g_sn,a_name,gl_djh2,id2,t_ph,t_scrq,t_yxq,ck_zsl,dw_name,"
                                          "g_sptm,t_mjph) select ?,ts_sl,g_sn,a_name,t_zp,%1,t_ph,t_scrq,t_yxq,ts_zsl,dw_name,g_sptm,t_mjph "
-                                         "from jxc_tempspxf2 where a_name=? and %2 order by id")
-                              .arg(QStringLiteral("cast(ghs_sn as integer)"), docStationLine()),
-                          {number, s(adminName), docStationValue()});
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and ") + docStationLine(), {s(adminName), docStationValue()});
+                                         "from jxc_tempspxf2 where %2 order by id")
+                              .arg(QStringLiteral("cast(ghs_sn as integer)"), basketRows()),
+                          QVariantList{number} + basketOwner());
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where ") + basketRows(), basketOwner());
     return n;
 }
 
@@ -231,8 +232,8 @@ QString spckOpenLinesSql(const QString& ckSn, const QString& khSn, const QString
 QString spckDuplicateRefusal(qint64 saleLine, const QString& number)
 {
     const QString id = QString::number(saleLine);
-    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where a_name=? and ghs_sn=? and ") + docStationLine() + QStringLiteral(" limit 1"),
-                      {s(adminName), id, docStationValue()})
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_tempspxf2 where ghs_sn=? and ") + basketRows() + QStringLiteral(" limit 1"),
+                      QVariantList{id} + basketOwner())
             .isValid()
         || getSqlVariant(QStringLiteral("select 1 from jxc_cksp where gl_djh=? and id2=? limit 1"), {number, saleLine}).isValid())
         return pickedTwice();
@@ -258,24 +259,21 @@ QString spckQuantityRefusal(const SaleLine& line, const QString& ckSn, double q)
 void writeSpckBasketRow(qint64 id, const SaleLine& l, double q)
 {
     if (id != 0) {
-        execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=? where id=? and a_name=? and ") + docStationLine(),
-                {roundStored(q), roundStored(q * l.zhxs), id, s(adminName), docStationValue()});
+        execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?, ts_zsl=? where id=? and ") + basketRows(),
+                QVariantList{roundStored(q), roundStored(q * l.zhxs), id} + basketOwner());
         return;
     }
-    insertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", l.gSn},
-                                                {"ts_sl", roundStored(q)},
-                                                {"ts_zsl", roundStored(q * l.zhxs)},
-                                                {"a_name", s(adminName)},
-                                                // Two stations under one login pick into baskets of their own.
-                                                {"a_station", docStationValue()},
-                                                {"ghs_sn", QString::number(l.id)},
-                                                {"t_zp", l.djh},
-                                                {"dw_name", s(l.dwName)},
-                                                {"g_sptm", s(l.sptm)},
-                                                {"t_ph", s(l.ph)},
-                                                {"t_mjph", s(l.mjph)},
-                                                {"t_scrq", s(l.scrq)},
-                                                {"t_yxq", s(l.yxq)}});
+    insertRow(QStringLiteral("jxc_tempspxf2"), basketRow({{"g_sn", l.gSn},
+                                                          {"ts_sl", roundStored(q)},
+                                                          {"ts_zsl", roundStored(q * l.zhxs)},
+                                                          {"ghs_sn", QString::number(l.id)},
+                                                          {"t_zp", l.djh},
+                                                          {"dw_name", s(l.dwName)},
+                                                          {"g_sptm", s(l.sptm)},
+                                                          {"t_ph", s(l.ph)},
+                                                          {"t_mjph", s(l.mjph)},
+                                                          {"t_scrq", s(l.scrq)},
+                                                          {"t_yxq", s(l.yxq)}}));
 }
 
 void setSpckLineQuantity(qint64 lineId, double q, const QString& pendingNumber)

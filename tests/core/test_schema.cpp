@@ -642,8 +642,8 @@ TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
     EXPECT_NEAR(getSqlValue("select ck_kczje from jxc_ckxx where ck_sn='100002'").toDouble(), 1, 1e-9);
 }
 
-// A database from before the tills' session marks and the stations' marks: the line tables and the
-// outbound basket gain their mark, the till settings the counter, the tickets and cash entries their
+// A database from before the tills' session marks and the stations' marks: the line tables, the
+// baskets and the work rows gain their mark, the till settings the counter, the tickets and cash entries their
 // station, at the next login of an already current file; the settings' row keeps what it held, and
 // the marks drawn from it are new ones.
 TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
@@ -653,9 +653,10 @@ TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
     const std::pair<const char*, const char*> added[] = {
         {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"},
         {"jxc_posxsd", "pos_station"}, {"jxc_crk", "crk_station"},
-        // The stations' marks on unsaved lines and the outbound basket came later too.
+        // The stations' marks on unsaved lines, the baskets and the work rows came later too.
         {"jxc_lsxssp", "a_station"}, {"jxc_dbsp", "a_station"}, {"jxc_cksp", "a_station"}, {"jxc_jhsp", "a_station"},
-        {"jxc_tempspxf2", "a_station"}};
+        {"jxc_tempspxf2", "a_station"}, {"jxc_tempspxf", "a_station"}, {"jxc_cfsptmp", "a_station"},
+        {"jxc_goodstmp", "a_station"}, {"jxc_goodsdwtmp", "a_station"}, {"jxc_jxchz", "a_station"}};
     for (const auto& [table, column] : added)
         recreateWithout(table, {column});
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");

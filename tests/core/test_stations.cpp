@@ -6,24 +6,42 @@
 #include "core/comm.h"
 #include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
+#include "core/doc/batcheditor.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/rulecheck.h"
 #include "core/doc/sourcelines.h"
 #include "core/ui/combos.h"
 #include "core/sysvars.h"
+#include "finance/cwbbrules.h"
+#include "finance/wlzwrules.h"
 #include "gsp/bhgdjrules.h"
 #include "gsp/bssprules.h"
+#include "gsp/qualityrules.h"
+#include "gsp/registerrules.h"
+#include "gsp/staffrules.h"
+#include "gsp/yhjlrules.h"
 #include "gsp/ypxhdjrules.h"
+#include "masterdata/goodsrules.h"
 #include "platform/dberror.h"
+#include "platform/excel.h"
 #include "platform/station.h"
 #include "purchase/cgjsrules.h"
+#include "purchase/cgplanrules.h"
+#include "purchase/cgthrules.h"
 #include "purchase/jhysrules.h"
+#include "purchase/purchaserules.h"
 #include "purchase/thtzdrules.h"
+#include "sales/salelinesrules.h"
 #include "sales/salesrules.h"
 #include "sales/xsddrules.h"
+#include "sales/xsthrules.h"
+#include "statistics/jxctjrules.h"
+#include "statistics/spxstj_fxrules.h"
+#include "stock/bsbyrules.h"
 #include "stock/cfkbrules.h"
 #include "stock/kcdbrules.h"
+#include "stock/kcpdrules.h"
 #include "stock/spckrules.h"
 #include "tests/support/testdb.h"
 
@@ -305,6 +323,236 @@ TEST_F(StationsTest, EachStationPicksIntoAnOutboundBasketOfItsOwn)
     EXPECT_EQ(copied, 1);
     EXPECT_NE(one, two);
     EXPECT_EQ(goodsOf(spckKind(), one), QStringList{QStringLiteral("10000001")});
+}
+
+
+// Every picker's basket, the sheet imports' staged rows and the registers' picks belong to a
+// station: opening a picker, an import, a statement or the sales analysis at one station leaves
+// the other's picks as they were, and each station's 确定 copies exactly its own.
+TEST_F(StationsTest, EachStationsConfirmCopiesOnlyItsOwnPicks)
+{
+    csSpck = QStringLiteral("0");
+    const QString ck = QStringLiteral("100001");
+    const auto ok = [](const std::function<RuleCheck(const QStringList&)>& rule) {
+        EXPECT_TRUE(settleRule(rule, [](const QString&) { return true; }, [](const QString& t) { ADD_FAILURE() << t.toStdString(); }));
+    };
+    // What a register's store wrote, taken away so the other station reads only its own.
+    const auto takeStored = [](const QString& table, const QString& column) {
+        QStringList g;
+        QSqlQuery& q = openSelect(QStringLiteral("select %1 from %2 order by %1").arg(column, table));
+        while (q.next())
+            g << q.value(0).toString();
+        q.finish();
+        execSql(QStringLiteral("delete from ") + table);
+        return g;
+    };
+    const auto copiedInto = [this](const DocKind& k, const std::function<QString(const QString& shown, int* copied)>& confirm) {
+        int copied = -1;
+        const QString n = confirm(docOpeningNumber(k), &copied);
+        const QStringList g = goodsOf(k, n);
+        EXPECT_EQ(copied, int(g.size()));
+        // The next picker of the kind starts on an empty entry.
+        docDiscardEntry(k, n);
+        return g;
+    };
+    const auto sheet = [](const QVariantList& row) {
+        ExcelSheet s;
+        s.rows = {row};
+        return s;
+    };
+    QMap<QString, QString> staff;
+    for (const QString& g : {QStringLiteral("10000001"), QStringLiteral("10000002")}) {
+        EmployeeInput in;
+        in.name = QStringLiteral("员工") + g;
+        in.sex = QStringLiteral("男");
+        in.deSn = QStringLiteral("1001");
+        in.fdSn = QStringLiteral("1001");
+        ASSERT_EQ(saveEmployee(in, {}, &staff[g]), QString());
+    }
+    const StaffRegister& health = healthCheckRegister();
+    QVariantMap healthValues;
+    for (const StaffField& f : health.dates)
+        healthValues.insert(f.column, today);
+    healthValues.insert(health.required, QStringLiteral("合格"));
+
+    struct Picker {
+        const char* name;
+        std::function<void(const QString& gSn)> pick;
+        std::function<QStringList()> confirm;  // the goods the station's 确定 copied
+    };
+    const QList<Picker> pickers = {
+        {"销售", [&](const QString& g) { ok([&](const QStringList& a) { return quickAddSaleBasket(g, ck, kh(), a, {}, {}); }); },
+         [&] { return copiedInto(spxsKind(), [&](const QString& s, int* n) { return transferSaleBasket(spxsKind(), s, today, {}, n); }); }},
+        {"销售订单", [&](const QString& g) { ok([&](const QStringList& a) { return quickAddSaleBasket(g, ck, kh(), a, {}, {}); }); },
+         [&] { return copiedInto(spddKind(), [&](const QString& s, int* n) { return transferSaleBasket(spddKind(), s, today, {}, n); }); }},
+        {"赠品", [&](const QString& g) { ok([&](const QStringList& a) { return quickAddGift(g, ck, a); }); },
+         [&] { return copiedInto(spxsKind(), [&](const QString& s, int* n) { return transferSaleBasket(s, today, {}, n); }); }},
+        {"销售退货", [&](const QString& g) { EXPECT_EQ(quickAddXsthBasket(g, ck, kh()), QString()); },
+         [&] { return copiedInto(xsthKind(), [&](const QString& s, int* n) { return transferXsthBasket(s, today, {}, n); }); }},
+        {"出库", [&](const QString& g) {
+             SaleLine l;
+             l.gSn = g;
+             l.djh = QStringLiteral("XS2501010001");
+             l.id = g.right(1).toInt();
+             writeSpckBasketRow(0, l, 1);
+         },
+         [&] { return copiedInto(spckKind(), [&](const QString& s, int* n) { return copySpckBasketToEntry(s, today, n); }); }},
+        {"采购入库", [&](const QString& g) { quickAddToBasket(g, today); },
+         [&] { return copiedInto(cgjhKind(), [&](const QString& s, int* n) { return copyBasketToEntry(s, today, n); }); }},
+        {"采购退货", [&](const QString& g) { quickAddReturnBasket(g, ck); },
+         [&] { return copiedInto(cgthKind(), [&](const QString& s, int* n) { return copyReturnBasketToEntry(s, today, n); }); }},
+        {"采购结算", [&](const QString& g) { quickAddCgjsBasket(g, today); },
+         [&] { return copiedInto(cgjsKind(), [&](const QString& s, int* n) { return copyCgjsBasketToEntry(s, today, n); }); }},
+        {"采购计划", [&](const QString& g) { quickAddPlanBasket(g); },
+         [&] { return copiedInto(planFamily().kind(), [&](const QString& s, int* n) { return copyPlanBasketToEntry(planFamily(), s, today, n); }); }},
+        {"采购订单", [&](const QString& g) { quickAddPlanBasket(g); },
+         [&] { return copiedInto(orderFamily().kind(), [&](const QString& s, int* n) { return copyPlanBasketToEntry(orderFamily(), s, today, n); }); }},
+        {"退货通知", [&](const QString& g) { quickAddNoticeBasket(cgthtzdKind(), g, ck, {}, today); },
+         [&] { return copiedInto(cgthtzdKind(), [&](const QString& s, int* n) { return copyNoticeBasketToEntry(cgthtzdKind(), s, today, n); }); }},
+        {"报损", [&](const QString& g) { quickAddBsby(g, ck); },
+         [&] { return copiedInto(lossKind(), [&](const QString& s, int* n) {
+                   const QString number = confirmBsbyBasket(lossKind(), s, today, false);
+                   *n = docEntryLineCount(lossKind(), number);
+                   return number;
+               }); }},
+        {"调拨", [&](const QString& g) { quickAddTransfer(g, ck); },
+         [&] { return copiedInto(transferKind(), [&](const QString& s, int* n) {
+                   const QString number = confirmTransferBasket(s, today, false);
+                   *n = docEntryLineCount(transferKind(), number);
+                   return number;
+               }); }},
+        {"盘点", [&](const QString& g) { quickTakeStocktake(g, ck, QStringLiteral("B1"), QStringLiteral("2099-01")); },
+         [&] { return copiedInto(stocktakeKind(), [&](const QString& s, int* n) {
+                   const QString number = confirmStocktakeBasket(s, today, false);
+                   *n = docEntryLineCount(stocktakeKind(), number);
+                   return number;
+               }); }},
+        {"捆绑", [&](const QString& g) { EXPECT_EQ(quickAddCfkb(kbKind(), g, ck, {}, 0), QString()); },
+         [&] { return copiedInto(kbKind(), [&](const QString& s, int* n) {
+                   const QString number = confirmCfkbBasket(kbKind(), s, today, false, 0, 1);
+                   *n = docEntryLineCount(kbKind(), number);
+                   return number;
+               }); }},
+        {"报损审批", [&](const QString& g) {
+             BsspLineValues v;
+             v.price = 5;
+             v.quantity = 1;
+             v.ph = QStringLiteral("B1");
+             v.yxq = QStringLiteral("2099-01");
+             v.scrq = QStringLiteral("2025-01-01");
+             v.reason = QStringLiteral("破损");
+             writeBsspLine(g, {}, v);
+         },
+         [&] { return copiedInto(bsspKind(), [&](const QString& s, int* n) { return copyBsspBasketToEntry(s, today, n); }); }},
+        {"不合格药品", [&](const QString& g) {
+             BatchEditorLine l;
+             l.gSn = g;
+             l.sl = 1;
+             l.dj = 5;
+             l.ph = QStringLiteral("B1");
+             l.yxq = QStringLiteral("2099-01");
+             addQualityBasketRow(bhgRules(), l);
+         },
+         [&] { return copiedInto(bhgRules().kind(), [&](const QString& s, int* n) {
+                   const QString number = confirmQualityBasket(bhgRules(), s, today, false);
+                   *n = docEntryLineCount(bhgRules().kind(), number);
+                   return number;
+               }); }},
+        {"养护", [&](const QString& g) {
+             EXPECT_EQ(stageMaintenanceBatch({g, QStringLiteral("B1"), {}, QStringLiteral("2099-01"), QStringLiteral("2025-01-01"), 1}), QString());
+         },
+         [&] {
+             saveMaintenanceRecords(kcypyhjlMember(), {today, ck, QStringLiteral("张三"), {}, {}});
+             return takeStored(kcypyhjlMember().table, QStringLiteral("g_sn"));
+         }},
+        {"召回", [&](const QString& g) {
+             BatchLine l;
+             l.gSn = g;
+             l.qty = 1;
+             l.date = today;
+             ok([&](const QStringList& a) { return stageBatchLine(recallRegister(), l, 0, a); });
+         },
+         [&] {
+             storeBatchLines(recallRegister());
+             return takeStored(recallRegister().table, QStringLiteral("g_sn"));
+         }},
+        {"健康检查", [&](const QString& g) { EXPECT_EQ(pickStaff(health, staff.value(g)), QString()); },
+         [&] {
+             ok([&](const QStringList& a) { return storeStaffEntries(health, healthValues, a); });
+             QStringList goods;
+             for (const QString& sn : takeStored(health.table, QStringLiteral("u_sn")))
+                 goods << staff.key(sn);
+             return goods;
+         }},
+        {"销售导入", [&](const QString& g) {
+             stageSaleSheet(sheet({g, QStringLiteral("药品") + g, {}, {}, {}, 10, {}, 1}));
+         },
+         [&] { return copiedInto(spxsKind(), [&](const QString& s, int* n) { return importSaleRows(s, today, ck, n); }); }},
+        {"调拨导入", [&](const QString& g) {
+             stageTransferSheet(sheet({g, QStringLiteral("药品") + g, QStringLiteral("盒"), {}, {}, 1}));
+         },
+         [&] { return copiedInto(transferKind(), [&](const QString& s, int* n) {
+                   const QString number = importTransferRows(s, today, ck);
+                   *n = docEntryLineCount(transferKind(), number);
+                   return number;
+               }); }},
+        {"盘点导入", [&](const QString& g) { stageStocktakeSheet(sheet({1, g}), ck); },
+         [&] { return copiedInto(stocktakeKind(), [&](const QString& s, int* n) {
+                   const QString number = importStocktakeRows(s, today);
+                   *n = docEntryLineCount(stocktakeKind(), number);
+                   return number;
+               }); }},
+    };
+    const QString one = QStringLiteral("10000001"), two = QStringLiteral("10000002");
+    for (const Picker& p : pickers) {
+        SCOPED_TRACE(p.name);
+        station(1);
+        clearTempSpxf();
+        p.pick(one);
+        // Station 2 opens the statements, the sales analysis and a picker before it picks.
+        station(2);
+        EXPECT_TRUE(buildOperatingStatement(today, today).ok);
+        EXPECT_TRUE(buildBalanceSheet(today).ok);
+        EXPECT_TRUE(buildIncomePie().ok);
+        initFxValue(two, QDate::currentDate());
+        clearTempSpxf();
+        p.pick(two);
+        station(1);
+        EXPECT_EQ(p.confirm(), QStringList{one});
+        station(2);
+        EXPECT_EQ(p.confirm(), QStringList{two});
+    }
+}
+
+// The split's result rows, a new goods' staged barcodes and the movement summary are the
+// station's too.
+TEST_F(StationsTest, WorkRowsStayWithTheirStation)
+{
+    ASSERT_FALSE(saveSale(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"))).isEmpty());
+    MovementFilter f;
+    f.from = f.to = QDate::currentDate();
+    runMovementSummary(f, adminName);
+    const QString summaryRows = QStringLiteral("select count(*) from jxc_jxchz where a_station=?");
+    const int summarised = getSqlValue(summaryRows, {stationMark()}).toInt();
+    EXPECT_GT(summarised, 0);
+
+    CfkbHeader h;
+    h.ckSn = QStringLiteral("100001");
+    h.gSn = QStringLiteral("10000001");
+    h.sl = 1;
+    rebuildCfkbWorkRows(cfKind(), docOpeningNumber(cfKind()), h);
+    ASSERT_EQ(saveGoodsBarcode(GoodsExtraMode::StageAdd, {}, QStringLiteral("6909991")), QString());
+    station(2);
+    h.gSn = QStringLiteral("10000002");
+    rebuildCfkbWorkRows(cfKind(), docOpeningNumber(cfKind()), h);
+    clearGoodsStaging();
+    runMovementSummary(f, adminName);
+    EXPECT_EQ(getSqlValue(summaryRows, {stationMark()}).toInt(), summarised);
+    station(1);
+    EXPECT_EQ(getSqlValue(summaryRows, {stationMark()}).toInt(), summarised);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_sn from jxc_cfsptmp where a_station=?"), {stationMark()}), QStringLiteral("10000001"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cfsptmp")).toInt(), 2);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_sptm from jxc_goodstmp where a_station=?"), {stationMark()}), QStringLiteral("6909991"));
 }
 
 }  // namespace

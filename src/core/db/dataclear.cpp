@@ -2,12 +2,12 @@
 
 #include "core/db/backup.h"
 
+#include "core/db/basketrows.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/databasestore.h"
 #include "platform/dberror.h"
-#include "platform/station.h"
 
 QStringList businessTables()
 {
@@ -44,10 +44,9 @@ QStringList businessTables()
 void clearTempSpxf()
 {
     runInTransaction([] {
-        execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {adminName});
-        // Another station's outbound basket under the same login stays.
-        // (the document kit's station condition, which this layer does not reach).
-        execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=? and coalesce(a_station,0) in (0,?)"), {adminName, stationMark()});
+        // Another station's basket under the same login stays.
+        for (const char* basket : {"jxc_tempspxf", "jxc_tempspxf2"})
+            execSql(QStringLiteral("delete from %1 where ").arg(QLatin1String(basket)) + basketRows(), basketOwner());
     });
 }
 

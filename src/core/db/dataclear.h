@@ -13,8 +13,8 @@ inline const QString kOthersUsingDataText =
 // kOthersUsingDataText while another program has the data open; else empty.
 QString othersUsingDataRefusal();
 
-// Deletes the logged-in operator's staging rows of jxc_tempspxf and jxc_tempspxf2; other
-// operators' rows stay.
+// Deletes the logged-in operator's staging rows of jxc_tempspxf and jxc_tempspxf2 at this station;
+// other operators' and other stations' rows stay.
 void clearTempSpxf();
 
 // Each tells `progress` of every table it made anew; when progress asks to stop, the transaction

@@ -112,7 +112,7 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_station")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
-    // So did the stations' marks on unsaved lines and on the outbound basket.
+    // So did the stations' marks on unsaved lines, the baskets and the work rows.
     const QString station = QStringLiteral("a_station");
     for (const Schema::TableDef& def : Schema::allTables())
         if (def.column(station) && SqlDialect::tableExists(dm()->ADOConn(), def.name) && !hasColumn(def.name, station))

@@ -17,13 +17,13 @@
 
 #include "core/ui/classtree.h"
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
-#include "core/doc/stationlines.h"
 
 BasketPicker::BasketPicker(QWidget* parent) : HandOffDialog(parent)
 {
@@ -52,12 +52,7 @@ void BasketPicker::sortBy(int column)
 
 int BasketPicker::basketCount() const
 {
-    // Only the outbound basket is kept per station; rows of every other basket carry station 0.
-    if (m_basketTable == QLatin1String("jxc_tempspxf2"))
-        return getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where a_name=? and ") + docStationLine(),
-                           {adminName, docStationValue()})
-            .toInt();
-    return getSqlValue(QStringLiteral("select count(*) from %1 where a_name=?").arg(m_basketTable), {adminName}).toInt();
+    return getSqlValue(QStringLiteral("select count(*) from %1 where ").arg(m_basketTable) + basketRows(), basketOwner()).toInt();
 }
 
 bool BasketPicker::canPick(const QString& goods, const std::function<QString(const QString&)>& refusalOf)
@@ -162,8 +157,8 @@ void BasketPicker::deleteBasketRow()
     if (row < 0)
         return;
     if (Prompt::yesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), Prompt::kInfoTitle, this))
-        execSql(QStringLiteral("delete from %1 where id=?").arg(m_basketTable),
-                {Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketIdColumn), Qt::EditRole)});
+        execSql(QStringLiteral("delete from %1 where id=? and ").arg(m_basketTable) + basketRows(),
+                QVariantList{Q_Tempspxf.data(Q_Tempspxf.index(row, m_basketIdColumn), Qt::EditRole)} + basketOwner());
     openBasket();
 }
 

@@ -7,6 +7,7 @@
 #include "core/doc/stationlines.h"
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/settledyear.h"
@@ -253,7 +254,7 @@ const DocKind* kindOfNumber(const QString& number)
     return nullptr;
 }
 
-QString docStationLine(const QString& alias) { return QStringLiteral("coalesce(%1a_station,0) in (0,?)").arg(alias); }
+QString docStationLine(const QString& alias) { return stationRowsCondition(alias); }
 
 QVariant docStationValue() { return stationMark(); }
 

@@ -1372,6 +1372,8 @@ std::vector<TableDef> defineTables()
         .n("ts_taxdj").n("ts_taxje").n("ts_lsj").n("ts_zje").nv("a_name", 32).n("ts_dzl")
         .nv("ts_note", 200).nv("t_zp", 16).v("t_cfsm", 64).v("ghs_sn", 8).v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
+        // The station whose basket or work row the row is (basketrows.h).
+        .i("a_station")
         .index("a_name");
 
     table("jxc_tempspxf2")
@@ -1382,22 +1384,25 @@ std::vector<TableDef> defineTables()
         .v("t_ph", 64).v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16).v("t_txt1", 32)
         .v("t_txt2", 32).v("t_txt3", 32).v("t_txt4", 32).v("t_txt5", 32).v("gl_djh2", 16)
         .v("hy_sn", 8).t("g_xlh")
-        // The station whose outbound basket the row is (0: any other basket).
+        // The station whose basket the row is (basketrows.h).
         .i("a_station")
         .index("a_name");
 
     table("jxc_goodstmp")
-        .v("g_sn", 32).v("g_sptm", 64).nv("a_name", 32);
+        .v("g_sn", 32).v("g_sptm", 64).nv("a_name", 32)
+        .i("a_station");
 
     table("jxc_goodsdwtmp")
         .v("g_sn", 32).nv("dw_name", 64).v("g_sptm", 64).n("g_zhxs").n("g_jj").n("g_sj")
         .n("g_sj1").n("g_sj2").n("g_sj3").n("g_sj4").n("g_sj5").n("g_lsj").n("g_scjj")
-        .n("g_cbj").n("g_pjjj").nv("a_name", 32);
+        .n("g_cbj").n("g_pjjj").nv("a_name", 32)
+        .i("a_station");
 
     table("jxc_cfsptmp")
         .v("g_sn", 32).nv("g_name", 64).n("tmp_cksl").n("tmp_ckje").n("tmp_rksl").n("tmp_rkje")
         .n("tmp_currkc").n("tmp_kc").nv("a_name", 32).v("t_ph", 64).v("t_mjph", 64)
-        .v("t_scrq", 16).v("t_yxq", 16);
+        .v("t_scrq", 16).v("t_yxq", 16)
+        .i("a_station");
 
     table("jxc_bhgyptmp")
         .v("gl_djh", 16).n("t_dj").n("t_sl").n("t_je").n("t_tax").n("t_taxdj").n("t_taxje")
@@ -1413,7 +1418,8 @@ std::vector<TableDef> defineTables()
 
     table("jxc_jxchz")
         .v("g_sn", 32).n("hz_kc").n("hz_kczje").n("hz_rksl").n("hz_rkzje").n("hz_cksl")
-        .n("hz_ckzje").n("hz_glkc").n("hz_glkczje").nv("a_name", 32);
+        .n("hz_ckzje").n("hz_glkc").n("hz_glkczje").nv("a_name", 32)
+        .i("a_station");
 
     table("jxc_tempspbd")
         .v("t_rq", 16).v("g_sn", 32).nv("g_name", 64).n("t_cg").n("t_ct").n("t_cj").n("t_xs")
