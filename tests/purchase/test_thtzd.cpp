@@ -92,7 +92,7 @@ protected:
         h.date = today;
         h.tjr = QStringLiteral("王经理");
         h.tjyj = QStringLiteral("同意退货");
-        return saveNotice(k, entry, h, !pending);
+        return saveNotice(k, entry, docEntryFigures(k, entry), h, !pending);
     }
     // A return of the notice's open lines, saved pending; its number.
     QString returnOf(const Side& side, const QString& source, SourceTaken* taken = nullptr)
