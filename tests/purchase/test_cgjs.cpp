@@ -141,8 +141,8 @@ TEST_F(CgjsTest, PickerSupplierBoxOffersGoodsOfApprovedNotes)
         return sns;
     };
     EXPECT_EQ(goods(true), QStringList());
-    const QString entry = scanned(today, QStringLiteral("6901002"));
-    const QString n = saveCgjs(entry, docEntryFigures(cgjsKind(), entry), header(), false);
+    const QString scannedEntry = scanned(today, QStringLiteral("6901002"));
+    const QString n = saveCgjs(scannedEntry, docEntryFigures(cgjsKind(), scannedEntry), header(), false);
     EXPECT_EQ(goods(true), QStringList());
     ASSERT_EQ(approveDocument(cgjsKind(), n).result, DocResult::Done);
     EXPECT_EQ(goods(true), QStringList{QStringLiteral("10000002")});
