@@ -201,6 +201,7 @@ TEST_F(TillHandoutTest, EnterOnTheStockQuestionAtSavingSavesNothing)
     w.tzpbh->setText(QStringLiteral("ZP01"));
     ASSERT_TRUE(w.addGift());
     execSql(QStringLiteral("update jxc_zszp set zp_sl=5 where gl_djh=?"), {w.number});
+    w.refresh();
     const PressEnter pressed;
     EXPECT_FALSE(w.btnOkClick());
     EXPECT_EQ(pressed.noFirst(), QStringList{handoutShortQuestion(QStringLiteral("保温杯"), 3)});
