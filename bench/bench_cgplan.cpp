@@ -82,7 +82,7 @@ void BM_ApproveImportedOrder(benchmark::State& state)
         h.partnerSn = h.ckSn = QStringLiteral("100001");
         h.uSn = QStringLiteral("1001");
         h.date = f.today;
-        const QString order = savePlan(orderFamily(), t.number, h, false);
+        const QString order = savePlan(orderFamily(), t.number, docEntryFigures(orderFamily().kind(), t.number), h, false);
         state.ResumeTiming();
         tally.start();
         const DocOutcome o = approveDocument(cgdKind(), order);

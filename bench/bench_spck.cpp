@@ -60,7 +60,7 @@ struct Fixture : BenchSession {
         QString number = shown;
         for (int s = kSales - 10; s < kSales; ++s)
             stageWholeSaleAppend(number, saleSn(s));
-        outbound = saveSpck(number, {QStringLiteral("100001"), QStringLiteral("100001"), QStringLiteral("1001"),
+        outbound = saveSpck(number, docEntryFigures(spckKind(), number), {QStringLiteral("100001"), QStringLiteral("100001"), QStringLiteral("1001"),
                                      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QString()},
                             false);
     }

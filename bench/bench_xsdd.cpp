@@ -94,7 +94,7 @@ void BM_ImportAndApproveOrderSale(benchmark::State& state)
         h.date = f.today;
         h.kmmc = QStringLiteral("现金");
         h.yfje = h.sfje = saleReceivable(t.number);
-        const QString sale = saveSpxs(t.number, h, false);
+        const QString sale = saveSpxs(t.number, docEntryFigures(spxsKind(), t.number), h, false);
         const DocOutcome o = approveDocument(spxsKind(), sale, {.answeredAll = true});
         tally.stop();
         state.PauseTiming();

@@ -148,7 +148,7 @@ RegisterHeader registerHeader(const BhgHeader& h)
 
 QString bhgSaveRefusal(int lineCount, const BhgHeader& h) { return qualitySaveRefusal(bhgRules(), lineCount, registerHeader(h)); }
 
-QString saveBhgdj(const QString& shown, const BhgHeader& h) { return saveQualityRegister(bhgRules(), shown, registerHeader(h)); }
+QString saveBhgdj(const QString& shown, const EntryFigures& seen, const BhgHeader& h) { return saveQualityRegister(bhgRules(), shown, seen, registerHeader(h)); }
 
 void updateBhgTotals(const QString& number) { updateQualityTotals(bhgRules(), number); }
 

@@ -60,7 +60,7 @@ struct BhgHeader {
 
 // The save's checks in order: lines, supplier, submitter. Empty when it may be saved.
 QString bhgSaveRefusal(int lineCount, const BhgHeader& h);
-QString saveBhgdj(const QString& shown, const BhgHeader& h);
+QString saveBhgdj(const QString& shown, const EntryFigures& seen, const BhgHeader& h);
 void updateBhgTotals(const QString& number);
 
 // Pending registers whose supplier (name, mnemonic, code) or number holds the key, newest first;

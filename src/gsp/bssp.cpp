@@ -280,7 +280,7 @@ bool TF_Bssp::saveChecks(DocEntryHeader&, bool& approveNow)
     return passes(bsspSaveRefusal(lineCount(), comUser->currentText())) && confirmSave();
 }
 
-void TF_Bssp::saveDocument(const DocEntryHeader&, bool approveNow) { saveBssp(number(), header(), approveNow); }
+void TF_Bssp::saveDocument(const DocEntryHeader&, bool approveNow) { saveBssp(number(), entryFigures(), header(), approveNow); }
 
 bool TF_Bssp::setPrinPara(const QString& number, const QString& flag)
 {

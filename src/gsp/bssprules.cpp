@@ -80,7 +80,7 @@ QString bsspSaveRefusal(int lineCount, const QString& handlerText)
     return {};
 }
 
-QString saveBssp(const QString& shown, const BsspHeader& h, bool approveNow)
+QString saveBssp(const QString& shown, const EntryFigures& seen, const BsspHeader& h, bool approveNow)
 {
     auto writeHeader = [&](const QString& number) {
         QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(t_sl),0),coalesce(sum(t_zje),0) from jxc_bsspsp where gl_djh=?"), {number});
@@ -120,7 +120,7 @@ QString saveBssp(const QString& shown, const BsspHeader& h, bool approveNow)
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& number) { approveOnSaving(bsspKind(), number); };
-    return docSave(bsspKind(), shown, h.date, writeHeader, approve);
+    return docSave(bsspKind(), shown, h.date, seen, writeHeader, approve);
 }
 
 QVariant bsspBatchStock(const QString& gSn, const QString& ckSn, const BsspLineValues& v)

@@ -25,7 +25,7 @@ struct BsspHeader {
 // The save's refusals in order: lines, handler. Empty when it may be saved.
 QString bsspSaveRefusal(int lineCount, const QString& handlerText);
 // One transaction under a free number; `approveNow` approves it in the same transaction.
-QString saveBssp(const QString& shown, const BsspHeader& header, bool approveNow);
+QString saveBssp(const QString& shown, const EntryFigures& seen, const BsspHeader& header, bool approveNow);
 
 // ---- Lines ----
 

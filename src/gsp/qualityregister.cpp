@@ -295,7 +295,7 @@ bool QualityRegisterWindow::saveChecks(DocEntryHeader&, bool&)
     return passes(qualitySaveRefusal(m_register.rules(), lineCount(), header())) && confirmSave();
 }
 
-void QualityRegisterWindow::saveDocument(const DocEntryHeader&, bool) { saveQualityRegister(m_register.rules(), number(), header()); }
+void QualityRegisterWindow::saveDocument(const DocEntryHeader&, bool) { saveQualityRegister(m_register.rules(), number(), entryFigures(), header()); }
 
 QString QualityRegisterWindow::addGoods(const HandOff& h)
 {

@@ -291,7 +291,7 @@ void updateQualityTotals(const QualityRules& r, const QString& number)
             {number, number, number});
 }
 
-QString saveQualityRegister(const QualityRules& r, const QString& shown, const RegisterHeader& h)
+QString saveQualityRegister(const QualityRules& r, const QString& shown, const EntryFigures& seen, const RegisterHeader& h)
 {
     const DocKind& kind = r.kind();
     const QString t = kind.header;
@@ -316,7 +316,7 @@ QString saveQualityRegister(const QualityRules& r, const QString& shown, const R
     std::function<void(const QString&)> approve;
     if (isTrue(csShdj))
         approve = [&kind](const QString& djh) { approveOnSaving(kind, djh); };
-    return docSave(kind, shown, h.date, writeHeader, approve);
+    return docSave(kind, shown, h.date, seen, writeHeader, approve);
 }
 
 QString qualityPendingSql(const QualityRules& r, const QString& key, QVariantList* params)

@@ -122,7 +122,7 @@ struct RegisterHeader {
 // it may be saved.
 QString qualitySaveRefusal(const QualityRules& r, int lineCount, const RegisterHeader& h);
 // Saves the entry pending, or approved at once with csShdj (no barrier), in one transaction.
-QString saveQualityRegister(const QualityRules& r, const QString& shown, const RegisterHeader& h);
+QString saveQualityRegister(const QualityRules& r, const QString& shown, const EntryFigures& seen, const RegisterHeader& h);
 // Rewrites the header's totals (t_zsl, t_yfje) from its lines.
 void updateQualityTotals(const QualityRules& r, const QString& number);
 

@@ -76,7 +76,7 @@ const QualityRules& xhRules()
 
 RuleCheck xhLineCheck(const RegisterLineProbe& p, const QStringList& agreed) { return qualityLineCheck(xhRules(), p, agreed); }
 
-QString saveYpxhdj(const QString& shown, const XhHeader& h)
+QString saveYpxhdj(const QString& shown, const EntryFigures& seen, const XhHeader& h)
 {
     using V = RegisterValue::Kind;
     const QList<RegisterValue> values{
@@ -85,7 +85,7 @@ QString saveYpxhdj(const QString& shown, const XhHeader& h)
         {V::Text, QStringLiteral("t_zxryj"), h.zxryj},   {V::Text, QStringLiteral("t_xhjdyj"), h.xhjdyj}, {V::Text, QStringLiteral("t_yjyj"), h.yjyj},
         {V::Name, QStringLiteral("t_zxr"), h.zxr},       {V::Name, QStringLiteral("t_jdr"), h.jdr},
         {V::Date, QStringLiteral("t_zxrq"), h.zxrq},     {V::Date, QStringLiteral("t_jdrq"), h.jdrq}};
-    return saveQualityRegister(xhRules(), shown, {{}, {}, h.date, h.ckSn, {}, values});
+    return saveQualityRegister(xhRules(), shown, seen, {{}, {}, h.date, h.ckSn, {}, values});
 }
 
 void updateXhTotals(const QString& number) { updateQualityTotals(xhRules(), number); }

@@ -31,7 +31,7 @@ struct XhHeader {
 };
 
 // Saves the entry pending, or approved at once with csShdj; the executor must be named.
-QString saveYpxhdj(const QString& shown, const XhHeader& h);
+QString saveYpxhdj(const QString& shown, const EntryFigures& seen, const XhHeader& h);
 void updateXhTotals(const QString& number);
 
 // Pending registers whose number holds the key, newest first; a register whose warehouse is gone

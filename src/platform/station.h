@@ -7,7 +7,9 @@ int stationMark();
 
 // Reads the station's number at start-up, giving the station one the first time; the file is
 // `PHARVEL_STATION_FILE` when set (tests), else pharvel/station under the user's settings folder.
-// Returns the number, also from now on that of stationMark().
+// The file also names the machine (machine id and host name): a file of another machine, or one
+// empty or unreadable, gets a new number written. Returns the number, also from now on that of
+// stationMark().
 int loadStationMark();
 
 // Tests that play two stations in one process switch between them as they switch connections.

@@ -207,7 +207,7 @@ bool TF_Cgjh::saveChecks(DocEntryHeader& h, bool& approveNow)
     return true;
 }
 
-void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(number(), h, approveNow); }
+void TF_Cgjh::saveDocument(const DocEntryHeader& h, bool approveNow) { saveCgjh(number(), entryFigures(), h, approveNow); }
 
 bool TF_Cgjh::setPrinPara(const QString& jSn, const QString& flag)
 {

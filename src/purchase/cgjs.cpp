@@ -294,7 +294,7 @@ void TF_Cgjs::saveDocument(const DocEntryHeader& h, bool approveNow)
     c.cgyj = tcgyj->text();
     c.zlyj = tzlyj->text();
     c.note = h.note;
-    saveCgjs(number(), c, approveNow);
+    saveCgjs(number(), entryFigures(), c, approveNow);
 }
 
 DocOutcome TF_Cgjs::unapproveOne(const QString& number)

@@ -134,7 +134,7 @@ QString cgjsSaveRefusal(int lineCount, const QString& supplierText, const QStrin
     return {};
 }
 
-QString saveCgjs(const QString& shown, const CgjsHeader& h, bool approveNow)
+QString saveCgjs(const QString& shown, const EntryFigures& seen, const CgjsHeader& h, bool approveNow)
 {
     auto writeHeader = [&](const QString& number) {
         QSqlQuery& q =
@@ -167,7 +167,7 @@ QString saveCgjs(const QString& shown, const CgjsHeader& h, bool approveNow)
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& number) { approveOnSaving(cgjsKind(), number); };
-    return docSave(cgjsKind(), shown, h.date, writeHeader, approve);
+    return docSave(cgjsKind(), shown, h.date, seen, writeHeader, approve);
 }
 
 QString cgjsLineRefusal(const QString& gSn, const CgjsLineValues& v) { return lineRefusal(gSn, v.line); }

@@ -28,7 +28,7 @@ struct CgjsHeader {
 };
 // The save's refusals in order: lines, supplier, the purchasing person. Empty when it may be saved.
 QString cgjsSaveRefusal(int lineCount, const QString& supplierText, const QString& cgrText);
-QString saveCgjs(const QString& shown, const CgjsHeader& header, bool approveNow);
+QString saveCgjs(const QString& shown, const EntryFigures& seen, const CgjsHeader& header, bool approveNow);
 
 // ---- Line editor ----
 

@@ -235,7 +235,7 @@ bool TF_Cgplan::saveChecks(DocEntryHeader& h, bool&)
     return passes(saveRefusal(lineCount(), tpartner->text(), h.partnerSn, comUser->currentText(), comCk->currentText())) && confirmSave();
 }
 
-void TF_Cgplan::saveDocument(const DocEntryHeader& h, bool approveNow) { savePlan(m_family, number(), h, approveNow); }
+void TF_Cgplan::saveDocument(const DocEntryHeader& h, bool approveNow) { savePlan(m_family, number(), entryFigures(), h, approveNow); }
 
 QString TF_Cgplan::addGoods(const HandOff& h)
 {

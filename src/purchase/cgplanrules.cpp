@@ -226,11 +226,11 @@ QString copyPlanBasketToEntry(const PlanFamily& f, const QString& shown, const Q
     return number;
 }
 
-QString savePlan(const PlanFamily& f, const QString& shown, const DocEntryHeader& h, bool approveNow)
+QString savePlan(const PlanFamily& f, const QString& shown, const EntryFigures& seen, const DocEntryHeader& h, bool approveNow)
 {
     const DocKind& k = f.kind();
     return docSave(
-        k, shown, h.date,
+        k, shown, h.date, seen,
         [&](const QString& number) {
             const double amount = goodsTotal(f, number);
             execSql(QStringLiteral("insert into %1 (gl_djh,ghs_sn,ck_sn,%2,%3,%4,u_sn,%5,a_name,%6,%7,%8,%9,%10) "

@@ -69,7 +69,7 @@ QString copyPlanBasketToEntry(const PlanFamily& f, const QString& shown, const Q
 
 // The header as the entry fills it; the amount is what the number's goods lines come to.
 // Saves in one transaction (a number no other workstation has), approving at once when asked.
-QString savePlan(const PlanFamily& f, const QString& shown, const DocEntryHeader& h, bool approveNow);
+QString savePlan(const PlanFamily& f, const QString& shown, const EntryFigures& seen, const DocEntryHeader& h, bool approveNow);
 
 // ---- Pending documents ----
 

@@ -236,7 +236,7 @@ bool TF_Cgth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Cgth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveCgth(number(), h, approveNow, wholeReturnSource());
+    saveCgth(number(), entryFigures(), h, approveNow, wholeReturnSource());
     forgetSources();
 }
 

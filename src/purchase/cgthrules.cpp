@@ -54,9 +54,9 @@ StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn)
     return n;
 }
 
-QString saveCgth(const QString& shownNumber, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
+QString saveCgth(const QString& shownNumber, const EntryFigures& seen, const CgthHeader& h, bool approveNow, const QString& sourceReceipt)
 {
-    return docSaveReturn(cgthKind(), receipt(), shownNumber, h, approveNow, sourceReceipt);
+    return docSaveReturn(cgthKind(), receipt(), shownNumber, seen, h, approveNow, sourceReceipt);
 }
 
 QString cgthPendingListSql(const QString& supplierText, const QString& keyText, QVariantList* params)

@@ -30,7 +30,7 @@ StockNotice cgthSaveStockNotice(const QString& djh, const QString& ckSn);
 // or a free one; approves it at once with `approveNow`. A return made from the whole receipt
 // `sourceReceipt` marks that receipt returned by the number actually saved, in the same
 // transaction. Returns the number saved.
-QString saveCgth(const QString& shownNumber, const CgthHeader& header, bool approveNow, const QString& sourceReceipt = {});
+QString saveCgth(const QString& shownNumber, const EntryFigures& seen, const CgthHeader& header, bool approveNow, const QString& sourceReceipt = {});
 
 
 // The pending list. Columns: gl_djh, th_thrq, ghs_name, ck_name, th_yfje, th_sfje, th_kmmc, u_name,

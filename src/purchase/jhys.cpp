@@ -248,7 +248,7 @@ bool TF_Jhys::saveChecks(DocEntryHeader&, bool& approveNow)
 
 void TF_Jhys::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    const QString saved = saveJhys(number(), {h.partnerSn, h.ckSn, h.date}, approveNow);
+    const QString saved = saveJhys(number(), entryFigures(), {h.partnerSn, h.ckSn, h.date}, approveNow);
     if (approveNow)
         approvedOne(saved);
 }

@@ -252,7 +252,7 @@ QString storeJhysLine(qint64 id, const JhysLineEdit& e, const QString& pendingNu
     return refusal;
 }
 
-QString saveJhys(const QString& shown, const JhysHeader& h, bool approveNow)
+QString saveJhys(const QString& shown, const EntryFigures& seen, const JhysHeader& h, bool approveNow)
 {
     auto writeHeader = [&](const QString& number) {
         QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(t_sl),0),coalesce(sum(t_zje),0) from jxc_jhyssp where gl_djh=?"),
@@ -277,7 +277,7 @@ QString saveJhys(const QString& shown, const JhysHeader& h, bool approveNow)
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& number) { approveOnSaving(jhysKind(), number); };
-    return docSave(jhysKind(), shown, h.date, writeHeader, approve);
+    return docSave(jhysKind(), shown, h.date, seen, writeHeader, approve);
 }
 
 QString jhysPendingListSql(const QString&, const QString& keyText, QVariantList* params)

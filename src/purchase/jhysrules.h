@@ -64,7 +64,7 @@ struct JhysHeader {
     QString ghsSn, ckSn, date;
 };
 // Saves the entry (totals of all lines of the number) as a pending record, or approves it at once.
-QString saveJhys(const QString& shown, const JhysHeader& header, bool approveNow);
+QString saveJhys(const QString& shown, const EntryFigures& seen, const JhysHeader& header, bool approveNow);
 
 // The pending list: records whose supplier (name, mnemonic, code) or number holds the key.
 // Columns: gl_djh, t_rq, t_zsl, t_yfje, ghs_name, ck_name, a_name, ghs_sn, ck_sn.

@@ -188,7 +188,7 @@ QString saveRefusal(int lineCount, const QString& supplierText, const QString& s
 
 QString saveQuestion() { return docSaveQuestion(cgjhKind()); }
 
-QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNow)
+QString saveCgjh(const QString& shownNumber, const EntryFigures& seen, const CgjhHeader& h, bool approveNow)
 {
     const auto typed = [](const char* column, const QString& text) {
         return fitText(cgjhKind().header, QLatin1String(column), text.trimmed());
@@ -230,7 +230,7 @@ QString saveCgjh(const QString& shownNumber, const CgjhHeader& h, bool approveNo
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& djh) { approveOnSaving(cgjhKind(), djh); };
-    return docSave(cgjhKind(), shownNumber, h.date, writeHeader, approve);
+    return docSave(cgjhKind(), shownNumber, h.date, seen, writeHeader, approve);
 }
 
 // ---- Approval ----

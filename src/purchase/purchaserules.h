@@ -84,7 +84,7 @@ QString saveQuestion();
 // balances a payment that differs from the payable on the lines when settled at the amount paid,
 // and then approves and posts it (`approveNow`) or logs it as pending. Returns the number saved.
 // Throws DbError; nothing is written then.
-QString saveCgjh(const QString& shownNumber, const CgjhHeader& header, bool approveNow);
+QString saveCgjh(const QString& shownNumber, const EntryFigures& seen, const CgjhHeader& header, bool approveNow);
 
 // Approval goes through the frame of every kind: approveDocument(cgjhKind(), …) (core/approval.h).
 

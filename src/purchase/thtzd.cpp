@@ -296,7 +296,7 @@ void TF_Thtzd::saveDocument(const DocEntryHeader& h, bool approveNow)
     n.tjyj = tcgyj->text();
     n.zlyj = tzlyj->text();
     n.jlyj = tjlyj->text();
-    saveNotice(kind(), number(), n, approveNow);
+    saveNotice(kind(), number(), entryFigures(), n, approveNow);
 }
 
 DocOutcome TF_Thtzd::unapproveOne(const QString& number)

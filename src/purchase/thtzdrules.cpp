@@ -158,7 +158,7 @@ QString noticeSaveRefusal(const DocKind& kind, int lineCount, const QString& par
     return {};
 }
 
-QString saveNotice(const DocKind& kind, const QString& shown, const NoticeHeader& h, bool approveNow)
+QString saveNotice(const DocKind& kind, const QString& shown, const EntryFigures& seen, const NoticeHeader& h, bool approveNow)
 {
     auto writeHeader = [&](const QString& number) {
         QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(t_sl),0),coalesce(sum(t_zje),0) from %1 where gl_djh=?").arg(kind.lines),
@@ -190,7 +190,7 @@ QString saveNotice(const DocKind& kind, const QString& shown, const NoticeHeader
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [&kind](const QString& number) { approveOnSaving(kind, number); };
-    return docSave(kind, shown, h.date, writeHeader, approve);
+    return docSave(kind, shown, h.date, seen, writeHeader, approve);
 }
 
 QString noticeLineRefusal(const QString& gSn, const NoticeLineValues& v)

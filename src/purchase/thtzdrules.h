@@ -31,7 +31,7 @@ struct NoticeHeader {
 // The save's refusals in order: lines, partner, business head. Empty when it may be saved.
 QString noticeSaveRefusal(const DocKind& kind, int lineCount, const QString& partnerText, const QString& tjrText);
 // Saves the entry (totals of its lines) pending, or approves it at once; returns the number saved.
-QString saveNotice(const DocKind& kind, const QString& shown, const NoticeHeader& header, bool approveNow);
+QString saveNotice(const DocKind& kind, const QString& shown, const EntryFigures& seen, const NoticeHeader& header, bool approveNow);
 
 // ---- Lines ----
 

@@ -247,7 +247,7 @@ StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn)
 }
 
 
-QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNow)
+QString saveSpxs(const QString& shownNumber, const EntryFigures& seen, const SpxsHeader& h, bool approveNow)
 {
     const auto typed = [](const char* column, const QString& text) {
         return fitText(spxsKind().header, QLatin1String(column), text.trimmed());
@@ -281,7 +281,7 @@ QString saveSpxs(const QString& shownNumber, const SpxsHeader& h, bool approveNo
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& djh) { approveOnSaving(spxsKind(), djh); };
-    return docSave(spxsKind(), shownNumber, h.date, writeHeader, approve);
+    return docSave(spxsKind(), shownNumber, h.date, seen, writeHeader, approve);
 }
 
 // ---- Pending sales ----

@@ -74,7 +74,7 @@ StockNotice saleApprovalStockNotice(const QString& djh, const QString& ckSn);
 // header, balances a received amount that differs from the receivable when settled at the
 // amount received (setXsYhsp), and approves it (`approveNow`) or logs it as pending. Returns the
 // number saved; throws DbError and writes nothing when anything fails.
-QString saveSpxs(const QString& shownNumber, const SpxsHeader& header, bool approveNow);
+QString saveSpxs(const QString& shownNumber, const EntryFigures& seen, const SpxsHeader& header, bool approveNow);
 
 // ---- Pending sales ----
 

@@ -196,7 +196,7 @@ bool TF_Spdd::saveChecks(DocEntryHeader& h, bool& approveNow)
     return true;
 }
 
-void TF_Spdd::saveDocument(const DocEntryHeader& h, bool approveNow) { saveSpdd(number(), h, approveNow); }
+void TF_Spdd::saveDocument(const DocEntryHeader& h, bool approveNow) { saveSpdd(number(), entryFigures(), h, approveNow); }
 
 TF_ModiDateHeader* TF_Spdd::newDateDialog()
 {

@@ -266,7 +266,7 @@ bool TF_Spxs::saveChecks(DocEntryHeader& h, bool& approveNow)
     return true;
 }
 
-void TF_Spxs::saveDocument(const DocEntryHeader& h, bool approveNow) { saveSpxs(number(), h, approveNow); }
+void TF_Spxs::saveDocument(const DocEntryHeader& h, bool approveNow) { saveSpxs(number(), entryFigures(), h, approveNow); }
 
 bool TF_Spxs::setPrinPara(const QString& djh, const QString& flag)
 {

@@ -95,7 +95,7 @@ double orderReceivable(const QString& djh)
     return num(getSqlVariant(QStringLiteral("select sum(ls_zje) from jxc_xssp where g_sn<>? and gl_djh=?"), {kDifferenceGoods, djh}));
 }
 
-QString saveSpdd(const QString& shownNumber, const DocEntryHeader& h, bool approveNow)
+QString saveSpdd(const QString& shownNumber, const EntryFigures& seen, const DocEntryHeader& h, bool approveNow)
 {
     const DocKind& k = spddKind();
     auto writeHeader = [&](const QString& djh) {
@@ -127,7 +127,7 @@ QString saveSpdd(const QString& shownNumber, const DocEntryHeader& h, bool appro
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& djh) { approveOnSaving(spddKind(), djh); };
-    return docSave(k, shownNumber, h.date, writeHeader, approve);
+    return docSave(k, shownNumber, h.date, seen, writeHeader, approve);
 }
 
 // ---- Pending orders ----

@@ -20,7 +20,7 @@ double orderReceivable(const QString& djh);
 // Saves the entry in one transaction (docSave): the header at status 0 with the receivable of
 // the lines, received as typed (the total when the received amount follows it, csXsje '0'), and
 // approves it at once when `approveNow`. Returns the number saved; throws DbError.
-QString saveSpdd(const QString& shownNumber, const DocEntryHeader& header, bool approveNow);
+QString saveSpdd(const QString& shownNumber, const EntryFigures& seen, const DocEntryHeader& header, bool approveNow);
 
 // ---- Pending orders ----
 

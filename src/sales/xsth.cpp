@@ -193,7 +193,7 @@ bool TF_Xsth::saveChecks(DocEntryHeader&, bool&)
 
 void TF_Xsth::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveXsth(number(), h, approveNow, wholeReturnSource());
+    saveXsth(number(), entryFigures(), h, approveNow, wholeReturnSource());
     // The sale is marked; the next entry is an ordinary return again.
     forgetSources();
 }

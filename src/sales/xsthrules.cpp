@@ -99,9 +99,9 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
     return docReturnSaveRefusal(xsthKind(), lineCount, customerText, userText, warehouseText);
 }
 
-QString saveXsth(const QString& shownNumber, const XsthHeader& h, bool approveNow, const QString& sourceSale)
+QString saveXsth(const QString& shownNumber, const EntryFigures& seen, const XsthHeader& h, bool approveNow, const QString& sourceSale)
 {
-    return docSaveReturn(xsthKind(), sale(), shownNumber, h, approveNow, sourceSale);
+    return docSaveReturn(xsthKind(), sale(), shownNumber, seen, h, approveNow, sourceSale);
 }
 
 // ---- Whole-sale return ----

@@ -32,7 +32,7 @@ QString xsthSaveRefusal(int lineCount, const QString& customerText, const QStrin
 // number or a free one; approves it at once with `approveNow`. A return made from the whole sale
 // `sourceSale` marks that sale returned by the number actually saved, in the same transaction
 // (a notice number or an empty one marks nothing). Returns the number saved.
-QString saveXsth(const QString& shownNumber, const XsthHeader& header, bool approveNow, const QString& sourceSale = {});
+QString saveXsth(const QString& shownNumber, const EntryFigures& seen, const XsthHeader& header, bool approveNow, const QString& sourceSale = {});
 
 // ---- Whole-sale return ----
 

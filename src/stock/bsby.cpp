@@ -264,7 +264,7 @@ BsbyHeader TF_Bsby::header() const
 
 bool TF_Bsby::saveChecks(DocEntryHeader&, bool&) { return passes(bsbySaveRefusal(lineCount(), header())) && confirmSave(); }
 
-void TF_Bsby::saveDocument(const DocEntryHeader&, bool) { saveBsby(kind(), number(), header()); }
+void TF_Bsby::saveDocument(const DocEntryHeader&, bool) { saveBsby(kind(), number(), entryFigures(), header()); }
 
 bool TF_Bsby::setPrinPara(const QString& djh, const QString& flag)
 {

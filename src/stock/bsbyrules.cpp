@@ -47,7 +47,7 @@ QString bsbySaveRefusal(int lineCount, const BsbyHeader& h)
     return {};
 }
 
-QString saveBsby(const DocKind& kind, const QString& shown, const BsbyHeader& h)
+QString saveBsby(const DocKind& kind, const QString& shown, const EntryFigures& seen, const BsbyHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
         insertRow(kind.header, {{"gl_djh", djh}, {"ck_sn", h.ckSn}, {kind.head.date, h.date}, {"u_sn", h.uSn},
@@ -57,7 +57,7 @@ QString saveBsby(const DocKind& kind, const QString& shown, const BsbyHeader& h)
     std::function<void(const QString&)> approve;
     if (isTrue(csShdj))
         approve = [&kind](const QString& djh) { approveOnSaving(kind, djh); };
-    return docSave(kind, shown, h.date, writeHeader, approve);
+    return docSave(kind, shown, h.date, seen, writeHeader, approve);
 }
 
 QString bsbyLineRefusal(double sl)

@@ -30,7 +30,7 @@ struct BsbyHeader {
 // The save's checks in order: lines, handler, warehouse. Empty when it may be saved.
 QString bsbySaveRefusal(int lineCount, const BsbyHeader& h);
 // Saves the entry pending, or approved at once with csShdj, in one transaction; returns the number.
-QString saveBsby(const DocKind& kind, const QString& shown, const BsbyHeader& h);
+QString saveBsby(const DocKind& kind, const QString& shown, const EntryFigures& seen, const BsbyHeader& h);
 
 // One line as the editor writes it. The batch is the one chosen from the warehouse's batches and
 // is stored as that batch row has it, so approval moves that row.

@@ -533,7 +533,7 @@ bool TF_Cfkb::saveChecks(DocEntryHeader&, bool&)
     return passes(cfkbSaveRefusal(header())) && confirmSave();
 }
 
-void TF_Cfkb::saveDocument(const DocEntryHeader&, bool) { saveCfkb(kind(), number(), header()); }
+void TF_Cfkb::saveDocument(const DocEntryHeader&, bool) { saveCfkb(kind(), number(), entryFigures(), header()); }
 
 std::pair<QString, double> TF_Cfkb::headerGoodsOf(const HandOff& h) const
 {

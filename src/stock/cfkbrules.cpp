@@ -238,7 +238,7 @@ void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbH
     });
 }
 
-QString saveCfkb(const DocKind& kind, const QString& shown, const CfkbHeader& h)
+QString saveCfkb(const DocKind& kind, const QString& shown, const EntryFigures& seen, const CfkbHeader& h)
 {
     const bool split = isSplit(kind);
     const auto writeHeader = [&](const QString& djh) {
@@ -255,7 +255,7 @@ QString saveCfkb(const DocKind& kind, const QString& shown, const CfkbHeader& h)
     std::function<void(const QString&)> approve;
     if (isTrue(csShdj))
         approve = [&kind](const QString& djh) { approveOnSaving(kind, djh); };
-    return docSave(kind, shown, h.date, writeHeader, approve);
+    return docSave(kind, shown, h.date, seen, writeHeader, approve);
 }
 
 QString cfkbLineRefusal(const DocKind& kind, double sl, double stock)

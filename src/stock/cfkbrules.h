@@ -59,7 +59,7 @@ void rebuildCfkbWorkRows(const DocKind& kind, const QString& number, const CfkbH
 
 // Saves the entry under the shown number (or the next free one of its date) as pending, or
 // approved at once with csShdj; typed batches are stored through filterStr. Returns the number.
-QString saveCfkb(const DocKind& kind, const QString& shown, const CfkbHeader& h);
+QString saveCfkb(const DocKind& kind, const QString& shown, const EntryFigures& seen, const CfkbHeader& h);
 
 // ---- Lines ----
 

@@ -289,7 +289,7 @@ bool TF_Kcdb::saveChecks(DocEntryHeader&, bool&)
            && askStockNotice({checkTkcsl(number(), h.ckOut, QStringLiteral("DB")), isTrue(csKc)}, this) && confirmSave();
 }
 
-void TF_Kcdb::saveDocument(const DocEntryHeader&, bool) { saveTransfer(number(), header()); }
+void TF_Kcdb::saveDocument(const DocEntryHeader&, bool) { saveTransfer(number(), entryFigures(), header()); }
 
 bool TF_Kcdb::entryPrintable()
 {

@@ -47,7 +47,7 @@ QString transferSaveRefusal(int lineCount, const TransferHeader& h)
     return {};
 }
 
-QString saveTransfer(const QString& shown, const TransferHeader& h)
+QString saveTransfer(const QString& shown, const EntryFigures& seen, const TransferHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
         const QString empty = getSqlValue(QStringLiteral("select g_sn from jxc_dbsp where gl_djh=? and coalesce(db_zsl,0)=0 order by id limit 1"),
@@ -64,7 +64,7 @@ QString saveTransfer(const QString& shown, const TransferHeader& h)
     // The batch question was asked before saving; the approval right is not tested on this road.
     if (isTrue(csShdj))
         approve = [](const QString& djh) { approveOnSaving(transferKind(), djh); };
-    return docSave(transferKind(), shown, h.date, writeHeader, approve);
+    return docSave(transferKind(), shown, h.date, seen, writeHeader, approve);
 }
 
 QString transferPendingListSql(const QString& key, QVariantList* params)

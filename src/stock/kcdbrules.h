@@ -28,7 +28,7 @@ QString transferSaveRefusal(int lineCount, const TransferHeader& h);
 // Saves the entry (the shown number while nobody else has it, else the next of the date) with its
 // header pending, and with csShdj approves it in the same transaction: either all of it lands or
 // nothing does. Returns the number saved; throws DbError with the operator's message.
-QString saveTransfer(const QString& shown, const TransferHeader& h);
+QString saveTransfer(const QString& shown, const EntryFigures& seen, const TransferHeader& h);
 
 // The pending transfers matching the search key (number, note, code, mnemonic or name of either
 // warehouse; %, _ and quotes taken literally), newest first. Columns: gl_djh, ck_outname,

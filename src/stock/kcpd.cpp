@@ -286,7 +286,7 @@ bool TF_Kcpd::saveChecks(DocEntryHeader&, bool&)
     return passes(stocktakeSaveRefusal(lineCount(), number(), day(dateDoc->date()))) && confirmSave();
 }
 
-void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number(), header()); }
+void TF_Kcpd::saveDocument(const DocEntryHeader&, bool) { saveStocktake(number(), entryFigures(), header()); }
 
 bool TF_Kcpd::setPrinPara(const QString& djh, const QString& flag)
 {

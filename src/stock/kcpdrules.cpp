@@ -58,7 +58,7 @@ QString stocktakeSaveRefusal(int lineCount, const QString& number, const QString
     return checkPdForSave(number, date);
 }
 
-QString saveStocktake(const QString& shown, const StocktakeHeader& h)
+QString saveStocktake(const QString& shown, const EntryFigures& seen, const StocktakeHeader& h)
 {
     const auto writeHeader = [&](const QString& djh) {
         const StocktakeTotals t = stocktakeEntryTotals(djh);
@@ -73,7 +73,7 @@ QString saveStocktake(const QString& shown, const StocktakeHeader& h)
         // Approving on save passes neither the approval right nor the approval barrier.
         approve = [](const QString& djh) { approveOnSaving(stocktakeKind(), djh); };
     }
-    return docSave(stocktakeKind(), shown, h.date, writeHeader, approve);
+    return docSave(stocktakeKind(), shown, h.date, seen, writeHeader, approve);
 }
 
 StocktakeTotals stocktakeEntryTotals(const QString& number)

@@ -32,7 +32,7 @@ QString stocktakeSaveRefusal(int lineCount, const QString& number, const QString
 
 // Saves the entry pending (its totals summed from its lines), and with csShdj approves it in the
 // same transaction without the approval barrier. Returns the number saved; throws DbError.
-QString saveStocktake(const QString& shown, const StocktakeHeader& h);
+QString saveStocktake(const QString& shown, const EntryFigures& seen, const StocktakeHeader& h);
 
 // Counted and book quantities of the operator's lines under the entry's number.
 struct StocktakeTotals {

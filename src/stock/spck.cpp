@@ -322,7 +322,7 @@ bool TF_Spck::saveChecks(DocEntryHeader&, bool& approveNow)
 
 void TF_Spck::saveDocument(const DocEntryHeader& h, bool approveNow)
 {
-    saveSpck(number(), {h.ckSn, h.partnerSn, h.uSn, h.date, h.note}, approveNow);
+    saveSpck(number(), entryFigures(), {h.ckSn, h.partnerSn, h.uSn, h.date, h.note}, approveNow);
 }
 
 bool TF_Spck::btnZdrk4Click()

@@ -392,7 +392,7 @@ void updateSpckTotal(const QString& number)
             {number});
 }
 
-QString saveSpck(const QString& shown, const SpckHeader& h, bool approveNow)
+QString saveSpck(const QString& shown, const EntryFigures& seen, const SpckHeader& h, bool approveNow)
 {
     auto writeHeader = [&](const QString& number) {
         insertRow(QStringLiteral("jxc_ckd"), {{"gl_djh", number},
@@ -413,7 +413,7 @@ QString saveSpck(const QString& shown, const SpckHeader& h, bool approveNow)
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [](const QString& number) { approveOnSaving(spckKind(), number); };
-    return docSave(spckKind(), shown, h.date, writeHeader, approve);
+    return docSave(spckKind(), shown, h.date, seen, writeHeader, approve);
 }
 
 QString cancelUnshippedQuestion()

@@ -85,7 +85,7 @@ struct SpckHeader {
 };
 QString spckSaveRefusal(int lineCount, const QString& handlerText, const QString& warehouseText);
 // Saves the entry (ck_zsl the sum of its ck_sl) and approves it at once when asked.
-QString saveSpck(const QString& shown, const SpckHeader& header, bool approveNow);
+QString saveSpck(const QString& shown, const EntryFigures& seen, const SpckHeader& header, bool approveNow);
 // The pending document's total after its lines changed.
 void updateSpckTotal(const QString& number);
 

@@ -76,6 +76,7 @@ void TF_Zszp::refresh()
 {
     QVariantList params;
     const QString sql = handoutLinesSql(number, params, mark);
+    seen = handoutFigures(number, mark);
     openQuery(*Q_Zszp, sql, params);
     while (Q_Zszp->canFetchMore())
         Q_Zszp->fetchMore();
@@ -154,7 +155,7 @@ bool TF_Zszp::btnOkClick()
     }
     btnOk->setEnabled(false);
     QString saved;
-    const bool done = settleRule([&](const QStringList& agreed) { return saveHandout(number, mark, sale.djh, takenShort, agreed, &saved); },
+    const bool done = settleRule([&](const QStringList& agreed) { return saveHandout(number, mark, seen, sale.djh, takenShort, agreed, &saved); },
                                  [this](const QString& q) { return Prompt::yesNoNoFirst(q, Prompt::kInfoTitle, this); },
                                  [this](const QString& t) { Prompt::info(t, Prompt::kSystemTitle, this); });
     btnOk->setEnabled(true);

@@ -33,6 +33,8 @@ public:
     QString lastSaved;
     // Items the cashier took although their stock was 0 or below: saving asks no more about them.
     QSet<QString> takenShort;
+    // The lines as the grid last showed them, which saving hands on.
+    EntryFigures seen;
 
     QLabel* gldjh;
     QLineEdit* txsdh;

@@ -42,6 +42,7 @@ DocKind zszpKind(int mark)
         .header = QStringLiteral("jxc_zsd"),
         .lines = QStringLiteral("jxc_zszp"),
         .number = QStringLiteral("gl_djh"),
+        .shownTotal = QStringLiteral("zp_sl"),
         // Two tills under one login each keep to their own lines.
         .ownLines = tillOwnLine(),
         .ownValues = {mark},
@@ -119,16 +120,18 @@ void dropHandoutLines(const QString& number, int mark) { docDiscardEntry(zszpKin
 
 int handoutLineCount(const QString& number, int mark) { return docEntryLineCount(zszpKind(mark), number); }
 
+EntryFigures handoutFigures(const QString& number, int mark) { return docEntryFigures(zszpKind(mark), number); }
+
 QString handoutShortQuestion(const QString& name, double stock)
 {
     return QStringLiteral("赠品“") + name + QStringLiteral("”的库存只有") + sqlText(stock) + QStringLiteral("，要继续吗？");
 }
 
-RuleCheck saveHandout(const QString& number, int mark, const QString& saleDjh, const QSet<QString>& takenShort,
+RuleCheck saveHandout(const QString& number, int mark, const EntryFigures& seen, const QString& saleDjh, const QSet<QString>& takenShort,
                       const QStringList& agreed, QString* saved)
 {
     try {
-        const QString djh = docSave(zszpKind(mark), number, today(), [&](const QString& n) {
+        const QString djh = docSave(zszpKind(mark), number, today(), seen, [&](const QString& n) {
             // Every handout of the day is saved under this number lock, so of two tills saving a
             // handout for one sale the second sees the first here.
             if (!getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and ") + kSaleTicket, {saleDjh}).isValid())

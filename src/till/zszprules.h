@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/doc/dockind.h"
 #include "core/doc/rulecheck.h"
 
 // The till's gift handout "赠送赠品": items of the gift stock (jxc_zpxx) given against a paid till
@@ -48,6 +49,8 @@ void deleteHandoutLine(qint64 lineId, int mark);
 // Drops the till's unsaved lines under the number.
 void dropHandoutLines(const QString& number, int mark);
 int handoutLineCount(const QString& number, int mark);
+// The lines as the window shows them, read with them: how many, and the quantity they give.
+EntryFigures handoutFigures(const QString& number, int mark);
 
 // The question before an item's stock goes below 0 at saving.
 QString handoutShortQuestion(const QString& name, double stock);
@@ -56,7 +59,7 @@ QString handoutShortQuestion(const QString& name, double stock);
 // the number lock: refused when the sale has a handout or all its goods came back by then; an
 // item whose stock would go below 0 asks first, unless the cashier took it at stock 0 or below
 // already (`takenShort`). `saved` gets the number written.
-RuleCheck saveHandout(const QString& number, int mark, const QString& saleDjh, const QSet<QString>& takenShort,
+RuleCheck saveHandout(const QString& number, int mark, const EntryFigures& seen, const QString& saleDjh, const QSet<QString>& takenShort,
                       const QStringList& agreed, QString* saved);
 
 // The lines of the number, cashier and till: zp_sn, zp_name, stock, zp_sl, id.

@@ -162,7 +162,7 @@ std::function<QString(const QString&, const QString&)> noticeSave(const DocKind&
         h.partnerSn = h.ckSn = kMain;
         h.date = date;
         h.tjr = QStringLiteral("甲");
-        return saveNotice(kind(), shown, h, false);
+        return saveNotice(kind(), shown, docEntryFigures(kind(), shown), h, false);
     };
 }
 
@@ -290,7 +290,7 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) {
              DocEntryHeader h = entryHeader(date);
              h.yfje = docEntryTotal(cgjhKind(), shown);
-             return saveCgjh(shown, h, false);
+             return saveCgjh(shown, docEntryFigures(cgjhKind(), shown), h, false);
          },
          updatePendingAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgjh); }, true, true, purchaseQuery, kThreeViews, "增加商品(采购进货)", "jh_sl"},
         {"CT", cgthKind,
@@ -302,7 +302,7 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) {
              DocEntryHeader h = entryHeader(date);
              h.yfje = docEntryTotal(cgthKind(), shown);
-             return saveCgth(shown, h, false);
+             return saveCgth(shown, docEntryFigures(cgthKind(), shown), h, false);
          },
          updateCgthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Cgth); }, true, true, purchaseQuery, kThreeViews, "增加商品(采购退货)", "th_sl"},
         {"XS", spxsKind,
@@ -315,7 +315,7 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) {
              DocEntryHeader h = entryHeader(date);
              h.yfje = docEntryTotal(spxsKind(), shown);
-             return saveSpxs(shown, h, false);
+             return saveSpxs(shown, docEntryFigures(spxsKind(), shown), h, false);
          },
          updateSaleAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spxs); }, true, true, salesQuery, kSalesViews, "增加商品(商品销售)", "ls_sl"},
         {"XT", xsthKind,
@@ -328,7 +328,7 @@ const std::vector<KindRow>& kindRows()
          [](const QString& shown, const QString& date) {
              DocEntryHeader h = entryHeader(date);
              h.yfje = docEntryTotal(xsthKind(), shown);
-             return saveXsth(shown, h, false);
+             return saveXsth(shown, docEntryFigures(xsthKind(), shown), h, false);
          },
          updateXsthAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Xsth); }, true, true, salesQuery, kSalesViews, "增加商品(销售退货)", "th_sl"},
         {"DB", transferKind,
@@ -342,7 +342,7 @@ const std::vector<KindRow>& kindRows()
              h.ckIn = kBranch;
              h.date = date;
              h.uSn = kHandler;
-             return saveTransfer(shown, h);
+             return saveTransfer(shown, docEntryFigures(transferKind(), shown), h);
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Kcdb); }, true, true, queryTabOf<TF_Kcdb>,
          {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(库存调拨)", "db_sl"},
@@ -357,7 +357,7 @@ const std::vector<KindRow>& kindRows()
              h.ckSn = kMain;
              h.date = date;
              h.uSn = kHandler;
-             return saveStocktake(shown, h);
+             return saveStocktake(shown, docEntryFigures(stocktakeKind(), shown), h);
          },
          recomputeStocktakeTotals, [] { return std::unique_ptr<DocWindow>(new TF_Kcpd); }, true, true, queryTabOf<TF_Kcpd>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "盘点商品添加", "pd_sl"},
@@ -372,7 +372,7 @@ const std::vector<KindRow>& kindRows()
              h.ghsSn = kMain;
              h.date = h.acceptDate = h.cgrq = h.zlrq = date;
              h.cgr = h.zlr = QStringLiteral("甲");
-             return saveCgjs(shown, h, false);
+             return saveCgjs(shown, docEntryFigures(cgjsKind(), shown), h, false);
          },
          updateCgjsTotals, [] { return std::unique_ptr<DocWindow>(new TF_Cgjs); }, true, false, queryTabOf<TF_Cgjs>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(药品拒收)", "js_sl"},
@@ -387,7 +387,7 @@ const std::vector<KindRow>& kindRows()
              h.ckSn = kMain;
              h.uSn = kHandler;
              h.date = date;
-             return saveBsby(lossKind(), shown, h);
+             return saveBsby(lossKind(), shown, docEntryFigures(lossKind(), shown), h);
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Bsby); }, true, true, queryTabOf<TF_Bsby>,
          {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报损)", "bs_sl"},
@@ -398,7 +398,7 @@ const std::vector<KindRow>& kindRows()
                                                                   {"cp_je", sl * 5}, {"cp_zje", sl * 5}, {"g_zhxs", 1}, {"cp_dzl", 1},
                                                                   {"cp_tax", 0}, {"cp_taxdj", 5}, {"cp_taxje", 0}}));
          },
-         [](const QString& shown, const QString& date) { return savePlan(planFamily(), shown, entryHeader(date), false); },
+         [](const QString& shown, const QString& date) { return savePlan(planFamily(), shown, docEntryFigures(planFamily().kind(), shown), entryHeader(date), false); },
          [](const QString& n) { recomputePlan(planFamily(), n); }, [] { return std::unique_ptr<DocWindow>(new TF_Cgplan); }, true, false,
          queryTabOf<TF_Cgplan>, {QStringLiteral("单据表")}, "增加商品(采购计划)", "cp_sl"},
         {"CD", cgdKind,
@@ -407,7 +407,7 @@ const std::vector<KindRow>& kindRows()
                                                                   {"cg_je", sl * 5}, {"cg_zje", sl * 5}, {"g_zhxs", 1}, {"cg_dzl", 1},
                                                                   {"cg_tax", 0}, {"cg_taxdj", 5}, {"cg_taxje", 0}}));
          },
-         [](const QString& shown, const QString& date) { return savePlan(orderFamily(), shown, entryHeader(date), false); },
+         [](const QString& shown, const QString& date) { return savePlan(orderFamily(), shown, docEntryFigures(orderFamily().kind(), shown), entryHeader(date), false); },
          [](const QString& n) { recomputePlan(orderFamily(), n); }, [] { return std::unique_ptr<DocWindow>(new TF_Cgd); }, true, false,
          queryTabOf<TF_Cgd>, {QStringLiteral("单据表")}, "增加商品(采购订单)", "cg_sl"},
         {"BY", overflowKind,
@@ -420,7 +420,7 @@ const std::vector<KindRow>& kindRows()
              h.ckSn = kMain;
              h.uSn = kHandler;
              h.date = date;
-             return saveBsby(overflowKind(), shown, h);
+             return saveBsby(overflowKind(), shown, docEntryFigures(overflowKind(), shown), h);
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new OverflowWindow); }, true, true, overflowQuery,
          {QStringLiteral("单据表"), QStringLiteral("明细表"), QStringLiteral("汇总表")}, "增加商品(商品报溢)", "by_sl"},
@@ -439,12 +439,12 @@ const std::vector<KindRow>& kindRows()
                                {"ls_zje", sl * 5}, {"ls_cbj", 4}, {"ls_zcb", sl * 4}, {"ls_lsj", 6}, {"g_zhxs", 1}, {"ls_dzl", 1},
                                {"ls_tax", 0}, {"ls_taxdj", 5}, {"ls_taxje", 0}, {"ls_cksl", sl}, {"t_zp", ""}}));
          },
-         [](const QString& shown, const QString& date) { return saveSpdd(shown, entryHeader(date), false); },
+         [](const QString& shown, const QString& date) { return saveSpdd(shown, docEntryFigures(spddKind(), shown), entryHeader(date), false); },
          updateOrderAmounts, [] { return std::unique_ptr<DocWindow>(new TF_Spdd); }, true, false, queryTabOf<TF_Spdd>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(销售订单)", "ls_sl"},
         {"CK", spckKind, outboundLine,
          [](const QString& shown, const QString& date) {
-             return saveSpck(shown, {kMain, kMain, kHandler, date, QString()}, false);
+             return saveSpck(shown, docEntryFigures(spckKind(), shown), {kMain, kMain, kHandler, date, QString()}, false);
          },
          updateSpckTotal, [] { return std::unique_ptr<DocWindow>(new TF_Spck); }, true, false, queryTabOf<TF_Spck>, kThreeViews,
          "增加商品(商品出库)", "ck_sl"},
@@ -468,7 +468,7 @@ const std::vector<KindRow>& kindRows()
              h.ph = QStringLiteral("K1");
              h.scrq = QStringLiteral("2024-06-01");
              h.yxq = QStringLiteral("2027-06");
-             return saveCfkb(kbKind(), shown, h);
+             return saveCfkb(kbKind(), shown, docEntryFigures(kbKind(), shown), h);
          },
          nullptr, [] { return std::unique_ptr<DocWindow>(new TF_Cfkb); }, true, true, bundleQuery, {QStringLiteral("单据表")},
          "增加商品(捆绑商品)", "kb_sl", chooseBundleResult},
@@ -485,7 +485,7 @@ const std::vector<KindRow>& kindRows()
              h.date = date;
              h.ckOut = kMain;
              h.tjr = QStringLiteral("甲");
-             return saveBhgdj(shown, h);
+             return saveBhgdj(shown, docEntryFigures(bhgdjKind(), shown), h);
          },
          updateBhgTotals, [] { return std::unique_ptr<DocWindow>(new TF_Bhgdj); }, true, true, queryTabOf<TF_Bhgdj>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(不合格商品登记)", "t_sl"},
@@ -499,7 +499,7 @@ const std::vector<KindRow>& kindRows()
              h.date = date;
              h.ckSn = kMain;
              h.zxr = QStringLiteral("甲");
-             return saveYpxhdj(shown, h);
+             return saveYpxhdj(shown, docEntryFigures(ypxhdjKind(), shown), h);
          },
          updateXhTotals, [] { return std::unique_ptr<DocWindow>(new TF_Ypxhdj); }, true, true, queryTabOf<TF_Ypxhdj>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品销售)", "t_sl"},
@@ -514,7 +514,7 @@ const std::vector<KindRow>& kindRows()
              h.date = date;
              h.ckSn = kMain;
              h.uSn = kHandler;
-             return saveBssp(shown, h, false);
+             return saveBssp(shown, docEntryFigures(bsspKind(), shown), h, false);
          },
          updateBsspTotals, [] { return std::unique_ptr<DocWindow>(new TF_Bssp); }, true, false, queryTabOf<TF_Bssp>,
          {QStringLiteral("单据表"), QStringLiteral("明细表")}, "增加商品(商品报损审批)", "t_sl"},

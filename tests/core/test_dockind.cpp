@@ -64,7 +64,7 @@ protected:
                 execSql(QStringLiteral("update jxc_cgd set cg_status=1, cg_checker=?, cg_chkrq=? where gl_djh=?"), {adminName, QString(), n});
             };
         return docSave(
-            kind, shown, date.isEmpty() ? today : date,
+            kind, shown, date.isEmpty() ? today : date, docEntryFigures(kind, shown),
             [](const QString& n) {
                 insertRow(QStringLiteral("jxc_cgd"), {{"gl_djh", n}, {"ghs_sn", QStringLiteral("100001")}, {"ck_sn", QStringLiteral("100001")},
                                                       {"cg_status", 0}, {"a_name", adminName}, {"cg_note", QStringLiteral("")}});

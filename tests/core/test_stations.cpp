@@ -105,9 +105,12 @@ protected:
             insertRow(k.lines, {{k.lineColumn(), n}, {"g_sn", gSn}, {k.lineTotal, 1}, {"a_name", adminName}});
         });
     }
-    static QString saveBare(const DocKind& k, const QString& shown, const QString& date)
+    // Saved as a window that shows the lines now would save them.
+    static QString saveBare(const DocKind& k, const QString& shown, const QString& date) { return saveSeen(k, shown, date, docEntryFigures(k, shown)); }
+    // Saved as a window that showed `seen`.
+    static QString saveSeen(const DocKind& k, const QString& shown, const QString& date, const EntryFigures& seen)
     {
-        return docSave(k, shown, date, [&](const QString& n) { insertRow(k.header, {{k.number, n}, {k.status, 0}, {"a_name", adminName}}); });
+        return docSave(k, shown, date, seen, [&](const QString& n) { insertRow(k.header, {{k.number, n}, {k.status, 0}, {"a_name", adminName}}); });
     }
     static QStringList goodsOf(const DocKind& k, const QString& number)
     {
@@ -141,14 +144,30 @@ protected:
         h.yfje = h.sfje = saleReceivable(number);
         h.jsfs = 1;
         h.kmmc = QStringLiteral("现金");
-        return saveSpxs(number, h, true);
+        return saveSpxs(number, docEntryFigures(spxsKind(), number), h, true);
     }
     static QString kh() { return getDefaultKhSn(); }
     static double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
 
+    // Two programs reading one station file: both connections carry one mark.
+    void sharedStation(int which)
+    {
+        station(which);
+        setStationMark(11);
+    }
+
     std::unique_ptr<TF_DataModule> other;
     QString today;
 };
+
+const QList<const DocKind*>& kitKinds()
+{
+    static const QList<const DocKind*> kinds = {&cgjhKind(),     &cgthKind(),     &spxsKind(),     &xsthKind(),   &transferKind(), &stocktakeKind(),
+                                                &lossKind(),     &overflowKind(), &cgplanKind(),   &cgdKind(),    &spddKind(),     &jhysKind(),
+                                                &cgjsKind(),     &cgthtzdKind(),  &xsthtzdKind(),  &bhgdjKind(),  &bsspKind(),     &ypxhdjKind(),
+                                                &spckKind(),     &cfKind(),       &kbKind()};
+    return kinds;
+}
 
 // Every kind of the kit, the sale, the transfer, the loss, the split, the stocktake, the outbound
 // and the receipt among them: each station types under the number it opened on, deletes and
@@ -156,11 +175,7 @@ protected:
 // saves first; a restart of a station brings its entry back past the other's saves.
 TEST_F(StationsTest, EveryKindKeepsEachStationsEntryApart)
 {
-    const QList<const DocKind*> kinds = {&cgjhKind(), &cgthKind(), &spxsKind(),   &xsthKind(),     &transferKind(), &stocktakeKind(),
-                                         &lossKind(), &overflowKind(), &cgplanKind(), &cgdKind(),   &spddKind(),     &jhysKind(),
-                                         &cgjsKind(), &cgthtzdKind(),  &xsthtzdKind(), &bhgdjKind(), &bsspKind(),     &ypxhdjKind(),
-                                         &spckKind(), &cfKind(),       &kbKind()};
-    for (const DocKind* kp : kinds) {
+    for (const DocKind* kp : kitKinds()) {
         const DocKind& k = *kp;
         SCOPED_TRACE(k.prefix.toStdString());
         station(1);
@@ -206,6 +221,85 @@ TEST_F(StationsTest, EveryKindKeepsEachStationsEntryApart)
         station(1);
         docDiscardEntry(k, kept);
     }
+}
+
+// Two programs of one station file share its mark, so the other's line lands under the number
+// this window shows, or the other changes a line it shows. Every kind's save of what the window
+// showed is then refused and writes nothing; once shown again, the lines save as they are.
+TEST_F(StationsTest, EveryKindRefusesToSaveLinesItsWindowDidNotShow)
+{
+    const QString refused = QStringLiteral("单据内容已被修改，请刷新后再保存！");
+    for (const DocKind* kp : kitKinds()) {
+        const DocKind& k = *kp;
+        SCOPED_TRACE(k.prefix.toStdString());
+        const QString figure = k.shownTotal.isEmpty() ? k.lineTotal : k.shownTotal;
+        sharedStation(1);
+        const QString n = typeLine(k, docOpeningNumber(k), QStringLiteral("10000001"), today);
+        execSql(QStringLiteral("update %1 set %2=1 where %3=?").arg(k.lines, figure, k.lineColumn()), {n});
+        const EntryFigures shown = docEntryFigures(k, n);
+        EXPECT_EQ(shown.lines, 1);
+        EXPECT_DOUBLE_EQ(shown.total, 1);
+        sharedStation(2);
+        EXPECT_EQ(docOpeningNumber(k), n);
+        EXPECT_EQ(typeLine(k, n, QStringLiteral("10000002"), today), n);
+        const qint64 added = getSqlValue(QStringLiteral("select max(id) from %1 where %2=?").arg(k.lines, k.lineColumn()), {n}).toLongLong();
+        sharedStation(1);
+        const auto refusedNow = [&](const EntryFigures& seen) {
+            try {
+                saveSeen(k, n, today, seen);
+                return QStringLiteral("saved");
+            } catch (const DbError& e) {
+                return e.message();
+            }
+        };
+        EXPECT_EQ(refusedNow(shown), refused);
+        // Shown again, but the other program changes its line before the save: the count agrees,
+        // the total does not.
+        const EntryFigures both = docEntryFigures(k, n);
+        EXPECT_EQ(both.lines, 2);
+        sharedStation(2);
+        docWriteLine(k, added, {}, figure + QStringLiteral("=?"), {7});
+        sharedStation(1);
+        EXPECT_EQ(refusedNow(both), refused);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from %1").arg(k.header)).toInt(), 0) << "nothing written";
+        EXPECT_EQ(goodsOf(k, n), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
+        // Shown again, the two lines are what the window saves.
+        EXPECT_EQ(saveSeen(k, n, today, docEntryFigures(k, n)), n);
+        EXPECT_EQ(goodsOf(k, n), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
+    }
+}
+
+// The sale through its rules: the other program of the station scans under the number this
+// window shows, after the window computed its receivable. The save is refused; no header, no
+// ledger row and no stock change, and the other's line stays unsaved.
+TEST_F(StationsTest, ASaleSavedAtTheFigureItsWindowShowedRefusesALineScannedSince)
+{
+    sharedStation(1);
+    const QString n = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
+    const EntryFigures shown = docEntryFigures(spxsKind(), n);
+    sharedStation(2);
+    EXPECT_EQ(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901002")), n);
+    sharedStation(1);
+    SpxsHeader h;
+    h.partnerSn = kh();
+    h.ckSn = QStringLiteral("100001");
+    h.uSn = getSqlValue(QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+    h.date = today;
+    h.yfje = h.sfje = shown.total;
+    h.jsfs = 1;
+    h.kmmc = QStringLiteral("现金");
+    EXPECT_DOUBLE_EQ(shown.total, 10);
+    try {
+        saveSpxs(n, shown, h, true);
+        ADD_FAILURE() << "saved a line its window did not show";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据内容已被修改，请刷新后再保存！"));
+    }
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd")).toInt(), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 30);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002'")), 10);
+    EXPECT_EQ(goodsOf(spxsKind(), n), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
 }
 
 // Lines typed before stations were told apart carry none: they stay the operator's at either

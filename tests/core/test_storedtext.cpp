@@ -107,7 +107,7 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
             return entry(spxsKind(), [&](const QString& shown) {
                 DocEntryHeader h = header();
                 set(h, t);
-                return saveSpxs(shown, h, false);
+                return saveSpxs(shown, docEntryFigures(spxsKind(), shown), h, false);
             });
         };
     };
@@ -116,7 +116,7 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
             return entry(cgjhKind(), [&](const QString& shown) {
                 DocEntryHeader h = header();
                 set(h, t);
-                return saveCgjh(shown, h, false);
+                return saveCgjh(shown, docEntryFigures(cgjhKind(), shown), h, false);
             });
         };
     };
@@ -125,7 +125,7 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
             return entry(xsthKind(), [&](const QString& shown) {
                 DocEntryHeader h = header();
                 set(h, t);
-                return saveXsth(shown, h, false, {});
+                return saveXsth(shown, docEntryFigures(xsthKind(), shown), h, false, {});
             });
         };
     };
@@ -134,7 +134,7 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
             return entry(cgthKind(), [&](const QString& shown) {
                 DocEntryHeader h = header();
                 set(h, t);
-                return saveCgth(shown, h, false, {});
+                return saveCgth(shown, docEntryFigures(cgthKind(), shown), h, false, {});
             });
         };
     };
@@ -194,14 +194,14 @@ TEST_F(StoredTextTest, EveryRuleStoresTypedTextWholeWithoutNulWithinItsColumn)
              return entry(transferKind(), [&](const QString& shown) {
                  TransferHeader h{QStringLiteral("100001"), QStringLiteral("主仓库"), QStringLiteral("100002"), QStringLiteral("不合格品仓库"),
                                   today, QStringLiteral("1001"), QStringLiteral("默认员工"), t};
-                 return saveTransfer(shown, h);
+                 return saveTransfer(shown, docEntryFigures(transferKind(), shown), h);
              });
          },
          kDocNoteWidth},
         {"stocktake note", "jxc_kcpd", "pd_note", "gl_djh",
          [&](Text t) {
              return entry(stocktakeKind(), [&](const QString& shown) {
-                 return saveStocktake(shown, {QStringLiteral("100001"), today, QStringLiteral("1001"), t});
+                 return saveStocktake(shown, docEntryFigures(stocktakeKind(), shown), {QStringLiteral("100001"), today, QStringLiteral("1001"), t});
              });
          },
          kDocNoteWidth},

@@ -141,7 +141,7 @@ TEST_F(BsspTest, BasketIntoLinesAndPendingTotals)
     EXPECT_EQ(row(QStringLiteral("select count(*) from jxc_tempspxf2")), QStringLiteral("0"));
 
     csShdj = QStringLiteral("0");
-    const QString saved = saveBssp(n, header(), false);
+    const QString saved = saveBssp(n, docEntryFigures(bsspKind(), n), header(), false);
     EXPECT_EQ(row(QStringLiteral("select t_status,t_zsl,t_yfje,t_bsyy,t_zlyj,t_zlr,ck_sn,u_sn from jxc_bsspd where gl_djh=?"), {saved}),
               QStringLiteral("0/2/8/过期\u2018/同意/质管乙/W1/U1"));
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_bsspsp where gl_djh=?"), {saved}).toLongLong();
@@ -167,13 +167,15 @@ TEST_F(BsspTest, SaveApproveUnapproveAndTheLastLine)
     EXPECT_EQ(bsspSaveRefusal(1, QStringLiteral(" ")), QStringLiteral("请选择经办人！"));
 
     csShdj = QString();
-    const QString direct = saveBssp(entryWith(1), header(), isTrue(csShdj));
+    const QString first = entryWith(1);
+    const QString direct = saveBssp(first, docEntryFigures(bsspKind(), first), header(), isTrue(csShdj));
     EXPECT_EQ(row(QStringLiteral("select t_status,t_checker,t_chkrq from jxc_bsspd where gl_djh=?"), {direct}), QStringLiteral("1/admin/") + today);
     EXPECT_EQ(row(QStringLiteral("select count(*) from jxc_log where log_note like ?"), {QStringLiteral("%") + direct + QStringLiteral("%")}),
               QStringLiteral("0"));
 
     csShdj = QStringLiteral("0");
-    const QString n = saveBssp(entryWith(2), header(), isTrue(csShdj));
+    const QString second = entryWith(2);
+    const QString n = saveBssp(second, docEntryFigures(bsspKind(), second), header(), isTrue(csShdj));
     EXPECT_NE(n, direct);
     EXPECT_EQ(row(QStringLiteral("select count(*) from jxc_log where log_note=?"),
                   {QString(QStringLiteral("增加未审核药品报损审批单") + n + QStringLiteral("，共1种商品"))}),
@@ -199,7 +201,8 @@ TEST_F(BsspTest, SaveApproveUnapproveAndTheLastLine)
 TEST_F(BsspTest, ALineChangeLosesToAnApprovalElsewhere)
 {
     csShdj = QStringLiteral("0");
-    const QString n = saveBssp(entryWith(2), header(), false);
+    const QString entry = entryWith(2);
+    const QString n = saveBssp(entry, docEntryFigures(bsspKind(), entry), header(), false);
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_bsspsp where gl_djh=?"), {n}).toLongLong();
     {
         OtherWorkstation other(

@@ -338,7 +338,7 @@ TEST_F(QualityRegisterTest, AcceptanceDraftBecomesARegisterThatPostsAndReverses)
     ASSERT_EQ(storeJhysLine(recordLine, {QStringLiteral("10"), QStringLiteral("7"), QStringLiteral("王五"), QStringLiteral("破损"), {}, {},
                                           kDate, kDate}),
               QString());
-    const QString accepted = saveJhys(record, {QStringLiteral("200001"), kMain, kDate}, true);
+    const QString accepted = saveJhys(record, docEntryFigures(jhysKind(), record), {QStringLiteral("200001"), kMain, kDate}, true);
     ASSERT_EQ(value(QStringLiteral("select t_sl from jxc_bhgyptmp where gl_djh=?"), {accepted}).toDouble(), 3);
 
     const QString shown = docOpeningNumber(bhgdjKind());
@@ -362,7 +362,7 @@ TEST_F(QualityRegisterTest, AcceptanceDraftBecomesARegisterThatPostsAndReverses)
     EXPECT_EQ(bhgSaveRefusal(1, noSupplier), QStringLiteral("请选择供货商！"));
     EXPECT_EQ(bhgSaveRefusal(1, noSubmitter), QStringLiteral("请选择提交人！"));
     ASSERT_EQ(bhgSaveRefusal(1, h), QString());
-    ASSERT_EQ(saveBhgdj(djh, h), djh);
+    ASSERT_EQ(saveBhgdj(djh, docEntryFigures(bhgdjKind(), djh), h), djh);
     EXPECT_EQ(lastLog(), QStringLiteral("增加未审核不合格药品登记单") + djh + QStringLiteral("，共1种商品"));
     EXPECT_EQ(tableRows({"select t_zsl,t_yfje,ck_out,ck_in,t_status,t_tjr,t_zlr,t_bhgxm from jxc_bhgd"}),
               QStringList{"1:3.0000|15.0000|100001.0000|100002.0000|0.0000|张三|质管李|包装破损"});

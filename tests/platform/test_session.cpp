@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include "platform/language.h"
@@ -125,5 +127,49 @@ TEST(Session, AStationKeepsItsNumberOverRestarts)
     }
     EnvScope other("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("b/station")).toLocal8Bit());
     EXPECT_NE(loadStationMark(), mark);
+    setStationMark(1);
+}
+
+// The station file names its machine: a copy on another machine (a cloned disk, a home folder
+// shared over the network) gives that machine a number of its own, and a file that holds no
+// number is written again; an older file of the number alone keeps it and learns the machine.
+TEST(Session, AStationFileOfAnotherMachineGivesANewNumber)
+{
+    const QByteArray here = "machine=" + QSysInfo::machineUniqueId() + "\nhost=" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const struct {
+        const char* what;
+        QByteArray stored;  // empty: no file
+        bool keeps;
+    } cases[] = {
+        {"no file", {}, false},
+        {"this machine", "4242\n" + here, true},
+        {"the number alone", "4242\n", true},
+        {"another machine", "4242\nmachine=0123456789abcdef\nhost=elsewhere\n", false},
+        {"another host name", "4242\nmachine=" + QSysInfo::machineUniqueId() + "\nhost=elsewhere\n", false},
+        {"another machine id", "4242\nmachine=0123456789abcdef\nhost=" + QSysInfo::machineHostName().toUtf8() + "\n", false},
+        {"empty", "\n", false},
+        {"garbled", "\x01\xff#?\n", false},
+        {"no number", "-4242\n" + here, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("station"));
+        if (!c.stored.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.stored);
+        }
+        EnvScope file("PHARVEL_STATION_FILE", path.toLocal8Bit());
+        const int mark = loadStationMark();
+        EXPECT_GT(mark, 1);
+        EXPECT_EQ(mark == 4242, c.keeps);
+        // Written back with this machine, so the next start keeps the number.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray::number(mark) + "\n" + here);
+        setStationMark(1);
+        EXPECT_EQ(loadStationMark(), mark);
+    }
     setStationMark(1);
 }

@@ -320,8 +320,8 @@ TEST_F(CgjhEntryTest, TwoSavesOfOneNumberNeverShareOrRepostLines)
     h.date = today;
     h.yfje = h.sfje = entryPayable(mine);
     h.jsfs = 1;
-    EXPECT_EQ(saveCgjh(mine, h, false), mine);
-    EXPECT_THROW(saveCgjh(mine, h, true), DbError);
+    EXPECT_EQ(saveCgjh(mine, docEntryFigures(cgjhKind(), mine), h, false), mine);
+    EXPECT_THROW(saveCgjh(mine, docEntryFigures(cgjhKind(), mine), h, true), DbError);
     EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {mine}), 1);
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
 }

@@ -101,7 +101,8 @@ TEST_F(CgjsTest, SaveApproveAndUnapprove)
     EXPECT_EQ(cgjsSaveRefusal(1, QStringLiteral(" "), QStringLiteral("x")), QStringLiteral("请选择供货商！"));
     EXPECT_EQ(cgjsSaveRefusal(1, QStringLiteral("x"), QString()), QStringLiteral("请选择经办人！"));
 
-    const QString n = saveCgjs(scanned(today, QStringLiteral("6901001")), header(), false);
+    const QString entry = scanned(today, QStringLiteral("6901001"));
+    const QString n = saveCgjs(entry, docEntryFigures(cgjsKind(), entry), header(), false);
     EXPECT_EQ(row(QStringLiteral("select js_status,js_zsl,js_yfje,js_cgr,js_zlr,js_cgyj,js_note,a_name from jxc_jsd where gl_djh=?"), {n}),
               QStringLiteral("0/1/5.5/张三/李四/同意拒收/破损 100%/admin"));
     EXPECT_EQ(row(QStringLiteral("select count(*) from jxc_log where log_note=?"), {QString(QStringLiteral("增加未审核拒收单") + n + QStringLiteral("，共1种商品"))}),
@@ -140,7 +141,8 @@ TEST_F(CgjsTest, PickerSupplierBoxOffersGoodsOfApprovedNotes)
         return sns;
     };
     EXPECT_EQ(goods(true), QStringList());
-    const QString n = saveCgjs(scanned(today, QStringLiteral("6901002")), header(), false);
+    const QString scannedEntry = scanned(today, QStringLiteral("6901002"));
+    const QString n = saveCgjs(scannedEntry, docEntryFigures(cgjsKind(), scannedEntry), header(), false);
     EXPECT_EQ(goods(true), QStringList());
     ASSERT_EQ(approveDocument(cgjsKind(), n).result, DocResult::Done);
     EXPECT_EQ(goods(true), QStringList{QStringLiteral("10000002")});

@@ -58,7 +58,7 @@ protected:
         QString number = t.number;
         if (!scannedBarcode.isEmpty())
             number = addScannedPlanLine(orderFamily(), number, today, *findGoodsByBarcode(scannedBarcode), scannedBarcode);
-        return savePlan(orderFamily(), number, header(), false);
+        return savePlan(orderFamily(), number, docEntryFigures(orderFamily().kind(), number), header(), false);
     }
     // A receipt of a source's open lines, saved pending.
     QString receiptOf(const SourceTake& take, const QString& source)
@@ -66,7 +66,7 @@ protected:
         const SourceTaken t = copySourceLines(take, source, docOpeningNumber(cgjhKind()), today);
         CgjhHeader h = header();
         h.yfje = h.sfje = t.yfje;
-        return saveCgjh(t.number, h, false);
+        return saveCgjh(t.number, docEntryFigures(cgjhKind(), t.number), h, false);
     }
     DocEntryHeader header() const
     {
@@ -186,7 +186,7 @@ TEST_F(PlanTest, SavingAndRedating)
     for (const PlanFamily* f : {&planFamily(), &orderFamily()}) {
         const QString shown = addScannedPlanLine(*f, docOpeningNumber(f->kind()), today, *findGoodsByBarcode(QStringLiteral("6901002")),
                                                  QStringLiteral("6901002"));
-        const QString pending = savePlan(*f, shown, header(), false);
+        const QString pending = savePlan(*f, shown, docEntryFigures((*f).kind(), shown), header(), false);
         EXPECT_NEAR(getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(f->col("yfje"), f->kind().header), {pending}).toDouble(), 7,
                     1e-9);
         EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("增加未审核采购订单") + pending + QStringLiteral("%")}), 1)
@@ -213,7 +213,7 @@ TEST_F(PlanTest, SavingAndRedating)
             return count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("%") + n + QStringLiteral("%")});
         };
         const int logged = logRows(second);
-        const QString approved = savePlan(*f, second, header(), true);
+        const QString approved = savePlan(*f, second, docEntryFigures((*f).kind(), second), header(), true);
         ASSERT_EQ(approved, second);
         EXPECT_EQ(getSqlValue(QStringLiteral("select %1 || '/' || %2 from %3 where gl_djh=?").arg(f->col("status"), f->col("checker"), f->kind().header),
                               {approved}),

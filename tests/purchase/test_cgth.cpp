@@ -259,7 +259,7 @@ TEST_F(CgthTest, SaveChecksStockAndTheWholeReceiptMarkFollowsTheReturn)
     h.sfje = 20;
     h.kmmc = QStringLiteral("现金");
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_dhdid from jxc_jhd where j_sn='CJ2501011001'")), QString());
-    const QString saved = saveCgth(djh, h, false, QStringLiteral("CJ2501011001"));
+    const QString saved = saveCgth(djh, docEntryFigures(cgthKind(), djh), h, false, QStringLiteral("CJ2501011001"));
     EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {saved}), -24, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select th_sfje from jxc_thd where gl_djh=?"), {saved}), -20, 1e-9);
     EXPECT_EQ(getSqlValue(QStringLiteral("select th_jsfs || '/' || th_status || '/' || th_qk from jxc_thd where gl_djh=?"), {saved}),
@@ -298,7 +298,7 @@ TEST_F(CgthTest, ApproveAllPostsTheReturnsWhoseBatchesSufficeAndReportsTheRest)
         h.date = today;
         h.yfje = h.sfje = 6 * sl;
         h.kmmc = QStringLiteral("现金");
-        numbers << saveCgth(djh, h, false);
+        numbers << saveCgth(djh, docEntryFigures(cgthKind(), djh), h, false);
     }
     EXPECT_EQ(getSqlValue(cgthPendingLinesSql(), {numbers[1]}), numbers[1]);
     const ApproveAllOutcome o = approveAllDocuments(cgthKind(), numbers, [](const QString&) { return true; });
@@ -368,7 +368,7 @@ protected:
         h.date = today;
         h.yfje = h.sfje = t.yfje;
         h.kmmc = QStringLiteral("现金");
-        return saveCgjh(t.number, h, false);
+        return saveCgjh(t.number, docEntryFigures(cgjhKind(), t.number), h, false);
     }
     QString takenText(const QString& receipt) const
     {

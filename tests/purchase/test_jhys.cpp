@@ -46,7 +46,7 @@ protected:
     {
         const QString shown = docOpeningNumber(jhysKind());
         const QString n = copyReceiptsToEntry(shown, today, {QStringLiteral("CJ1"), QStringLiteral("CJ2")}, QStringLiteral("王五"));
-        return saveJhys(n, {QStringLiteral("100001"), QStringLiteral("100001"), today}, false);
+        return saveJhys(n, docEntryFigures(jhysKind(), n), {QStringLiteral("100001"), QStringLiteral("100001"), today}, false);
     }
     QList<qint64> lineIds(const QString& n)
     {

@@ -45,7 +45,7 @@ struct Side {
     const DocKind& (*notice)();
     const SourceTake& (*take)();
     const DocKind& (*target)();
-    QString (*save)(const QString&, const DocEntryHeader&, bool, const QString&);
+    QString (*save)(const QString&, const EntryFigures&, const DocEntryHeader&, bool, const QString&);
 };
 
 const Side kSides[] = {
@@ -92,7 +92,7 @@ protected:
         h.date = today;
         h.tjr = QStringLiteral("王经理");
         h.tjyj = QStringLiteral("同意退货");
-        return saveNotice(k, entry, h, !pending);
+        return saveNotice(k, entry, docEntryFigures(k, entry), h, !pending);
     }
     // A return of the notice's open lines, saved pending; its number.
     QString returnOf(const Side& side, const QString& source, SourceTaken* taken = nullptr)
@@ -106,7 +106,7 @@ protected:
         h.date = today;
         h.yfje = h.sfje = t.yfje;
         h.kmmc = QStringLiteral("现金");
-        return side.save(t.number, h, false, {});
+        return side.save(t.number, docEntryFigures(side.target(), t.number), h, false, {});
     }
     QString marks(const DocKind& k, const QString& number)
     {

@@ -47,7 +47,7 @@ TEST(ReceiptWorkstation, DISABLED_EntersAndSavesReceipts)
             h.date = today;
             h.yfje = h.sfje = entryPayable(number);
             h.jsfs = 1;
-            saveCgjh(number, h, true);
+            saveCgjh(number, docEntryFigures(cgjhKind(), number), h, true);
             ++saved;
         } catch (const DbError& e) {
             ++failed;

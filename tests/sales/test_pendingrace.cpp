@@ -253,7 +253,7 @@ protected:
                 number = transferXsthBasket(number.isEmpty() ? docOpeningNumber(xsthKind()) : number, today, {});
             }
         }
-        return sale ? saveSpxs(number, header(), false) : saveXsth(number, header(), false);
+        return sale ? saveSpxs(number, docEntryFigures(spxsKind(), number), header(), false) : saveXsth(number, docEntryFigures(xsthKind(), number), header(), false);
     }
 
     int count(const QString& sql) { return getSqlValue(sql).toInt(); }

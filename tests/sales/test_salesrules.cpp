@@ -203,7 +203,7 @@ TEST_F(SalesRulesTest, SettlementDifferenceAtSaveAndAfterAPendingLineChange)
         for (int i = 0; i < 10; ++i)
             djh = scan(djh, QStringLiteral("6901001"));
         ASSERT_DOUBLE_EQ(saleReceivable(djh), 100);
-        const QString saved = saveSpxs(djh, header(100, 90, 0), false);
+        const QString saved = saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(100, 90, 0), false);
         EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {saved}), 0);
         if (csXsjgts == QLatin1String("1")) {
             EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'"), {saved}), -10);
@@ -263,7 +263,7 @@ TEST_F(SalesRulesTest, AShortfallIsBookedOnceWhateverTheApprovalSettles)
             }
             SpxsHeader h = header(100, 80, c.savedJsfs);
             h.partnerSn = partner;
-            const QString saved = sale ? saveSpxs(n, h, false) : saveCgjh(n, h, false);
+            const QString saved = sale ? saveSpxs(n, docEntryFigures(spxsKind(), n), h, false) : saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
             const double before = value(balanceSql, {partner});
 
             const DocApproval a{c.approvedJsfs, c.approvedPaid, QStringLiteral("现金"), QString()};
@@ -292,12 +292,12 @@ TEST_F(SalesRulesTest, SaveChecksStockAndApprovesOnSave)
     execSql(QStringLiteral("update jxc_lsxssp set ls_sl=2, ls_zsl=2, ls_zje=20 where gl_djh=?"), {djh});
     EXPECT_EQ(saleSaveStockNotice(djh, QStringLiteral("100001")).text, QString());
 
-    const QString saved = saveSpxs(djh, header(20, 20, 1), true);
+    const QString saved = saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(20, 20, 1), true);
     EXPECT_EQ(value(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {saved}), 1);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'")), 8);
     EXPECT_EQ(count(QStringLiteral("jxc_log"), QStringLiteral("log_note like ?"), {QStringLiteral("%增加未审核销售单%")}), 0);
     // The operator cannot save the same number twice.
-    EXPECT_THROW(saveSpxs(saved, header(20, 20, 1), false), DbError);
+    EXPECT_THROW(saveSpxs(saved, docEntryFigures(spxsKind(), saved), header(20, 20, 1), false), DbError);
 }
 
 TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
@@ -305,7 +305,7 @@ TEST_F(SalesRulesTest, ApproveAllPostsTheRestPastABatchRefusal)
     QStringList numbers;
     for (const char* code : {"6901001", "6901002", "6901001"}) {
         const QString djh = scan(docOpeningNumber(spxsKind()), QLatin1String(code));
-        numbers << saveSpxs(djh, header(10, 10, 1), false);
+        numbers << saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(10, 10, 1), false);
     }
     // The second sale wants more of its batch than there is.
     execSql(QStringLiteral("update jxc_lsxssp set ls_sl=50, ls_zsl=50 where gl_djh=?"), {numbers[1]});
@@ -331,7 +331,7 @@ TEST_F(SalesRulesTest, ApproveAllRefusesOnlyTheSalesMetAfterAStocktakeAppears)
     QStringList numbers;
     for (const char* code : {"6901001", "6901002", "6901001"}) {
         const QString djh = scan(docOpeningNumber(spxsKind()), QLatin1String(code));
-        numbers << saveSpxs(djh, header(10, 10, 1), false);
+        numbers << saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(10, 10, 1), false);
     }
     // The second sale wants more of its batch than there is, so its approval asks.
     execSql(QStringLiteral("update jxc_lsxssp set ls_sl=50, ls_zsl=50 where gl_djh=?"), {numbers[1]});
@@ -353,7 +353,8 @@ TEST_F(SalesRulesTest, ApproveAllRefusesOnlyTheSalesMetAfterAStocktakeAppears)
 
 TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
 {
-    const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
+    const QString entry = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
+    const QString djh = saveSpxs(entry, docEntryFigures(spxsKind(), entry), header(10, 10, 1), false);
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100009','九号库','')"));
     SaleHeaderChange c;
     c.date = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
@@ -374,7 +375,8 @@ TEST_F(SalesRulesTest, RedatingMovesAllLinesAndRefusesAWarehouseWithoutTheGoods)
 // Two workstations approving one sale: it is posted once, and the loser is told.
 TEST_F(SalesRulesTest, TwoWorkstationsApprovingOneSalePostOnce)
 {
-    const QString djh = saveSpxs(scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001")), header(10, 10, 1), false);
+    const QString entry = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901001"));
+    const QString djh = saveSpxs(entry, docEntryFigures(spxsKind(), entry), header(10, 10, 1), false);
     DocResult other = DocResult::Failed;
     OtherWorkstation ws(*this, [&](QSqlDatabase& db) {
         other = markSpxsApproved(db, djh, QStringLiteral("张三"), today) == 1 ? DocResult::Done : DocResult::AlreadyDone;
@@ -448,7 +450,7 @@ TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwi
     EXPECT_DOUBLE_EQ(typed.tax, 0);
 
     // Saved and approved elsewhere: a pending-tab change is refused and changes nothing.
-    const QString saved = saveSpxs(djh, header(360, 360, 1), false);
+    const QString saved = saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(360, 360, 1), false);
     execSql(QStringLiteral("update jxc_lsxsd set ls_status=1 where gl_djh=?"), {saved});
     EXPECT_THROW(writeSaleLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, true), DbError);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sl from jxc_lsxssp where id=?"), {id}), 3);

@@ -98,7 +98,7 @@ protected:
     {
         QString djh = line(spddKind(), docOpeningNumber(spddKind()), QStringLiteral("10000001"), 2, 10);
         djh = line(spddKind(), djh, QStringLiteral("10000002"), 3, 10);
-        djh = saveSpdd(djh, header(), false);
+        djh = saveSpdd(djh, docEntryFigures(spddKind(), djh), header(), false);
         EXPECT_EQ(approveDocument(spddKind(), djh).result, DocResult::Done);
         return djh;
     }
@@ -109,7 +109,7 @@ protected:
         const SourceTaken t = copySourceLines(orderIntoSale(), order, docOpeningNumber(spxsKind()), today);
         DocEntryHeader h = header();
         h.yfje = h.sfje = saleReceivable(t.number);
-        return saveSpxs(t.number, h, false);
+        return saveSpxs(t.number, docEntryFigures(spxsKind(), t.number), h, false);
     }
 
     // Delivery marks of the order's lines in line order: "1/0".
@@ -296,7 +296,7 @@ TEST_F(SalesOrderTest, GiftTakesStockNeverTheReceivable)
     DocEntryHeader h = header();
     h.yfje = h.sfje = saleReceivable(djh);
     EXPECT_EQ(h.yfje, 10);
-    const QString sale = saveSpxs(djh, h, true);
+    const QString sale = saveSpxs(djh, docEntryFigures(spxsKind(), djh), h, true);
     EXPECT_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {sale}), 10);
     EXPECT_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000003'")), 3);
     EXPECT_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000003'")), 3);
@@ -361,7 +361,7 @@ TEST_F(SalesOrderTest, ExcelRowsAreJudgedAndOnlyCorrectOnesImported)
     csKc = QStringLiteral("1");
     DocEntryHeader h = header();
     h.yfje = h.sfje = saleReceivable(djh);
-    const QString sale = saveSpxs(djh, h, true);
+    const QString sale = saveSpxs(djh, docEntryFigures(spxsKind(), djh), h, true);
     EXPECT_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")), 28);
     EXPECT_EQ(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {sale}), 7);
 }

@@ -510,14 +510,14 @@ TEST_F(XsdjcxTest, WholeReturnRefusedForReturnsAndOnceSaved)
     EXPECT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QString());
     execSql(QStringLiteral("update jxc_xsthsp set a_name='admin' where gl_djh=?"), {first});
 
-    const QString saved = saveXsth(first, h, false, QStringLiteral("XS1"));
+    const QString saved = saveXsth(first, docEntryFigures(xsthKind(), first), h, false, QStringLiteral("XS1"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh='XS1'")), saved);
     EXPECT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
 
     // The second save of a whole return of the same sale saves nothing.
     const int headers = count(QStringLiteral("jxc_xsthd"));
     try {
-        saveXsth(second, h, false, QStringLiteral("XS1"));
+        saveXsth(second, docEntryFigures(xsthKind(), second), h, false, QStringLiteral("XS1"));
         ADD_FAILURE() << "saved twice";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
@@ -569,7 +569,7 @@ TEST_F(XsdjcxTest, TwoWorkstationsUnapproveOnceAndSaveOneWholeReturn)
     ASSERT_EQ(other.waitHeld(), QString());
     QString refusal;
     try {
-        saveXsth(w.number, h, false, QStringLiteral("XS1"));
+        saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
     } catch (const DbError& e) {
         refusal = e.message();
     }

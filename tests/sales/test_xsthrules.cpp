@@ -145,7 +145,7 @@ TEST_F(XsthRulesTest, SignsAndTheWholeSaleMarkFollowTheReturnThroughSaveRedateAn
     EXPECT_DOUBLE_EQ(xsthEntryReceivable(djh), 120);
     EXPECT_EQ(saleMark(QStringLiteral("XS2501011001")), QStringLiteral("0/"));
 
-    const QString saved = saveXsth(djh, header(120, 100), false, QStringLiteral("XS2501011001"));
+    const QString saved = saveXsth(djh, docEntryFigures(xsthKind(), djh), header(120, 100), false, QStringLiteral("XS2501011001"));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -120);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), -100);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sl from jxc_xsthsp where gl_djh=? and g_sn='10000001'"), {saved}), 12);
@@ -245,7 +245,7 @@ TEST_F(XsthRulesTest, ApprovalMarksItsNoticeLinesAndLocksTheReturnPostingOnce)
         execSql(QStringLiteral("insert into jxc_xsthtzsp (gl_djh,g_sn,id2,t_sele) values ('XZ2501010001','10000001',?,0)"), {id2});
     const QString djh = enter(docOpeningNumber(xsthKind()), QStringLiteral("10000001"), 2, 10);
     execSql(QStringLiteral("update jxc_xsthsp set gl_djh2='XZ2501010001', id2=8 where gl_djh=?"), {djh});
-    const QString saved = saveXsth(djh, header(20, 20), false);
+    const QString saved = saveXsth(djh, docEntryFigures(xsthKind(), djh), header(20, 20), false);
 
     DocResult other = DocResult::Failed;
     OtherWorkstation ws(*this, [&](QSqlDatabase& db) {
@@ -283,7 +283,7 @@ TEST_F(XsthRulesTest, PendingLineChangesRewriteTheAmountsAndTheLastLineTakesTheR
     const QString djh = enter(docOpeningNumber(xsthKind()), QStringLiteral("10000001"), 2, 10);
     XsthHeader h = header(20, 5);
     h.note = QStringLiteral("包装破损");
-    const QString saved = saveXsth(djh, h, false, QStringLiteral("XS2501011001"));
+    const QString saved = saveXsth(djh, docEntryFigures(xsthKind(), djh), h, false, QStringLiteral("XS2501011001"));
     // The pending list finds it by a word of its remark, and by "全部客户".
     QVariantList p;
     EXPECT_EQ(column(xsthPendingListSql(QStringLiteral("全部客户"), QStringLiteral("破损"), &p), p), QStringList{saved});

@@ -253,7 +253,7 @@ TEST_F(BsbyTest, BatchChosenFromStockIsStoredVerbatimThroughBasketAndEditor)
 
     BsbyHeader h{kMain, QStringLiteral("主仓库"), QStringLiteral("1001"), QStringLiteral("默认员工"), QStringLiteral("2025-02-10"), {}};
     ASSERT_EQ(bsbySaveRefusal(1, h), QString());
-    ASSERT_EQ(saveBsby(lossKind(), djh, h), djh);
+    ASSERT_EQ(saveBsby(lossKind(), djh, docEntryFigures(lossKind(), djh), h), djh);
     ASSERT_EQ(approveStockDoc(lossPosting(), djh).result, R::Done);
     EXPECT_EQ(tableRows({"select t_ph,t_sl from jxc_tkc order by id"}), QStringList{"1:A-1,2|7.0000"});
 }

@@ -88,7 +88,7 @@ protected:
         for (const CfkbLine& l : lines)
             addCfkbBasketRow(k, l);
         const QString djh = confirmCfkbBasket(k, shown, h.date, false, h.sl, isSplit(k) ? splitFactor(h.gSn) : 0);
-        return saveCfkb(k, djh, h);
+        return saveCfkb(k, djh, docEntryFigures(k, djh), h);
     }
 
     CfkbLine line(const QString& g, const QString& ck, double sl, double dj, const QString& ph = QStringLiteral("R1"))

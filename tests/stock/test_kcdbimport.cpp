@@ -99,7 +99,7 @@ TEST_F(TransferImportTest, ImportedLinePostsItsQuantity)
     TransferHeader h{QStringLiteral("100001"), QStringLiteral("主仓库"), QStringLiteral("100003"), QStringLiteral("分仓库"), today,
                      QStringLiteral("1001"), QStringLiteral("默认员工"), {}};
     initKcjs(today.left(7));
-    ASSERT_EQ(saveTransfer(djh, h), djh);
+    ASSERT_EQ(saveTransfer(djh, docEntryFigures(transferKind(), djh), h), djh);
     ASSERT_EQ(approveStockDoc(transferPosting(), djh).result, DocResult::Done);
     EXPECT_EQ(tableRows({"select ck_sn, kc_sl from jxc_kcsp where g_sn='10000001' order by ck_sn",
                          "select ck_sn, t_ph, t_sl from jxc_tkc where t_ph='EARLY' order by ck_sn"}),
@@ -110,7 +110,7 @@ TEST_F(TransferImportTest, ImportedLinePostsItsQuantity)
     insertRow(QStringLiteral("jxc_dbsp"), {{"gl_djh", bare}, {"g_sn", "10000001"}, {"db_sl", 2}, {"a_name", adminName}});
     QString refused;
     try {
-        saveTransfer(bare, h);
+        saveTransfer(bare, docEntryFigures(transferKind(), bare), h);
     } catch (const DbError& e) {
         refused = e.message();
     }

@@ -108,7 +108,7 @@ TEST_F(KcdbRulesTest, BasketBecomesTheEntrysLinesWithTheBatchVerbatim)
     EXPECT_EQ(getSqlValue(QStringLiteral("select t_ph from jxc_tempspxf2")), QStringLiteral("A1"));
 
     // The batch with a quote in it is found again at approval: it is not reported short.
-    ASSERT_EQ(saveTransfer(shown, header), shown);
+    ASSERT_EQ(saveTransfer(shown, docEntryFigures(transferKind(), shown), header), shown);
     const DocOutcome o = approveStockDoc(transferPosting(), shown);
     ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
     EXPECT_NEAR(getSqlValue(QStringLiteral("select t_sl from jxc_tkc where ck_sn='100001' and t_ph=?"), {QStringLiteral("B'2")})
@@ -124,7 +124,7 @@ TEST_F(KcdbRulesTest, AnotherOperatorsLinesUnderTheShownNumberSendTheNewLinesToA
     const QString used = confirmTransferBasket(shown, header.date, false);
     EXPECT_EQ(used, number(2));
     EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_dbsp where gl_djh=?"), {used}), QStringLiteral("admin"));
-    EXPECT_EQ(saveTransfer(used, header), used);
+    EXPECT_EQ(saveTransfer(used, docEntryFigures(transferKind(), used), header), used);
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_dbsp where gl_djh=?"), {used}).toInt(), 1);
     EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
               QStringLiteral("增加未审核库存调拨单") + used + QStringLiteral("，共1种商品"));
@@ -136,7 +136,7 @@ TEST_F(KcdbRulesTest, SavingWithDirectApprovalPostsOrLeavesNothing)
     const QString shown = number(1);
     addTransferBasketRow(line(3));
     confirmTransferBasket(shown, header.date, false);
-    ASSERT_EQ(saveTransfer(shown, header), shown);
+    ASSERT_EQ(saveTransfer(shown, docEntryFigures(transferKind(), shown), header), shown);
     EXPECT_EQ(getSqlValue(QStringLiteral("select db_status from jxc_kcdbd where gl_djh=?"), {shown}).toInt(), 1);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100003'")).toDouble(), 3,
                 1e-9);
@@ -148,7 +148,7 @@ TEST_F(KcdbRulesTest, SavingWithDirectApprovalPostsOrLeavesNothing)
     TransferHeader gone = header;
     gone.ckIn = QStringLiteral("100009");
     gone.ckInName = QStringLiteral("旧仓库");
-    EXPECT_THROW(saveTransfer(next, gone), DbError);
+    EXPECT_THROW(saveTransfer(next, docEntryFigures(transferKind(), next), gone), DbError);
     EXPECT_FALSE(getSqlVariant(QStringLiteral("select 1 from jxc_kcdbd where gl_djh=?"), {next}).isValid());
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_dbsp where gl_djh=?"), {next}).toInt(), 1);
 }
@@ -158,7 +158,7 @@ TEST_F(KcdbRulesTest, PendingLinesCannotChangeOnceTheDocumentIsApproved)
     const QString shown = number(1);
     addTransferBasketRow(line(3));
     confirmTransferBasket(shown, header.date, false);
-    saveTransfer(shown, header);
+    saveTransfer(shown, docEntryFigures(transferKind(), shown), header);
     const qint64 id = getSqlValue(QStringLiteral("select id from jxc_dbsp where gl_djh=?"), {shown}).toLongLong();
     updateTransferLine(id, line(4), shown);
     EXPECT_NEAR(getSqlValue(QStringLiteral("select db_sl from jxc_dbsp where id=?"), {id}).toDouble(), 4, 1e-9);

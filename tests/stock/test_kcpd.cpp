@@ -482,7 +482,7 @@ TEST_F(StocktakeTest, SaveWithDirectApprovalApprovesAtOnce)
     csShdj = QStringLiteral("1");
     insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", "PD25030110001"}, {"g_sn", "10000001"}, {"pd_sl", 12}, {"kc_sl", 10},
                                              {"pd_dj", 2}, {"pd_zje", 4}, {"a_name", "admin"}, {"t_ph", "P1"}, {"t_yxq", "2027-06"}});
-    const QString n = saveStocktake(QStringLiteral("PD25030110001"), {kMain, QStringLiteral("2025-03-01"), QStringLiteral("1001"), QStringLiteral("盘点")});
+    const QString n = saveStocktake(QStringLiteral("PD25030110001"), docEntryFigures(stocktakeKind(), QStringLiteral("PD25030110001")), {kMain, QStringLiteral("2025-03-01"), QStringLiteral("1001"), QStringLiteral("盘点")});
     EXPECT_EQ(n, QStringLiteral("PD25030110001"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {n}), QStringLiteral("1"));
     EXPECT_NEAR(number(QStringLiteral("select pd_sl from jxc_kcpd where gl_djh=?"), {n}), 12, 1e-9);

@@ -137,7 +137,7 @@ const std::vector<LineKind>& lineKinds()
          },
          [](const QString& n, bool approve) {
              return savedBy(approve, [&] {
-                 return saveTransfer(n, {kMain, QStringLiteral("主仓库"), kBranch, QStringLiteral("分仓库"), today(), QStringLiteral("1001"),
+                 return saveTransfer(n, docEntryFigures(transferKind(), n), {kMain, QStringLiteral("主仓库"), kBranch, QStringLiteral("分仓库"), today(), QStringLiteral("1001"),
                                          QStringLiteral("默认员工"), {}});
              });
          },
@@ -152,7 +152,7 @@ const std::vector<LineKind>& lineKinds()
          },
          [](const QString& n, bool approve) {
              return savedBy(approve, [&] {
-                 return saveBsby(lossKind(), n, {kMain, QStringLiteral("主仓库"), QStringLiteral("1001"), QStringLiteral("默认员工"), today(), {}});
+                 return saveBsby(lossKind(), n, docEntryFigures(lossKind(), n), {kMain, QStringLiteral("主仓库"), QStringLiteral("1001"), QStringLiteral("默认员工"), today(), {}});
              });
          },
          [](const QString& n) { return approveStockDoc(lossPosting(), n); },
@@ -165,7 +165,7 @@ const std::vector<LineKind>& lineKinds()
              *id = lastLine(QStringLiteral("jxc_cfsp"));
              return n;
          },
-         [](const QString& n, bool approve) { return savedBy(approve, [&] { return saveCfkb(cfKind(), n, splitHeader()); }); },
+         [](const QString& n, bool approve) { return savedBy(approve, [&] { return saveCfkb(cfKind(), n, docEntryFigures(cfKind(), n), splitHeader()); }); },
          [](const QString& n) { return approveStockDoc(cfPosting(), n); },
          [](qint64 id, const QString& pending, double q) { updateCfkbLine(cfKind(), id, splitLine(q), pending); }, "cf_sl"},
         {"stocktake", &stocktakeKind, 15, 25,
@@ -179,7 +179,7 @@ const std::vector<LineKind>& lineKinds()
              return n;
          },
          [](const QString& n, bool approve) {
-             return savedBy(approve, [&] { return saveStocktake(n, {kMain, today(), QStringLiteral("1001"), {}}); });
+             return savedBy(approve, [&] { return saveStocktake(n, docEntryFigures(stocktakeKind(), n), {kMain, today(), QStringLiteral("1001"), {}}); });
          },
          [](const QString& n) { return approveStockDoc(stocktakePosting(), n); },
          [](qint64 id, const QString& pending, double q) { updateStocktakeLine(id, q, pending); }, "pd_sl"},
@@ -191,7 +191,7 @@ const std::vector<LineKind>& lineKinds()
              *id = lastLine(QStringLiteral("jxc_cksp"));
              return n;
          },
-         [](const QString& n, bool approve) { return saveSpck(n, {kMain, QStringLiteral("100001"), QStringLiteral("1001"), today(), {}}, approve); },
+         [](const QString& n, bool approve) { return saveSpck(n, docEntryFigures(spckKind(), n), {kMain, QStringLiteral("100001"), QStringLiteral("1001"), today(), {}}, approve); },
          [](const QString& n) { return approveStockDoc(spckPosting(), n); },
          [](qint64 id, const QString& pending, double q) { setSpckLineQuantity(id, q, pending); }, "ck_sl"},
     };

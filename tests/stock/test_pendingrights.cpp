@@ -57,7 +57,7 @@ protected:
         h.ckIn = QStringLiteral("100003");
         h.date = today();
         h.uSn = QStringLiteral("1001");
-        return saveTransfer(n, h);
+        return saveTransfer(n, docEntryFigures(transferKind(), n), h);
     }
 
     // A sheet of the main warehouse counting the batch as booked, saved pending.
@@ -67,7 +67,7 @@ protected:
         insertRow(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", n}, {"g_sn", "10000001"}, {"pd_sl", 30}, {"kc_sl", 30}, {"kc_zsl", 30},
                                                  {"pd_dj", 8}, {"pd_zje", 0}, {"a_name", adminName}, {"t_ph", "P1"},
                                                  {"t_yxq", "2027-01"}, {"t_scrq", "2024-01-01"}, {"t_mjph", ""}});
-        return saveStocktake(n, {QStringLiteral("100001"), today(), QStringLiteral("1001"), {}});
+        return saveStocktake(n, docEntryFigures(stocktakeKind(), n), {QStringLiteral("100001"), today(), QStringLiteral("1001"), {}});
     }
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }

@@ -91,7 +91,7 @@ protected:
         for (const auto& [id, q] : lines)
             writeSpckBasketRow(0, readSaleLine(id), q);
         const QString number = copySpckBasketToEntry(docOpeningNumber(spckKind()), today(), nullptr);
-        return saveSpck(number, {kMain, khSn, QStringLiteral("1001"), today(), QStringLiteral("")}, false);
+        return saveSpck(number, docEntryFigures(spckKind(), number), {kMain, khSn, QStringLiteral("1001"), today(), QStringLiteral("")}, false);
     }
 
     DocOutcome approve(const QString& djh) { return approveStockDoc(spckPosting(), djh); }
@@ -322,7 +322,7 @@ TEST_F(SpckTest, ADocumentOfAnotherWarehouseThanItsSaleIsRefused)
     for (const bool approveNow : {false, true}) {
         SCOPED_TRACE(approveNow);
         try {
-            saveSpck(entry, {other, QStringLiteral("100001"), QStringLiteral("1001"), today(), QString()}, approveNow);
+            saveSpck(entry, docEntryFigures(spckKind(), entry), {other, QStringLiteral("100001"), QStringLiteral("1001"), today(), QString()}, approveNow);
             ADD_FAILURE() << "saved";
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), refusal);
@@ -330,7 +330,7 @@ TEST_F(SpckTest, ADocumentOfAnotherWarehouseThanItsSaleIsRefused)
         EXPECT_EQ(count(QStringLiteral("jxc_ckd"), QStringLiteral("1=1")), 0);
     }
 
-    const QString pending = saveSpck(entry, {kMain, QStringLiteral("100001"), QStringLiteral("1001"), today(), QString()}, false);
+    const QString pending = saveSpck(entry, docEntryFigures(spckKind(), entry), {kMain, QStringLiteral("100001"), QStringLiteral("1001"), today(), QString()}, false);
     execSql(QStringLiteral("update jxc_ckd set ck_sn=? where gl_djh=?"), {other, pending});
     const DocOutcome o = approve(pending);
     EXPECT_EQ(o.result, DocResult::Refused);

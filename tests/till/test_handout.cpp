@@ -174,19 +174,19 @@ TEST_F(TillHandoutTest, StockBelowZeroOnlyAfterTheCashierAgreed)
     const QString n = handout("ZP01", 5);
     const QString question = handoutShortQuestion(QStringLiteral("保温杯"), 3);
     QString saved;
-    RuleCheck c = saveHandout(n, tillMark, sale, {}, {}, &saved);
+    RuleCheck c = saveHandout(n, tillMark, handoutFigures(n, tillMark), sale, {}, {}, &saved);
     EXPECT_EQ(c.kind, RuleCheck::Kind::Ask);
     EXPECT_EQ(c.text, question);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
     EXPECT_NEAR(stock("ZP01"), 3, 1e-9);
-    EXPECT_TRUE(saveHandout(n, tillMark, sale, {}, {question}, &saved).passes());
+    EXPECT_TRUE(saveHandout(n, tillMark, handoutFigures(n, tillMark), sale, {}, {question}, &saved).passes());
     EXPECT_EQ(saved, n);
     EXPECT_NEAR(stock("ZP01"), -2, 1e-9);
 
     const QString other = sell(QStringLiteral("6901002"), 1);
     const QString m = handout("ZP02", 1);
-    EXPECT_EQ(saveHandout(m, tillMark, other, {}, {}, &saved).kind, RuleCheck::Kind::Ask);
-    EXPECT_TRUE(saveHandout(m, tillMark, other, {QStringLiteral("ZP02")}, {}, &saved).passes());
+    EXPECT_EQ(saveHandout(m, tillMark, handoutFigures(m, tillMark), other, {}, {}, &saved).kind, RuleCheck::Kind::Ask);
+    EXPECT_TRUE(saveHandout(m, tillMark, handoutFigures(m, tillMark), other, {QStringLiteral("ZP02")}, {}, &saved).passes());
     EXPECT_NEAR(stock("ZP02"), -1, 1e-9);
 }
 
@@ -201,6 +201,7 @@ TEST_F(TillHandoutTest, EnterOnTheStockQuestionAtSavingSavesNothing)
     w.tzpbh->setText(QStringLiteral("ZP01"));
     ASSERT_TRUE(w.addGift());
     execSql(QStringLiteral("update jxc_zszp set zp_sl=5 where gl_djh=?"), {w.number});
+    w.refresh();
     const PressEnter pressed;
     EXPECT_FALSE(w.btnOkClick());
     EXPECT_EQ(pressed.noFirst(), QStringList{handoutShortQuestion(QStringLiteral("保温杯"), 3)});
@@ -227,7 +228,7 @@ TEST_F(TillHandoutTest, AFullyReturnedTicketTakesNoHandout)
     const QString n = addHandoutLine(newHandoutNumber(tillMark), QStringLiteral("ZP01"), tillMark);
 
     giveBack("1");
-    const RuleCheck c = saveHandout(n, tillMark, sale, {}, {}, nullptr);
+    const RuleCheck c = saveHandout(n, tillMark, handoutFigures(n, tillMark), sale, {}, {}, nullptr);
     EXPECT_EQ(c.kind, RuleCheck::Kind::Refused);
     EXPECT_EQ(c.text, refused);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_zsd")), 0);
@@ -253,7 +254,7 @@ TEST_F(TillHandoutTest, OfTwoTillsRacingOneSaleOneLands)
             return q.exec() && q.exec(QStringLiteral("update jxc_zpxx set zp_sl=zp_sl-1 where zp_sn='ZP01'"));
         }, djhLockKey(QStringLiteral("ZS"), today), 300);
         ASSERT_EQ(other.waitHeld(), QString());
-        c = saveHandout(n, tillMark, sale, {}, {}, nullptr);
+        c = saveHandout(n, tillMark, handoutFigures(n, tillMark), sale, {}, {}, nullptr);
         other.join();
     }
     EXPECT_EQ(c.kind, RuleCheck::Kind::Refused);
@@ -276,7 +277,7 @@ TEST_F(TillHandoutTest, StockTakenElsewhereMeanwhileIsAskedAbout)
             return q.exec(QStringLiteral("update jxc_zpxx set zp_sl=0 where zp_sn='ZP01'"));
         }, djhLockKey(QStringLiteral("ZS"), today), 300);
         ASSERT_EQ(other.waitHeld(), QString());
-        c = saveHandout(n, tillMark, sale, {}, {}, nullptr);
+        c = saveHandout(n, tillMark, handoutFigures(n, tillMark), sale, {}, {}, nullptr);
         other.join();
     }
     EXPECT_EQ(c.kind, RuleCheck::Kind::Ask);

@@ -98,7 +98,7 @@ protected:
         h.sfje = w.sfje;
         h.kmmc = QStringLiteral("现金");
         try {
-            r.saved = saveXsth(w.number, h, !pending, sale);
+            r.saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, !pending, sale);
         } catch (const DbError& e) {
             r.saveRefusal = e.message();
             docDiscardEntry(xsthKind(), w.number);
@@ -192,7 +192,7 @@ TEST_F(ReturnSidesTest, ATicketReturnedWholeInTheBackOfficeGetsNoHandout)
         EXPECT_EQ(findHandoutSale(sale).refusal, QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！"));
         const QString no = addHandoutLine(newHandoutNumber(tillMark), QStringLiteral("ZP01"), tillMark);
         QString saved;
-        const RuleCheck c = saveHandout(no, tillMark, sale, {}, {}, &saved);
+        const RuleCheck c = saveHandout(no, tillMark, handoutFigures(no, tillMark), sale, {}, {}, &saved);
         EXPECT_EQ(c.text, QStringLiteral("该销售单据商品已全部退货，不能赠送赠品！"));
         EXPECT_TRUE(saved.isEmpty());
         dropHandoutLines(no, tillMark);
@@ -311,7 +311,7 @@ TEST_F(ReturnSidesTest, AReturnWrittenMeanwhileElsewhereIsSeenUnderThePostingLoc
         OtherWorkstation other(*this, tillReturnsOneBox(QStringLiteral("XT00000099998")), kPostingLockKey, 300);
         ASSERT_EQ(other.waitHeld(), QString());
         try {
-            saveXsth(w.number, h, false, sale);
+            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, sale);
         } catch (const DbError& e) {
             refusal = e.message();
         }

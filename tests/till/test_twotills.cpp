@@ -168,9 +168,9 @@ TEST_P(TwoTillsSaleTest, EachTillHandsOutOnlyItsOwnGifts)
 
     use(one);
     QString saved1, saved2;
-    ASSERT_TRUE(saveHandout(first, mark1, a, {}, {}, &saved1).passes());
+    ASSERT_TRUE(saveHandout(first, mark1, handoutFigures(first, mark1), a, {}, {}, &saved1).passes());
     use(two);
-    ASSERT_TRUE(saveHandout(second, mark2, b, {}, {}, &saved2).passes());
+    ASSERT_TRUE(saveHandout(second, mark2, handoutFigures(second, mark2), b, {}, {}, &saved2).passes());
     for (const QString& n : {saved1, saved2})
         EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select zp_sl from jxc_zsd where gl_djh=?"), {n}).toDouble(), 1) << n.toStdString();
     EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select zp_sl from jxc_zpxx where zp_sn='ZP01'")).toDouble(), 3);

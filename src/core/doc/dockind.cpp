@@ -335,6 +335,28 @@ double docEntryTotal(const DocKind& kind, const QString& number)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+EntryFigures docEntryFigures(const DocKind& kind, const QString& number)
+{
+    // Counted and summed in one statement, so the two figures are of one moment.
+    QVariantList params;
+    QString total = kind.shownTotal;
+    if (total.isEmpty()) {
+        total = QStringLiteral("case when g_sn<>? then ") + kind.lineTotal + QStringLiteral(" end");
+        params << kDifferenceGoods;
+    }
+    params << number << s(adminName);
+    QSqlQuery& q = openSelect(QStringLiteral("select count(*), sum(") + total + QStringLiteral(") from ") + kind.lines
+                                  + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=? and a_name=?") + andOwnLines(kind),
+                              withOwn(kind, params));
+    EntryFigures f;
+    if (q.next()) {
+        f.lines = q.value(0).toInt();
+        f.total = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+    }
+    q.finish();
+    return f;
+}
+
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate)
 {
     QString next;
@@ -377,7 +399,7 @@ QString docSaveQuestion(const DocKind& kind)
     return kind.pendingHint;
 }
 
-QString docSave(const DocKind& kind, const QString& shown, const QString& date,
+QString docSave(const DocKind& kind, const QString& shown, const QString& date, const EntryFigures& seen,
                 const std::function<void(const QString& number)>& writeHeader, const std::function<void(const QString& number)>& approve)
 {
     QString saved;
@@ -400,9 +422,15 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date,
             // approval checks again under it.
             if (const RuleCheck c = checkSettledYear(date, QStringLiteral("保存")); !c.passes())
                 throw DbError(c.text);
-            const int lines = docEntryLineCount(kind, djh);
+            const EntryFigures now = docEntryFigures(kind, djh);
+            const int lines = now.lines;
             if (lines == 0)
                 throw DbError(QStringLiteral("单据中没有业务发生，不能保存！"));
+            // A line another program of the station put under the number, or changed, since the
+            // window showed its lines would be saved unseen, and the header the window computed
+            // would not be these lines.
+            if (lines != seen.lines || qAbs(now.total - seen.total) > 0.0005)
+                throw DbError(QStringLiteral("单据内容已被修改，请刷新后再保存！"));
             writeHeader(djh);
             if (approve)
                 approve(djh);

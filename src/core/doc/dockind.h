@@ -86,6 +86,10 @@ struct DocKind {
     QString checker;       // approver's name: j_checker
     QString checkDate;     // approval date: j_chkrq
     QString lineTotal;     // what a line adds to the payable or receivable: jh_zje
+    // What the entry window totals over its lines, which saving compares with the figure the window
+    // showed: empty for `lineTotal` over the goods lines; a kind whose window shows no money names
+    // the quantity it sums (pd_sl).
+    QString shownTotal;
     QString basket;        // the picker's staging table: jxc_tempspxf2
     DocColumns head;
     bool negated = false;  // payable and paid are stored negated: returns
@@ -159,6 +163,14 @@ QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QSt
 int docEntryLineCount(const DocKind& kind, const QString& number);
 double docEntryTotal(const DocKind& kind, const QString& number);
 
+// What the entry's window shows of its lines, read when it shows them and handed to the save:
+// how many of the station's lines, and their total by the kind's `shownTotal`.
+struct EntryFigures {
+    int lines = 0;
+    double total = 0;
+};
+EntryFigures docEntryFigures(const DocKind& kind, const QString& number);
+
 // A date change: the operator's lines move to the next number of the new date; returns it.
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
 
@@ -205,8 +217,9 @@ QString docSaveQuestion(const DocKind& kind);
 // station has: the shown one while free, else the next of the date with the station's lines moved to it.
 // `writeHeader` writes the header (status 0) under the number given; then `approve` runs in the
 // same transaction when given (approval on saving), or the pending document is logged. Throws
-// DbError, and nothing is written, when that number is saved already (no line leaves it) or anything fails.
-QString docSave(const DocKind& kind, const QString& shown, const QString& date,
+// DbError, and nothing is written, when that number is saved already (no line leaves it), when the
+// lines it would save are not those the window showed (`seen`), or anything fails.
+QString docSave(const DocKind& kind, const QString& shown, const QString& date, const EntryFigures& seen,
                 const std::function<void(const QString& number)>& writeHeader,
                 const std::function<void(const QString& number)>& approve = {});
 

@@ -36,7 +36,7 @@ QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& 
     return {};
 }
 
-QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const DocEntryHeader& h,
+QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const EntryFigures& seen, const DocEntryHeader& h,
                       bool approveNow, const QString& sourceNumber)
 {
     // A null text would reach SQL as NULL.
@@ -67,7 +67,7 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
     std::function<void(const QString&)> approve;
     if (approveNow)
         approve = [&kind](const QString& djh) { approveOnSaving(kind, djh); };
-    return docSave(kind, shownNumber, h.date, writeHeader, approve);
+    return docSave(kind, shownNumber, h.date, seen, writeHeader, approve);
 }
 
 namespace {

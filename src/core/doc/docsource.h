@@ -34,7 +34,7 @@ QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& 
 // and, for a whole return, the source marked by the number the return really got, which may differ
 // from the one shown when another workstation took that. Approved in the same transaction when
 // `approveNow`.
-QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const DocEntryHeader& h,
+QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const EntryFigures& seen, const DocEntryHeader& h,
                       bool approveNow, const QString& sourceNumber);
 
 // Both amounts of a pending document become the negated sum of all its lines.

@@ -302,6 +302,9 @@ int DocWindow::lineCount() const { return Q_Lines.rowCount(); }
 
 void DocWindow::openGridViewData(const QString& n)
 {
+    // Read before the lines: a line arriving in between is shown but not counted, so the save
+    // refuses rather than taking a line the footer left out.
+    m_seen = docEntryFigures(m_kind, n);
     openQuery(Q_Lines, m_entry.linesSql, {n, adminName, docStationValue()});
     applyGridColumns(gridLines, &Q_Lines, m_entry.grid);
 }
@@ -354,7 +357,8 @@ void DocWindow::btnModiClick()
 
 void DocWindow::updateBottomJe()
 {
-    const double total = docEntryTotal(m_kind, number());
+    // The footer is the figure the save hands on, read with the lines shown.
+    const double total = m_kind.shownTotal.isEmpty() ? m_seen.total : docEntryTotal(m_kind, number());
     if (!tyfje)
         return;
     tyfje->setValue(total);

@@ -146,6 +146,9 @@ public:
     // The entry's number and the operator's lines under it.
     QString number() const;
     int lineCount() const;
+    // What the entry showed of its lines when they were last shown; the save hands it on, so a
+    // line the window did not show is never saved.
+    const EntryFigures& entryFigures() const { return m_seen; }
     virtual void openGridViewData(const QString& number);
     // The entry's lines shown again, and the buttons that need lines.
     void showEntryLines();
@@ -416,6 +419,7 @@ private:
 
     DocKind m_kind;
     int m_kindIndex = 0;
+    EntryFigures m_seen;
     EntryTabSetup m_entry;
     QList<DocPendingTab*> m_pendingTabs;
     QList<DocQueryTab*> m_queryTabs;

@@ -62,6 +62,8 @@ const DocKind& stocktakeKind()
         .checker = QStringLiteral("pd_checker"),
         .checkDate = QStringLiteral("pd_chkrq"),
         .lineTotal = QStringLiteral("pd_zje"),
+        // The sheet's window shows no money: its footer sums the counted quantity.
+        .shownTotal = QStringLiteral("pd_sl"),
         .basket = QStringLiteral("jxc_tempspxf"),
         .head = {.date = QStringLiteral("pd_rq"), .note = QStringLiteral("pd_note")},
         .staff = StaffRole::Stock,
