@@ -541,6 +541,30 @@ TEST_F(SpckTest, ASaleLeavesWhatApprovedSalesHaveStillToShip)
 }
 
 
+// A whole return whose line the clerk lowered below what has not shipped would leave a rest its
+// sale's return holds with no way out: its approval is refused and writes nothing.
+TEST_F(SpckTest, AWholeReturnTakingLessThanTheUnshippedRestIsRefused)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}});
+    ASSERT_EQ(approve(outbound({{ids[0], 5}})).result, DocResult::Done);
+    const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+    execSql(QStringLiteral("update jxc_xsthsp set th_sl=2, th_zsl=2, th_zje=20, th_je=20 where gl_djh=?"), {w.number});
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = kMain;
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = 20;
+    const QString xt = saveXsth(w.number, h, false, QStringLiteral("XS1"));
+    const QStringList before = stock(kGoods);
+    const DocOutcome o = approveDocument(xsthKind(), xt);
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("退货数量不能小于未出库的数量！"))) << o.message.toStdString();
+    EXPECT_EQ(stock(kGoods), before);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), QStringList{"8|5|0"});
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {xt}), 0);
+}
+
 // The ways out of a sale's rest, after a whole return of the sale or after 取消出库 of its rest, with
 // nothing, part or all of it shipped. A sale of 8 boxes at 10.00, paid 80.00 in cash, from 20 in
 // stock and in the batch; the whole return refunds the 80.00 in cash. Each step reads the physical

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/db/dcomm.h"
+#include "core/doc/approval.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
 #include "core/rounding.h"
@@ -149,7 +150,7 @@ void moveRestsTaken(const QString& returnDjh, int sign)
     }
     open.finish();
     if (!sale.isEmpty())
-        throw PostingError(QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
+        throw ApprovalRefusal(QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
                            + QStringLiteral("”还有未出库的数量，\r\n\r\n退货数量不能小于未出库的数量！"));
 }
 

@@ -51,7 +51,7 @@ QString returnLineTakesRest(const QString& alias);
 // Under the posting lock, after the return's ledger rows were written (each naming its sale line
 // in gl_djh2, id2, with the base quantity that took a rest, which never comes back physically, in
 // gl_qxsl): `sign` 1 cancels those rests on the sale lines, -1 gives them back. Posting, it throws
-// PostingError when a line naming a sale line leaves part of its rest open, which would then be
+// ApprovalRefusal when a line naming a sale line leaves part of its rest open, which would then be
 // held with no way out.
 void moveRestsTaken(const QString& returnDjh, int sign);
 
