@@ -139,7 +139,7 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
         execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,t_yxq,th_je,th_tax,"
                                "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,t_mjph,th_lsj,th_cbj,th_zcb,g_zhxs,th_zhje,id2,gl_djh2,t_cfsm) "
                                "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,t_ph,t_scrq,t_yxq,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,"
-                               "dw_name,g_sptm,t_mjph,ls_lsj,ls_cbj,ls_zcb,coalesce(g_zhxs,1),0,0,'','' from jxc_lsxssp "
+                               "dw_name,g_sptm,t_mjph,ls_lsj,ls_cbj,ls_zcb,coalesce(g_zhxs,1),0,id,gl_djh,'' from jxc_lsxssp "
                                "where gl_djh=? order by id"),
                 {djh, s(adminName), saleDjh});
     });

@@ -46,6 +46,12 @@ void moveShipped(const QString& djh, int sign)
         shipped.push_back({q.value(0).toLongLong(), q.value(1).toDouble()});
     q.finish();
     for (const auto& [id, sl] : shipped) {
+        // A line its sale's whole return holds neither ships nor gives its shipment back: that
+        // return booked what had shipped and cancelled the rest.
+        const QString held = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id=? and ") + saleLineHeld(QStringLiteral("a")),
+                                         {id});
+        if (!held.isEmpty())
+            throw ApprovalRefusal(heldSaleText(held));
         if (sign < 0) {
             execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=coalesce(ls_cksl,0)-? where id=?"), {sl, id});
             continue;
@@ -82,12 +88,15 @@ SaleLine saleLineFrom(QSqlQuery& q)
     l.cksl = q.value(10).toDouble();
     l.qxsl = q.value(11).toDouble();
     l.zhxs = q.value(12).toDouble();
+    l.held = q.value(13).toInt() != 0;
     return l;
 }
 
 const QString kSaleLineColumns = QStringLiteral(
     "a.id, a.gl_djh, a.g_sn, a.dw_name, a.g_sptm, a.t_ph, a.t_mjph, a.t_scrq, a.t_yxq, coalesce(a.ls_sl,0), coalesce(a.ls_cksl,0), "
-    "coalesce(a.ls_qxsl,0), %1");
+    "coalesce(a.ls_qxsl,0), %1, case when %2 then 1 else 0 end");
+
+QString saleLineColumns() { return kSaleLineColumns.arg(factorOf(QStringLiteral("a")), saleLineHeld(QStringLiteral("a"))); }
 
 QVariantMap lineValues(const QString& number, const SaleLine& l, double q)
 {
@@ -200,7 +209,7 @@ QString spckOverShipText(const QString& saleDjh, const QString& gSn)
 
 SaleLine readSaleLine(qint64 id)
 {
-    QSqlQuery& q = openSelect(QStringLiteral("select ") + kSaleLineColumns.arg(factorOf(QStringLiteral("a")))
+    QSqlQuery& q = openSelect(QStringLiteral("select ") + saleLineColumns()
                                   + QStringLiteral(" from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh where a.id=? and c.ls_status=1"),
                               {id});
     SaleLine l;
@@ -216,7 +225,7 @@ QString spckOpenLinesSql(const QString& ckSn, const QString& khSn, const QString
     QString sql = QStringLiteral("select a.id, a.gl_djh, a.g_sn, d.g_name, a.dw_name, d.gg_name, a.ls_sl, a.ls_cksl, d.g_sccs "
                                  "from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh join jxc_goods d on d.g_sn=a.g_sn "
                                  "where c.ls_status=1 and c.ck_sn=? and c.kh_sn=? and a.g_sn<>'00000000' and coalesce(d.g_jy,0)=0 and ")
-                  + spckIsOpen(QStringLiteral("a"));
+                  + saleLineRestFree(QStringLiteral("a"));
     *params << ckSn << khSn;
     if (!classSn.isEmpty()) {
         sql += QStringLiteral(" and d.gc_sn=?");
@@ -310,11 +319,16 @@ int copySpckBasket(const QString& number)
 
 QString stageWholeSale(const QString& shown, const QString& date, const QString& saleDjh, QString* number)
 {
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp a where a.gl_djh=? and ") + spckIsOpen(QStringLiteral("a")) + QStringLiteral(" and ")
+                          + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" limit 1"),
+                      {saleDjh})
+            .isValid())
+        return heldSaleText(saleDjh);
     // Each open line weighed alone against the physical stock; goods without a stock row pass.
     const QString short_ = getSqlValue(QStringLiteral("select a.g_sn from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh "
                                                       "join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=c.ck_sn where a.gl_djh=? and "
                                                       "a.g_sn<>'00000000' and ")
-                                           + spckIsOpen(QStringLiteral("a")) + QStringLiteral(" and ") + spckOpenRest(QStringLiteral("a"))
+                                           + saleLineRestFree(QStringLiteral("a")) + QStringLiteral(" and ") + spckOpenRest(QStringLiteral("a"))
                                            + QStringLiteral("*") + factorOf(QStringLiteral("a"))
                                            + QStringLiteral(">coalesce(k.kc_sl,0)+0.0000005 order by a.id limit 1"),
                                        {saleDjh});
@@ -326,7 +340,7 @@ QString stageWholeSale(const QString& shown, const QString& date, const QString&
                                "select ?,%1,a.g_sn,?,a.gl_djh,a.id,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.dw_name,a.g_sptm,%1*%2 "
                                "from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh where a.gl_djh=? and c.ls_status=1 and "
                                "a.g_sn<>'00000000' and %3 order by a.id")
-                    .arg(spckOpenRest(QStringLiteral("a")), factorOf(QStringLiteral("a")), spckIsOpen(QStringLiteral("a"))),
+                    .arg(spckOpenRest(QStringLiteral("a")), factorOf(QStringLiteral("a")), saleLineRestFree(QStringLiteral("a"))),
                 {n, s(adminName), saleDjh});
     });
     return {};
@@ -340,7 +354,7 @@ QString scanIntoSpck(const QString& shown, const QString& date, const QString& c
     if (b.isEmpty())
         return notFound;
     QVariantList params{ckSn};
-    QString where = QStringLiteral("c.ls_status=1 and c.ck_sn=? and a.g_sn<>'00000000' and ") + spckIsOpen(QStringLiteral("a"));
+    QString where = QStringLiteral("c.ls_status=1 and c.ck_sn=? and a.g_sn<>'00000000' and ") + saleLineRestFree(QStringLiteral("a"));
     if (!khSn.isEmpty()) {
         where += QStringLiteral(" and c.kh_sn=?");
         params << khSn;
@@ -351,7 +365,7 @@ QString scanIntoSpck(const QString& shown, const QString& date, const QString& c
                                     byCode);
     if (gSn.isEmpty())
         return notFound;
-    QSqlQuery& q = openSelect(QStringLiteral("select ") + kSaleLineColumns.arg(factorOf(QStringLiteral("a")))
+    QSqlQuery& q = openSelect(QStringLiteral("select ") + saleLineColumns()
                                   + QStringLiteral(" from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh where ") + where
                                   + QStringLiteral(" and a.g_sn=? order by a.id limit 1"),
                               params + QVariantList{gSn});
@@ -451,9 +465,16 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
             const QVariantList head{h.value(0), h.value(1), h.value(2), h.value(3)};
             h.finish();
             // Read again under the lock: a list loaded before may show a sale shipped or cancelled since.
-            const QString open = QStringLiteral("a.gl_djh=? and a.g_sn<>'00000000' and ") + spckIsOpen(QStringLiteral("a"));
-            if (!getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp a where ") + open + QStringLiteral(" limit 1"), {saleDjh}).isValid())
+            const QString open = QStringLiteral("a.gl_djh=? and a.g_sn<>'00000000' and ") + saleLineRestFree(QStringLiteral("a"));
+            if (!getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp a where ") + open + QStringLiteral(" limit 1"), {saleDjh}).isValid()) {
+                // Returned whole, the sale has no rest left to cancel: that return took it.
+                if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp a where a.gl_djh=? and a.g_sn<>'00000000' and ")
+                                      + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" limit 1"),
+                                  {saleDjh})
+                        .isValid())
+                    throw CancelRefused{heldSaleText(saleDjh)};
                 throw NothingOpen{};
+            }
             const QString note = cancelledRestNote(saleDjh);
             const QString c = spckOpenRest(QStringLiteral("a"));
             const QString dzl = QStringLiteral("coalesce(a.ls_dzl,1)");
@@ -466,7 +487,7 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
                         + open + QStringLiteral(" order by a.id"),
                     {djh, saleDjh});
             execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_sl,0)-coalesce(ls_cksl,0) where gl_djh=? and ")
-                        + spckIsOpen(QStringLiteral("jxc_lsxssp")),
+                        + saleLineRestFree(QStringLiteral("jxc_lsxssp")),
                     {saleDjh});
             execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=0 where gl_djh=? and ls_qxsl<0"), {saleDjh});
             const double z =
@@ -500,7 +521,7 @@ PagedSelect openSalesQuery(const QString& d1, const QString& d2, const QString& 
                               "left join jxc_khxx g on g.kh_sn=c.kh_sn left join jxc_user e on e.u_sn=c.u_sn");
     // Driven from the few open lines through their index, not from every sale of the period.
     q.where = QStringLiteral(" where c.ls_status=1 and c.ls_xsrq>=? and c.ls_xsrq<=? and c.gl_djh in (select a.gl_djh from jxc_lsxssp a where ")
-              + spckIsOpen(QStringLiteral("a")) + QStringLiteral(")");
+              + saleLineRestFree(QStringLiteral("a")) + QStringLiteral(")");
     q.params << d1 << d2.left(10) + QStringLiteral(" 23:59:59");
     const QString k = containsAnyCondition({QStringLiteral("c.gl_djh"), QStringLiteral("c.ls_note"), QStringLiteral("g.kh_name"),
                                             QStringLiteral("g.kh_jm"), QStringLiteral("g.kh_sn")},
@@ -516,7 +537,7 @@ PagedSelect openSaleLinesQuery(const QString& saleDjh)
     PagedSelect q;
     q.select = QStringLiteral("select a.id, a.gl_djh, a.g_sn, d.g_name, a.dw_name, d.gg_name, d.color_name, a.ls_cksl, a.ls_sl, a.ls_taxdj, "
                               "a.ls_zje from jxc_lsxssp a join jxc_goods d on d.g_sn=a.g_sn");
-    q.where = QStringLiteral(" where a.gl_djh=? and ") + spckIsOpen(QStringLiteral("a"));
+    q.where = QStringLiteral(" where a.gl_djh=? and ") + saleLineRestFree(QStringLiteral("a"));
     q.params << saleDjh;
     q.orderBy = QStringLiteral("a.id");
     return q;

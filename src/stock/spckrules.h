@@ -12,7 +12,8 @@
 // from selling (csSpck), approving a sale lowers the book stock only, and the goods leave the
 // warehouse with an outbound document against the sale's lines. Each line ships one sale line
 // (id2, its sale's number in gl_djh2) in that line's unit (ck_sl) and in base units (ck_zsl).
-// What a sale line still has to ship is its open rest, ls_sl − ls_cksl − ls_qxsl.
+// What a sale line still has to ship is its open rest, ls_sl − ls_cksl − ls_qxsl, while its sale's
+// whole return does not hold it (salereturns.h states the ways out of a rest).
 
 const DocKind& spckKind();
 // Approving lowers the physical stock, the goods total and the batches by ck_zsl and raises each
@@ -34,7 +35,8 @@ struct SaleLine {
     qint64 id = 0;
     QString djh, gSn, dwName, sptm, ph, mjph, scrq, yxq;
     double sl = 0, cksl = 0, qxsl = 0, zhxs = 1;
-    double rest() const { return sl - cksl - qxsl; }
+    bool held = false;  // held by its sale's whole return: nothing of it ships
+    double rest() const { return held ? 0.0 : sl - cksl - qxsl; }
 };
 // Reads a line of an approved sale; id 0 when there is none.
 SaleLine readSaleLine(qint64 id);
@@ -66,8 +68,8 @@ QString copySpckBasketToEntry(const QString& shown, const QString& date, int* co
 int copySpckBasket(const QString& number);
 
 // The whole open rest of a sale into the entry, replacing what was staged under the number:
-// refused with the stock message when an open line's rest exceeds the physical stock in the
-// sale's warehouse; else `number` is where the lines went.
+// refused when its whole return holds an open line, or with the stock message when an open line's
+// rest exceeds the physical stock in the sale's warehouse; else `number` is where the lines went.
 QString stageWholeSale(const QString& shown, const QString& date, const QString& saleDjh, QString* number);
 
 // A scanned barcode: one unit of the first open line of that goods among the approved sales of
@@ -94,7 +96,8 @@ void updateSpckTotal(const QString& number);
 // In one transaction, re-reading the sale's open lines: each open rest becomes cancelled
 // (ls_qxsl), and an approved customer return for exactly those quantities is booked at once (the
 // receivable, journal and invoice rows, the book stock and the ledger; the physical stock stays).
-// Done with the return's number; AlreadyDone, writing nothing, when nothing is open any more.
+// Done with the return's number; AlreadyDone, writing nothing, when nothing is open any more;
+// Refused when what is open is held by the sale's whole return.
 DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber = nullptr);
 QString cancelUnshippedQuestion();
 

@@ -11,7 +11,10 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/poststock.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/ledgers.h"
+#include "core/ledger/salereturns.h"
 #include "core/para.h"
+#include "admin/nzjsrules.h"
 #include "core/sysvars.h"
 #include "sales/xsthrules.h"
 #include "stock/spckrules.h"
@@ -536,6 +539,184 @@ TEST_F(SpckTest, ASaleLeavesWhatApprovedSalesHaveStillToShip)
         EXPECT_EQ(rest.result, DocResult::Done) << rest.message.toStdString();
     }
 }
+
+
+// A whole return whose line the clerk lowered below what has not shipped would leave a rest its
+// sale's return holds with no way out: its approval is refused and writes nothing.
+TEST_F(SpckTest, AWholeReturnTakingLessThanTheUnshippedRestIsRefused)
+{
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}});
+    ASSERT_EQ(approve(outbound({{ids[0], 5}})).result, DocResult::Done);
+    const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+    execSql(QStringLiteral("update jxc_xsthsp set th_sl=2, th_zsl=2, th_zje=20, th_je=20 where gl_djh=?"), {w.number});
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = kMain;
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = 20;
+    const QString xt = saveXsth(w.number, h, false, QStringLiteral("XS1"));
+    const QStringList before = stock(kGoods);
+    const DocOutcome o = approveDocument(xsthKind(), xt);
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("退货数量不能小于未出库的数量！"))) << o.message.toStdString();
+    EXPECT_EQ(stock(kGoods), before);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), QStringList{"8|5|0"});
+    EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {xt}), 0);
+}
+
+// The ways out of a sale's rest, after a whole return of the sale or after 取消出库 of its rest, with
+// nothing, part or all of it shipped. A sale of 8 boxes at 10.00, paid 80.00 in cash, from 20 in
+// stock and in the batch; the whole return refunds the 80.00 in cash. Each step reads the physical
+// stock, the book stock, the batch, the customer's receivable, the cash journal's balance, the
+// sale line (sold/shipped/cancelled) and the open sales the outbound lists.
+enum class First { WholeReturn, CancelRest };
+enum class Then { CancelRest, Ship, UnshipOutbound, UnapproveReturn, UnapproveSale, YearEnd };
+
+struct RestCase {
+    double shipped;
+    First first;
+    Then then;
+    DocResult result;
+    QString message;  // the refusal's start
+    QString before;   // after the first step
+    QString after;
+};
+
+std::ostream& operator<<(std::ostream& o, const RestCase& c)
+{
+    return o << "shipped " << c.shipped << (c.first == First::WholeReturn ? " whole return" : " 取消出库") << " then " << int(c.then);
+}
+
+class SaleRestTest : public SpckTest, public ::testing::WithParamInterface<RestCase> {
+protected:
+    QString state()
+    {
+        const QStringList l = saleLines(QStringLiteral("XS1"));
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+            .arg(number(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'"), {kGoods}))
+            .arg(number(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn=? and ck_sn='100001'"), {kGoods}))
+            .arg(number(QStringLiteral("select t_sl from jxc_tkc where g_sn=? and t_ph='B1'"), {kGoods}))
+            .arg(number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")) - m_receivable)
+            .arg(getXjyhJe(QStringLiteral("现金")))
+            .arg(l.isEmpty() ? QString() : l.first())
+            .arg(openSales());
+    }
+    double m_receivable = 0;
+};
+
+TEST_P(SaleRestTest, ARestHasOneSetOfWaysOut)
+{
+    const RestCase& c = GetParam();
+    m_receivable = number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"));
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}}, QStringLiteral("100001"), false);
+    execSql(QStringLiteral("update jxc_lsxsd set ls_sfje=80, ls_jsfs=1 where gl_djh='XS1'"));
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
+    QString shipped;
+    if (c.shipped > 0) {
+        shipped = outbound({{ids[0], c.shipped}});
+        ASSERT_EQ(approve(shipped).result, DocResult::Done);
+    }
+    // An outbound document picked before the return, still waiting to ship the rest.
+    const QString waiting = c.then == Then::Ship ? outbound({{ids[0], 8 - c.shipped}}) : QString();
+
+    QString xt;
+    if (c.first == First::WholeReturn) {
+        ASSERT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QString());
+        const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+        ASSERT_TRUE(w.found);
+        XsthHeader h;
+        h.partnerSn = w.khSn;
+        h.ckSn = kMain;
+        h.uSn = QStringLiteral("1001");
+        h.date = today();
+        h.yfje = 80;
+        h.sfje = 80;
+        h.kmmc = QStringLiteral("现金");
+        xt = saveXsth(w.number, h, true, QStringLiteral("XS1"));
+    } else {
+        ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &xt).result, DocResult::Done);
+    }
+    EXPECT_EQ(state(), c.before);
+
+    DocOutcome o;
+    switch (c.then) {
+    case Then::CancelRest:
+        o = cancelUnshipped(QStringLiteral("XS1"));
+        break;
+    case Then::Ship: {
+        // Every way the outbound picks a line finds nothing of the sale, and what it picked before
+        // does not ship.
+        QVariantList p;
+        EXPECT_EQ(count(QStringLiteral("(") + spckOpenLinesSql(kMain, QStringLiteral("100001"), {}, {}, &p) + QStringLiteral(") t"),
+                        QStringLiteral("1=1"), p),
+                  0);
+        EXPECT_EQ(readSaleLine(ids[0]).rest(), 0);
+        QString staged;
+        const QString whole = stageWholeSale(docOpeningNumber(spckKind()), today(), QStringLiteral("XS1"), &staged);
+        EXPECT_EQ(count(QStringLiteral("jxc_cksp"), QStringLiteral("gl_djh=?"), {staged}), 0) << whole.toStdString();
+        o = approve(waiting);
+        break;
+    }
+    case Then::UnshipOutbound:
+        o = unapprove(shipped);
+        break;
+    case Then::UnapproveReturn:
+        o = agreeing([&](const ApprovalRequest& r) { return unapproveDocument(xsthKind(), xt, r); });
+        break;
+    case Then::UnapproveSale:
+        o = agreeing([&](const ApprovalRequest& r) { return unapproveDocument(spxsKind(), QStringLiteral("XS1"), r); });
+        break;
+    case Then::YearEnd: {
+        const int year = QDate::currentDate().year();
+        const QString refusal = settleYear(year, QString::number(year + 1) + QStringLiteral("-01-15"));
+        o = {refusal.isEmpty() ? DocResult::Done : DocResult::Refused, refusal};
+        break;
+    }
+    }
+    EXPECT_EQ(o.result, c.result) << o.message.toStdString();
+    EXPECT_TRUE(o.message.startsWith(c.message)) << o.message.toStdString();
+    EXPECT_EQ(state(), c.after);
+}
+
+const QString kHeld = QStringLiteral("商品销售单【XS1】已经进行过整单退货");
+const QString kFromCancel = QStringLiteral("该退货单由取消出库生成，不能取消审核！");
+const QString kNamed = QStringLiteral("该单据已有退货信息，不能取消审核！");
+const QString kShippedOut = QStringLiteral("该单据已有出库信息，不能取消审核！");
+using D = DocResult;
+using F = First;
+using T = Then;
+
+// physical|book|batch|receivable|cash|sold|shipped|cancelled|open sales
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaleRestTest,
+    ::testing::Values(
+        // Nothing shipped: the whole return cancels all 8 on book stock; none come back physically.
+        RestCase{0, F::WholeReturn, T::CancelRest, D::Refused, kHeld, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0|8|0|8|0"},
+        RestCase{0, F::WholeReturn, T::Ship, D::Refused, kHeld, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0|8|0|8|0"},
+        RestCase{0, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|0|8|0", "20|12|20|0|80|8|0|0|0"},
+        RestCase{0, F::CancelRest, T::UnapproveReturn, D::Refused, kFromCancel, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80|8|0|8|0"},
+        RestCase{0, F::WholeReturn, T::UnapproveSale, D::Refused, kNamed, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0|8|0|8|0"},
+        RestCase{0, F::CancelRest, T::UnapproveSale, D::Refused, kNamed, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80|8|0|8|0"},
+        RestCase{0, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0||0"},
+        RestCase{0, F::CancelRest, T::YearEnd, D::Done, {}, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80||0"},
+        // 5 shipped: the whole return brings back those 5 and cancels the 3 on the shelf.
+        RestCase{5, F::WholeReturn, T::CancelRest, D::Refused, kHeld, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
+        RestCase{5, F::WholeReturn, T::Ship, D::Refused, kHeld, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
+        RestCase{5, F::WholeReturn, T::UnshipOutbound, D::Refused, kHeld, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
+        RestCase{5, F::CancelRest, T::UnshipOutbound, D::Done, {}, "15|15|15|-30|80|8|5|3|0", "20|15|20|-30|80|8|0|3|1"},
+        RestCase{5, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|5|3|0", "15|12|15|0|80|8|5|0|0"},
+        RestCase{5, F::CancelRest, T::UnapproveReturn, D::Refused, kFromCancel, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80|8|5|3|0"},
+        RestCase{5, F::WholeReturn, T::UnapproveSale, D::Refused, kShippedOut, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
+        RestCase{5, F::CancelRest, T::UnapproveSale, D::Refused, kShippedOut, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80|8|5|3|0"},
+        RestCase{5, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0||0"},
+        RestCase{5, F::CancelRest, T::YearEnd, D::Done, {}, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80||0"},
+        // All shipped: the whole return brings all 8 back, and the shipment stays booked.
+        RestCase{8, F::WholeReturn, T::CancelRest, D::Refused, kHeld, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
+        RestCase{8, F::WholeReturn, T::UnshipOutbound, D::Refused, kHeld, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
+        RestCase{8, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|8|0|0", "12|12|12|0|80|8|8|0|0"},
+        RestCase{8, F::WholeReturn, T::UnapproveSale, D::Refused, kShippedOut, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
+        RestCase{8, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0||0"}));
 
 const char* kDb = "PHARVEL_SPCK_DB";
 const char* kSchema = "PHARVEL_SPCK_SCHEMA";

@@ -84,7 +84,8 @@ protected:
     struct OfficeReturn {
         QString shown, saveRefusal, saved;
     };
-    static OfficeReturn officeReturn(const QString& sale, bool pending = false)
+    // `keptOut`: the goods whose line the clerk deletes before saving.
+    static OfficeReturn officeReturn(const QString& sale, bool pending = false, const QString& keptOut = {})
     {
         OfficeReturn r{wholeXsthRefusal(sale), {}, {}};
         const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
@@ -96,6 +97,11 @@ protected:
         h.date = today();
         h.yfje = w.yfje;
         h.sfje = w.sfje;
+        if (!keptOut.isEmpty()) {
+            docDeleteEntryLine(xsthKind(), getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn=?"), {w.number, keptOut})
+                                               .toLongLong());
+            h.yfje = h.sfje = xsthEntryReceivable(w.number);
+        }
         h.kmmc = QStringLiteral("现金");
         try {
             r.saved = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, !pending, sale);
@@ -178,6 +184,30 @@ TEST_F(ReturnSidesTest, AfterTheBackOfficesWholeReturnTheTillFindsNothingLeft)
         EXPECT_EQ(copied, 0);
         EXPECT_EQ(tillPost(again, sale).refusal, QStringLiteral("列表中没有退货商品！"));
         EXPECT_EQ(books(), returned);
+    }
+}
+
+// A line the clerk deleted from the whole return before saving stays the ticket's: the till may
+// still take back that line and only it, pending or approved, and nothing is left after.
+TEST_F(ReturnSidesTest, ALineKeptOutOfTheWholeReturnStaysTheTills)
+{
+    for (const bool pending : {true, false}) {
+        SCOPED_TRACE(pending ? "pending" : "approved");
+        const QString sale = sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2);
+        const OfficeReturn office = officeReturn(sale, pending, QStringLiteral("10000002"));
+        ASSERT_EQ(office.saveRefusal, QString());
+        EXPECT_EQ(wholeXsthRefusal(sale), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+        int copied = 0;
+        const QString no = tillCopy(sale, &copied);
+        ASSERT_EQ(copied, 1);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select g_sn from jxc_xsthsp where gl_djh=?"), {no}), QStringLiteral("10000002"));
+        EXPECT_NEAR(value(QStringLiteral("select th_sl from jxc_xsthsp where gl_djh=?"), {no}), 2, 1e-9);
+        const double stock = value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"));
+        ASSERT_EQ(tillPost(no, sale).refusal, QString());
+        EXPECT_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'")), stock + 2);
+        const QString again = tillCopy(sale, &copied);
+        EXPECT_EQ(copied, 0);
+        dropReturnLines(again, tillMark);
     }
 }
 

@@ -43,6 +43,10 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
     const auto s = [](const QString& text) { return text.isNull() ? QStringLiteral("") : text; };
     const QString fpno = fitText(kind.header, kind.head.invoiceNo, h.fpno.trimmed());
     auto writeHeader = [&](const QString& djh) {
+        // Before the header: the return's own lines, which may name the source's lines, are no
+        // return of it yet.
+        if (!sourceNumber.isEmpty())
+            markReturnSource(source, sourceNumber, djh);
         insertRow(kind.header, {{kind.number, djh},
                                 {kind.head.partner, s(h.partnerSn)},
                                 {kind.head.warehouse, s(h.ckSn)},
@@ -61,8 +65,6 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
                                 {kind.head.invoiceAmount, roundStored(-h.fpje)},
                                 {QStringLiteral("a_name"), s(adminName)},
                                 {QStringLiteral("th_qk"), 0}});  // both return headers' open-debt flag
-        if (!sourceNumber.isEmpty())
-            markReturnSource(source, sourceNumber, djh);
     };
     std::function<void(const QString&)> approve;
     if (approveNow)

@@ -45,7 +45,7 @@ QString tillOwnLine(const QString& alias) { return QStringLiteral("coalesce(%1po
 
 QString tillReturnLine(const QString& alias)
 {
-    return QStringLiteral("substr(coalesce(%1gl_djh2,''),1,2)='%2'").arg(alias, spxsKind().prefix);
+    return QStringLiteral("coalesce(%1pos_mark,0)<0").arg(alias);
 }
 
 

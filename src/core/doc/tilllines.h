@@ -18,7 +18,7 @@ QString tillOpenLine(const QString& alias = {});
 QString tillOwnSaleLine(const QString& alias = {});
 QString tillOwnLine(const QString& alias = {});
 
-// The till's return lines (jxc_xsthsp) name the till ticket they return ("XS…") in gl_djh2; the
-// back office's return entry leaves it empty or names a return notice ("XZ…"), so neither program
-// takes the other's lines (DocKind::ownLines).
+// The till's return lines (jxc_xsthsp) carry their session's mark (pos_mark); the back office's
+// return entry, whose whole return names the sale's lines as the till's lines do, leaves it empty,
+// so neither program takes the other's lines (DocKind::ownLines).
 QString tillReturnLine(const QString& alias = {});

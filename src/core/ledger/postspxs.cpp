@@ -14,6 +14,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/stocklines.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -63,20 +64,25 @@ void insertSaleLedgerRows(const QString& djh)
             {adminName, today(), djh});
 }
 
-void insertReturnLedgerRows(const QString& djh)
+// Each row names the sale line its return line names (gl_djh2, id2) and keeps in gl_qxsl, signed as
+// gl_sl, the base quantity that took an unshipped rest of it (all of it when `allRest`): that part
+// never left the warehouse, so it never comes back physically, nor goes out again on the reversal.
+void insertReturnLedgerRows(const QString& djh, bool allRest)
 {
+    const QString rest = allRest ? QStringLiteral("-b.th_zsl") : QStringLiteral("-(%1)*%2").arg(returnLineTakesRest(QStringLiteral("b")), kFactor);
     execSql(QStringLiteral(
                 "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_sysl,"
                 "gl_zje,gl_je,gl_tax,gl_taxdj,gl_taxje,gl_dzl,gl_lr,gl_dqkc,gl_lsj,gl_cbj,gl_zcb,u_name,a_name,ck_sn,ck_name,"
                 "ghs_sn,ghs_name,t_yxq,t_ph,t_mjph,t_scrq,gl_fdmc,gl_kc,gl_kczje,gl_sqsl,gl_sqje,gl_pjjj,gl_checker,gl_chkrq,"
-                "gl_note,gl_djh2) "
+                "gl_note,gl_djh2,id2,gl_qxsl) "
                 "select 'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
                 "round(b.th_dj/%1,6),-b.th_zsl,b.th_sl,-b.th_zje,-b.th_je,b.th_tax,round(b.th_taxdj/%1,6),-b.th_taxje,b.th_dzl,"
                 "coalesce(b.th_zcb,0)-coalesce(b.th_je,0),0,round(b.th_lsj/%1,6),round(b.th_cbj/%1,6),b.th_zcb,e.u_name,b.a_name,"
-                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.th_note,b.gl_djh2 "
+                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.th_note,b.gl_djh2,"
+                "coalesce(b.id2,0),%2 "
                 "from jxc_xsthsp b,jxc_xsthd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_khxx g where b.gl_djh=c.gl_djh and "
                 "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? order by b.id")
-                .arg(kFactor),
+                .arg(kFactor, rest),
             {adminName, today(), djh});
 }
 
@@ -173,8 +179,9 @@ void postXsth(const QString& djh, const XsthPosting& how)
         postPartnerLedger(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
         postInvoice(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
 
-        insertReturnLedgerRows(djh);
-        // Everything returned comes back physically; the discount line has its ledger row only.
+        insertReturnLedgerRows(djh, !how.physical);
+        moveRestsTaken(djh, 1);
+        // What shipped comes back physically; the discount line has its ledger row only.
         const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, false);
         moveStock(rows, h, how.physical);
 

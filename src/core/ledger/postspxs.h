@@ -29,9 +29,10 @@ struct XsthPosting {
     QString log;  // "…%1…" with the number of goods lines; empty: "增加销售退货单" + number
 };
 
-// Books an approved customer return the same way with the signs turned: everything comes back
-// physically, whatever was shipped for the sale; the receivable and the journal row take the
-// stored (negative) amounts whatever the settlement; no freight.
+// Books an approved customer return the same way with the signs turned: a line naming a sale line
+// takes its unshipped rest first, cancelled on the sale line and on book stock alone
+// (moveRestsTaken), and the rest of the line comes back physically; the receivable and the journal
+// row take the stored (negative) amounts whatever the settlement; no freight.
 void postXsth(const QString& djh, const XsthPosting& how = {});
 
 // What the sale approval dialog lets the approver confirm or correct.

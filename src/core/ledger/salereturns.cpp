@@ -1,8 +1,15 @@
 #include "core/ledger/salereturns.h"
 
+#include <QSqlQuery>
 #include <QStringList>
+#include <vector>
 
 #include "core/db/dcomm.h"
+#include "core/doc/approval.h"
+#include "core/ledger/posting.h"
+#include "core/ledger/tkc.h"
+#include "core/rounding.h"
+#include "core/values.h"
 
 namespace {
 
@@ -14,9 +21,21 @@ QString namedReturns(const QString& a)
         .arg(a);
 }
 
+// The sale's whole return names none of its lines: saved before they named any, it took the sale
+// whole.
 QString returnedWhole(const QString& a)
 {
-    return QStringLiteral("(coalesce((select rs.ls_th from jxc_lsxsd rs where rs.gl_djh=%1gl_djh),0)=1)").arg(a);
+    return QStringLiteral("exists (select 1 from jxc_lsxsd rs where rs.gl_djh=%1gl_djh and rs.ls_th=1 and not exists "
+                          "(select 1 from jxc_xsthsp rw where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh))")
+        .arg(a);
+}
+
+QString held(const QString& a)
+{
+    return QStringLiteral("exists (select 1 from jxc_lsxsd rs where rs.gl_djh=%1gl_djh and rs.ls_th=1 and (exists (select 1 from "
+                          "jxc_xsthsp rw where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh and rw.id2=%1id) or not exists "
+                          "(select 1 from jxc_xsthsp rw where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh)))")
+        .arg(a);
 }
 
 QString prefix(const QString& alias) { return alias.isEmpty() ? QString() : alias + QLatin1Char('.'); }
@@ -29,8 +48,10 @@ const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，�
 QString saleLineReturnRest(const QString& alias)
 {
     const QString a = prefix(alias);
-    return QStringLiteral("(case when %1 then 0 else coalesce(%2ls_sl,0)-coalesce(%2ls_qxsl,0)-coalesce((%3),0) end)")
-        .arg(returnedWhole(a), a, namedReturns(a).arg(QStringLiteral("sum(ry.th_sl)")));
+    // What the whole return holding the line cancelled of its rest is part of what that return names.
+    return QStringLiteral("(case when %1 then 0 else coalesce(%2ls_sl,0)-(case when %4 then 0 else coalesce(%2ls_qxsl,0) end)"
+                          "-coalesce((%3),0) end)")
+        .arg(returnedWhole(a), a, namedReturns(a).arg(QStringLiteral("sum(ry.th_sl)")), held(a));
 }
 
 QString saleLineUntouched(const QString& alias)
@@ -77,3 +98,69 @@ QString returnNamingSale(const QString& saleDjh)
 }
 
 QString cancelledRestNote(const QString& saleDjh) { return QStringLiteral("单据") + saleDjh + QStringLiteral("取消出库"); }
+
+QString saleLineHeld(const QString& alias) { return held(prefix(alias)); }
+
+QString saleLineRestFree(const QString& alias) { return QStringLiteral("(%1 and not %2)").arg(spckIsOpen(alias), saleLineHeld(alias)); }
+
+QString heldSaleText(const QString& saleDjh)
+{
+    return QStringLiteral("商品销售单【") + saleDjh + QStringLiteral("】已经进行过整单退货，\r\n\r\n不能再出库、取消出库或取消出库单的审核！");
+}
+
+QString returnLineTakesRest(const QString& alias)
+{
+    const QString b = prefix(alias);
+    const QString rest = spckOpenRest(QStringLiteral("s"));
+    return QStringLiteral("coalesce((select case when %2<coalesce(%1th_sl,0) then %2 else coalesce(%1th_sl,0) end from jxc_lsxssp s "
+                          "where s.id=%1id2 and s.gl_djh=%1gl_djh2 and %1g_sn<>'00000000' and %2>0),0)")
+        .arg(b, rest);
+}
+
+void moveRestsTaken(const QString& returnDjh, int sign)
+{
+    struct Taken {
+        qint64 id;
+        QString sale;
+        double sl;
+    };
+    std::vector<Taken> taken;
+    QSqlQuery& q = openSelect(QStringLiteral("select id2, gl_djh2, gl_qxsl, gl_sysl, gl_sl from jxc_goodslist where gl_djh=? and "
+                                             "gl_flag='xt' and coalesce(id2,0)>0 and coalesce(gl_qxsl,0)<>0"),
+                              {returnDjh});
+    while (q.next()) {
+        // The ledger keeps the base quantity; the sale line counts in its unit, as the return line does.
+        const double base = num(q.value(4));
+        taken.push_back({q.value(0).toLongLong(), sqlText(q.value(1)), base == 0 ? 0.0 : num(q.value(2)) * num(q.value(3)) / base});
+    }
+    q.finish();
+    for (const Taken& t : taken)
+        execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_qxsl,0)+? where id=? and gl_djh=?"),
+                {roundStored(sign * t.sl), t.id, t.sale});
+    if (sign < 0)
+        return;
+    QSqlQuery& open = openSelect(QStringLiteral("select s.gl_djh, s.g_sn from jxc_xsthsp b join jxc_lsxssp s on s.id=b.id2 and "
+                                                "s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and ")
+                                     + spckIsOpen(QStringLiteral("s")) + QStringLiteral(" order by b.id limit 1"),
+                                 {returnDjh});
+    QString sale, gSn;
+    if (open.next()) {
+        sale = sqlText(open.value(0));
+        gSn = sqlText(open.value(1));
+    }
+    open.finish();
+    if (!sale.isEmpty())
+        throw ApprovalRefusal(QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
+                           + QStringLiteral("”还有未出库的数量，\r\n\r\n退货数量不能小于未出库的数量！"));
+}
+
+bool returnCancelsRest(const QString& returnDjh)
+{
+    const QString note = getSqlValue(QStringLiteral("select th_note from jxc_xsthd where gl_djh=?"), {returnDjh});
+    const QString head = cancelledRestNote(QString());
+    const int split = head.indexOf(QStringLiteral("取消出库"));
+    if (!note.startsWith(head.left(split)) || !note.endsWith(head.mid(split)) || note.size() <= head.size())
+        return false;
+    const QString sale = note.mid(split, note.size() - head.size());
+    return cancelledRestNote(sale) == note && getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {sale}).isValid();
+}

@@ -2,11 +2,18 @@
 #include <QString>
 
 // What customer returns took of a sale ("XS", lines jxc_lsxssp), whichever side took it: the
-// till's return lines name the sale line (gl_djh2, id2), the back office's whole return marks the
-// sale (ls_th, with its number in ls_fdmc) and leaves nothing of it, and the return of a rest that
-// will not ship cancels it on the line (ls_qxsl). A return counts from its saving, pending or
-// approved, until it is deleted. Writers read these inside their transaction after lockPostings(),
-// under which every return of a sale is written, so two stations never both return one line.
+// till's return lines and the back office's whole return name the sale line (gl_djh2, id2), the
+// whole return also marks the sale (ls_th, with its number in ls_fdmc; one saved before its lines
+// named anything leaves nothing of the sale), and the return of a rest that will not ship cancels
+// it on the line (ls_qxsl). A return counts from its saving, pending or approved, until it is
+// deleted. Writers read these inside their transaction after lockPostings(), under which every
+// return of a sale is written, so two stations never both return one line.
+//
+// With the outbound step a sale line's unshipped rest (ls_sl - ls_cksl - ls_qxsl) has three ways
+// out, all stated here: the outbound ships it, 取消出库 cancels it (a return of the rest on book
+// stock alone), or a return naming the line takes it, the rest first, on book stock alone, then
+// what shipped. A whole return holds the lines it names from its saving until it goes: the
+// outbound neither ships nor cancels their rest nor takes a shipment of them back.
 
 // What is left to return of the sale line `alias` (a jxc_lsxssp row, "l"), in the line's unit.
 QString saleLineReturnRest(const QString& alias);
@@ -26,3 +33,27 @@ QString returnNamingSale(const QString& saleDjh);
 
 // The note of the return that cancels a sale's rest, by which that return names the sale.
 QString cancelledRestNote(const QString& saleDjh);
+
+// The sale line `alias` (jxc_lsxssp, "a") is held by its sale's whole return (SQL condition).
+QString saleLineHeld(const QString& alias);
+
+// The rest of the sale line `alias` may still ship or be cancelled: open (spckIsOpen, which the
+// open-line index states) and not held by a whole return.
+QString saleLineRestFree(const QString& alias);
+
+// The refusal of shipping, cancelling or un-shipping lines of the sale returned whole.
+QString heldSaleText(const QString& saleDjh);
+
+// The part of the return line `alias` (jxc_xsthsp, "b") that takes the unshipped rest of the sale
+// line it names, in the line's unit: as much of its quantity as the rest holds, else 0 (SQL).
+QString returnLineTakesRest(const QString& alias);
+
+// Under the posting lock, after the return's ledger rows were written (each naming its sale line
+// in gl_djh2, id2, with the base quantity that took a rest, which never comes back physically, in
+// gl_qxsl): `sign` 1 cancels those rests on the sale lines, -1 gives them back. Posting, it throws
+// ApprovalRefusal when a line naming a sale line leaves part of its rest open, which would then be
+// held with no way out.
+void moveRestsTaken(const QString& returnDjh, int sign);
+
+// Whether the return is the one 取消出库 wrote for a sale's rest (by its note).
+bool returnCancelsRest(const QString& returnDjh);

@@ -7,7 +7,7 @@
 
 namespace {
 
-// `sql` selects g_sn, gl_sl, two figures (gl_je and gl_dj of a purchase; gl_cbj and whether the line
+// `sql` selects g_sn, gl_sl, two figures (gl_je and gl_dj of a purchase; gl_cbj and the quantity that
 // moved physically of a sale), then t_yxq, t_ph, t_mjph, t_scrq.
 std::vector<StockLine> readLines(const QString& sql, const QVariantList& params, const QString& ckSn, bool sale)
 {
@@ -19,7 +19,7 @@ std::vector<StockLine> readLines(const QString& sql, const QVariantList& params,
         l.sl = num(q.value(1));
         if (sale) {
             l.cbj = num(q.value(2));
-            l.shipped = q.value(3).toInt() != 0 ? l.sl : 0.0;
+            l.shipped = num(q.value(3));
         } else {
             l.je = num(q.value(2));
             l.dj = num(q.value(3));
@@ -48,11 +48,12 @@ std::vector<StockLine> purchaseStockLines(const QString& djh, const QString& ckS
 std::vector<StockLine> saleStockLines(const QString& djh, const QString& ckSn, bool sale)
 {
     if (sale)
-        return readLines(QStringLiteral("select a.g_sn, a.gl_sl, a.gl_cbj, case when c.ls_cksl=0 then 0 else 1 end, a.t_yxq, a.t_ph, "
+        return readLines(QStringLiteral("select a.g_sn, a.gl_sl, a.gl_cbj, case when c.ls_cksl=0 then 0 else a.gl_sl end, a.t_yxq, a.t_ph, "
                                         "a.t_mjph, a.t_scrq from jxc_goodslist a, jxc_lsxssp c "
                                         "where a.g_sn<>'00000000' and a.gl_djh=? and a.gl_flag='xs' and c.id=a.id2 order by a.id"),
                          {djh}, ckSn, true);
-    return readLines(QStringLiteral("select g_sn, gl_sl, gl_cbj, 1, t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
+    // A return's rows keep in gl_qxsl what took a rest that never shipped.
+    return readLines(QStringLiteral("select g_sn, gl_sl, gl_cbj, gl_sl-coalesce(gl_qxsl,0), t_yxq, t_ph, t_mjph, t_scrq from jxc_goodslist "
                                     "where g_sn<>'00000000' and gl_djh=? and gl_flag='xt' order by id"),
                      {djh}, ckSn, true);
 }

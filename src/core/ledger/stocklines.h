@@ -20,7 +20,8 @@ struct StockLine {
 // flag ("cj", "ct").
 std::vector<StockLine> purchaseStockLines(const QString& djh, const QString& ckSn, const QString& flag = {});
 // The lines of a sale (a line not yet shipped, ls_cksl 0, waits for its outbound document; any
-// other ships the whole base quantity) or of a customer return (all of it comes back).
+// other ships the whole base quantity) or of a customer return (all of it comes back but what
+// took a rest that never shipped, gl_qxsl).
 std::vector<StockLine> saleStockLines(const QString& djh, const QString& ckSn, bool sale);
 // Each line's goods in the warehouse, in the lines' order.
 std::vector<LedgerKey> stockKeys(const std::vector<StockLine>& lines, const QString& ckSn);

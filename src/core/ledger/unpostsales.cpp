@@ -76,6 +76,9 @@ void reverseSale(const QString& djh)
     const SaleHeader h = readHeader(djh, sale);
     // Read before a till ticket turns back into a back-office sale below.
     const TicketCard card = sale ? ticketCard(djh) : TicketCard{};
+    // Read from the ledger rows before they go: the rests the return cancelled are open again.
+    if (!sale)
+        moveRestsTaken(djh, -1);
     reverseStock(djh, h, sale);
     if (sale && !card.till && card.paid != 0) {
         // A ticket approved again in the back office took its card part again: it goes back.
@@ -105,6 +108,9 @@ double takeMemberShortfall()
 
 QString saleReversalRefusal(const QString& djh)
 {
+    // Its rest would come back open on the sale line and leave the books while still on the shelf.
+    if (djh.startsWith(xsthKind().prefix) && returnCancelsRest(djh))
+        return QStringLiteral("该退货单由取消出库生成，不能取消审核！");
     if (getSqlVariant(QStringLiteral("select gl_djh from jxc_cksp where gl_djh2=? limit 1"), {djh}).isValid())
         return QStringLiteral("该单据已有出库信息，不能取消审核！请在商品出库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
     // Its refund and returned stock would stay while the sale's own postings went.

@@ -4,7 +4,7 @@
 // Taking back the posting of an approved sale ("XS") or customer return ("XT"), in the caller's
 // transaction (the approval frame's un-approval, which has switched the status already): book
 // stock and sold quantity always, physical stock, the goods total and batches only for what was
-// shipped, the cost untouched; the ledger rows with each goods recomputed once; a till ticket's
+// shipped (a return's rests taken are open again on their sale lines), the cost untouched; the ledger rows with each goods recomputed once; a till ticket's
 // member bookkeeping before its till rows go; the money (unpostmoney.h), month rows and the log.
 void reverseSale(const QString& djh);
 
@@ -12,6 +12,7 @@ void reverseSale(const QString& djh);
 // was spent meanwhile), and forgets it; 0 when none.
 double takeMemberShortfall();
 
-// Goods of the document already went out through an outbound document (jxc_cksp), or a return
-// names the sale (salereturns.h): its refusal, "ok" otherwise.
+// Goods of the document already went out through an outbound document (jxc_cksp), a return
+// names the sale (salereturns.h), or the return is the one 取消出库 wrote: its refusal, "ok"
+// otherwise.
 QString saleReversalRefusal(const QString& djh);
