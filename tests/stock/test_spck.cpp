@@ -555,7 +555,7 @@ TEST_F(SpckTest, AWholeReturnTakingLessThanTheUnshippedRestIsRefused)
     h.uSn = QStringLiteral("1001");
     h.date = today();
     h.yfje = 20;
-    const QString xt = saveXsth(w.number, h, false, QStringLiteral("XS1"));
+    const QString xt = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
     const QStringList before = stock(kGoods);
     const DocOutcome o = approveDocument(xsthKind(), xt);
     EXPECT_EQ(o.result, DocResult::Refused);
@@ -633,7 +633,7 @@ TEST_P(SaleRestTest, ARestHasOneSetOfWaysOut)
         h.yfje = 80;
         h.sfje = 80;
         h.kmmc = QStringLiteral("现金");
-        xt = saveXsth(w.number, h, true, QStringLiteral("XS1"));
+        xt = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, QStringLiteral("XS1"));
     } else {
         ASSERT_EQ(cancelUnshipped(QStringLiteral("XS1"), &xt).result, DocResult::Done);
     }
