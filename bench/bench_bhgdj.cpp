@@ -16,7 +16,6 @@ struct RegisterFixture {
     int nextApprove = 0, nextReverse = 0;
     RegisterFixture()
     {
-        csKc = QStringLiteral("1");
         for (int t = 0; t < kRegisters; ++t)
             pendingRegister(t);
     }
@@ -49,6 +48,7 @@ const auto yes = [](const QString&) { return true; };
 
 void BM_ApproveUnqualifiedBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     RegisterFixture& f = fixture();
     postEachFresh(state, f.nextApprove, kRegisters, "no pending register left", [](int t) {
         return failure(answering([&](const ApprovalRequest& r) { return approveStockDoc(bhgdjPosting(), RegisterFixture::number(t), r); }, {}, yes), QStringLiteral("not approved"));
@@ -59,6 +59,7 @@ void BM_ApproveUnqualifiedBackDated(benchmark::State& state)
 
 void BM_ReverseUnqualifiedBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     RegisterFixture& f = fixture();
     postEachFresh(state, f.nextReverse, f.nextApprove, "no approved register left", [](int t) {
         return failure(reverseStockDoc(bhgdjPosting(), RegisterFixture::number(t)), QStringLiteral("not reversed"));
@@ -69,7 +70,7 @@ void BM_ReverseUnqualifiedBackDated(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApproveUnqualifiedBackDated)->Iterations(1)->Repetitions(kRegisters)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseUnqualifiedBackDated)->Iterations(1)->Repetitions(kRegisters)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveUnqualifiedBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kRegisters)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseUnqualifiedBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kRegisters)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<RegisterFixture>(argc, argv); }

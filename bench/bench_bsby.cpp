@@ -43,6 +43,7 @@ LossFixture& fixture() { return benchFixture<LossFixture>(); }
 
 void BM_ApproveLossBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     LossFixture& f = fixture();
     postEachFresh(state, f.nextApprove, kLosses, "no pending loss left", [](int t) {
         return failure(approveStockDoc(lossPosting(), LossFixture::number(t)), QStringLiteral("not approved"));
@@ -53,8 +54,9 @@ void BM_ApproveLossBackDated(benchmark::State& state)
 
 void BM_ReverseLossBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     LossFixture& f = fixture();
-    const RowState rows = state.range(0) ? RowState::Vacuumed : RowState::Rewritten;
+    const RowState rows = state.range(2) ? RowState::Vacuumed : RowState::Rewritten;
     state.SetLabel(rowStateName(rows));
     postEachFresh(
         state, f.nextReverse, f.nextApprove, "no approved loss left",
@@ -65,7 +67,7 @@ void BM_ReverseLossBackDated(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApproveLossBackDated)->Iterations(1)->Repetitions(kLosses)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseLossBackDated)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveLossBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kLosses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseLossBackDated)->ArgNames(stockSettingNames({""}))->Args({1, 1, 0})->Args({1, 1, 1})->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<LossFixture>(argc, argv); }

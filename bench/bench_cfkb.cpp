@@ -44,6 +44,7 @@ SplitFixture& fixture() { return benchFixture<SplitFixture>(); }
 
 void BM_ApproveSplitBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     SplitFixture& f = fixture();
     postEachFresh(state, f.nextApprove, kSplits, "no pending split left", [](int t) {
         return failure(approveStockDoc(cfPosting(), SplitFixture::number(t)), QStringLiteral("not approved"));
@@ -54,6 +55,7 @@ void BM_ApproveSplitBackDated(benchmark::State& state)
 
 void BM_ReverseSplitBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     SplitFixture& f = fixture();
     postEachFresh(state, f.nextReverse, f.nextApprove, "no approved split left", [](int t) {
         return failure(reverseStockDoc(cfPosting(), SplitFixture::number(t)), QStringLiteral("not reversed"));
@@ -64,7 +66,7 @@ void BM_ReverseSplitBackDated(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApproveSplitBackDated)->Iterations(1)->Repetitions(kSplits)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseSplitBackDated)->Iterations(1)->Repetitions(kSplits)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveSplitBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kSplits)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseSplitBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kSplits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<SplitFixture>(argc, argv); }

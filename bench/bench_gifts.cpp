@@ -66,6 +66,7 @@ GiftFixture& fixture() { return benchFixture<GiftFixture>(); }
 
 void BM_Redeem20Lines(benchmark::State& state)
 {
+    useStockSettings(state);
     GiftFixture& f = fixture();
     StatementTally tally;
     int done = 0;
@@ -88,6 +89,7 @@ void BM_Redeem20Lines(benchmark::State& state)
 
 void BM_ReverseRedemption(benchmark::State& state)
 {
+    useStockSettings(state);
     GiftFixture& f = fixture();
     StatementTally tally;
     int done = 0;
@@ -146,8 +148,8 @@ void BM_Send1000Recipients(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Redeem20Lines)->Iterations(1)->Repetitions(kRedemptions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseRedemption)->Iterations(1)->Repetitions(kRedemptions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Redeem20Lines)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kRedemptions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseRedemption)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kRedemptions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SentListFirstPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Send1000Recipients)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

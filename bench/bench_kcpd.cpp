@@ -55,10 +55,11 @@ struct StocktakeFixture {
 
 StocktakeFixture& fixture() { return benchFixture<StocktakeFixture>(); }
 
-RowState rowState(const benchmark::State& state) { return state.range(0) ? RowState::Vacuumed : RowState::Rewritten; }
+RowState rowState(const benchmark::State& state) { return state.range(2) ? RowState::Vacuumed : RowState::Rewritten; }
 
 void BM_ApproveStocktake(benchmark::State& state)
 {
+    useStockSettings(state);
     StocktakeFixture& f = fixture();
     state.SetLabel(rowStateName(rowState(state)));
     postEachFresh(
@@ -71,6 +72,7 @@ void BM_ApproveStocktake(benchmark::State& state)
 
 void BM_ReverseStocktake(benchmark::State& state)
 {
+    useStockSettings(state);
     StocktakeFixture& f = fixture();
     state.SetLabel(rowStateName(rowState(state)));
     postEachFresh(
@@ -86,7 +88,7 @@ void BM_ReverseStocktake(benchmark::State& state)
 }  // namespace
 
 // Vacuumed approvals first, so the rewritten ones follow a posting; the reversals the other way round.
-BENCHMARK(BM_ApproveStocktake)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseStocktake)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveStocktake)->ArgNames(stockSettingNames({""}))->Args({1, 1, 1})->Args({1, 1, 0})->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseStocktake)->ArgNames(stockSettingNames({""}))->Args({1, 1, 0})->Args({1, 1, 1})->Iterations(1)->Repetitions(kPerState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<StocktakeFixture>(argc, argv); }

@@ -156,6 +156,7 @@ QStringList verify(int set, const QDate& date, const Before& b)
 
 void approve(benchmark::State& state, int& next, int end, const QDate& date)
 {
+    useStockSettings(state);
     if (next >= end) {
         state.SkipWithError("no fresh receipt left");
         return;
@@ -186,8 +187,8 @@ void BM_ApproveToday(benchmark::State& state) { approve(state, fixture().nextTod
 
 }  // namespace
 
-BENCHMARK(BM_ApproveBackDated)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApproveToday)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveToday)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

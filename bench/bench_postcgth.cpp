@@ -38,6 +38,7 @@ ReturnFixture& fixture() { return benchFixture<ReturnFixture>(); }
 
 void BM_ApproveReturnBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     ReturnFixture& f = fixture();
     postEachFresh(state, f.next, kSets, "no fresh return left", [](int s) { return failure(approveCgth(QStringLiteral("CT%1").arg(s))); });
     // Untimed: the checkpoint the idle program would run.
@@ -48,6 +49,6 @@ void BM_ApproveReturnBackDated(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApproveReturnBackDated)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveReturnBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<ReturnFixture>(argc, argv); }

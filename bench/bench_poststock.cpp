@@ -15,7 +15,6 @@ struct TransferFixture {
     int nextApprove = 0, nextReverse = 0;
     TransferFixture()
     {
-        csKc = QStringLiteral("1");
         for (int t = 0; t < kTransfers; ++t)
             pendingTransfer(t);
     }
@@ -50,6 +49,7 @@ const auto yes = [](const QString&) { return true; };
 
 void BM_ApproveTransferBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     TransferFixture& f = fixture();
     postEachFresh(state, f.nextApprove, kTransfers, "no pending transfer left", [](int t) {
         return failure(answering([&](const ApprovalRequest& r) { return approveStockDoc(transferPosting(), TransferFixture::number(t), r); }, {}, yes), QStringLiteral("not approved"));
@@ -60,6 +60,7 @@ void BM_ApproveTransferBackDated(benchmark::State& state)
 
 void BM_ReverseTransferBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     TransferFixture& f = fixture();
     postEachFresh(state, f.nextReverse, f.nextApprove, "no approved transfer left", [](int t) {
         return failure(reverseStockDoc(transferPosting(), TransferFixture::number(t)), QStringLiteral("not reversed"));
@@ -70,7 +71,7 @@ void BM_ReverseTransferBackDated(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApproveTransferBackDated)->Iterations(1)->Repetitions(kTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReverseTransferBackDated)->Iterations(1)->Repetitions(kTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveTransferBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReverseTransferBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<TransferFixture>(argc, argv); }

@@ -101,6 +101,7 @@ void BM_OpenSalesFirstPage(benchmark::State& state)
 
 void BM_ApproveOutbound200(benchmark::State& state)
 {
+    useStockSettings(state);
     Fixture& f = fixture();
     StatementTally tally;
     int n = 0;
@@ -121,6 +122,6 @@ void BM_ApproveOutbound200(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_OpenSalesFirstPage)->Iterations(10)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApproveOutbound200)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApproveOutbound200)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

@@ -143,6 +143,7 @@ void BM_ScanToLine(benchmark::State& state)
 
 void BM_PostMemberTicket20(benchmark::State& state)
 {
+    useStockSettings(state);
     Fixture& f = fixture();
     StatementTally tally;
     int tickets = 0;
@@ -242,6 +243,7 @@ void BM_Recall20(benchmark::State& state)
 
 void BM_PostReturn20(benchmark::State& state)
 {
+    useStockSettings(state);
     Fixture& f = fixture();
     StatementTally tally;
     int returns = 0;
@@ -295,10 +297,10 @@ void BM_CashierDetailToday(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ScanToLine)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PostMemberTicket20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostMemberTicket20)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Hold20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Recall20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PostReturn20)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostReturn20)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CashierDetailToday)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<Fixture, QApplication>(argc, argv); }

@@ -47,6 +47,7 @@ UnCheckFixture& fixture() { return benchFixture<UnCheckFixture>(); }
 
 void BM_UnCheckBackDated(benchmark::State& state)
 {
+    useStockSettings(state);
     UnCheckFixture& f = fixture();
     postEachFresh(state, f.next, kSales, "no approved sale left", [](int s) {
         const auto yes = [](const QString&) { return true; };
@@ -58,6 +59,6 @@ void BM_UnCheckBackDated(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_UnCheckBackDated)->Iterations(1)->Repetitions(kSales)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnCheckBackDated)->ArgNames(stockSettingNames())->Args({1, 1})->Iterations(1)->Repetitions(kSales)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchMain<UnCheckFixture>(argc, argv); }

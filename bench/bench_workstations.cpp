@@ -3,7 +3,8 @@
 // bench_postcgjh. Every posting takes the one posting lock, so the others wait their turn: with
 // 1, 2 and 4 workstations each approving 8 losses of 50 lines dated today over goods of its own,
 // the program prints the median time of one posting as a workstation sees it, the slowest, and
-// the postings per second of all of them together.
+// the postings per second of all of them together, with the stock settings the losses are approved
+// under (库存为零时允许采购退货、销售 and 启用商品出库功能, both on).
 //
 //   bench_workstations            the whole run
 //   bench_workstations --child ...  one workstation (started by the run)
@@ -21,6 +22,7 @@ namespace {
 constexpr int kDocsPerStation = 8;
 constexpr int kLossLines = 50;
 constexpr int kStationCounts[] = {1, 2, 4};
+constexpr bool kNegativeStock = true, kOutbound = true;
 
 QString lossNumber(int round, int station, int doc) { return QStringLiteral("BSW%1%2%3").arg(round).arg(station).arg(doc, 2, 10, QLatin1Char('0')); }
 
@@ -56,6 +58,7 @@ int child(const QStringList& args)
         adminName = QStringLiteral("admin");
         jeDigits = 2;
         csKp = QStringLiteral("1");
+        useStockSettings(kNegativeStock, kOutbound);
         stations::waitFor(start);
         for (int d = 0; d < kDocsPerStation; ++d) {
             QElapsedTimer t;
@@ -85,6 +88,7 @@ int run()
     if (!fixture.db->isPostgres())
         target = fixture.module->mainTarget();
     int round = 0;
+    std::printf("%s\n", qPrintable(useStockSettings(kNegativeStock, kOutbound)));
     std::printf("%-13s %9s %14s %12s %15s\n", "workstations", "postings", "median (ms)", "max (ms)", "postings/s");
     for (int count : kStationCounts) {
         pendingLosses(round, count);

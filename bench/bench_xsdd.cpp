@@ -82,6 +82,7 @@ void BM_ImportSheet(benchmark::State& state)
 
 void BM_ImportAndApproveOrderSale(benchmark::State& state)
 {
+    useStockSettings(state);
     Fixture& f = fixture();
     StatementTally tally;
     int n = 0;
@@ -111,6 +112,6 @@ void BM_ImportAndApproveOrderSale(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ImportSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ImportAndApproveOrderSale)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ImportAndApproveOrderSale)->ArgNames(stockSettingNames())->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv) { return benchMain<Fixture>(argc, argv); }

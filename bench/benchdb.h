@@ -3,10 +3,15 @@
 // PHARVEL_DB) names a PostgreSQL server, a schema of its own there that is dropped at the end
 // (kept with PHARVEL_BENCH_KEEP set, to read its plans afterwards).
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
@@ -70,3 +75,26 @@ struct BenchSession {
         adminName = QStringLiteral("admin");
     }
 };
+
+// The two settings every stock posting reads, stated by each posting benchmark as its first two
+// arguments rather than left at their defaults, so each figure names the state it measures:
+// "negstock" 库存为零时允许采购退货、销售 (csKc) and "outbound" 启用商品出库功能 (csSpck). `more`
+// names the benchmark's own arguments after them ("" shows a bare number).
+inline std::vector<std::string> stockSettingNames(std::initializer_list<std::string> more = {})
+{
+    std::vector<std::string> names{"negstock", "outbound"};
+    names.insert(names.end(), more);
+    return names;
+}
+
+// Sets both and names them as a figure shows them ("negstock:0/outbound:1"), for a run that reports
+// outside the benchmark library (several processes).
+inline QString useStockSettings(bool negativeStock, bool outbound)
+{
+    csKc = negativeStock ? QStringLiteral("1") : QStringLiteral("0");
+    csSpck = outbound ? QStringLiteral("1") : QStringLiteral("0");
+    return QStringLiteral("negstock:%1/outbound:%2").arg(int(negativeStock)).arg(int(outbound));
+}
+
+// Sets both from the running state's first two arguments.
+inline void useStockSettings(const benchmark::State& state) { useStockSettings(state.range(0) != 0, state.range(1) != 0); }

@@ -152,18 +152,22 @@ QString batchField(const QString& ph, const QString& column)
 
 namespace {
 
-// The open rest of each line of an approved sale for the goods `goods` selects (as g_sn), found
-// from the goods through the lines' goods index and read once per line: g_sn, ck_sn, the batch
-// normalised as the test weighs it, and sl in base units. The open condition word for word as
-// the open-line index states it.
+// The open rest of each line of a sale for the goods `goods` selects (as g_sn): g_sn, ck_sn, the
+// batch normalised as the test weighs it, and sl in base units. The open lines are read once,
+// through the open-line index, and matched to the goods by hash (found from each goods instead,
+// PostgreSQL reads that whole index again for every goods); only the lines matched look up their
+// sale, and a sale not approved sets nothing aside (sl 0). The open condition word for word as the
+// open-line index states it.
 QString openRestLinesSql(const QString& goods)
 {
-    return QStringLiteral("select s.g_sn as g_sn, h.ck_sn as ck_sn, coalesce(s.t_ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, "
-                          "%5*case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end as sl "
-                          "from (%4) d join jxc_lsxssp s on s.g_sn=d.g_sn join jxc_lsxsd h on h.gl_djh=s.gl_djh where "
-                          "%6 and h.ls_status=1 and s.gl_djh<>?")
-        .arg(batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_yxq")), batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_scrq")),
-             batchField(QStringLiteral("s.t_ph"), QStringLiteral("s.t_mjph")), goods, spckOpenRest(QStringLiteral("s")),
+    return QStringLiteral("with o as materialized (select s.g_sn, s.gl_djh, s.t_ph, s.t_yxq, s.t_scrq, s.t_mjph, "
+                          "%5*case when coalesce(s.g_zhxs,0)=0 then 1.0 else s.g_zhxs*1.0 end as sl from jxc_lsxssp s where %6) "
+                          "select o.g_sn as g_sn, (select h.ck_sn from jxc_lsxsd h where h.gl_djh=o.gl_djh) as ck_sn, "
+                          "coalesce(o.t_ph,'') as ph, %1 as yxq, %2 as scrq, %3 as mjph, "
+                          "o.sl*(select count(*) from jxc_lsxsd h where h.gl_djh=o.gl_djh and h.ls_status=1) as sl "
+                          "from o join (%4) d on d.g_sn=o.g_sn where o.gl_djh<>?")
+        .arg(batchField(QStringLiteral("o.t_ph"), QStringLiteral("o.t_yxq")), batchField(QStringLiteral("o.t_ph"), QStringLiteral("o.t_scrq")),
+             batchField(QStringLiteral("o.t_ph"), QStringLiteral("o.t_mjph")), goods, spckOpenRest(QStringLiteral("s")),
              spckIsOpen(QStringLiteral("s")));
 }
 

@@ -74,7 +74,8 @@ QString shortBatch(const BatchTake& take);
 
 // The open rests of approved sales per batch as a select of g_sn, ck_sn, ph, yxq, scrq, mjph
 // (normalised as shortBatch weighs them) and sl in base units, for the goods `goodsIn` selects
-// (its parameters first, then `ownSale`). Empty without the outbound step: nothing is set aside.
+// (its parameters first, then `ownSale`); a sale not yet approved sets aside 0. Empty without the
+// outbound step: nothing is set aside.
 QString openSaleRestsSql(const QString& goodsIn);
 
 // The batch test's text for goods `gSn` short in its batch: the question when negative stock is
