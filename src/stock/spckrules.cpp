@@ -40,18 +40,20 @@ const QString kShipped = QStringLiteral("select b.id2, sum(coalesce(b.ck_sl,0)),
 // documents approved at once never ship one line twice.
 void moveShipped(const QString& djh, int sign)
 {
+    // A line its sale's whole return holds neither ships nor gives its shipment back: that return
+    // booked what had shipped and cancelled the rest.
+    const QString held = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (select b.id2 from jxc_cksp b where "
+                                                    "b.gl_djh=?) and ")
+                                         + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" limit 1"),
+                                     {djh});
+    if (!held.isEmpty())
+        throw ApprovalRefusal(heldSaleText(held));
     std::vector<std::pair<qint64, double>> shipped;
     QSqlQuery& q = openSelect(kShipped, {djh});
     while (q.next())
         shipped.push_back({q.value(0).toLongLong(), q.value(1).toDouble()});
     q.finish();
     for (const auto& [id, sl] : shipped) {
-        // A line its sale's whole return holds neither ships nor gives its shipment back: that
-        // return booked what had shipped and cancelled the rest.
-        const QString held = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id=? and ") + saleLineHeld(QStringLiteral("a")),
-                                         {id});
-        if (!held.isEmpty())
-            throw ApprovalRefusal(heldSaleText(held));
         if (sign < 0) {
             execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=coalesce(ls_cksl,0)-? where id=?"), {sl, id});
             continue;

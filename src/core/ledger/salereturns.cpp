@@ -2,13 +2,11 @@
 
 #include <QSqlQuery>
 #include <QStringList>
-#include <vector>
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
-#include "core/rounding.h"
 #include "core/values.h"
 
 namespace {
@@ -97,7 +95,11 @@ QString returnNamingSale(const QString& saleDjh)
     return found.isEmpty() ? QString() : found.first();
 }
 
-QString cancelledRestNote(const QString& saleDjh) { return QStringLiteral("单据") + saleDjh + QStringLiteral("取消出库"); }
+// The note 取消出库 gives its return, around the sale's number.
+const QString kRestNoteHead = QStringLiteral("单据");
+const QString kRestNoteTail = QStringLiteral("取消出库");
+
+QString cancelledRestNote(const QString& saleDjh) { return kRestNoteHead + saleDjh + kRestNoteTail; }
 
 QString saleLineHeld(const QString& alias) { return held(prefix(alias)); }
 
@@ -119,24 +121,13 @@ QString returnLineTakesRest(const QString& alias)
 
 void moveRestsTaken(const QString& returnDjh, int sign)
 {
-    struct Taken {
-        qint64 id;
-        QString sale;
-        double sl;
-    };
-    std::vector<Taken> taken;
-    QSqlQuery& q = openSelect(QStringLiteral("select id2, gl_djh2, gl_qxsl, gl_sysl, gl_sl from jxc_goodslist where gl_djh=? and "
-                                             "gl_flag='xt' and coalesce(id2,0)>0 and coalesce(gl_qxsl,0)<>0"),
-                              {returnDjh});
-    while (q.next()) {
-        // The ledger keeps the base quantity; the sale line counts in its unit, as the return line does.
-        const double base = num(q.value(4));
-        taken.push_back({q.value(0).toLongLong(), sqlText(q.value(1)), base == 0 ? 0.0 : num(q.value(2)) * num(q.value(3)) / base});
-    }
-    q.finish();
-    for (const Taken& t : taken)
-        execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_qxsl,0)+? where id=? and gl_djh=?"),
-                {roundStored(sign * t.sl), t.id, t.sale});
+    // The ledger keeps the base quantity; the sale line counts in its unit, as the return line does.
+    const QString taken = QStringLiteral("from jxc_goodslist g where g.gl_djh=? and g.gl_flag='xt' and coalesce(g.id2,0)>0 and "
+                                         "coalesce(g.gl_qxsl,0)<>0 and g.gl_sl<>0");
+    execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_qxsl,0)+?*coalesce((select sum(round(g.gl_qxsl*g.gl_sysl/g.gl_sl,6)) ")
+                + taken + QStringLiteral(" and g.id2=jxc_lsxssp.id and g.gl_djh2=jxc_lsxssp.gl_djh),0) where id in (select g.id2 ") + taken
+                + QStringLiteral(")"),
+            {sign, returnDjh, returnDjh});
     if (sign < 0)
         return;
     QSqlQuery& open = openSelect(QStringLiteral("select s.gl_djh, s.g_sn from jxc_xsthsp b join jxc_lsxssp s on s.id=b.id2 and "
@@ -157,10 +148,8 @@ void moveRestsTaken(const QString& returnDjh, int sign)
 bool returnCancelsRest(const QString& returnDjh)
 {
     const QString note = getSqlValue(QStringLiteral("select th_note from jxc_xsthd where gl_djh=?"), {returnDjh});
-    const QString head = cancelledRestNote(QString());
-    const int split = head.indexOf(QStringLiteral("取消出库"));
-    if (!note.startsWith(head.left(split)) || !note.endsWith(head.mid(split)) || note.size() <= head.size())
+    if (!note.startsWith(kRestNoteHead) || !note.endsWith(kRestNoteTail) || note.size() <= kRestNoteHead.size() + kRestNoteTail.size())
         return false;
-    const QString sale = note.mid(split, note.size() - head.size());
-    return cancelledRestNote(sale) == note && getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {sale}).isValid();
+    const QString sale = note.mid(kRestNoteHead.size(), note.size() - kRestNoteHead.size() - kRestNoteTail.size());
+    return getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {sale}).isValid();
 }
