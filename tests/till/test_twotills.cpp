@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -240,7 +241,9 @@ TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
     ASSERT_EQ(saveCashEntry(PosCashKind::Out, QStringLiteral("5"), QStringLiteral("admin")).refusal, QString());
     ASSERT_EQ(savePosCrk(QStringLiteral("r"), {}, QStringLiteral("7"), one.cashier).refusal, QString());
     ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("2"), one.cashier).refusal, QString());
-    insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", "XS00000000001"}, {"pos_xsrq", on(one).shift().time}, {"a_name", one.cashier},
+    // Inside both shifts, whichever till started a second later.
+    const QString unmarkedTime = std::max(on(one).shift().time, on(two).shift().time);
+    insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", "XS00000000001"}, {"pos_xsrq", unmarkedTime}, {"a_name", one.cashier},
                                              {"pos_note", ""}, {"pos_yfje", 3}, {"pos_sfje", 3}, {"pos_xj", 3}, {"pos_zffs", 1}});
 
     const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
