@@ -318,14 +318,18 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event)
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (m_editing) {
-        takeTypedValue();
-        m_editing = false;
-        // The formatted text may be longer than what may be typed.
-        setMaxLength(32767);
-        showValue();
+    if (!m_editing) {
+        QLineEdit::focusOutEvent(event);
+        return;
     }
+    takeTypedValue();
+    // The line edit finishes the edit only while the typed text stands: formatting it first would
+    // drop editingFinished, and a figure left by Tab would never reach its window.
     QLineEdit::focusOutEvent(event);
+    m_editing = false;
+    // The formatted text may be longer than what may be typed.
+    setMaxLength(32767);
+    showValue();
 }
 
 // ---- Grid columns ----

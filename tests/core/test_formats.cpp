@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/formats.h"
@@ -114,6 +115,31 @@ TEST_F(FormatsTest, AmountFootersShowZeroWithItsLeadingDigit)
         jeDigits = c.digits;
         EXPECT_EQ(formatJeFooter(c.value), c.shown) << c.digits << " " << c.value;
     }
+}
+
+// Windows take a typed figure on editingFinished: leaving the edit by Tab or a click must
+// finish the edit as Enter does, though leaving it shows the value formatted.
+TEST_F(FormatsTest, LeavingATypedFigureFinishesTheEdit)
+{
+    jeDigits = 2;
+    CurrencyEdit edit;
+    setJeEdit(&edit);
+    QSignalSpy finished(&edit, &QLineEdit::editingFinished);
+    focusIn(&edit);
+    edit.clear();
+    QTest::keyClicks(&edit, "15");
+    focusOut(&edit);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_DOUBLE_EQ(edit.value(), 15);
+
+    // Enter finishes it once; leaving afterwards does not finish it again.
+    focusIn(&edit);
+    edit.clear();
+    QTest::keyClicks(&edit, "7.5");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    focusOut(&edit);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_DOUBLE_EQ(edit.value(), 7.5);
 }
 
 TEST_F(FormatsTest, EditTakesDecimalsLengthAndFormatWhenFormatted)

@@ -2,9 +2,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <cmath>
 
 #include "core/db/dcomm.h"
@@ -88,6 +90,20 @@ protected:
 
     QString today;
 };
+
+// The open-sales tab answers the keys its buttons show, as the other query tab does.
+TEST_F(SpckWindowTest, TheOpenSalesTabAnswersF2AndEsc)
+{
+    TF_Spck w;
+    w.FormActivate();
+    w.cxTab->setCurrentWidget(w.openTab);
+    QSignalSpy searched(w.openTab->btnSearch, &QAbstractButton::clicked);
+    QSignalSpy left(w.openTab->btnExit, &QAbstractButton::clicked);
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(searched.count(), 1);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(left.count(), 1);
+}
 
 TEST_F(SpckWindowTest, SaleShippedByTwoDocumentsOneTakenBackTheRestCancelled)
 {

@@ -551,14 +551,15 @@ void DocWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget* page = cxTab ? cxTab->currentWidget() : nullptr;
-    const bool onQuery = queryTab && page == queryTab;
+    // A kind's own query tab (the outbound's open sales) answers as the query tab does.
+    auto* onQuery = qobject_cast<DocQueryTab*>(page);
     const bool onPending = pendingTab && page == pendingTab;
     if (key == Qt::Key_F2)
-        press(onQuery ? queryTab->btnSearch : onPending ? pendingTab->btnSearch2 : btnAdd);
+        press(onQuery ? onQuery->btnSearch : onPending ? pendingTab->btnSearch2 : btnAdd);
     else if (key == Qt::Key_F5)
         press(btnOK);
     else if (key == Qt::Key_Escape)
-        press(onQuery ? queryTab->btnExit : onPending ? pendingTab->btnExit2 : btnExit);
+        press(onQuery ? onQuery->btnExit : onPending ? pendingTab->btnExit2 : btnExit);
 }
 
 void DocWindow::reject()
