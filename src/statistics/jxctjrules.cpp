@@ -76,11 +76,12 @@ QString endOf(const QDate& d) { return statDate(d) + QStringLiteral(" 23:59:59")
 
 bool allGoods(const MovementFilter& f) { return statKey(f.goodsKey).isEmpty() && f.classSn.isEmpty(); }
 
-// The operator's work rows at this station: two stations under one login each keep their summary.
+// The operator's work rows at this station, as every basket's: two stations under one login each
+// keep their summary.
 QString ownRows(const QString& alias, const QString& op, QVariantList& params)
 {
     params << op << stationMark();
-    return alias + QStringLiteral("a_name=? and ") + stationRowsCondition(alias);
+    return basketRows(alias);
 }
 
 // In and out of every goods in one pass, into one work row per goods. The pass reads the whole

@@ -156,7 +156,8 @@ namespace {
 // batch normalised as the test weighs it, and sl in base units. The open lines are read once,
 // through the open-line index, and matched to the goods by hash (found from each goods instead,
 // PostgreSQL reads that whole index again for every goods); only the lines matched look up their
-// sale, and a sale not approved sets nothing aside (sl 0). The open condition word for word as the
+// sale, by index, and a sale not approved sets nothing aside (sl 0). A join to the sale headers
+// instead lets PostgreSQL hash every header of the table. The open condition word for word as the
 // open-line index states it.
 QString openRestLinesSql(const QString& goods)
 {
