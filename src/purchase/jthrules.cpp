@@ -80,8 +80,8 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString
 
     p.number = docAddLines(cgthKind(), shown, date, [&](const QString& number) {
         execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
-                               "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
-                               "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs from jxc_jhsp where j_sn=? "
+                               "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
+                               "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs,j_sn,id from jxc_jhsp where j_sn=? "
                                "order by id"),
                 {number, adminName, djh});
     });

@@ -41,7 +41,8 @@ struct ZdthPrepared {
 };
 
 // Copies every line of the receipt (the difference line too) into jxc_thsp with discount rate 1
-// and the operator's name, under the return window's number `shown` of `date` as docAddLines
+// and the operator's name, each naming its receipt line (gl_djh2, id2) so the return's saving
+// knows its receipt whatever the window remembers, under the window's number `shown` of `date` as docAddLines
 // gives it: a number another workstation saved meanwhile is passed over for the next free one,
 // which the window shows from then on. Throws DbError; nothing is written then.
 ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString& date);

@@ -234,6 +234,8 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
         fillEntryCombos();
     const QString shown = number().isEmpty() ? docOpeningNumber(kind()) : number();
     const XsthWholeSale w = prepareWholeXsth(saleDjh, shown, today());
+    if (!w.refusal.isEmpty())
+        tell(w.refusal);
     if (!w.found)
         return false;
     lsn->setText(w.number);

@@ -4,6 +4,7 @@
 
 #include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/salereturns.h"
 #include "core/ledger/stockbatch.h"
 #include "core/ui/combos.h"
@@ -72,7 +73,7 @@ void updateRow(const QString& table, qint64 id, const QVariantMap& values)
 const ReturnSource& sale()
 {
     static const ReturnSource source{spxsKind().header, spxsKind().number, QStringLiteral("ls_th"), QStringLiteral("ls_fdmc"),
-                                     saleWholeReturnRefusal};
+                                     saleWholeReturnRefusal, returnLinesRefusal};
     return source;
 }
 
@@ -135,14 +136,28 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
     q.finish();
     if (!w.found)
         return w;
-    w.number = docAddLines(xsthKind(), shownNumber, date, [&](const QString& djh) {
-        execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,t_yxq,th_je,th_tax,"
-                               "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,t_mjph,th_lsj,th_cbj,th_zcb,g_zhxs,th_zhje,id2,gl_djh2,t_cfsm) "
-                               "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,t_ph,t_scrq,t_yxq,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,"
-                               "dw_name,g_sptm,t_mjph,ls_lsj,ls_cbj,ls_zcb,coalesce(g_zhxs,1),0,id,gl_djh,'' from jxc_lsxssp "
-                               "where gl_djh=? order by id"),
-                {djh, s(adminName), saleDjh});
-    });
+    struct WholeRefused {
+        QString text;
+    };
+    try {
+        w.number = docAddLines(xsthKind(), shownNumber, date, [&](const QString& djh) {
+            // Under the lock a 取消审核 of the sale takes: a list loaded before may offer a sale no
+            // longer approved. What other returns took is weighed again at the save.
+            lockPostings();
+            if (QString refused = saleTakeRefusal(QStringLiteral("select a.id from jxc_lsxssp a where a.gl_djh=?"), {saleDjh}, SaleTaker::Return);
+                !refused.isEmpty())
+                throw WholeRefused{std::move(refused)};
+            execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,t_yxq,th_je,th_tax,"
+                                   "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,t_mjph,th_lsj,th_cbj,th_zcb,g_zhxs,th_zhje,id2,gl_djh2,t_cfsm) "
+                                   "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,t_ph,t_scrq,t_yxq,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,"
+                                   "dw_name,g_sptm,t_mjph,ls_lsj,ls_cbj,ls_zcb,coalesce(g_zhxs,1),0,id,gl_djh,'' from jxc_lsxssp "
+                                   "where gl_djh=? order by id"),
+                    {djh, s(adminName), saleDjh});
+        });
+    } catch (const WholeRefused& r) {
+        w.found = false;
+        w.refusal = r.text;
+    }
     return w;
 }
 

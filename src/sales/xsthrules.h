@@ -46,6 +46,7 @@ struct XsthWholeSale {
     QString number;      // the return's number the lines went to
     QString khSn, khName, ckName, uName, note, fpno;
     double yfje = 0, sfje = 0, fpje = 0;
+    QString refusal;     // why the sale can no longer be returned whole (not found then)
 };
 
 // Copies every line of the sale (the difference line too) into jxc_xsthsp under the operator's

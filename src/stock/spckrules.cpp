@@ -30,6 +30,18 @@ QString pickedTwice() { return QStringLiteral("该商品已添加，不能重复
 const QString kFactor = QStringLiteral("(case when coalesce(%1.g_zhxs,0)=0 then 1.0 else %1.g_zhxs*1.0 end)");
 QString factorOf(const QString& alias) { return kFactor.arg(alias); }
 
+// The sale lines the outbound document's lines ship.
+const QString kDocumentSaleLines = QStringLiteral("select b.id2 from jxc_cksp b where b.gl_djh=?");
+
+// Under the posting lock, which a sale's 取消审核 takes: the sale lines `ids` may still be shipped.
+// Throws DbError else, so the writing goes back whole.
+void refuseUntakeable(const QString& ids, const QVariantList& params)
+{
+    lockPostings();
+    if (const QString refused = saleTakeRefusal(ids, params, SaleTaker::Outbound); !refused.isEmpty())
+        throw DbError(refused);
+}
+
 // What a line of the document ships of each sale line, summed over the document's lines.
 const QString kShipped = QStringLiteral("select b.id2, sum(coalesce(b.ck_sl,0)), min(b.id) from jxc_cksp b where b.gl_djh=? and "
                                         "b.g_sn<>'00000000' and exists (select 1 from jxc_lsxssp a where a.id=b.id2) "
@@ -41,13 +53,17 @@ const QString kShipped = QStringLiteral("select b.id2, sum(coalesce(b.ck_sl,0)),
 void moveShipped(const QString& djh, int sign)
 {
     // A line its sale's whole return holds neither ships nor gives its shipment back: that return
-    // booked what had shipped and cancelled the rest.
-    const QString held = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (select b.id2 from jxc_cksp b where "
-                                                    "b.gl_djh=?) and ")
-                                         + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" limit 1"),
-                                     {djh});
-    if (!held.isEmpty())
+    // booked what had shipped and cancelled the rest. Nor does a sale taken back since the pick
+    // ship; giving back what shipped stays open to it.
+    if (sign > 0) {
+        if (const QString refused = saleTakeRefusal(kDocumentSaleLines, {djh}, SaleTaker::Outbound); !refused.isEmpty())
+            throw ApprovalRefusal(refused);
+    } else if (const QString held = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (") + kDocumentSaleLines
+                                                    + QStringLiteral(") and ") + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" limit 1"),
+                                                {djh});
+               !held.isEmpty()) {
         throw ApprovalRefusal(heldSaleText(held));
+    }
     std::vector<std::pair<qint64, double>> shipped;
     QSqlQuery& q = openSelect(kShipped, {djh});
     while (q.next())
@@ -119,6 +135,8 @@ QVariantMap lineValues(const QString& number, const SaleLine& l, double q)
 
 int insertBasket(const QString& number)
 {
+    // The picks were made from a list loaded before: their sales are read again here.
+    refuseUntakeable(QStringLiteral("select cast(ghs_sn as integer) from jxc_tempspxf2 where ") + basketRows(), basketOwner());
     const int n = execSql(QStringLiteral("insert into jxc_cksp (gl_djh,ck_sl,g_sn,a_name,gl_djh2,id2,t_ph,t_scrq,t_yxq,ck_zsl,dw_name,"
                                          "g_sptm,t_mjph) select ?,ts_sl,g_sn,a_name,t_zp,%1,t_ph,t_scrq,t_yxq,ts_zsl,dw_name,g_sptm,t_mjph "
                                          "from jxc_tempspxf2 where %2 order by id")
@@ -321,11 +339,9 @@ int copySpckBasket(const QString& number)
 
 QString stageWholeSale(const QString& shown, const QString& date, const QString& saleDjh, QString* number)
 {
-    if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp a where a.gl_djh=? and ") + spckIsOpen(QStringLiteral("a")) + QStringLiteral(" and ")
-                          + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" limit 1"),
-                      {saleDjh})
-            .isValid())
-        return heldSaleText(saleDjh);
+    const QString open = QStringLiteral("select a.id from jxc_lsxssp a where a.gl_djh=? and ") + spckIsOpen(QStringLiteral("a"));
+    if (const QString refused = saleTakeRefusal(open, {saleDjh}, SaleTaker::Outbound); !refused.isEmpty())
+        return refused;
     // Each open line weighed alone against the physical stock; goods without a stock row pass.
     const QString short_ = getSqlValue(QStringLiteral("select a.g_sn from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh "
                                                       "join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=c.ck_sn where a.gl_djh=? and "
@@ -336,15 +352,20 @@ QString stageWholeSale(const QString& shown, const QString& date, const QString&
                                        {saleDjh});
     if (!short_.isEmpty())
         return QStringLiteral("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + short_ + QStringLiteral("’不能整单出库！");
-    *number = docAddLines(spckKind(), shown, date, [&](const QString& n) {
-        docDiscardEntry(spckKind(), n);
-        execSql(QStringLiteral("insert into jxc_cksp (gl_djh,ck_sl,g_sn,a_name,gl_djh2,id2,t_ph,t_scrq,t_yxq,t_mjph,dw_name,g_sptm,ck_zsl) "
-                               "select ?,%1,a.g_sn,?,a.gl_djh,a.id,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.dw_name,a.g_sptm,%1*%2 "
-                               "from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh where a.gl_djh=? and c.ls_status=1 and "
-                               "a.g_sn<>'00000000' and %3 order by a.id")
-                    .arg(spckOpenRest(QStringLiteral("a")), factorOf(QStringLiteral("a")), saleLineRestFree(QStringLiteral("a"))),
-                {n, s(adminName), saleDjh});
-    });
+    try {
+        *number = docAddLines(spckKind(), shown, date, [&](const QString& n) {
+            refuseUntakeable(open, {saleDjh});
+            docDiscardEntry(spckKind(), n);
+            execSql(QStringLiteral("insert into jxc_cksp (gl_djh,ck_sl,g_sn,a_name,gl_djh2,id2,t_ph,t_scrq,t_yxq,t_mjph,dw_name,g_sptm,ck_zsl) "
+                                   "select ?,%1,a.g_sn,?,a.gl_djh,a.id,a.t_ph,a.t_scrq,a.t_yxq,a.t_mjph,a.dw_name,a.g_sptm,%1*%2 "
+                                   "from jxc_lsxssp a join jxc_lsxsd c on c.gl_djh=a.gl_djh where a.gl_djh=? and c.ls_status=1 and "
+                                   "a.g_sn<>'00000000' and %3 order by a.id")
+                        .arg(spckOpenRest(QStringLiteral("a")), factorOf(QStringLiteral("a")), saleLineRestFree(QStringLiteral("a"))),
+                    {n, s(adminName), saleDjh});
+        });
+    } catch (const DbError& e) {
+        return e.message();
+    }
     return {};
 }
 
@@ -382,11 +403,16 @@ QString scanIntoSpck(const QString& shown, const QString& date, const QString& c
     if (roundStored(l.zhxs) > roundStored(physicalStock(l.gSn, ckSn)))
         return QStringLiteral("出库数量不能大于库存数量，请使用\r\n\r\n“商品添加”按钮，调整出库数量！");
     l.sptm = fitText(QStringLiteral("jxc_cksp"), QStringLiteral("g_sptm"), filterStr(b));
-    *number = docAddLines(spckKind(), shown, date, [&](const QString& n) {
-        insertRow(QStringLiteral("jxc_cksp"), lineValues(n, l, 1));
-        if (lineId)
-            *lineId = getSqlValue(QStringLiteral("select max(id) from jxc_cksp where gl_djh=? and id2=?"), {n, l.id}).toLongLong();
-    });
+    try {
+        *number = docAddLines(spckKind(), shown, date, [&](const QString& n) {
+            refuseUntakeable(QStringLiteral("select cast(? as bigint)"), {l.id});
+            insertRow(QStringLiteral("jxc_cksp"), lineValues(n, l, 1));
+            if (lineId)
+                *lineId = getSqlValue(QStringLiteral("select max(id) from jxc_cksp where gl_djh=? and id2=?"), {n, l.id}).toLongLong();
+        });
+    } catch (const DbError& e) {
+        return e.message();
+    }
     return {};
 }
 
@@ -425,6 +451,7 @@ QString saveSpck(const QString& shown, const EntryFigures& seen, const SpckHeade
         updateSpckTotal(number);
         if (const QString elsewhere = spckWarehouseRefusal(number); !elsewhere.isEmpty())
             throw DbError(elsewhere);
+        refuseUntakeable(kDocumentSaleLines, {number});
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
@@ -458,6 +485,10 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
             lockPostings();
             if (const RuleCheck c = checkSettledYear(t, QStringLiteral("保存")); !c.passes())
                 throw CancelRefused{c.text};
+            if (const QString refused = saleTakeRefusal(QStringLiteral("select a.id from jxc_lsxssp a where a.gl_djh=?"), {saleDjh},
+                                                        SaleTaker::CancelRest);
+                !refused.isEmpty())
+                throw CancelRefused{refused};
             QSqlQuery& h = openSelect(QStringLiteral("select kh_sn, ck_sn, u_sn, ls_kmmc from jxc_lsxsd where gl_djh=? and ls_status=1"),
                                       {saleDjh});
             if (!h.next()) {

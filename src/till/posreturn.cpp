@@ -207,11 +207,16 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             // copied: the bound again, under the lock every return of a sale is written under.
             lockPostings();
             refuseSettledYear(today, QStringLiteral("保存"));
+            // The ticket may have been taken back in the back office since it was read.
+            if (const QString refused = saleTakeRefusal(QStringLiteral("select x.id2 from jxc_xsthsp x where ") + ownReturnLines(QStringLiteral("x.")),
+                                                        {djh, adminName, mark}, SaleTaker::Return);
+                !refused.isEmpty())
+                throw Refused{refused};
             const QString over = getSqlValue(
                 QStringLiteral("select coalesce(g.g_name,x.g_sn) from jxc_xsthsp x left join jxc_goods g on g.g_sn=x.g_sn "
                                "left join jxc_lsxssp l on l.id=x.id2 and l.gl_djh=x.gl_djh2 where ") + ownReturnLines(QStringLiteral("x.")) + QStringLiteral(" and "
-                               "(l.id is null or x.th_sl>")
-                    + saleLineReturnRest(QStringLiteral("l")) + QStringLiteral("+0.0000005 or (x.g_sn=? and not ")
+                               "(l.id is null or ")
+                    + returnLineOverRest(QStringLiteral("x"), QStringLiteral("l")) + QStringLiteral(" or (x.g_sn=? and not ")
                     + saleLineUntouched(QStringLiteral("l")) + QStringLiteral(")) order by x.id"),
                 {djh, adminName, mark, kDiscountGoods});
             if (!over.isEmpty())

@@ -11,6 +11,8 @@
 #include "core/ledger/postskdj.h"
 #include "core/ledger/settledyear.h"
 #include "finance/financerules.h"
+#include "platform/dberror.h"
+#include "purchase/cgthrules.h"
 #include "purchase/jthrules.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
@@ -293,6 +295,34 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
     EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
     EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Done);
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1"));
+}
+
+// The whole return's lines name the receipt's: a window that forgot the receipt (closed with its
+// lines kept and opened again) still saves a whole return, and a second one is refused.
+TEST_F(JthTest, AWholeReturnKnowsItsReceiptFromItsLines)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}}, 0);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), DocResult::Done);
+    CgthHeader h;
+    h.partnerSn = QStringLiteral("100001");
+    h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = QStringLiteral("2025-07-01");
+    h.yfje = 55;
+    const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"), {}, h.date);
+    const QString saved = saveCgth(p.number, docEntryFigures(cgthKind(), p.number), h, false);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_dhdid from jxc_jhd where j_sn='CJ1'")), saved);
+
+    const ZdthPrepared again = prepareZdth(QStringLiteral("CJ1"), {}, h.date);
+    QString refusal;
+    try {
+        saveCgth(again.number, docEntryFigures(cgthKind(), again.number), h, false);
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("1=1")), 1);
 }
 
 TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)

@@ -13,6 +13,8 @@
 #include "core/ledger/postspxs.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/salereturns.h"
+#include "platform/dberror.h"
+#include "platform/station.h"
 #include "core/para.h"
 #include "admin/nzjsrules.h"
 #include "core/sysvars.h"
@@ -717,6 +719,279 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{8, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|8|0|0", "12|12|12|0|80|8|8|0|0"},
         RestCase{8, F::WholeReturn, T::UnapproveSale, D::Refused, kShippedOut, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
         RestCase{8, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0||0"}));
+
+// A sale is taken from only while it is approved. Never approved, or taken back with 取消审核
+// after a station read it, every taker is refused and posts nothing; where a saved document
+// already holds the sale, its 取消审核 is refused instead. Rows saved before the sale was taken
+// back (the legacy rows of an older program) are refused at their approval.
+enum class Standing { NeverApproved, Withdrawn, Legacy };
+enum class Taker { WholePrepare, WholeSave, WholeApprove, Pick, Stage, Scan, OutboundApprove, CancelRest };
+
+struct TakeCase {
+    Standing standing;
+    Taker taker;
+    QString refusal;                       // the start of the taker's refusal
+    DocResult unapproval = DocResult::Done;  // of the sale, when it is withdrawn
+};
+
+std::ostream& operator<<(std::ostream& o, const TakeCase& c) { return o << int(c.standing) << "/" << int(c.taker); }
+
+class SaleTakersTest : public SpckTest, public ::testing::WithParamInterface<TakeCase> {
+protected:
+    QString state()
+    {
+        return stock(kGoods).join(QLatin1Char(';')) + QStringLiteral("|%1|%2|%3|%4|%5|%6")
+                                                          .arg(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")))
+                                                          .arg(count(QStringLiteral("jxc_xsthsp"), QStringLiteral("1=1")))
+                                                          .arg(count(QStringLiteral("jxc_ckd"), QStringLiteral("ck_status=1")))
+                                                          .arg(count(QStringLiteral("jxc_cksp"), QStringLiteral("1=1")))
+                                                          .arg(count(QStringLiteral("jxc_goodslist"), QStringLiteral("1=1")))
+                                                          .arg(getXjyhJe(QStringLiteral("现金")));
+    }
+    XsthHeader returnHeader(const XsthWholeSale& w)
+    {
+        XsthHeader h;
+        h.partnerSn = w.khSn;
+        h.ckSn = kMain;
+        h.uSn = QStringLiteral("1001");
+        h.date = today();
+        h.yfje = 80;
+        return h;
+    }
+};
+
+TEST_P(SaleTakersTest, ASaleIsTakenFromOnlyWhileApproved)
+{
+    const TakeCase& c = GetParam();
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}}, QStringLiteral("100001"), c.standing != Standing::NeverApproved);
+    // What the station read or saved while the sale stood approved.
+    XsthWholeSale w;
+    QString pending;
+    if (c.standing != Standing::NeverApproved) {
+        if (c.taker == Taker::WholeSave || c.taker == Taker::WholeApprove)
+            w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+        if (c.taker == Taker::WholeApprove)
+            pending = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(w), false);
+        if (c.taker == Taker::Pick)
+            writeSpckBasketRow(0, readSaleLine(ids[0]), 3);
+        if (c.taker == Taker::OutboundApprove)
+            pending = outbound({{ids[0], 3}});
+    }
+    if (c.standing == Standing::Withdrawn) {
+        const DocOutcome o = agreeing([&](const ApprovalRequest& r) { return unapproveDocument(spxsKind(), QStringLiteral("XS1"), r); });
+        ASSERT_EQ(o.result, c.unapproval) << o.message.toStdString();
+        if (o.result != DocResult::Done) {
+            EXPECT_TRUE(o.message.startsWith(c.refusal)) << o.message.toStdString();
+            EXPECT_EQ(number(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS1'")), 1);
+            return;
+        }
+    }
+    if (c.standing == Standing::Legacy)
+        execSql(QStringLiteral("update jxc_lsxsd set ls_status=0 where gl_djh='XS1'"));
+
+    const QString before = state();
+    QString message;
+    QString staged;
+    try {
+        switch (c.taker) {
+        case Taker::WholePrepare:
+            message = wholeXsthRefusal(QStringLiteral("XS1"));
+            EXPECT_EQ(prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today()).refusal, message);
+            break;
+        case Taker::WholeSave:
+            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(w), true, QStringLiteral("XS1"));
+            break;
+        case Taker::WholeApprove:
+            message = approveDocument(xsthKind(), pending).message;
+            break;
+        case Taker::Pick:
+            copySpckBasketToEntry(docOpeningNumber(spckKind()), today(), nullptr);
+            break;
+        case Taker::Stage:
+            message = stageWholeSale(docOpeningNumber(spckKind()), today(), QStringLiteral("XS1"), &staged);
+            break;
+        case Taker::Scan:
+            message = scanIntoSpck(docOpeningNumber(spckKind()), today(), kMain, {}, QStringLiteral("6901001"), &staged);
+            break;
+        case Taker::OutboundApprove:
+            message = approve(pending).message;
+            break;
+        case Taker::CancelRest:
+            message = cancelUnshipped(QStringLiteral("XS1")).message;
+            break;
+        }
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(c.refusal)) << message.toStdString();
+    EXPECT_EQ(state(), before);
+}
+
+const QString kNotApproved = QStringLiteral("商品销售单【XS1】没有审核或已经取消审核");
+const QString kNoBarcode = QStringLiteral("没有找到与该条码匹配的商品");
+using S = Standing;
+using K = Taker;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaleTakersTest,
+    ::testing::Values(TakeCase{S::NeverApproved, K::WholePrepare, kNotApproved}, TakeCase{S::NeverApproved, K::Stage, kNotApproved},
+                      TakeCase{S::NeverApproved, K::Scan, kNoBarcode}, TakeCase{S::NeverApproved, K::CancelRest, kNotApproved},
+                      TakeCase{S::Withdrawn, K::WholePrepare, kNotApproved}, TakeCase{S::Withdrawn, K::WholeSave, kNotApproved},
+                      TakeCase{S::Withdrawn, K::Pick, kNotApproved}, TakeCase{S::Withdrawn, K::Stage, kNotApproved},
+                      TakeCase{S::Withdrawn, K::Scan, kNoBarcode}, TakeCase{S::Withdrawn, K::CancelRest, kNotApproved},
+                      TakeCase{S::Withdrawn, K::WholeApprove, kNamed, DocResult::Refused},
+                      TakeCase{S::Withdrawn, K::OutboundApprove, kShippedOut, DocResult::Refused},
+                      TakeCase{S::Legacy, K::WholeApprove, kNotApproved}, TakeCase{S::Legacy, K::OutboundApprove, kNotApproved}));
+
+// Another station's 取消审核 commits between this station's read of the sale and its save: the
+// save reads the sale again under the lock and is refused, writing nothing.
+TEST_F(SpckTest, AWithdrawalBetweenATakersReadAndItsSaveRefusesTheSave)
+{
+    TF_DataModule other(nullptr, QStringLiteral("ADOConnTakers"));
+    other.openMain(target());
+    if (isPostgres())
+        other.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+    const auto withdraw = [&] {
+        setDataModule(&other);
+        const DocOutcome o = agreeing([&](const ApprovalRequest& r) { return unapproveDocument(spxsKind(), QStringLiteral("XS1"), r); });
+        setDataModule(module.get());
+        return o.result;
+    };
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}});
+    const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+    writeSpckBasketRow(0, readSaleLine(ids[0]), 3);
+    ASSERT_EQ(withdraw(), DocResult::Done);
+    const QStringList shelf = stock(kGoods);
+
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = kMain;
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = 80;
+    for (const auto& save : std::vector<std::function<void()>>{
+             [&] { saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, QStringLiteral("XS1")); },
+             [&] { copySpckBasketToEntry(docOpeningNumber(spckKind()), today(), nullptr); }}) {
+        QString message;
+        try {
+            save();
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith(kNotApproved)) << message.toStdString();
+    }
+    EXPECT_EQ(stock(kGoods), shelf);
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_cksp"), QStringLiteral("1=1")), 0);
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("coalesce(ls_th,0)<>0")), 0);
+    setDataModule(&other);
+    other.closeMain();
+    setDataModule(module.get());
+}
+
+// A return line never takes more than is left of its sale line, weighed in base units. A sale of 24
+// boxes of the carton goods (2 cartons of 12, or 24 boxes) for 240.00, returned whole with its
+// line in the same unit, in the smaller or in the bigger one, at the same money; with the outbound
+// step half of it shipped first. Asking more than was sold is refused at the save.
+struct UnitCase {
+    double saleQty, saleFactor, returnQty, returnFactor;
+    bool outbound;
+    bool refused = false;
+};
+
+std::ostream& operator<<(std::ostream& o, const UnitCase& c)
+{
+    return o << c.saleQty << "x" << c.saleFactor << " back " << c.returnQty << "x" << c.returnFactor << (c.outbound ? " 出库" : "");
+}
+
+class ReturnUnitsTest : public SpckTest, public ::testing::WithParamInterface<UnitCase> {};
+
+TEST_P(ReturnUnitsTest, AReturnLineIsWeighedInBaseUnits)
+{
+    const UnitCase& c = GetParam();
+    csSpck = c.outbound ? QStringLiteral("1") : QStringLiteral("0");
+    const double receivable = number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"));
+    const QList<qint64> ids =
+        sale(QStringLiteral("XS1"), {{kCarton, c.saleQty, 240 / c.saleQty, c.saleFactor, QStringLiteral("6901002")}}, QStringLiteral("100001"), false);
+    if (!c.outbound)
+        execSql(QStringLiteral("update jxc_lsxssp set ls_cksl=ls_sl where gl_djh='XS1'"));
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
+    if (c.outbound)
+        ASSERT_EQ(approve(outbound({{ids[0], c.saleQty / 2}})).result, DocResult::Done);
+    const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+    ASSERT_TRUE(w.found) << w.refusal.toStdString();
+    // The clerk puts the line in another unit, as the line editor writes it.
+    const double price = 240 / c.returnQty;
+    execSql(QStringLiteral("update jxc_xsthsp set th_sl=?, g_zhxs=?, th_zsl=?, dw_name=?, th_dj=?, th_taxdj=? where gl_djh=?"),
+            {c.returnQty, c.returnFactor, c.returnQty * c.returnFactor, c.returnFactor == 1 ? "盒" : "件", price, price, w.number});
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = kMain;
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = 240;
+    const QStringList shelf = stock(kCarton);
+    QString refusal;
+    try {
+        saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, QStringLiteral("XS1"));
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    if (c.refused) {
+        EXPECT_EQ(refusal, QStringLiteral("销售单“XS1”的商品“") + kCarton + QStringLiteral("”的退货数量超过了可退数量，不能退货！"));
+        EXPECT_EQ(stock(kCarton), shelf);
+        EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 0);
+        return;
+    }
+    ASSERT_EQ(refusal, QString());
+    // Every box is back on the shelf, in the books and in the batch, the rest is closed in the
+    // sale's unit, the customer owes nothing, and nothing is left for a till to return.
+    EXPECT_EQ(stock(kCarton), QStringList{"72|72|0|72|72"});
+    const QString half = QString::number(c.saleQty / 2);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")),
+              QStringList{c.outbound ? QString::number(c.saleQty) + "|" + half + "|" + half : QString::number(c.saleQty) + "|" + QString::number(c.saleQty) + "|0"});
+    EXPECT_NEAR(number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")), receivable, 0.005);
+    EXPECT_TRUE(saleFullyReturned(QStringLiteral("XS1")));
+    EXPECT_EQ(openSales(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReturnUnitsTest,
+                         ::testing::Values(UnitCase{2, 12, 2, 12, false}, UnitCase{2, 12, 2, 12, true}, UnitCase{2, 12, 24, 1, false},
+                                           UnitCase{2, 12, 24, 1, true}, UnitCase{24, 1, 2, 12, false}, UnitCase{24, 1, 2, 12, true},
+                                           UnitCase{2, 12, 36, 1, false, true}, UnitCase{24, 1, 3, 12, true, true}));
+
+// The whole return's test, mark and hold come from its lines, not from what its window remembers:
+// a window closed and opened again still saves a whole return, and a second station's whole
+// return refuses this station's save of the same sale, whatever either window kept.
+TEST_F(SpckTest, AWholeReturnKnowsItsSaleFromItsLines)
+{
+    sale(QStringLiteral("XS1"), {{kGoods, 8}});
+    XsthHeader h;
+    h.partnerSn = QStringLiteral("100001");
+    h.ckSn = kMain;
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = 80;
+    const auto prepare = [&] { return prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today()).number; };
+    const int station = stationMark();
+    const QString mine = prepare();
+    setStationMark(station + 1);
+    const QString theirs = prepare();
+    const QString saved = saveXsth(theirs, docEntryFigures(xsthKind(), theirs), h, false);
+    EXPECT_EQ(rows("select ls_th, ls_fdmc from jxc_lsxsd where gl_djh='XS1'"), QStringList{"1|" + saved});
+    // The outbound leaves alone what the pending whole return holds.
+    EXPECT_EQ(cancelUnshipped(QStringLiteral("XS1")).result, DocResult::Refused);
+    setStationMark(station);
+    QString refusal;
+    try {
+        saveXsth(mine, docEntryFigures(xsthKind(), mine), h, true);
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+    EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 1);
+    EXPECT_EQ(stock(kGoods), QStringList{"20|12|8|20|20"});
+}
 
 const char* kDb = "PHARVEL_SPCK_DB";
 const char* kSchema = "PHARVEL_SPCK_SCHEMA";

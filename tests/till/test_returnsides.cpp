@@ -261,6 +261,23 @@ TEST_F(ReturnSidesTest, ATicketAReturnNamesKeepsItsApproval)
     EXPECT_EQ(books().physical, before.physical + 2);
 }
 
+// The back office takes the ticket's approval back while the till's return screen holds it: the
+// till's posting reads the sale again under the lock and refunds nothing.
+TEST_F(ReturnSidesTest, ATicketTakenBackInTheBackOfficeIsNotReturnedAtTheTill)
+{
+    const QString sale = ticket(false);
+    const PosReturnSale shown = findReturnSale(sale);
+    const QString no = tillCopy(sale);
+    const DocOutcome o = answering([&](const ApprovalRequest& r) { return unCheckXsDocument(XsView::Documents, sale, r); }, {},
+                                   [](const QString&) { return true; });
+    ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+    const Books before = books();
+    const PosReturnResult r = postPosReturn(no, shown, proposedRefund(no, tillMark), tillMark);
+    EXPECT_EQ(r.refusal, QStringLiteral("商品销售单【") + sale + QStringLiteral("】没有审核或已经取消审核，\r\n\r\n不能退货！"));
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd")), before.returns);
+}
+
 // A ticket with nothing left to return, taken back at the till or by the back office's whole
 // return: the return window says why, naming that return, and keeps no lines for F5 (an earlier
 // look-up's go too); the window tells where a ticket is returned.

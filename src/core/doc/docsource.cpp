@@ -22,6 +22,13 @@ void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const 
         throw DbError(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
 }
 
+QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber)
+{
+    return getSqlValue(QStringLiteral("select min(gl_djh2) from %1 where %2=? and coalesce(id2,0)>0 and coalesce(gl_djh2,'')<>''")
+                           .arg(kind.lines, kind.lineColumn()),
+                       {returnNumber});
+}
+
 QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& partnerText, const QString& userText,
                              const QString& warehouseText)
 {
@@ -45,8 +52,14 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
     auto writeHeader = [&](const QString& djh) {
         // Before the header: the return's own lines, which may name the source's lines, are no
         // return of it yet.
-        if (!sourceNumber.isEmpty())
-            markReturnSource(source, sourceNumber, djh);
+        const QString named = returnSourceOfLines(kind, djh);
+        if (const QString whole = named.isEmpty() ? sourceNumber : named; !whole.isEmpty())
+            markReturnSource(source, whole, djh);
+        if (source.linesRefusal) {
+            lockPostings();
+            if (const QString refused = source.linesRefusal(djh); !refused.isEmpty())
+                throw DbError(refused);
+        }
         insertRow(kind.header, {{kind.number, djh},
                                 {kind.head.partner, s(h.partnerSn)},
                                 {kind.head.warehouse, s(h.ckSn)},

@@ -18,7 +18,13 @@ struct ReturnSource {
     // Why the source cannot be returned whole though unmarked (other returns took of it); empty
     // when it can. Read under the posting lock, under which those returns are written too.
     std::function<QString(const QString& sourceNumber)> refusal;
+    // Why the return's lines, which may name the source's lines (gl_djh2, id2), cannot take them;
+    // empty when they can. Asked under the posting lock as the return is saved.
+    std::function<QString(const QString& returnNumber)> linesRefusal = {};
 };
+
+// The source document the return's lines name (gl_djh2 where id2 is set); empty when none does.
+QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber);
 
 // Marks the source `sourceNumber` returned whole by `returnNumber`, only while it is not marked
 // and the source's refusal has nothing against it: else throws DbError ("该单据已经进行过整单退货，
@@ -32,8 +38,9 @@ QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& 
 
 // Saves a return entry (docSave): its header with the amounts stored negated, the rest left open,
 // and, for a whole return, the source marked by the number the return really got, which may differ
-// from the one shown when another workstation took that. Approved in the same transaction when
-// `approveNow`.
+// from the one shown when another workstation took that. The source is the one the lines name,
+// else `sourceNumber`: a window that forgot it still saves a whole return. Approved in the same
+// transaction when `approveNow`.
 QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const EntryFigures& seen, const DocEntryHeader& h,
                       bool approveNow, const QString& sourceNumber);
 

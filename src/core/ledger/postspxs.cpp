@@ -69,7 +69,7 @@ void insertSaleLedgerRows(const QString& djh)
 // never left the warehouse, so it never comes back physically, nor goes out again on the reversal.
 void insertReturnLedgerRows(const QString& djh, bool allRest)
 {
-    const QString rest = allRest ? QStringLiteral("-b.th_zsl") : QStringLiteral("-(%1)*%2").arg(returnLineTakesRest(QStringLiteral("b")), kFactor);
+    const QString rest = allRest ? QStringLiteral("-b.th_zsl") : QStringLiteral("-(%1)").arg(returnLineTakesRest(QStringLiteral("b")));
     execSql(QStringLiteral(
                 "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_sysl,"
                 "gl_zje,gl_je,gl_tax,gl_taxdj,gl_taxje,gl_dzl,gl_lr,gl_dqkc,gl_lsj,gl_cbj,gl_zcb,u_name,a_name,ck_sn,ck_name,"
@@ -174,6 +174,10 @@ void postXsth(const QString& djh, const XsthPosting& how)
         lockPostings();
         const PostingHeader h = readPostingHeader(kReturn, djh);
         refuseMissingGoods(kReturn, QStringLiteral("jxc_xsthsp"), djh);
+        // Read again under the lock: the sale may have been taken back, or returned elsewhere, since
+        // the return was saved.
+        if (const QString refused = returnLinesRefusal(djh); !refused.isEmpty())
+            throw ApprovalRefusal(refused);
 
         postCashJournal(h, QStringLiteral("顾客退货"), h.sfje);
         postPartnerLedger(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);

@@ -11,12 +11,21 @@
 
 namespace {
 
-// Returns written (pending or approved) whose lines name the sale line.
-QString namedReturns(const QString& a)
+// Base units in one unit of a line (`a` with its dot); a line without a factor counts one. A
+// decimal, so SQLite never divides whole numbers as integers.
+QString factor(const QString& a)
+{
+    return QStringLiteral("(case when coalesce(%1g_zhxs,0)=0 then 1.0 else %1g_zhxs*1.0 end)").arg(a);
+}
+
+// Returns written (pending or approved) whose lines name the sale line, but the return `except`
+// (an SQL expression; none when empty).
+QString namedReturns(const QString& a, const QString& except = {})
 {
     return QStringLiteral("select %2 from jxc_xsthsp ry join jxc_xsthd rh on rh.gl_djh=ry.gl_djh "
                           "where ry.gl_djh2=%1gl_djh and ry.id2=%1id")
-        .arg(a);
+               .arg(a)
+           + (except.isEmpty() ? QString() : QStringLiteral(" and ry.gl_djh<>") + except);
 }
 
 // The sale's whole return names none of its lines: saved before they named any, it took the sale
@@ -43,13 +52,27 @@ const QString kPartRefusal = QStringLiteral("该单据已经进行过退货，�
 
 }  // namespace
 
-QString saleLineReturnRest(const QString& alias)
+namespace {
+
+// What is left to return of the sale line `a` (with its dot) in its unit, leaving out the return
+// `except`. Returns may count in other units than the sale: each is weighed in base units.
+QString restOf(const QString& a, const QString& except)
 {
-    const QString a = prefix(alias);
     // What the whole return holding the line cancelled of its rest is part of what that return names.
     return QStringLiteral("(case when %1 then 0 else coalesce(%2ls_sl,0)-(case when %4 then 0 else coalesce(%2ls_qxsl,0) end)"
-                          "-coalesce((%3),0) end)")
-        .arg(returnedWhole(a), a, namedReturns(a).arg(QStringLiteral("sum(ry.th_sl)")), held(a));
+                          "-round(coalesce((%3),0)/%5,6) end)")
+        .arg(returnedWhole(a), a, namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + factor(QStringLiteral("ry.")) + QStringLiteral(")")),
+             held(a), factor(a));
+}
+
+}  // namespace
+
+QString saleLineReturnRest(const QString& alias) { return restOf(prefix(alias), {}); }
+
+QString returnLineOverRest(const QString& lineAlias, const QString& saleAlias)
+{
+    const QString b = prefix(lineAlias), a = prefix(saleAlias);
+    return QStringLiteral("(%1th_sl*%2>%3*%4+0.0000005)").arg(b, factor(b), restOf(a, {}), factor(a));
 }
 
 QString saleLineUntouched(const QString& alias)
@@ -67,8 +90,86 @@ bool saleFullyReturned(const QString& saleDjh)
                 .isValid();
 }
 
+namespace {
+
+QString notApprovedText(const QString& sale, SaleTaker taker)
+{
+    const QString verb = taker == SaleTaker::Return     ? QStringLiteral("退货")
+                         : taker == SaleTaker::Outbound ? QStringLiteral("出库")
+                                                        : QStringLiteral("取消出库");
+    return QStringLiteral("商品销售单【") + sale + QStringLiteral("】没有审核或已经取消审核，\r\n\r\n不能") + verb + QStringLiteral("！");
+}
+
+}  // namespace
+
+QString saleLineTakeable(const QString& alias, bool outbound)
+{
+    const QString a = prefix(alias);
+    const QString approved =
+        QStringLiteral("exists (select 1 from jxc_lsxsd ts where ts.gl_djh=%1gl_djh and coalesce(ts.ls_status,0)=1)").arg(a);
+    return outbound ? QStringLiteral("(%1 and not %2)").arg(approved, held(a)) : QStringLiteral("(%1)").arg(approved);
+}
+
+QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTaker taker)
+{
+    // 取消出库 still cancels the lines a whole return left out of the sale: it asks of each line.
+    const bool outbound = taker == SaleTaker::Outbound;
+    const QString sale = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (") + ids + QStringLiteral(") and not ")
+                                         + saleLineTakeable(QStringLiteral("a"), false) + QStringLiteral(" order by a.id limit 1"),
+                                     params);
+    if (!sale.isEmpty())
+        return notApprovedText(sale, taker);
+    if (!outbound)
+        return {};
+    const QString heldSale = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (") + ids + QStringLiteral(") and ")
+                                             + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" order by a.id limit 1"),
+                                         params);
+    return heldSale.isEmpty() ? QString() : heldSaleText(heldSale);
+}
+
+QString returnLinesRefusal(const QString& returnDjh)
+{
+    // A line keeps naming a sale line the sale lost when it was taken back and edited.
+    QSqlQuery& gone = openSelect(QStringLiteral("select b.gl_djh2, b.g_sn, coalesce(h.ls_status,0) from jxc_xsthsp b join jxc_lsxsd h on "
+                                                "h.gl_djh=b.gl_djh2 where b.gl_djh=? and coalesce(b.id2,0)>0 and "
+                                                "(coalesce(h.ls_status,0)<>1 or not exists (select 1 from jxc_lsxssp s where s.id=b.id2 "
+                                                "and s.gl_djh=b.gl_djh2)) order by b.id limit 1"),
+                                 {returnDjh});
+    QString sale, gSn;
+    bool approved = false;
+    if (gone.next()) {
+        sale = sqlText(gone.value(0));
+        gSn = sqlText(gone.value(1));
+        approved = gone.value(2).toInt() == 1;
+    }
+    gone.finish();
+    if (!sale.isEmpty())
+        return approved ? QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
+                              + QStringLiteral("”已经不在该销售单中，\r\n\r\n不能退货，请重新整单退货！")
+                        : notApprovedText(sale, SaleTaker::Return);
+    // What this return takes of each line, against what the other returns left of it.
+    const QString s = QStringLiteral("s.");
+    QSqlQuery& over = openSelect(
+        QStringLiteral("select s.gl_djh, s.g_sn from jxc_lsxssp s, (select cast(? as varchar(16)) as djh) r where s.id in (select b.id2 "
+                       "from jxc_xsthsp b where b.gl_djh=r.djh and b.g_sn<>'00000000' and coalesce(b.id2,0)>0) and (select sum(b.th_sl*%1) "
+                       "from jxc_xsthsp b where b.gl_djh=r.djh and b.id2=s.id and b.gl_djh2=s.gl_djh)>%2*%3+0.0000005 order by s.id limit 1")
+            .arg(factor(QStringLiteral("b.")), restOf(s, QStringLiteral("r.djh")), factor(s)),
+        {returnDjh});
+    if (over.next()) {
+        sale = sqlText(over.value(0));
+        gSn = sqlText(over.value(1));
+    }
+    over.finish();
+    if (!sale.isEmpty())
+        return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货数量超过了可退数量，不能退货！");
+    return {};
+}
+
 QString saleWholeReturnRefusal(const QString& saleDjh)
 {
+    if (QString refused = saleTakeRefusal(QStringLiteral("select a.id from jxc_lsxssp a where a.gl_djh=?"), {saleDjh}, SaleTaker::Return);
+        !refused.isEmpty())
+        return refused;
     // A return of part of the sale leaves it open to further returns of what is left, never to a
     // whole one, which would bring back and refund those goods a second time.
     if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleDjh}).isValid())
@@ -103,7 +204,7 @@ QString cancelledRestNote(const QString& saleDjh) { return kRestNoteHead + saleD
 
 QString saleLineHeld(const QString& alias) { return held(prefix(alias)); }
 
-QString saleLineRestFree(const QString& alias) { return QStringLiteral("(%1 and not %2)").arg(spckIsOpen(alias), saleLineHeld(alias)); }
+QString saleLineRestFree(const QString& alias) { return QStringLiteral("(%1 and %2)").arg(spckIsOpen(alias), saleLineTakeable(alias, true)); }
 
 QString heldSaleText(const QString& saleDjh)
 {
@@ -114,18 +215,23 @@ QString returnLineTakesRest(const QString& alias)
 {
     const QString b = prefix(alias);
     const QString rest = spckOpenRest(QStringLiteral("s"));
-    return QStringLiteral("coalesce((select case when %2<coalesce(%1th_sl,0) then %2 else coalesce(%1th_sl,0) end from jxc_lsxssp s "
-                          "where s.id=%1id2 and s.gl_djh=%1gl_djh2 and %1g_sn<>'00000000' and %2>0),0)")
-        .arg(b, rest);
+    // Both sides in base units: the return may count in another unit than the sale.
+    const QString restBase = rest + QStringLiteral("*") + factor(QStringLiteral("s."));
+    const QString own = QStringLiteral("coalesce(%1th_sl,0)*").arg(b) + factor(b);
+    return QStringLiteral("coalesce((select case when %2<%3 then %2 else %3 end from jxc_lsxssp s "
+                          "where s.id=%1id2 and s.gl_djh=%1gl_djh2 and %1g_sn<>'00000000' and %4>0),0)")
+        .arg(b, restBase, own, rest);
 }
 
 void moveRestsTaken(const QString& returnDjh, int sign)
 {
-    // The ledger keeps the base quantity; the sale line counts in its unit, as the return line does.
+    // The ledger keeps the base quantity (signed as the return's, negative); the sale line counts
+    // in its own unit, whichever unit the return line took.
     const QString taken = QStringLiteral("from jxc_goodslist g where g.gl_djh=? and g.gl_flag='xt' and coalesce(g.id2,0)>0 and "
-                                         "coalesce(g.gl_qxsl,0)<>0 and g.gl_sl<>0");
-    execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_qxsl,0)+?*coalesce((select sum(round(g.gl_qxsl*g.gl_sysl/g.gl_sl,6)) ")
-                + taken + QStringLiteral(" and g.id2=jxc_lsxssp.id and g.gl_djh2=jxc_lsxssp.gl_djh),0) where id in (select g.id2 ") + taken
+                                         "coalesce(g.gl_qxsl,0)<>0");
+    execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_qxsl,0)+?*coalesce((select round(sum(-g.gl_qxsl)/")
+                + factor(QStringLiteral("jxc_lsxssp.")) + QStringLiteral(",6) ") + taken
+                + QStringLiteral(" and g.id2=jxc_lsxssp.id and g.gl_djh2=jxc_lsxssp.gl_djh),0) where id in (select g.id2 ") + taken
                 + QStringLiteral(")"),
             {sign, returnDjh, returnDjh});
     if (sign < 0)

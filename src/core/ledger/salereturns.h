@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 
 // What customer returns took of a sale ("XS", lines jxc_lsxssp), whichever side took it: the
 // till's return lines and the back office's whole return name the sale line (gl_djh2, id2), the
@@ -15,8 +16,29 @@
 // what shipped. A whole return holds the lines it names from its saving until it goes: the
 // outbound neither ships nor cancels their rest nor takes a shipment of them back.
 
-// What is left to return of the sale line `alias` (a jxc_lsxssp row, "l"), in the line's unit.
+// What is left to return of the sale line `alias` (a jxc_lsxssp row, "l"), in the line's unit;
+// returns in other units are weighed in base units.
 QString saleLineReturnRest(const QString& alias);
+
+// The return line `lineAlias` (jxc_xsthsp) takes more than is left of the sale line `saleAlias`,
+// weighed in base units (SQL condition; for a line not yet part of a saved return).
+QString returnLineOverRest(const QString& lineAlias, const QString& saleAlias);
+
+// A sale is taken from (returned, shipped, its rest cancelled) only while it is approved; the
+// outbound also leaves alone what a whole return holds. SQL condition on the sale line `alias`.
+QString saleLineTakeable(const QString& alias, bool outbound);
+
+enum class SaleTaker { Return, Outbound, CancelRest };
+
+// Why the sale lines `ids` (a select of jxc_lsxssp ids, with its bound values) cannot be taken
+// by `taker`: the first whose sale is not approved, or for the outbound held by a whole return.
+// Empty when they can. Asked under the posting lock, at every taker's save and approval.
+QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTaker taker);
+
+// Why the return's lines that name sale lines cannot take them: the sale not approved, the line
+// gone from it, or more asked of a line than the other returns left of it, in base units. Empty
+// when they can. Asked under the posting lock, at the return's save and at its approval.
+QString returnLinesRefusal(const QString& returnDjh);
 
 // True when no return took anything of the sale line `alias`: the condition of the difference
 // line, which only the first return takes along.
@@ -38,14 +60,14 @@ QString cancelledRestNote(const QString& saleDjh);
 QString saleLineHeld(const QString& alias);
 
 // The rest of the sale line `alias` may still ship or be cancelled: open (spckIsOpen, which the
-// open-line index states) and not held by a whole return.
+// open-line index states), its sale approved and the line not held by a whole return.
 QString saleLineRestFree(const QString& alias);
 
 // The refusal of shipping, cancelling or un-shipping lines of the sale returned whole.
 QString heldSaleText(const QString& saleDjh);
 
 // The part of the return line `alias` (jxc_xsthsp, "b") that takes the unshipped rest of the sale
-// line it names, in the line's unit: as much of its quantity as the rest holds, else 0 (SQL).
+// line it names, in base units: as much of its quantity as the rest holds, else 0 (SQL).
 QString returnLineTakesRest(const QString& alias);
 
 // Under the posting lock, after the return's ledger rows were written (each naming its sale line
