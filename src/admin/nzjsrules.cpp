@@ -123,10 +123,13 @@ QString openBusinessRefusal(int year)
     const QString next = QString::number(year + 1);
     // The settled years' sale lines go: goods a sale has still to ship would stay in the batch with
     // nothing left to ship or cancel them.
-    if (isTrue(csSpck))
-        if (const QString line = unshippedSaleLine(next); !line.isEmpty())
-            return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line
-                   + QStringLiteral("\n\n请先出库或取消出库，然后再进行年终结算！");
+    if (isTrue(csSpck)) {
+        QString heldBy;
+        if (const QString line = unshippedSaleLine(next, &heldBy); !line.isEmpty())
+            return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line + QStringLiteral("\n\n")
+                   + (heldBy.isEmpty() ? QStringLiteral("请先出库或取消出库，然后再进行年终结算！")
+                                       : heldLineAdvice(heldBy, QStringLiteral("进行年终结算")));
+    }
     // A pending payment on a document counts in the document's paid sum: the settlement would
     // delete the registration and leave the sum paid with no payment behind it. Refused rather
     // than taken off: whether it was paid is the clerk's to say, by approving or deleting it.

@@ -16,7 +16,8 @@ QStringList settlementItems();
 QString settledRefusal(int year);
 
 // What the settlement would strand, under the posting lock: with the outbound step a sale of the
-// settled years with goods still to ship (naming its line), or a pending payment on a document
+// settled years with goods still to ship (naming its line, and the pending whole return that holds
+// it, if one does), or a pending payment on a document
 // (单据付款, 单据收款) dated in them. Empty when nothing stands open.
 QString openBusinessRefusal(int year);
 

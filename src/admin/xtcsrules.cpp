@@ -5,6 +5,8 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/tkc.h"
 
 namespace {
@@ -71,10 +73,12 @@ QString companyRefusal(const CompanyTexts& company)
     return {};
 }
 
-QString unshippedSaleLine(const QString& approvedBefore)
+QString unshippedSaleLine(const QString& approvedBefore, QString* heldBy)
 {
     // Driven from the few open lines through their index; a rest cancelled is no longer open.
-    QString sql = QStringLiteral("select a.gl_djh, a.g_sn from jxc_lsxssp a");
+    QString sql = QStringLiteral("select a.gl_djh, a.g_sn, case when %1 then (select hs.ls_fdmc from jxc_lsxsd hs where "
+                                 "hs.gl_djh=a.gl_djh) else '' end from jxc_lsxssp a")
+                      .arg(saleLineHeld(QStringLiteral("a")));
     QVariantList params;
     if (!approvedBefore.isEmpty()) {
         sql += QStringLiteral(" join jxc_lsxsd h on h.gl_djh=a.gl_djh and h.ls_status=1 and h.ls_xsrq<?");
@@ -83,18 +87,29 @@ QString unshippedSaleLine(const QString& approvedBefore)
     QSqlQuery& q = openSelect(sql + QStringLiteral(" where ") + spckIsOpen(QStringLiteral("a")) + QStringLiteral(" order by a.id desc limit 1"),
                               params);
     QString line;
-    if (q.next())
+    if (q.next()) {
         line = QStringLiteral("单据号：") + sqlText(q.value(0)) + QStringLiteral("，商品编号：") + sqlText(q.value(1));
+        if (heldBy)
+            *heldBy = sqlText(q.value(2));
+    }
     q.finish();
     return line;
 }
 
+QString heldLineAdvice(const QString& returnDjh, const QString& then)
+{
+    return QStringLiteral("该销售单已由未审核的") + xsthKind().docWord + QStringLiteral("“") + returnDjh
+           + QStringLiteral("”整单退货，未出库的商品不能再出库或取消出库，\n\n请先审核或删除该退货单，然后再") + then + QStringLiteral("！");
+}
+
 QString outboundRefusal()
 {
-    const QString line = unshippedSaleLine();
+    QString heldBy;
+    const QString line = unshippedSaleLine({}, &heldBy);
     if (line.isEmpty())
         return {};
-    return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line + QStringLiteral("\n\n不能取消商品出库功能！");
+    return QStringLiteral("至少有一种商品没有完成出库，\n\n") + line + QStringLiteral("\n\n")
+           + (heldBy.isEmpty() ? QStringLiteral("不能取消商品出库功能！") : heldLineAdvice(heldBy, QStringLiteral("取消商品出库功能")));
 }
 
 QString saveSettings(const SysSettings& settings)

@@ -26,8 +26,11 @@ SysSettings loadSettings();
 QString companyRefusal(const CompanyTexts& company);
 // The newest sale line still waiting for its outbound document ("单据号：…，商品编号：…"), of a
 // sale pending or approved; with `approvedBefore` (yyyy-MM-dd) of an approved sale dated before
-// it. Empty when none waits.
-QString unshippedSaleLine(const QString& approvedBefore = {});
+// it. Empty when none waits. `heldBy` receives the whole return of its sale that holds the line,
+// which is pending, or empty when the line is free to ship or cancel.
+QString unshippedSaleLine(const QString& approvedBefore = {}, QString* heldBy = nullptr);
+// What to do first with a line the pending whole return `returnDjh` holds, before `then`.
+QString heldLineAdvice(const QString& returnDjh, const QString& then);
 // With outbound switched off: the refusal naming that line; empty when none waits.
 QString outboundRefusal();
 

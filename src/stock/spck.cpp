@@ -369,6 +369,8 @@ bool TF_Spck::btnQxckClick()
     const DocOutcome o = cancelUnshipped(sale, &r);
     if (o.result == DocResult::Failed)
         Prompt::error(o.message, Prompt::kSystemTitle, this);
+    else if (o.result == DocResult::Refused)
+        Prompt::info(o.message, Prompt::kSystemTitle, this);
     // Also when a stale list showed a sale nothing is open of any more: the list as it is now.
     guard([this] { openTab->search(); });
     return o.result == DocResult::Done;

@@ -93,6 +93,10 @@ bool TF_Spck_Add::quickAdd(const QString&)
     const SaleLine l = readSaleLine(currentSaleLine());
     if (l.id == 0)
         return false;
+    if (const QString held = spckHeldRefusal(l); !held.isEmpty()) {
+        Prompt::info(held, Prompt::kSystemTitle, this);
+        return false;
+    }
     if (l.rest() * l.zhxs > physicalStock(l.gSn, handOff.ckSn) + 0.0000005) {
         Prompt::info(QStringLiteral("出库数量不能大于库存数量，请使用\r\n\r\n“加入所选商品”按钮，调整出库数量！"), Prompt::kSystemTitle, this);
         return false;

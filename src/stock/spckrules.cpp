@@ -276,6 +276,8 @@ double physicalStock(const QString& gSn, const QString& ckSn)
 
 QString spckQuantityRefusal(const SaleLine& line, const QString& ckSn, double q)
 {
+    if (const QString held = spckHeldRefusal(line); !held.isEmpty())
+        return held;
     if (roundStored(q) > roundStored(line.rest()))
         return QStringLiteral("出库数量不能大于销售数量！");
     if (roundStored(q) <= 0)
@@ -527,7 +529,8 @@ DocOutcome cancelUnshipped(const QString& saleDjh, QString* returnNumber)
                 roundStored(getSqlValue(QStringLiteral("select coalesce(sum(th_zje),0) from jxc_xsthsp where gl_djh=?"), {djh}).toDouble());
             insertApprovedXsth(djh, t,
                                {.partnerSn = head.at(0).toString(), .ckSn = head.at(1).toString(), .uSn = head.at(2).toString(),
-                                .yfje = -z, .kmmc = head.at(3).toString(), .note = note});
+                                .yfje = -z, .kmmc = head.at(3).toString(), .note = note,
+                                .cancelsRestOf = saleDjh});
             postXsth(djh, {.djlx = QStringLiteral("XS"),
                            .djtxt = QStringLiteral("顾客退货"),
                            .physical = false,
@@ -669,4 +672,10 @@ PagedSelect spckLinesQuery(const SpckQuery& c, const QString& gSn)
     }
     q.orderBy = QStringLiteral("a.id");
     return q;
+}
+
+QString spckHeldRefusal(const SaleLine& line)
+{
+    // Its rest reads 0 while held: "more than sold" would hide which return holds it.
+    return line.held ? heldSaleText(line.djh) : QString();
 }

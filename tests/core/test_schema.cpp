@@ -669,6 +669,33 @@ TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
     EXPECT_EQ(drawTillMark(), first - 1);
 }
 
+// Returns were known as 取消出库's by their note: the upgrade marks every one with that note with
+// its sale, whether or not the sale is still there, and no other; the next login changes nothing.
+TEST_F(SchemaTest, UpgradeMarksTheReturnsThatCancelledASalesRest)
+{
+    createUpgradeTables();
+    createTable("jxc_xsthd");
+    recreateWithout("jxc_xsthd", {"th_qxdjh"});
+    const std::pair<const char*, const char*> returns[] = {
+        {"XT1", "单据XS2401010001取消出库"}, {"XT2", "单据XS9取消出库"}, {"XT3", "客户退回"}, {"XT4", "单据取消出库"}, {"XT5", ""}};
+    for (const auto& [djh, note] : returns)
+        execSql("insert into jxc_xsthd (gl_djh, th_note, th_status) values (?, ?, 1)", {QString::fromUtf8(djh), QString::fromUtf8(note)});
+    upgradeDatabase();
+    const auto marks = [] {
+        QStringList out;
+        QSqlQuery& q = openSelect(QStringLiteral("select gl_djh, coalesce(th_qxdjh,'') from jxc_xsthd order by gl_djh"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        q.finish();
+        return out;
+    };
+    const QStringList expected = {"XT1|XS2401010001", "XT2|XS9", "XT3|", "XT4|", "XT5|"};
+    EXPECT_EQ(marks(), expected);
+    execSql("insert into jxc_xsthd (gl_djh, th_note, th_status) values ('XT6', '单据XS8取消出库', 1)");
+    upgradeDatabase();
+    EXPECT_EQ(marks(), expected + QStringList{"XT6|"});
+}
+
 TEST_F(SchemaTest, UpgradeStepsFollowTheVersionStamp)
 {
     struct Case {

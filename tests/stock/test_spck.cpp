@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <functional>
 #include <QDate>
 #include <QProcess>
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include "platform/station.h"
 #include "core/para.h"
 #include "admin/nzjsrules.h"
+#include "admin/xtcsrules.h"
 #include "core/sysvars.h"
 #include "sales/xsthrules.h"
 #include "stock/spckrules.h"
@@ -419,7 +421,8 @@ TEST_F(SpckTest, ACancelledRestKeepsTheSaleFromAWholeReturnAndFromItsReversal)
     EXPECT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QStringLiteral("该单据已经进行过退货，不能再整单退货！"));
     const DocOutcome o = unapproveDocument(spxsKind(), QStringLiteral("XS1"), {});
     EXPECT_EQ(o.result, DocResult::Refused);
-    EXPECT_EQ(o.message, QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + r + QStringLiteral("”，然后再取消审核！"));
+    EXPECT_EQ(o.message, QStringLiteral("该单据未出库的商品已经取消出库（销售退货单“") + r
+                             + QStringLiteral("”），\r\n\r\n取消出库生成的退货单不能取消审核，该单据也不能取消审核！"));
     EXPECT_EQ(stock(kGoods), QStringList{"20|20|0|20|20"});
     EXPECT_EQ(number(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS1'")), 1);
 }
@@ -567,13 +570,58 @@ TEST_F(SpckTest, AWholeReturnTakingLessThanTheUnshippedRestIsRefused)
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_djh=?"), {xt}), 0);
 }
 
+// A pending whole return holds the rest of last year's sale: what waits for that rest, or would
+// ship it, names the return or the sale returned whole, not a way that is refused. Approving the
+// return, as told, lets the year-end through.
+TEST_F(SpckTest, WhatWaitsForARestAPendingWholeReturnHoldsNamesIt)
+{
+    const int lastYear = QDate::currentDate().year() - 1;
+    const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}}, QStringLiteral("100001"), false);
+    execSql(QStringLiteral("update jxc_lsxsd set ls_xsrq=? where gl_djh='XS1'"), {QString::number(lastYear) + QStringLiteral("-12-20")});
+    ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
+    ASSERT_EQ(approve(outbound({{ids[0], 5}})).result, DocResult::Done);
+    const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
+    XsthHeader h;
+    h.partnerSn = w.khSn;
+    h.ckSn = kMain;
+    h.uSn = QStringLiteral("1001");
+    h.date = today();
+    h.yfje = 80;
+    const QString xt = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
+    ASSERT_FALSE(xt.isEmpty());
+
+    const QString line = QStringLiteral("至少有一种商品没有完成出库，\n\n单据号：XS1，商品编号：") + kGoods + QStringLiteral("\n\n");
+    const QString held = QStringLiteral("该销售单已由未审核的销售退货单“") + xt
+                         + QStringLiteral("”整单退货，未出库的商品不能再出库或取消出库，\n\n请先审核或删除该退货单，然后再");
+    const struct {
+        const char* what;
+        std::function<QString()> refusal;
+        QString text;
+    } cases[] = {
+        {"year-end", [&] { return settleYear(lastYear, today()); }, line + held + QStringLiteral("进行年终结算！")},
+        {"outbound switched off", [] { return outboundRefusal(); }, line + held + QStringLiteral("取消商品出库功能！")},
+        {"line editor", [&] { return spckQuantityRefusal(readSaleLine(ids[0]), kMain, 1); }, heldSaleText(QStringLiteral("XS1"))},
+        {"取消出库", [] { return cancelUnshipped(QStringLiteral("XS1")).message; }, heldSaleText(QStringLiteral("XS1"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.refusal(), c.text) << c.what;
+    EXPECT_EQ(count(QStringLiteral("jxc_nj"), QStringLiteral("1=1")), 0);
+    EXPECT_EQ(saleLines(QStringLiteral("XS1")), QStringList{"8|5|0"});
+
+    ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return approveDocument(xsthKind(), xt, r); }).result, DocResult::Done);
+    EXPECT_EQ(outboundRefusal(), QString());
+    EXPECT_EQ(settleYear(lastYear, today()), QString());
+}
+
 // The ways out of a sale's rest, after a whole return of the sale or after 取消出库 of its rest, with
 // nothing, part or all of it shipped. A sale of 8 boxes at 10.00, paid 80.00 in cash, from 20 in
 // stock and in the batch; the whole return refunds the 80.00 in cash. Each step reads the physical
 // stock, the book stock, the batch, the customer's receivable, the cash journal's balance, the
 // sale line (sold/shipped/cancelled) and the open sales the outbound lists.
 enum class First { WholeReturn, CancelRest };
-enum class Then { CancelRest, Ship, UnshipOutbound, UnapproveReturn, UnapproveSale, YearEnd };
+// SettledThenUnapproveReturn: the sale is dated last year, whose year-end deletes it before the
+// return, dated this year, is taken back.
+enum class Then { CancelRest, Ship, UnshipOutbound, UnapproveReturn, UnapproveSale, YearEnd, SettledThenUnapproveReturn };
 
 struct RestCase {
     double shipped;
@@ -613,6 +661,9 @@ TEST_P(SaleRestTest, ARestHasOneSetOfWaysOut)
     m_receivable = number(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"));
     const QList<qint64> ids = sale(QStringLiteral("XS1"), {{kGoods, 8}}, QStringLiteral("100001"), false);
     execSql(QStringLiteral("update jxc_lsxsd set ls_sfje=80, ls_jsfs=1 where gl_djh='XS1'"));
+    const int lastYear = QDate::currentDate().year() - 1;
+    if (c.then == Then::SettledThenUnapproveReturn)
+        execSql(QStringLiteral("update jxc_lsxsd set ls_xsrq=? where gl_djh='XS1'"), {QString::number(lastYear) + QStringLiteral("-12-20")});
     ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
     QString shipped;
     if (c.shipped > 0) {
@@ -675,6 +726,11 @@ TEST_P(SaleRestTest, ARestHasOneSetOfWaysOut)
         o = {refusal.isEmpty() ? DocResult::Done : DocResult::Refused, refusal};
         break;
     }
+    case Then::SettledThenUnapproveReturn:
+        ASSERT_EQ(settleYear(lastYear, today()), QString());
+        ASSERT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh='XS1'")), 0);
+        o = agreeing([&](const ApprovalRequest& r) { return unapproveDocument(xsthKind(), xt, r); });
+        break;
     }
     EXPECT_EQ(o.result, c.result) << o.message.toStdString();
     EXPECT_TRUE(o.message.startsWith(c.message)) << o.message.toStdString();
@@ -685,6 +741,8 @@ const QString kHeld = QStringLiteral("商品销售单【XS1】已经进行过整
 const QString kFromCancel = QStringLiteral("该退货单由取消出库生成，不能取消审核！");
 const QString kNamed = QStringLiteral("该单据已有退货信息，不能取消审核！");
 const QString kShippedOut = QStringLiteral("该单据已有出库信息，不能取消审核！");
+const QString kCancelledBy = QStringLiteral("该单据未出库的商品已经取消出库（销售退货单“XT");
+const QString kStranded = QStringLiteral("该退货单冲减了销售单“XS1”未出库的数量，而该销售单已经年终结算");
 using D = DocResult;
 using F = First;
 using T = Then;
@@ -699,9 +757,10 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{0, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|0|8|0", "20|12|20|0|80|8|0|0|0"},
         RestCase{0, F::CancelRest, T::UnapproveReturn, D::Refused, kFromCancel, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80|8|0|8|0"},
         RestCase{0, F::WholeReturn, T::UnapproveSale, D::Refused, kNamed, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0|8|0|8|0"},
-        RestCase{0, F::CancelRest, T::UnapproveSale, D::Refused, kNamed, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80|8|0|8|0"},
+        RestCase{0, F::CancelRest, T::UnapproveSale, D::Refused, kCancelledBy, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80|8|0|8|0"},
         RestCase{0, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0||0"},
         RestCase{0, F::CancelRest, T::YearEnd, D::Done, {}, "20|20|20|-80|80|8|0|8|0", "20|20|20|-80|80||0"},
+        RestCase{0, F::WholeReturn, T::SettledThenUnapproveReturn, D::Refused, kStranded, "20|20|20|0|0|8|0|8|0", "20|20|20|0|0||0"},
         // 5 shipped: the whole return brings back those 5 and cancels the 3 on the shelf.
         RestCase{5, F::WholeReturn, T::CancelRest, D::Refused, kHeld, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
         RestCase{5, F::WholeReturn, T::Ship, D::Refused, kHeld, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
@@ -710,15 +769,22 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{5, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|5|3|0", "15|12|15|0|80|8|5|0|0"},
         RestCase{5, F::CancelRest, T::UnapproveReturn, D::Refused, kFromCancel, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80|8|5|3|0"},
         RestCase{5, F::WholeReturn, T::UnapproveSale, D::Refused, kShippedOut, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0|8|5|3|0"},
-        RestCase{5, F::CancelRest, T::UnapproveSale, D::Refused, kShippedOut, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80|8|5|3|0"},
+        RestCase{5, F::CancelRest, T::UnapproveSale, D::Refused, kCancelledBy, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80|8|5|3|0"},
         RestCase{5, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0||0"},
         RestCase{5, F::CancelRest, T::YearEnd, D::Done, {}, "15|15|15|-30|80|8|5|3|0", "15|15|15|-30|80||0"},
+        // Its sale settled by last year's year-end, the return that took its rest stays; the rest
+        // would come back open on no sale line, owed by nothing and never shipped or cancelled.
+        RestCase{5, F::WholeReturn, T::SettledThenUnapproveReturn, D::Refused, kStranded, "20|20|20|0|0|8|5|3|0", "20|20|20|0|0||0"},
+        RestCase{5, F::CancelRest, T::SettledThenUnapproveReturn, D::Refused, kFromCancel, "15|15|15|-30|80|8|5|3|0",
+                 "15|15|15|-30|80||0"},
         // All shipped: the whole return brings all 8 back, and the shipment stays booked.
         RestCase{8, F::WholeReturn, T::CancelRest, D::Refused, kHeld, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
         RestCase{8, F::WholeReturn, T::UnshipOutbound, D::Refused, kHeld, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
         RestCase{8, F::WholeReturn, T::UnapproveReturn, D::Done, {}, "20|20|20|0|0|8|8|0|0", "12|12|12|0|80|8|8|0|0"},
         RestCase{8, F::WholeReturn, T::UnapproveSale, D::Refused, kShippedOut, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0|8|8|0|0"},
-        RestCase{8, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0||0"}));
+        RestCase{8, F::WholeReturn, T::YearEnd, D::Done, {}, "20|20|20|0|0|8|8|0|0", "20|20|20|0|0||0"},
+        // No rest taken: the goods it brought back leave again, with nothing of the sale open.
+        RestCase{8, F::WholeReturn, T::SettledThenUnapproveReturn, D::Done, {}, "20|20|20|0|0|8|8|0|0", "12|12|12|0|80||0"}));
 
 // A sale is taken from only while it is approved. Never approved, or taken back with 取消审核
 // after a station read it, every taker is refused and posts nothing; where a saved document

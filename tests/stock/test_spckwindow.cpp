@@ -16,6 +16,9 @@
 #include "core/ledger/postspxs.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/salereturns.h"
+#include "sales/xsthrules.h"
 #include "stock/spck.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
@@ -303,6 +306,73 @@ TEST_F(SpckWindowTest, DoubleClickByParameterAndThePendingListPrint)
     EXPECT_EQ(printed[0].title, QStringLiteral("待审核出库单"));
     ASSERT_EQ(printed[0].data.rows.size(), 1);
     EXPECT_DOUBLE_EQ(printed[0].data.value(0, QStringLiteral("ck_zsl")).toDouble(), 10);
+}
+
+// Another station returns the sale whole while the outbound window shows it: 取消出库, the picker's
+// quick add and the line editor each say which sale was returned whole, and nothing is written.
+TEST_F(SpckWindowTest, ASaleReturnedWholeMeanwhileIsNamedWhereverItIsPicked)
+{
+    const auto returnWhole = [this] {
+        const XsthWholeSale r = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today);
+        XsthHeader h;
+        h.partnerSn = r.khSn;
+        h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today;
+        h.yfje = 180;
+        return saveXsth(r.number, docEntryFigures(xsthKind(), r.number), h, false, QStringLiteral("XS1"));
+    };
+    const QString held = heldSaleText(QStringLiteral("XS1"));
+    TF_Spck w;
+    w.FormActivate();
+    csTmzdsc = QStringLiteral("1");
+    bool picked = false;
+    QString xt;
+    w.runModal = [&](QDialog& d) {
+        auto* picker = qobject_cast<TF_Spck_Add*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(picker->Q_Goods.rowCount(), 2);
+        // Saved while the picker lists the sale's lines.
+        xt = returnWhole();
+        EXPECT_FALSE(xt.isEmpty());
+        picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(0, 1));
+        prompt->clear();
+        EXPECT_FALSE(picker->goodsDoubleClick());
+        EXPECT_EQ(prompt->texts(), QStringList{held});
+        picker->runModal = [&](QDialog& e) {
+            auto* editor = qobject_cast<TF_Spck_Sele*>(&e);
+            EXPECT_NE(editor, nullptr);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->tsl->setValue(1);
+            prompt->clear();
+            EXPECT_FALSE(editor->btnOkClick());
+            EXPECT_EQ(prompt->texts(), QStringList{held});
+            return int(QDialog::Rejected);
+        };
+        picker->addCurrentGoods();
+        EXPECT_EQ(picker->basketCount(), 0);
+        picked = true;
+        return int(QDialog::Rejected);
+    };
+    w.btnAddClick();
+    ASSERT_TRUE(picked);
+
+    // The open-sales tab was read before the return: 取消出库 tells why it stops.
+    deletePendingXsth(xt);
+    w.cxTab->setCurrentWidget(w.openTab);
+    w.openTab->search();
+    ASSERT_EQ(w.openTab->currentDocument(), QStringLiteral("XS1"));
+    xt = returnWhole();
+    ASSERT_FALSE(xt.isEmpty());
+    prompt->clear();
+    prompt->fallback = Prompt::Answer::Yes;
+    EXPECT_FALSE(w.btnQxckClick());
+    EXPECT_EQ(prompt->texts(), (QStringList{cancelUnshippedQuestion(), held}));
+    EXPECT_EQ(saleLines(), (QStringList{"10000001|0|0", "10000002|0|0"}));
+    EXPECT_EQ(rows("select gl_djh from jxc_xsthd"), QStringList{xt});
+    EXPECT_EQ(w.openTab->model(0).totalRows(), 0);
 }
 
 }  // namespace

@@ -117,6 +117,16 @@ void upgradeShapes(const Progress& progress)
     for (const Schema::TableDef& def : Schema::allTables())
         if (def.column(station) && SqlDialect::tableExists(dm()->ADOConn(), def.name) && !hasColumn(def.name, station))
             addMissingColumns(def.name, {station});
+    // The return 取消出库 wrote was known by its note alone: every return with that note is taken
+    // for one, as refusing a reversal is the safe side of being wrong.
+    const QString returns = QStringLiteral("jxc_xsthd");
+    if (SqlDialect::tableExists(dm()->ADOConn(), returns) && !hasColumn(returns, QStringLiteral("th_qxdjh")))
+        runInTransaction([&] {
+            addMissingColumns(returns, {QStringLiteral("th_qxdjh")});
+            execSql(QStringLiteral("update jxc_xsthd set th_qxdjh=substr(th_note,3,length(th_note)-6) where th_note like ? and "
+                                   "length(th_note)>6"),
+                    {QStringLiteral("单据%取消出库")});
+        });
     if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))
         if (const ColumnDef* text = sent->column(QStringLiteral("sms_note")); text && SqlDialect::tableExists(dm()->ADOConn(), sent->name))
             SqlDialect::widenTextColumn(dm()->ADOConn(), sent->name, *text);

@@ -155,6 +155,7 @@ void insertApprovedXsth(const QString& number, const QString& date, const Approv
                          {k.head.paidSince, 0},
                          {k.head.account, h.kmmc.isNull() ? none : h.kmmc},
                          {QStringLiteral("th_qk"), h.qk},
+                         {QStringLiteral("th_qxdjh"), h.cancelsRestOf.isNull() ? none : h.cancelsRestOf},
                          {QStringLiteral("a_name"), adminName},
                          {k.status, 1},
                          {k.checker, adminName},

@@ -29,5 +29,6 @@ struct ApprovedXsth {
     double yfje = 0, sfje = 0, fpje = 0;  // as stored: negative for what goes back
     QString kmmc, note;
     int qk = 0;                           // th_qk
+    QString cancelsRestOf;                // th_qxdjh: the sale whose rest 取消出库 cancels
 };
 void insertApprovedXsth(const QString& number, const QString& date, const ApprovedXsth& h);

@@ -190,7 +190,7 @@ QString returnNamingSale(const QString& saleDjh)
                          {saleDjh});
     found << getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleDjh});
     if (getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=? and coalesce(ls_qxsl,0)<>0 limit 1"), {saleDjh}).isValid())
-        found << getSqlValue(QStringLiteral("select min(gl_djh) from jxc_xsthd where th_note=?"), {cancelledRestNote(saleDjh)});
+        found << restCancellingReturn(saleDjh);
     found.removeAll(QString());
     found.sort();
     return found.isEmpty() ? QString() : found.first();
@@ -253,9 +253,33 @@ void moveRestsTaken(const QString& returnDjh, int sign)
 
 bool returnCancelsRest(const QString& returnDjh)
 {
-    const QString note = getSqlValue(QStringLiteral("select th_note from jxc_xsthd where gl_djh=?"), {returnDjh});
-    if (!note.startsWith(kRestNoteHead) || !note.endsWith(kRestNoteTail) || note.size() <= kRestNoteHead.size() + kRestNoteTail.size())
-        return false;
-    const QString sale = note.mid(kRestNoteHead.size(), note.size() - kRestNoteHead.size() - kRestNoteTail.size());
-    return getSqlVariant(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {sale}).isValid();
+    return getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and coalesce(th_qxdjh,'')<>''"), {returnDjh}).isValid();
+}
+
+QString restCancellingReturn(const QString& saleDjh)
+{
+    return getSqlValue(QStringLiteral("select min(gl_djh) from jxc_xsthd where th_qxdjh=?"), {saleDjh});
+}
+
+QString strandedRestRefusal(const QString& returnDjh)
+{
+    // A rest the return took never left the warehouse; with its sale line gone (a year-end deletes
+    // the settled years' sales) nothing could ship or cancel it once it came back open.
+    const QString sale = getSqlValue(QStringLiteral("select min(g.gl_djh2) from jxc_goodslist g where g.gl_djh=? and g.gl_flag='xt' and "
+                                                    "coalesce(g.id2,0)>0 and coalesce(g.gl_qxsl,0)<>0 and g.gl_sl<>0 and not exists "
+                                                    "(select 1 from jxc_lsxssp s where s.id=g.id2 and s.gl_djh=g.gl_djh2)"),
+                                     {returnDjh});
+    if (sale.isEmpty())
+        return {};
+    return QStringLiteral("该退货单冲减了销售单“") + sale + QStringLiteral("”未出库的数量，而该销售单已经年终结算，\r\n\r\n")
+           + QStringLiteral("未出库的数量无法恢复，不能取消审核！");
+}
+
+QString cancelledRestRefusal(const QString& saleDjh)
+{
+    const QString r = restCancellingReturn(saleDjh);
+    if (r.isEmpty())
+        return {};
+    return QStringLiteral("该单据未出库的商品已经取消出库（销售退货单“") + r + QStringLiteral("”），\r\n\r\n")
+           + QStringLiteral("取消出库生成的退货单不能取消审核，该单据也不能取消审核！");
 }

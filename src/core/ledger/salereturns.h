@@ -53,7 +53,8 @@ QString saleWholeReturnRefusal(const QString& saleDjh);
 // The first return that names the sale (by number), empty when none does.
 QString returnNamingSale(const QString& saleDjh);
 
-// The note of the return that cancels a sale's rest, by which that return names the sale.
+// The note 取消出库 gives the return that cancels a sale's rest, for the reader only: that return
+// names the sale by its mark (th_qxdjh).
 QString cancelledRestNote(const QString& saleDjh);
 
 // The sale line `alias` (jxc_lsxssp, "a") is held by its sale's whole return (SQL condition).
@@ -77,5 +78,18 @@ QString returnLineTakesRest(const QString& alias);
 // held with no way out.
 void moveRestsTaken(const QString& returnDjh, int sign);
 
-// Whether the return is the one 取消出库 wrote for a sale's rest (by its note).
+// Whether the return is one 取消出库 wrote for a sale's rest (by its own mark, th_qxdjh, which
+// stays when the sale goes).
 bool returnCancelsRest(const QString& returnDjh);
+
+// The return 取消出库 wrote for the sale's rest, empty when none did.
+QString restCancellingReturn(const QString& saleDjh);
+
+// Why the return cannot be taken back because a sale line it took a rest of is gone (its ledger
+// rows name the line, gl_djh2 and id2, with the rest in gl_qxsl); empty when none is. Read under
+// the posting lock.
+QString strandedRestRefusal(const QString& returnDjh);
+
+// Why the sale cannot be taken back because 取消出库 cancelled its rest, naming that return; empty
+// when it did not.
+QString cancelledRestRefusal(const QString& saleDjh);

@@ -108,6 +108,8 @@ double takeMemberShortfall()
 
 QString saleReversalRefusal(const QString& djh)
 {
+    if (const QString r = djh.startsWith(xsthKind().prefix) ? strandedRestRefusal(djh) : cancelledRestRefusal(djh); !r.isEmpty())
+        return r;
     // Its rest would come back open on the sale line and leave the books while still on the shelf.
     if (djh.startsWith(xsthKind().prefix) && returnCancelsRest(djh))
         return QStringLiteral("该退货单由取消出库生成，不能取消审核！");

@@ -13,6 +13,6 @@ void reverseSale(const QString& djh);
 double takeMemberShortfall();
 
 // Goods of the document already went out through an outbound document (jxc_cksp), a return
-// names the sale (salereturns.h), or the return is the one 取消出库 wrote: its refusal, "ok"
-// otherwise.
+// names the sale (salereturns.h), 取消出库 cancelled the sale's rest, the return is the one
+// 取消出库 wrote, or it took a rest of a sale line that is gone: its refusal, "ok" otherwise.
 QString saleReversalRefusal(const QString& djh);

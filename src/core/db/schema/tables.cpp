@@ -555,6 +555,8 @@ std::vector<TableDef> defineTables()
         .nv("th_checker", 32).v("th_chkrq", 16).i("th_jsfs").nv("th_kmmc", 32).v("th_fpno", 32)
         .n("th_fpje").v("th_fdmc", 50).n("th_lr").v("hy_sn", 8).i("pos_zffs").n("pos_xj")
         .n("pos_czk").n("pos_yhk").n("pos_djq").n("pos_yhje").v("pos_rjid", 50)
+        // The sale whose unshipped rest this return cancelled (取消出库 writes it); empty for any other.
+        .v("th_qxdjh", 16)
         .unique("gl_djh").index("th_xsrq");
 
     table("jxc_xsthsp")
