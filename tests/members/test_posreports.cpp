@@ -378,8 +378,8 @@ TEST_F(PosReportTest, CashEntriesAreNumberedWhenSavedAndKeepTheOperator)
     const PosCrkResult out = savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("王五"));
     EXPECT_TRUE(out.djh.startsWith(QLatin1String("CK")));
     EXPECT_EQ(rows(posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("王五"))),
-              (QStringList{out.djh + QLatin1Char('|') + today() + QStringLiteral("|0.00|30.00|POS 出款|王五|admin|3.00"),
-                           in.djh + QLatin1Char('|') + today() + QStringLiteral("|-5.00|0.00|POS 入款|王五|admin|2.00")}));
+              (QStringList{out.djh + QLatin1Char('|') + today() + QStringLiteral("|0.00|30.00|POS 出款|王五|admin||3.00"),
+                           in.djh + QLatin1Char('|') + today() + QStringLiteral("|-5.00|0.00|POS 入款|王五|admin||2.00")}));
 }
 
 }  // namespace

@@ -1191,6 +1191,8 @@ std::vector<TableDef> defineTables()
         .nv("a_name", 32).nv("a_name2", 32)
         // The station whose till wrote it, as jxc_posxsd.pos_station; the back office's entries 0.
         .i("crk_station")
+        // The till a back-office entry names: the station whose drawer it counts in (0: none named).
+        .i("crk_till")
         // The till numbers its entries while the back office adds some: a number is stored once.
         .unique("gl_djh");
 
