@@ -1097,6 +1097,8 @@ std::vector<TableDef> defineTables()
         // A filled template with its signature outgrows the 200 characters typed.
         .v("gl_djh", 16).v("hy_sn", 8).v("hy_mobile", 16).v("sms_rq", 32).nv("sms_note", 500)
         .nv("a_name", 32)
+        // The station whose open batch an unsent row is, as in the baskets (0: from before).
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_posprint")
