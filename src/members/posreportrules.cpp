@@ -350,7 +350,7 @@ PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier
     q.select = QStringLiteral("select gl_djh,crk_rq,case when crk_flag='r' then crk_je else 0 end as rkje,"
                               "case when crk_flag='c' then crk_je else 0 end as ckje,"
                               "case when crk_flag='r' then 'POS 入款' else 'POS 出款' end as dnote,a_name,a_name2,"
-                              "case when coalesce(crk_station,0)<>0 then crk_station when coalesce(crk_till,0)<>0 then crk_till end as syt,"
+                              "cast(case when coalesce(crk_station,0)<>0 then crk_station when coalesce(crk_till,0)<>0 then crk_till end as varchar(16)) as syt,"
                               "id from jxc_crk");
     q.where = where({QStringLiteral("crk_flag in ('r','c')"), periodCondition(QStringLiteral("crk_rq"), d1, d2, q.params),
                      posContainsAny({QStringLiteral("a_name")}, cashier, q.params)});
