@@ -349,11 +349,29 @@ PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier
     PagedSelect q;
     q.select = QStringLiteral("select gl_djh,crk_rq,case when crk_flag='r' then crk_je else 0 end as rkje,"
                               "case when crk_flag='c' then crk_je else 0 end as ckje,"
-                              "case when crk_flag='r' then 'POS 入款' else 'POS 出款' end as dnote,a_name,a_name2,id from jxc_crk");
+                              "case when crk_flag='r' then 'POS 入款' else 'POS 出款' end as dnote,a_name,a_name2,"
+                              "cast(case when coalesce(crk_station,0)<>0 then crk_station when coalesce(crk_till,0)<>0 then crk_till end as varchar(16)) as syt,"
+                              "id from jxc_crk");
     q.where = where({QStringLiteral("crk_flag in ('r','c')"), periodCondition(QStringLiteral("crk_rq"), d1, d2, q.params),
                      posContainsAny({QStringLiteral("a_name")}, cashier, q.params)});
     q.orderBy = QStringLiteral("id desc");
     return q;
+}
+
+QList<PosTill> posCashierTills(const QString& cashier, const QDate& day)
+{
+    const QString d = day.toString(QStringLiteral("yyyy-MM-dd"));
+    QList<PosTill> tills;
+    QSqlQuery& q = openSelect(QStringLiteral("select station,max(last) from ("
+                                             "select pos_station as station,pos_xsrq as last from jxc_posxsd "
+                                             "where a_name=? and pos_xsrq>=? and pos_xsrq<? and coalesce(pos_station,0)<>0 "
+                                             "union all select crk_station,'' from jxc_crk where a_name=? and crk_rq=? "
+                                             "and coalesce(crk_station,0)<>0) t group by station order by max(last) desc,station"),
+                              {cashier, d, day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")), cashier, d});
+    while (q.next())
+        tills << PosTill{q.value(0).toInt(), q.value(1).toString()};
+    q.finish();
+    return tills;
 }
 
 QString checkPosCrkAmount(const QString& typed, double* amount)
@@ -372,7 +390,7 @@ QString checkPosCrkAmount(const QString& typed, double* amount)
 }
 
 QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy,
-                    int station)
+                    int station, int till)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString prefix = flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK");
@@ -384,18 +402,18 @@ QString writePosCrk(const QString& flag, const QString& shown, double amount, co
         insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", djh},       {"crk_rq", today}, {"crk_flag", flag},
                                               {"crk_je", amount},    {"crk_note", QString()},
                                               {"a_name", fitText(QStringLiteral("jxc_crk"), QStringLiteral("a_name"), cashier)},
-                                              {"a_name2", enteredBy},  {"crk_station", station}});
+                                              {"a_name2", enteredBy},  {"crk_station", station}, {"crk_till", till}});
     });
 }
 
-PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier)
+PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier, int till)
 {
     PosCrkResult result;
     double amount = 0;
     result.refusal = checkPosCrkAmount(typed, &amount);
     if (!result.refusal.isEmpty())
         return result;
-    result.djh = writePosCrk(flag, shown, amount, cashier, adminName, 0);
+    result.djh = writePosCrk(flag, shown, amount, cashier, adminName, 0, till);
     return result;
 }
 

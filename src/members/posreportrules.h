@@ -106,9 +106,19 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f);
 
 // ---- Cash in and out ----
 
-// The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, newest
-// first; the cashier contained in a_name (empty: all).
+// The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, syt (the
+// till whose drawer holds it: the till that wrote it or the one the back office named; empty for
+// none), newest first; the cashier contained in a_name (empty: all).
 PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier);
+
+// A till the cashier worked on `day`, as the back office offers it to name for an entry: its
+// station and the time of its last ticket that day (empty when it only wrote cash entries).
+struct PosTill {
+    int station = 0;
+    QString lastTicket;
+};
+// The cashier's tills of the day, the one used last first.
+QList<PosTill> posCashierTills(const QString& cashier, const QDate& day);
 
 struct PosCrkResult {
     QString djh;      // the number written; empty when nothing was
@@ -118,12 +128,14 @@ struct PosCrkResult {
 QString checkPosCrkAmount(const QString& typed, double* amount);
 // Writes a cash entry of today, "r" in (RK) or "c" out (CK), for the cashier (a_name), numbered
 // when written (keeping `shown` while still free); `enteredBy`, who entered or authorised it, is
-// kept as a_name2, and the till's `station` (0 from the back office: the cashier's, at any till).
+// kept as a_name2, and the till's `station` (0 from the back office). A back-office entry may name
+// the `till` (its station) whose drawer it went into or came out of; 0 names none.
 // Returns the number; a settled year refuses it (DbError with the text).
 QString writePosCrk(const QString& flag, const QString& shown, double amount, const QString& cashier, const QString& enteredBy,
-                    int station);
-// A back-office cash entry: the typed amount checked, the operator kept as who entered it.
-PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier);
+                    int station, int till = 0);
+// A back-office cash entry: the typed amount checked, the operator kept as who entered it, the
+// till named or none (0).
+PosCrkResult savePosCrk(const QString& flag, const QString& shown, const QString& typed, const QString& cashier, int till = 0);
 
 // ---- Reprint of one ticket ----
 

@@ -1,6 +1,7 @@
 #include "members/posxs_crk.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,8 @@ using C = GridColumn;
 const QList<GridColumn> kColumns = {{"gl_djh", "单据号", C::Text, 120},      {"crk_rq", "开单日期", C::Text, 90},
                                     {"rkje", "入款金额", C::Amount, 100, true}, {"ckje", "出款金额", C::Amount, 100, true},
                                     {"dnote", "单据类型", C::Text, 80},       {"a_name", "收银员", C::Text, 80},
-                                    {"a_name2", "操作员", C::Text, 80},       {"id", "id", C::Hidden}};
+                                    {"a_name2", "操作员", C::Text, 80},       {"syt", "收银台", C::Text, 90},
+                                    {"id", "id", C::Hidden}};
 
 QString prefixOf(const QString& flag) { return flag == QLatin1String("r") ? QStringLiteral("RK") : QStringLiteral("CK"); }
 
@@ -42,9 +44,12 @@ TF_Posxs_Crk_Add::TF_Posxs_Crk_Add(QWidget* parent, const QString& kind) : Keyed
     tje = makeEdit(this, "tje", 9);
     tje->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d{0,2}")), tje));
     comAdmin = makeCombo(this, "comAdmin");
+    comTill = makeCombo(this, "comTill");
+    comTill->setToolTip(QStringLiteral("指定收银台后，该款项计入该收银台的应出款额；不指定时，收银员当班只用一台收银台才计入。"));
     addField(form, 0, 0, QStringLiteral("单据号："), gldjh);
     addField(form, 1, 0, QStringLiteral("金额："), tje);
     addField(form, 2, 0, QStringLiteral("收银员："), comAdmin);
+    addField(form, 3, 0, QStringLiteral("收银台："), comTill);
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定(F5)"));
     btnCancel = makeButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
     layOutOkCancel(form, btnOK, btnCancel);
@@ -52,6 +57,23 @@ TF_Posxs_Crk_Add::TF_Posxs_Crk_Add(QWidget* parent, const QString& kind) : Keyed
         if (btnOKClick())
             accept();
     });
+    connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { fillTills(); });
+}
+
+void TF_Posxs_Crk_Add::fillTills()
+{
+    comTill->clear();
+    comTill->addItem(QStringLiteral("不指定"), 0);
+    try {
+        for (const PosTill& t : posCashierTills(comAdmin->currentText(), QDate::currentDate())) {
+            const QString last = t.lastTicket.mid(11, 8);
+            comTill->addItem(QString::number(t.station) + (last.isEmpty() ? QString() : QStringLiteral("（最近小票 ") + last + QStringLiteral("）")),
+                             t.station);
+        }
+    } catch (const DbError& e) {
+        Prompt::error(e.message(), Prompt::kSystemTitle, this);
+    }
+    comTill->setCurrentIndex(0);
 }
 
 void TF_Posxs_Crk_Add::showEvent(QShowEvent* event)
@@ -68,6 +90,7 @@ void TF_Posxs_Crk_Add::FormActivate()
     fillComboSnWhere(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("a_name"), QStringLiteral("id"),
                      QStringLiteral("where coalesce(r_sn,'')<>'' and coalesce(a_name,'')<>''"), {});
     comAdmin->setCurrentIndex(0);
+    fillTills();
     tje->setText(QStringLiteral("0"));
     savedDjh.clear();
 }
@@ -85,7 +108,7 @@ bool TF_Posxs_Crk_Add::btnOKClick()
     if (!Prompt::yesNo(question, Prompt::kInfoTitle, this))
         return false;
     try {
-        const PosCrkResult r = savePosCrk(flag, number, tje->text(), comAdmin->currentText());
+        const PosCrkResult r = savePosCrk(flag, number, tje->text(), comAdmin->currentText(), comTill->currentData().toInt());
         if (!r.refusal.isEmpty()) {
             Prompt::info(r.refusal, Prompt::kSystemTitle, this);
             return false;

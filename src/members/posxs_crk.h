@@ -16,7 +16,8 @@ class Report;
 // names inside this namespace so both programs' classes can live in one test program.
 namespace members {
 
-// "入款" or "出款" from the back office: an entry for a cashier, numbered when it is saved.
+// "入款" or "出款" from the back office: an entry for a cashier, numbered when it is saved, naming
+// the till whose drawer it concerns when the operator picks one of the cashier's tills of today.
 class TF_Posxs_Crk_Add : public KeyedDialog {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     TF_Posxs_Crk_Add(QWidget* parent, const QString& flag);
 
     void FormActivate();
+    // The tills the chosen cashier worked today, after "不指定"; called when the cashier changes.
+    void fillTills();
     // "确定(F5)": true when the entry was written (the dialog then closes).
     bool btnOKClick();
 
@@ -32,6 +35,7 @@ public:
     QLabel* gldjh;
     QLineEdit* tje;
     QComboBox* comAdmin;
+    QComboBox* comTill;  // data: the till's station, 0 for none
     QPushButton *btnOK, *btnCancel;
 
 protected:

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -30,15 +31,21 @@ QString drawNumber(const QString& date = {})
                           : getNewDjhByDate(kSent, QStringLiteral("gl_djh"), QStringLiteral("SM"), date);
 }
 
+// Stamped with the login and station: an unsent row is a basket of the station's open batch.
 void insertSent(const QString& number, const QString& sn, const QString& mobile, const QString& when, const QString& text)
 {
-    insertRow(kSent, {{QStringLiteral("gl_djh"), number},
-                      {QStringLiteral("hy_sn"), sn},
-                      {QStringLiteral("hy_mobile"), fitText(kSent, QStringLiteral("hy_mobile"), mobile)},
-                      {QStringLiteral("sms_rq"), when},
-                      {QStringLiteral("sms_note"), fitText(kSent, QStringLiteral("sms_note"), text)},
-                      {QStringLiteral("a_name"), adminName}});
+    insertRow(kSent, basketRow({{QStringLiteral("gl_djh"), number},
+                                {QStringLiteral("hy_sn"), sn},
+                                {QStringLiteral("hy_mobile"), fitText(kSent, QStringLiteral("hy_mobile"), mobile)},
+                                {QStringLiteral("sms_rq"), when},
+                                {QStringLiteral("sms_note"), fitText(kSent, QStringLiteral("sms_note"), text)}}));
 }
+
+// The batch's rows of the login at this station: "gl_djh=? and <login and station>", binding
+// batchOwner(); openRows() the unsent ones among them.
+QString batchRows() { return QStringLiteral("gl_djh=? and ") + basketRows(); }
+QString openRows() { return batchRows() + QStringLiteral(" and coalesce(sms_rq,'')=''"); }
+QVariantList batchOwner(const QString& batch) { return QVariantList{batch} + basketOwner(); }
 
 }  // namespace
 
@@ -233,9 +240,9 @@ QList<SmsRecipient> batchRecipients(const QString& batch)
 {
     QList<SmsRecipient> list;
     QSqlQuery& q = openSelect(QStringLiteral("select a.id,a.hy_sn,b.hy_name,a.hy_mobile,b.hy_sr,b.hy_address from jxc_smshy a "
-                                             "join jxc_hyxx b on b.hy_sn=a.hy_sn where a.gl_djh=? and a.a_name=? "
-                                             "and coalesce(a.sms_rq,'')='' order by a.id"),
-                              {batch, adminName});
+                                             "join jxc_hyxx b on b.hy_sn=a.hy_sn where a.gl_djh=? and coalesce(a.sms_rq,'')='' and ")
+                                  + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
+                              batchOwner(batch));
     while (q.next())
         list << SmsRecipient{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                              q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
@@ -243,15 +250,20 @@ QList<SmsRecipient> batchRecipients(const QString& batch)
     return list;
 }
 
-void addRecipients(const QString& batch, QStringList members)
+QString addRecipients(const QString& batch, QStringList members, const QString& sendDate)
 {
     std::sort(members.begin(), members.end());
+    QString number = batch;
     runInTransaction([&] {
+        // The number shown was only looked up: another station may have opened a batch under it.
+        if (getSqlVariant(QStringLiteral("select 1 from jxc_smshy where ") + openRows() + QStringLiteral(" limit 1"), batchOwner(batch)).isNull())
+            number = drawNumber(sendDate);
         for (const QString& sn : members) {
             const QString mobile = getSqlValue(QStringLiteral("select hy_mobile from jxc_hyxx where hy_sn=?"), {sn});
-            insertSent(batch, sn, mobile, QString(), QString());
+            insertSent(number, sn, mobile, QString(), QString());
         }
     });
+    return number;
 }
 
 void removeRecipient(qint64 id)
@@ -264,7 +276,7 @@ QString renumberBatch(const QString& batch, const QString& date)
     QString number;
     runInTransaction([&] {
         number = drawNumber(date);
-        execSql(QStringLiteral("update jxc_smshy set gl_djh=? where gl_djh=? and a_name=?"), {number, batch, adminName});
+        execSql(QStringLiteral("update jxc_smshy set gl_djh=? where ") + batchRows(), QVariantList{number} + batchOwner(batch));
         execSql(QStringLiteral("update jxc_sms set gl_djh=? where gl_djh=? and a_name=?"), {number, batch, adminName});
     });
     return number;
@@ -313,7 +325,7 @@ BatchSend sendBatch(const QString& batch, const QString& sendDate, const QString
 void discardBatch(const QString& batch)
 {
     runInTransaction([&] {
-        execSql(QStringLiteral("delete from jxc_smshy where gl_djh=? and a_name=? and coalesce(sms_rq,'')=''"), {batch, adminName});
+        execSql(QStringLiteral("delete from jxc_smshy where ") + openRows(), batchOwner(batch));
         if (getSqlValue(QStringLiteral("select count(*) from jxc_smshy where gl_djh=?"), {batch}).toInt() == 0)
             execSql(QStringLiteral("delete from jxc_sms where gl_djh=? and a_name=?"), {batch, adminName});
     });

@@ -86,6 +86,9 @@ std::optional<SmsLetter> purchaseLetter(const QString& ticket);
 
 // ---- Bulk messages ----
 
+// An open batch belongs to the login at one station, as a basket does: two stations under one
+// login each send and discard their own.
+
 // Recipients of the operator's open batch in the order added: the row id, code, name, mobile,
 // birthday, address.
 struct SmsRecipient {
@@ -93,8 +96,10 @@ struct SmsRecipient {
     QString sn, name, mobile, birthday, address;
 };
 QList<SmsRecipient> batchRecipients(const QString& batch);
-// Adds the members (in code order) to the open batch with their current mobile.
-void addRecipients(const QString& batch, QStringList members);
+// Adds the members (in code order) to the open batch with their current mobile. The first members
+// open the batch under a number drawn then under its lock for the send date (empty: today), not
+// the one shown; returns the batch's number.
+QString addRecipients(const QString& batch, QStringList members, const QString& sendDate = {});
 void removeRecipient(qint64 id);
 // Renumbers the operator's open batch for another send date; returns the new number.
 QString renumberBatch(const QString& batch, const QString& date);

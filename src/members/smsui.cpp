@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/comm.h"
+#include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/sysvars.h"
 #include "core/ui/period.h"
@@ -269,9 +270,9 @@ void TF_Sms::FormActivate()
 void TF_Sms::refreshRecipients()
 {
     openQuery(Q_Recipients, QStringLiteral("select a.gl_djh,a.hy_sn,b.hy_name,a.hy_mobile,b.hy_sr,b.hy_address,a.id from jxc_smshy a "
-                                           "join jxc_hyxx b on b.hy_sn=a.hy_sn where a.gl_djh=? and a.a_name=? "
-                                           "and coalesce(a.sms_rq,'')='' order by a.id"),
-              {m_batch, adminName});
+                                           "join jxc_hyxx b on b.hy_sn=a.hy_sn where a.gl_djh=? and coalesce(a.sms_rq,'')='' and ")
+                                + basketRows(QStringLiteral("a.")) + QStringLiteral(" order by a.id"),
+              QVariantList{m_batch} + basketOwner());
     setModelCaptions(Q_Recipients, {QStringLiteral("单据号"), QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("会员手机"),
                             QStringLiteral("会员生日"), QStringLiteral("地址")});
     gridRecipients->view()->setColumnHidden(6, true);
@@ -302,7 +303,8 @@ bool TF_Sms::pickSelected()
         return false;
     }
     try {
-        addRecipients(m_batch, members);
+        m_batch = addRecipients(m_batch, members, day(tDate->date()));
+        lblBatch->setText(m_batch);
     } catch (const DbError& e) {
         Prompt::error(e.message(), Prompt::kSystemTitle, this);
         return false;

@@ -358,7 +358,11 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent)
     RzStatusPane_Soft = new QLabel(this);
     clock = new QLabel(this);
     pos_Status = new QLabel(this);
+    tillNo = new QLabel(this);
+    tillNo->setObjectName(QStringLiteral("tillNo"));
     statusBar()->addWidget(RzStatusPane_Soft, 1);
+    // The back office names a till by this number when it records cash for its drawer.
+    statusBar()->addPermanentWidget(tillNo);
     statusBar()->addPermanentWidget(clock);
     statusBar()->addPermanentWidget(pos_Status);
     auto* timer = new QTimer(this);
@@ -426,6 +430,7 @@ void TF_PosMainForm::FormActivate()
         it.value()->setText(getGnKeyName(it.key()));
     RzStatusPane_Soft->setText(softBrand + QStringLiteral("软件"));
     m_shift = posShiftStartNow();
+    tillNo->setText(QStringLiteral("收银台：") + QString::number(m_shift.station));
     compName->setText(companyJc);
     setWindowTitle(softBrand + kProductTitle + QStringLiteral("POS终端 ") + softVersion);
     devices.setPoscs();

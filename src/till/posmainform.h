@@ -164,6 +164,7 @@ public:
     QLabel* RzStatusPane_Soft;
     QLabel* pos_Status;
     QLabel* clock;
+    QLabel* tillNo;  // the station, as the back office names the till
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

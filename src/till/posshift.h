@@ -19,8 +19,10 @@ PosShiftStart posShiftStartNow();
 // The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
 // paid sale tickets (held sales left out); returns the cashier's return tickets, stored negative.
 // Tickets of no station (from before stations were kept) count at every station of the cashier.
-// The back office's cash entries for the cashier name no till: no drawer counts them, and every
-// till of the cashier lists them apart as 后台录入, so the cashier knows whose drawer to check.
+// The back office's cash entries for the cashier are listed apart as 后台录入. One that names a
+// till counts in that till's drawer alone; one that names none counts in the drawer when the
+// cashier worked no other till in the shift, and otherwise in no drawer, every till of the cashier
+// listing it, so the cashier knows whose drawer to check.
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to
@@ -28,15 +30,18 @@ struct PosHandover {
     double czk = 0, yhk = 0, djq = 0;  // 储值卡额, 信用卡额, 代金券额
     double thje = 0;  // 退货金额, negative
     double rkje = 0, ckje = 0;  // 入款金额, 已出款额: this till's entries
-    double htrk = 0, htck = 0;  // 后台录入 入款, 出款: the back office's, in no drawer
+    double htrk = 0, htck = 0;  // 后台录入 入款, 出款: the back office's listed here
+    double htrkDrawer = 0, htckDrawer = 0;  // the part of them in this drawer
     // 应出款额: the cash the drawer holds: cash in, returns (refunded in cash) and the cash kept from
     // sales, less what was taken out. Card, bank card and voucher parts never reach the drawer.
-    double ycke() const { return rkje + thje + xj - ckje; }
+    double ycke() const { return rkje + thje + xj - ckje + htrkDrawer - htckDrawer; }
 };
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end);
 
 // An amount as the handover shows it: "0元" for nothing, else two decimals and "元".
 QString handoverText(double amount);
+// What the handover says of its 后台录入 lines: whether 应出款额 holds them; empty without any.
+QString handoverBackOfficeNote(const PosHandover& h);
 
 // Loads report/posjb.xml with the handover's variables; false with the reason when the template
 // cannot be read.

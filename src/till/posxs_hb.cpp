@@ -50,6 +50,9 @@ TF_Posxs_Hb::TF_Posxs_Hb(QWidget* parent) : KeyedDialog(parent)
         amounts.insert(QLatin1String(f.variable), l);
         addField(form, row++, 0, QString::fromUtf8(f.caption), l);
     }
+    htsm = makeValueLabel(this);
+    htsm->setObjectName(QStringLiteral("htsm"));
+    form->addWidget(htsm, row++, 0, 1, 2);
     chkPrint = makeCheckBox(this, "chkPrint", QStringLiteral("打印交班小票(F2)"), true);
     form->addWidget(chkPrint, row, 1);
     btnOK = makeButton(this, "btnOK", QStringLiteral("确定交班(F5)"));
@@ -89,6 +92,7 @@ void TF_Posxs_Hb::FormActivate()
                                        {QStringLiteral("htrk"), h.htrk}, {QStringLiteral("htck"), h.htck}};
     for (auto it = values.begin(); it != values.end(); ++it)
         amounts.value(it.key())->setText(handoverText(it.value()));
+    htsm->setText(handoverBackOfficeNote(h));
     btnOK->setFocus();
 }
 

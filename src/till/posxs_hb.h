@@ -31,6 +31,7 @@ public:
     QLabel* dbsj;
     QLabel* syy;
     QMap<QString, QLabel*> amounts;  // report variable → its label
+    QLabel* htsm;  // whether 应出款额 holds the 后台录入 lines
     QCheckBox* chkPrint;
     QPushButton* btnOK;
     QPushButton* btnExit;

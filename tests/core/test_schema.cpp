@@ -187,7 +187,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
         {"jxc_ysyfk", "gl_djh v16, k_rq v32, k_fkfs v32, k_yfje n, k_sfje n, k_qcje n, k_yhje n, k_ljje n, "
                       "k_flag i, k_type v4, k_djlx v4, k_djtxt v16, gl_djh2 v16, k_note v200, u_sn v8, "
                       "a_name v32, k_ghskh v8"},
-        {"jxc_smshy", "gl_djh v16, hy_sn v8, hy_mobile v16, sms_rq v32, sms_note v500, a_name v32"},
+        {"jxc_smshy", "gl_djh v16, hy_sn v8, hy_mobile v16, sms_rq v32, sms_note v500, a_name v32, a_station i"},
         {"jxc_jhd", "j_sn v16, ghs_sn v8, ck_sn v8, j_jhrq v16, j_yfje n, j_sfje n, u_sn v8, j_note v200, "
                     "a_name v32, j_sn2 v16, j_yhje n, j_hkje n, j_th i, j_qk b, j_fpno v32, j_fpje n, j_yf n, "
                     "j_bzf n, j_yffs v16, j_dhdid v16, j_status i, j_checker v32, j_chkrq v16, j_jsfs i, "
@@ -644,21 +644,25 @@ TEST_F(SchemaTest, UpgradeGivesWarehousesTheirStockTotalsKeptFromThenOn)
 
 // A database from before the tills' session marks and the stations' marks: the line tables, the
 // baskets and the work rows gain their mark, the till settings the counter, the tickets and cash entries their
-// station, at the next login of an already current file; the settings' row keeps what it held, and
-// the marks drawn from it are new ones.
+// station (and the till a back-office entry names), the bulk messages' open batches their station,
+// at the next login of an already current file; the settings' row keeps what it held, and the
+// marks drawn from it are new ones.
 TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
 {
     createUpgradeTables();
     upgradeDatabase();
     const std::pair<const char*, const char*> added[] = {
         {"jxc_poscs", "pos_lastmark"}, {"jxc_xsthsp", "pos_mark"}, {"jxc_zszp", "pos_mark"}, {"jxc_dhzp", "pos_mark"},
-        {"jxc_posxsd", "pos_station"}, {"jxc_crk", "crk_station"},
+        {"jxc_posxsd", "pos_station"}, {"jxc_crk", "crk_station"}, {"jxc_crk", "crk_till"}, {"jxc_smshy", "a_station"},
         // The stations' marks on unsaved lines, the baskets and the work rows came later too.
         {"jxc_lsxssp", "a_station"}, {"jxc_dbsp", "a_station"}, {"jxc_cksp", "a_station"}, {"jxc_jhsp", "a_station"},
         {"jxc_tempspxf2", "a_station"}, {"jxc_tempspxf", "a_station"}, {"jxc_cfsptmp", "a_station"},
         {"jxc_goodstmp", "a_station"}, {"jxc_goodsdwtmp", "a_station"}, {"jxc_jxchz", "a_station"}};
+    std::map<QString, QStringList> missing;
     for (const auto& [table, column] : added)
-        recreateWithout(table, {column});
+        missing[QLatin1String(table)] << QLatin1String(column);
+    for (const auto& [table, columns] : missing)
+        recreateWithout(table, columns);
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
     upgradeDatabase();
     for (const auto& [table, column] : added)

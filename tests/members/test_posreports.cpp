@@ -356,7 +356,7 @@ TEST_F(PosReportTest, MemberPurchasesFollowMemberLevelAndKind)
 
 // A back-office cash entry: 0 is refused, any other amount stored as typed in the column of its
 // kind; the number shown is kept unless a till took it meanwhile; the operator is kept beside the
-// cashier.
+// cashier, and the till when one is named.
 TEST_F(PosReportTest, CashEntriesAreNumberedWhenSavedAndKeepTheOperator)
 {
     const struct {
@@ -375,11 +375,12 @@ TEST_F(PosReportTest, CashEntriesAreNumberedWhenSavedAndKeepTheOperator)
     ASSERT_EQ(in.refusal, QString());
     EXPECT_NE(in.djh, shown);
     EXPECT_TRUE(in.djh.startsWith(QLatin1String("RK")));
-    const PosCrkResult out = savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("王五"));
+    // Naming the till whose drawer it came out of; the list shows it.
+    const PosCrkResult out = savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("王五"), 7);
     EXPECT_TRUE(out.djh.startsWith(QLatin1String("CK")));
     EXPECT_EQ(rows(posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("王五"))),
-              (QStringList{out.djh + QLatin1Char('|') + today() + QStringLiteral("|0.00|30.00|POS 出款|王五|admin|3.00"),
-                           in.djh + QLatin1Char('|') + today() + QStringLiteral("|-5.00|0.00|POS 入款|王五|admin|2.00")}));
+              (QStringList{out.djh + QLatin1Char('|') + today() + QStringLiteral("|0.00|30.00|POS 出款|王五|admin|7|3.00"),
+                           in.djh + QLatin1Char('|') + today() + QStringLiteral("|-5.00|0.00|POS 入款|王五|admin||2.00")}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QSqlQuery>
 
 #include "core/comm.h"
@@ -6,6 +7,7 @@
 #include "members/hygl_zzrules.h"
 #include "members/memberrules.h"
 #include "members/sms.h"
+#include "platform/station.h"
 #include "tests/support/smsserver.h"
 #include "tests/support/testdb.h"
 
@@ -209,6 +211,90 @@ TEST_F(SmsTest, SentMessagesDeleteWithTheirBatchRowAndResendAsACopy)
     EXPECT_EQ(batchRecipients(open).size(), 0);
     deleteAllSms();
     EXPECT_EQ(count("jxc_smshy"), 0);
+}
+
+// Two stations under one login, each on a connection of its own, as two back offices of one
+// operator run the bulk message window at once.
+class SmsStationsTest : public SmsTest {
+protected:
+    void SetUp() override
+    {
+        SmsTest::SetUp();
+        other = std::make_unique<TF_DataModule>(nullptr, QStringLiteral("ADOConnStation2"));
+        other->openMain(target());
+        if (isPostgres())
+            other->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+        station(1);
+    }
+    void TearDown() override
+    {
+        setDataModule(other.get());
+        other.reset();
+        setDataModule(module.get());
+        setStationMark(1);
+        SmsTest::TearDown();
+    }
+    void station(int which)
+    {
+        setDataModule(which == 1 ? module.get() : other.get());
+        setStationMark(which == 1 ? 11 : 22);
+    }
+    static QStringList members(const QList<SmsRecipient>& list)
+    {
+        QStringList sns;
+        for (const SmsRecipient& r : list)
+            sns << r.sn;
+        return sns;
+    }
+    std::unique_ptr<TF_DataModule> other;
+};
+
+// Both windows show one number. The first members a station adds open its batch under a number
+// drawn then: after another operator's batch that took the shown number under the lock, and apart
+// from the other station's. Each station lists, discards and sends its own members only.
+TEST_F(SmsStationsTest, EachStationOfOneLoginKeepsItsOwnBatch)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString shown = getNewDjh("jxc_smshy", "gl_djh", "SM");
+    // Another operator's first member goes in under the shown number while this station waits.
+    OtherWorkstation rival(*this, [shown](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("insert into jxc_smshy (gl_djh,hy_sn,hy_mobile,sms_rq,sms_note,a_name) values (?,'100012','','','','李四')");
+        q.addBindValue(shown);
+        return q.exec();
+    }, djhLockKey("SM", today));
+    ASSERT_EQ(rival.waitHeld(), QString());
+    addRecipients(shown, {"100010"});
+    rival.join();
+    const QString first = getSqlValue("select gl_djh from jxc_smshy where hy_sn='100010'");
+    EXPECT_NE(first, shown);
+
+    station(2);
+    addRecipients(shown, {"100011"});
+    const QString second = getSqlValue("select gl_djh from jxc_smshy where hy_sn='100011'");
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, shown);
+    EXPECT_EQ(members(batchRecipients(first)), QStringList());
+    EXPECT_EQ(members(batchRecipients(second)), QStringList{"100011"});
+    station(1);
+    EXPECT_EQ(members(batchRecipients(first)), QStringList{"100010"});
+    // More members join the station's batch under its number.
+    member("100013", "D01", "赵六", "13900000004", 0, 0);
+    addRecipients(first, {"100013"});
+    EXPECT_EQ(count("jxc_smshy", "gl_djh=?", {first}), 2);
+
+    station(2);
+    discardBatch(second);
+    discardBatch(first);
+    EXPECT_EQ(count("jxc_smshy", "hy_sn='100011'"), 0);
+    station(1);
+    EXPECT_EQ(members(batchRecipients(first)), (QStringList{"100010", "100013"}));
+    const BatchSend sent = sendBatch(first, today, "你好");
+    EXPECT_TRUE(sent.report.ok()) << sent.report.error.toStdString();
+    EXPECT_EQ(sent.recipients, 2);
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_TRUE(server.bodies().at(0).contains("mobile=13900000001&"));
+    EXPECT_TRUE(server.bodies().at(1).contains("mobile=13900000004&"));
 }
 
 }  // namespace

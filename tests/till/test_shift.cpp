@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "members/posreportrules.h"
 #include "tests/support/shots.h"
 #include "tests/till/tillfixture.h"
 #include "till/poscrk.h"
@@ -145,6 +146,25 @@ TEST_F(TillShiftTest, TheHandoverSumsTheCashiersShift)
     hb.FormActivate();
     for (QLabel* l : hb.amounts)
         EXPECT_EQ(l->text(), QStringLiteral("0元")) << l->objectName().toStdString();
+}
+
+// One till: the manager's 出款 and 入款 recorded in the back office for the cashier went through its
+// drawer, so 应出款额 is what the drawer holds; they are still listed as 后台录入.
+TEST_F(TillShiftTest, TheBackOfficesEntriesCountInTheDrawerOfTheCashiersOnlyTill)
+{
+    const PosShiftStart start = posShiftStartNow();
+    ASSERT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("500"), QStringLiteral("admin")).refusal, QString());
+    sell(QStringLiteral("6901001"), 2);
+    ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("300"), QStringLiteral("admin")).refusal, QString());
+    ASSERT_EQ(savePosCrk(QStringLiteral("r"), {}, QStringLiteral("20"), QStringLiteral("admin")).refusal, QString());
+    const PosHandover h = posHandover(start, QStringLiteral("admin"), moment(60));
+    const double drawer = 500 + 25 - 300 + 20;
+    EXPECT_NEAR(h.ycke(), drawer, 1e-6);
+    EXPECT_NEAR(h.rkje, 500, 1e-6);
+    EXPECT_NEAR(h.ckje, 0, 1e-6);
+    EXPECT_NEAR(h.htck, 300, 1e-6);
+    EXPECT_NEAR(h.htrk, 20, 1e-6);
+    EXPECT_EQ(handoverBackOfficeNote(h), QStringLiteral("后台录入已计入应出款额"));
 }
 
 // From the sale screen: refused while the sale has lines; 取消交班 changes nothing; 确定交班 with

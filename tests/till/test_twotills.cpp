@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QSqlQueryModel>
@@ -14,6 +17,7 @@
 #include "till/poscrk.h"
 #include "till/posshift.h"
 #include "members/posreportrules.h"
+#include "members/posxs_crk.h"
 #include "platform/report/report.h"
 
 namespace {
@@ -225,7 +229,10 @@ TEST_P(TwoTillsSaleTest, TheTillsAndTheBackOfficesRedemptionsKeepTheirOwnLines)
 
 // Each till's handover counts its own drawer: its tickets and cash entries, with a ticket of no
 // station (from before stations were kept) counted for the login at each of its tills. The back
-// office's entries for the cashier are in no drawer: each till of the login lists them apart.
+// office's entries for the cashier, naming no till, are listed as 后台录入 on each till of the
+// cashier. Two cashiers: the first worked no other till, so the 7 put in and the 2 taken out went
+// through the one drawer, 115.50 + 7 − 2 = 120.50 is what it holds. One login on both tills: no
+// drawer can be told, and neither counts them.
 TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
 {
     const bool oneLogin = one.cashier == two.cashier;
@@ -256,7 +263,7 @@ TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
     } figures[] = {
         {"1 销售金额", first.xsje, 12.5 + 3},     {"1 现金金额", first.xj, 12.5 + 3},
         {"1 入款金额", first.rkje, 100},          {"1 已出款额", first.ckje, 0},
-        {"1 应出款额", first.ycke(), 115.5},      {"1 后台录入入款", first.htrk, 7},
+        {"1 应出款额", first.ycke(), oneLogin ? 115.5 : 120.5}, {"1 后台录入入款", first.htrk, 7},
         {"1 后台录入出款", first.htck, 2},        {"2 销售金额", second.xsje, 8.8 + 3 * unmarked},
         {"2 现金金额", second.xj, 8.8 + 3 * unmarked}, {"2 入款金额", second.rkje, 0},
         {"2 已出款额", second.ckje, 5},           {"2 应出款额", second.ycke(), 8.8 - 5 + 3 * unmarked},
@@ -271,10 +278,72 @@ TEST_P(TwoTillsSaleTest, EachTillsHandoverCountsItsOwnDrawer)
     EXPECT_EQ(receipt.variable(QStringLiteral("rkje")), QStringLiteral("100.00元"));
     EXPECT_EQ(receipt.variable(QStringLiteral("htrk")), QStringLiteral("7.00元"));
     EXPECT_EQ(receipt.variable(QStringLiteral("htck")), QStringLiteral("2.00元"));
-    EXPECT_EQ(receipt.variable(QStringLiteral("ycke")), QStringLiteral("115.50元"));
+    EXPECT_EQ(receipt.variable(QStringLiteral("ycke")), oneLogin ? QStringLiteral("115.50元") : QStringLiteral("120.50元"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cashiers, TwoTillsSaleTest, ::testing::Values("till2", "admin"),
                          [](const auto& info) { return std::string(info.param == std::string("admin") ? "OneLogin" : "TwoCashiers"); });
+
+// One login on two tills, as a small pharmacy runs them.
+class OneLoginTwoTillsTest : public TwoTillsTest {
+protected:
+    void SetUp() override
+    {
+        TwoTillsTest::SetUp();
+        cashiers(QStringLiteral("admin"), QStringLiteral("admin"));
+    }
+};
+
+// The back office names the till whose drawer an entry went through, from the cashier's tills of
+// today that its dialog offers (each till shows its number): the entry counts in that drawer alone
+// and is listed there as 后台录入, not at the other till. One naming no till, while the login works
+// both tills, is listed on both and counted in neither.
+TEST_F(OneLoginTwoTillsTest, ABackOfficeEntryCountsInTheDrawerOfTheTillItNames)
+{
+    EXPECT_EQ(on(one).tillNo->text(), QStringLiteral("收银台：1"));
+    EXPECT_EQ(on(two).tillNo->text(), QStringLiteral("收银台：2"));
+    scan(one, QStringLiteral("6901001"));
+    ASSERT_TRUE(pay(one).posted);
+    scan(two, QStringLiteral("6901002"));
+    ASSERT_TRUE(pay(two).posted);
+    use(two);
+    ASSERT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("500"), QStringLiteral("admin")).refusal, QString());
+
+    use(one);
+    members::TF_Posxs_Crk_Add add(nullptr, QStringLiteral("c"));
+    add.FormActivate();
+    add.comAdmin->setCurrentIndex(add.comAdmin->findText(QStringLiteral("admin")));
+    QList<int> offered;
+    for (int i = 1; i < add.comTill->count(); ++i)
+        offered << add.comTill->itemData(i).toInt();
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(add.comTill->itemText(0), QStringLiteral("不指定"));
+    EXPECT_EQ(offered, (QList<int>{1, 2}));
+    add.comTill->setCurrentIndex(add.comTill->findData(2));
+    add.tje->setText(QStringLiteral("300"));
+    prompt->answers = {Prompt::Answer::Yes};
+    ASSERT_TRUE(add.btnOKClick());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select crk_till from jxc_crk where gl_djh=?"), {add.savedDjh}).toInt(), 2);
+    ASSERT_EQ(savePosCrk(QStringLiteral("r"), {}, QStringLiteral("40"), QStringLiteral("admin")).refusal, QString());
+
+    const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const PosHandover first = posHandover(on(one).shift(), one.cashier, end);
+    const PosHandover second = posHandover(on(two).shift(), two.cashier, end);
+    const struct {
+        const char* what;
+        double got, expected;
+    } figures[] = {
+        {"1 后台录入入款", first.htrk, 40},  {"1 后台录入出款", first.htck, 0},  {"1 应出款额", first.ycke(), 12.5},
+        {"2 后台录入入款", second.htrk, 40}, {"2 后台录入出款", second.htck, 300}, {"2 应出款额", second.ycke(), 500 + 8.8 - 300},
+    };
+    for (const auto& f : figures)
+        EXPECT_NEAR(f.got, f.expected, 1e-6) << f.what;
+    EXPECT_EQ(handoverBackOfficeNote(first), QStringLiteral("后台录入未计入应出款额，请核对各收银台"));
+    EXPECT_EQ(handoverBackOfficeNote(second), QStringLiteral("后台录入仅指定本收银台的计入应出款额"));
+    Report receipt;
+    ASSERT_TRUE(fillHandoverReceipt(receipt, second));
+    EXPECT_EQ(receipt.variable(QStringLiteral("htck")), QStringLiteral("300.00元"));
+    EXPECT_EQ(receipt.variable(QStringLiteral("htsm")), handoverBackOfficeNote(second));
+}
 
 }  // namespace

@@ -1099,6 +1099,8 @@ std::vector<TableDef> defineTables()
         // A filled template with its signature outgrows the 200 characters typed.
         .v("gl_djh", 16).v("hy_sn", 8).v("hy_mobile", 16).v("sms_rq", 32).nv("sms_note", 500)
         .nv("a_name", 32)
+        // The station whose open batch an unsent row is, as in the baskets (0: from before).
+        .i("a_station")
         .index("gl_djh");
 
     table("jxc_posprint")
@@ -1193,6 +1195,8 @@ std::vector<TableDef> defineTables()
         .nv("a_name", 32).nv("a_name2", 32)
         // The station whose till wrote it, as jxc_posxsd.pos_station; the back office's entries 0.
         .i("crk_station")
+        // The till a back-office entry names: the station whose drawer it counts in (0: none named).
+        .i("crk_till")
         // The till numbers its entries while the back office adds some: a number is stored once.
         .unique("gl_djh");
 
