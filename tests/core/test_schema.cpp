@@ -164,7 +164,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
 
     QStringList expected = creationOrder();
     expected.sort();
-    EXPECT_EQ(expected.size(), 182);
+    EXPECT_EQ(expected.size(), 183);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), expected);
 
@@ -660,9 +660,12 @@ TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
     for (const auto& [table, column] : added)
         recreateWithout(table, {column});
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
+    // So did the marks running programs hold.
+    dropTable("jxc_station");
     upgradeDatabase();
     for (const auto& [table, column] : added)
         EXPECT_TRUE(hasColumn(table, column)) << table;
+    EXPECT_TRUE(tableExists("jxc_station"));
     EXPECT_EQ(getSqlValue("select count(*) from jxc_poscs where pos_jews=2"), "1");
     const int first = drawTillMark();
     EXPECT_LT(first, -1);
