@@ -120,6 +120,8 @@ const QStringList kKeptByBusinessClearing = {
     "jxc_hyjbxx", "jxc_posprint",  "jxc_gnb",     "jxc_posfont", "jxc_backup",  "jxc_mryt",    "jxc_xtcs",
     // Members keep their discount scheme, or they would vanish from the registry's join.
     "jxc_hyyh",
+    // The marks running programs hold, the clearing one's among them.
+    "jxc_station",
 };
 
 constexpr int kMarkerId = 900001;
