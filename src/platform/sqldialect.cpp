@@ -383,6 +383,12 @@ void refreshPlannerStatistics(const QSqlDatabase& db)
         q.exec(QStringLiteral("pragma optimize"));
 }
 
+QString nowSecondsSql(SqlEngine engine)
+{
+    return engine == SqlEngine::Sqlite ? QStringLiteral("cast(strftime('%s','now') as integer)")
+                                       : QStringLiteral("cast(extract(epoch from clock_timestamp()) as bigint)");
+}
+
 QString copyIntoFileSql(SqlEngine engine)
 {
     return engine == SqlEngine::Sqlite ? QStringLiteral("vacuum into ?") : QString();

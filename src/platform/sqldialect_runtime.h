@@ -53,6 +53,10 @@ void checkpointLog(const QSqlDatabase& db);
 // the next idle moment.
 void refreshPlannerStatistics(const QSqlDatabase& db);
 
+// The database's clock in whole seconds, as an expression: on PostgreSQL the server's, which every
+// workstation reads alike whatever its own clock says.
+QString nowSecondsSql(SqlEngine engine);
+
 // The statement that writes a copy of the whole database into the file bound to it, or empty when
 // the engine cannot copy itself with a statement (PostgreSQL: its dump program does).
 QString copyIntoFileSql(SqlEngine engine);

@@ -16,6 +16,9 @@ namespace {
 // Before the start-up reads it, every program is station 1: tests that play one station need
 // nothing more.
 int g_station = 1;
+// The file's own number and its spares as the start read them; 0 before it read them.
+int g_own = 0;
+QList<int> g_spares;
 
 QString stationFile()
 {
@@ -41,11 +44,13 @@ MachineIdentity thisMachine()
     return {QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed(), QSysInfo::machineHostName().trimmed()};
 }
 
-// The file as stored: the number on the first line (all an older file holds), then the machine.
+// The file as stored: the number on the first line (all an older file holds), then the machine,
+// then the spare numbers drawn while another running program held the station's own.
 struct StoredMark {
     int mark = 0;           // 0: missing, empty or garbled
     bool hasIdentity = false;
     MachineIdentity identity;
+    QList<int> spares;
 };
 
 StoredMark readStored(const QString& path)
@@ -72,21 +77,58 @@ StoredMark readStored(const QString& path)
         } else if (key == QLatin1String("host")) {
             stored.identity.host = value;
             stored.hasIdentity = true;
+        } else if (key == QLatin1String("spare")) {
+            const int spare = value.toInt(&ok);
+            if (ok && spare > 1 && spare != mark && !stored.spares.contains(spare))
+                stored.spares << spare;
         }
     }
     return stored;
 }
 
 // Written whole or not at all: a start that is killed meanwhile leaves the old file.
-void writeStored(const QString& path, int mark, const MachineIdentity& id)
+void writeStored(const QString& path, const StoredMark& stored)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write(QByteArray::number(mark) + "\nmachine=" + id.machine.toUtf8() + "\nhost=" + id.host.toUtf8() + '\n');
+    QByteArray text = QByteArray::number(stored.mark) + "\nmachine=" + stored.identity.machine.toUtf8() + "\nhost="
+                      + stored.identity.host.toUtf8() + '\n';
+    for (int spare : stored.spares)
+        text += "spare=" + QByteArray::number(spare) + '\n';
+    f.write(text);
     f.commit();
 }
+
+// Random rather than drawn from a database: a restored backup cannot hand out a number again, and
+// one station keeps one number over every database it opens.
+int randomMark(const QList<int>& besides)
+{
+    for (;;) {
+        const int mark = int(QRandomGenerator::system()->bounded(2, std::numeric_limits<int>::max()));
+        if (!besides.contains(mark))
+            return mark;
+    }
+}
+
+// Two programs of the station starting at once read and write the file one after the other, so
+// the second takes the number the first gave.
+class FileTurn {
+public:
+    explicit FileTurn(const QString& path) : m_lock(path + QStringLiteral(".lock"))
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_lock.setStaleLockTime(10000);
+        m_lock.tryLock(10000);
+    }
+
+private:
+    QLockFile m_lock;
+};
+
+// A station keeps no more spares than this; the oldest goes first.
+constexpr int kMaxSpares = 8;
 
 }  // namespace
 
@@ -94,27 +136,45 @@ int stationMark() { return g_station; }
 
 void setStationMark(int mark) { g_station = mark; }
 
+QList<int> stationMarks() { return QList<int>{g_own > 0 ? g_own : g_station} + g_spares; }
+
 int loadStationMark()
 {
     const QString path = stationFile();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Two programs of the station starting at once read and write the file one after the other,
-    // so the second takes the number the first gave.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    lock.tryLock(10000);
+    const FileTurn turn(path);
     const MachineIdentity here = thisMachine();
-    const StoredMark stored = readStored(path);
-    int mark = stored.mark;
-    if (mark == 0 || (stored.hasIdentity && !(stored.identity == here))) {
-        // Random rather than drawn from a database: a restored backup cannot hand out a number
-        // again, and one station keeps one number over every database it opens.
-        mark = int(QRandomGenerator::system()->bounded(2, std::numeric_limits<int>::max()));
-        writeStored(path, mark, here);
-    } else if (!stored.hasIdentity) {
-        // A file from before the machine was kept: taken as this machine's.
-        writeStored(path, mark, here);
+    StoredMark stored = readStored(path);
+    // A file of another machine (a copied home folder or disk image) gets a number of its own; a
+    // new host name alone is the same machine renamed, which keeps its number and its entries.
+    if (stored.mark == 0 || (stored.hasIdentity && stored.identity.machine != here.machine)) {
+        stored = StoredMark{randomMark({}), true, here, {}};
+        writeStored(path, stored);
+    } else if (!(stored.identity == here)) {
+        // A file from before the machine was kept is taken as this machine's.
+        stored.hasIdentity = true;
+        stored.identity = here;
+        writeStored(path, stored);
     }
-    g_station = mark;
+    g_station = g_own = stored.mark;
+    g_spares = stored.spares;
+    return stored.mark;
+}
+
+int drawSpareStationMark(const QList<int>& besides)
+{
+    const QString path = stationFile();
+    const FileTurn turn(path);
+    StoredMark stored = readStored(path);
+    const MachineIdentity here = thisMachine();
+    // The file is this station's as loadStationMark left it, unless it was removed or replaced
+    // since; then its own number is the one this program read.
+    if (stored.mark == 0 || stored.identity.machine != here.machine)
+        stored = StoredMark{g_own > 0 ? g_own : g_station, true, here, g_spares};
+    const int mark = randomMark(QList<int>{stored.mark} + stored.spares + besides);
+    stored.spares << mark;
+    while (stored.spares.size() > kMaxSpares)
+        stored.spares.removeFirst();
+    writeStored(path, stored);
+    g_spares = stored.spares;
     return mark;
 }

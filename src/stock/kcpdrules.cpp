@@ -96,10 +96,8 @@ void deleteStocktakeEntryLine(qint64 id, const QString& number)
                                            {id, s(adminName), docStationValue()});
         if (gSn.isEmpty())
             return;
-        // Lines of a saved sheet are not the entry's any more.
-        execSql(QStringLiteral("delete from jxc_kcpdsp where gl_djh=? and g_sn=? and a_name=? and not exists "
-                               "(select 1 from jxc_kcpd h where h.gl_djh=jxc_kcpdsp.gl_djh) and ") + docStationLine(),
-                {number, gSn, s(adminName), docStationValue()});
+        // Every batch line of the goods goes, through the kit's drop under the number lock.
+        docDropEntryLines(stocktakeKind(), number, QStringLiteral("g_sn=?"), {gSn});
     });
 }
 

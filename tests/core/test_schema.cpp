@@ -120,6 +120,8 @@ const QStringList kKeptByBusinessClearing = {
     "jxc_hyjbxx", "jxc_posprint",  "jxc_gnb",     "jxc_posfont", "jxc_backup",  "jxc_mryt",    "jxc_xtcs",
     // Members keep their discount scheme, or they would vanish from the registry's join.
     "jxc_hyyh",
+    // The marks running programs hold, the clearing one's among them.
+    "jxc_station",
 };
 
 constexpr int kMarkerId = 900001;
@@ -164,7 +166,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
 
     QStringList expected = creationOrder();
     expected.sort();
-    EXPECT_EQ(expected.size(), 182);
+    EXPECT_EQ(expected.size(), 183);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), expected);
 
@@ -664,9 +666,12 @@ TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
     for (const auto& [table, columns] : missing)
         recreateWithout(table, columns);
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
+    // So did the marks running programs hold.
+    dropTable("jxc_station");
     upgradeDatabase();
     for (const auto& [table, column] : added)
         EXPECT_TRUE(hasColumn(table, column)) << table;
+    EXPECT_TRUE(tableExists("jxc_station"));
     EXPECT_EQ(getSqlValue("select count(*) from jxc_poscs where pos_jews=2"), "1");
     const int first = drawTillMark();
     EXPECT_LT(first, -1);

@@ -1,11 +1,17 @@
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "core/comm.h"
 #include "core/db/dataclear.h"
 #include "core/db/dcomm.h"
+#include "core/db/stationhold.h"
 #include "core/doc/batcheditor.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
@@ -25,6 +31,7 @@
 #include "masterdata/goodsrules.h"
 #include "platform/dberror.h"
 #include "platform/excel.h"
+#include "platform/sqldialect_runtime.h"
 #include "platform/station.h"
 #include "purchase/cgjsrules.h"
 #include "purchase/cgplanrules.h"
@@ -647,6 +654,161 @@ TEST_F(StationsTest, WorkRowsStayWithTheirStation)
     EXPECT_EQ(getSqlValue(QStringLiteral("select g_sn from jxc_cfsptmp where a_station=?"), {stationMark()}), QStringLiteral("10000001"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_cfsptmp")).toInt(), 2);
     EXPECT_EQ(getSqlValue(QStringLiteral("select g_sptm from jxc_goodstmp where a_station=?"), {stationMark()}), QStringLiteral("6909991"));
+}
+
+// A save of the number holds its lock while it writes the header; dropping the entry, deleting or
+// changing one of its lines, or the stocktake's delete of a goods, from the other program of the
+// station meanwhile waits for it and then leaves the saved document's lines alone: no save ends
+// with a header and no lines.
+TEST_F(StationsTest, DroppingOrChangingEntryLinesWaitsForASaveOfTheirNumber)
+{
+    const struct {
+        const char* what;
+        std::function<void(const DocKind&, const QString&, qint64)> drop;
+        bool stocktakeOnly;
+    } drops[] = {
+        {"closing with its lines dropped", [](const DocKind& k, const QString& n, qint64) { docDiscardEntry(k, n); }, false},
+        {"a line deleted", [](const DocKind& k, const QString&, qint64 id) { docDeleteEntryLine(k, id); }, false},
+        {"a line changed", [](const DocKind& k, const QString&, qint64 id) { docWriteLine(k, id, {}, k.lineTotal + QStringLiteral("=?"), {5}); },
+         false},
+        {"the stocktake's goods deleted", [](const DocKind&, const QString& n, qint64 id) { deleteStocktakeEntryLine(id, n); }, true},
+    };
+    for (const DocKind* kp : {&spxsKind(), &transferKind(), &stocktakeKind()}) {
+        const DocKind& k = *kp;
+        for (const auto& d : drops) {
+            if (d.stocktakeOnly && kp != &stocktakeKind())
+                continue;
+            SCOPED_TRACE(k.prefix.toStdString() + ", " + d.what);
+            sharedStation(1);
+            const QString n = typeLine(k, docOpeningNumber(k), QStringLiteral("10000001"), today);
+            const qint64 id = lineId(k, n);
+            const QString header = k.header, number = k.number, status = k.status;
+            OtherWorkstation saving(
+                *this,
+                [&](QSqlDatabase& db) {
+                    QSqlQuery q(db);
+                    q.prepare(QStringLiteral("insert into %1 (%2,%3,a_name) values (?,0,'admin')").arg(header, number, status));
+                    q.addBindValue(n);
+                    return q.exec();
+                },
+                djhLockKey(k.prefix, today));
+            ASSERT_EQ(saving.waitHeld(), QString());
+            QString refusal;
+            try {
+                d.drop(k, n, id);
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            saving.join();
+            EXPECT_EQ(goodsOf(k, n), QStringList{QStringLiteral("10000001")});
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("select %1 from %2 where id=?").arg(k.lineTotal, k.lines), {id}), 1);
+            if (!refusal.isEmpty())
+                EXPECT_EQ(refusal, QStringLiteral("单据“") + n + QStringLiteral("”已经保存，请刷新后再操作！"));
+            docDeletePending(k, n);
+        }
+    }
+}
+
+// Sets an environment variable for one scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// Two back offices starting on one station file (a home folder copied with it, a cloned disk)
+// each on a connection of their own: the second holds a spare mark while the first runs, finds it
+// again when started again meanwhile, and the first's mark is the next start's once it ended.
+// The till of the login shares the back office's mark: their rows keyed by it never meet.
+TEST_F(StationsTest, TwoProgramsOnOneStationFileNeverHoldOneMark)
+{
+    QTemporaryDir dir;
+    const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
+    const int own = loadStationMark();
+    station(1);
+    auto first = std::make_unique<StationHold>(QStringLiteral("pharvel"));
+    EXPECT_EQ(first->take(), own);
+    EXPECT_EQ(stationMark(), own);
+    // Taken again (the operator logs in again), it keeps its mark.
+    EXPECT_EQ(first->take(), own);
+    StationHold till(QStringLiteral("tillvel"));
+    EXPECT_EQ(till.take(), own);
+
+    station(2);
+    loadStationMark();
+    auto second = std::make_unique<StationHold>(QStringLiteral("pharvel"));
+    const int spare = second->take();
+    EXPECT_NE(spare, own);
+    EXPECT_GT(spare, 1);
+    EXPECT_EQ(stationMark(), spare);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_program='pharvel'")).toInt(), 2);
+    second.reset();
+    loadStationMark();
+    second = std::make_unique<StationHold>(QStringLiteral("pharvel"));
+    EXPECT_EQ(second->take(), spare) << "the spare is the station's for as long as the first runs";
+
+    first.reset();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_mark=? and st_program='pharvel'"), {own}).toInt(), 0);
+    station(1);
+    loadStationMark();
+    StationHold next(QStringLiteral("pharvel"));
+    EXPECT_EQ(next.take(), own);
+    setStationMark(1);
+}
+
+// A program that ended without letting go: its row of this machine's boot whose process is gone
+// frees the mark at once; another boot's row (a cloned machine's program) holds it while it is
+// refreshed, and no longer once it is stale.
+TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString boot = QString::fromLatin1(QSysInfo::bootUniqueId());
+    ASSERT_FALSE(boot.isEmpty());
+    const struct {
+        const char* what;
+        QString boot;
+        qint64 pid;
+        int age;  // seconds since its last refresh
+        bool frees;
+    } cases[] = {
+        {"this boot, process gone", boot, deadPid, 0, true},
+        {"this boot, process running", boot, qint64(QCoreApplication::applicationPid()), 0, false},
+        {"another boot, refreshed", QStringLiteral("another-boot"), deadPid, 30, false},
+        {"another boot, stale", QStringLiteral("another-boot"), deadPid, StationHold::kStaleSeconds + 30, true},
+    };
+    QTemporaryDir dir;
+    const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int own = loadStationMark();
+        execSql(QStringLiteral("delete from jxc_station"));
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
+                               "values (?,'pharvel','left-behind',?,?,?,?,")
+                    + SqlDialect::nowSecondsSql(module->engine()) + QStringLiteral("-?)"),
+                {own, QString::fromLatin1(QSysInfo::machineUniqueId()), c.boot, QSysInfo::machineHostName(), c.pid, c.age});
+        StationHold hold(QStringLiteral("pharvel"));
+        EXPECT_EQ(hold.take() == own, c.frees);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_token='left-behind'")).toInt(), c.frees ? 0 : 1);
+    }
+    setStationMark(1);
 }
 
 }  // namespace

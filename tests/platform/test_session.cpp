@@ -130,9 +130,10 @@ TEST(Session, AStationKeepsItsNumberOverRestarts)
     setStationMark(1);
 }
 
-// The station file names its machine: a copy on another machine (a cloned disk, a home folder
-// shared over the network) gives that machine a number of its own, and a file that holds no
-// number is written again; an older file of the number alone keeps it and learns the machine.
+// The station file names its machine: a copy on another machine (a home folder copied or shared
+// over the network) gives that machine a number of its own, and a file that holds no number is
+// written again; an older file of the number alone keeps it and learns the machine, and so does a
+// machine renamed, whose machine id is still its own.
 TEST(Session, AStationFileOfAnotherMachineGivesANewNumber)
 {
     const QByteArray here = "machine=" + QSysInfo::machineUniqueId() + "\nhost=" + QSysInfo::machineHostName().toUtf8() + "\n";
@@ -145,7 +146,7 @@ TEST(Session, AStationFileOfAnotherMachineGivesANewNumber)
         {"this machine", "4242\n" + here, true},
         {"the number alone", "4242\n", true},
         {"another machine", "4242\nmachine=0123456789abcdef\nhost=elsewhere\n", false},
-        {"another host name", "4242\nmachine=" + QSysInfo::machineUniqueId() + "\nhost=elsewhere\n", false},
+        {"another host name", "4242\nmachine=" + QSysInfo::machineUniqueId() + "\nhost=elsewhere\n", true},
         {"another machine id", "4242\nmachine=0123456789abcdef\nhost=" + QSysInfo::machineHostName().toUtf8() + "\n", false},
         {"empty", "\n", false},
         {"garbled", "\x01\xff#?\n", false},

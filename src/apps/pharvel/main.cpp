@@ -1,8 +1,11 @@
 #include <QApplication>
 
 #include "apps/pharvel/startup.h"
+#include "core/db/stationhold.h"
+#include "platform/dberror.h"
 #include "platform/focusreturn.h"
 #include "platform/language.h"
+#include "platform/prompt.h"
 #include "platform/singleinstance.h"
 #include "platform/station.h"
 
@@ -21,5 +24,12 @@ int main(int argc, char** argv)
     PharvelStartup startup;
     if (!startup.start())
         return 1;
+    // Let go before the data module closes the connection.
+    StationHold station(QStringLiteral("pharvel"));
+    try {
+        station.take();
+    } catch (const DbError& e) {
+        Prompt::error(e.message());
+    }
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/db/stationhold.h"
 #include "core/ui/loading.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
@@ -46,9 +47,17 @@ int main(int argc, char** argv)
     QObject::connect(&DataFile::notice(), &DataFile::Notice::damaged, &form,
                      [&form](const QString& message) { Prompt::error(message, Prompt::kSystemTitle, &form); });
     form.showMaximized();
+    // Taken after the login's upgrade, before the shift starts at the station; let go before the
+    // data module closes the connection.
+    StationHold station(QStringLiteral("tillvel"));
     try {
         if (!form.FormShow())
             return 0;
+        try {
+            station.take();
+        } catch (const DbError& e) {
+            Prompt::error(e.message());
+        }
         form.FormActivate();
     } catch (const DbError& e) {
         Prompt::error(e.message());

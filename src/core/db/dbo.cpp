@@ -193,7 +193,8 @@
     X(Smshy, "jxc_smshy") \
     X(Smscs, "jxc_smscs") \
     X(Khjh, "jxc_khjh") \
-    X(Khjhsp, "jxc_khjhsp")
+    X(Khjhsp, "jxc_khjhsp") \
+    X(Station, "jxc_station")
 
 namespace {
 

@@ -211,3 +211,4 @@ void createTableSmshy();
 void createTableSmscs();
 void createTableKhjh();
 void createTableKhjhsp();
+void createTableStation();

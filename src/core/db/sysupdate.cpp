@@ -113,6 +113,8 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
+    // And the marks running programs hold.
+    createTableIfMissing(QStringLiteral("jxc_station"));
     // So did the stations' marks on unsaved lines, the baskets and the work rows.
     const QString station = QStringLiteral("a_station");
     for (const Schema::TableDef& def : Schema::allTables())

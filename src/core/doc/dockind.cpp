@@ -131,6 +131,25 @@ void lockNumbers(const DocKind& k, const QString& date, const QString& shown)
         lockDjhDrawing(k.prefix, day);
 }
 
+// The number an entry line is under, with the number lock of its day: saving takes the same lock,
+// so a save of that number waits for the caller's write, or the write sees the header it left.
+QString lockLineNumber(const DocKind& k, qint64 id)
+{
+    const auto numberNow = [&] {
+        return sqlText(getSqlVariant(QStringLiteral("select ") + k.lineColumn() + QStringLiteral(" from ") + k.lines + QStringLiteral(" where id=?"),
+                                     {id}));
+    };
+    QString number = numberNow();
+    // A save that moved the line to a number of its own while this waited: that number's lock too.
+    for (QStringList locked; !locked.contains(number);) {
+        locked << number;
+        if (const QString date = dateOfNumber(k, number); !date.isEmpty())
+            lockDjhDrawing(k.prefix, date);
+        number = numberNow();
+    }
+    return number;
+}
+
 // A number whose header exists holds that document's lines: the writer's entry under it was
 // saved, by this window or by another of the same operator and station.
 void refuseSavedNumber(const DocKind& k, const QString& shown)
@@ -378,18 +397,29 @@ QString docRenumberEntry(const DocKind& kind, const QString& number, const QStri
 
 void docDeleteEntryLine(const DocKind& kind, qint64 id)
 {
-    execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where id=? and ") + entryLineWhere(kind),
-            entryLineValues(kind, {id}));
+    runInTransaction([&] {
+        const QString number = lockLineNumber(kind, id);
+        // The row is found by id; a line with no number yet compares as ''.
+        execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where id=? and coalesce(") + kind.lineColumn()
+                    + QStringLiteral(",'')=? and ") + entryLineWhere(kind),
+                entryLineValues(kind, {id, number}));
+    });
 }
 
-void docDiscardEntry(const DocKind& kind, const QString& number)
+void docDropEntryLines(const DocKind& kind, const QString& number, const QString& condition, const QVariantList& values)
 {
-    // Lines of a saved document are not the entry's any more.
-    execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
-                + QStringLiteral("=? and a_name=? and not exists (select 1 from ") + kind.header + QStringLiteral(" where ")
-                + kind.number + QStringLiteral("=?)") + andOwnLines(kind),
-            withOwn(kind, {number, s(adminName), number}));
+    runInTransaction([&] {
+        // A save of the number waits for the drop, or the drop finds the header the save left and
+        // leaves the saved document's lines alone: a save never ends with a header and no lines.
+        if (const QString date = dateOfNumber(kind, number); !date.isEmpty())
+            lockDjhDrawing(kind.prefix, date);
+        execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=? and ")
+                    + (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") and ")) + entryLineWhere(kind),
+                entryLineValues(kind, QVariantList{number} + values));
+    });
 }
+
+void docDiscardEntry(const DocKind& kind, const QString& number) { docDropEntryLines(kind, number, {}, {}); }
 
 QString docSaveQuestion(const DocKind& kind)
 {
@@ -527,13 +557,7 @@ void docWriteLine(const DocKind& kind, qint64 id, const QString& pendingNumber, 
             params += alsoValues;
         }
         if (pendingNumber.isEmpty()) {
-            // Saving takes the number's lock: a save of the line's number waits for this write, or
-            // this write sees the header it left.
-            const QString number = sqlText(getSqlVariant(QStringLiteral("select ") + kind.lineColumn() + QStringLiteral(" from ")
-                                                             + kind.lines + QStringLiteral(" where id=?"),
-                                                         {id}));
-            if (const QString date = dateOfNumber(kind, number); !date.isEmpty())
-                lockDjhDrawing(kind.prefix, date);
+            const QString number = lockLineNumber(kind, id);
             // The row is found by id; a line with no number yet compares as ''.
             sql += QStringLiteral(" and coalesce(") + kind.lineColumn() + QStringLiteral(",'')=? and ") + entryLineWhere(kind);
             params = entryLineValues(kind, params << number);

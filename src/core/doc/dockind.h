@@ -175,6 +175,7 @@ EntryFigures docEntryFigures(const DocKind& kind, const QString& number);
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
 
 // Deletes one of the operator's unsaved lines; a saved document's lines change on the pending tab.
+// Under the number lock, as a save of its number takes it.
 void docDeleteEntryLine(const DocKind& kind, qint64 id);
 
 // Every line editor writes a document's line through this: `assignments` ("col=?,…", binding
@@ -192,6 +193,10 @@ int docWriteEntryLines(const DocKind& kind, const QString& number, const QString
 
 // Closing answered No: the operator's unsaved lines of the number are deleted.
 void docDiscardEntry(const DocKind& kind, const QString& number);
+// The same for those of the lines that meet `condition` (binding `values`). Both run under the
+// number lock, as a save of the number takes it: the save either comes first, and its lines are a
+// document's, or it finds them gone.
+void docDropEntryLines(const DocKind& kind, const QString& number, const QString& condition, const QVariantList& values);
 
 // ---- Saving ----
 

@@ -1266,6 +1266,13 @@ std::vector<TableDef> defineTables()
             {0, 0, 1, 0, "24", "25", 2, 2, 2, 0},
         });
 
+    // The station marks running programs hold (core/db/stationhold.h): one row a program, gone
+    // when it ends; a row its program no longer refreshes is passed over.
+    table("jxc_station")
+        .i("st_mark").v("st_program", 16).v("st_token", 40).v("st_machine", 64).v("st_boot", 64)
+        .nv("st_host", 128).i("st_pid").n("st_seen")
+        .unique("st_mark,st_program");
+
     table("jxc_backup")
         .b("back_auto").i("back_sj").i("back_days").nv("back_path", 200).b("back_exit");
 

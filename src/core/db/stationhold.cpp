@@ -1,0 +1,167 @@
+#include "core/db/stationhold.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <csignal>
+
+#include "core/comm.h"
+#include "core/db/datamodule.h"
+#include "core/db/dcomm.h"
+#include "platform/dberror.h"
+#include "platform/sqldialect_runtime.h"
+#include "platform/station.h"
+
+namespace {
+
+// The hold's statements run on the data module it was taken on, whichever is current: a test
+// plays two programs on two modules of one process.
+class OnModule {
+public:
+    explicit OnModule(TF_DataModule* module) : m_before(dm()) { setDataModule(module); }
+    ~OnModule() { setDataModule(m_before); }
+    OnModule(const OnModule&) = delete;
+    OnModule& operator=(const OnModule&) = delete;
+
+private:
+    TF_DataModule* m_before;
+};
+
+QString now() { return SqlDialect::nowSecondsSql(dm()->engine()); }
+
+QString thisBoot() { return QString::fromLatin1(QSysInfo::bootUniqueId()).trimmed(); }
+
+bool processGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
+// Holds and refreshes of every program take turns, so two starts never both find a mark free.
+void lockHolds() { SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStringLiteral("jxc_station"), QStringLiteral("st_mark"))); }
+
+// Rows of programs that ended without letting go: not refreshed for too long, or of this boot of
+// this machine with their process gone. A boot id two cloned machines share only since their last
+// start would be no proof, so another boot's rows wait for the time alone.
+void forgetEnded(const QString& ownToken)
+{
+    execSql(QStringLiteral("delete from jxc_station where st_seen<") + now() + QStringLiteral("-? and st_token<>?"),
+            {StationHold::kStaleSeconds, ownToken});
+    const QString boot = thisBoot();
+    if (boot.isEmpty())
+        return;
+    QList<qint64> ended;
+    QSqlQuery& q = openSelect(QStringLiteral("select id, st_pid from jxc_station where st_boot=? and st_token<>?"), {boot, ownToken});
+    while (q.next())
+        if (processGone(q.value(1).toLongLong()))
+            ended << q.value(0).toLongLong();
+    q.finish();
+    for (qint64 id : ended)
+        execSql(QStringLiteral("delete from jxc_station where id=?"), {id});
+}
+
+// The marks other running programs of the kind hold.
+QList<int> heldByOthers(const QString& program, const QString& ownToken)
+{
+    QList<int> held;
+    QSqlQuery& q = openSelect(QStringLiteral("select st_mark from jxc_station where st_program=? and st_token<>?"), {program, ownToken});
+    while (q.next())
+        held << q.value(0).toInt();
+    q.finish();
+    return held;
+}
+
+void writeRow(int mark, const QString& program, const QString& token)
+{
+    execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) values (?,?,?,?,?,?,?,")
+                + now() + QLatin1Char(')'),
+            {mark, program, token, QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed().left(64), thisBoot().left(64),
+             QSysInfo::machineHostName().trimmed().left(128), qint64(QCoreApplication::applicationPid())});
+}
+
+}  // namespace
+
+StationHold::StationHold(const QString& program, QObject* parent) : QObject(parent), m_program(program)
+{
+    m_beat.setInterval(kBeatSeconds * 1000);
+    connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
+}
+
+StationHold::~StationHold()
+{
+    try {
+        release();
+    } catch (const DbError&) {
+        // The connection is gone with the program; the row goes stale.
+    }
+}
+
+bool StationHold::held() const { return !m_module.isNull() && m_mark != 0; }
+
+int StationHold::take()
+{
+    if (held() && m_module == dm()) {
+        beat();
+        return m_mark;
+    }
+    if (held())
+        release();
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int mark = 0;
+    runInTransaction([&] {
+        lockHolds();
+        forgetEnded(token);
+        const QList<int> taken = heldByOthers(m_program, token);
+        for (int m : stationMarks())
+            if (!taken.contains(m)) {
+                mark = m;
+                break;
+            }
+        if (mark == 0)
+            mark = drawSpareStationMark(taken);
+        writeRow(mark, m_program, token);
+    });
+    m_module = dm();
+    m_token = token;
+    m_mark = mark;
+    setStationMark(mark);
+    m_beat.start();
+    return mark;
+}
+
+void StationHold::beat()
+{
+    if (!held())
+        return;
+    const OnModule on(m_module);
+    // A question asked inside a transaction runs the event loop; the row is refreshed after it.
+    if (inTransaction())
+        return;
+    try {
+        if (execSql(QStringLiteral("update jxc_station set st_seen=") + now() + QStringLiteral(" where st_token=?"), {m_token}) > 0)
+            return;
+        // The row went: taken again while the mark is free. Another program that took it meanwhile
+        // keeps it; this one has its windows open on it and works on.
+        runInTransaction([&] {
+            lockHolds();
+            forgetEnded(m_token);
+            if (!heldByOthers(m_program, m_token).contains(m_mark))
+                writeRow(m_mark, m_program, m_token);
+        });
+    } catch (const DbError&) {
+        // The next beat tries again; the row stays fresh for several beats.
+    }
+}
+
+void StationHold::release()
+{
+    m_beat.stop();
+    if (!held()) {
+        m_mark = 0;
+        return;
+    }
+    const OnModule on(m_module);
+    const QString token = m_token;
+    m_mark = 0;
+    m_token.clear();
+    execSql(QStringLiteral("delete from jxc_station where st_token=?"), {token});
+}

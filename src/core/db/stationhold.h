@@ -1,0 +1,49 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class TF_DataModule;
+
+// A running program holds its station mark (platform/station.h) in the database, jxc_station,
+// so that two programs of one kind never work under one mark at once, whatever their station
+// files say: a home folder copied with its file, a cloned disk keeping the machine id, or two
+// sessions of one user. The back office and the till of one login share the mark, as their rows
+// keyed by it (entries and baskets, tickets and cash entries) never meet; `program` tells them apart.
+//
+// A row is the program's while it refreshes it. One that has not been refreshed for kStaleSeconds
+// belongs to a program that ended without letting go (killed, its machine off), and so does one of
+// this very boot of this machine whose process is gone: its mark is free again at once.
+class StationHold : public QObject {
+public:
+    static constexpr int kBeatSeconds = 60;
+    static constexpr int kStaleSeconds = 300;
+
+    explicit StationHold(const QString& program, QObject* parent = nullptr);
+    // Lets go of the mark held, on the data module it was taken on.
+    ~StationHold() override;
+    StationHold(const StationHold&) = delete;
+    StationHold& operator=(const StationHold&) = delete;
+
+    // Takes, on the current data module's connection, the first of the station's numbers
+    // (stationMarks()) no other running program of the kind holds, drawing a spare when every one
+    // is held, and makes it stationMark(). Taken again, it keeps its mark while that is still
+    // its own. Returns the mark; throws DbError and holds nothing when the database refuses.
+    int take();
+    // Refreshes the row; a row lost meanwhile (a restore put back an older table) is taken again
+    // when nobody else took its mark. Runs every kBeatSeconds; a failure waits for the next beat.
+    void beat();
+    // The row goes; nothing when none is held. Throws DbError.
+    void release();
+
+    int mark() const { return m_mark; }
+    bool held() const;
+
+private:
+    QString m_program;
+    QString m_token;
+    QPointer<TF_DataModule> m_module;
+    int m_mark = 0;
+    QTimer m_beat;
+};
