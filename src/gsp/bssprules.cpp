@@ -51,7 +51,7 @@ const DocKind& bsspKind()
         .checkDate = QStringLiteral("t_chkrq"),
         .lineTotal = QStringLiteral("t_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.date = QStringLiteral("t_rq"), .partner = {}},
+        .head = {.date = QStringLiteral("t_rq"), .partner = {}, .total = QStringLiteral("t_yfje")},
         .partner = DocPartner::None,
         .rightGroup = QStringLiteral("kcgl"),
         .rightDigit = 13,

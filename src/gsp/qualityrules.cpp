@@ -103,6 +103,7 @@ DocKind qualityDocKind(const QualityRules& r, DocKind k)
     k.lineTotal = QStringLiteral("t_zje");
     k.basket = basket();
     k.head.date = QStringLiteral("t_rq");
+    k.head.total = QStringLiteral("t_yfje");
     k.approvedHint = QStringLiteral("保存后如果有问题可以在“%1”功能中取消审核！").arg(r.registerTitle);
     // The pending tab's name breaks before the noun's last character.
     k.pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的%1，可以在“待审核%2\r\n\r\n%3”面板中，"

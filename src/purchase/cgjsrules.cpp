@@ -69,7 +69,7 @@ const DocKind& cgjsKind()
         .lineTotal = QStringLiteral("js_zje"),
         .basket = QStringLiteral("jxc_tempspxf2"),
         .head = {.date = QStringLiteral("js_rq"), .partner = QStringLiteral("ghs_sn"), .warehouse = {}, .handler = {},
-                 .note = QStringLiteral("js_note")},
+                 .note = QStringLiteral("js_note"), .total = QStringLiteral("js_yfje")},
         .partner = DocPartner::Supplier,
         .rightGroup = QStringLiteral("cggl"),
         .rightDigit = 12,

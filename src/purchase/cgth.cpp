@@ -139,8 +139,6 @@ void TF_Cgth::FormActivate()
         fillWarehouseCombo();
     }
     showEntryLines();
-    if (!handedOver && lineCount() > 0)
-        updateBottomJe();
     pendingTab->tpartner2->clear();
     pendingTab->tkey2->clear();
     pendingTab->chkAllPartners->setChecked(false);

@@ -99,7 +99,7 @@ const DocKind& jhysKind()
         .checker = QStringLiteral("t_checker"),
         .checkDate = QStringLiteral("t_chkrq"),
         .lineTotal = QStringLiteral("t_zje"),
-        .head = {.date = QStringLiteral("t_rq"), .partner = QStringLiteral("ghs_sn"), .handler = {}},
+        .head = {.date = QStringLiteral("t_rq"), .partner = QStringLiteral("ghs_sn"), .handler = {}, .total = QStringLiteral("t_yfje")},
         .partner = DocPartner::Supplier,
         .rightGroup = QStringLiteral("cggl"),
         .rightDigit = 14,

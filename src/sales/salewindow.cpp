@@ -115,7 +115,6 @@ void SaleWindow::FormActivate()
     fillWarehouseCombo();
     lsn->setText(docOpeningNumber(kind()));
     showEntryLines();
-    updateBottomJe();
     fillCustomerHandlerCombo(comUser, partnerSn());
     endActivate(QStringLiteral("xs"));
     applyVisibility();

@@ -102,12 +102,13 @@ QString saveSpdd(const QString& shownNumber, const EntryFigures& seen, const Doc
         // The lines of every operator under the number make the order; no difference line is written.
         const double receivable = roundStored(orderReceivable(djh));
         const double received = csXsje == QLatin1String("0") ? receivable : roundStored(h.sfje);
-        const double stored = (h.jsfs == 0 && csXsjgts == QLatin1String("0")) ? received : receivable;
+        // An order spreads no difference over its lines: settled at the amount received, its
+        // approval books the rest as the discount against the receivable its lines state.
         insertRow(k.header, {{"gl_djh", djh},
                              {"kh_sn", s(h.partnerSn)},
                              {"ck_sn", s(h.ckSn)},
                              {"ls_xsrq", s(h.date)},
-                             {"ls_yfje", stored},
+                             {"ls_yfje", receivable},
                              {"ls_sfje", received},
                              {"u_sn", s(h.uSn)},
                              {"ls_note", fitText(h.note.trimmed(), kDocNoteWidth)},

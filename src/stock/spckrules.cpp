@@ -161,7 +161,7 @@ const DocKind& spckKind()
         .checkDate = QStringLiteral("ck_chkrq"),
         .lineTotal = QStringLiteral("ck_sl"),
         .basket = QStringLiteral("jxc_tempspxf2"),
-        .head = {.date = QStringLiteral("ck_rq"), .partner = QStringLiteral("kh_sn"), .note = QStringLiteral("ck_note")},
+        .head = {.date = QStringLiteral("ck_rq"), .partner = QStringLiteral("kh_sn"), .note = QStringLiteral("ck_note"), .total = QStringLiteral("ck_zsl")},
         .partner = DocPartner::Customer,
         .staff = StaffRole::Sales,
         .rightGroup = QStringLiteral("xsgl"),

@@ -43,6 +43,7 @@ DocKind zszpKind(int mark)
         .lines = QStringLiteral("jxc_zszp"),
         .number = QStringLiteral("gl_djh"),
         .shownTotal = QStringLiteral("zp_sl"),
+        .head = {.total = QStringLiteral("zp_sl")},
         // Two tills under one login each keep to their own lines.
         .ownLines = tillOwnLine(),
         .ownValues = {mark},

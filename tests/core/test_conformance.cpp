@@ -722,6 +722,53 @@ TEST_P(ConformanceTest, PendingChangesApprovalsAndTheWindowKeyFollowTheFrame)
     EXPECT_FALSE(status(k, entry).isValid());
 }
 
+// An entry its station left unsaved (closed with 是 while its save was refused, or the program
+// ended) opens with the footer its lines give, and the window's save states their total in the
+// header: saved at a footer left at 0.00, the goods would move for nothing. A window that starts
+// every entry afresh drops such lines and shows none.
+TEST_P(ConformanceTest, AnEntryLeftUnsavedOpensWithItsLinesFooterAndSavesTheirTotal)
+{
+    const KindRow& row = GetParam();
+    const DocKind& k = row.kind();
+    const QString today = dateText(QDate::currentDate());
+    std::unique_ptr<DocWindow> w = row.window();
+    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    if (row.prepare) {
+        // The header goods is the window's: chosen before the lines are typed, as the operator does.
+        w->FormActivate();
+        row.prepare(*w);
+    }
+    QString left = row.prepare ? w->number() : docOpeningNumber(k);
+    for (const QString& g : {QStringLiteral("10000001"), QStringLiteral("10000002")})
+        left = docAddLines(k, left, today, [&](const QString& n) { row.line(n, g, 2); });
+    if (row.prepare)
+        w->showEntryLines();
+    else
+        w->FormActivate();
+
+    if (w->lineCount() == 0) {
+        EXPECT_EQ(docEntryLineCount(k, w->number()), 0) << "a window that shows no lines keeps none";
+        return;
+    }
+    EXPECT_EQ(w->number(), left);
+    ASSERT_EQ(w->lineCount(), 2);
+    const double total = docEntryTotal(k, left);
+    EXPECT_GT(total, 0);
+    if (w->tyfje)
+        EXPECT_NEAR(w->tyfje->value(), total, 1e-6);
+
+    prompt->clear();
+    ASSERT_TRUE(w->btnOKClick()) << qPrintable(prompt->texts().join('|'));
+    ASSERT_EQ(status(k, left).toInt(), 0);
+    const QString column = k.totalColumn();
+    if (column.isEmpty())
+        return;
+    const double stated = getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(column, k.header, k.number), {left}).toDouble();
+    const LinesTotal lines = docLinesTotal(k, left);
+    EXPECT_GT(lines.goods, 0);
+    EXPECT_NEAR(k.negated ? -stated : stated, lines.goods, 1e-6) << qPrintable(column);
+}
+
 // The kind's picker by keyboard: Enter in the search moves into a list of several or takes the
 // only match, Enter and F8 on a row take it through the line editor, Tab leaves the list, and
 // none of it closes the picker. The sale and return pickers lay out their parts alike.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -114,10 +115,18 @@ protected:
     }
     // Saved as a window that shows the lines now would save them.
     static QString saveBare(const DocKind& k, const QString& shown, const QString& date) { return saveSeen(k, shown, date, docEntryFigures(k, shown)); }
-    // Saved as a window that showed `seen`.
-    static QString saveSeen(const DocKind& k, const QString& shown, const QString& date, const EntryFigures& seen)
+    // Saved as a window that showed `seen`, its header stating the total it showed (or `stated`).
+    static QString saveSeen(const DocKind& k, const QString& shown, const QString& date, const EntryFigures& seen,
+                            std::optional<double> stated = std::nullopt)
     {
-        return docSave(k, shown, date, seen, [&](const QString& n) { insertRow(k.header, {{k.number, n}, {k.status, 0}, {"a_name", adminName}}); });
+        return docSave(k, shown, date, seen, [&](const QString& n) {
+            QVariantMap header{{k.number, n}, {k.status, 0}, {"a_name", adminName}};
+            if (!k.totalColumn().isEmpty()) {
+                const double total = stated.value_or(seen.total);
+                header.insert(k.totalColumn(), k.negated ? -total : total);
+            }
+            insertRow(k.header, header);
+        });
     }
     static QStringList goodsOf(const DocKind& k, const QString& number)
     {
@@ -274,6 +283,39 @@ TEST_F(StationsTest, EveryKindRefusesToSaveLinesItsWindowDidNotShow)
         EXPECT_EQ(saveSeen(k, n, today, docEntryFigures(k, n)), n);
         EXPECT_EQ(goodsOf(k, n), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000002")}));
     }
+}
+
+// Every kind whose header states what its lines come to: a save whose header states another
+// figure (a footer its window never filled) is refused and writes nothing; stating the lines' total,
+// the same entry saves.
+TEST_F(StationsTest, EveryKindRefusesAHeaderThatDoesNotStateItsLinesTotal)
+{
+    const QString refused = QStringLiteral("单据合计与商品明细不符，请刷新后再保存！");
+    int stating = 0;
+    for (const DocKind* kp : kitKinds()) {
+        const DocKind& k = *kp;
+        if (k.totalColumn().isEmpty())
+            continue;
+        ++stating;
+        SCOPED_TRACE(k.prefix.toStdString());
+        const QString n = typeLine(k, docOpeningNumber(k), QStringLiteral("10000001"), today);
+        const QString figure = k.shownTotal.isEmpty() ? k.lineTotal : k.shownTotal;
+        execSql(QStringLiteral("update %1 set %2=25 where %3=?").arg(k.lines, figure, k.lineColumn()), {n});
+        const EntryFigures shown = docEntryFigures(k, n);
+        ASSERT_DOUBLE_EQ(shown.total, 25);
+        try {
+            saveSeen(k, n, today, shown, 0.0);
+            ADD_FAILURE() << "saved a header of 0 over lines of 25";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), refused);
+        }
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from %1").arg(k.header)).toInt(), 0) << "nothing written";
+        EXPECT_EQ(docEntryLineCount(k, n), 1) << "the lines stay the entry's";
+        EXPECT_EQ(saveSeen(k, n, today, shown), n);
+    }
+    // The trade kinds, the plans, notices, the acceptance, rejection and loss sheets, the quality
+    // registers, the outbound and the stocktake.
+    EXPECT_EQ(stating, 16);
 }
 
 // The sale through its rules: the other program of the station scans under the number this

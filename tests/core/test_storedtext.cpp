@@ -74,6 +74,7 @@ protected:
         h.uSn = QStringLiteral("1001");
         h.date = today;
         h.kmmc = QStringLiteral("现金");
+        h.yfje = 10;  // the entry's one line
         return h;
     }
     // A pending header of the table, for the approvals to mark.

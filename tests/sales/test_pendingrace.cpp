@@ -253,7 +253,10 @@ protected:
                 number = transferXsthBasket(number.isEmpty() ? docOpeningNumber(xsthKind()) : number, today, {});
             }
         }
-        return sale ? saveSpxs(number, docEntryFigures(spxsKind(), number), header(), false) : saveXsth(number, docEntryFigures(xsthKind(), number), header(), false);
+        // Saved at the footer its lines give.
+        DocEntryHeader h = header();
+        h.yfje = docEntryTotal(sale ? spxsKind() : xsthKind(), number);
+        return sale ? saveSpxs(number, docEntryFigures(spxsKind(), number), h, false) : saveXsth(number, docEntryFigures(xsthKind(), number), h, false);
     }
 
     int count(const QString& sql) { return getSqlValue(sql).toInt(); }

@@ -450,7 +450,8 @@ TEST_F(SalesRulesTest, LineEditorChecksStockInBaseUnitsWithoutCountingTheLineTwi
     EXPECT_DOUBLE_EQ(typed.tax, 0);
 
     // Saved and approved elsewhere: a pending-tab change is refused and changes nothing.
-    const QString saved = saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(360, 360, 1), false);
+    const double due = docEntryTotal(spxsKind(), djh);
+    const QString saved = saveSpxs(djh, docEntryFigures(spxsKind(), djh), header(due, due, 1), false);
     execSql(QStringLiteral("update jxc_lsxsd set ls_status=1 where gl_djh=?"), {saved});
     EXPECT_THROW(writeSaleLine(id, QStringLiteral("10000001"), QStringLiteral("100001"), v, true), DbError);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ls_sl from jxc_lsxssp where id=?"), {id}), 3);

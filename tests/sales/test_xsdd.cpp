@@ -161,6 +161,25 @@ TEST_F(SalesOrderTest, OrderIsStoredApprovedAndRedatedWithoutPosting)
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xssp where gl_djh=?"), {order}), 2);
 }
 
+// An order settled at the amount received (spreading the difference over a sale's lines, csXsjgts
+// '0') still states what its lines come to: its approval books the rest as the discount.
+TEST_F(SalesOrderTest, AnOrderSettledAtTheAmountReceivedStatesItsLines)
+{
+    csXsjgts = QStringLiteral("0");
+    csXsje = QStringLiteral("1");
+    QString djh = line(spddKind(), docOpeningNumber(spddKind()), QStringLiteral("10000001"), 2, 10);
+    djh = line(spddKind(), djh, QStringLiteral("10000002"), 3, 10);
+    DocEntryHeader h = header();
+    h.jsfs = 0;
+    h.yfje = 50;
+    h.sfje = 45;
+    djh = saveSpdd(djh, docEntryFigures(spddKind(), djh), h, false);
+    EXPECT_EQ(value(QStringLiteral("select ls_yfje from jxc_xsd where gl_djh=?"), {djh}), 50);
+    EXPECT_EQ(value(QStringLiteral("select ls_sfje from jxc_xsd where gl_djh=?"), {djh}), 45);
+    ASSERT_EQ(approveDocument(spddKind(), djh).result, DocResult::Done);
+    EXPECT_EQ(value(QStringLiteral("select ls_yhje from jxc_xsd where gl_djh=?"), {djh}), 5);
+}
+
 // An order line is delivered by the approval of the sale that took it, once: un-approving the
 // sale reopens it, re-approving the order never reopens what was delivered, and of two sales
 // that took one line only the first approval passes.

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "core/comm.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
 #include "core/db/dcomm.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
@@ -363,6 +365,70 @@ TEST_F(XsthWindowTest, WholeSaleReturnMarksItsSaleOnlyWhenSavedAndIsReleasedOnDe
     const QString closedWith = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
     ASSERT_FALSE(closedWith.isEmpty());
     EXPECT_EQ(saleMark(sale), QStringLiteral("1/") + closedWith);
+}
+
+// A whole return of a sale on account (nothing received) refunds on account: its entry shows the
+// sale's amounts, and when one of its lines goes on the pending tab the refund stays on account, the
+// customer is credited what is left and the approval pays nothing out of the cash journal. A refund
+// of the whole in cash follows the return's total; a part refunded stays, never above the total.
+TEST_F(XsthWindowTest, APendingWholeReturnOnAccountStaysOnAccountWhenALineGoes)
+{
+    const QString sale = QStringLiteral("XS2501011003");
+    execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_note,"
+                           "ls_fpno,ls_fpje) values (?,'100002','100001',?,'2025-01-01',1,0,'',40,0,'','',0)"),
+            {sale, uSn});
+    for (const auto& [gSn, batch] : {std::pair{"10000001", "B1"}, std::pair{"10000002", "B2"}})
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,"
+                               "ls_cbj,ls_zcb,dw_name,g_zhxs,t_ph,t_yxq,t_scrq) values (?,?,10,2,2,20,0,10,0,20,1,4,8,'盒',1,?,'2099-01',"
+                               "'2025-01-01')"),
+                {sale, QString::fromLatin1(gSn), QString::fromLatin1(batch)});
+
+    TF_Xsth& w = open(false);
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    w.FormActivate();  // shown by the query
+    EXPECT_DOUBLE_EQ(w.tyfje->value(), 40);
+    EXPECT_DOUBLE_EQ(w.tsfje->value(), 0);
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    const QString saved = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
+    const auto amounts = [&] {
+        return text(QStringLiteral("select th_yfje || '/' || th_sfje from jxc_xsthd where gl_djh=?"), {saved});
+    };
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -40);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), 0);
+
+    const qint64 first = value(QStringLiteral("select min(id) from jxc_xsthsp where gl_djh=?"), {saved});
+    EXPECT_FALSE(deleteXsthPendingLine(first, saved));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -20) << amounts().toStdString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), 0) << "still on account";
+
+    const DocOutcome o = answering([&](const ApprovalRequest& r) { return approveDocument(xsthKind(), saved, r); }, {},
+                                   [](const QString&) { return true; });
+    ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {saved}), 0)
+        << "no cash paid out";
+
+    // The refund a line change leaves on a pending return of 40 that refunded `paid`, its other line
+    // of 20 staying.
+    struct Case {
+        double paid, after;
+    };
+    for (const Case& c : {Case{40, 20}, Case{30, 20}, Case{15, 15}, Case{0, 0}}) {
+        SCOPED_TRACE(c.paid);
+        const QString n = QStringLiteral("XT2501021001");
+        execSql(QStringLiteral("delete from jxc_xsthsp where gl_djh=?"), {n});
+        execSql(QStringLiteral("delete from jxc_xsthd where gl_djh=?"), {n});
+        execSql(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje,th_jsfs) "
+                               "values (?,'100002','100001',?,'2025-01-02',0,-40,?,1)"),
+                {n, uSn, -c.paid});
+        for (const char* g : {"10000001", "10000002"})
+            execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zsl,th_zje,a_name,t_ph,t_yxq) "
+                                   "values (?,?,10,2,2,20,'admin','B1','2099-01')"),
+                    {n, QString::fromLatin1(g)});
+        EXPECT_FALSE(deleteXsthPendingLine(value(QStringLiteral("select min(id) from jxc_xsthsp where gl_djh=?"), {n}), n));
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {n}), -20);
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {n}), -c.after);
+    }
 }
 
 // A new date renumbers the entry to the next number of that day that no one holds: a number

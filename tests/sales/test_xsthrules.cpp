@@ -299,12 +299,14 @@ TEST_F(XsthRulesTest, PendingLineChangesRewriteTheAmountsAndTheLastLineTakesTheR
         return v;
     }());
     transferXsthBasket(QString(), today, saved);
+    // The part refunded stays as the clerk set it.
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -27);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), -27);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), -5);
     const QStringList ids = column(QStringLiteral("select id from jxc_xsthsp where gl_djh=? order by id"), {saved});
     EXPECT_EQ(column(xsthPendingLinesSql(), {saved}), ids);
     EXPECT_FALSE(deleteXsthPendingLine(ids[0].toLongLong(), saved));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -7);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {saved}), -5);
     EXPECT_TRUE(deleteXsthPendingLine(ids[1].toLongLong(), saved));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_xsthd where gl_djh=?"), {saved}), 0);
     EXPECT_EQ(saleMark(QStringLiteral("XS2501011001")), QStringLiteral("0/"));

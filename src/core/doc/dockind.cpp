@@ -150,6 +150,24 @@ QString lockLineNumber(const DocKind& k, qint64 id)
     return number;
 }
 
+// The header just written states what its lines come to, as every window and list shows it: one
+// written from a figure its window never filled (a footer left at 0.00) would book the goods at it.
+void refuseUnstatedTotal(const DocKind& k, const QString& number)
+{
+    const QString column = k.totalColumn();
+    if (column.isEmpty())
+        return;
+    double stated = getSqlVariant(QStringLiteral("select coalesce(") + column + QStringLiteral(",0) from ") + k.header + QStringLiteral(" where ")
+                                      + k.number + QStringLiteral("=?"),
+                                  {number})
+                        .toDouble();
+    if (k.negated)
+        stated = -stated;
+    const LinesTotal lines = docLinesTotal(k, number);
+    if (qAbs(stated - lines.goods) > 0.0005 && qAbs(stated - lines.all) > 0.0005)
+        throw DbError(QStringLiteral("单据合计与商品明细不符，请刷新后再保存！"));
+}
+
 // A number whose header exists holds that document's lines: the writer's entry under it was
 // saved, by this window or by another of the same operator and station.
 void refuseSavedNumber(const DocKind& k, const QString& shown)
@@ -376,6 +394,30 @@ EntryFigures docEntryFigures(const DocKind& kind, const QString& number)
     return f;
 }
 
+LinesTotal docLinesTotal(const DocKind& kind, const QString& number)
+{
+    QVariantList params;
+    QString goods = kind.shownTotal, all = kind.shownTotal;
+    if (goods.isEmpty()) {
+        goods = QStringLiteral("case when g_sn<>? then ") + kind.lineTotal + QStringLiteral(" end");
+        all = kind.lineTotal;
+        params << kDifferenceGoods;
+    }
+    params << number;
+    // Another program's lines under the number (the till's) are no part of the document.
+    const QString own = kind.ownLines.isEmpty() ? QString() : QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')');
+    QSqlQuery& q = openSelect(QStringLiteral("select sum(") + goods + QStringLiteral("), sum(") + all + QStringLiteral(") from ") + kind.lines
+                                  + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?") + own,
+                              params + kind.ownValues);
+    LinesTotal t;
+    if (q.next()) {
+        t.goods = q.value(0).isNull() ? 0.0 : q.value(0).toDouble();
+        t.all = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+    }
+    q.finish();
+    return t;
+}
+
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate)
 {
     QString next;
@@ -462,6 +504,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date, 
             if (lines != seen.lines || qAbs(now.total - seen.total) > 0.0005)
                 throw DbError(QStringLiteral("单据内容已被修改，请刷新后再保存！"));
             writeHeader(djh);
+            refuseUnstatedTotal(kind, djh);
             if (approve)
                 approve(djh);
             else

@@ -29,6 +29,9 @@ struct DocColumns {
     QString note, source;                        // j_note, j_sn2 (the number it was made from)
     QString invoiceNo, invoiceAmount;            // j_fpno, j_fpje
     QString freight, packing, whoPays;           // j_yf, j_bzf, j_yffs
+    // The figure stating what the lines come to (by DocKind::shownTotal) where `payable` does not:
+    // js_yfje, ck_zsl, pd_sl.
+    QString total;
 };
 
 // How a document of the kind is printed: its template and the variables' kind for the printed
@@ -117,6 +120,9 @@ struct DocKind {
     QVariantList ownValues;
 
     QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
+    // The header column stating the lines' total, stored negated with `negated`; empty for a kind
+    // whose header states none (a transfer, a loss).
+    QString totalColumn() const { return head.total.isEmpty() ? head.payable : head.total; }
     QString pendingTag() const { return entryTag + QStringLiteral("sh"); }
     // The partner table with its code and name columns ("jxc_ghsxx", "ghs_sn", "ghs_name"), and
     // its word in messages; empty for a kind without a partner.
@@ -171,6 +177,15 @@ struct EntryFigures {
 };
 EntryFigures docEntryFigures(const DocKind& kind, const QString& number);
 
+// What a document's lines under the number come to by the kind's `shownTotal`, whoever typed
+// them: its goods lines, and all of them with the difference line (one kind without a difference
+// line gives the same twice). A header states one or the other.
+struct LinesTotal {
+    double goods = 0;
+    double all = 0;
+};
+LinesTotal docLinesTotal(const DocKind& kind, const QString& number);
+
 // A date change: the operator's lines move to the next number of the new date; returns it.
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
 
@@ -223,7 +238,9 @@ QString docSaveQuestion(const DocKind& kind);
 // `writeHeader` writes the header (status 0) under the number given; then `approve` runs in the
 // same transaction when given (approval on saving), or the pending document is logged. Throws
 // DbError, and nothing is written, when that number is saved already (no line leaves it), when the
-// lines it would save are not those the window showed (`seen`), or anything fails.
+// lines it would save are not those the window showed (`seen`), when the header's total
+// (`totalColumn`) is not what its lines come to ("单据合计与商品明细不符，请刷新后再保存！"), or
+// anything fails.
 QString docSave(const DocKind& kind, const QString& shown, const QString& date, const EntryFigures& seen,
                 const std::function<void(const QString& number)>& writeHeader,
                 const std::function<void(const QString& number)>& approve = {});

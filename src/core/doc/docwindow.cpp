@@ -149,6 +149,7 @@ bool DocWindow::beginActivate(bool keepHeader)
     if (panelYhzh)
         panelYhzh->hide();
     setEntryButtons(false);
+    m_headerKept = keepHeader;
     if (keepHeader)
         return true;
     for (CurrencyEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf})
@@ -168,8 +169,6 @@ bool DocWindow::activateNewEntry(const QString& jsfsTag)
     showDefaultPartner();
     lsn->setText(docOpeningNumber(kind()));
     showEntryLines();
-    if (lineCount() > 0)
-        updateBottomJe();
     fillHandlerCombo();
     fillWarehouseCombo();
     endActivate(jsfsTag);
@@ -178,6 +177,10 @@ bool DocWindow::activateNewEntry(const QString& jsfsTag)
 
 void DocWindow::endActivate(const QString& jsfsTag)
 {
+    // Lines the station left unsaved come back with the amounts they give: saved from a footer
+    // left at 0.00 they would book the goods for nothing.
+    if (!m_headerKept)
+        updateBottomJe();
     if (comYhzh) {
         fillComboSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"), {});
         comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
@@ -357,10 +360,10 @@ void DocWindow::btnModiClick()
 
 void DocWindow::updateBottomJe()
 {
-    // The footer is the figure the save hands on, read with the lines shown.
-    const double total = m_kind.shownTotal.isEmpty() ? m_seen.total : docEntryTotal(m_kind, number());
     if (!tyfje)
         return;
+    // The footer is the figure the save hands on, read with the lines shown.
+    const double total = m_kind.shownTotal.isEmpty() ? m_seen.total : docEntryTotal(m_kind, number());
     tyfje->setValue(total);
     if (m_entry.paidFollowsPayable || (m_entry.typedPaid && *m_entry.typedPaid == QLatin1String("0")))
         tsfje->setValue(total);

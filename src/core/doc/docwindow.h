@@ -353,10 +353,11 @@ protected:
     // The first part of each activation; false when printing asked to keep the entry as it is.
     // `keepHeader` leaves the header as another window filled it (amounts, note, invoice).
     bool beginActivate(bool keepHeader = false);
-    // The combos of the entry, the date and the pending tab; the last part of an activation.
+    // The footer of the lines shown (unless the header was kept), the combos of the entry, the date
+    // and the pending tab; the last part of an activation, after the entry's lines are shown.
     void endActivate(const QString& jsfsTag);
     // A whole activation of a purchase kind: the default supplier, a new number, the operator's
-    // unsaved lines with their amounts, the handler and warehouse combos; false as beginActivate.
+    // unsaved lines, the handler and warehouse combos; false as beginActivate.
     bool activateNewEntry(const QString& jsfsTag);
     void fillWarehouseCombo();
     QString warehouseSn() const;
@@ -426,6 +427,8 @@ private:
     QList<QWidget*> m_entryPages;
     QString m_partnerSn;
     bool m_startOnPending = false;
+    // The activation keeps the header another window filled (beginActivate's `keepHeader`).
+    bool m_headerKept = false;
     TF_ModiDateHeader* m_dateDialog = nullptr;
     class TF_ModiDate* m_plainDateDialog = nullptr;
     TF_Djbz* m_djbz = nullptr;

@@ -65,7 +65,7 @@ const DocKind& stocktakeKind()
         // The sheet's window shows no money: its footer sums the counted quantity.
         .shownTotal = QStringLiteral("pd_sl"),
         .basket = QStringLiteral("jxc_tempspxf"),
-        .head = {.date = QStringLiteral("pd_rq"), .note = QStringLiteral("pd_note")},
+        .head = {.date = QStringLiteral("pd_rq"), .note = QStringLiteral("pd_note"), .total = QStringLiteral("pd_sl")},
         .staff = StaffRole::Stock,
         .rightGroup = QStringLiteral("kcgl"),
         .rightDigit = 2,
