@@ -101,6 +101,18 @@ protected:
         return saveSpck(number, docEntryFigures(spckKind(), number), {kMain, khSn, QStringLiteral("1001"), today(), QStringLiteral("")}, false);
     }
 
+    // A customer return's header from the main warehouse today, owing `yfje` back.
+    static XsthHeader returnHeader(double yfje, const QString& khSn = QStringLiteral("100001"))
+    {
+        XsthHeader h;
+        h.partnerSn = khSn;
+        h.ckSn = kMain;
+        h.uSn = QStringLiteral("1001");
+        h.date = today();
+        h.yfje = yfje;
+        return h;
+    }
+
     DocOutcome approve(const QString& djh) { return approveStockDoc(spckPosting(), djh); }
     DocOutcome unapprove(const QString& djh)
     {
@@ -554,12 +566,7 @@ TEST_F(SpckTest, AWholeReturnTakingLessThanTheUnshippedRestIsRefused)
     ASSERT_EQ(approve(outbound({{ids[0], 5}})).result, DocResult::Done);
     const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
     execSql(QStringLiteral("update jxc_xsthsp set th_sl=2, th_zsl=2, th_zje=20, th_je=20 where gl_djh=?"), {w.number});
-    XsthHeader h;
-    h.partnerSn = w.khSn;
-    h.ckSn = kMain;
-    h.uSn = QStringLiteral("1001");
-    h.date = today();
-    h.yfje = 20;
+    XsthHeader h = returnHeader(20, w.khSn);
     const QString xt = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
     const QStringList before = stock(kGoods);
     const DocOutcome o = approveDocument(xsthKind(), xt);
@@ -581,12 +588,7 @@ TEST_F(SpckTest, WhatWaitsForARestAPendingWholeReturnHoldsNamesIt)
     ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), DocResult::Done);
     ASSERT_EQ(approve(outbound({{ids[0], 5}})).result, DocResult::Done);
     const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
-    XsthHeader h;
-    h.partnerSn = w.khSn;
-    h.ckSn = kMain;
-    h.uSn = QStringLiteral("1001");
-    h.date = today();
-    h.yfje = 80;
+    XsthHeader h = returnHeader(80, w.khSn);
     const QString xt = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1"));
     ASSERT_FALSE(xt.isEmpty());
 
@@ -678,12 +680,7 @@ TEST_P(SaleRestTest, ARestHasOneSetOfWaysOut)
         ASSERT_EQ(wholeXsthRefusal(QStringLiteral("XS1")), QString());
         const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
         ASSERT_TRUE(w.found);
-        XsthHeader h;
-        h.partnerSn = w.khSn;
-        h.ckSn = kMain;
-        h.uSn = QStringLiteral("1001");
-        h.date = today();
-        h.yfje = 80;
+        XsthHeader h = returnHeader(80, w.khSn);
         h.sfje = 80;
         h.kmmc = QStringLiteral("现金");
         xt = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, QStringLiteral("XS1"));
@@ -814,16 +811,6 @@ protected:
                                                           .arg(count(QStringLiteral("jxc_goodslist"), QStringLiteral("1=1")))
                                                           .arg(getXjyhJe(QStringLiteral("现金")));
     }
-    XsthHeader returnHeader(const XsthWholeSale& w)
-    {
-        XsthHeader h;
-        h.partnerSn = w.khSn;
-        h.ckSn = kMain;
-        h.uSn = QStringLiteral("1001");
-        h.date = today();
-        h.yfje = 80;
-        return h;
-    }
 };
 
 TEST_P(SaleTakersTest, ASaleIsTakenFromOnlyWhileApproved)
@@ -837,7 +824,7 @@ TEST_P(SaleTakersTest, ASaleIsTakenFromOnlyWhileApproved)
         if (c.taker == Taker::WholeSave || c.taker == Taker::WholeApprove)
             w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today());
         if (c.taker == Taker::WholeApprove)
-            pending = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(w), false);
+            pending = saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(80), false);
         if (c.taker == Taker::Pick)
             writeSpckBasketRow(0, readSaleLine(ids[0]), 3);
         if (c.taker == Taker::OutboundApprove)
@@ -865,7 +852,7 @@ TEST_P(SaleTakersTest, ASaleIsTakenFromOnlyWhileApproved)
             EXPECT_EQ(prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today()).refusal, message);
             break;
         case Taker::WholeSave:
-            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(w), true, QStringLiteral("XS1"));
+            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(80), true, QStringLiteral("XS1"));
             break;
         case Taker::WholeApprove:
             message = approveDocument(xsthKind(), pending).message;
@@ -929,12 +916,7 @@ TEST_F(SpckTest, AWithdrawalBetweenATakersReadAndItsSaveRefusesTheSave)
     ASSERT_EQ(withdraw(), DocResult::Done);
     const QStringList shelf = stock(kGoods);
 
-    XsthHeader h;
-    h.partnerSn = w.khSn;
-    h.ckSn = kMain;
-    h.uSn = QStringLiteral("1001");
-    h.date = today();
-    h.yfje = 80;
+    XsthHeader h = returnHeader(80, w.khSn);
     for (const auto& save : std::vector<std::function<void()>>{
              [&] { saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, true, QStringLiteral("XS1")); },
              [&] { copySpckBasketToEntry(docOpeningNumber(spckKind()), today(), nullptr); }}) {
@@ -990,12 +972,7 @@ TEST_P(ReturnUnitsTest, AReturnLineIsWeighedInBaseUnits)
     const double price = 240 / c.returnQty;
     execSql(QStringLiteral("update jxc_xsthsp set th_sl=?, g_zhxs=?, th_zsl=?, dw_name=?, th_dj=?, th_taxdj=? where gl_djh=?"),
             {c.returnQty, c.returnFactor, c.returnQty * c.returnFactor, c.returnFactor == 1 ? "盒" : "件", price, price, w.number});
-    XsthHeader h;
-    h.partnerSn = w.khSn;
-    h.ckSn = kMain;
-    h.uSn = QStringLiteral("1001");
-    h.date = today();
-    h.yfje = 240;
+    XsthHeader h = returnHeader(240, w.khSn);
     const QStringList shelf = stock(kCarton);
     QString refusal;
     try {
@@ -1032,12 +1009,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReturnUnitsTest,
 TEST_F(SpckTest, AWholeReturnKnowsItsSaleFromItsLines)
 {
     sale(QStringLiteral("XS1"), {{kGoods, 8}});
-    XsthHeader h;
-    h.partnerSn = QStringLiteral("100001");
-    h.ckSn = kMain;
-    h.uSn = QStringLiteral("1001");
-    h.date = today();
-    h.yfje = 80;
+    XsthHeader h = returnHeader(80);
     const auto prepare = [&] { return prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today()).number; };
     const int station = stationMark();
     const QString mine = prepare();
