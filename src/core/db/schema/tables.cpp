@@ -557,7 +557,8 @@ std::vector<TableDef> defineTables()
         .n("pos_czk").n("pos_yhk").n("pos_djq").n("pos_yhje").v("pos_rjid", 50)
         // The sale whose unshipped rest this return cancelled (取消出库 writes it); empty for any other.
         .v("th_qxdjh", 16)
-        .unique("gl_djh").index("th_xsrq");
+        // Asked on every 取消审核 of a sale: which return cancelled its rest.
+        .unique("gl_djh").index("th_xsrq").index("th_qxdjh");
 
     table("jxc_xsthsp")
         .v("gl_djh", 16).v("g_sn", 32).n("th_dj").n("th_cbj").n("th_zcb").n("th_sl").n("th_je")
