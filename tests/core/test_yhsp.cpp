@@ -75,7 +75,7 @@ TEST_F(YhspTest, DiscountModeWritesThePseudoGoodsLineThenOnlyItsTotal)
 }
 
 // A receipt and a sale alike: the lines end at what was paid, to the cent, and so do the
-// header's payable and paid, whatever the lines could carry.
+// header's payable and paid, whatever the lines could carry and whatever their sign.
 TEST_F(YhspTest, SpreadModeKeepsWhatWasPaidAndSharesItOverLinesThatCanCarryIt)
 {
     csXsjgts = QStringLiteral("0");
@@ -95,7 +95,13 @@ TEST_F(YhspTest, SpreadModeKeepsWhatWasPaidAndSharesItOverLinesThatCanCarryIt)
         {"more than equal shares can carry takes small lines to zero", {{1, 10}, {1, 1}}, 0.5, 11, {"0.5@0.5", "0@0"}, 0.5},
         {"paid above payable raises every line", {{2, 10}, {2, 20}}, 32, 30, {"11@5.5", "21@10.5"}, 32},
         {"lines without positive quantity take no share", {{0, -5}, {4, 40}}, 30, 35, {"-5@0", "35@8.75"}, 30},
-        {"no line with positive quantity: nothing changes", {{0, -5}}, 30, 35, {"-5@0"}, 0},
+        {"no line with a quantity: nothing changes", {{0, -5}}, 30, 35, {"-5@0"}, 0},
+        // Goods brought back: a line gives up its share by growing, and takes one back to zero at most.
+        {"goods brought back only, less refunded", {{-2, -20}, {-1, -10}}, -27, -30, {"-18.5@9.25", "-8.5@8.5"}, -27},
+        {"goods brought back only, more refunded", {{-2, -20}, {-1, -10}}, -33, -30, {"-21.5@10.75", "-11.5@11.5"}, -33},
+        {"goods brought back only, a small line keeps its total", {{-1, -0.5}, {-2, -9.5}}, -8, -10, {"-0.5@0", "-7.5@3.75"}, -8},
+        {"the sold line carries what it can", {{2, 20}, {-1, -10}}, 8, 10, {"18@9", "-10@0"}, 8},
+        {"a sold line too small goes to zero, the goods brought back take the rest", {{1, 2}, {-1, -10}}, -12, -8, {"0@0", "-12@12"}, -12},
     };
     for (const bool sale : {false, true}) {
         for (const Case& c : cases) {

@@ -281,6 +281,86 @@ TEST_F(SalesRulesTest, AShortfallIsBookedOnceWhateverTheApprovalSettles)
     }
 }
 
+// Settled at the amount received with the difference spread over the lines, a sale or a receipt
+// of goods brought back only, of goods sold and brought back, or of goods sold only, at 10.00 a
+// box of two goods, saves at once with its header at its lines, and its approval posts the lines
+// as they stand: nothing owed, the partner's balance unchanged, the stock moved by the quantities.
+TEST_F(SalesRulesTest, SpreadSettlementSavesWhateverTheSignOfTheLines)
+{
+    csXsjgts = QStringLiteral("0");
+    csKc = QStringLiteral("1");
+    struct Case {
+        const char* name;
+        double first, second;  // boxes of each goods, negative when brought back
+        double paid;
+    };
+    const Case cases[] = {
+        {"brought back only, less refunded", -2, -1, -27},
+        {"brought back only, more refunded", -2, -1, -33},
+        {"sold and brought back, the sold line carries it", 1, -3, -21},
+        {"sold and brought back, more than the sold line carries", 1, -3, -32},
+        {"sold only", 2, 1, 27},
+    };
+    const QString ghs = getDefaultGhsSn();
+    for (const DocKind* kind : {&spxsKind(), &cgjhKind()}) {
+        const bool sale = kind == &spxsKind();
+        const QString balanceSql = sale ? QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?")
+                                        : QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?");
+        const QString partner = sale ? kh : ghs;
+        const QString line = kind->lineColumn() + QStringLiteral("=?");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(kind->prefix.toStdString() + ": " + c.name);
+            QString n = docOpeningNumber(*kind);
+            const std::pair<const char*, double> goods[] = {{"6901001", c.first}, {"6901002", c.second}};
+            for (const auto& [code, q] : goods) {
+                const QString gSn = QStringLiteral("1000000") + QLatin1String(code).right(1);
+                if (sale) {
+                    n = scan(n, QLatin1String(code));
+                    execSql(QStringLiteral("update jxc_lsxssp set ls_sl=?, ls_zsl=?, ls_cksl=?, ls_dj=10, ls_taxdj=10, ls_je=?, ls_zje=?, "
+                                           "ls_zcb=? where gl_djh=? and g_sn=?"),
+                            {q, q, q, 10 * q, 10 * q, 5 * q, n, gSn});
+                } else {
+                    n = addScannedLine(n, today, *findGoodsByBarcode(QLatin1String(code)), QLatin1String(code));
+                    execSql(QStringLiteral("update jxc_jhsp set jh_sl=?, jh_zsl=?, jh_rksl=?, jh_dj=10, jh_taxdj=10, jh_je=?, jh_zje=?, "
+                                           "t_ph='B1', t_yxq='2099-01' where j_sn=? and g_sn=?"),
+                            {q, q, q, 10 * q, 10 * q, n, gSn});
+                }
+            }
+            const double goodsTotal = 10 * (c.first + c.second);
+            SpxsHeader h = header(goodsTotal, c.paid, 0);
+            h.partnerSn = partner;
+            const auto shelf = [] {
+                return std::pair{getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001'")).toDouble(),
+                                 getSqlValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000002'")).toDouble()};
+            };
+            const auto before = shelf();
+            const double balance = value(balanceSql, {partner});
+            QString saved, refusal;
+            try {
+                saved = sale ? saveSpxs(n, docEntryFigures(spxsKind(), n), h, false) : saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
+            } catch (const DbError& e) {
+                refusal = e.message();
+            }
+            ASSERT_EQ(refusal, QString());
+            const QString head = QStringLiteral("select %1 from %2 where %3=?").arg(QStringLiteral("%1"), kind->header, kind->number);
+            EXPECT_NEAR(value(head.arg(kind->head.payable), {saved}), c.paid, 1e-9);
+            EXPECT_NEAR(value(head.arg(kind->head.paid), {saved}), c.paid, 1e-9);
+            EXPECT_NEAR(value(QStringLiteral("select sum(%1) from %2 where %3").arg(kind->lineTotal, kind->lines, line), {saved}), c.paid, 1e-9);
+            EXPECT_EQ(count(kind->lines, line + QStringLiteral(" and g_sn='00000000'"), {saved}), 0);
+
+            const DocApproval a{0, c.paid, QStringLiteral("现金"), QString()};
+            ASSERT_EQ(sale ? approveSpxs(saved, &a) : approveCgjh(saved, &a), DocResult::Done);
+            EXPECT_NEAR(value(QStringLiteral("select sum(gl_zje) from jxc_goodslist where gl_djh=?"), {saved}), c.paid, 1e-9);
+            EXPECT_NEAR(value(QStringLiteral("select k_yfje-k_sfje from jxc_ysyfk where gl_djh=?"), {saved}), 0, 1e-9);
+            EXPECT_NEAR(value(balanceSql, {partner}), balance, 1e-9);
+            const double sign = sale ? -1 : 1;
+            const auto after = shelf();
+            EXPECT_NEAR(after.first - before.first, sign * c.first, 1e-9);
+            EXPECT_NEAR(after.second - before.second, sign * c.second, 1e-9);
+        }
+    }
+}
+
 TEST_F(SalesRulesTest, SaveChecksStockAndApprovesOnSave)
 {
     QString djh = scan(docOpeningNumber(spxsKind()), QStringLiteral("6901002"));

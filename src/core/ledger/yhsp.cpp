@@ -83,8 +83,23 @@ std::vector<double> sharesOf(const std::vector<double>& totals, double d)
     return out;
 }
 
+// sharesOf for lines of goods brought back (negative totals), mirrored: such a line gives up a
+// share by growing, and takes one back no further than to zero, as a sold line does.
+std::vector<double> returnedSharesOf(const std::vector<double>& totals, double d)
+{
+    std::vector<double> mirrored;
+    for (double t : totals)
+        mirrored.push_back(-t);
+    std::vector<double> out = sharesOf(mirrored, -d);
+    for (double& x : out)
+        x = -x;
+    return out;
+}
+
 // The lines then add up to what was paid, and the header owes and has paid exactly that. The
 // difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
+// It goes to the sold lines; lines only of goods brought back take it themselves, and a sold part
+// too small for it goes to zero and leaves the rest to the lines brought back.
 void spread(const LineShape& s, const QString& djh, double paid)
 {
     const DocKind& k = s.kind;
@@ -92,21 +107,46 @@ void spread(const LineShape& s, const QString& djh, double paid)
         qint64 id;
         double total, quantity;
     };
-    std::vector<Line> lines;
-    std::vector<double> totals;
-    QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2 from %3 where %2>0 and %4=?%5 order by id")
+    std::vector<Line> lines, sold, back;
+    QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2 from %3 where %2<>0 and %4=?%5 order by id")
                                   .arg(k.lineTotal, s.quantity, k.lines, k.lineColumn(), s.giftFilter),
                               {djh});
-    while (q.next()) {
-        lines.push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
-        totals.push_back(lines.back().total);
-    }
+    while (q.next())
+        (num(q.value(2)) > 0 ? sold : back).push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
     q.finish();
-    if (lines.empty())
+    if (sold.empty() && back.empty())
         return;
     paid = roundStored(paid);
     const double sum = num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh}));
-    const std::vector<double> shares = sharesOf(totals, roundStored(sum - paid));
+    const double d = roundStored(sum - paid);
+    const auto totalsOf = [](const std::vector<Line>& ls) {
+        std::vector<double> t;
+        for (const Line& l : ls)
+            t.push_back(l.total);
+        return t;
+    };
+    std::vector<double> shares;
+    if (back.empty()) {
+        lines = sold;
+        shares = sharesOf(totalsOf(sold), d);
+    } else if (sold.empty()) {
+        lines = back;
+        shares = returnedSharesOf(totalsOf(back), d);
+    } else {
+        double soldPart = 0;
+        for (const Line& l : sold)
+            soldPart += l.total;
+        soldPart = roundStored(soldPart);
+        lines = sold;
+        if (d <= soldPart + 5e-7) {
+            shares = sharesOf(totalsOf(sold), d);
+        } else {
+            shares = totalsOf(sold);
+            const std::vector<double> rest = returnedSharesOf(totalsOf(back), roundStored(d - soldPart));
+            lines.insert(lines.end(), back.begin(), back.end());
+            shares.insert(shares.end(), rest.begin(), rest.end());
+        }
+    }
 
     // Each line's price follows its own total, rounded as the ledgers round it.
     PreparedSql update(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(k.lines, k.lineTotal, s.price));
