@@ -678,17 +678,40 @@ TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
     EXPECT_EQ(drawTillMark(), first - 1);
 }
 
-// Returns were known as 取消出库's by their note: the upgrade marks every one with that note with
-// its sale, whether or not the sale is still there, and no other; the next login changes nothing.
+// Returns were known as 取消出库's by their note, which a clerk may type as well: the upgrade marks
+// with its sale only a return whose note names an existing sale and whose lines name no sale line;
+// the next login changes nothing.
 TEST_F(SchemaTest, UpgradeMarksTheReturnsThatCancelledASalesRest)
 {
     createUpgradeTables();
-    createTable("jxc_xsthd");
+    for (const char* table : {"jxc_xsthd", "jxc_lsxsd", "jxc_xsthsp"})
+        createTable(table);
     recreateWithout("jxc_xsthd", {"th_qxdjh"});
-    const std::pair<const char*, const char*> returns[] = {
-        {"XT1", "单据XS2401010001取消出库"}, {"XT2", "单据XS9取消出库"}, {"XT3", "客户退回"}, {"XT4", "单据取消出库"}, {"XT5", ""}};
-    for (const auto& [djh, note] : returns)
-        execSql("insert into jxc_xsthd (gl_djh, th_note, th_status) values (?, ?, 1)", {QString::fromUtf8(djh), QString::fromUtf8(note)});
+    for (const char* sale : {"XS2401010001", "XS2401010002", "XS2401010003"})
+        execSql("insert into jxc_lsxsd (gl_djh, ls_status) values (?, 1)", {QString::fromUtf8(sale)});
+    const struct {
+        const char* djh;
+        const char* note;
+        const char* lineNames;  // the sale line its one line names, as "number/id", or "" for none
+    } returns[] = {
+        {"XT1", "单据XS2401010001取消出库", ""},
+        {"XT2", "单据XS9取消出库", ""},                   // no such sale
+        {"XT3", "客户退回", ""},
+        {"XT4", "单据取消出库", ""},
+        {"XT5", "", ""},
+        {"XT6", "单据XS2401010002取消出库", "XS2401010002/7"},  // a clerk's return of that sale's line
+        {"XT7", "单据XS2401010003取消出库", "/7"},
+        {"XT8", "单据XS2401010003取消出库", "XS2401010003/"},
+    };
+    for (const auto& r : returns) {
+        execSql("insert into jxc_xsthd (gl_djh, th_note, th_status) values (?, ?, 1)", {QString::fromUtf8(r.djh), QString::fromUtf8(r.note)});
+        const QStringList names = QString::fromUtf8(r.lineNames).split(QLatin1Char('/'));
+        execSql("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, gl_djh2, id2) values (?, '10000001', 1, ?, ?)",
+                {QString::fromUtf8(r.djh), names.value(0), names.size() > 1 && !names[1].isEmpty() ? QVariant(names[1].toInt()) : QVariant()});
+    }
+    // A return of 取消出库 whose lines carry an empty name rather than none.
+    execSql("update jxc_xsthsp set gl_djh2=null where gl_djh='XT1'");
+    execSql("insert into jxc_xsthsp (gl_djh, g_sn, th_sl, gl_djh2, id2) values ('XT1', '10000002', 1, '', 0)");
     upgradeDatabase();
     const auto marks = [] {
         QStringList out;
@@ -698,11 +721,11 @@ TEST_F(SchemaTest, UpgradeMarksTheReturnsThatCancelledASalesRest)
         q.finish();
         return out;
     };
-    const QStringList expected = {"XT1|XS2401010001", "XT2|XS9", "XT3|", "XT4|", "XT5|"};
+    const QStringList expected = {"XT1|XS2401010001", "XT2|", "XT3|", "XT4|", "XT5|", "XT6|", "XT7|", "XT8|"};
     EXPECT_EQ(marks(), expected);
-    execSql("insert into jxc_xsthd (gl_djh, th_note, th_status) values ('XT6', '单据XS8取消出库', 1)");
+    execSql("insert into jxc_xsthd (gl_djh, th_note, th_status) values ('XT9', '单据XS2401010001取消出库', 1)");
     upgradeDatabase();
-    EXPECT_EQ(marks(), expected + QStringList{"XT6|"});
+    EXPECT_EQ(marks(), expected + QStringList{"XT9|"});
 }
 
 TEST_F(SchemaTest, UpgradeStepsFollowTheVersionStamp)

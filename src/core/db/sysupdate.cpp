@@ -120,15 +120,20 @@ void upgradeShapes(const Progress& progress)
     for (const Schema::TableDef& def : Schema::allTables())
         if (def.column(station) && SqlDialect::tableExists(dm()->ADOConn(), def.name) && !hasColumn(def.name, station))
             addMissingColumns(def.name, {station});
-    // The return 取消出库 wrote was known by its note alone: every return with that note is taken
-    // for one, as refusing a reversal is the safe side of being wrong.
+    // The return 取消出库 wrote was known by its note alone, which a clerk may type too: only a note
+    // naming a sale, on a return whose lines name no sale line (取消出库 names none), is taken for one.
     const QString returns = QStringLiteral("jxc_xsthd");
     if (SqlDialect::tableExists(dm()->ADOConn(), returns) && !hasColumn(returns, QStringLiteral("th_qxdjh")))
         runInTransaction([&] {
             addMissingColumns(returns, {QStringLiteral("th_qxdjh")});
-            execSql(QStringLiteral("update jxc_xsthd set th_qxdjh=substr(th_note,3,length(th_note)-6) where th_note like ? and "
-                                   "length(th_note)>6"),
-                    {QStringLiteral("单据%取消出库")});
+            if (SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_lsxsd"))
+                && SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_xsthsp")))
+                execSql(QStringLiteral("update jxc_xsthd set th_qxdjh=substr(th_note,3,length(th_note)-6) where th_note like ? and "
+                                       "length(th_note)>6 and exists (select 1 from jxc_lsxsd s where "
+                                       "s.gl_djh=substr(jxc_xsthd.th_note,3,length(jxc_xsthd.th_note)-6)) and not exists (select 1 "
+                                       "from jxc_xsthsp l where l.gl_djh=jxc_xsthd.gl_djh and (coalesce(l.gl_djh2,'')<>'' or "
+                                       "coalesce(l.id2,0)<>0))"),
+                        {QStringLiteral("单据%取消出库")});
         });
     if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))
         if (const ColumnDef* text = sent->column(QStringLiteral("sms_note")); text && SqlDialect::tableExists(dm()->ADOConn(), sent->name))
