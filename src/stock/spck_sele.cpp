@@ -110,6 +110,7 @@ void TF_Spck_Sele::FormActivate()
         break;
     }
     }
+    m_saleLine = saleLine;
     m_line = readSaleLine(saleLine);
     if (newRow())
         q = m_line.rest();
@@ -132,7 +133,7 @@ void TF_Spck_Sele::FormActivate()
 bool TF_Spck_Sele::btnOkClick()
 {
     const double q = tsl->value();
-    return writeUnlessRefused([&] { return spckQuantityRefusal(m_line, handOff.ckSn, q); },
+    return writeUnlessRefused([&] { return spckQuantityRefusal(m_saleLine, handOff.ckSn, q); },
                               {.line = [&](qint64 id, const QString& pending) { setSpckLineQuantity(id, q, pending); },
                                .basket = [&](qint64 id) { writeSpckBasketRow(id, m_line, q); }});
 }

@@ -30,5 +30,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    qint64 m_saleLine = 0;  // the line edited, kept when its sale was taken back meanwhile
     SaleLine m_line;
 };

@@ -274,10 +274,13 @@ double physicalStock(const QString& gSn, const QString& ckSn)
     return getSqlValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn}).toDouble();
 }
 
-QString spckQuantityRefusal(const SaleLine& line, const QString& ckSn, double q)
+QString spckQuantityRefusal(qint64 saleLine, const QString& ckSn, double q)
 {
-    if (const QString held = spckHeldRefusal(line); !held.isEmpty())
-        return held;
+    // Asked as the stage, the copy and the save ask it: a sale taken back since the line was
+    // picked leaves a rest of 0, and "more than sold" would not say why.
+    if (const QString refused = saleTakeRefusal(QStringLiteral("select cast(? as bigint)"), {saleLine}, SaleTaker::Outbound); !refused.isEmpty())
+        return refused;
+    const SaleLine line = readSaleLine(saleLine);
     if (roundStored(q) > roundStored(line.rest()))
         return QStringLiteral("出库数量不能大于销售数量！");
     if (roundStored(q) <= 0)

@@ -51,10 +51,10 @@ QString spckOpenLinesSql(const QString& ckSn, const QString& khSn, const QString
 // of the document `number`; empty otherwise.
 QString spckDuplicateRefusal(qint64 saleLine, const QString& number);
 
-// The editor's tests of quantity `q` of the sale line in the warehouse, in order: held by its
-// sale's whole return, above the open rest, not above 0, above the physical stock in base units.
-// Empty when it may be written.
-QString spckQuantityRefusal(const SaleLine& line, const QString& ckSn, double q);
+// The editor's tests of quantity `q` of the sale line `saleLine` in the warehouse, read as it
+// stands, in order: its sale not approved or held by its whole return (saleTakeRefusal), above
+// the open rest, not above 0, above the physical stock in base units. Empty when it may be written.
+QString spckQuantityRefusal(qint64 saleLine, const QString& ckSn, double q);
 // The sale line is held by its sale's whole return (a list read before it was saved may still show
 // it): the text naming that sale; empty otherwise.
 QString spckHeldRefusal(const SaleLine& line);

@@ -23,6 +23,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/stationlines.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
@@ -350,11 +351,24 @@ TEST_F(XsdjcxTest, RefusalsInOrderWriteNothing)
     };
     const Case cases[] = {
         {"chart view", [] {}, "XS1", XsView::Chart, true, R::Refused, text(QStringLiteral("取消审核操作只能在“单据表”进行。")), 0},
-        // The outbound document is named before a missing right.
+        // The outbound document is named before a missing right: the clerk's own unsaved one, or a
+        // saved one of anyone's, both there in 商品出库单.
         {"outbound lines first", [&, this] {
-             execSql(QStringLiteral("insert into jxc_cksp (gl_djh,gl_djh2,g_sn,ck_sl) values ('CK1','XS1','10000001',3)"));
+             execSql(QStringLiteral("insert into jxc_cksp (gl_djh,gl_djh2,g_sn,ck_sl,a_name,a_station) values ('CK1','XS1','10000001',3,?,?)"),
+                     {adminName, docStationValue()});
              setRight(7, QLatin1Char('0'));
          }, "XS1", XsView::Documents, true, R::Refused, text(outbound), 0},
+        {"another operator's saved outbound", [] {
+             execSql(QStringLiteral("insert into jxc_cksp (gl_djh,gl_djh2,g_sn,ck_sl,a_name,a_station) values ('CK1','XS1','10000001',3,'张三',?)"),
+                     {docStationValue().toInt() + 1});
+             execSql(QStringLiteral("insert into jxc_ckd (gl_djh,ck_status) values ('CK1',0)"));
+         }, "XS1", XsView::Documents, true, R::Refused, text(outbound), 0},
+        // Another station's unsaved entry is out of this clerk's sight: the text says where it is.
+        {"another station's unsaved outbound", [] {
+             execSql(QStringLiteral("insert into jxc_cksp (gl_djh,gl_djh2,g_sn,ck_sl,a_name,a_station) values ('CK1','XS1','10000001',3,?,?)"),
+                     {adminName, docStationValue().toInt() + 1});
+         }, "XS1", XsView::Documents, true, R::Refused,
+         text(QStringLiteral("商品销售单【XS1】的商品在另一工作站或另一操作员未保存的商品出库单中，\r\n\r\n不能取消审核！")), 0},
         {"no right 7", [this] { setRight(7, QLatin1Char('0')); }, "XS1", XsView::Documents, true, R::Refused,
          text(QStringLiteral("您没有取消审核商品销售单的权限！")), 0},
         {"no right 8", [this] { setRight(8, QLatin1Char('0')); }, "XT1", XsView::Documents, true, R::Refused,

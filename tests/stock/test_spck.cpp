@@ -247,7 +247,16 @@ TEST_F(SpckTest, EditorRefusesQuantitiesOutsideTheRestAndTheStock)
         {cartons, 3, QStringLiteral("出库数量不能大于库存数量！")},  // 36 of 30
     };
     for (const auto& c : cases)
-        EXPECT_EQ(spckQuantityRefusal(c.line, kMain, c.q), c.refusal) << c.line.gSn.toStdString() << " " << c.q;
+        EXPECT_EQ(spckQuantityRefusal(c.line.id, kMain, c.q), c.refusal) << c.line.gSn.toStdString() << " " << c.q;
+
+    // A sale taken back since its line was picked: the editor says what staging the sale says.
+    const QList<qint64> later = sale(QStringLiteral("XS2"), {{kGoods, 3}});
+    ASSERT_EQ(agreeing([](const ApprovalRequest& r) { return unapproveDocument(spxsKind(), QStringLiteral("XS2"), r); }).result,
+              DocResult::Done);
+    QString staged;
+    const QString stage = stageWholeSale(docOpeningNumber(spckKind()), today(), QStringLiteral("XS2"), &staged);
+    EXPECT_TRUE(stage.startsWith(QStringLiteral("商品销售单【XS2】没有审核或已经取消审核"))) << stage.toStdString();
+    EXPECT_EQ(spckQuantityRefusal(later[0], kMain, 1), stage);
 }
 
 // The picker refuses a sale line twice, in the basket or in the document; a scan takes the first
@@ -602,7 +611,7 @@ TEST_F(SpckTest, WhatWaitsForARestAPendingWholeReturnHoldsNamesIt)
     } cases[] = {
         {"year-end", [&] { return settleYear(lastYear, today()); }, line + held + QStringLiteral("进行年终结算！")},
         {"outbound switched off", [] { return outboundRefusal(); }, line + held + QStringLiteral("取消商品出库功能！")},
-        {"line editor", [&] { return spckQuantityRefusal(readSaleLine(ids[0]), kMain, 1); }, heldSaleText(QStringLiteral("XS1"))},
+        {"line editor", [&] { return spckQuantityRefusal(ids[0], kMain, 1); }, heldSaleText(QStringLiteral("XS1"))},
         {"取消出库", [] { return cancelUnshipped(QStringLiteral("XS1")).message; }, heldSaleText(QStringLiteral("XS1"))},
     };
     for (const auto& c : cases)

@@ -22,6 +22,7 @@
 #include "stock/spck.h"
 #include "stock/spck_add.h"
 #include "stock/spck_sele.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/promptenter.h"
 #include "tests/support/shots.h"
 #include "tests/support/testdb.h"
@@ -306,6 +307,39 @@ TEST_F(SpckWindowTest, DoubleClickByParameterAndThePendingListPrint)
     EXPECT_EQ(printed[0].title, QStringLiteral("待审核出库单"));
     ASSERT_EQ(printed[0].data.rows.size(), 1);
     EXPECT_DOUBLE_EQ(printed[0].data.value(0, QStringLiteral("ck_zsl")).toDouble(), 10);
+}
+
+// Another station takes the sale's approval back while the line editor is open: its OK says so,
+// as the stage, the copy and the save do, and writes nothing.
+TEST_F(SpckWindowTest, ASaleTakenBackMeanwhileIsNamedByTheLineEditor)
+{
+    TF_Spck w;
+    w.FormActivate();
+    bool edited = false;
+    w.runModal = [&](QDialog& d) {
+        auto* picker = qobject_cast<TF_Spck_Add*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->gridGoods->view()->setCurrentIndex(picker->Q_Goods.index(0, 1));
+        picker->runModal = [&](QDialog& e) {
+            auto* editor = qobject_cast<TF_Spck_Sele*>(&e);
+            if (!editor)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(agreeing([](const ApprovalRequest& r) { return unapproveDocument(spxsKind(), QStringLiteral("XS1"), r); }).result,
+                      DocResult::Done);
+            editor->tsl->setValue(1);
+            prompt->clear();
+            EXPECT_FALSE(editor->btnOkClick());
+            EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("商品销售单【XS1】没有审核或已经取消审核，\r\n\r\n不能出库！")});
+            edited = true;
+            return int(QDialog::Rejected);
+        };
+        picker->addCurrentGoods();
+        EXPECT_EQ(picker->basketCount(), 0);
+        return int(QDialog::Rejected);
+    };
+    w.btnAddClick();
+    ASSERT_TRUE(edited);
 }
 
 // Another station returns the sale whole while the outbound window shows it: 取消出库, the picker's

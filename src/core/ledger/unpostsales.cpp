@@ -7,6 +7,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/preparedsql.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/stationlines.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
@@ -15,6 +16,7 @@
 #include "core/ledger/ticketcard.h"
 #include "core/ledger/tkc.h"
 #include "core/rights.h"
+#include "core/sysvars.h"
 #include "core/ledger/unpostmoney.h"
 #include "core/values.h"
 
@@ -113,8 +115,16 @@ QString saleReversalRefusal(const QString& djh)
     // Its rest would come back open on the sale line and leave the books while still on the shelf.
     if (djh.startsWith(xsthKind().prefix) && returnCancelsRest(djh))
         return QStringLiteral("该退货单由取消出库生成，不能取消审核！");
-    if (getSqlVariant(QStringLiteral("select gl_djh from jxc_cksp where gl_djh2=? limit 1"), {djh}).isValid())
+    // A saved outbound, or the clerk's own unsaved one, is there to delete in 商品出库单; an unsaved
+    // one of another station or operator is out of the clerk's sight.
+    if (getSqlVariant(QStringLiteral("select 1 from jxc_cksp a where a.gl_djh2=? and (exists (select 1 from jxc_ckd h where h.gl_djh=a.gl_djh) "
+                                     "or (a.a_name=? and ")
+                          + docStationLine(QStringLiteral("a.")) + QStringLiteral(")) limit 1"),
+                      {djh, adminName.isNull() ? QStringLiteral("") : adminName, docStationValue()})
+            .isValid())
         return QStringLiteral("该单据已有出库信息，不能取消审核！请在商品出库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
+    if (getSqlVariant(QStringLiteral("select gl_djh from jxc_cksp where gl_djh2=? limit 1"), {djh}).isValid())
+        return QStringLiteral("商品销售单【") + djh + QStringLiteral("】的商品在另一工作站或另一操作员未保存的商品出库单中，\r\n\r\n不能取消审核！");
     // Its refund and returned stock would stay while the sale's own postings went.
     if (djh.startsWith(spxsKind().prefix))
         if (const QString r = returnNamingSale(djh); !r.isEmpty())
