@@ -344,14 +344,24 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f)
 
 // ---- Cash in and out ----
 
+QString posEntryDrawerSql(const QString& alias)
+{
+    const QString a = alias + QLatin1Char('.');
+    const QString openAtEntry = QStringLiteral(" from jxc_posshift s where s.a_name=") + a + QStringLiteral("a_name and s.sh_first<") + a
+                                + QStringLiteral("id and (s.sh_last is null or s.sh_last>=") + a + QStringLiteral("id))");
+    return QStringLiteral("(case when coalesce(") + a + QStringLiteral("crk_station,0)<>0 then ") + a + QStringLiteral("crk_station when coalesce(")
+           + a + QStringLiteral("crk_till,0)<>0 then ") + a + QStringLiteral("crk_till when (select count(distinct s.sh_station)") + openAtEntry
+           + QStringLiteral("=1 then (select max(s.sh_station)") + openAtEntry + QStringLiteral(" else 0 end)");
+}
+
 PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier)
 {
     PagedSelect q;
     q.select = QStringLiteral("select gl_djh,crk_rq,case when crk_flag='r' then crk_je else 0 end as rkje,"
                               "case when crk_flag='c' then crk_je else 0 end as ckje,"
                               "case when crk_flag='r' then 'POS 入款' else 'POS 出款' end as dnote,a_name,a_name2,"
-                              "cast(case when coalesce(crk_station,0)<>0 then crk_station when coalesce(crk_till,0)<>0 then crk_till end as varchar(16)) as syt,"
-                              "id from jxc_crk");
+                              "cast(nullif(")
+               + posEntryDrawerSql(QStringLiteral("jxc_crk")) + QStringLiteral(",0) as varchar(16)) as syt,id from jxc_crk");
     q.where = where({QStringLiteral("crk_flag in ('r','c')"), periodCondition(QStringLiteral("crk_rq"), d1, d2, q.params),
                      posContainsAny({QStringLiteral("a_name")}, cashier, q.params)});
     q.orderBy = QStringLiteral("id desc");
@@ -366,8 +376,9 @@ QList<PosTill> posCashierTills(const QString& cashier, const QDate& day)
                                              "select pos_station as station,pos_xsrq as last from jxc_posxsd "
                                              "where a_name=? and pos_xsrq>=? and pos_xsrq<? and coalesce(pos_station,0)<>0 "
                                              "union all select crk_station,'' from jxc_crk where a_name=? and crk_rq=? "
-                                             "and coalesce(crk_station,0)<>0) t group by station order by max(last) desc,station"),
-                              {cashier, d, day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")), cashier, d});
+                                             "and coalesce(crk_station,0)<>0 union all select sh_station,'' from jxc_posshift "
+                                             "where a_name=? and sh_last is null) t group by station order by max(last) desc,station"),
+                              {cashier, d, day.addDays(1).toString(QStringLiteral("yyyy-MM-dd")), cashier, d, cashier});
     while (q.next())
         tills << PosTill{q.value(0).toInt(), q.value(1).toString()};
     q.finish();

@@ -106,18 +106,25 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f);
 
 // ---- Cash in and out ----
 
+// The drawer a cash entry counts in, as an SQL expression over the jxc_crk row `alias`: the till that
+// wrote it, the till the back office named, or, for a back-office entry naming none, the one till of
+// the cashier whose shift (jxc_posshift) was open when it was written; 0 when no till's shift was
+// open then or several were, so the entry counts in no drawer and every till lists it apart.
+QString posEntryDrawerSql(const QString& alias);
+
 // The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, syt (the
-// till whose drawer holds it: the till that wrote it or the one the back office named; empty for
-// none), newest first; the cashier contained in a_name (empty: all).
+// till whose drawer holds it, posEntryDrawerSql; empty for none), newest first; the cashier
+// contained in a_name (empty: all).
 PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier);
 
-// A till the cashier worked on `day`, as the back office offers it to name for an entry: its
-// station and the time of its last ticket that day (empty when it only wrote cash entries).
+// A till the cashier works at or worked on `day`, as the back office offers it to name for an
+// entry: its station and the time of its last ticket that day (empty when it only wrote cash
+// entries or its shift is open without a ticket).
 struct PosTill {
     int station = 0;
     QString lastTicket;
 };
-// The cashier's tills of the day, the one used last first.
+// The cashier's tills with a shift open and those of the day, the one used last first.
 QList<PosTill> posCashierTills(const QString& cashier, const QDate& day);
 
 struct PosCrkResult {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QStringList>
 
 // The workstation a program runs at: one number per user of a machine, kept in the user's own
 // settings so that it outlasts restarts, and positive (till sessions' marks are negative).
@@ -21,6 +22,13 @@ QList<int> stationMarks();
 // A new spare number for this station, none of `besides`, kept in the file so that a program
 // started again while the other still runs finds it, and its entries, again.
 int drawSpareStationMark(const QList<int>& besides);
+
+// The holds (core/db/stationhold.h) programs of this station took and have not let go, kept in the
+// file on this machine's own disk: after a crash, the hold of the boot before is known as this
+// machine's own, which the machine id, copied with a cloned disk, cannot tell.
+QStringList heldStationTokens();
+// Adds `taken` to them and drops `gone`.
+void keepHeldStationTokens(const QStringList& taken, const QStringList& gone = {});
 
 // Tests that play two stations in one process switch between them as they switch connections.
 void setStationMark(int mark);

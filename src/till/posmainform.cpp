@@ -1099,7 +1099,8 @@ void TF_PosMainForm::openHandover()
         tbh->setFocus();
         return;
     }
-    // The shift is handed over; a cashier who stays on at the exit question begins the next one.
+    // The shift is handed over and ends where the next begins; a cashier who stays on at the exit
+    // question works that one.
     m_shift = posShiftStartNow();
     close();
 }
@@ -1166,6 +1167,8 @@ bool TF_PosMainForm::FormClose()
     if (!Prompt::yesNoNoFirst(QStringLiteral("是否要退出POS系统？"), Prompt::kInfoTitle, this))
         return false;
     execSql(QStringLiteral("delete from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(sale()));
+    // The till at work no longer: a back-office entry written from now on is not this drawer's.
+    posShiftEnd(m_shift);
     memberBalance.clear();
     writeLog(QStringLiteral("退出POS系统"));
     return true;

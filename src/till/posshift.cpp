@@ -4,15 +4,43 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/sysvars.h"
 #include "members/posreportrules.h"
 #include "platform/report/report.h"
 #include "platform/station.h"
 
+namespace {
+
+// Where the station's open shift ends: after the cash entries written so far.
+void endOpenShifts(int station)
+{
+    execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk) where sh_station=? and sh_last is null"),
+            {station});
+}
+
+}  // namespace
+
 PosShiftStart posShiftStartNow()
 {
-    return {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-            getSqlValue(QStringLiteral("select max(id) from jxc_crk")).toLongLong(), stationMark()};
+    PosShiftStart start{QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), 0, stationMark()};
+    runInTransaction([&] {
+        // A shift the station left open (its till went down) ends where this one begins.
+        endOpenShifts(start.station);
+        start.lastCashEntry = getSqlValue(QStringLiteral("select max(id) from jxc_crk")).toLongLong();
+        insertRow(QStringLiteral("jxc_posshift"), {{"sh_station", start.station},
+                                                   {"a_name", fitText(QStringLiteral("jxc_posshift"), QStringLiteral("a_name"), adminName)},
+                                                   {"sh_start", start.time},
+                                                   {"sh_first", start.lastCashEntry}});
+    });
+    return start;
+}
+
+void posShiftEnd(const PosShiftStart& start)
+{
+    if (start.station != 0)
+        endOpenShifts(start.station);
 }
 
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
@@ -40,37 +68,31 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     }
     q.finish();
     // Station 0 is the back office's entry: a shift never spans the upgrade that gave entries a
-    // station. An entry naming another till belongs to that till's drawer and is not listed here.
-    QSqlQuery& c = openSelect(QStringLiteral("select sum(case when crk_flag='r' and coalesce(crk_station,0)<>0 then crk_je else 0 end),"
-                                             "sum(case when crk_flag='c' and coalesce(crk_station,0)<>0 then crk_je else 0 end),"
-                                             "sum(case when crk_flag='r' and coalesce(crk_station,0)=0 then crk_je else 0 end),"
-                                             "sum(case when crk_flag='c' and coalesce(crk_station,0)=0 then crk_je else 0 end),"
-                                             "sum(case when crk_flag='r' and coalesce(crk_station,0)=0 and coalesce(crk_till,0)<>0 then crk_je else 0 end),"
-                                             "sum(case when crk_flag='c' and coalesce(crk_station,0)=0 and coalesce(crk_till,0)<>0 then crk_je else 0 end) "
-                                             "from jxc_crk where a_name=? and id>? and (?=0 or crk_station=? "
-                                             "or (coalesce(crk_station,0)=0 and coalesce(crk_till,0) in (0,?)))"),
-                              {cashier, start.lastCashEntry, start.station, start.station, start.station});
-    double namedIn = 0, namedOut = 0;
+    // station. An entry naming another till belongs to that till's drawer and is not listed here;
+    // one naming none is listed at every till of the cashier and counts in the drawer the rule says,
+    // so both tills' handovers never count it twice. A handover of every station counts them all.
+    const QString inDrawer = QStringLiteral("(?=0 or ") + posEntryDrawerSql(QStringLiteral("c")) + QStringLiteral("=?)");
+    QSqlQuery& c = openSelect(QStringLiteral("select sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
+                                             "sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
+                                             "sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)=0 then c.crk_je else 0 end),"
+                                             "sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)=0 then c.crk_je else 0 end),"
+                                             "sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)=0 and ")
+                                  + inDrawer
+                                  + QStringLiteral(" then c.crk_je else 0 end),sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)=0 and ")
+                                  + inDrawer
+                                  + QStringLiteral(" then c.crk_je else 0 end) from jxc_crk c where c.a_name=? and c.id>? and (?=0 or c.crk_station=? "
+                                                   "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))"),
+                              {start.station, start.station, start.station, start.station, cashier, start.lastCashEntry, start.station,
+                               start.station, start.station});
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();
         h.htrk = c.value(2).toDouble();
         h.htck = c.value(3).toDouble();
-        namedIn = c.value(4).toDouble();
-        namedOut = c.value(5).toDouble();
+        h.htrkDrawer = c.value(4).toDouble();
+        h.htckDrawer = c.value(5).toDouble();
     }
     c.finish();
-    // Another till of the cashier's in the shift: a ticket (held ones too) or a cash entry it wrote.
-    const bool otherTill =
-        start.station != 0
-        && getSqlValue(QStringLiteral("select case when exists (select 1 from jxc_posxsd where a_name=? and coalesce(pos_station,0) not in (0,?) "
-                                      "and pos_xsrq>=? and pos_xsrq<=?) or exists (select 1 from jxc_crk where a_name=? "
-                                      "and coalesce(crk_station,0) not in (0,?) and id>?) then 1 else 0 end"),
-                       {cashier, start.station, start.time, end, cashier, start.station, start.lastCashEntry})
-                   .toInt()
-               != 0;
-    h.htrkDrawer = otherTill ? namedIn : h.htrk;
-    h.htckDrawer = otherTill ? namedOut : h.htck;
     return h;
 }
 

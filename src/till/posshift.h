@@ -14,15 +14,19 @@ struct PosShiftStart {
     qint64 lastCashEntry = 0;
     int station = 0;  // 0: the cashier's rows of every station
 };
+// Begins the logged-in cashier's shift at this station now, recorded in jxc_posshift; a shift the
+// station left open ends where it begins.
 PosShiftStart posShiftStartNow();
+// The shift ends (handed over, or the till closes); nothing for a shift of every station.
+void posShiftEnd(const PosShiftStart& start);
 
 // The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
 // paid sale tickets (held sales left out); returns the cashier's return tickets, stored negative.
 // Tickets of no station (from before stations were kept) count at every station of the cashier.
 // The back office's cash entries for the cashier are listed apart as 后台录入. One that names a
-// till counts in that till's drawer alone; one that names none counts in the drawer when the
-// cashier worked no other till in the shift, and otherwise in no drawer, every till of the cashier
-// listing it, so the cashier knows whose drawer to check.
+// till counts in that till's drawer alone; one that names none counts in the drawer of the one till
+// of the cashier whose shift was open when it was written (posEntryDrawerSql), and otherwise in no
+// drawer, every till of the cashier listing it, so the cashier knows whose drawer to check.
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to

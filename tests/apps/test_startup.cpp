@@ -101,7 +101,7 @@ TEST(Startup, CreatesANewDatabaseLogsInAndShowsTheMainWindowThatAsksBeforeExit)
     };
     ASSERT_TRUE(startup.start(false));
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(SqlDialect::tables(startup.dataModule()->ADOConn()).size(), 183);
+    EXPECT_EQ(SqlDialect::tables(startup.dataModule()->ADOConn()).size(), 184);
     TF_MainForm* form = startup.mainForm();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("OstrelMedvora [") + softCompanyJc + QStringLiteral("] 2016V1"));

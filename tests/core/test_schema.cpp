@@ -166,7 +166,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
 
     QStringList expected = creationOrder();
     expected.sort();
-    EXPECT_EQ(expected.size(), 183);
+    EXPECT_EQ(expected.size(), 184);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     EXPECT_EQ(SqlDialect::tables(dm()->ADOConn()), expected);
 
@@ -666,12 +666,14 @@ TEST_F(SchemaTest, UpgradeGivesTheTillsTheirSessionMarks)
     for (const auto& [table, columns] : missing)
         recreateWithout(table, columns);
     execSql("insert into jxc_poscs (pos_kxjk,pos_jews) values (0,2)");
-    // So did the marks running programs hold.
+    // So did the marks running programs hold, and the tills' shifts.
     dropTable("jxc_station");
+    dropTable("jxc_posshift");
     upgradeDatabase();
     for (const auto& [table, column] : added)
         EXPECT_TRUE(hasColumn(table, column)) << table;
     EXPECT_TRUE(tableExists("jxc_station"));
+    EXPECT_TRUE(tableExists("jxc_posshift"));
     EXPECT_EQ(getSqlValue("select count(*) from jxc_poscs where pos_jews=2"), "1");
     const int first = drawTillMark();
     EXPECT_LT(first, -1);

@@ -853,4 +853,68 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
     setStationMark(1);
 }
 
+// A machine started again after a crash: the hold its station took in the boot before and never
+// let go is freed at once, so the back office finds its entries and the till its number again. A
+// cloned disk (the same machine id, its own boot) whose program is still running keeps its mark,
+// whether it was refreshed since this boot began or its token was never this disk's.
+TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
+{
+    const struct {
+        const char* what;
+        const char* program;
+        bool sameMachine;
+        bool tokenKept;  // the station file still names the hold
+        int seenAgo;     // seconds since its last refresh
+        int up;          // seconds since this boot began
+        bool frees;
+    } cases[] = {
+        {"the back office after a power cut", "pharvel", true, true, 40, 20, true},
+        {"the till after a reset", "tillvel", true, true, 70, 30, true},
+        {"a clone's program refreshed since this boot", "pharvel", true, true, 30, 600, false},
+        {"a clone's program its disk never took", "tillvel", true, false, 40, 20, false},
+        {"another machine's program", "pharvel", false, true, 40, 20, false},
+    };
+    QTemporaryDir dir;
+    const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = QString::fromLatin1(c.program);
+        execSql(QStringLiteral("delete from jxc_station"));
+        StationHold::playBoot(QStringLiteral("boot-before"), 3600);
+        const int own = loadStationMark();
+        QString token;
+        {
+            // The program before the crash, on a connection that goes with it: its hold is never let go.
+            StationHold crashed(program);
+            TF_DataModule before(nullptr, QStringLiteral("ADOConnCrashed"));
+            before.openMain(target());
+            if (isPostgres())
+                before.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+            setDataModule(&before);
+            ASSERT_EQ(crashed.take(), own);
+            setDataModule(module.get());
+            token = getSqlValue(QStringLiteral("select st_token from jxc_station where st_program=?"), {program});
+        }
+        ASSERT_TRUE(heldStationTokens().contains(token));
+        execSql(QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(module->engine()) + QStringLiteral("-?"),
+                {c.seenAgo});
+        if (!c.sameMachine)
+            execSql(QStringLiteral("update jxc_station set st_machine='another-machine'"));
+        if (!c.tokenKept)
+            keepHeldStationTokens({}, {token});
+
+        StationHold::playBoot(QStringLiteral("boot-after"), c.up);
+        loadStationMark();
+        StationHold again(program);
+        EXPECT_EQ(again.take() == own, c.frees);
+        EXPECT_EQ(stationMark() == own, c.frees) << "the till shows its number as 收银台";
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_station where st_token=?"), {token}).toInt(), c.frees ? 0 : 1);
+        EXPECT_EQ(heldStationTokens().contains(token), c.frees ? false : c.tokenKept);
+        again.release();
+        EXPECT_EQ(heldStationTokens(), !c.frees && c.tokenKept ? QStringList{token} : QStringList{});
+    }
+    StationHold::playBoot({}, 0);
+    setStationMark(1);
+}
+
 }  // namespace

@@ -346,4 +346,95 @@ TEST_F(OneLoginTwoTillsTest, ABackOfficeEntryCountsInTheDrawerOfTheTillItNames)
     EXPECT_EQ(receipt.variable(QStringLiteral("htsm")), handoverBackOfficeNote(second));
 }
 
+// The back office's 出款 for the login naming no till (the dialog's default) counts in the drawer
+// of the one till whose shift was open when it was written, a till counting from its start, before
+// its first sale; with both tills at work it counts in neither and both list it apart. Till 1 sells
+// 42.00 and hands over before till 2 sells its 35.00; the dialog offers every till at work.
+TEST_F(OneLoginTwoTillsTest, ABackOfficeEntryNamingNoTillCountsInTheOneTillAtWork)
+{
+    enum Second { Never, OpensBefore, OpensAndClosesBefore, OpensAfter };
+    const QString counted = QStringLiteral("后台录入已计入应出款额");
+    const QString apart = QStringLiteral("后台录入未计入应出款额，请核对各收银台");
+    const struct {
+        const char* what;
+        Second second;
+        bool secondSells;
+        const char* out;
+        QList<int> offered;
+        double ycke1, ycke2;
+        QString note1, note2;
+        const char* listedAt;  // the till the back office's list names for the entry
+    } cases[] = {
+        {"one till at work", Never, false, "20", {1}, 22, 0, counted, {}, "1"},
+        {"both at work, both selling", OpensBefore, true, "20", {1, 2}, 42, 35, apart, apart, ""},
+        {"the second opened after the first's last sale, selling nothing", OpensBefore, false, "10", {1, 2}, 42, 0, apart, apart, ""},
+        {"the second closed before the entry", OpensAndClosesBefore, false, "20", {1}, 22, 0, counted, {}, "1"},
+        {"the second opened after the entry", OpensAfter, true, "20", {1}, 22, 35, counted, {}, "1"},
+    };
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-120);
+    const auto at = [&](int seconds) { return t0.addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); };
+    const auto ticket = [&](const char* djh, int station, double amount, int seconds) {
+        insertRow(QStringLiteral("jxc_posxsd"), {{"gl_djh", djh}, {"pos_xsrq", at(seconds)}, {"a_name", "admin"}, {"pos_note", ""},
+                                                 {"pos_yfje", amount}, {"pos_sfje", amount}, {"pos_xj", amount}, {"pos_zffs", 1},
+                                                 {"pos_station", station}});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        use(one);
+        for (const char* table : {"jxc_posxsd", "jxc_crk", "jxc_posshift"})
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
+        one.form.reset();
+        two.form.reset();
+        // Till 1 starts at t0 and sells at once; till 2 starts two seconds on.
+        PosShiftStart first = on(one).shift();
+        first.time = at(0);
+        ticket("XS00000000001", 1, 42, 1);
+        PosShiftStart second;
+        const auto openSecond = [&] {
+            second = on(two).shift();
+            second.time = at(2);
+        };
+        if (c.second == OpensBefore || c.second == OpensAndClosesBefore)
+            openSecond();
+        if (c.second == OpensAndClosesBefore) {
+            prompt->answers = {Prompt::Answer::Yes};
+            ASSERT_TRUE(on(two).FormClose());
+        }
+
+        use(one);
+        members::TF_Posxs_Crk_Add add(nullptr, QStringLiteral("c"));
+        add.FormActivate();
+        add.comAdmin->setCurrentIndex(add.comAdmin->findText(QStringLiteral("admin")));
+        QList<int> offered;
+        for (int i = 1; i < add.comTill->count(); ++i)
+            offered << add.comTill->itemData(i).toInt();
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(add.comTill->currentData().toInt(), 0);
+        add.tje->setText(QString::fromLatin1(c.out));
+        prompt->answers = {Prompt::Answer::Yes};
+        ASSERT_TRUE(add.btnOKClick());
+
+        if (c.second == OpensAfter)
+            openSecond();
+        // Till 1 hands over before till 2 sells.
+        const PosHandover one1 = posHandover(first, QStringLiteral("admin"), at(3));
+        if (c.secondSells)
+            ticket("XS00000000002", 2, 35, 4);
+        EXPECT_NEAR(one1.ycke(), c.ycke1, 1e-6);
+        EXPECT_EQ(handoverBackOfficeNote(one1), c.note1);
+        if (c.second == OpensBefore || c.second == OpensAfter) {
+            const PosHandover two2 = posHandover(second, QStringLiteral("admin"), at(5));
+            EXPECT_NEAR(two2.ycke(), c.ycke2, 1e-6);
+            EXPECT_EQ(handoverBackOfficeNote(two2), c.note2);
+        }
+        use(one);
+        const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("admin"));
+        QSqlQuery& q = openSelect(listed.select + listed.where, listed.params);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(QStringLiteral("syt")).toString(), QLatin1String(c.listedAt));
+        q.finish();
+    }
+}
+
 }  // namespace

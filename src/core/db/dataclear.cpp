@@ -37,6 +37,7 @@ QStringList businessTables()
         "jxc_xsthtzd", "jxc_blfysp", "jxc_ypzhjl", "jxc_bsspsp", "jxc_bsspd", "jxc_zyzdjl",
         "jxc_zyyhjl", "jxc_kcypyhjl", "jxc_clypjcjl", "jxc_ylqxyhjl", "jxc_yghmc", "jxc_ygtjb",
         "jxc_ygpxjh", "jxc_ygpxjl", "jxc_sms", "jxc_smshy", "jxc_smscs", "jxc_khjh", "jxc_khjhsp",
+        "jxc_posshift",
     };
     return tables;
 }

@@ -194,7 +194,8 @@
     X(Smscs, "jxc_smscs") \
     X(Khjh, "jxc_khjh") \
     X(Khjhsp, "jxc_khjhsp") \
-    X(Station, "jxc_station")
+    X(Station, "jxc_station") \
+    X(Posshift, "jxc_posshift")
 
 namespace {
 

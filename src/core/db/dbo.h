@@ -212,3 +212,4 @@ void createTableSmscs();
 void createTableKhjh();
 void createTableKhjhsp();
 void createTableStation();
+void createTablePosshift();

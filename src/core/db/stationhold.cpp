@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "core/comm.h"
 #include "core/db/datamodule.h"
@@ -32,23 +33,48 @@ private:
 
 QString now() { return SqlDialect::nowSecondsSql(dm()->engine()); }
 
-QString thisBoot() { return QString::fromLatin1(QSysInfo::bootUniqueId()).trimmed(); }
+// The boot a test plays in place of this machine's: its id and the seconds since it began.
+QString g_playedBoot;
+qint64 g_playedUp = 0;
+
+QString thisBoot() { return g_playedBoot.isEmpty() ? QString::fromLatin1(QSysInfo::bootUniqueId()).trimmed() : g_playedBoot; }
+
+QString thisMachineId() { return QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed().left(64); }
+
+// Seconds since this machine started, sleep included; -1 when unknown.
+qint64 secondsUp()
+{
+    if (!g_playedBoot.isEmpty())
+        return g_playedUp;
+    timespec t{};
+    return ::clock_gettime(CLOCK_BOOTTIME, &t) == 0 ? qint64(t.tv_sec) : -1;
+}
 
 bool processGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 // Holds and refreshes of every program take turns, so two starts never both find a mark free.
 void lockHolds() { SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStringLiteral("jxc_station"), QStringLiteral("st_mark"))); }
 
-// Rows of programs that ended without letting go: not refreshed for too long, or of this boot of
-// this machine with their process gone. A boot id two cloned machines share only since their last
-// start would be no proof, so another boot's rows wait for the time alone.
-void forgetEnded(const QString& ownToken)
+// Rows of programs that ended without letting go: not refreshed for too long; of this boot of this
+// machine with their process gone; or taken by this station's programs in an earlier boot of this
+// machine and not refreshed since this boot began (a crash, a power cut). A cloned disk keeps the
+// machine id and may keep the held tokens (copied while its program ran), but a clone's running
+// program refreshes its row every beat, so a row refreshed since this boot began waits for the
+// time alone, as does every row another machine's disk took.
+void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
 {
     execSql(QStringLiteral("delete from jxc_station where st_seen<") + now() + QStringLiteral("-? and st_token<>?"),
             {StationHold::kStaleSeconds, ownToken});
     const QString boot = thisBoot();
     if (boot.isEmpty())
         return;
+    const qint64 up = secondsUp();
+    if (up >= 0)
+        for (const QString& token : keptTokens)
+            if (token != ownToken)
+                execSql(QStringLiteral("delete from jxc_station where st_token=? and st_machine=? and st_boot<>? and st_seen<") + now()
+                            + QStringLiteral("-?"),
+                        {token, thisMachineId(), boot, up});
     QList<qint64> ended;
     QSqlQuery& q = openSelect(QStringLiteral("select id, st_pid from jxc_station where st_boot=? and st_token<>?"), {boot, ownToken});
     while (q.next())
@@ -74,11 +100,28 @@ void writeRow(int mark, const QString& program, const QString& token)
 {
     execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) values (?,?,?,?,?,?,?,")
                 + now() + QLatin1Char(')'),
-            {mark, program, token, QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed().left(64), thisBoot().left(64),
+            {mark, program, token, thisMachineId(), thisBoot().left(64),
              QSysInfo::machineHostName().trimmed().left(128), qint64(QCoreApplication::applicationPid())});
 }
 
+// Of the tokens the station file keeps, those whose rows are gone: a program that let go, or one
+// whose row went stale and was forgotten.
+QStringList tokensGone(const QStringList& kept)
+{
+    QStringList gone;
+    for (const QString& token : kept)
+        if (getSqlValue(QStringLiteral("select count(*) from jxc_station where st_token=?"), {token}).toInt() == 0)
+            gone << token;
+    return gone;
+}
+
 }  // namespace
+
+void StationHold::playBoot(const QString& id, qint64 secondsUp)
+{
+    g_playedBoot = id;
+    g_playedUp = secondsUp;
+}
 
 StationHold::StationHold(const QString& program, QObject* parent) : QObject(parent), m_program(program)
 {
@@ -107,9 +150,12 @@ int StationHold::take()
         release();
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     int mark = 0;
+    const QStringList kept = heldStationTokens();
+    QStringList gone;
     runInTransaction([&] {
         lockHolds();
-        forgetEnded(token);
+        forgetEnded(token, kept);
+        gone = tokensGone(kept);
         const QList<int> taken = heldByOthers(m_program, token);
         for (int m : stationMarks())
             if (!taken.contains(m)) {
@@ -120,6 +166,8 @@ int StationHold::take()
             mark = drawSpareStationMark(taken);
         writeRow(mark, m_program, token);
     });
+    // Kept once the row is in: the file never names a hold the database does not have.
+    keepHeldStationTokens({token}, gone);
     m_module = dm();
     m_token = token;
     m_mark = mark;
@@ -143,7 +191,7 @@ void StationHold::beat()
         // keeps it; this one has its windows open on it and works on.
         runInTransaction([&] {
             lockHolds();
-            forgetEnded(m_token);
+            forgetEnded(m_token, {});
             if (!heldByOthers(m_program, m_token).contains(m_mark))
                 writeRow(m_mark, m_program, m_token);
         });
@@ -164,4 +212,5 @@ void StationHold::release()
     m_mark = 0;
     m_token.clear();
     execSql(QStringLiteral("delete from jxc_station where st_token=?"), {token});
+    keepHeldStationTokens({}, {token});
 }

@@ -14,7 +14,8 @@ class TF_DataModule;
 //
 // A row is the program's while it refreshes it. One that has not been refreshed for kStaleSeconds
 // belongs to a program that ended without letting go (killed, its machine off), and so does one of
-// this very boot of this machine whose process is gone: its mark is free again at once.
+// this very boot of this machine whose process is gone, or one this station took in an earlier boot
+// of this machine and left since (a crash): its mark is free again at once.
 class StationHold : public QObject {
 public:
     static constexpr int kBeatSeconds = 60;
@@ -38,6 +39,10 @@ public:
     void release();
 
     int mark() const { return m_mark; }
+
+    // Tests play a boot of the machine: its id and the seconds since it began; an empty id ends
+    // the play.
+    static void playBoot(const QString& id, qint64 secondsUp);
     bool held() const;
 
 private:

@@ -113,8 +113,9 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
-    // And the marks running programs hold.
+    // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
+    createTableIfMissing(QStringLiteral("jxc_posshift"));
     // So did the stations' marks on unsaved lines, the baskets and the work rows.
     const QString station = QStringLiteral("a_station");
     for (const Schema::TableDef& def : Schema::allTables())

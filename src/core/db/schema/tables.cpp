@@ -1201,6 +1201,14 @@ std::vector<TableDef> defineTables()
         // The till numbers its entries while the back office adds some: a number is stored once.
         .unique("gl_djh");
 
+    // The tills' shifts: a cashier's at a station from its start to its handover, bounded by the cash
+    // entries written before it began and before it ended (0 while it is open), as entries carry
+    // their day only. A back-office entry naming no till counts in the drawer of the one shift of the
+    // cashier open when it was written (posEntryDrawer).
+    table("jxc_posshift")
+        .i("sh_station").nv("a_name", 32).v("sh_start", 20).i("sh_first").i("sh_last")
+        .index("a_name");
+
     table("jxc_sptjb")
         // 32 wide like every goods code (see jxc_tkc).
         .v("g_sn", 32).v("tj_rq", 16).v("tj_nr", 255).nv("a_name", 32);
