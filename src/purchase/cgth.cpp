@@ -221,6 +221,8 @@ bool TF_Cgth::takeWholeReturn(const QString& receipt)
 {
     // Not shown yet: the number and date its activation would show.
     const ZdthPrepared p = prepareZdth(receipt, number().isEmpty() ? docOpeningNumber(kind()) : number(), today());
+    if (!p.refusal.isEmpty())
+        tell(p.refusal);
     if (p.found)
         applyZdth(p);
     return p.found;

@@ -35,7 +35,8 @@ public:
     void applyZdth(const ZdthPrepared& p);
     // Prepares the whole return of an approved receipt under the number the window would show (the
     // next free one when another workstation took it) and shows it; false when the receipt is
-    // missing. Refusals (zdthRefusal) are the opener's to tell first.
+    // missing or, told here, no longer approved. Other refusals (zdthRefusal) are the opener's to
+    // tell first.
     bool takeWholeReturn(const QString& receipt);
     // "导入退货通知单".
     void btnTzdClick() { importNotice(); }

@@ -13,6 +13,7 @@
 #include "core/doc/docsource.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
+#include "core/ledger/purchasereturns.h"
 #include "core/ledger/stockbatch.h"
 #include "platform/dberror.h"
 #include "core/values.h"
@@ -25,7 +26,8 @@ QString s(const QString& text) { return text.isNull() ? QStringLiteral("") : tex
 
 const ReturnSource& receipt()
 {
-    static const ReturnSource source{cgjhKind().header, cgjhKind().number, QStringLiteral("j_th"), QStringLiteral("j_dhdid")};
+    static const ReturnSource source{cgjhKind().header, cgjhKind().number, QStringLiteral("j_th"), QStringLiteral("j_dhdid"),
+                                     receiptWholeReturnRefusal, receiptReturnLinesRefusal};
     return source;
 }
 

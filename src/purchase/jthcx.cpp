@@ -246,6 +246,8 @@ void TF_Jthcx::btn_ZdthClick()
         }
         if (!returnWindowNumber.isEmpty()) {
             zdth = prepareZdth(djh, returnWindowNumber, returnWindowDate);
+            if (!zdth.refusal.isEmpty())
+                Prompt::info(zdth.refusal, Prompt::kSystemTitle, this);
             if (!zdth.found)
                 return;
             accept();

@@ -13,6 +13,7 @@
 #include "core/ledger/kcjs.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/purchasereturns.h"
 #include "core/db/preparedsql.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -50,9 +51,7 @@ QString zdthRefusal(const QString& djh)
 {
     if (djh.startsWith(QLatin1String("CT")))
         return QStringLiteral("单据") + djh + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！");
-    if (!getSqlVariant(QStringLiteral("select j_sn from jxc_jhd where j_sn=? and j_th=1"), {djh}).isNull())
-        return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
-    return {};
+    return receiptWholeReturnRefusal(djh);
 }
 
 ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString& date)
@@ -78,13 +77,27 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString
     p.uName = q.value(8).toString();
     q.finish();
 
-    p.number = docAddLines(cgthKind(), shown, date, [&](const QString& number) {
-        execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
+    struct Refused {
+        QString text;
+    };
+    try {
+        p.number = docAddLines(cgthKind(), shown, date, [&](const QString& number) {
+            // Under the lock a 取消审核 of the receipt takes: a list loaded before may offer a
+            // receipt no longer approved. What other returns took is weighed again at the save.
+            lockPostings();
+            if (QString refused = receiptTakeRefusal(djh); !refused.isEmpty())
+                throw Refused{std::move(refused)};
+            execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,th_taxje,t_yxq,t_ph,"
                                "t_scrq,th_zsl,dw_name,g_sptm,th_dzl,t_mjph,g_zhxs,gl_djh2,id2) select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,"
                                "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs,j_sn,id from jxc_jhsp where j_sn=? "
                                "order by id"),
-                {number, adminName, djh});
-    });
+                    {number, adminName, djh});
+        });
+    } catch (const Refused& r) {
+        p.found = false;
+        p.refusal = r.text;
+        return p;
+    }
     p.source = djh;
     return p;
 }

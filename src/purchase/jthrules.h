@@ -26,13 +26,14 @@ DocOutcome unCheckDocument(JthView view, const QString& djh, const ApprovalReque
 
 // ---- Whole-receipt return ----
 
-// Why the receipt cannot be returned whole: a return number, or returned whole before. Empty when
-// it can.
+// Why the receipt cannot be returned whole: a return number, not approved, or returned before
+// (receiptWholeReturnRefusal). Empty when it can.
 QString zdthRefusal(const QString& djh);
 
 // What the return window takes over from the receipt.
 struct ZdthPrepared {
-    bool found = false;      // false: the receipt (with its supplier, warehouse, staff) is missing
+    bool found = false;      // false: the receipt (with its supplier, warehouse, staff) is missing, or refused
+    QString refusal;         // why the receipt cannot be returned, read under the posting lock
     QString number;          // the return's number T
     QString ghsSn, ghsName, ckName, uName;
     double yfje = 0, sfje = 0, fpje = 0;
@@ -42,7 +43,8 @@ struct ZdthPrepared {
 
 // Copies every line of the receipt (the difference line too) into jxc_thsp with discount rate 1
 // and the operator's name, each naming its receipt line (gl_djh2, id2) so the return's saving
-// knows its receipt whatever the window remembers, under the window's number `shown` of `date` as docAddLines
+// knows its receipt whatever the window remembers, only while the receipt is approved (else
+// `refusal`), under the window's number `shown` of `date` as docAddLines
 // gives it: a number another workstation saved meanwhile is passed over for the next free one,
 // which the window shows from then on. Throws DbError; nothing is written then.
 ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString& date);

@@ -7,6 +7,8 @@
 #include <QTableView>
 
 #include "core/comm.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
 #include "core/formats.h"
 #include "core/ui/windowregistry.h"
 #include "platform/report/reportrender.h"
@@ -366,6 +368,34 @@ TEST_F(CgthWindowTest, AWholeReturnMarksItsReceiptOnlyWhenSavedAndIsReleasedOnDe
     EXPECT_EQ(w->pendingTab->Q_Shdj.rowCount(), 0);
     EXPECT_EQ(receiptMark(QStringLiteral("CJ1")), QStringLiteral("0/"));
     EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh=?"), {moved}), 0);
+}
+
+// The purchase query lists approved receipts only; one taken back on another workstation after
+// the list was loaded is still on it. Its "整单退货" says why it cannot be returned and fills
+// nothing.
+TEST_F(CgthWindowTest, AWholeReturnOfAReceiptTakenBackSinceTheListIsToldAndFillsNothing)
+{
+    approvedReceipt(QStringLiteral("CJ1"));
+    w->FormActivate();
+    dialogs = [](QDialog& d) {
+        auto* q = dynamic_cast<TF_Jthcx*>(&d);
+        if (!q)
+            return int(QDialog::Rejected);
+        q->FormActivate();
+        if (q->Q_Jhd.rowCount() != 1)
+            return int(QDialog::Rejected);
+        q->gridJhd->view()->selectRow(0);
+        if (unapproveDocument(cgjhKind(), QStringLiteral("CJ1"), {.skipBarrier = true, .answeredAll = true}).result != DocResult::Done)
+            return int(QDialog::Rejected);
+        q->btn_ZdthClick();
+        return q->result();
+    };
+    w->btnZdthClick();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("采购进货单【CJ1】没有审核或已经取消审核，\r\n\r\n不能退货！")});
+    EXPECT_EQ(w->lineCount(), 0);
+    EXPECT_TRUE(w->wholeReturnSource().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh2='CJ1'")), 0);
 }
 
 // Two workstations under one login show the same number; the first saves its return approved on

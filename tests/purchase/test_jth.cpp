@@ -4,6 +4,9 @@
 #include <tuple>
 
 #include "admin/nzjsrules.h"
+#include "core/db/datamodule.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
 #include "core/ledger/kcjs.h"
 #include "core/ledger/ledgers.h"
 #include "core/ledger/posting.h"
@@ -16,6 +19,7 @@
 #include "purchase/jthrules.h"
 #include "purchase/purchaserules.h"
 #include "tests/purchase/purchasefixture.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/tablerows.h"
 
 // Un-approving receipts and returns from the purchase and return query, and preparing a
@@ -124,6 +128,34 @@ protected:
     }
 
     int logRows() { return count(QStringLiteral("jxc_log")); }
+
+    // A return dated after every receipt, at the payable its lines come to, nothing refunded.
+    static CgthHeader returnHeader(double yfje)
+    {
+        CgthHeader h;
+        h.partnerSn = h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = QStringLiteral("2025-07-01");
+        h.yfje = yfje;
+        return h;
+    }
+    static QString saveReturn(const ZdthPrepared& p, double yfje, bool approveNow)
+    {
+        return saveCgth(p.number, docEntryFigures(cgthKind(), p.number), returnHeader(yfje), approveNow);
+    }
+    // What a return written before receipts were guarded could leave: its lines taken while the
+    // receipt, pending, read as approved.
+    QString returnWrittenWhilePending(const QString& jSn, double yfje)
+    {
+        execSql(QStringLiteral("update jxc_jhd set j_status=1 where j_sn=?"), {jSn});
+        const QString saved = saveReturn(prepareZdth(jSn, {}, QStringLiteral("2025-07-01")), yfje, false);
+        execSql(QStringLiteral("update jxc_jhd set j_status=0 where j_sn=?"), {jSn});
+        return saved;
+    }
+    static QString notApprovedText(const QString& jSn)
+    {
+        return QStringLiteral("采购进货单【") + jSn + QStringLiteral("】没有审核或已经取消审核，\r\n\r\n不能退货！");
+    }
 };
 
 using R = DocResult;
@@ -290,11 +322,11 @@ TEST_F(JthTest, WholeReturnRefusalsAndPreparation)
     EXPECT_EQ(q.number, QStringLiteral("CT25070110099"));
 
     // Once the return is saved the receipt is marked and a second whole return is refused; the
-    // receipt can still be un-approved.
+    // receipt keeps its approval while the return names it.
     execSql(QStringLiteral("update jxc_jhd set j_th=1, j_dhdid=? where j_sn='CJ1'"), {p.number});
     EXPECT_EQ(zdthRefusal(QStringLiteral("CJ1")), QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Done);
-    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1"));
+    EXPECT_EQ(unCheck(QStringLiteral("CJ1")).result, R::Refused);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status || '/' || j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("1/1"));
 }
 
 // The whole return's lines name the receipt's: a window that forgot the receipt (closed with its
@@ -323,6 +355,202 @@ TEST_F(JthTest, AWholeReturnKnowsItsReceiptFromItsLines)
     }
     EXPECT_EQ(refusal, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
     EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("1=1")), 1);
+}
+
+// A return takes of a receipt only while it is approved: asked as the whole return is prepared,
+// as it is saved and as it is approved. Each case's receipt brings 10 boxes of B0, the batch the
+// earlier receipt filled, for 55.00 on account: never approved, or approved and taken back.
+TEST_F(JthTest, AReceiptIsReturnedOnlyWhileApproved)
+{
+    enum Stage { Prepare, Save, Approval };
+    int n = 0;
+    for (const bool takenBack : {false, true})
+        for (const Stage stage : {Prepare, Save, Approval}) {
+            const QString jSn = QStringLiteral("CJ1%1").arg(++n);
+            SCOPED_TRACE(jSn.toStdString() + (takenBack ? " taken back" : " never approved") + " stage " + std::to_string(stage));
+            receipt(jSn, QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B0"}}, 0);
+            ZdthPrepared p;
+            if (takenBack) {
+                ASSERT_EQ(approveCgjh(jSn), R::Done);
+                // A window that prepared its return before the receipt was taken back.
+                if (stage == Save)
+                    p = prepareZdth(jSn, {}, QStringLiteral("2025-07-01"));
+                ASSERT_EQ(unCheck(jSn).result, R::Done);
+            } else if (stage == Save) {
+                execSql(QStringLiteral("update jxc_jhd set j_status=1 where j_sn=?"), {jSn});
+                p = prepareZdth(jSn, {}, QStringLiteral("2025-07-01"));
+                execSql(QStringLiteral("update jxc_jhd set j_status=0 where j_sn=?"), {jSn});
+            }
+            const QString pending = stage == Approval ? returnWrittenWhilePending(jSn, 55) : QString();
+            const QStringList before = state();
+
+            switch (stage) {
+            case Prepare: {
+                EXPECT_EQ(zdthRefusal(jSn), notApprovedText(jSn));
+                const ZdthPrepared refused = prepareZdth(jSn, {}, QStringLiteral("2025-07-01"));
+                EXPECT_FALSE(refused.found);
+                EXPECT_EQ(refused.refusal, notApprovedText(jSn));
+                EXPECT_EQ(count(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh2=?"), {jSn}), 0);
+                break;
+            }
+            case Save: {
+                ASSERT_TRUE(p.found);
+                QString refusal;
+                try {
+                    saveReturn(p, 55, true);
+                } catch (const DbError& e) {
+                    refusal = e.message();
+                }
+                EXPECT_EQ(refusal, notApprovedText(jSn));
+                EXPECT_EQ(count(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh=?"), {p.number}), 0);
+                execSql(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {p.number});
+                break;
+            }
+            case Approval: {
+                const DocOutcome o = agreeing([&](const ApprovalRequest& r) { return approveDocument(cgthKind(), pending, r); });
+                EXPECT_EQ(o.result, R::Refused);
+                EXPECT_EQ(o.message, notApprovedText(jSn));
+                EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {pending}), QStringLiteral("0"));
+                break;
+            }
+            }
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn=?"), {jSn}), QString::fromLatin1(stage == Approval ? "1" : "0"));
+        }
+}
+
+// A receipt a return names keeps its approval, its lines and its number until that return goes:
+// returned whole and approved, or in part (4 of 10 boxes) and pending.
+TEST_F(JthTest, AReceiptAReturnNamesIsNeitherTakenBackNorDeleted)
+{
+    for (const bool whole : {true, false}) {
+        const QString jSn = whole ? QStringLiteral("CJ1") : QStringLiteral("CJ2");
+        SCOPED_TRACE(jSn.toStdString());
+        receipt(jSn, QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B0"}}, 0);
+        ASSERT_EQ(approveCgjh(jSn), R::Done);
+        const ZdthPrepared p = prepareZdth(jSn, {}, QStringLiteral("2025-07-01"));
+        if (!whole)
+            execSql(QStringLiteral("update jxc_thsp set th_sl=4, th_zsl=4, th_je=22, th_zje=22 where gl_djh=?"), {p.number});
+        const QString saved = saveReturn(p, whole ? 55 : 22, whole);
+        const QStringList before = state();
+        const auto held = [&](const QString& what) {
+            return QStringLiteral("该单据已有退货信息，不能") + what + QStringLiteral("！请先删除采购退货单“") + saved + QStringLiteral("”，然后再")
+                   + what + QStringLiteral("！");
+        };
+
+        const DocOutcome o = unCheck(jSn);
+        EXPECT_EQ(o.result, R::Refused);
+        EXPECT_EQ(o.message, held(QStringLiteral("取消审核")));
+
+        // Approved, it is never deleted; left pending under its return by the time before this
+        // rule, neither it nor a line of it goes, nor does it move to another number.
+        const qint64 line = number(QStringLiteral("select min(id) from jxc_jhsp where j_sn=?"), {jSn});
+        const auto refusalOf = [](const std::function<void()>& change) {
+            try {
+                change();
+            } catch (const DbError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        EXPECT_EQ(refusalOf([&] { docDeletePending(cgjhKind(), jSn); }), QStringLiteral("单据“") + jSn + QStringLiteral("”已经审核，不能再修改！"));
+        execSql(QStringLiteral("update jxc_jhd set j_status=0 where j_sn=?"), {jSn});
+        EXPECT_EQ(refusalOf([&] { docDeletePending(cgjhKind(), jSn); }), held(QStringLiteral("修改或删除")));
+        EXPECT_EQ(refusalOf([&] { deletePendingLine(line, jSn); }), held(QStringLiteral("修改或删除")));
+        HeaderChange c;
+        c.partnerSn = c.ckSn = QStringLiteral("100001");
+        c.date = QStringLiteral("2025-06-11");
+        EXPECT_EQ(refusalOf([&] { changeHeader(jSn, jSn, c); }), held(QStringLiteral("修改或删除")));
+        execSql(QStringLiteral("update jxc_jhd set j_status=1 where j_sn=?"), {jSn});
+
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(count(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn=?"), {jSn}), 1);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select j_status || '/' || j_th || '/' || j_dhdid from jxc_jhd where j_sn=?"), {jSn}),
+                  QStringLiteral("1/1/") + saved);
+    }
+}
+
+// A return line never takes more than is left of its receipt line, weighed in base units, at the
+// save and at the approval: 20 boxes received for 100.00, returned as boxes or as cases of 10.
+TEST_F(JthTest, AReturnLineIsBoundedByItsReceiptLineInBaseUnits)
+{
+    execSql(QStringLiteral("insert into jxc_goodsdw (g_sn, dw_name, g_zhxs, g_sptm, g_pjjj, g_scjj, g_jj) "
+                           "values ('10000001', '箱', 10, '6901009', 50, 50, 50)"));
+    struct Case {
+        double sl, factor;
+        bool refused;
+    };
+    const Case cases[] = {{20, 1, false}, {21, 1, true}, {2, 10, false}, {2.1, 10, true}, {1.5, 10, false}};
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool atApproval : {false, true}) {
+            const QString jSn = QStringLiteral("CJ2%1").arg(++n);
+            SCOPED_TRACE(jSn.toStdString() + " " + std::to_string(c.sl) + "x" + std::to_string(c.factor) + (atApproval ? " approval" : " save"));
+            receipt(jSn, QStringLiteral("2025-06-10"), {{"10000001", 20, 5, "B0"}}, 0);
+            ASSERT_EQ(approveCgjh(jSn), R::Done);
+            const ZdthPrepared p = prepareZdth(jSn, {}, QStringLiteral("2025-07-01"));
+            // The clerk's line, in its unit, at the same money, as the line editor writes it.
+            const auto edit = [&](const QString& number) {
+                execSql(QStringLiteral("update jxc_thsp set th_sl=?, g_zhxs=?, th_zsl=?, dw_name=?, th_dj=?, th_taxdj=? where gl_djh=?"),
+                        {c.sl, c.factor, c.sl * c.factor, c.factor == 1 ? "盒" : "箱", 100 / c.sl, 100 / c.sl, number});
+            };
+            const QString over = QStringLiteral("进货单“") + jSn + QStringLiteral("”的商品“10000001”的退货数量超过了可退数量，不能退货！");
+            const double b0 = number(QStringLiteral("select t_sl from jxc_tkc where t_ph='B0'"));
+            QString refusal;
+            QString saved;
+            if (atApproval) {
+                saved = saveReturn(p, 100, false);
+                edit(saved);
+                const DocOutcome o = agreeing([&](const ApprovalRequest& r) { return approveDocument(cgthKind(), saved, r); });
+                refusal = o.result == R::Done ? QString() : o.message;
+            } else {
+                edit(p.number);
+                try {
+                    saved = saveReturn(p, 100, true);
+                } catch (const DbError& e) {
+                    refusal = e.message();
+                }
+            }
+            EXPECT_EQ(refusal, c.refused ? over : QString());
+            EXPECT_NEAR(number(QStringLiteral("select t_sl from jxc_tkc where t_ph='B0'")), c.refused ? b0 : b0 - c.sl * c.factor, 1e-9);
+            if (saved.isEmpty())
+                execSql(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {p.number});
+        }
+}
+
+// A receipt taken back on another workstation between a return's read and its save: the save,
+// under the posting lock, finds it pending and saves nothing.
+TEST_F(JthTest, ATakingBackBetweenAReturnsReadAndItsSaveRefusesTheSave)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B0"}}, 0);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), R::Done);
+    const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"), {}, QStringLiteral("2025-07-01"));
+    ASSERT_TRUE(p.found);
+    ASSERT_EQ(zdthRefusal(QStringLiteral("CJ1")), QString());
+
+    TF_DataModule other(nullptr, QStringLiteral("ADOConnReceipts"));
+    other.openMain(target());
+    if (isPostgres())
+        other.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+    setDataModule(&other);
+    const DocOutcome o = agreeing([](const ApprovalRequest& r) { return unapproveDocument(cgjhKind(), QStringLiteral("CJ1"), r); });
+    setDataModule(module.get());
+    ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
+    const QStringList before = state();
+
+    QString refusal;
+    try {
+        saveReturn(p, 55, true);
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, notApprovedText(QStringLiteral("CJ1")));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(count(QStringLiteral("jxc_thd")), 0);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
+    setDataModule(&other);
+    other.closeMain();
+    setDataModule(module.get());
 }
 
 TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)

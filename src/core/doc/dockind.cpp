@@ -642,6 +642,9 @@ void docEnsurePending(const DocKind& kind, const QString& number)
         throw DbError(QStringLiteral("单据“") + number + QStringLiteral("”已不存在，请刷新后再操作！"));
     if (status.toInt() != 0)
         throw DbError(approvedText(number));
+    if (kind.pendingHold)
+        if (const QString held = kind.pendingHold(number); !held.isEmpty())
+            throw DbError(held);
 }
 
 bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,

@@ -118,6 +118,9 @@ struct DocKind {
     QString ownLines;
     // The values ownLines binds, in order: a till's kind names its session's mark.
     QVariantList ownValues;
+    // Why a pending document of the kind may be neither changed nor deleted (a return names it);
+    // empty when it may. Asked under the posting lock by every change of a pending document.
+    std::function<QString(const QString& number)> pendingHold;
 
     QString lineColumn() const { return lineNumber.isEmpty() ? number : lineNumber; }
     // The header column stating the lines' total, stored negated with `negated`; empty for a kind

@@ -11,6 +11,7 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/postcgjh.h"
 #include "core/ledger/postcgth.h"
+#include "core/ledger/purchasereturns.h"
 #include "core/ledger/tkc.h"
 #include "core/comm.h"
 #include "core/sysvars.h"
@@ -24,6 +25,15 @@ QString goodsInRefusal(const QString& djh)
     if (getSqlVariant(QStringLiteral("select gl_djh from jxc_rksp where j_sn=? limit 1"), {djh}).isNull())
         return {};
     return QStringLiteral("该单据已有入库信息，不能取消审核！请在商品入库单\r\n\r\n中删除该单据的所有信息，然后再取消审核！");
+}
+
+// A receipt a return names keeps its approval, its lines and its number until that return goes:
+// its goods would leave the shelf twice and the return would name a receipt that is gone.
+QString receiptReversalRefusal(const QString& djh)
+{
+    if (QString r = goodsInRefusal(djh); !r.isEmpty())
+        return r;
+    return receiptHeldRefusal(djh, QStringLiteral("取消审核"));
 }
 
 }  // namespace
@@ -72,12 +82,13 @@ const DocKind& cgjhKind()
                     // Lines copied from an order or a plan keep its number and line key; the approval
                     // takes those lines, only while they are still open.
                     .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&orderIntoReceipt(), &planIntoReceipt()}; }),
-                    .reversalRefusal = goodsInRefusal,
+                    .reversalRefusal = receiptReversalRefusal,
                     .reversalNotice = [](const QString& n) { return batchNotice(cgjhKind(), n); },
                     .reverse = reversePurchase},
         .approvedHint = QStringLiteral("保存后如果有问题可以在“进退货查询”功能中取消审核！"),
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
                                       "购单”面板中，进行修改及审核操作！"),
+        .pendingHold = [](const QString& n) { return receiptHeldRefusal(n, QStringLiteral("修改或删除")); },
     };
     return kind;
 }

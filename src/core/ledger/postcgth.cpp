@@ -14,6 +14,7 @@
 #include "core/ledger/goodslist.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/purchasereturns.h"
 #include "core/ledger/stocklines.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -59,6 +60,10 @@ void postCgth(const QString& djh)
         lockPostings();
         const PostingHeader h = readPostingHeader(kReturn, djh);
         refuseMissingGoods(djh);
+        // Read again under the lock: the receipt may have been taken back, or returned elsewhere,
+        // since the return was saved.
+        if (const QString refused = receiptReturnLinesRefusal(djh); !refused.isEmpty())
+            throw ApprovalRefusal(refused);
 
         // The refund is money in: the header holds it negative.
         postCashJournal(h, QStringLiteral("采购退货"), -h.sfje);

@@ -459,7 +459,8 @@ std::vector<TableDef> defineTables()
         .v("g_sptm", 64).nv("a_name", 32).i("id2").v("gl_djh2", 16).v("t_ph", 64)
         .v("t_mjph", 64).v("t_scrq", 16).v("t_yxq", 16)
         .i("a_station")
-        .index("gl_djh");
+        // What returns took of a receipt line.
+        .index("gl_djh").index("gl_djh2,id2");
 
     table("jxc_rkd")
         .v("gl_djh", 16).v("rk_rq", 16).n("rk_zsl").v("ck_sn", 8).v("ghs_sn", 8).v("u_sn", 8)

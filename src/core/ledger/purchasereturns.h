@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// What purchase returns took of a receipt ("CJ", lines jxc_jhsp): the whole return's lines name
+// the receipt line (gl_djh2, id2) and it marks the receipt (j_th, with its number in j_dhdid).
+// A return counts from its saving, pending or approved, until it is deleted. Every reader asks
+// inside its transaction after lockPostings(), under which returns are written and receipts
+// approved or taken back, so what it read stays true until it commits.
+
+// Why the receipt cannot be returned (whole or by lines naming it): it is not approved. Empty when
+// it is, and for a number that is no receipt.
+QString receiptTakeRefusal(const QString& receipt);
+
+// Why the receipt cannot be returned whole: not approved, returned whole before, or a return names
+// some of its lines. Empty when it can, and for a number that is no receipt.
+QString receiptWholeReturnRefusal(const QString& receipt);
+
+// Why the return's lines that name receipt lines cannot take them: the receipt not approved, the
+// line gone from it, or more asked of a line than the other returns left of it, weighed in base
+// units. Empty when they can. Asked at the return's save and at its approval.
+QString receiptReturnLinesRefusal(const QString& returnDjh);
+
+// The first return that names the receipt (its mark or its lines), empty when none does.
+QString returnNamingReceipt(const QString& receipt);
+
+// Why the receipt's approval cannot be taken back, or the pending receipt changed or deleted: a
+// return names it, whose number the text gives. Empty when none does.
+QString receiptHeldRefusal(const QString& receipt, const QString& what);
