@@ -10,6 +10,7 @@
 #include "core/comm.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/ledger/salereturns.h"
 #include "core/doc/gridcolumns.h"
 #include "core/sysvars.h"
 #include "platform/grid.h"
@@ -90,7 +91,15 @@ QString TF_Spck_Add::pickRefusal(const QString&) { return spckDuplicateRefusal(c
 
 bool TF_Spck_Add::quickAdd(const QString&)
 {
-    const SaleLine l = readSaleLine(currentSaleLine());
+    const qint64 id = currentSaleLine();
+    if (id == 0)
+        return false;
+    // The list may predate another station taking the sale back: say so, as the editor does.
+    if (const QString refused = saleTakeRefusal(QStringLiteral("select cast(? as bigint)"), {id}, SaleTaker::Outbound); !refused.isEmpty()) {
+        Prompt::info(refused, Prompt::kSystemTitle, this);
+        return false;
+    }
+    const SaleLine l = readSaleLine(id);
     if (l.id == 0)
         return false;
     if (const QString held = spckHeldRefusal(l); !held.isEmpty()) {

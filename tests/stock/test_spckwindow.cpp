@@ -336,6 +336,16 @@ TEST_F(SpckWindowTest, ASaleTakenBackMeanwhileIsNamedByTheLineEditor)
         };
         picker->addCurrentGoods();
         EXPECT_EQ(picker->basketCount(), 0);
+        // The quick add of the same row, still listed, says it too.
+        picker->runModal = [](QDialog&) {
+            ADD_FAILURE() << "the quick add opened an editor";
+            return int(QDialog::Rejected);
+        };
+        csTmzdsc = QStringLiteral("1");
+        prompt->clear();
+        EXPECT_FALSE(picker->goodsDoubleClick());
+        EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("商品销售单【XS1】没有审核或已经取消审核，\r\n\r\n不能出库！")});
+        EXPECT_EQ(picker->basketCount(), 0);
         return int(QDialog::Rejected);
     };
     w.btnAddClick();
