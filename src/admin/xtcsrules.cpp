@@ -75,16 +75,19 @@ QString companyRefusal(const CompanyTexts& company)
 
 QString unshippedSaleLine(const QString& approvedBefore, QString* heldBy)
 {
-    // Driven from the few open lines through their index; a rest cancelled is no longer open.
-    QString sql = QStringLiteral("select a.gl_djh, a.g_sn, case when %1 then (select hs.ls_fdmc from jxc_lsxsd hs where "
-                                 "hs.gl_djh=a.gl_djh) else '' end from jxc_lsxssp a")
-                      .arg(saleLineHeld(QStringLiteral("a")));
+    // Driven from the few open lines through their index; a rest cancelled is no longer open. The
+    // last line is the greatest id of each sale's open lines: `order by a.id desc limit 1`, or a
+    // plain max(), lets PostgreSQL walk every sale line's key down from the newest instead.
+    QString last = QStringLiteral("select max(o.id) as id from jxc_lsxssp o where ") + spckIsOpen(QStringLiteral("o"));
     QVariantList params;
     if (!approvedBefore.isEmpty()) {
-        sql += QStringLiteral(" join jxc_lsxsd h on h.gl_djh=a.gl_djh and h.ls_status=1 and h.ls_xsrq<?");
+        last += QStringLiteral(" and exists (select 1 from jxc_lsxsd h where h.gl_djh=o.gl_djh and h.ls_status=1 and h.ls_xsrq<?)");
         params << approvedBefore;
     }
-    QSqlQuery& q = openSelect(sql + QStringLiteral(" where ") + spckIsOpen(QStringLiteral("a")) + QStringLiteral(" order by a.id desc limit 1"),
+    last += QStringLiteral(" group by o.gl_djh");
+    QSqlQuery& q = openSelect(QStringLiteral("select a.gl_djh, a.g_sn, case when %1 then (select hs.ls_fdmc from jxc_lsxsd hs where "
+                                             "hs.gl_djh=a.gl_djh) else '' end from jxc_lsxssp a where a.id=(select max(t.id) from (%2) t)")
+                                  .arg(saleLineHeld(QStringLiteral("a")), last),
                               params);
     QString line;
     if (q.next()) {

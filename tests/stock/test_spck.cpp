@@ -1012,6 +1012,39 @@ INSTANTIATE_TEST_SUITE_P(Table, ReturnUnitsTest,
                                            UnitCase{2, 12, 24, 1, true}, UnitCase{24, 1, 2, 12, false}, UnitCase{24, 1, 2, 12, true},
                                            UnitCase{2, 12, 36, 1, false, true}, UnitCase{24, 1, 3, 12, true, true}));
 
+// A whole return refused over several of its lines names the first: the first return line whose
+// sale line the sale lost (taken back and entered again under new lines), or the first sale line
+// asked for more than is left (a box more of each). The carton is the sale's first line.
+TEST_F(SpckTest, AReturnRefusedOverSeveralLinesNamesTheFirst)
+{
+    const std::vector<SaleLineGiven> lines{{kCarton, 2}, {kGoods, 3}};
+    for (const bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "sale lines gone" : "over the rest");
+        const QString xs = gone ? QStringLiteral("XS1") : QStringLiteral("XS2");
+        sale(xs, lines);
+        const XsthWholeSale w = prepareWholeXsth(xs, docOpeningNumber(xsthKind()), today());
+        ASSERT_TRUE(w.found) << w.refusal.toStdString();
+        if (gone) {
+            ASSERT_EQ(agreeing([&](const ApprovalRequest& r) { return unapproveDocument(spxsKind(), xs, r); }).result, DocResult::Done);
+            execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {xs});
+            execSql(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {xs});
+            sale(xs, lines);
+        } else {
+            execSql(QStringLiteral("update jxc_xsthsp set th_sl=th_sl+1, th_zsl=th_zsl+1 where gl_djh=?"), {w.number});
+        }
+        QString refusal;
+        try {
+            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(50, w.khSn), false, xs);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, gone ? QStringLiteral("销售单“XS1”的商品“") + kCarton + QStringLiteral("”已经不在该销售单中，\r\n\r\n不能退货，请重新整单退货！")
+                                : QStringLiteral("销售单“XS2”的商品“") + kCarton + QStringLiteral("”的退货数量超过了可退数量，不能退货！"));
+        EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 0);
+        docDiscardEntry(xsthKind(), w.number);
+    }
+}
+
 // The whole return's test, mark and hold come from its lines, not from what its window remembers:
 // a window closed and opened again still saves a whole return, and a second station's whole
 // return refuses this station's save of the same sale, whatever either window kept.

@@ -92,6 +92,15 @@ bool saleFullyReturned(const QString& saleDjh)
 
 namespace {
 
+// The sale number of the first sale line by id among those `where` (over alias "a") picks. The
+// least id is taken over the lines the condition finds first: `order by a.id limit 1` lets
+// PostgreSQL walk the sale lines' whole key in id order instead, testing every line ever sold.
+QString firstSaleLine(const QString& where)
+{
+    return QStringLiteral("select f.gl_djh from jxc_lsxssp f where f.id=(select min(a.id) from jxc_lsxssp a where ") + where
+           + QStringLiteral(")");
+}
+
 QString notApprovedText(const QString& sale, SaleTaker taker)
 {
     const QString verb = taker == SaleTaker::Return     ? QStringLiteral("退货")
@@ -114,26 +123,26 @@ QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTake
 {
     // 取消出库 still cancels the lines a whole return left out of the sale: it asks of each line.
     const bool outbound = taker == SaleTaker::Outbound;
-    const QString sale = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (") + ids + QStringLiteral(") and not ")
-                                         + saleLineTakeable(QStringLiteral("a"), false) + QStringLiteral(" order by a.id limit 1"),
+    const QString sale = getSqlValue(firstSaleLine(QStringLiteral("a.id in (") + ids + QStringLiteral(") and not ")
+                                                   + saleLineTakeable(QStringLiteral("a"), false)),
                                      params);
     if (!sale.isEmpty())
         return notApprovedText(sale, taker);
     if (!outbound)
         return {};
-    const QString heldSale = getSqlValue(QStringLiteral("select a.gl_djh from jxc_lsxssp a where a.id in (") + ids + QStringLiteral(") and ")
-                                             + saleLineHeld(QStringLiteral("a")) + QStringLiteral(" order by a.id limit 1"),
-                                         params);
+    const QString heldSale =
+        getSqlValue(firstSaleLine(QStringLiteral("a.id in (") + ids + QStringLiteral(") and ") + saleLineHeld(QStringLiteral("a"))), params);
     return heldSale.isEmpty() ? QString() : heldSaleText(heldSale);
 }
 
 QString returnLinesRefusal(const QString& returnDjh)
 {
-    // A line keeps naming a sale line the sale lost when it was taken back and edited.
+    // A line keeps naming a sale line the sale lost when it was taken back and edited. Here and
+    // below the first row is the least id among the return's own lines, as in firstSaleLine.
     QSqlQuery& gone = openSelect(QStringLiteral("select b.gl_djh2, b.g_sn, coalesce(h.ls_status,0) from jxc_xsthsp b join jxc_lsxsd h on "
-                                                "h.gl_djh=b.gl_djh2 where b.gl_djh=? and coalesce(b.id2,0)>0 and "
-                                                "(coalesce(h.ls_status,0)<>1 or not exists (select 1 from jxc_lsxssp s where s.id=b.id2 "
-                                                "and s.gl_djh=b.gl_djh2)) order by b.id limit 1"),
+                                                "h.gl_djh=b.gl_djh2 where b.id=(select min(g.id) from jxc_xsthsp g join jxc_lsxsd h on "
+                                                "h.gl_djh=g.gl_djh2 where g.gl_djh=? and coalesce(g.id2,0)>0 and (coalesce(h.ls_status,0)<>1 "
+                                                "or not exists (select 1 from jxc_lsxssp s where s.id=g.id2 and s.gl_djh=g.gl_djh2)))"),
                                  {returnDjh});
     QString sale, gSn;
     bool approved = false;
@@ -150,10 +159,11 @@ QString returnLinesRefusal(const QString& returnDjh)
     // What this return takes of each line, against what the other returns left of it.
     const QString s = QStringLiteral("s.");
     QSqlQuery& over = openSelect(
-        QStringLiteral("select s.gl_djh, s.g_sn from jxc_lsxssp s, (select cast(? as varchar(16)) as djh) r where s.id in (select b.id2 "
-                       "from jxc_xsthsp b where b.gl_djh=r.djh and b.g_sn<>'00000000' and coalesce(b.id2,0)>0) and (select sum(b.th_sl*%1) "
-                       "from jxc_xsthsp b where b.gl_djh=r.djh and b.id2=s.id and b.gl_djh2=s.gl_djh)>%2*%3+0.0000005 order by s.id limit 1")
-            .arg(factor(QStringLiteral("b.")), restOf(s, QStringLiteral("r.djh")), factor(s)),
+        QStringLiteral("select x.gl_djh, x.g_sn from jxc_lsxssp x where x.id=(select min(s.id) from jxc_xsthsp b join jxc_lsxssp s on "
+                       "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
+                       "(select sum(t.th_sl*%1) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
+                       ">%2*%3+0.0000005)")
+            .arg(factor(QStringLiteral("t.")), restOf(s, QStringLiteral("b.gl_djh")), factor(s)),
         {returnDjh});
     if (over.next()) {
         sale = sqlText(over.value(0));
@@ -236,9 +246,10 @@ void moveRestsTaken(const QString& returnDjh, int sign)
             {sign, returnDjh, returnDjh});
     if (sign < 0)
         return;
-    QSqlQuery& open = openSelect(QStringLiteral("select s.gl_djh, s.g_sn from jxc_xsthsp b join jxc_lsxssp s on s.id=b.id2 and "
+    QSqlQuery& open = openSelect(QStringLiteral("select s.gl_djh, s.g_sn from jxc_xsthsp b join jxc_lsxssp s on s.id=b.id2 where "
+                                                "b.id=(select min(b.id) from jxc_xsthsp b join jxc_lsxssp s on s.id=b.id2 and "
                                                 "s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and ")
-                                     + spckIsOpen(QStringLiteral("s")) + QStringLiteral(" order by b.id limit 1"),
+                                     + spckIsOpen(QStringLiteral("s")) + QStringLiteral(")"),
                                  {returnDjh});
     QString sale, gSn;
     if (open.next()) {
