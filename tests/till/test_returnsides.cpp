@@ -397,6 +397,8 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
     batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    // The sale screen loads the settings when it opens: the cases' settings come after.
+    screen();
     rightSj = rightCbj = true;
     struct Standing {
         double cash, stock, batches, owed;
