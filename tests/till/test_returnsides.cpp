@@ -410,26 +410,33 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
                         value(QStringLiteral("select coalesce(sum(k_yfje-k_sfje),0) from jxc_ysyfk where k_type='kh'"))};
     };
     // The back office's window takes the ticket whole, saves it pending and approves it through
-    // the approval dialog as shown.
-    const auto officeReturn = [this](const QString& sale) {
-        TF_Xsth w;
-        w.runModal = [](QDialog& d) {
-            auto* c = dynamic_cast<TF_Xsth_Check*>(&d);
-            return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    // the approval dialog as shown; `reopened`: saved from a window opened again on the entry.
+    const auto officeReturn = [this](const QString& sale, bool reopened) {
+        const auto window = [] {
+            auto w = std::make_unique<TF_Xsth>();
+            w->runModal = [](QDialog& d) {
+                auto* c = dynamic_cast<TF_Xsth_Check*>(&d);
+                return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            };
+            return w;
         };
-        EXPECT_TRUE(w.takeWholeSale(sale));
-        w.FormActivate();
+        std::unique_ptr<TF_Xsth> w = window();
+        EXPECT_TRUE(w->takeWholeSale(sale));
+        if (reopened)
+            w = window();
+        w->FormActivate();
         prompt->answers = {Prompt::Answer::Yes};
-        if (!w.btnOKClick()) {
+        if (!w->btnOKClick()) {
             ADD_FAILURE() << prompt->texts().join(QLatin1Char('|')).toStdString();
             return QString();
         }
         const QString saved = getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh=?"), {sale});
-        w.cxTab->setCurrentIndex(1);
-        w.pendingTab->search();
-        w.pendingTab->select(saved);
-        w.checkPendingClick();
-        EXPECT_EQ(count(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {saved}), 1) << prompt->texts().join(QLatin1Char('|')).toStdString();
+        w->cxTab->setCurrentIndex(1);
+        w->pendingTab->search();
+        w->pendingTab->select(saved);
+        w->checkPendingClick();
+        EXPECT_EQ(count(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {saved}), 1)
+            << prompt->texts().join(QLatin1Char('|')).toStdString();
         return saved;
     };
     struct Case {
@@ -445,8 +452,10 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
                           {"member with 抹零 0.12", true, "2", 0.12}};
     for (const char* way : {"1", "0"}) {
         for (const Case& c : cases) {
-            for (const bool office : {true, false}) {
-                SCOPED_TRACE(std::string(c.name) + (office ? ", back office" : ", till") + ", cs_xsjgts " + way);
+            enum Side { Office, OfficeReopened, Till };
+            for (const Side side : {Office, OfficeReopened, Till}) {
+                SCOPED_TRACE(std::string(c.name) + (side == Office ? ", back office" : side == OfficeReopened ? ", back office opened again" : ", till")
+                             + ", cs_xsjgts " + way);
                 csXsjgts = QLatin1String(way);
                 csPosfkws = QLatin1String(c.decimals);
                 const Standing before = standing();
@@ -459,7 +468,7 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
                     },
                     c.member ? QStringLiteral("HY100001") : QString());
                 const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
-                const QString back = office ? officeReturn(sale) : tillPost(tillCopy(sale), sale).djh;
+                const QString back = side == Till ? tillPost(tillCopy(sale), sale).djh : officeReturn(sale, side == OfficeReopened);
                 ASSERT_FALSE(back.isEmpty());
                 EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {back}),
                             value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {back}), 5e-7)
