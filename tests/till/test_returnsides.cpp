@@ -484,4 +484,32 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
     }
 }
 
+// A ticket cut to whole yuan comes back at the till a box at a time: the first box gives back its
+// total rounded up, the last what is left of what the ticket took, so the returns give back the
+// ticket's 24 and not 26, each stating its lines.
+TEST_F(ReturnSidesTest, ReturnsOfATicketBoxByBoxGiveBackWhatTheTicketTook)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    csPosfkws = QStringLiteral("0");
+    const QString sale = sell(QStringLiteral("6901003"), 2, [](PosPayment& p) {
+        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+        p.amount = p.due;
+    });
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 24);
+    QStringList refunds;
+    for (int box = 0; box < 2; ++box) {
+        const QString no = tillCopy(sale, nullptr, QStringLiteral("1"));
+        refunds << proposedRefund(no, tillMark);
+        const PosReturnResult r = tillPost(no, sale);
+        ASSERT_EQ(r.refusal, QString());
+        EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}),
+                    value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), 5e-7);
+    }
+    EXPECT_EQ(refunds, (QStringList{QStringLiteral("13"), QStringLiteral("11")}));
+    EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 0, 5e-7);
+    EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
+}
+
 }  // namespace
