@@ -7,6 +7,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/salereturns.h"
 #include "core/ledger/stockbatch.h"
+#include "core/ledger/yhsp.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -153,6 +154,10 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
                                    "dw_name,g_sptm,t_mjph,ls_lsj,ls_cbj,ls_zcb,coalesce(g_zhxs,1),0,id,gl_djh,'' from jxc_lsxssp "
                                    "where gl_djh=? order by id"),
                     {djh, s(adminName), saleDjh});
+            // The return gives back what the sale booked, a till ticket's rounded or cut 实收 too,
+            // and its lines state it.
+            w.yfje = saleRefundLeft(saleDjh);
+            setXsthYhsp(djh, w.yfje);
         });
     } catch (const WholeRefused& r) {
         w.found = false;

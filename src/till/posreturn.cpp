@@ -15,6 +15,8 @@
 #include "core/ledger/postspxs.h"
 #include "core/ledger/salereturns.h"
 #include "core/ledger/settledyear.h"
+#include "core/ledger/yhsp.h"
+#include "core/rounding.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
 #include "platform/station.h"
@@ -58,6 +60,15 @@ DocKind posReturnKind(int mark)
     k.ownLines = tillReturnLine() + QStringLiteral(" and ") + tillOwnLine();
     k.ownValues = {mark};
     return k;
+}
+
+// A refund as the till shows it: at the payment decimals, with more only where it has them.
+QString refundText(double amount)
+{
+    int places = std::max(0, paymentDecimals().trimmed().toInt());
+    while (places < 6 && std::abs(roundHalfAway(amount, places) - amount) > 5e-7)
+        ++places;
+    return QString::number(amount, 'f', places);
 }
 
 bool readNumber(const QString& typed, double* value)
@@ -171,9 +182,19 @@ void dropReturnLines(const QString& returnNo, int mark)
 
 QString proposedRefund(const QString& returnNo, int mark)
 {
-    const double total =
-        getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where ") + ownReturnLines(), {returnNo, adminName, mark}).toDouble();
-    return roundRefundUp(total, paymentDecimals());
+    const QVariantList own{returnNo, adminName, mark};
+    const double total = getSqlValue(QStringLiteral("select sum(th_zje) from jxc_xsthsp where ") + ownReturnLines(), own).toDouble();
+    const QString rounded = roundRefundUp(total, paymentDecimals());
+    const QString sale =
+        getSqlValue(QStringLiteral("select min(gl_djh2) from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" and coalesce(id2,0)>0"), own);
+    if (sale.isEmpty())
+        return rounded;
+    // The ticket took its due rounded or cut: what is left of that comes back with the last goods,
+    // and no return gives more.
+    const double left = std::max(0.0, saleRefundLeft(sale));
+    if (returnTakesSaleRest(sale, ownReturnLines(QStringLiteral("x.")), own) || rounded.toDouble() > left + 5e-7)
+        return refundText(left);
+    return rounded;
 }
 
 QString checkRefund(const QString& typed, const QString& proposed, double* refund)
@@ -235,6 +256,8 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                                    "select gl_djh,g_sn,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,a_name,t_yxq,t_ph,t_mjph,t_scrq,th_cbj,"
                                    "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" order by id"),
                     {djh, adminName, mark});
+            // The lines come to the refund the header states, a difference from the ticket's due included.
+            setXsthYhsp(djh, refund);
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},        {"hy_sn", sale.hySn},   {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
                        {"u_sn", sale.uSn},     {"pos_xsrq", now},      {"pos_yfje", -refund},  {"pos_sfje", -refund},

@@ -40,7 +40,9 @@ void deleteReturnLine(int lineId, int mark);
 // Drops the till's own unposted lines under the number; the back office's and other tills' stay.
 void dropReturnLines(const QString& returnNo, int mark);
 
-// The refund proposed for the lines: their total rounded up to the payment decimals.
+// The refund proposed for the lines: their total rounded up to the payment decimals, never more
+// than what is left of what the ticket took (saleRefundLeft), and all of that when the lines take
+// everything left of the ticket.
 QString proposedRefund(const QString& returnNo, int mark);
 // The typed refund as a number, refused when it is no number, below 0 or above the proposal.
 QString checkRefund(const QString& typed, const QString& proposed, double* refund);
@@ -52,7 +54,7 @@ struct PosReturnResult {
 };
 
 // Posts the till's return lines under the number as one transaction, the bound of every line
-// tested again inside it.
+// tested again inside it; the lines are brought to the refund (setXsthYhsp).
 PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText, int mark);
 
 // The return lines of the number, cashier and till (Q_Posth), filtered by goods code, name, mnemonic or

@@ -197,7 +197,12 @@ TEST_F(TillReturnTest, PartOfAMemberSaleIsReturnedAfterAuthorisation)
     EXPECT_NEAR(value(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn='200001'")), 50, 1e-9);
     // Stock, ledger and journal.
     EXPECT_NEAR(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='A1'")), stockA1 + 1, 1e-9);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt' and gl_fdmc='99'"), {posted}), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xt' and gl_fdmc='99' and g_sn<>'00000000'"),
+                    {posted}),
+              2);
+    // The 0.09 not refunded is the return's difference line, so its lines come to its header.
+    EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {posted}), 27, 1e-9);
+    EXPECT_NEAR(value(QStringLiteral("select th_zje from jxc_xsthsp where gl_djh=? and g_sn='00000000'"), {posted}), -0.09, 1e-9);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_fdmc<>'99'"), {posted}), 0);
     EXPECT_NEAR(value(QStringLiteral("select sum(xj_je) from jxc_xjyh where gl_djh=?"), {posted}), -27, 1e-9);
 }

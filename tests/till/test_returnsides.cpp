@@ -10,7 +10,10 @@
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
 #include "platform/dberror.h"
+#include "core/rights.h"
 #include "sales/xsdjcxrules.h"
+#include "sales/xsth.h"
+#include "sales/xsth_check.h"
 #include "sales/xsthrules.h"
 #include "tests/till/tillfixture.h"
 #include "till/posreturn.h"
@@ -383,6 +386,130 @@ TEST_F(ReturnSidesTest, AReturnWrittenMeanwhileElsewhereIsSeenUnderThePostingLoc
     EXPECT_EQ(o.message, reversalRefusal(sale, QStringLiteral("XT00000099997")));
     EXPECT_EQ(books().physical, before.physical);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {sale}), 1);
+}
+
+// A ticket paid at its due rounded to cents, cut to the payment decimals or lowered by 抹零 comes
+// back whole at the till or through the back office's return window: saved at once, its header
+// states its lines, it gives back what the ticket took, and the cash journal, the goods and the
+// customer's balance stand where they stood before the ticket, whether the difference goes to a
+// difference line or is spread.
+TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    // The sale screen loads the settings when it opens: the cases' settings come after.
+    screen();
+    rightSj = rightCbj = true;
+    struct Standing {
+        double cash, stock, batches, owed;
+    };
+    const auto standing = [] {
+        return Standing{value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")),
+                        value(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn='10000003' and ck_sn='100001'")),
+                        value(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000003'")),
+                        value(QStringLiteral("select coalesce(sum(k_yfje-k_sfje),0) from jxc_ysyfk where k_type='kh'"))};
+    };
+    // The back office's window takes the ticket whole, saves it pending and approves it through
+    // the approval dialog as shown; `reopened`: saved from a window opened again on the entry.
+    const auto officeReturn = [this](const QString& sale, bool reopened) {
+        const auto window = [] {
+            auto w = std::make_unique<TF_Xsth>();
+            w->runModal = [](QDialog& d) {
+                auto* c = dynamic_cast<TF_Xsth_Check*>(&d);
+                return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            };
+            return w;
+        };
+        std::unique_ptr<TF_Xsth> w = window();
+        EXPECT_TRUE(w->takeWholeSale(sale));
+        if (reopened)
+            w = window();
+        w->FormActivate();
+        prompt->answers = {Prompt::Answer::Yes};
+        if (!w->btnOKClick()) {
+            ADD_FAILURE() << prompt->texts().join(QLatin1Char('|')).toStdString();
+            return QString();
+        }
+        const QString saved = getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh=?"), {sale});
+        w->cxTab->setCurrentIndex(1);
+        w->pendingTab->search();
+        w->pendingTab->select(saved);
+        w->checkPendingClick();
+        EXPECT_EQ(count(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {saved}), 1)
+            << prompt->texts().join(QLatin1Char('|')).toStdString();
+        return saved;
+    };
+    struct Case {
+        const char* name;
+        bool member;
+        const char* decimals;
+        double ml;
+    };
+    const Case cases[] = {{"member at 0.9 of 12.35", true, "2", 0},
+                          {"whole yuan", false, "0", 0},
+                          {"one decimal", false, "1", 0},
+                          {"抹零 0.35", false, "2", 0.35},
+                          {"member with 抹零 0.12", true, "2", 0.12}};
+    for (const char* way : {"1", "0"}) {
+        for (const Case& c : cases) {
+            enum Side { Office, OfficeReopened, Till };
+            for (const Side side : {Office, OfficeReopened, Till}) {
+                SCOPED_TRACE(std::string(c.name) + (side == Office ? ", back office" : side == OfficeReopened ? ", back office opened again" : ", till")
+                             + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                csPosfkws = QLatin1String(c.decimals);
+                const Standing before = standing();
+                const QString sale = sell(
+                    QStringLiteral("6901003"), 1,
+                    [&](PosPayment& p) {
+                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+                        p.ml = c.ml;
+                        p.amount = p.due - p.ml;
+                    },
+                    c.member ? QStringLiteral("HY100001") : QString());
+                const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
+                const QString back = side == Till ? tillPost(tillCopy(sale), sale).djh : officeReturn(sale, side == OfficeReopened);
+                ASSERT_FALSE(back.isEmpty());
+                EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {back}),
+                            value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {back}), 5e-7)
+                    << "the header states its lines";
+                EXPECT_NEAR(-value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {back}), took, 5e-7);
+                const Standing after = standing();
+                EXPECT_NEAR(after.cash, before.cash, 5e-7);
+                EXPECT_NEAR(after.owed, before.owed, 5e-7);
+                EXPECT_DOUBLE_EQ(after.stock, before.stock);
+                EXPECT_DOUBLE_EQ(after.batches, before.batches);
+            }
+        }
+    }
+}
+
+// A ticket cut to whole yuan comes back at the till a box at a time: the first box gives back its
+// total rounded up, the last what is left of what the ticket took, so the returns give back the
+// ticket's 24 and not 26, each stating its lines.
+TEST_F(ReturnSidesTest, ReturnsOfATicketBoxByBoxGiveBackWhatTheTicketTook)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    csPosfkws = QStringLiteral("0");
+    const QString sale = sell(QStringLiteral("6901003"), 2, [](PosPayment& p) {
+        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+        p.amount = p.due;
+    });
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 24);
+    QStringList refunds;
+    for (int box = 0; box < 2; ++box) {
+        const QString no = tillCopy(sale, nullptr, QStringLiteral("1"));
+        refunds << proposedRefund(no, tillMark);
+        const PosReturnResult r = tillPost(no, sale);
+        ASSERT_EQ(r.refusal, QString());
+        EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}),
+                    value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), 5e-7);
+    }
+    EXPECT_EQ(refunds, (QStringList{QStringLiteral("13"), QStringLiteral("11")}));
+    EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 0, 5e-7);
+    EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
 }
 
 }  // namespace

@@ -376,19 +376,22 @@ EntryFigures docEntryFigures(const DocKind& kind, const QString& number)
 {
     // Counted and summed in one statement, so the two figures are of one moment.
     QVariantList params;
-    QString total = kind.shownTotal;
+    QString total = kind.shownTotal, all = kind.shownTotal;
     if (total.isEmpty()) {
         total = QStringLiteral("case when g_sn<>? then ") + kind.lineTotal + QStringLiteral(" end");
+        all = kind.lineTotal;
         params << kDifferenceGoods;
     }
     params << number << s(adminName);
-    QSqlQuery& q = openSelect(QStringLiteral("select count(*), sum(") + total + QStringLiteral(") from ") + kind.lines
-                                  + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=? and a_name=?") + andOwnLines(kind),
+    QSqlQuery& q = openSelect(QStringLiteral("select count(*), sum(") + total + QStringLiteral("), sum(") + all + QStringLiteral(") from ")
+                                  + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=? and a_name=?")
+                                  + andOwnLines(kind),
                               withOwn(kind, params));
     EntryFigures f;
     if (q.next()) {
         f.lines = q.value(0).toInt();
         f.total = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+        f.all = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
     }
     q.finish();
     return f;

@@ -173,10 +173,12 @@ int docEntryLineCount(const DocKind& kind, const QString& number);
 double docEntryTotal(const DocKind& kind, const QString& number);
 
 // What the entry's window shows of its lines, read when it shows them and handed to the save:
-// how many of the station's lines, and their total by the kind's `shownTotal`.
+// how many of the station's lines, and their total by the kind's `shownTotal`; `all` counts the
+// difference line a whole return copied or stated too, the figure its header states.
 struct EntryFigures {
     int lines = 0;
     double total = 0;
+    double all = 0;
 };
 EntryFigures docEntryFigures(const DocKind& kind, const QString& number);
 

@@ -363,7 +363,7 @@ void DocWindow::updateBottomJe()
     if (!tyfje)
         return;
     // The footer is the figure the save hands on, read with the lines shown.
-    const double total = m_kind.shownTotal.isEmpty() ? m_seen.total : docEntryTotal(m_kind, number());
+    const double total = m_kind.shownTotal.isEmpty() ? m_seen.all : docEntryTotal(m_kind, number());
     tyfje->setValue(total);
     if (m_entry.paidFollowsPayable || (m_entry.typedPaid && *m_entry.typedPaid == QLatin1String("0")))
         tsfje->setValue(total);

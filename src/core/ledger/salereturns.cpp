@@ -7,6 +7,7 @@
 #include "core/doc/approval.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
+#include "core/rounding.h"
 #include "core/values.h"
 
 namespace {
@@ -293,4 +294,30 @@ QString cancelledRestRefusal(const QString& saleDjh)
         return {};
     return QStringLiteral("该单据未出库的商品已经取消出库（销售退货单“") + r + QStringLiteral("”），\r\n\r\n")
            + QStringLiteral("取消出库生成的退货单不能取消审核，该单据也不能取消审核！");
+}
+
+double saleRefundLeft(const QString& saleDjh)
+{
+    // Settled at the amount received, the sale booked that amount: a till ticket whose due was
+    // rounded or cut took its 实收, not what its lines come to.
+    QSqlQuery& q = openSelect(QStringLiteral("select ls_jsfs, coalesce(ls_yfje,0), coalesce(ls_sfje,0) from jxc_lsxsd where gl_djh=?"), {saleDjh});
+    double booked = 0;
+    if (q.next())
+        booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
+    q.finish();
+    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.th_yfje),0) from jxc_xsthd h where exists "
+                                                      "(select 1 from jxc_xsthsp b where b.gl_djh=h.gl_djh and b.gl_djh2=?)"),
+                                       {saleDjh})
+                             .toDouble();
+    return roundStored(booked - given);
+}
+
+bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params)
+{
+    const QString l = QStringLiteral("l.");
+    return !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>'00000000' and %1*%2-coalesce((select "
+                                         "sum(x.th_sl*%3) from jxc_xsthsp x where %4 and x.id2=l.id and x.gl_djh2=l.gl_djh),0)>0.0000005 limit 1")
+                              .arg(restOf(l, {}), factor(l), factor(QStringLiteral("x.")), lines),
+                          QVariantList{saleDjh} + params)
+                .isValid();
 }

@@ -93,3 +93,12 @@ QString strandedRestRefusal(const QString& returnDjh);
 // Why the sale cannot be taken back because 取消出库 cancelled its rest, naming that return; empty
 // when it did not.
 QString cancelledRestRefusal(const QString& saleDjh);
+
+// What returns of the sale may still give back: what the sale booked to its customer (what it
+// received when settled at that, a till ticket's 实收; else its receivable) less the payable of
+// every return naming its lines.
+double saleRefundLeft(const QString& saleDjh);
+
+// Whether the return lines `lines` (a condition on jxc_xsthsp "x", binding `params`; lines of no
+// saved return yet) take everything left of the sale's goods lines, weighed in base units.
+bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params);

@@ -25,6 +25,8 @@ struct LineShape {
 
 LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_dj"), QStringLiteral("jh_sl"), QString()}; }
 LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_dj"), QStringLiteral("ls_sl"), QStringLiteral(" and t_zp=''")}; }
+// A customer return spreads over its goods; a difference line it copied from its sale keeps its own.
+LineShape returnShape() { return {xsthKind(), QStringLiteral("th_dj"), QStringLiteral("th_sl"), QStringLiteral(" and g_sn<>'00000000'")}; }
 
 // Returns true when the document already has its discount line, whose total then becomes x.
 bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
@@ -157,7 +159,9 @@ void spread(const LineShape& s, const QString& djh, double paid)
         const double total = roundStored(l.total - shares[i]);
         update.exec({total, roundHalfAway(total / l.quantity, jeDigits), l.id});
     }
-    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {paid, paid, djh});
+    // A return's header, stored negated, is written after its lines by its writer.
+    if (!k.negated)
+        execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {paid, paid, djh});
 }
 
 }  // namespace
@@ -224,4 +228,29 @@ void settleYhsp(const DocKind& kind, const QString& number)
     // the goods alone would count it twice. A payable that already takes the line in keeps it.
     if (hasLine && sameAmount(goods, payable))
         execSql(QStringLiteral("delete from %1 where g_sn=? and %2=?").arg(kind.lines, kind.lineColumn()), {kDifferenceGoods, number});
+}
+
+void setXsthYhsp(const QString& djh, double amount)
+{
+    const DocKind& k = xsthKind();
+    const double all = num(getSqlVariant(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {djh}));
+    const double d = roundStored(amount - all);
+    if (sameAmount(d, 0))
+        return;
+    if (csXsjgts == QLatin1String("0")) {
+        spread(returnShape(), djh, amount);
+        return;
+    }
+    // The difference line the return copied from its sale takes the rest of the difference too;
+    // else one of its own, the writer's as the return's other lines are.
+    const QVariant line = getSqlVariant(QStringLiteral("select min(id) from jxc_xsthsp where g_sn=? and gl_djh=?"), {kDifferenceGoods, djh});
+    if (!line.isNull()) {
+        execSql(QStringLiteral("update jxc_xsthsp set th_zje=th_zje+?, th_je=th_je+? where id=?"), {d, d, line});
+        return;
+    }
+    execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_je,th_dzl,th_zhje,th_tax,th_taxdj,th_taxje,th_lsj,th_cbj,"
+                           "th_zcb,th_zsl,g_zhxs,dw_name,g_sptm,t_yxq,t_ph,t_scrq,t_mjph,t_cfsm,id2,gl_djh2,a_name,pos_mark) "
+                           "select gl_djh,?,0,0,?,?,1,0,0,0,0,0,0,0,0,1,'','','','','','','',0,'',a_name,pos_mark from ")
+                + k.lines + QStringLiteral(" where id=(select min(id) from jxc_xsthsp where gl_djh=?)"),
+            {kDifferenceGoods, d, d, djh});
 }
