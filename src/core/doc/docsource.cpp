@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/pendingpaid.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -94,19 +95,6 @@ void releaseSource(const ReturnSource& s, const QString& returnNumber)
     execSql(QStringLiteral("update %1 set %2=0, %3='' where %3=?").arg(s.table, s.flag, s.link), {returnNumber});
 }
 
-// What a return that came to `oldTotal` and refunded `paid` refunds once it comes to `newTotal`
-// (amounts as the clerk sees them, positive).
-double returnPaidAfter(double oldTotal, double paid, double newTotal)
-{
-    // A refund on account never turns into cash paid out; a refund of the whole return in cash
-    // stays whole; a part stays as the clerk set it, never more than the return now comes to.
-    if (qAbs(paid) < 5e-7)
-        return 0;
-    if (qAbs(paid - oldTotal) < 5e-7)
-        return newTotal;
-    return qMin(paid, newTotal);
-}
-
 }  // namespace
 
 void docNegateLineTotal(const DocKind& k, const QString& number, const QString& payableColumn, const QString& paidColumn)
@@ -120,7 +108,7 @@ void docNegateLineTotal(const DocKind& k, const QString& number, const QString& 
     const double paid = found ? -q.value(1).toDouble() : 0.0;
     q.finish();
     execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=? and %5=0").arg(k.header, payableColumn, paidColumn, k.number, k.status),
-            {roundStored(-total), roundStored(-returnPaidAfter(payable, paid, total)), number});
+            {roundStored(-total), roundStored(-paidAfterLineChange(payable, paid, total)), number});
 }
 
 bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64 id, const QString& number,
