@@ -13,6 +13,7 @@
 #include "core/sysvars.h"
 #include "platform/grid.h"
 #include "purchase/cgjh.h"
+#include "purchase/cgth.h"
 #include "sales/spdd.h"
 #include "sales/spxs.h"
 #include "sales/xsth.h"
@@ -111,7 +112,7 @@ public:
     double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
 };
 
-// The four kinds whose pending lines change on their pending tab.
+// The kinds whose pending lines change on their pending tab and whose header states them.
 QList<Kind> allKinds()
 {
     return {
@@ -125,6 +126,8 @@ QList<Kind> allKinds()
         {"customer return", [] { return std::make_unique<TF_Xsth>(); }, QStringLiteral("th"),
          {{"th_cbj", 5}, {"th_zcb", 5}, {"g_zhxs", 1}, {"th_lsj", 12}}, {{"th_qk", 0}}, -1, -1,
          QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+        {"purchase return", [] { return std::make_unique<TF_Cgth>(); }, QStringLiteral("th"), {{"g_zhxs", 1}}, {{"th_qk", 0}}, 1, -1,
+         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")},
     };
 }
 
