@@ -255,7 +255,8 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 
 double CurrencyEdit::value() const
 {
-    if (!m_editing)
+    // The text shows the value cut to the places; until the user changes it the value stands as given.
+    if (!m_editing || text() == m_shown)
         return m_value;
     return text().toDouble();  // "" and "-" read as 0
 }
@@ -299,11 +300,13 @@ void CurrencyEdit::showValue()
         setText(bareNumber(m_value, m_places));
     else
         setText(m_format.isEmpty() ? bareNumber(m_value, m_places) : formatFloat(m_format, m_value));
+    m_shown = text();
 }
 
 void CurrencyEdit::takeTypedValue()
 {
-    m_value = text().toDouble();
+    if (text() != m_shown)
+        m_value = text().toDouble();
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent* event)

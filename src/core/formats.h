@@ -41,7 +41,8 @@ QString formatSl(double value);
 // ---- Controls ----
 
 // The currency edit field: while focused it holds the bare number, limited to its decimal places
-// and maximum input length; otherwise it shows the value in its display format.
+// and maximum input length; otherwise it shows the value in its display format. Its value is the
+// one given, to all its decimals, until the user changes the text.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ private:
     void takeTypedValue();
 
     double m_value = 0;
+    QString m_shown;  // the text showValue gave m_value
     int m_places = 2;
     int m_maxInput = 32767;
     QString m_format;

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/doc/pendingmoney.h"
+#include "core/doc/pendingpaid.h"
 #include "core/comm.h"
 #include "core/doc/docquery.h"
 #include "core/db/dataclear.h"
@@ -261,8 +262,13 @@ void recomputePlan(const PlanFamily& f, const QString& number)
     runInTransaction([&] {
         docEnsurePending(f.kind(), number);
         const double amount = goodsTotal(f, number);
+        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0) from %3 where gl_djh=?").arg(f.col("yfje"), f.col("sfje"), f.kind().header),
+                                  {number});
+        const bool found = q.next();
+        const double was = found ? num(q.value(0)) : 0.0, paid = found ? num(q.value(1)) : 0.0;
+        q.finish();
         execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=0").arg(f.kind().header, f.col("yfje"), f.col("sfje"), f.col("status")),
-                {amount, amount, number});
+                {amount, roundStored(paidAfterLineChange(was, paid, amount)), number});
     });
 }
 

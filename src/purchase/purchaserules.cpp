@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/doc/pendingmoney.h"
+#include "core/doc/pendingpaid.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dataclear.h"
@@ -251,17 +252,7 @@ QString pendingListSql(const QString& supplierText, const QString& keyText, QVar
 
 void ensurePending(const QString& jSn) { docEnsurePending(cgjhKind(), jSn); }
 
-void updatePendingAmounts(const QString& jSn)
-{
-    runInTransaction([&] {
-        ensurePending(jSn);
-        // A saved receipt is every operator's lines of its number, not only the one who saves.
-        const double payable = num(
-            getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where g_sn<>'00000000' and j_sn=?"), {jSn}));
-        const double paid = num(getSqlVariant(QStringLiteral("select sum(jh_zje) as zje from jxc_jhsp where j_sn=?"), {jSn}));
-        execSql(QStringLiteral("update jxc_jhd set j_yfje=?,j_sfje=? where j_sn=?"), {roundStored(payable), roundStored(paid), jSn});
-    });
-}
+void updatePendingAmounts(const QString& jSn) { docFollowLines(cgjhKind(), jSn); }
 
 bool deletePendingLine(qint64 id, const QString& jSn)
 {

@@ -97,7 +97,7 @@ QString pendingListSql(const QString& supplierText, const QString& keyText, QVar
 // Thrown when a receipt is no longer pending: another workstation approved or deleted it.
 void ensurePending(const QString& jSn);
 
-// After a line change: payable = the goods lines, paid = all lines, difference line included.
+// After a line change: payable = the goods lines, paid as docFollowLines keeps it.
 void updatePendingAmounts(const QString& jSn);
 
 // Deletes a line of a pending receipt; the receipt goes with its last line (returns true then).

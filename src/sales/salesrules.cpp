@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/doc/pendingmoney.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/approval.h"
 #include "core/doc/saleheader.h"
 #include "core/ui/combos.h"
@@ -309,17 +310,7 @@ void ensureSalePending(const QString& djh) { docEnsurePending(spxsKind(), djh); 
 
 void updateSaleAmounts(const QString& djh) { recomputeSaleAmounts(spxsKind(), djh); }
 
-void recomputeSaleAmounts(const DocKind& kind, const QString& djh)
-{
-    runInTransaction([&] {
-        docEnsurePending(kind, djh);
-        const double receivable =
-            num(getSqlVariant(QStringLiteral("select sum(ls_zje) from %1 where g_sn<>? and gl_djh=?").arg(kind.lines), {kDifferenceGoods, djh}));
-        const double received = num(getSqlVariant(QStringLiteral("select sum(ls_zje) from %1 where gl_djh=?").arg(kind.lines), {djh}));
-        execSql(QStringLiteral("update %1 set ls_yfje=?, ls_sfje=? where gl_djh=? and ls_status=0").arg(kind.header),
-                {roundStored(receivable), roundStored(received), djh});
-    });
-}
+void recomputeSaleAmounts(const DocKind& kind, const QString& djh) { docFollowLines(kind, djh); }
 
 bool deleteSalePendingLine(qint64 id, const QString& djh)
 {

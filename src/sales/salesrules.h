@@ -85,7 +85,7 @@ QString salePendingListSql(const QString& customerText, const QString& keyText, 
 QString salePendingLinesSql();
 
 void ensureSalePending(const QString& djh);
-// After a line change: receivable = the goods lines, received = all lines, difference included.
+// After a line change: receivable = the goods lines, received as docFollowLines keeps it.
 void updateSaleAmounts(const QString& djh);
 void recomputeSaleAmounts(const DocKind& kind, const QString& djh);
 // Deletes a line of a pending sale; the sale goes with its last line (true then).

@@ -192,7 +192,7 @@ void TF_Spxs::btnGiftPendingClick()
     if (pendingTab->currentNumber().isEmpty())
         return;
     openOn(giftPicker(), pendingTab->handOff());
-    pendingTab->refreshAfterLineChange();
+    pendingTab->refreshAfterLineChange(m_pickerWrote);
 }
 
 void TF_Spxs::btnImportDdClick()

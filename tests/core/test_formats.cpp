@@ -142,6 +142,35 @@ TEST_F(FormatsTest, LeavingATypedFigureFinishesTheEdit)
     EXPECT_DOUBLE_EQ(edit.value(), 7.5);
 }
 
+// A value of more decimals than the edit shows stays whole through a visit that changes nothing;
+// a figure typed over it is taken as typed.
+TEST_F(FormatsTest, AnUntouchedEditKeepsTheValueItWasGiven)
+{
+    jeDigits = 2;
+    struct Case {
+        const char* name;
+        const char* typed;  // nullptr: only visited
+        double value;
+    };
+    for (const Case& c : {Case{"visited", nullptr, 107.65652}, Case{"typed over", "107.6", 107.6}, Case{"typed as shown", "107.66", 107.65652}}) {
+        SCOPED_TRACE(c.name);
+        CurrencyEdit edit;
+        setJeEdit(&edit);
+        edit.setValue(107.65652);
+        focusIn(&edit);
+        EXPECT_EQ(edit.text(), "107.66");
+        if (c.typed) {
+            edit.clear();
+            QTest::keyClicks(&edit, c.typed);
+        }
+        EXPECT_DOUBLE_EQ(edit.value(), c.value);
+        focusOut(&edit);
+        EXPECT_DOUBLE_EQ(edit.value(), c.value);
+        focusIn(&edit);
+        EXPECT_DOUBLE_EQ(edit.value(), c.value);
+    }
+}
+
 TEST_F(FormatsTest, EditTakesDecimalsLengthAndFormatWhenFormatted)
 {
     CurrencyEdit edit;

@@ -186,9 +186,9 @@ TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheRece
     prompt->answers = {Answer::Yes};
     w.btnDelSpClick();
     EXPECT_EQ(prompt->texts().last(), QStringLiteral("您确定要删除当前选中的商品吗！"));
-    // The paid amount becomes the sum of the lines; the partial payment typed at saving is gone.
+    // The payable becomes the sum of the lines; the part paid at saving stays.
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {n}), 100, 1e-9);
-    EXPECT_NEAR(number(QStringLiteral("select j_sfje from jxc_jhd where j_sn=?"), {n}), 100, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select j_sfje from jxc_jhd where j_sn=?"), {n}), 90, 1e-9);
     EXPECT_EQ(w.pendingTab->currentNumber(), n);
 
     // The line editor on a pending line.
@@ -203,6 +203,7 @@ TEST_F(CgjhPendingTest, LineChangesRecomputeTheAmountsAndTheLastLineTakesTheRece
     w.pendingTab->gridShsp->view()->selectRow(0);
     w.btnModiSpClick();
     EXPECT_NEAR(number(QStringLiteral("select j_yfje from jxc_jhd where j_sn=?"), {n}), 40, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("select j_sfje from jxc_jhd where j_sn=?"), {n}), 40, 1e-9) << "never more than the receipt";
 
     prompt->answers = {Answer::Yes};
     w.btnDelSpClick();

@@ -79,7 +79,7 @@ void DocWindow::btnAddSpClick()
     if (pendingTab->currentNumber().isEmpty())
         return;
     addGoods(pendingTab->handOff());
-    pendingTab->refreshAfterLineChange();
+    pendingTab->refreshAfterLineChange(m_pickerWrote);
 }
 
 void DocWindow::btnModiSpClick()
@@ -92,8 +92,7 @@ void DocWindow::btnModiSpClick()
     HandOff h = pendingTab->handOff();
     h.goodsSn = pendingTab->lineGoods(row);
     h.rowId = pendingTab->currentLineId();
-    editLine(h);
-    pendingTab->refreshAfterLineChange();
+    pendingTab->refreshAfterLineChange(editLine(h));
 }
 
 void DocWindow::btnDelSpClick()

@@ -5,6 +5,7 @@
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/pendingpaid.h"
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -94,33 +95,25 @@ void releaseSource(const ReturnSource& s, const QString& returnNumber)
     execSql(QStringLiteral("update %1 set %2=0, %3='' where %3=?").arg(s.table, s.flag, s.link), {returnNumber});
 }
 
-// What a return that came to `oldTotal` and refunded `paid` refunds once it comes to `newTotal`
-// (amounts as the clerk sees them, positive).
-double returnPaidAfter(double oldTotal, double paid, double newTotal)
-{
-    // A refund on account never turns into cash paid out; a refund of the whole return in cash
-    // stays whole; a part stays as the clerk set it, never more than the return now comes to.
-    if (qAbs(paid) < 5e-7)
-        return 0;
-    if (qAbs(paid - oldTotal) < 5e-7)
-        return newTotal;
-    return qMin(paid, newTotal);
-}
-
 }  // namespace
 
 void docNegateLineTotal(const DocKind& k, const QString& number, const QString& payableColumn, const QString& paidColumn)
 {
-    const QVariant sum = getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {number});
-    const double total = sum.isNull() ? 0.0 : sum.toDouble();
-    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0) from %3 where %4=?").arg(payableColumn, paidColumn, k.header, k.number),
-                              {number});
-    const bool found = q.next();
-    const double payable = found ? -q.value(0).toDouble() : 0.0;
-    const double paid = found ? -q.value(1).toDouble() : 0.0;
-    q.finish();
-    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=? and %5=0").arg(k.header, payableColumn, paidColumn, k.number, k.status),
-            {roundStored(-total), roundStored(-returnPaidAfter(payable, paid, total)), number});
+    // The refund follows from the header as it stands: read under the lock every line writer takes.
+    runInTransaction([&] {
+        lockPostings();
+        const QVariant sum =
+            getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {number});
+        const double total = sum.isNull() ? 0.0 : sum.toDouble();
+        QSqlQuery& q = openSelect(
+            QStringLiteral("select coalesce(%1,0), coalesce(%2,0) from %3 where %4=?").arg(payableColumn, paidColumn, k.header, k.number), {number});
+        const bool found = q.next();
+        const double payable = found ? -q.value(0).toDouble() : 0.0;
+        const double paid = found ? -q.value(1).toDouble() : 0.0;
+        q.finish();
+        execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=? and %5=0").arg(k.header, payableColumn, paidColumn, k.number, k.status),
+                {roundStored(-total), roundStored(-paidAfterLineChange(payable, paid, total)), number});
+    });
 }
 
 bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64 id, const QString& number,

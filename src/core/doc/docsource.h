@@ -44,9 +44,8 @@ QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& 
 QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QString& shownNumber, const EntryFigures& seen, const DocEntryHeader& h,
                       bool approveNow, const QString& sourceNumber);
 
-// After a line change of a pending return: its payable becomes the negated sum of all its lines.
-// Its refund stays nothing where nothing was refunded (on account), follows the total where the
-// whole was refunded, and else stays as the clerk set it, at most the new total.
+// After a line change of a pending return: its payable becomes the negated sum of all its lines,
+// its refund what paidAfterLineChange makes of it.
 void docNegateLineTotal(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn);
 
 // A pending return's line deleted (see docDeletePendingLine); a return going with its last line

@@ -307,12 +307,21 @@ protected:
     template <class D>
     QString openOn(D* picker, const HandOff& h)
     {
+        if constexpr (requires { picker->copiedLines; })
+            picker->copiedLines = 0;
         picker->openFor(h, [this, tab = h.tab](QDialog& d) {
             runForTab(d, tab);
             return 0;
         });
+        // A picker that does not count what it copied may have written.
+        if constexpr (requires { picker->copiedLines; })
+            m_pickerWrote = picker->copiedLines > 0;
+        else
+            m_pickerWrote = true;
         return picker->handOff.djh;
     }
+    // Whether the last picker opened by openOn copied lines.
+    bool m_pickerWrote = false;
     // Opens a line editor on the line the hand-off names; true when the line was written.
     bool editOn(LineEditor& editor, const HandOff& h);
     // Shows a dialog opened for a tab.

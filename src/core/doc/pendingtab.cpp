@@ -330,12 +330,13 @@ HandOff DocPendingTab::handOff() const
     return h;
 }
 
-void DocPendingTab::refreshAfterLineChange()
+void DocPendingTab::refreshAfterLineChange(bool wrote)
 {
     const QString n = currentNumber();
     if (n.isEmpty())
         return;
-    recompute(n);
+    if (wrote)
+        recompute(n);
     search();
     select(n);
 }

@@ -104,8 +104,9 @@ public:
     QString lineGoods(int row) const;
     // What dialogs opened for the selected document are handed.
     HandOff handOff() const;
-    // After a line change: the document's amounts again, the list refreshed on it.
-    void refreshAfterLineChange();
+    // After a picker or an editor closed on the document: its amounts again where it `wrote` lines,
+    // the list refreshed on it. One closed with 取消 writes nothing.
+    void refreshAfterLineChange(bool wrote);
     // The kind's rules for its pending documents, or the kit's.
     void deleteDocument(const QString& number);
     bool deleteLine(qint64 id, const QString& number);

@@ -1,0 +1,310 @@
+#include <QApplication>
+#include <QDate>
+#include <QFocusEvent>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+#include "core/db/dcomm.h"
+#include "core/doc/doccheck.h"
+#include "core/doc/docwindow.h"
+#include "core/doc/pendingtab.h"
+#include "core/formats.h"
+#include "core/sysvars.h"
+#include "platform/grid.h"
+#include "purchase/cgjh.h"
+#include "purchase/cgth.h"
+#include "sales/spdd.h"
+#include "sales/spxs.h"
+#include "sales/xsth.h"
+#include "tests/support/testdb.h"
+
+// What a pending document has paid once its lines change on the pending tab, and what its approval
+// then books: nothing on account stays nothing, the whole follows the total, a part stays, never
+// beyond the total; an editor or picker closed with 取消 changes nothing.
+
+namespace {
+
+// How one kind's pending document is laid out and how its approval shows in the books.
+struct Kind {
+    const char* name;
+    std::function<std::unique_ptr<DocWindow>()> make;
+    QString p;           // the line columns' prefix: ls_sl, jh_sl, th_sl
+    QVariantMap line;    // what its lines carry beyond the common columns
+    QVariantMap header;  // what its header carries beyond the common columns
+    double cash;         // the cash journal's sign of what was paid: in +1, out -1, none 0
+    double owes;         // the partner's balance's sign of the rest: +1, -1, none 0
+    QString balance;     // the partner's balance
+};
+
+class PendingPaidTest : public AdminDbTest {
+public:
+    void SetUp() override
+    {
+        AdminDbTest::SetUp();
+        loadSysPara();
+        csKc = QStringLiteral("0");
+        csSpck = QStringLiteral("0");
+        csXsjgts = QStringLiteral("1");
+        csFzdw = QStringLiteral("0");
+        for (const char* g : {"10000001", "10000002", "10000003"}) {
+            const QString gSn = QLatin1String(g);
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sptm,g_sj,g_lsj,g_kc,g_pjjj,g_jj,g_cgpl,g_xspl) "
+                                   "values (?,?,'','盒',?,10,12,500,5,5,0,0)"),
+                    {gSn, QStringLiteral("药品") + gSn, gSn});
+            execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values (?,'100001',500,500,5,0)"), {gSn});
+            execSql(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_ph,t_yxq,t_scrq,t_mjph,t_sl,t_jhrq) "
+                                   "values (?,'100001','B1','2099-01','2025-01-01','',500,'2025-01-01')"),
+                    {gSn});
+        }
+    }
+
+    void addLine(const Kind& kind, const DocKind& k, const QString& number, const char* g, double sl, double dj)
+    {
+        QVariantMap row{{k.lineColumn(), number},
+                        {QStringLiteral("g_sn"), QLatin1String(g)},
+                        {kind.p + QStringLiteral("_sl"), sl},
+                        {kind.p + QStringLiteral("_zsl"), sl},
+                        {kind.p + QStringLiteral("_dj"), dj},
+                        {kind.p + QStringLiteral("_je"), sl * dj},
+                        {kind.p + QStringLiteral("_zje"), sl * dj},
+                        {kind.p + QStringLiteral("_dzl"), 1},
+                        {QStringLiteral("dw_name"), QStringLiteral("盒")},
+                        {QStringLiteral("t_ph"), QStringLiteral("B1")},
+                        {QStringLiteral("t_yxq"), QStringLiteral("2099-01")},
+                        {QStringLiteral("t_scrq"), QStringLiteral("2025-01-01")},
+                        {QStringLiteral("t_mjph"), QStringLiteral("")},
+                        {QStringLiteral("a_name"), adminName}};
+        for (auto it = kind.line.begin(); it != kind.line.end(); ++it)
+            row.insert(it.key(), it.key().endsWith(QLatin1String("_cksl")) ? QVariant(sl) : it.value());
+        insertRow(k.lines, row);
+    }
+
+    struct Line {
+        const char* g;
+        double sl, dj;
+    };
+    // A pending document of the lines given (by default two, 12.50 and 8.00) stating `total`, of
+    // which `paid` was paid.
+    void addDocument(const Kind& kind, const DocKind& k, const QString& number, double paid, double total = 20.5,
+                     const QList<Line>& lines = {{"10000001", 1, 12.5}, {"10000002", 1, 8}})
+    {
+        const double sign = k.negated ? -1 : 1;
+        QVariantMap row{{k.number, number},
+                        {k.head.date, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
+                        {k.head.partner, QStringLiteral("100001")},
+                        {k.head.warehouse, QStringLiteral("100001")},
+                        {k.head.handler, QStringLiteral("1001")},
+                        {k.head.payable, sign * total},
+                        {k.head.paid, sign * paid},
+                        {k.head.settlement, 1},
+                        {k.status, 0},
+                        {QStringLiteral("a_name"), adminName}};
+        if (!k.head.account.isEmpty())
+            row.insert(k.head.account, QStringLiteral("现金"));
+        for (auto it = kind.header.begin(); it != kind.header.end(); ++it)
+            row.insert(it.key(), it.value());
+        insertRow(k.header, row);
+        for (const Line& l : lines)
+            addLine(kind, k, number, l.g, l.sl, l.dj);
+    }
+
+    double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+};
+
+// The kinds whose pending lines change on their pending tab and whose header states them.
+QList<Kind> allKinds()
+{
+    return {
+        {"sale", [] { return std::make_unique<TF_Spxs>(); }, QStringLiteral("ls"),
+         {{"ls_cksl", 0}, {"t_zp", ""}, {"ls_cbj", 5}, {"ls_zcb", 5}, {"g_zhxs", 1}, {"ls_lsj", 12}},
+         {{"ls_dhbz", 0}, {"ls_yhje", 0}}, 1, 1, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+        {"sales order", [] { return std::make_unique<TF_Spdd>(); }, QStringLiteral("ls"), {{"t_zp", ""}, {"ls_dhbz", 0}, {"ls_lsj", 12}},
+         {{"ls_dhbz", 0}, {"ls_yhje", 0}}, 0, 0, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+        {"purchase receipt", [] { return std::make_unique<TF_Cgjh>(); }, QStringLiteral("jh"), {{"g_zhxs", 1}}, {{"j_yhje", 0}}, -1, 1,
+         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")},
+        {"customer return", [] { return std::make_unique<TF_Xsth>(); }, QStringLiteral("th"),
+         {{"th_cbj", 5}, {"th_zcb", 5}, {"g_zhxs", 1}, {"th_lsj", 12}}, {{"th_qk", 0}}, -1, -1,
+         QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+        {"purchase return", [] { return std::make_unique<TF_Cgth>(); }, QStringLiteral("th"), {{"g_zhxs", 1}}, {{"th_qk", 0}}, 1, -1,
+         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")},
+    };
+}
+
+// Selects the document on the pending tab, and on it the line of goods `g`.
+void selectLine(DocWindow& w, const QString& number, const char* g)
+{
+    DocPendingTab& tab = *w.pendingTab;
+    tab.search();
+    tab.select(number);
+    ASSERT_EQ(tab.currentNumber(), number);
+    for (int r = 0; r < tab.Q_Shsp.rowCount(); ++r)
+        if (tab.lineGoods(r) == QLatin1String(g))
+            tab.gridShsp->view()->selectRow(r);
+    ASSERT_EQ(tab.lineGoods(tab.currentLineRow()), QLatin1String(g));
+}
+
+// The clerk's approval dialog: the amount field focused as it opens, approved as shown.
+int approveAsShown(QDialog& d)
+{
+    auto* c = qobject_cast<TF_DocCheck*>(&d);
+    if (!c)
+        return QDialog::Rejected;
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(c->tsfje, &in);
+    return c->btnOKClick() == DocResult::Done ? QDialog::Accepted : QDialog::Rejected;
+}
+
+}  // namespace
+
+TEST_F(PendingPaidTest, ALineChangeKeepsWhatWasPaidAndTheApprovalBooksIt)
+{
+    const QList<Kind> kinds = allKinds();
+    // A line change of the document of 20.50 (12.50 and 8.00): what it then comes to.
+    struct Change {
+        const char* name;
+        double total;
+        std::function<void(PendingPaidTest&, const Kind&, DocWindow&, const QString&)> run;
+    };
+    const QList<Change> changes = {
+        {"the line of 8.00 deleted", 12.5,
+         [](PendingPaidTest&, const Kind&, DocWindow& w, const QString& n) {
+             selectLine(w, n, "10000002");
+             w.btnDelSpClick();
+         }},
+        // What an editor and a picker leave before the window refreshes the document.
+        {"the line of 8.00 edited to two", 28.5,
+         [](PendingPaidTest&, const Kind& kind, DocWindow& w, const QString& n) {
+             const DocKind& k = w.kind();
+             selectLine(w, n, "10000002");
+             execSql(QStringLiteral("update %1 set %2_sl=2, %2_zsl=2, %2_je=16, %2_zje=16 where %3=? and g_sn='10000002'")
+                         .arg(k.lines, kind.p, k.lineColumn()),
+                     {n});
+             w.pendingTab->refreshAfterLineChange(true);
+         }},
+        {"a line of 5.00 added", 25.5,
+         [](PendingPaidTest& t, const Kind& kind, DocWindow& w, const QString& n) {
+             selectLine(w, n, "10000002");
+             t.addLine(kind, w.kind(), n, "10000003", 1, 5);
+             w.pendingTab->refreshAfterLineChange(true);
+         }},
+        {"the editor and the picker closed with 取消", 20.5,
+         [](PendingPaidTest&, const Kind&, DocWindow& w, const QString& n) {
+             selectLine(w, n, "10000002");
+             w.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+             w.btnModiSpClick();
+             w.btnAddSpClick();
+         }},
+    };
+    // What was paid of the 20.50; paid beyond the total stays while the total allows it.
+    const QList<std::pair<const char*, double>> payments = {{"on account", 0}, {"paid whole", 20.5}, {"paid in part", 15}, {"paid beyond", 25}};
+    // Nothing written leaves the paid as it was, beyond the total too.
+    const auto expectedPaid = [](double paid, double total) {
+        if (total == 20.5)
+            return paid;
+        if (paid == 0)
+            return 0.0;
+        if (paid == 20.5)
+            return total;
+        return std::min(paid, total);
+    };
+
+    int serial = 0;
+    for (const Kind& kind : kinds) {
+        for (const Change& change : changes) {
+            for (const auto& [paymentName, paid] : payments) {
+                for (const bool all : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2, %3, %4")
+                                     .arg(QLatin1String(kind.name), QString::fromUtf8(change.name), QLatin1String(paymentName),
+                                          all ? QStringLiteral("审核全部") : QStringLiteral("the dialog"))
+                                     .toStdString());
+                    std::unique_ptr<DocWindow> w = kind.make();
+                    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+                    w->runReport = [](const Report&, bool) { return true; };
+                    w->FormActivate();
+                    const DocKind& k = w->kind();
+                    const QString n = k.prefix + QString::number(2501000000 + ++serial);
+                    addDocument(kind, k, n, paid);
+                    const double sign = k.negated ? -1 : 1;
+
+                    change.run(*this, kind, *w, n);
+                    const double after = expectedPaid(paid, change.total);
+                    EXPECT_NEAR(sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}),
+                                change.total, 1e-9);
+                    EXPECT_NEAR(sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), after,
+                                1e-9);
+
+                    const double balanceBefore = value(kind.balance);
+                    w->pendingTab->search();
+                    w->pendingTab->select(n);
+                    if (all) {
+                        w->checkAllClick();
+                    } else {
+                        w->runModal = approveAsShown;
+                        w->checkPendingClick();
+                    }
+                    ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                        << prompt->texts().join(QLatin1Char('|')).toStdString();
+                    EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * after,
+                                1e-9);
+                    EXPECT_NEAR(value(kind.balance) - balanceBefore, kind.owes * (change.total - after), 1e-9);
+                    prompt->clear();
+                }
+            }
+        }
+    }
+}
+
+// A document paid in full whose lines come to a fraction of a cent, approved through the dialog
+// that shows the amount to the cent and is left untouched: the cash journal books what was paid to
+// its last decimal and the partner's balance stays at exactly 0.
+TEST_F(PendingPaidTest, AnAmountLeftUntouchedInTheDialogIsPostedAsGiven)
+{
+    const QList<Kind> kinds = allKinds();
+    struct Case {
+        int kind;  // of allKinds()
+        QList<Line> lines;
+        double total;
+        QString shown;
+    };
+    QList<Line> receipt;
+    // Twenty lines at prices of three decimals: 19 × 5.123 + 0.48 × 21.499 = 107.65652.
+    for (int i = 0; i < 19; ++i)
+        receipt << Line{"10000001", 1, 5.123};
+    receipt << Line{"10000002", 0.48, 21.499};
+    const QList<Case> cases = {
+        {2, receipt, 107.65652, QStringLiteral("107.66")},
+        // 2.5 at 7.83 (9.00 at a discount rate of 0.87) comes to 19.575.
+        {0, {{"10000001", 2.5, 7.83}}, 19.575, QStringLiteral("19.58")},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        const Kind& kind = kinds.at(c.kind);
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<DocWindow> w = kind.make();
+        w->runModal = approveAsShown;
+        w->FormActivate();
+        const DocKind& k = w->kind();
+        const QString n = k.prefix + QString::number(2502000000 + ++serial);
+        addDocument(kind, k, n, c.total, c.total, c.lines);
+        const double balanceBefore = value(kind.balance);
+        w->pendingTab->search();
+        w->pendingTab->select(n);
+        QString shown;
+        w->runModal = [&shown](QDialog& d) {
+            if (auto* check = qobject_cast<TF_DocCheck*>(&d)) {
+                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                QApplication::sendEvent(check->tsfje, &in);
+                shown = check->tsfje->text();
+            }
+            return approveAsShown(d);
+        };
+        w->checkPendingClick();
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+            << prompt->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), c.total, 1e-9);
+        EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * c.total, 1e-9);
+        EXPECT_NEAR(value(kind.balance) - balanceBefore, 0, 1e-9);
+    }
+}
