@@ -32,7 +32,7 @@ const DocShape kReturn = xsthKind().shape();
 
 // Lines imported from Excel carry no unit factor: their prices are per base unit as they stand.
 // The factor is made a decimal, so SQLite does not divide whole numbers as integers.
-const QString kFactor = QStringLiteral("(case when coalesce(b.g_zhxs,0)=0 then 1.0 else b.g_zhxs*1.0 end)");
+const QString kFactor = unitFactorSql(QStringLiteral("b."));
 
 void refuseMissingGoods(const DocShape& s, const QString& lines, const QString& djh)
 {

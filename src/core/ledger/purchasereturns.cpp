@@ -1,4 +1,5 @@
 #include "core/ledger/purchasereturns.h"
+#include "core/ledger/stocklines.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -7,13 +8,6 @@
 #include "core/doc/dockinds.h"
 
 namespace {
-
-// Base units in one unit of a line (`a` with its dot); a line without a factor counts one. A
-// decimal, so SQLite never divides whole numbers as integers.
-QString factor(const QString& a)
-{
-    return QStringLiteral("(case when coalesce(%1g_zhxs,0)=0 then 1.0 else %1g_zhxs*1.0 end)").arg(a);
-}
 
 QString notApprovedText(const QString& receipt)
 {
@@ -79,7 +73,7 @@ QString receiptReturnLinesRefusal(const QString& returnDjh)
                        "b.g_sn<>'00000000' and coalesce(b.id2,0)>0 group by s.id, s.j_sn, s.g_sn, s.jh_sl, s.g_zhxs having "
                        "sum(b.th_sl*%1)>coalesce(s.jh_sl,0)*%2-coalesce((select sum(ry.th_sl*%3) from jxc_thsp ry join jxc_thd rh on "
                        "rh.gl_djh=ry.gl_djh where ry.gl_djh2=s.j_sn and ry.id2=s.id and ry.gl_djh<>?),0)+0.0000005 order by min(b.id)")
-            .arg(factor(QStringLiteral("b.")), factor(QStringLiteral("s.")), factor(QStringLiteral("ry."))),
+            .arg(unitFactorSql(QStringLiteral("b.")), unitFactorSql(QStringLiteral("s.")), unitFactorSql(QStringLiteral("ry."))),
         {returnDjh, returnDjh});
     if (over.next()) {
         receipt = sqlText(over.value(0));

@@ -1,4 +1,5 @@
 #include "core/ledger/salereturns.h"
+#include "core/ledger/stocklines.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -11,13 +12,6 @@
 #include "core/values.h"
 
 namespace {
-
-// Base units in one unit of a line (`a` with its dot); a line without a factor counts one. A
-// decimal, so SQLite never divides whole numbers as integers.
-QString factor(const QString& a)
-{
-    return QStringLiteral("(case when coalesce(%1g_zhxs,0)=0 then 1.0 else %1g_zhxs*1.0 end)").arg(a);
-}
 
 // Returns written (pending or approved) whose lines name the sale line, but the return `except`
 // (an SQL expression; none when empty).
@@ -62,8 +56,8 @@ QString restOf(const QString& a, const QString& except)
     // What the whole return holding the line cancelled of its rest is part of what that return names.
     return QStringLiteral("(case when %1 then 0 else coalesce(%2ls_sl,0)-(case when %4 then 0 else coalesce(%2ls_qxsl,0) end)"
                           "-round(coalesce((%3),0)/%5,6) end)")
-        .arg(returnedWhole(a), a, namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + factor(QStringLiteral("ry.")) + QStringLiteral(")")),
-             held(a), factor(a));
+        .arg(returnedWhole(a), a, namedReturns(a, except).arg(QStringLiteral("sum(ry.th_sl*") + unitFactorSql(QStringLiteral("ry.")) + QStringLiteral(")")),
+             held(a), unitFactorSql(a));
 }
 
 }  // namespace
@@ -73,7 +67,7 @@ QString saleLineReturnRest(const QString& alias) { return restOf(prefix(alias), 
 QString returnLineOverRest(const QString& lineAlias, const QString& saleAlias)
 {
     const QString b = prefix(lineAlias), a = prefix(saleAlias);
-    return QStringLiteral("(%1th_sl*%2>%3*%4+0.0000005)").arg(b, factor(b), restOf(a, {}), factor(a));
+    return QStringLiteral("(%1th_sl*%2>%3*%4+0.0000005)").arg(b, unitFactorSql(b), restOf(a, {}), unitFactorSql(a));
 }
 
 QString saleLineUntouched(const QString& alias)
@@ -164,7 +158,7 @@ QString returnLinesRefusal(const QString& returnDjh)
                        "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
                        "(select sum(t.th_sl*%1) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
                        ">%2*%3+0.0000005)")
-            .arg(factor(QStringLiteral("t.")), restOf(s, QStringLiteral("b.gl_djh")), factor(s)),
+            .arg(unitFactorSql(QStringLiteral("t.")), restOf(s, QStringLiteral("b.gl_djh")), unitFactorSql(s)),
         {returnDjh});
     if (over.next()) {
         sale = sqlText(over.value(0));
@@ -227,8 +221,8 @@ QString returnLineTakesRest(const QString& alias)
     const QString b = prefix(alias);
     const QString rest = spckOpenRest(QStringLiteral("s"));
     // Both sides in base units: the return may count in another unit than the sale.
-    const QString restBase = rest + QStringLiteral("*") + factor(QStringLiteral("s."));
-    const QString own = QStringLiteral("coalesce(%1th_sl,0)*").arg(b) + factor(b);
+    const QString restBase = rest + QStringLiteral("*") + unitFactorSql(QStringLiteral("s."));
+    const QString own = QStringLiteral("coalesce(%1th_sl,0)*").arg(b) + unitFactorSql(b);
     return QStringLiteral("coalesce((select case when %2<%3 then %2 else %3 end from jxc_lsxssp s "
                           "where s.id=%1id2 and s.gl_djh=%1gl_djh2 and %1g_sn<>'00000000' and %4>0),0)")
         .arg(b, restBase, own, rest);
@@ -241,7 +235,7 @@ void moveRestsTaken(const QString& returnDjh, int sign)
     const QString taken = QStringLiteral("from jxc_goodslist g where g.gl_djh=? and g.gl_flag='xt' and coalesce(g.id2,0)>0 and "
                                          "coalesce(g.gl_qxsl,0)<>0");
     execSql(QStringLiteral("update jxc_lsxssp set ls_qxsl=coalesce(ls_qxsl,0)+?*coalesce((select round(sum(-g.gl_qxsl)/")
-                + factor(QStringLiteral("jxc_lsxssp.")) + QStringLiteral(",6) ") + taken
+                + unitFactorSql(QStringLiteral("jxc_lsxssp.")) + QStringLiteral(",6) ") + taken
                 + QStringLiteral(" and g.id2=jxc_lsxssp.id and g.gl_djh2=jxc_lsxssp.gl_djh),0) where id in (select g.id2 ") + taken
                 + QStringLiteral(")"),
             {sign, returnDjh, returnDjh});
@@ -317,7 +311,7 @@ bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVa
     const QString l = QStringLiteral("l.");
     return !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>'00000000' and %1*%2-coalesce((select "
                                          "sum(x.th_sl*%3) from jxc_xsthsp x where %4 and x.id2=l.id and x.gl_djh2=l.gl_djh),0)>0.0000005 limit 1")
-                              .arg(restOf(l, {}), factor(l), factor(QStringLiteral("x.")), lines),
+                              .arg(restOf(l, {}), unitFactorSql(l), unitFactorSql(QStringLiteral("x.")), lines),
                           QVariantList{saleDjh} + params)
                 .isValid();
 }

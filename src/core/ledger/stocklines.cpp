@@ -5,6 +5,11 @@
 #include "core/db/dcomm.h"
 #include "core/values.h"
 
+QString unitFactorSql(const QString& a)
+{
+    return QStringLiteral("(case when coalesce(%1g_zhxs,0)=0 then 1.0 else %1g_zhxs*1.0 end)").arg(a);
+}
+
 namespace {
 
 // `sql` selects g_sn, gl_sl, two figures (gl_je and gl_dj of a purchase; gl_cbj and the quantity that

@@ -16,6 +16,10 @@ struct StockLine {
     BatchKey batch;
 };
 
+// Base units in one unit of a line (`a` with its dot) as SQL; a line without a factor counts one. A
+// decimal, so SQLite never divides whole numbers as integers.
+QString unitFactorSql(const QString& a);
+
 // The receipt or purchase return lines of `djh` in ledger order; `flag` narrows them to one ledger
 // flag ("cj", "ct").
 std::vector<StockLine> purchaseStockLines(const QString& djh, const QString& ckSn, const QString& flag = {});
