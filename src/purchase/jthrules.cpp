@@ -19,6 +19,7 @@
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "core/ledger/yhsp.h"
 #include "purchase/purchaserules.h"
 #include "core/values.h"
 #include "platform/sqldialect.h"
@@ -92,6 +93,10 @@ ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString
                                "jh_taxdj,jh_taxje,t_yxq,t_ph,t_scrq,jh_zsl,dw_name,g_sptm,1,t_mjph,g_zhxs,j_sn,id from jxc_jhsp where j_sn=? "
                                "order by id"),
                     {number, adminName, djh});
+            // The return takes back what the receipt booked, settled at the amount paid too, and
+            // its lines state it.
+            p.yfje = receiptRefundLeft(djh);
+            setReturnYhsp(cgthKind(), number, p.yfje);
         });
     } catch (const Refused& r) {
         p.found = false;

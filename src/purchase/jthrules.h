@@ -46,7 +46,9 @@ struct ZdthPrepared {
 // knows its receipt whatever the window remembers, only while the receipt is approved (else
 // `refusal`), under the window's number `shown` of `date` as docAddLines
 // gives it: a number another workstation saved meanwhile is passed over for the next free one,
-// which the window shows from then on. Throws DbError; nothing is written then.
+// which the window shows from then on. The return's payable is what the receipt booked to its
+// supplier (receiptRefundLeft), its lines brought to it (setReturnYhsp). Throws DbError; nothing
+// is written then.
 ZdthPrepared prepareZdth(const QString& djh, const QString& shown, const QString& date);
 
 // ---- The query's three views ----

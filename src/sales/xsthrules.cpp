@@ -157,7 +157,7 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
             // The return gives back what the sale booked, a till ticket's rounded or cut 实收 too,
             // and its lines state it.
             w.yfje = saleRefundLeft(saleDjh);
-            setXsthYhsp(djh, w.yfje);
+            setReturnYhsp(xsthKind(), djh, w.yfje);
         });
     } catch (const WholeRefused& r) {
         w.found = false;

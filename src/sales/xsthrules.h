@@ -53,7 +53,7 @@ struct XsthWholeSale {
 // name, each naming its sale line (gl_djh2, id2) so the return takes of the sale only the lines it
 // keeps, in one transaction: under `shownNumber` while that is a free number of `date`, else under
 // the next free one (see docAddLines). The return's payable is what the sale booked to its
-// customer (saleRefundLeft), its lines brought to it (setXsthYhsp). The sale is not marked: saving
+// customer (saleRefundLeft), its lines brought to it (setReturnYhsp). The sale is not marked: saving
 // the return does that.
 XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumber, const QString& date);
 

@@ -257,7 +257,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                                    "th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs from jxc_xsthsp where ") + ownReturnLines() + QStringLiteral(" order by id"),
                     {djh, adminName, mark});
             // The lines come to the refund the header states, a difference from the ticket's due included.
-            setXsthYhsp(djh, refund);
+            setReturnYhsp(xsthKind(), djh, refund);
             insertRow(QStringLiteral("jxc_posxsd"),
                       {{"gl_djh", djh},        {"hy_sn", sale.hySn},   {"kh_sn", sale.khSn},   {"ck_sn", sale.ckSn},
                        {"u_sn", sale.uSn},     {"pos_xsrq", now},      {"pos_yfje", -refund},  {"pos_sfje", -refund},

@@ -54,7 +54,7 @@ struct PosReturnResult {
 };
 
 // Posts the till's return lines under the number as one transaction, the bound of every line
-// tested again inside it; the lines are brought to the refund (setXsthYhsp).
+// tested again inside it; the lines are brought to the refund (setReturnYhsp).
 PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale, const QString& refundText, int mark);
 
 // The return lines of the number, cashier and till (Q_Posth), filtered by goods code, name, mnemonic or

@@ -518,6 +518,75 @@ TEST_F(JthTest, AReturnLineIsBoundedByItsReceiptLineInBaseUnits)
         }
 }
 
+// A whole return takes back from the supplier what its receipt booked, whatever the receipt's
+// lines came to: settled at the amount paid (the difference in a line of its own, spread over the
+// lines, or written nowhere), or left open in part or whole. It saves at once, its header states
+// its lines, and the supplier's balance, the cash, the stock and the batches are back where the
+// receipt found them.
+TEST_F(JthTest, AWholeReturnTakesBackWhatItsReceiptBooked)
+{
+    struct Case {
+        const char* what;
+        const char* xsjgts;
+        int jsfs;
+        double paid, booked;
+    };
+    // Each receipt's lines come to 55.00 + 28.00.
+    const Case cases[] = {
+        {"settled at the amount paid, difference line", "1", 0, 80, 80},
+        {"settled at the amount paid, spread", "0", 0, 80, 80},
+        {"settled at the amount paid, difference written nowhere", "2", 0, 80, 80},
+        {"paid in part", "1", 1, 30, 83},
+        {"on account", "0", 1, 0, 83},
+    };
+    const auto stock = [] {
+        return tableRows({"select g_sn, ck_sn, kc_sl, kc_zsl from jxc_kcsp order by g_sn, ck_sn", "select g_sn, g_kc from jxc_goods order by g_sn",
+                          "select g_sn, t_ph, t_sl from jxc_tkc where t_sl<>0 order by g_sn, t_ph"});
+    };
+    const auto cash = [this] { return number(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")); };
+    const auto owed = [this] {
+        return number(QStringLiteral("select coalesce(sum(k_yfje-k_sfje),0) from jxc_ysyfk where k_ghskh='100001' and k_type='ghs'"));
+    };
+    const QString kept = csXsjgts;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        csXsjgts = QLatin1String(c.xsjgts);
+        const QString jSn = QStringLiteral("CJ3%1").arg(++n);
+        const QStringList stockBefore = stock();
+        const double cashBefore = cash(), owedBefore = owed();
+        receipt(jSn, QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}, {"10000002", 4, 7, ""}}, c.paid, {{"j_jsfs", c.jsfs}});
+        ASSERT_EQ(approveCgjh(jSn), R::Done);
+        ASSERT_NEAR(owed() - owedBefore, c.booked - c.paid, 1e-6);
+
+        // As the return window hands it on: the header the query filled, the lines it copied.
+        const ZdthPrepared p = prepareZdth(jSn, {}, QStringLiteral("2025-07-01"));
+        ASSERT_TRUE(p.found) << p.refusal.toStdString();
+        CgthHeader h = returnHeader(p.yfje);
+        h.sfje = p.sfje;
+        h.kmmc = QStringLiteral("现金");
+        QString saved, refusal;
+        try {
+            saved = saveCgth(p.number, docEntryFigures(cgthKind(), p.number), h, true, p.source);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, QString());
+        if (saved.isEmpty()) {
+            execSql(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {p.number});
+            continue;
+        }
+        EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {saved}), QStringLiteral("1"));
+        EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {saved}), -c.booked, 1e-6);
+        EXPECT_NEAR(number(QStringLiteral("select th_sfje from jxc_thd where gl_djh=?"), {saved}), -c.paid, 1e-6);
+        EXPECT_NEAR(number(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=?"), {saved}), c.booked, 1e-6);
+        EXPECT_NEAR(owed(), owedBefore, 1e-6);
+        EXPECT_NEAR(cash(), cashBefore, 1e-6);
+        EXPECT_EQ(stock(), stockBefore);
+    }
+    csXsjgts = kept;
+}
+
 // A receipt taken back on another workstation between a return's read and its save: the save,
 // under the posting lock, finds it pending and saves nothing.
 TEST_F(JthTest, ATakingBackBetweenAReturnsReadAndItsSaveRefusesTheSave)

@@ -26,3 +26,8 @@ QString returnNamingReceipt(const QString& receipt);
 // Why the receipt's approval cannot be taken back, or the pending receipt changed or deleted: a
 // return names it, whose number the text gives. Empty when none does.
 QString receiptHeldRefusal(const QString& receipt, const QString& what);
+
+// What returns of the receipt may still give back: what the receipt booked to its supplier (what
+// was paid when settled at that, else its payable) less the payable of every return naming its
+// lines.
+double receiptRefundLeft(const QString& receipt);

@@ -25,8 +25,8 @@ struct LineShape {
 
 LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_dj"), QStringLiteral("jh_sl"), QString()}; }
 LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_dj"), QStringLiteral("ls_sl"), QStringLiteral(" and t_zp=''")}; }
-// A customer return spreads over its goods; a difference line it copied from its sale keeps its own.
-LineShape returnShape() { return {xsthKind(), QStringLiteral("th_dj"), QStringLiteral("th_sl"), QStringLiteral(" and g_sn<>'00000000'")}; }
+// A return spreads over its goods; a difference line it copied from its source keeps its own.
+LineShape returnShape(const DocKind& kind) { return {kind, QStringLiteral("th_dj"), QStringLiteral("th_sl"), QStringLiteral(" and g_sn<>'00000000'")}; }
 
 // Returns true when the document already has its discount line, whose total then becomes x.
 bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
@@ -230,27 +230,29 @@ void settleYhsp(const DocKind& kind, const QString& number)
         execSql(QStringLiteral("delete from %1 where g_sn=? and %2=?").arg(kind.lines, kind.lineColumn()), {kDifferenceGoods, number});
 }
 
-void setXsthYhsp(const QString& djh, double amount)
+void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
 {
-    const DocKind& k = xsthKind();
-    const double all = num(getSqlVariant(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {djh}));
+    const double all = num(getSqlVariant(QStringLiteral("select sum(th_zje) from %1 where gl_djh=?").arg(kind.lines), {djh}));
     const double d = roundStored(amount - all);
     if (sameAmount(d, 0))
         return;
     if (csXsjgts == QLatin1String("0")) {
-        spread(returnShape(), djh, amount);
+        spread(returnShape(kind), djh, amount);
         return;
     }
-    // The difference line the return copied from its sale takes the rest of the difference too;
+    // The difference line the return copied from its source takes the rest of the difference too;
     // else one of its own, the writer's as the return's other lines are.
-    const QVariant line = getSqlVariant(QStringLiteral("select min(id) from jxc_xsthsp where g_sn=? and gl_djh=?"), {kDifferenceGoods, djh});
+    const QVariant line = getSqlVariant(QStringLiteral("select min(id) from %1 where g_sn=? and gl_djh=?").arg(kind.lines), {kDifferenceGoods, djh});
     if (!line.isNull()) {
-        execSql(QStringLiteral("update jxc_xsthsp set th_zje=th_zje+?, th_je=th_je+? where id=?"), {d, d, line});
+        execSql(QStringLiteral("update %1 set th_zje=th_zje+?, th_je=th_je+? where id=?").arg(kind.lines), {d, d, line});
         return;
     }
-    execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_je,th_dzl,th_zhje,th_tax,th_taxdj,th_taxje,th_lsj,th_cbj,"
-                           "th_zcb,th_zsl,g_zhxs,dw_name,g_sptm,t_yxq,t_ph,t_scrq,t_mjph,t_cfsm,id2,gl_djh2,a_name,pos_mark) "
-                           "select gl_djh,?,0,0,?,?,1,0,0,0,0,0,0,0,0,1,'','','','','','','',0,'',a_name,pos_mark from ")
-                + k.lines + QStringLiteral(" where id=(select min(id) from jxc_xsthsp where gl_djh=?)"),
+    // A customer return's lines carry the till's columns besides.
+    const bool sale = &kind == &xsthKind();
+    execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,th_dj,th_sl,th_zje,th_je,th_dzl,th_tax,th_taxdj,th_taxje,th_zsl,g_zhxs,dw_name,g_sptm,"
+                           "t_yxq,t_ph,t_scrq,t_mjph,id2,gl_djh2,a_name%2) select gl_djh,?,0,0,?,?,1,0,0,0,0,1,'','','','','','',0,'',a_name%3 "
+                           "from %1 where id=(select min(id) from %1 where gl_djh=?)")
+                .arg(kind.lines, sale ? QStringLiteral(",th_zhje,th_lsj,th_cbj,th_zcb,t_cfsm,pos_mark") : QString(),
+                     sale ? QStringLiteral(",0,0,0,0,'',pos_mark") : QString()),
             {kDifferenceGoods, d, d, djh});
 }

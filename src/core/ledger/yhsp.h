@@ -20,8 +20,8 @@ void setXsYhsp(const QString& djh, double received, double receivable);
 // shortfall is booked once. Receipts and sales; any other kind is left alone.
 void settleYhsp(const DocKind& kind, const QString& number);
 
-// A customer return brought to what it gives back, `amount` (positive), before its header is
-// written: the difference from its lines is stated as a sale's is, spread over its goods lines
-// with csXsjgts "0", else in its difference line (the one it copied from its sale, or one of its
-// own), so a header of `amount` states its lines.
-void setXsthYhsp(const QString& djh, double amount);
+// A return (a customer's or to a supplier) brought to what it gives back, `amount` (positive),
+// before its header is written: the difference from its lines is stated as its source's is,
+// spread over its goods lines with csXsjgts "0", else in its difference line (the one it copied
+// from its source, or one of its own), so a header of `amount` states its lines.
+void setReturnYhsp(const DocKind& kind, const QString& djh, double amount);
