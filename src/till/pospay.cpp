@@ -165,8 +165,7 @@ PosPostResult postPosSale(const PosPayment& p)
             execSql(QStringLiteral("update jxc_lsxssp set id2=id where ") + posLinesWhere(), posLinesOf(lines));
             if (std::abs(p.ml) > 5e-7)
                 setXsYhsp(djh, net, p.due);
-            postSpxs(djh);
-            execSql(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {djh});
+            postSpxs(djh, kTillLedgerMark);
         });
         result.posted = true;
     } catch (const Refused& r) {

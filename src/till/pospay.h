@@ -4,6 +4,9 @@
 
 // Payment and posting of a till sale.
 
+// gl_fdmc of the ledger rows the till's tickets and returns book, which its reports pick.
+inline const QString kTillLedgerMark = QStringLiteral("99");
+
 // The amount due: the total cut (never rounded) to `decimals` places after the point; "0" cuts
 // to the whole number; a total without a point stays whole.
 QString cutDue(const QString& total, const QString& decimals);

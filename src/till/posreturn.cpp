@@ -270,8 +270,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
                                 .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});
             if (!sale.hySn.isEmpty())
                 result.shortfall = updateHyJf(djh, sale.hySn, QStringLiteral("XT")).shortfall;
-            postXsth(djh);
-            execSql(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?"), {djh});
+            postXsth(djh, {.ledgerMark = kTillLedgerMark});
         });
     } catch (const Refused& r) {
         result = {{}, r.text, 0};

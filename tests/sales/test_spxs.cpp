@@ -234,6 +234,7 @@ TEST_F(SpxsWindowTest, EntrySavePendingAndApprovalWithASettlementDifference)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 30 - 2 - 12);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), 16);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(gl_sl) from jxc_goodslist where gl_djh=? and g_sn='10000001'"), {number}), 14);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_fdmc is null"), {number}), 0);
     EXPECT_EQ(w.pendingTab->Q_Shdj.rowCount(), 0);
 }
 

@@ -223,6 +223,8 @@ TEST_F(XsthWindowTest, ReturnEnteredSavedAndApprovedFromItsPendingTab)
 
     // What the approval booked.
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select gl_sl from jxc_goodslist where gl_djh=? and gl_flag='xt'"), {number}), -5);
+    // Not the till's mark, and never NULL, which a report's gl_fdmc<>'99' would leave out.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=? and gl_fdmc=''"), {number}), 1);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'")), 55);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select t_sl from jxc_tkc where g_sn='10000001' and t_ph='B1'")), 55);
     EXPECT_EQ(text(QStringLiteral("select k_type || k_djlx from jxc_ysyfk where gl_djh=?"), {number}), QStringLiteral("khXT"));

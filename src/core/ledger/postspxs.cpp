@@ -45,7 +45,10 @@ void refuseMissingGoods(const DocShape& s, const QString& lines, const QString& 
                            + QStringLiteral("）已不存在，不能记账！"));
 }
 
-void insertSaleLedgerRows(const QString& djh)
+// Empty stays a stored '' (never NULL), as the rows always had.
+QVariant ledgerMarkValue(const QString& mark) { return mark.isEmpty() ? QStringLiteral("") : mark; }
+
+void insertSaleLedgerRows(const QString& djh, const QString& mark)
 {
     execSql(QStringLiteral(
                 "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_sysl,"
@@ -55,19 +58,19 @@ void insertSaleLedgerRows(const QString& djh)
                 "select 'xs',b.gl_djh,c.ls_xsrq,b.g_sn,coalesce(d.g_name,'')||coalesce(b.t_zp,''),d.g_jm,d.dw_name,d.gg_name,d.color_name,"
                 "round(b.ls_dj/%1,6),b.ls_zsl,b.ls_sl,b.ls_zje,b.ls_je,b.ls_tax,round(b.ls_taxdj/%1,6),b.ls_taxje,b.ls_dzl,"
                 "coalesce(b.ls_je,0)-coalesce(b.ls_zcb,0),0,round(b.ls_lsj/%1,6),round(b.ls_cbj/%1,6),b.ls_zcb,e.u_name,b.a_name,"
-                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.ls_note,b.id,"
+                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,?,0,0,0,0,d.g_pjjj,?,?,c.ls_note,b.id,"
                 "c.gl_djh2 "
                 "from jxc_lsxssp b,jxc_lsxsd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_khxx g where b.gl_djh=c.gl_djh and "
                 "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? and coalesce(b.id2,0)>=0 "
                 "order by b.id")
                 .arg(kFactor),
-            {adminName, today(), djh});
+            {ledgerMarkValue(mark), adminName, today(), djh});
 }
 
 // Each row names the sale line its return line names (gl_djh2, id2) and keeps in gl_qxsl, signed as
 // gl_sl, the base quantity that took an unshipped rest of it (all of it when `allRest`): that part
 // never left the warehouse, so it never comes back physically, nor goes out again on the reversal.
-void insertReturnLedgerRows(const QString& djh, bool allRest)
+void insertReturnLedgerRows(const QString& djh, bool allRest, const QString& mark)
 {
     const QString rest = allRest ? QStringLiteral("-b.th_zsl") : QStringLiteral("-(%1)").arg(returnLineTakesRest(QStringLiteral("b")));
     execSql(QStringLiteral(
@@ -78,12 +81,12 @@ void insertReturnLedgerRows(const QString& djh, bool allRest)
                 "select 'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
                 "round(b.th_dj/%1,6),-b.th_zsl,b.th_sl,-b.th_zje,-b.th_je,b.th_tax,round(b.th_taxdj/%1,6),-b.th_taxje,b.th_dzl,"
                 "coalesce(b.th_zcb,0)-coalesce(b.th_je,0),0,round(b.th_lsj/%1,6),round(b.th_cbj/%1,6),b.th_zcb,e.u_name,b.a_name,"
-                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,'',0,0,0,0,d.g_pjjj,?,?,c.th_note,b.gl_djh2,"
+                "c.ck_sn,f.ck_name,c.kh_sn,g.kh_name,b.t_yxq,b.t_ph,b.t_mjph,b.t_scrq,?,0,0,0,0,d.g_pjjj,?,?,c.th_note,b.gl_djh2,"
                 "coalesce(b.id2,0),%2 "
                 "from jxc_xsthsp b,jxc_xsthd c,jxc_goods d,jxc_user e,jxc_ckxx f,jxc_khxx g where b.gl_djh=c.gl_djh and "
                 "b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.kh_sn=g.kh_sn and b.gl_djh=? order by b.id")
                 .arg(kFactor, rest),
-            {adminName, today(), djh});
+            {ledgerMarkValue(mark), adminName, today(), djh});
 }
 
 // The stock steps of every row, then the ledger of every goods from the date in one pass: all
@@ -135,7 +138,7 @@ void moveCard(const TicketCard& card, double amount)
         throw ApprovalRefusal(QStringLiteral("会员储值卡余额不足，不能审核！"));
 }
 
-void postSpxs(const QString& djh)
+void postSpxs(const QString& djh, const QString& ledgerMark)
 {
     runInTransaction([&] {
         lockPostings();
@@ -158,7 +161,7 @@ void postSpxs(const QString& djh)
         // A till's open lines (negative id2) belong to another till's sale, not to this one: only
         // the sale's lines are booked (the till's payment gives its own lines their ids first).
         execSql(QStringLiteral("update jxc_lsxssp set id2=id, ls_qxsl=0 where gl_djh=? and coalesce(id2,0)>=0"), {djh});
-        insertSaleLedgerRows(djh);
+        insertSaleLedgerRows(djh, ledgerMark);
 
         const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, true);
         moveStock(rows, h);
@@ -183,7 +186,7 @@ void postXsth(const QString& djh, const XsthPosting& how)
         postPartnerLedger(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
         postInvoice(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
 
-        insertReturnLedgerRows(djh, !how.physical);
+        insertReturnLedgerRows(djh, !how.physical, how.ledgerMark);
         moveRestsTaken(djh, 1);
         // What shipped comes back physically; the discount line has its ledger row only.
         const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, false);

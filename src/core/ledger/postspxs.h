@@ -16,7 +16,8 @@
 // average cost is never changed. Then the log and the month rows. One transaction, joining the
 // caller's (the till's payment); throws PostingError naming what is missing (the sale, its
 // customer, staff member, warehouse or a line's goods) and DbError when a statement fails.
-void postSpxs(const QString& djh);
+// `ledgerMark` goes to the ledger rows' gl_fdmc (the till marks its own tickets).
+void postSpxs(const QString& djh, const QString& ledgerMark = {});
 
 // How a customer return books. The automatic return that cancels a sale's unshipped rest books
 // its money and book stock only: its goods never left the warehouse.
@@ -27,6 +28,7 @@ struct XsthPosting {
     // row is created; false: book stock and sold quantity only, on existing stock rows.
     bool physical = true;
     QString log;  // "…%1…" with the number of goods lines; empty: "增加销售退货单" + number
+    QString ledgerMark;  // gl_fdmc of the ledger rows (the till marks its own returns)
 };
 
 // Books an approved customer return the same way with the signs turned: a line naming a sale line
