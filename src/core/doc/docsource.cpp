@@ -147,3 +147,22 @@ QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const Q
             execSql(QStringLiteral("update %1 set %2=? where %2=?").arg(source.table, source.link), {number, old});
     });
 }
+
+double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names)
+{
+    // Settled at the amount paid, the source booked that amount, whatever its lines came to.
+    const DocColumns& c = source.head;
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, coalesce(%2,0), coalesce(%3,0) from %4 where %5=?")
+                                  .arg(c.settlement, c.payable, c.paid, source.header, source.number),
+                              {number});
+    double booked = 0;
+    if (q.next())
+        booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
+    q.finish();
+    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.%1),0) from %2 h where exists (select 1 from %3 b where b.%4=h.%5 and ")
+                                           .arg(ret.head.payable, ret.header, ret.lines, ret.lineColumn(), ret.number)
+                                           + names + QStringLiteral(")"),
+                                       {number})
+                             .toDouble();
+    return roundStored(booked - given);
+}

@@ -60,3 +60,8 @@ void docDeleteReturn(const DocKind& kind, const ReturnSource& source, const QStr
 // its source's mark follows the number. Returns the number stored.
 QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const QString& oldNumber, const QString& shownNumber,
                         const QString& date, const QString& dateColumn);
+
+// What returns of the source `number` may still give back: what it booked to its partner (what was
+// paid when settled at that, a till ticket's 实收; else its payable) less the payable of every
+// `ret` return with a line `b` that `names` it (a condition binding the number once).
+double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names);

@@ -6,6 +6,7 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
 #include "core/rounding.h"
 
 namespace {
@@ -106,16 +107,6 @@ QString receiptHeldRefusal(const QString& receipt, const QString& what)
 
 double receiptRefundLeft(const QString& receipt)
 {
-    // Settled at the amount paid, the receipt booked that amount, whatever its lines came to.
-    QSqlQuery& q = openSelect(QStringLiteral("select j_jsfs, coalesce(j_yfje,0), coalesce(j_sfje,0) from jxc_jhd where j_sn=?"), {receipt});
-    double booked = 0;
-    if (q.next())
-        booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
-    q.finish();
-    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-rh.th_yfje),0) from jxc_thd rh where exists "
-                                                      "(select 1 from jxc_thsp ry where ry.gl_djh=rh.gl_djh and ry.gl_djh2=? "
-                                                      "and coalesce(ry.id2,0)>0)"),
-                                       {receipt})
-                             .toDouble();
-    return roundStored(booked - given);
+    // A return notice's number in gl_djh2 names no receipt line.
+    return sourceRefundLeft(cgjhKind(), cgthKind(), receipt, QStringLiteral("b.gl_djh2=? and coalesce(b.id2,0)>0"));
 }

@@ -6,6 +6,8 @@
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
 #include "core/rounding.h"
@@ -292,18 +294,7 @@ QString cancelledRestRefusal(const QString& saleDjh)
 
 double saleRefundLeft(const QString& saleDjh)
 {
-    // Settled at the amount received, the sale booked that amount: a till ticket whose due was
-    // rounded or cut took its 实收, not what its lines come to.
-    QSqlQuery& q = openSelect(QStringLiteral("select ls_jsfs, coalesce(ls_yfje,0), coalesce(ls_sfje,0) from jxc_lsxsd where gl_djh=?"), {saleDjh});
-    double booked = 0;
-    if (q.next())
-        booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
-    q.finish();
-    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.th_yfje),0) from jxc_xsthd h where exists "
-                                                      "(select 1 from jxc_xsthsp b where b.gl_djh=h.gl_djh and b.gl_djh2=?)"),
-                                       {saleDjh})
-                             .toDouble();
-    return roundStored(booked - given);
+    return sourceRefundLeft(spxsKind(), xsthKind(), saleDjh, QStringLiteral("b.gl_djh2=?"));
 }
 
 bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params)
