@@ -257,20 +257,7 @@ QString planPendingListSql(const PlanFamily& f, const QString& partnerText, cons
            + docPendingFilter(f.kind(), partnerText, keyText, params) + QStringLiteral(" order by a.id desc");
 }
 
-void recomputePlan(const PlanFamily& f, const QString& number)
-{
-    runInTransaction([&] {
-        docEnsurePending(f.kind(), number);
-        const double amount = goodsTotal(f, number);
-        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0) from %3 where gl_djh=?").arg(f.col("yfje"), f.col("sfje"), f.kind().header),
-                                  {number});
-        const bool found = q.next();
-        const double was = found ? num(q.value(0)) : 0.0, paid = found ? num(q.value(1)) : 0.0;
-        q.finish();
-        execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=0").arg(f.kind().header, f.col("yfje"), f.col("sfje"), f.col("status")),
-                {amount, roundStored(paidAfterLineChange(was, paid, amount)), number});
-    });
-}
+void recomputePlan(const PlanFamily& f, const QString& number) { docFollowLines(f.kind(), number); }
 
 // ---- Approved documents ----
 

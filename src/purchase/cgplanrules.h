@@ -74,8 +74,8 @@ QString savePlan(const PlanFamily& f, const QString& shown, const EntryFigures& 
 // ---- Pending documents ----
 
 QString planPendingListSql(const PlanFamily& f, const QString& partnerText, const QString& keyText, QVariantList* params);
-// After a line change, while the document is pending: payable = the goods lines, paid as
-// paidAfterLineChange keeps it (the whole, as a plan saves it).
+// After a line change, while the document is pending: what docFollowLines makes of it (a plan is
+// saved paid whole, so its paid follows its lines).
 void recomputePlan(const PlanFamily& f, const QString& number);
 
 // ---- Approved documents ----
