@@ -94,7 +94,8 @@ bool TF_Spck_Add::quickAdd(const QString&)
     const qint64 id = currentSaleLine();
     if (id == 0)
         return false;
-    // The list may predate another station taking the sale back: say so, as the editor does.
+    // The list may predate another station taking the sale back or returning it whole: say so, as
+    // the editor does.
     if (const QString refused = saleTakeRefusal(QStringLiteral("select cast(? as bigint)"), {id}, SaleTaker::Outbound); !refused.isEmpty()) {
         Prompt::info(refused, Prompt::kSystemTitle, this);
         return false;
@@ -102,10 +103,6 @@ bool TF_Spck_Add::quickAdd(const QString&)
     const SaleLine l = readSaleLine(id);
     if (l.id == 0)
         return false;
-    if (const QString held = spckHeldRefusal(l); !held.isEmpty()) {
-        Prompt::info(held, Prompt::kSystemTitle, this);
-        return false;
-    }
     if (l.rest() * l.zhxs > physicalStock(l.gSn, handOff.ckSn) + 0.0000005) {
         Prompt::info(QStringLiteral("出库数量不能大于库存数量，请使用\r\n\r\n“加入所选商品”按钮，调整出库数量！"), Prompt::kSystemTitle, this);
         return false;

@@ -677,8 +677,3 @@ PagedSelect spckLinesQuery(const SpckQuery& c, const QString& gSn)
     return q;
 }
 
-QString spckHeldRefusal(const SaleLine& line)
-{
-    // Its rest reads 0 while held: "more than sold" would hide which return holds it.
-    return line.held ? heldSaleText(line.djh) : QString();
-}

@@ -55,9 +55,6 @@ QString spckDuplicateRefusal(qint64 saleLine, const QString& number);
 // stands, in order: its sale not approved or held by its whole return (saleTakeRefusal), above
 // the open rest, not above 0, above the physical stock in base units. Empty when it may be written.
 QString spckQuantityRefusal(qint64 saleLine, const QString& ckSn, double q);
-// The sale line is held by its sale's whole return (a list read before it was saved may still show
-// it): the text naming that sale; empty otherwise.
-QString spckHeldRefusal(const SaleLine& line);
 
 // The physical stock of the goods in the warehouse (kc_sl); 0 without a stock row.
 double physicalStock(const QString& gSn, const QString& ckSn);
