@@ -543,6 +543,18 @@ TEST_F(XsdjcxTest, WholeReturnRefusedForReturnsAndOnceSaved)
     EXPECT_EQ(o.result, R::Refused);
     EXPECT_EQ(o.message, QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + saved + QStringLiteral("”，然后再取消审核！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_th from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("1"));
+
+    // Left pending under its return by an older program, it is neither changed nor deleted either.
+    execSql(QStringLiteral("update jxc_lsxsd set ls_status=0 where gl_djh='XS1'"));
+    const int saleLines = count(QStringLiteral("jxc_lsxssp"));
+    try {
+        docDeletePending(spxsKind(), QStringLiteral("XS1"));
+        ADD_FAILURE() << "deleted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("该单据已有退货信息，不能修改或删除！请先删除销售退货单“") + saved + QStringLiteral("”，然后再修改或删除！"));
+    }
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxssp")), saleLines);
+    EXPECT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh='XS1'")), 1);
 }
 
 TEST_F(XsdjcxTest, TwoWorkstationsUnapproveOnceAndSaveOneWholeReturn)

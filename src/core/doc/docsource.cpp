@@ -166,3 +166,9 @@ double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString
                              .toDouble();
     return roundStored(booked - given);
 }
+
+QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what)
+{
+    return QStringLiteral("该单据已有退货信息，不能") + what + QStringLiteral("！请先删除") + ret.docWord + QStringLiteral("“") + returnNumber
+           + QStringLiteral("”，然后再") + what + QStringLiteral("！");
+}

@@ -65,3 +65,7 @@ QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const Q
 // paid when settled at that, a till ticket's 实收; else its payable) less the payable of every
 // `ret` return with a line `b` that `names` it (a condition binding the number once).
 double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names);
+
+// The refusal of `what` (取消审核, 修改或删除) of a source while the return `returnNumber` of the
+// kind `ret` names it.
+QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what);

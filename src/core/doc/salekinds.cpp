@@ -4,6 +4,7 @@
 
 #include "core/doc/approval.h"
 #include "core/doc/approvalquestions.h"
+#include "core/doc/docsource.h"
 #include "core/doc/sourcelines.h"
 #include "core/doc/wholedocs.h"
 
@@ -12,6 +13,7 @@
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
+#include "core/ledger/salereturns.h"
 #include "core/ledger/unpostsales.h"
 #include "core/sysvars.h"
 
@@ -87,6 +89,13 @@ const DocKind& spxsKind()
         .pendingHint = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
                                       "售单”面板中，进行修改及审核操作！"),
         .ownLines = QStringLiteral("not (") + tillOpenLine() + QLatin1Char(')'),
+        // Only data of older programs leaves a pending sale under a return: it keeps it as the
+        // approved one keeps it.
+        .pendingHold =
+            [](const QString& n) {
+                const QString r = returnNamingSale(n);
+                return r.isEmpty() ? QString() : sourceHeldText(xsthKind(), r, QStringLiteral("修改或删除"));
+            },
     };
     return kind;
 }

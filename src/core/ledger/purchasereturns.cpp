@@ -101,8 +101,7 @@ QString receiptHeldRefusal(const QString& receipt, const QString& what)
     const QString r = returnNamingReceipt(receipt);
     if (r.isEmpty())
         return {};
-    return QStringLiteral("该单据已有退货信息，不能") + what + QStringLiteral("！请先删除") + cgthKind().docWord + QStringLiteral("“") + r
-           + QStringLiteral("”，然后再") + what + QStringLiteral("！");
+    return sourceHeldText(cgthKind(), r, what);
 }
 
 double receiptRefundLeft(const QString& receipt)

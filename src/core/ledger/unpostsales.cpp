@@ -7,6 +7,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/preparedsql.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
 #include "core/doc/stationlines.h"
 #include "core/ledger/goodslist.h"
 #include "core/ledger/hyjf.h"
@@ -128,7 +129,6 @@ QString saleReversalRefusal(const QString& djh)
     // Its refund and returned stock would stay while the sale's own postings went.
     if (djh.startsWith(spxsKind().prefix))
         if (const QString r = returnNamingSale(djh); !r.isEmpty())
-            return QStringLiteral("该单据已有退货信息，不能取消审核！请先删除") + xsthKind().docWord + QStringLiteral("“") + r
-                   + QStringLiteral("”，然后再取消审核！");
+            return sourceHeldText(xsthKind(), r, QStringLiteral("取消审核"));
     return QStringLiteral("ok");
 }
