@@ -1,9 +1,9 @@
 // Customer returns over a year of sales: 1,000,000 shipped sale lines in 50,000 approved sales and
-// 50,000 return lines of 2,500 returns naming them, over 2,000 goods. Measured: the back office's
+// 50,000 return lines of 25,000 returns naming them, over 2,000 goods. Measured: the back office's
 // whole return of a 200-line sale (the window's check, the lines copied, the save and the approval),
 // with the outbound step ("outbound:1": half the lines still wait for their outbound document,
-// whose rest the return cancels) and without it; and the till's posting of a 20-line return of a
-// ticket it sold. Each repetition returns a sale no other repetition touched.
+// whose rest the return cancels) and without it; and the till's 20-line return of a ticket it sold:
+// the refund it proposes and the posting. Each repetition returns a sale no other repetition touched.
 
 #include <QDate>
 #include <cstdio>
@@ -25,7 +25,8 @@ namespace {
 constexpr int kGoods = 2000;
 constexpr int kHistorySales = 50000;
 constexpr int kHistoryLines = 20;  // lines a sale of the year's history
-constexpr int kHistoryReturns = 2500;
+constexpr int kHistoryReturns = 25000;
+constexpr int kHistoryReturnLines = 2;  // lines of a sale each return brings back
 constexpr int kWholeLines = 200;
 constexpr int kTicketLines = 20;
 constexpr int kRepetitions = 9;
@@ -96,7 +97,7 @@ struct Fixture : BenchSession {
                 + QStringLiteral(")*131+(i%") + perSale + QStringLiteral(")*17)%") + QString::number(kGoods)
                 + QStringLiteral(" as varchar(32)),1+i%5,1+i%5,15.8,15.8,15.8,1+i%5,0,1,0,'P0','2029-01','2025-01-01',' ','admin' %1"));
             execSql(QStringLiteral("update jxc_lsxssp set id2=id"));
-            // Every 20th sale had one box of each line brought back.
+            // Every other sale had one box of each of its first two lines brought back.
             series(kHistoryReturns, QStringLiteral(
                 "jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_yfje,th_sfje,th_kmmc,th_status,th_note,a_name,th_checker,th_chkrq) "
                 "select 'XTH'||cast(i as varchar(16)),'100001','100001','1001','%2',-100,-100,'现金',1,'','admin','admin','%2' %1")
@@ -107,7 +108,8 @@ struct Fixture : BenchSession {
                                    "t_scrq,t_mjph,a_name) select 'XTH'||cast(") + saleNo + QStringLiteral("/") + every
                     + QStringLiteral(" as varchar(16)),s.g_sn,1,1,15.8,15.8,15.8,1,s.id,s.gl_djh,s.t_ph,s.t_yxq,s.t_scrq,s.t_mjph,'admin' "
                                      "from jxc_lsxssp s where s.gl_djh like 'XSH%' and ") + saleNo + QStringLiteral("%") + every
-                    + QStringLiteral("=0 order by s.id"));
+                    + QStringLiteral("=0 and (s.id-1)%") + perSale + QStringLiteral("<") + QString::number(kHistoryReturnLines)
+                    + QStringLiteral(" order by s.id"));
         });
         // What autovacuum does on PostgreSQL soon after a load this size, done now rather than
         // amid the timings.
@@ -228,9 +230,9 @@ void BM_TillReturn20(benchmark::State& state)
         const PosReturnSale sale = findReturnSale(f.tickets[f.nextTicket++]);
         QString no = newReturnNumber(f.tillMark);
         const int copied = copyReturnLines(no, sale, f.tillMark);
-        const QString refund = proposedRefund(no, f.tillMark);
         state.ResumeTiming();
         tally.start();
+        const QString refund = proposedRefund(no, f.tillMark);
         const PosReturnResult r = postPosReturn(no, sale, refund, f.tillMark);
         tally.stop();
         ++returned;

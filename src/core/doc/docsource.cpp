@@ -159,8 +159,10 @@ double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString
     if (q.next())
         booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
     q.finish();
-    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.%1),0) from %2 h where exists (select 1 from %3 b where b.%4=h.%5 and ")
-                                           .arg(ret.head.payable, ret.header, ret.lines, ret.lineColumn(), ret.number)
+    // From the lines naming the source to their headers: an exists per header would read every
+    // return the database ever held.
+    const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.%1),0) from %2 h where h.%3 in (select b.%4 from %5 b where ")
+                                           .arg(ret.head.payable, ret.header, ret.number, ret.lineColumn(), ret.lines)
                                            + names + QStringLiteral(")"),
                                        {number})
                              .toDouble();
