@@ -5,6 +5,8 @@
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
+#include "core/db/sysupdate.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
 #include "members/hygl.h"
 #include "platform/dberror.h"
@@ -215,6 +217,64 @@ TEST_F(ReturnMemberTest, AReturnTakenBackBooksTheMemberAgain)
     expectCard(card(), {sold.points - 22, sold.spend - 22.5, sold.visits - 1, sold.stored - 2});
     ASSERT_EQ(approveXsth(office), DocResult::Done);
     expectCard(card(), returned);
+}
+
+// Another station approves the return of the ticket's rest under the posting lock while the back
+// office approves its part: the approval waits for the lock, sees that return and takes what it
+// left, so the member ends where it was before the ticket.
+TEST_F(ReturnMemberTest, AReturnApprovedMeanwhileElsewhereIsSeenUnderThePostingLock)
+{
+    const Card before = card();
+    const QString sale = ticket(false);
+    const QString office = officeReturn(sale, QStringLiteral("10000001"), true);
+    ASSERT_FALSE(office.isEmpty());
+    const QVariant line = getSqlVariant(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
+    // The till's return of the two boxes of 阿莫西林胶囊 as it books: 22 points, 22.50, a visit and
+    // a credit of 2.
+    OtherWorkstation other(
+        *this,
+        [sale, line](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_status,th_yfje,hy_sn,th_hyjf,th_hyje,th_hycs,th_hyzhje) "
+                                     "values ('XT00000099999','100001','100001',1,-22.5,'200001',22,22.5,1,2)"));
+            if (!q.exec())
+                return false;
+            q.prepare(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,a_name,gl_djh2,id2) "
+                                     "values ('XT00000099999','10000001',2,22.5,'till2',?,?)"));
+            q.addBindValue(sale);
+            q.addBindValue(line);
+            if (!q.exec())
+                return false;
+            return q.exec(QStringLiteral("update jxc_hyxx set hy_jf=hy_jf-22, hy_zje=hy_zje-22.5, hy_cs=hy_cs-1, hy_zhje=hy_zhje-2 "
+                                         "where hy_sn='200001'"));
+        },
+        kPostingLockKey, 300);
+    ASSERT_EQ(other.waitHeld(), QString());
+    const DocResult approved = approveXsth(office);
+    other.join();
+    ASSERT_EQ(approved, DocResult::Done);
+    expectCard(card(), {before.points, before.spend, before.visits - 1, before.stored});
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_hyjf from jxc_xsthd where gl_djh=?"), {office}), 16);
+}
+
+// A till return of a file from before returns recorded what they took reads as its ticket row
+// stands: the next return of the ticket takes only what is left, and the older one taken back
+// gives back what its ticket row says.
+TEST_F(ReturnMemberTest, AnOlderTillReturnReadsAsItsTicketRowStands)
+{
+    const Card before = card();
+    const QString sale = ticket(false);
+    const QString first = tillReturn(sale, QStringLiteral("10000001"));  // 11 points, 11.25, a credit of 1
+    ASSERT_FALSE(first.isEmpty());
+    for (const char* column : {"th_hyjf", "th_hyje", "th_hycs", "th_hyzhje"})
+        execSql(QStringLiteral("alter table jxc_xsthd drop column %1").arg(QLatin1String(column)));
+    execSql(QStringLiteral("update jxc_xsthd set hy_sn='' where gl_djh=?"), {first});
+    upgradeDatabase();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select hy_sn from jxc_xsthd where gl_djh=?"), {first}), QStringLiteral("200001"));
+    ASSERT_FALSE(tillReturn(sale).isEmpty());
+    expectCard(card(), {before.points, before.spend, before.visits - 1, before.stored});
+    ASSERT_EQ(unapprove(first).result, DocResult::Done);
+    expectCard(card(), {before.points + 11, before.spend + 11.25, before.visits, before.stored + 1});
 }
 
 // The member's card as the registry lists it, after a ticket returned whole through the back
