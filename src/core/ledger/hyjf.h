@@ -4,8 +4,9 @@
 // Member bookkeeping of a till ticket (jxc_posxsd): points hy_jf, total spent hy_zje, visits hy_cs,
 // stored value hy_zhje and the level hl_sn follow each sale and return, and the ticket records the
 // points (pos_bcjf), the member's points after it (pos_zjf) and the stored-value credit of the
-// member's offer (pos_jfye). The till books with "XS" after a sale and "XT" after a return; the
-// back office's sales query undoes a ticket with "unXS" or "unXT" before it deletes it.
+// member's offer (pos_jfye). The till books with "XS" after a sale and the back office's sales
+// query undoes a ticket with "unXS" before it deletes it; "XT" and "unXT" book a return ticket by its
+// own amount alone, while a return of a ticket books as below.
 //
 // The ticket also records how much was booked (pos_hyjz), so a reversal takes back only that.
 //
