@@ -10,7 +10,6 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/tilllines.h"
 #include "core/doc/wholedocs.h"
-#include "core/ledger/hyjf.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/postspxs.h"
 #include "core/ledger/salereturns.h"
@@ -268,9 +267,7 @@ PosReturnResult postPosReturn(const QString& returnNo, const PosReturnSale& sale
             insertApprovedXsth(djh, today,
                                {.partnerSn = sale.khSn, .ckSn = sale.ckSn, .uSn = sale.uSn, .hySn = sale.hySn, .yfje = -refund,
                                 .sfje = -refund, .fpje = -refund, .kmmc = QStringLiteral("现金"), .qk = 1});
-            if (!sale.hySn.isEmpty())
-                result.shortfall = updateHyJf(djh, sale.hySn, QStringLiteral("XT")).shortfall;
-            postXsth(djh, {.ledgerMark = kTillLedgerMark});
+            result.shortfall = postXsth(djh, {.ledgerMark = kTillLedgerMark});
         });
     } catch (const Refused& r) {
         result = {{}, r.text, 0};

@@ -8,6 +8,7 @@
 #include "core/db/dcomm.h"
 #include "core/db/ledgerdays.h"
 #include "core/db/schema/schema.h"
+#include "core/ledger/hyjf.h"
 #include "platform/sqldialect.h"
 #include "platform/sqldialect_runtime.h"
 
@@ -135,6 +136,25 @@ void upgradeShapes(const Progress& progress)
                                        "from jxc_xsthsp l where l.gl_djh=jxc_xsthd.gl_djh and (coalesce(l.gl_djh2,'')<>'' or "
                                        "coalesce(l.id2,0)<>0))"),
                         {QStringLiteral("单据%取消出库")});
+        });
+    // What a return took of its ticket's member was on the till's own ticket of it alone: the till's
+    // returns read as they stand, the back office's took nothing.
+    if (SqlDialect::tableExists(dm()->ADOConn(), returns) && !hasColumn(returns, QStringLiteral("th_hycs")))
+        runInTransaction([&] {
+            addMissingColumns(returns, {QStringLiteral("th_hyjf"), QStringLiteral("th_hyje"), QStringLiteral("th_hycs"),
+                                        QStringLiteral("th_hyzhje")});
+            const QString tickets = QStringLiteral("jxc_posxsd");
+            if (!SqlDialect::tableExists(dm()->ADOConn(), tickets))
+                return;
+            // Tickets of files before the booking mark count as booked.
+            const QString booked = hasColumn(tickets, QStringLiteral("pos_hyjz"))
+                                       ? QStringLiteral(" and coalesce(p.pos_hyjz,0) in (%1,%2)").arg(kHyUnmarked).arg(kHyBooked)
+                                       : QString();
+            const QString own = QStringLiteral("(select %1 from jxc_posxsd p where p.gl_djh=jxc_xsthd.gl_djh)");
+            execSql(QStringLiteral("update jxc_xsthd set th_hycs=1, hy_sn=%1, th_hyjf=%2, th_hyje=%3, th_hyzhje=%4 where exists (select 1 "
+                                   "from jxc_posxsd p where p.gl_djh=jxc_xsthd.gl_djh and coalesce(p.hy_sn,'')<>''%5)")
+                        .arg(own.arg(QStringLiteral("p.hy_sn")), own.arg(QStringLiteral("-coalesce(p.pos_bcjf,0)")),
+                             own.arg(QStringLiteral("-coalesce(p.pos_yfje,0)")), own.arg(QStringLiteral("-coalesce(p.pos_jfye,0)")), booked));
         });
     if (const Schema::TableDef* sent = Schema::table(QStringLiteral("jxc_smshy")))
         if (const ColumnDef* text = sent->column(QStringLiteral("sms_note")); text && SqlDialect::tableExists(dm()->ADOConn(), sent->name))

@@ -9,6 +9,7 @@
 #include "core/ui/combos.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/salereturns.h"
 #include "core/sysvars.h"
 #include "core/values.h"
 
@@ -119,17 +120,18 @@ HyJfResult reverse(const QString& ticketNo, const QString& member, const Ticket&
     return result;
 }
 
-HyJfResult book(const QString& ticketNo, const QString& member, const Ticket& t, const Member& m, bool sale)
-{
-    HyJfResult result;
-    // A card payment the stored value does not cover is refused before anything is booked.
-    if (sale && t.czk > m.zhje + kCent) {
-        result.status = HyJfResult::Status::CardRefused;
-        return result;
-    }
-    double points = 0;
-    double base = sale ? t.yfje : -t.yfje;
+// What an amount earns by the point rules: the points and the offer's credit, or nothing at all
+// (points on and no whole yuan to earn them: no visit either).
+struct Earned {
+    bool nothing = false;
+    double points = 0, credit = 0;
     bool birthday = false;
+};
+
+Earned earned(const Ticket& t, const Member& m, bool sale)
+{
+    Earned e;
+    double base = sale ? t.yfje : -t.yfje;
     const double perPoint = rule(jfMfje);
     if (perPoint != 0) {
         // Points on top-ups: what was paid from stored value earns none again.
@@ -139,45 +141,64 @@ HyJfResult book(const QString& ticketNo, const QString& member, const Ticket& t,
             base = m.ye;
         base = whole(base);
         if (base == 0) {
-            if (sale && t.czk > 0) {
-                if (!spendCard(member, t.czk, 0, 0, 0)) {
-                    result.status = HyJfResult::Status::CardRefused;
-                    return result;
-                }
-                markTicket(ticketNo, kHyCardOnly);
-            } else {
-                markTicket(ticketNo, kHyNothing);
-            }
-            return result;
+            e.nothing = true;
+            return e;
         }
-        points = whole(base / perPoint);
-        birthday = birthdayCounts(t.date, m.birthday);
-        if (birthday)
-            points *= rule(jfSrjfbs);
+        e.points = whole(base / perPoint);
+        e.birthday = birthdayCounts(t.date, m.birthday);
+        if (e.birthday)
+            e.points *= rule(jfSrjfbs);
     }
-
-    double credit = 0;
     {
         QSqlQuery& q = openSelect(QStringLiteral("select hh_yh2, hh_yh3 from jxc_hyyh where hh_sn=?"), {m.offer});
         if (q.next()) {
             const double step = num(q.value(0)), perStep = num(q.value(1));
             if (step != 0 && perStep != 0)
-                credit = whole(whole(base / step) * perStep);
+                e.credit = whole(whole(base / step) * perStep);
         }
         q.finish();
     }
+    if (rule(jfDbjf) != 0 && !e.birthday && t.date >= jfDbrq1 && t.date <= jfDbrq2)
+        e.points *= rule(jfDbjf);
+    e.points = whole(e.points);
+    return e;
+}
 
-    if (rule(jfDbjf) != 0 && !birthday && t.date >= jfDbrq1 && t.date <= jfDbrq2)
-        points *= rule(jfDbjf);
-    points = whole(points);
-    const double total = whole(whole(m.jf) + (sale ? points : -points));
-
-    QString level = m.level;
+// The level of a points total for a member whose level follows the points; else the member's own.
+QString levelOf(const Member& m, double total)
+{
     if (m.followsPoints) {
         const QString found = getHlSn(total);
         if (!found.isEmpty())
-            level = found;
+            return found;
     }
+    return m.level;
+}
+
+HyJfResult book(const QString& ticketNo, const QString& member, const Ticket& t, const Member& m, bool sale)
+{
+    HyJfResult result;
+    // A card payment the stored value does not cover is refused before anything is booked.
+    if (sale && t.czk > m.zhje + kCent) {
+        result.status = HyJfResult::Status::CardRefused;
+        return result;
+    }
+    const Earned e = earned(t, m, sale);
+    if (e.nothing) {
+        if (sale && t.czk > 0) {
+            if (!spendCard(member, t.czk, 0, 0, 0)) {
+                result.status = HyJfResult::Status::CardRefused;
+                return result;
+            }
+            markTicket(ticketNo, kHyCardOnly);
+        } else {
+            markTicket(ticketNo, kHyNothing);
+        }
+        return result;
+    }
+    const double points = e.points, credit = e.credit;
+    const double total = whole(whole(m.jf) + (sale ? points : -points));
+    const QString level = levelOf(m, total);
 
     if (sale) {
         if (!spendCard(member, t.czk, points, t.yfje, credit, level)) {
@@ -199,6 +220,22 @@ HyJfResult book(const QString& ticketNo, const QString& member, const Ticket& t,
             {-points, total, -taken, kHyBooked, ticketNo});
     return result;
 }
+
+bool readMember(const QString& member, Member* m)
+{
+    QSqlQuery& q = openSelect(QStringLiteral("select hy_jf, hy_ye, hy_zhje, hy_sj, hl_sn, hy_sr, hh_sn from jxc_hyxx where hy_sn=?"), {member});
+    const bool found = q.next();
+    if (found)
+        *m = {num(q.value(0)), num(q.value(1)), num(q.value(2)), q.value(3).toInt() != 0, q.value(4).toString(), q.value(5).toString(),
+              q.value(6).toString()};
+    q.finish();
+    return found;
+}
+
+// Points, spend and credit, as a ticket booked them or a return took them back.
+struct Figures {
+    double points = 0, spend = 0, credit = 0;
+};
 
 }  // namespace
 
@@ -227,19 +264,152 @@ HyJfResult updateHyJf(const QString& ticketNo, const QString& member, const QStr
             q.finish();
         }
         Member m{};
-        {
-            QSqlQuery& q = openSelect(QStringLiteral("select hy_jf, hy_ye, hy_zhje, hy_sj, hl_sn, hy_sr, hh_sn from jxc_hyxx where hy_sn=?"),
-                                      {member});
-            if (!q.next()) {
-                q.finish();
-                result.status = HyJfResult::Status::UnknownMember;
-                return;
-            }
-            m = {num(q.value(0)), num(q.value(1)), num(q.value(2)), q.value(3).toInt() != 0, q.value(4).toString(),
-                 q.value(5).toString(), q.value(6).toString()};
-            q.finish();
+        if (!readMember(member, &m)) {
+            result.status = HyJfResult::Status::UnknownMember;
+            return;
         }
         result = reversal ? reverse(ticketNo, member, t, m, sale) : book(ticketNo, member, t, m, sale);
+    });
+    return result;
+}
+
+namespace {
+
+// The member's till ticket the return names (through its lines), empty when it names none.
+QString returnedTicket(const QString& returnDjh)
+{
+    return getSqlValue(QStringLiteral("select min(b.gl_djh2) from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? and "
+                                      "coalesce(b.id2,0)>0 and coalesce(p.hy_sn,'')<>''"),
+                       {returnDjh});
+}
+
+// What the returns of the ticket other than `returnDjh` took back of its member, approved ones
+// alone: a reversed return took nothing. Read under the posting lock, as they are written.
+Figures takenByOthers(const QString& ticket, const QString& returnDjh)
+{
+    Figures f;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(h.th_hyjf),0), coalesce(sum(h.th_hyje),0), coalesce(sum(h.th_hyzhje),0) "
+                                             "from jxc_xsthd h where h.gl_djh in (select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?) "
+                                             "and h.gl_djh<>? and coalesce(h.th_status,0)=1"),
+                              {ticket, returnDjh});
+    if (q.next())
+        f = {num(q.value(0)), num(q.value(1)), num(q.value(2))};
+    q.finish();
+    return f;
+}
+
+}  // namespace
+
+HyJfResult bookReturnMember(const QString& returnDjh)
+{
+    HyJfResult result;
+    runInTransaction([&] {
+        lockPostings();
+        const QString ticket = returnedTicket(returnDjh);
+        if (ticket.isEmpty())
+            return;
+        QString member;
+        Figures booked;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select hy_sn, coalesce(pos_hyjz,0), pos_bcjf, pos_yfje, pos_jfye from jxc_posxsd "
+                                                     "where gl_djh=?"),
+                                      {ticket});
+            if (q.next()) {
+                member = q.value(0).toString().trimmed();
+                // A ticket that booked only its card payment, or nothing, gave no points, spend or credit.
+                const int how = q.value(1).toInt();
+                if (how == kHyUnmarked || how == kHyBooked)
+                    booked = {num(q.value(2)), num(q.value(3)), num(q.value(4))};
+            }
+            q.finish();
+        }
+        double refund = 0;
+        QString date;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select th_yfje, th_xsrq from jxc_xsthd where gl_djh=?"), {returnDjh});
+            if (!q.next()) {
+                q.finish();
+                result.status = HyJfResult::Status::UnknownTicket;
+                return;
+            }
+            refund = -num(q.value(0));
+            date = q.value(1).toString().left(10);
+            q.finish();
+        }
+        Member m{};
+        if (!readMember(member, &m)) {
+            result.status = HyJfResult::Status::UnknownMember;
+            return;
+        }
+        const Figures others = takenByOthers(ticket, returnDjh);
+        const Figures left{std::max(0.0, booked.points - others.points), std::max(0.0, booked.spend - others.spend),
+                           std::max(0.0, booked.credit - others.credit)};
+        // The last return (nothing of the ticket left to return, no other return of it still to
+        // book) takes what the others left, so the ticket's figures come back whole.
+        const bool last = saleFullyReturned(ticket)
+                          && !getSqlVariant(QStringLiteral("select 1 from jxc_xsthd h where h.gl_djh in (select b.gl_djh from jxc_xsthsp b "
+                                                           "where b.gl_djh2=?) and h.gl_djh<>? and coalesce(h.th_status,0)<>1 limit 1"),
+                                            {ticket, returnDjh})
+                                  .isValid();
+        // The return books as the till's return of its refund does, never more than the ticket left.
+        const Earned e = earned(Ticket{0, -refund, 0, 0, date, kHyUnmarked}, m, false);
+        Figures take;
+        if (last)
+            take = left;
+        else if (!e.nothing)
+            take = {std::min(e.points, left.points), std::min(std::max(refund, 0.0), left.spend), std::min(e.credit, left.credit)};
+        const int visit = e.nothing ? 0 : 1;
+        // The credit goes back down to zero at most.
+        double taken = take.credit;
+        if (taken > m.zhje + kCent) {
+            taken = std::max(m.zhje, 0.0);
+            result.shortfall = take.credit - taken;
+        }
+        const bool moves = visit != 0 || take.points != 0 || std::abs(take.spend) > kCent || taken > kCent;
+        const double total = whole(whole(m.jf) - take.points);
+        if (moves)
+            moveMember(member, -take.points, -take.spend, -visit, -taken, levelOf(m, total));
+        execSql(QStringLiteral("update jxc_xsthd set hy_sn=?, th_hyjf=?, th_hyje=?, th_hycs=?, th_hyzhje=? where gl_djh=?"),
+                {member, take.points, take.spend, visit, taken, returnDjh});
+        // The till's own ticket of the return shows it on the member's purchases.
+        execSql(QStringLiteral("update jxc_posxsd set pos_bcjf=?, pos_zjf=?, pos_jfye=?, pos_hyjz=? where gl_djh=?"),
+                {-take.points, moves ? total : 0.0, -taken, moves ? kHyBooked : kHyNothing, returnDjh});
+    });
+    return result;
+}
+
+HyJfResult unbookReturnMember(const QString& returnDjh)
+{
+    HyJfResult result;
+    runInTransaction([&] {
+        lockPostings();
+        QString member;
+        Figures took;
+        int visit = 0;
+        {
+            QSqlQuery& q = openSelect(QStringLiteral("select hy_sn, coalesce(th_hyjf,0), coalesce(th_hyje,0), coalesce(th_hyzhje,0), "
+                                                     "coalesce(th_hycs,0) from jxc_xsthd where gl_djh=?"),
+                                      {returnDjh});
+            if (q.next()) {
+                member = q.value(0).toString().trimmed();
+                took = {num(q.value(1)), num(q.value(2)), num(q.value(3))};
+                visit = q.value(4).toInt();
+            }
+            q.finish();
+        }
+        if (visit == 0 && took.points == 0 && std::abs(took.spend) <= kCent && std::abs(took.credit) <= kCent)
+            return;
+        Member m{};
+        if (readMember(member, &m)) {
+            moveMember(member, took.points, took.spend, visit, took.credit);
+            // As a ticket's reversal: the level of the points the member has again.
+            const double points = whole(m.jf + took.points);
+            if (points != 0)
+                if (const QString level = getHlSn(points); !level.isEmpty())
+                    execSql(QStringLiteral("update jxc_hyxx set hl_sn=? where hy_sn=?"), {level, member});
+        }
+        execSql(QStringLiteral("update jxc_xsthd set th_hyjf=0, th_hyje=0, th_hycs=0, th_hyzhje=0 where gl_djh=?"), {returnDjh});
+        execSql(QStringLiteral("update jxc_posxsd set pos_hyjz=? where gl_djh=?"), {kHyNothing, returnDjh});
     });
     return result;
 }

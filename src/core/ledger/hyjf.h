@@ -4,10 +4,15 @@
 // Member bookkeeping of a till ticket (jxc_posxsd): points hy_jf, total spent hy_zje, visits hy_cs,
 // stored value hy_zhje and the level hl_sn follow each sale and return, and the ticket records the
 // points (pos_bcjf), the member's points after it (pos_zjf) and the stored-value credit of the
-// member's offer (pos_jfye). The till books with "XS" after a sale and "XT" after a return; the
-// back office's sales query undoes a ticket with "unXS" or "unXT" before it deletes it.
+// member's offer (pos_jfye). The till books with "XS" after a sale and the back office's sales
+// query undoes a ticket with "unXS" before it deletes it; "XT" and "unXT" book a return ticket by its
+// own amount alone, while a return of a ticket books as below.
 //
 // The ticket also records how much was booked (pos_hyjz), so a reversal takes back only that.
+//
+// A customer return naming a member's ticket, the till's or the back office's, books through
+// bookReturnMember when it is posted and gives it back through unbookReturnMember when its
+// approval is taken back; the return records what it took (th_hyjf, th_hyje, th_hycs, th_hyzhje).
 
 // What the ticket booked for its member.
 enum HyBooking {
@@ -34,3 +39,13 @@ struct HyJfResult {
 // so a refused card payment rolls the whole sale back when the caller throws. Throws DbError when
 // a statement fails.
 HyJfResult updateHyJf(const QString& ticket, const QString& member, const QString& mode);
+
+// The member of the till ticket the return names (its lines' gl_djh2) gives back what the return's
+// amount (-th_yfje) earns, as a till return books it, never more than the ticket booked less what
+// the other approved returns of it took; the last return (the ticket's goods all returned, no other
+// return of it pending) takes all that is left. Nothing for a return naming no member's ticket. In
+// the posting's transaction, under the posting lock; throws DbError when a statement fails.
+HyJfResult bookReturnMember(const QString& returnDjh);
+
+// Gives the member back what the return recorded taking, and forgets it.
+HyJfResult unbookReturnMember(const QString& returnDjh);

@@ -12,6 +12,7 @@
 #include "core/db/statementcache.h"
 #include "core/doc/dockind.h"
 #include "core/ledger/goodslist.h"
+#include "core/ledger/hyjf.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/salereturns.h"
@@ -171,8 +172,9 @@ void postSpxs(const QString& djh, const QString& ledgerMark)
     });
 }
 
-void postXsth(const QString& djh, const XsthPosting& how)
+double postXsth(const QString& djh, const XsthPosting& how)
 {
+    double shortfall = 0;
     runInTransaction([&] {
         lockPostings();
         const PostingHeader h = readPostingHeader(kReturn, djh);
@@ -191,6 +193,8 @@ void postXsth(const QString& djh, const XsthPosting& how)
         // What shipped comes back physically; the discount line has its ledger row only.
         const std::vector<StockLine> rows = saleStockLines(djh, h.ckSn, false);
         moveStock(rows, h, how.physical);
+        // Whichever side returns a member's till ticket, the member gives back what it earned.
+        shortfall = bookReturnMember(djh).shortfall;
 
         writeLog(how.log.isEmpty() ? QStringLiteral("增加销售退货单") + djh + QStringLiteral("，共") + QString::number(rows.size())
                                          + QStringLiteral("种商品")
@@ -198,6 +202,7 @@ void postXsth(const QString& djh, const XsthPosting& how)
         if (how.physical)
             postMonthRows(h.ckSn, h.date);
     });
+    return shortfall;
 }
 
 int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker, const QString& date, const SpxsApproval* confirmed)

@@ -34,8 +34,10 @@ struct XsthPosting {
 // Books an approved customer return the same way with the signs turned: a line naming a sale line
 // takes its unshipped rest first, cancelled on the sale line and on book stock alone
 // (moveRestsTaken), and the rest of the line comes back physically; the receivable and the journal
-// row take the stored (negative) amounts whatever the settlement; no freight.
-void postXsth(const QString& djh, const XsthPosting& how = {});
+// row take the stored (negative) amounts whatever the settlement; no freight. A return naming a
+// member's till ticket books the member (bookReturnMember); returns the stored value it could not
+// take back.
+double postXsth(const QString& djh, const XsthPosting& how = {});
 
 // What the sale approval dialog lets the approver confirm or correct.
 using SpxsApproval = DocApproval;

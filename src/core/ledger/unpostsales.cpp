@@ -87,10 +87,13 @@ void reverseSale(const QString& djh)
         // A ticket approved again in the back office took its card part again: it goes back.
         moveCard(card, card.paid);
     }
+    // What a return took of its ticket's member, on either side, goes back to the member.
+    if (!sale)
+        unbookReturnMember(djh);
     if (h.till) {
         // The member's points and stored value are read from the ticket, so it goes afterwards.
-        if (!h.hySn.isEmpty())
-            t_shortfall = updateHyJf(djh, h.hySn, sale ? QStringLiteral("unXS") : QStringLiteral("unXT")).shortfall;
+        if (sale && !h.hySn.isEmpty())
+            t_shortfall = updateHyJf(djh, h.hySn, QStringLiteral("unXS")).shortfall;
         execSql(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {djh});
         execSql(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {djh});
         // Back in the back office it is an ordinary document.

@@ -558,6 +558,9 @@ std::vector<TableDef> defineTables()
         .n("pos_czk").n("pos_yhk").n("pos_djq").n("pos_yhje").v("pos_rjid", 50)
         // The sale whose unshipped rest this return cancelled (取消出库 writes it); empty for any other.
         .v("th_qxdjh", 16)
+        // What the return took back of its till ticket's member (hy_sn): points, spend, visits and
+        // stored value, so a later return takes only what is left and a reversal gives back this.
+        .n("th_hyjf").n("th_hyje").i("th_hycs").n("th_hyzhje")
         // Asked on every 取消审核 of a sale: which return cancelled its rest.
         .unique("gl_djh").index("th_xsrq").index("th_qxdjh");
 
