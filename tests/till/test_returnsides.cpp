@@ -500,7 +500,7 @@ TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLine
         p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
         p.amount = p.due;
     });
-    const auto standing = [&sale] {
+    const auto standing = [] {
         return QStringList{getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")),
                            getSqlValue(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn='10000003' and ck_sn='100001'")),
                            getSqlValue(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000003'")),
