@@ -41,7 +41,8 @@ QString cgthPendingListSql(const QString& supplierText, const QString& keyText, 
 // t_yxq, t_mjph, id.
 QString cgthPendingLinesSql();
 
-// Both amounts of the pending return become the negated sum of its lines.
+// Both amounts of the pending return become the negated sum of its lines, refused (DbError) when
+// that gives back more than its receipt has left to give.
 void updateCgthAmounts(const QString& djh);
 // Deletes a line of a pending return, which must still be pending; the return goes with its last
 // line (true then), giving back its receipt, else its amounts are rewritten. One transaction.

@@ -74,7 +74,7 @@ void updateRow(const QString& table, qint64 id, const QVariantMap& values)
 const ReturnSource& sale()
 {
     static const ReturnSource source{spxsKind().header, spxsKind().number, QStringLiteral("ls_th"), QStringLiteral("ls_fdmc"),
-                                     saleWholeReturnRefusal, returnLinesRefusal};
+                                     saleWholeReturnRefusal, returnLinesRefusal, returnRefundRefusal};
     return source;
 }
 
@@ -187,7 +187,13 @@ QString xsthPendingLinesSql()
                           "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
 }
 
-void updateXsthAmounts(const QString& djh) { docNegateLineTotal(xsthKind(), djh, QStringLiteral("th_yfje"), QStringLiteral("th_sfje")); }
+void updateXsthAmounts(const QString& djh)
+{
+    runInTransaction([&] {
+        docNegateLineTotal(xsthKind(), djh, QStringLiteral("th_yfje"), QStringLiteral("th_sfje"));
+        docRefuseReturnRefund(sale(), djh);
+    });
+}
 
 bool deleteXsthPendingLine(qint64 id, const QString& djh) { return docDeleteReturnLine(xsthKind(), sale(), id, djh, updateXsthAmounts); }
 

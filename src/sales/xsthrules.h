@@ -68,7 +68,7 @@ QString xsthPendingListSql(const QString& customerText, const QString& keyText, 
 QString xsthPendingLinesSql();
 
 // Both amounts of the pending return become the negated sum of all its lines (difference line
-// included).
+// included), refused (DbError) when that gives back more than its sale has left to give.
 void updateXsthAmounts(const QString& djh);
 
 // Deletes a line of a pending return, which must still be pending; the return goes with its last

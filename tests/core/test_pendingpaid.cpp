@@ -256,15 +256,17 @@ TEST_F(PendingPaidTest, ALineChangeKeepsWhatWasPaidAndTheApprovalBooksIt)
 }
 
 // A document paid in full whose lines come to a fraction of a cent, approved through the dialog
-// that shows the amount to the cent and is left untouched: the cash journal books what was paid to
-// its last decimal and the partner's balance stays at exactly 0.
-TEST_F(PendingPaidTest, AnAmountLeftUntouchedInTheDialogIsPostedAsGiven)
+// that shows the amount to the cent and is left untouched, or by 审核全部: its lines state the
+// rounding as the settlement's difference is stated (a difference line, or spread over its lines),
+// its header states them, the cash journal books what the dialog showed and the partner's balance
+// stays at exactly 0.
+TEST_F(PendingPaidTest, AnAmountLeftUntouchedInTheDialogIsPostedAsShown)
 {
     const QList<Kind> kinds = allKinds();
     struct Case {
         int kind;  // of allKinds()
         QList<Line> lines;
-        double total;
+        double cents;
         QString shown;
     };
     QList<Line> receipt;
@@ -272,39 +274,88 @@ TEST_F(PendingPaidTest, AnAmountLeftUntouchedInTheDialogIsPostedAsGiven)
     for (int i = 0; i < 19; ++i)
         receipt << Line{"10000001", 1, 5.123};
     receipt << Line{"10000002", 0.48, 21.499};
+    // 2.5 at 7.83 (9.00 at a discount rate of 0.87) comes to 19.575.
+    const QList<Line> sale{{"10000001", 2.5, 7.83}};
+    const QList<Line> small{{"10000002", 1, 7.98797}};
     const QList<Case> cases = {
-        {2, receipt, 107.65652, QStringLiteral("107.66")},
-        // 2.5 at 7.83 (9.00 at a discount rate of 0.87) comes to 19.575.
-        {0, {{"10000001", 2.5, 7.83}}, 19.575, QStringLiteral("19.58")},
+        {2, receipt, 107.66, QStringLiteral("107.66")}, {2, small, 7.99, QStringLiteral("7.99")}, {0, sale, 19.58, QStringLiteral("19.58")},
+        {3, sale, 19.58, QStringLiteral("19.58")},      {4, small, 7.99, QStringLiteral("7.99")},
     };
     int serial = 0;
-    for (const Case& c : cases) {
-        const Kind& kind = kinds.at(c.kind);
-        SCOPED_TRACE(kind.name);
-        std::unique_ptr<DocWindow> w = kind.make();
+    for (const char* way : {"1", "0"}) {
+        for (const Case& c : cases) {
+            for (const bool all : {false, true}) {
+                const Kind& kind = kinds.at(c.kind);
+                SCOPED_TRACE(QStringLiteral("%1, cs_xsjgts %2, %3")
+                                 .arg(QLatin1String(kind.name), QLatin1String(way), all ? QStringLiteral("审核全部") : QStringLiteral("the dialog"))
+                                 .toStdString());
+                csXsjgts = QLatin1String(way);
+                std::unique_ptr<DocWindow> w = kind.make();
+                w->FormActivate();
+                const DocKind& k = w->kind();
+                const QString n = k.prefix + QString::number(2502000000 + ++serial);
+                double total = 0;
+                for (const Line& l : c.lines)
+                    total += l.sl * l.dj;
+                addDocument(kind, k, n, total, total, c.lines);
+                const double balanceBefore = value(kind.balance);
+                w->pendingTab->search();
+                w->pendingTab->select(n);
+                QString shown;
+                w->runModal = [&shown](QDialog& d) {
+                    if (auto* check = qobject_cast<TF_DocCheck*>(&d)) {
+                        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                        QApplication::sendEvent(check->tsfje, &in);
+                        shown = check->tsfje->text();
+                    }
+                    return approveAsShown(d);
+                };
+                if (all) {
+                    w->checkAllClick();
+                } else {
+                    w->checkPendingClick();
+                    EXPECT_EQ(shown, c.shown);
+                }
+                ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                    << prompt->texts().join(QLatin1Char('|')).toStdString();
+                const double sign = k.negated ? -1 : 1;
+                EXPECT_NEAR(sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), c.cents, 1e-9);
+                EXPECT_NEAR(sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}), c.cents,
+                            1e-9);
+                EXPECT_NEAR(value(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {n}), c.cents,
+                            1e-9);
+                // The difference line carries the rounding, or no line does.
+                EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where g_sn='00000000' and %2=?").arg(k.lines, k.lineColumn()), {n}),
+                          way == QLatin1String("1") ? 1 : 0);
+                EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * c.cents, 1e-9);
+                EXPECT_NEAR(value(kind.balance) - balanceBefore, 0, 1e-9);
+                prompt->clear();
+            }
+        }
+    }
+}
+
+// Four sales of 19.575 each, approved as the dialog shows them: the cash account holds what the
+// drawer took, 4 × 19.58.
+TEST_F(PendingPaidTest, FourSalesOfAFractionOfACentLeaveTheCashAccountAsTheDrawer)
+{
+    const Kind sale = allKinds().at(0);
+    for (const char* way : {"1", "0"}) {
+        SCOPED_TRACE(way);
+        csXsjgts = QLatin1String(way);
+        execSql(QStringLiteral("delete from jxc_xjyh"));
+        std::unique_ptr<DocWindow> w = sale.make();
         w->runModal = approveAsShown;
         w->FormActivate();
         const DocKind& k = w->kind();
-        const QString n = k.prefix + QString::number(2502000000 + ++serial);
-        addDocument(kind, k, n, c.total, c.total, c.lines);
-        const double balanceBefore = value(kind.balance);
-        w->pendingTab->search();
-        w->pendingTab->select(n);
-        QString shown;
-        w->runModal = [&shown](QDialog& d) {
-            if (auto* check = qobject_cast<TF_DocCheck*>(&d)) {
-                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-                QApplication::sendEvent(check->tsfje, &in);
-                shown = check->tsfje->text();
-            }
-            return approveAsShown(d);
-        };
-        w->checkPendingClick();
-        EXPECT_EQ(shown, c.shown);
-        ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
-            << prompt->texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), c.total, 1e-9);
-        EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * c.total, 1e-9);
-        EXPECT_NEAR(value(kind.balance) - balanceBefore, 0, 1e-9);
+        for (int i = 0; i < 4; ++i) {
+            const QString n = k.prefix + QString::number(2503000000 + 10 * (way[0] - '0') + i);
+            addDocument(sale, k, n, 19.575, 19.575, {{"10000001", 2.5, 7.83}});
+            w->pendingTab->search();
+            w->pendingTab->select(n);
+            w->checkPendingClick();
+        }
+        EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 78.32, 1e-9);
+        EXPECT_NEAR(value(QStringLiteral("select xj_ljje from jxc_xjyh where id=(select max(id) from jxc_xjyh)")), 78.32, 1e-9);
     }
 }

@@ -1,8 +1,10 @@
 #include <QSqlQuery>
+#include <cmath>
 #include <vector>
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockinds.h"
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
 #include "tests/support/testdb.h"
@@ -153,6 +155,74 @@ TEST_F(YhspTest, SalesLeaveGiftLinesOutAndTakeTheDefaultSupplier)
     csXsjgts = QStringLiteral("1");
     setXsYhsp(QStringLiteral("XS1"), 45, 50);
     EXPECT_EQ(getSqlValue(QStringLiteral("select ghs_sn from jxc_lsxssp where g_sn='00000000' and ls_zje=-5")), QStringLiteral("100001"));
+}
+
+// At approval a document's money moves in whole cents: lines that come to a fraction of a cent and
+// that its header states are brought to the nearest cent, in the difference line or spread, and the
+// header follows; a return no higher than its sale has left to give it; a paid amount of its own is
+// rounded alone; a till ticket stored with a header that does not state its lines is left alone.
+TEST_F(YhspTest, ApprovalBringsMoneyToWholeCents)
+{
+    struct Case {
+        const char* name;
+        const DocKind& (*kind)();
+        double lines;        // one line of 2.5 coming to this
+        double payable, paid;
+        int jsfs;
+        double saleBooked;   // a return: what its sale booked (0: it names none)
+        double to, toPayable, toPaid;
+    };
+    const Case cases[] = {
+        {"a sale paid whole", spxsKind, 19.575, 19.575, 19.575, 1, 0, 19.58, 19.58, 19.58},
+        {"a sale settled at the amount received", spxsKind, 19.575, 19.575, 19.575, 0, 0, 19.58, 19.58, 19.58},
+        {"a sale paid in part", spxsKind, 19.575, 19.575, 10.004, 1, 0, 19.58, 19.58, 10},
+        {"a receipt paid whole", cgjhKind, 7.98797, 7.98797, 7.98797, 1, 0, 7.99, 7.99, 7.99},
+        {"a receipt on account", cgjhKind, 7.98797, 7.98797, 0, 1, 0, 7.99, 7.99, 0},
+        {"a return of a sale that booked the cent", xsthKind, 19.575, 19.575, 19.575, 1, 19.58, 19.58, 19.58, 19.58},
+        {"a return of a sale that booked the fraction", xsthKind, 19.575, 19.575, 19.575, 1, 19.575, 19.57, 19.57, 19.57},
+        {"a return to a supplier", cgthKind, 7.98797, 7.98797, 7.98797, 1, 0, 7.99, 7.99, 7.99},
+        {"a till ticket stored at its rounded due", spxsKind, 11.115, 11.12, 11.12, 1, 0, 11.115, 11.12, 11.12},
+    };
+    for (const char* way : {"1", "0"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", cs_xsjgts " + way);
+            csXsjgts = QLatin1String(way);
+            for (const char* table : {"jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_xsthd", "jxc_xsthsp", "jxc_thd", "jxc_thsp"})
+                execSql(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+            const DocKind& k = c.kind();
+            const double sign = k.negated ? -1 : 1;
+            const QString n = k.prefix + QStringLiteral("1");
+            insertRow(k.header, {{k.number, n}, {k.head.payable, sign * c.payable}, {k.head.paid, sign * c.paid}, {k.head.settlement, c.jsfs}});
+            const QString p = k.lineTotal.left(k.lineTotal.indexOf(QLatin1Char('_')));
+            QVariantMap line{{k.lineColumn(), n},           {QStringLiteral("g_sn"), QStringLiteral("10000001")},
+                             {p + QStringLiteral("_sl"), 2.5}, {k.lineTotal, c.lines},
+                             {p + QStringLiteral("_je"), c.lines}, {p + QStringLiteral("_dj"), c.lines / 2.5}};
+            if (&k == &spxsKind())
+                line.insert(QStringLiteral("t_zp"), QString());
+            if (c.saleBooked != 0) {
+                execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, ls_yfje, ls_sfje, ls_jsfs, ls_status) values ('XS9', ?, ?, 1, 1)"),
+                        {c.saleBooked, c.saleBooked});
+                execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_zje, ls_dj, t_zp) values ('XS9', '10000001', 2.5, ?, ?, '')"),
+                        {c.saleBooked, c.saleBooked / 2.5});
+                line.insert(QStringLiteral("gl_djh2"), QStringLiteral("XS9"));
+                line.insert(QStringLiteral("id2"), getSqlValue(QStringLiteral("select id from jxc_lsxssp where gl_djh='XS9'")).toLongLong());
+            }
+            insertRow(k.lines, line);
+
+            settleCents(k, n);
+            QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, (select sum(%3) from %4 where %5=?), (select count(*) from %4 where "
+                                                     "g_sn='00000000' and %5=?) from %6 where %7=?")
+                                          .arg(k.head.payable, k.head.paid, k.lineTotal, k.lines, k.lineColumn(), k.header, k.number),
+                                      {n, n, n});
+            ASSERT_TRUE(q.next());
+            EXPECT_NEAR(sign * q.value(0).toDouble(), c.toPayable, 5e-7);
+            EXPECT_NEAR(sign * q.value(1).toDouble(), c.toPaid, 5e-7);
+            EXPECT_NEAR(q.value(2).toDouble(), c.to, 5e-7);
+            const bool moved = std::abs(c.to - c.lines) > 5e-7;
+            EXPECT_EQ(q.value(3).toInt(), moved && way == std::string("1") ? 1 : 0);
+            q.finish();
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "admin/nzjsrules.h"
 #include "core/db/datamodule.h"
+#include "core/doc/approval.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
 #include "core/ledger/kcjs.h"
@@ -585,6 +586,78 @@ TEST_F(JthTest, AWholeReturnTakesBackWhatItsReceiptBooked)
         EXPECT_EQ(stock(), stockBefore);
     }
     csXsjgts = kept;
+}
+
+// A receipt of 83.00 settled at the 80.00 paid states the 3.00 in its difference line, which its
+// whole return copies. Whatever lines the clerk deletes, the return takes back no more than the
+// receipt booked: its save from the entry, the pending tab's deletion and every approval of a
+// return stored without that line, and a refund typed above in the approval dialog, are refused,
+// and the books stay as they were.
+TEST_F(JthTest, AWholeReturnTakesBackNoMoreThanItsReceiptBookedWhateverLinesAreDeleted)
+{
+    csXsjgts = QStringLiteral("1");
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B1"}, {"10000002", 4, 7, ""}}, 80, {{"j_jsfs", 0}});
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), R::Done);
+    const QStringList before = state();
+    const auto refusal = [](const char* refund) {
+        return QStringLiteral("退货金额") + QLatin1String(refund) + QStringLiteral("元超过了进货单“CJ1”还可退的80.00元，不能退货！");
+    };
+    const auto prepared = [] {
+        const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"), {}, QStringLiteral("2025-07-01"));
+        EXPECT_TRUE(p.found) << p.refusal.toStdString();
+        return p;
+    };
+    const QString line = QStringLiteral("select id from jxc_thsp where gl_djh=? and g_sn='00000000'");
+
+    // Deleted in the entry before saving, the return saved pending or approved at once.
+    for (const bool approveNow : {false, true}) {
+        SCOPED_TRACE(approveNow ? "approved at saving" : "saved pending");
+        const ZdthPrepared p = prepared();
+        docDeleteEntryLine(cgthKind(), getSqlValue(line, {p.number}).toLongLong());
+        QString refused;
+        try {
+            saveCgth(p.number, docEntryFigures(cgthKind(), p.number), returnHeader(83), approveNow, p.source);
+        } catch (const DbError& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, refusal("83.00"));
+        docDiscardEntry(cgthKind(), p.number);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select j_th from jxc_jhd where j_sn='CJ1'")), QStringLiteral("0"));
+        EXPECT_EQ(state(), before);
+    }
+
+    // Saved pending at 80.00, its difference line deleted on the pending tab.
+    const ZdthPrepared p = prepared();
+    const QString saved = saveCgth(p.number, docEntryFigures(cgthKind(), p.number), returnHeader(p.yfje), false, p.source);
+    QString deleted;
+    try {
+        deleteCgthPendingLine(getSqlValue(line, {saved}).toLongLong(), saved);
+    } catch (const DbError& e) {
+        deleted = e.message();
+    }
+    EXPECT_EQ(deleted, refusal("83.00"));
+    EXPECT_FALSE(getSqlValue(line, {saved}).isEmpty());
+    EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {saved}), -80, 1e-9);
+
+    // Approved through the dialog with the refund typed above what the receipt booked.
+    const DocApproval typed{1, 83, QStringLiteral("现金"), {}};
+    DocOutcome o = approveDocument(cgthKind(), saved, {.confirmed = &typed, .answeredAll = true});
+    EXPECT_EQ(o.result, R::Refused);
+    EXPECT_EQ(o.message, refusal("83.00"));
+
+    // Stored without its difference line: through the dialog as shown and by 审核全部.
+    execSql(QStringLiteral("delete from jxc_thsp where gl_djh=? and g_sn='00000000'"), {saved});
+    execSql(QStringLiteral("update jxc_thd set th_yfje=-83, th_sfje=0 where gl_djh=?"), {saved});
+    const DocApproval shown{1, 0, QStringLiteral("现金"), {}};
+    o = approveDocument(cgthKind(), saved, {.confirmed = &shown, .answeredAll = true});
+    EXPECT_EQ(o.result, R::Refused);
+    EXPECT_EQ(o.message, refusal("83.00"));
+    const ApproveAllOutcome all = approveAllDocuments(cgthKind(), {saved}, [](const QString&) { return true; });
+    EXPECT_EQ(all.approved, 0);
+    ASSERT_EQ(all.messages.size(), 1);
+    EXPECT_EQ(all.messages.at(0).text, refusal("83.00"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {saved}), QStringLiteral("0"));
+    EXPECT_EQ(state(), before);
 }
 
 // A receipt taken back on another workstation between a return's read and its save: the save,

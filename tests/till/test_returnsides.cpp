@@ -484,6 +484,79 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
     }
 }
 
+// A ticket of 12.35 cut to whole yuan took 12.00; its whole return in the back office states the
+// cut in its difference line. Whatever lines the clerk deletes, the return gives back no more than
+// the ticket took: its save from the entry, the pending tab's deletion and every approval of a
+// return left without it (as an older program could store it), and a refund typed above in the
+// approval dialog, are refused, and the cash, the stock and the ticket stay as they were.
+TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLinesAreDeleted)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    csXsjgts = QStringLiteral("1");
+    csPosfkws = QStringLiteral("0");
+    const QString sale = sell(QStringLiteral("6901003"), 1, [](PosPayment& p) {
+        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+        p.amount = p.due;
+    });
+    const auto standing = [] {
+        return QStringList{getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")),
+                           getSqlValue(QStringLiteral("select kc_zsl from jxc_kcsp where g_sn='10000003' and ck_sn='100001'")),
+                           getSqlValue(QStringLiteral("select sum(t_sl) from jxc_tkc where g_sn='10000003'")),
+                           getSqlValue(QStringLiteral("select count(*) from jxc_xsthd where th_status=1"))};
+    };
+    const QStringList before = standing();
+    const auto refusal = [&sale](const char* refund) {
+        return QStringLiteral("退货金额") + QLatin1String(refund) + QStringLiteral("元超过了销售单“") + sale
+               + QStringLiteral("”还可退的12.00元，不能退货！");
+    };
+
+    // Deleted in the entry before saving, the return saved pending or approved at once.
+    for (const bool pending : {true, false}) {
+        SCOPED_TRACE(pending ? "saved pending" : "approved at saving");
+        const OfficeReturn r = officeReturn(sale, pending, kDifferenceGoods);
+        EXPECT_EQ(r.saveRefusal, refusal("12.35"));
+        EXPECT_EQ(r.saved, QString());
+        EXPECT_EQ(getSqlValue(QStringLiteral("select ls_th from jxc_lsxsd where gl_djh=?"), {sale}), QStringLiteral("0"));
+        EXPECT_EQ(standing(), before);
+    }
+
+    // Saved pending at 12.00, its difference line deleted on the pending tab.
+    const OfficeReturn r = officeReturn(sale, true);
+    ASSERT_FALSE(r.saved.isEmpty()) << r.saveRefusal.toStdString();
+    const QString line = QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn='00000000'");
+    QString deleted;
+    try {
+        deleteXsthPendingLine(getSqlValue(line, {r.saved}).toLongLong(), r.saved);
+    } catch (const DbError& e) {
+        deleted = e.message();
+    }
+    EXPECT_EQ(deleted, refusal("12.35"));
+    EXPECT_FALSE(getSqlValue(line, {r.saved}).isEmpty());
+    EXPECT_NEAR(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.saved}), -12, 5e-7);
+
+    // Approved through the dialog with the refund typed above what the ticket took.
+    const DocApproval typed{1, 12.35, QStringLiteral("现金"), {}};
+    DocOutcome o = approveDocument(xsthKind(), r.saved, {.confirmed = &typed, .answeredAll = true});
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, refusal("12.35"));
+
+    // Stored without its difference line: through the dialog as shown and by 审核全部.
+    execSql(QStringLiteral("delete from jxc_xsthsp where gl_djh=? and g_sn='00000000'"), {r.saved});
+    execSql(QStringLiteral("update jxc_xsthd set th_yfje=-12.35, th_sfje=-12.35 where gl_djh=?"), {r.saved});
+    const DocApproval shown{1, 12.35, QStringLiteral("现金"), {}};
+    o = approveDocument(xsthKind(), r.saved, {.confirmed = &shown, .answeredAll = true});
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, refusal("12.35"));
+    const ApproveAllOutcome all = approveAllDocuments(xsthKind(), {r.saved}, [](const QString&) { return true; });
+    EXPECT_EQ(all.approved, 0);
+    ASSERT_EQ(all.messages.size(), 1);
+    EXPECT_EQ(all.messages.at(0).text, refusal("12.35"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {r.saved}), QStringLiteral("0"));
+    EXPECT_EQ(standing(), before);
+}
+
 // A ticket cut to whole yuan comes back at the till a box at a time: the first box gives back its
 // total rounded up, the last what is left of what the ticket took, so the returns give back the
 // ticket's 24 and not 26, each stating its lines.

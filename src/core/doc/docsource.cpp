@@ -1,6 +1,7 @@
 #include "core/doc/docsource.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -9,6 +10,7 @@
 #include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
+#include "core/values.h"
 
 void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const QString& returnNumber)
 {
@@ -81,6 +83,8 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
                                 {kind.head.invoiceAmount, roundStored(-h.fpje)},
                                 {QStringLiteral("a_name"), s(adminName)},
                                 {QStringLiteral("th_qk"), 0}});  // both return headers' open-debt flag
+        // Whatever lines the clerk deleted, the header gives back no more than the source has left.
+        docRefuseReturnRefund(source, djh);
     };
     std::function<void(const QString&)> approve;
     if (approveNow)
@@ -114,6 +118,15 @@ void docNegateLineTotal(const DocKind& k, const QString& number, const QString& 
         execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=? and %5=0").arg(k.header, payableColumn, paidColumn, k.number, k.status),
                 {roundStored(-total), roundStored(-paidAfterLineChange(payable, paid, total)), number});
     });
+}
+
+void docRefuseReturnRefund(const ReturnSource& source, const QString& returnNumber)
+{
+    if (!source.refundRefusal)
+        return;
+    lockPostings();
+    if (const QString refused = source.refundRefusal(returnNumber); !refused.isEmpty())
+        throw DbError(refused);
 }
 
 bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64 id, const QString& number,
@@ -167,6 +180,44 @@ double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString
                                        {number})
                              .toDouble();
     return roundStored(booked - given);
+}
+
+SourceRefund returnSourceRefund(const DocKind& source, const DocKind& ret, const QString& returnNumber,
+                                const std::function<double(const QString& sourceNumber)>& leftOf)
+{
+    SourceRefund r;
+    // Only a number the source's kind has: a return notice's number in gl_djh2 names no sale.
+    r.source = getSqlValue(QStringLiteral("select min(b.gl_djh2) from %1 b where b.%2=? and coalesce(b.id2,0)>0 and exists "
+                                          "(select 1 from %3 s where s.%4=b.gl_djh2)")
+                               .arg(ret.lines, ret.lineColumn(), source.header, source.number),
+                           {returnNumber});
+    if (r.source.isEmpty())
+        return r;
+    // Once written, the return's own header is among those the source's refund left takes off.
+    const double own =
+        -num(getSqlVariant(QStringLiteral("select %1 from %2 where %3=?").arg(ret.head.payable, ret.header, ret.number), {returnNumber}));
+    r.left = roundStored(leftOf(r.source) + own);
+    return r;
+}
+
+QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QString& returnNumber,
+                            const std::function<double(const QString& sourceNumber)>& leftOf)
+{
+    const SourceRefund r = returnSourceRefund(source, ret, returnNumber, leftOf);
+    if (r.source.isEmpty())
+        return {};
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0) from %3 where %4=?")
+                                  .arg(ret.head.payable, ret.head.paid, ret.header, ret.number),
+                              {returnNumber});
+    double refund = 0;
+    if (q.next())
+        refund = std::max(-q.value(0).toDouble(), -q.value(1).toDouble());
+    q.finish();
+    const double left = std::max(0.0, r.left);
+    if (refund <= left + 5e-7)
+        return {};
+    return QStringLiteral("退货金额") + QString::number(refund, 'f', 2) + QStringLiteral("元超过了") + source.docWord + QStringLiteral("“")
+           + r.source + QStringLiteral("”还可退的") + QString::number(left, 'f', 2) + QStringLiteral("元，不能退货！");
 }
 
 QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what)

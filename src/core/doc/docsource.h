@@ -21,6 +21,9 @@ struct ReturnSource {
     // Why the return's lines, which may name the source's lines (gl_djh2, id2), cannot take them;
     // empty when they can. Asked under the posting lock as the return is saved.
     std::function<QString(const QString& returnNumber)> linesRefusal = {};
+    // Why the saved return gives back more than its source may still give it; empty when it does
+    // not. Asked under the posting lock once its header states what it gives back.
+    std::function<QString(const QString& returnNumber)> refundRefusal = {};
 };
 
 // The source document the return's lines name (gl_djh2 where id2 is set); empty when none does.
@@ -48,6 +51,9 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
 // its refund what paidAfterLineChange makes of it.
 void docNegateLineTotal(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn);
 
+// Throws DbError with the source's refundRefusal of the return, asked under the posting lock.
+void docRefuseReturnRefund(const ReturnSource& source, const QString& returnNumber);
+
 // A pending return's line deleted (see docDeletePendingLine); a return going with its last line
 // gives its source back. One transaction; true when the return went.
 bool docDeleteReturnLine(const DocKind& kind, const ReturnSource& source, qint64 id, const QString& number,
@@ -65,6 +71,23 @@ QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const Q
 // paid when settled at that, a till ticket's 实收; else its payable) less the payable of every
 // `ret` return with a line `b` that `names` it (a condition binding the number once).
 double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names);
+
+// The `source` document a `ret` return's lines name (a number no such document has names none)
+// and what it may still give back to that return: its refund left (`leftOf`, sourceRefundLeft by
+// the source's own routine) with the return's own payable added back. `source` is empty when its
+// lines name none.
+struct SourceRefund {
+    QString source;
+    double left = 0;
+};
+SourceRefund returnSourceRefund(const DocKind& source, const DocKind& ret, const QString& returnNumber,
+                                const std::function<double(const QString& sourceNumber)>& leftOf);
+
+// Why the return gives back more than its source may still give it (returnSourceRefund): its
+// payable, or the refund it pays out, above that, naming the source. Empty when not, or when its
+// lines name no source.
+QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QString& returnNumber,
+                            const std::function<double(const QString& sourceNumber)>& leftOf);
 
 // The refusal of `what` (取消审核, 修改或删除) of a source while the return `returnNumber` of the
 // kind `ret` names it.

@@ -20,6 +20,7 @@
 #include "core/ui/combos.h"
 #include "core/ui/jsfs.h"
 #include "core/db/schema/schema.h"
+#include "platform/dbguard.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -335,8 +336,9 @@ void DocPendingTab::refreshAfterLineChange(bool wrote)
     const QString n = currentNumber();
     if (n.isEmpty())
         return;
+    // A change its document refuses (a return's refund above its source's) is told, not thrown out of the event loop.
     if (wrote)
-        recompute(n);
+        tellDbErrors(this, [&] { recompute(n); });
     search();
     select(n);
 }

@@ -16,6 +16,7 @@
 #include "core/comm.h"
 #include "core/sysvars.h"
 #include "core/ledger/unpostpurchase.h"
+#include "core/ledger/yhsp.h"
 
 namespace {
 
@@ -123,7 +124,11 @@ const DocKind& cgthKind()
                             const CgthApproval confirmed = c ? CgthApproval{c->sfje, c->kmmc, c->note} : CgthApproval{};
                             return markCgthApproved(dm()->ADOConn(), n, checker, date, c ? &confirmed : nullptr);
                         },
-                    .post = [](const QString& n, const DocApproval*) { postCgth(n); },
+                    .post =
+                        [](const QString& n, const DocApproval*) {
+                            settleCents(cgthKind(), n);
+                            postCgth(n);
+                        },
                     // Lines imported from a return notice take their notice lines, each only while still open.
                     .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&noticeIntoCgth()}; }),
                     .reversalRefusal = goodsInRefusal,

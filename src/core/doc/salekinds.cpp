@@ -15,6 +15,7 @@
 #include "core/ledger/postspxs.h"
 #include "core/ledger/salereturns.h"
 #include "core/ledger/unpostsales.h"
+#include "core/ledger/yhsp.h"
 #include "core/sysvars.h"
 
 
@@ -130,7 +131,11 @@ const DocKind& xsthKind()
                             const XsthApproval confirmed = c ? XsthApproval{c->sfje, c->kmmc, c->note} : XsthApproval{};
                             return markXsthApproved(dm()->ADOConn(), n, checker, date, c ? &confirmed : nullptr);
                         },
-                    .post = [](const QString& n, const DocApproval*) { postXsth(n); },
+                    .post =
+                        [](const QString& n, const DocApproval*) {
+                            settleCents(xsthKind(), n);
+                            postXsth(n);
+                        },
                     // Lines imported from a return notice take their notice lines, each only while still open.
                     .sourceLines = sourceLinesHook([] { return QList<const SourceTake*>{&noticeIntoXsth()}; }),
                     .reversalRefusal = saleReversalRefusal,

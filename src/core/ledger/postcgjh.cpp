@@ -121,6 +121,7 @@ int markCgjhApproved(QSqlDatabase db, const QString& jSn, const QString& checker
 void postApprovedCgjh(const QString& jSn, const CgjhApproval*)
 {
     settleYhsp(cgjhKind(), jSn);
+    settleCents(cgjhKind(), jSn);
     postCgjh(jSn);
 }
 

@@ -19,7 +19,8 @@ void postCgjh(const QString& jSn);
 using CgjhApproval = DocApproval;
 
 // The posting of an approval: the shortfall goes where the approved settlement puts it, on the
-// lines or left payable (settleYhsp), then postCgjh. The marking stored what was confirmed.
+// lines or left payable (settleYhsp), the money brought to whole cents (settleCents), then postCgjh.
+// The marking stored what was confirmed.
 void postApprovedCgjh(const QString& jSn, const CgjhApproval* confirmed);
 
 // Approves and posts the receipt through the approval frame (approval.h) without its barrier or

@@ -64,6 +64,8 @@ void postCgth(const QString& djh)
         // since the return was saved.
         if (const QString refused = receiptReturnLinesRefusal(djh); !refused.isEmpty())
             throw ApprovalRefusal(refused);
+        if (const QString refused = receiptReturnRefundRefusal(djh); !refused.isEmpty())
+            throw ApprovalRefusal(refused);
 
         // The refund is money in: the header holds it negative.
         postCashJournal(h, QStringLiteral("采购退货"), -h.sfje);

@@ -183,6 +183,8 @@ double postXsth(const QString& djh, const XsthPosting& how)
         // the return was saved.
         if (const QString refused = returnLinesRefusal(djh); !refused.isEmpty())
             throw ApprovalRefusal(refused);
+        if (const QString refused = returnRefundRefusal(djh); !refused.isEmpty())
+            throw ApprovalRefusal(refused);
 
         postCashJournal(h, QStringLiteral("顾客退货"), h.sfje);
         postPartnerLedger(h, QStringLiteral("kh"), how.djlx, how.djtxt, h.yfje, h.sfje);
@@ -232,6 +234,7 @@ int markSpxsApproved(QSqlDatabase db, const QString& djh, const QString& checker
 void postApprovedSpxs(const QString& djh)
 {
     settleYhsp(spxsKind(), djh);
+    settleCents(spxsKind(), djh);
     postSpxs(djh);
 }
 

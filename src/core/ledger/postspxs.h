@@ -43,7 +43,7 @@ double postXsth(const QString& djh, const XsthPosting& how = {});
 using SpxsApproval = DocApproval;
 
 // The posting of an approval: the shortfall goes where the approved settlement puts it, on the
-// lines or left receivable (settleYhsp), then postSpxs.
+// lines or left receivable (settleYhsp), the money brought to whole cents (settleCents), then postSpxs.
 void postApprovedSpxs(const QString& djh);
 
 // Approves and posts the sale through the approval frame (approval.h) without its barrier or

@@ -109,3 +109,8 @@ double receiptRefundLeft(const QString& receipt)
     // A return notice's number in gl_djh2 names no receipt line.
     return sourceRefundLeft(cgjhKind(), cgthKind(), receipt, QStringLiteral("b.gl_djh2=? and coalesce(b.id2,0)>0"));
 }
+
+QString receiptReturnRefundRefusal(const QString& returnDjh)
+{
+    return sourceRefundRefusal(cgjhKind(), cgthKind(), returnDjh, receiptRefundLeft);
+}

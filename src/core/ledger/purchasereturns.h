@@ -31,3 +31,9 @@ QString receiptHeldRefusal(const QString& receipt, const QString& what);
 // was paid when settled at that, else its payable) less the payable of every return naming its
 // lines.
 double receiptRefundLeft(const QString& receipt);
+
+// Why the return gives back more than the receipt its lines name may still give it
+// (receiptRefundLeft with its own payable added back), whatever lines were deleted from it, naming
+// the receipt. Empty when not. Asked under the posting lock at its save, every change of its pending
+// lines and its approval.
+QString receiptReturnRefundRefusal(const QString& returnDjh);

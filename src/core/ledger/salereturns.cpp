@@ -297,6 +297,8 @@ double saleRefundLeft(const QString& saleDjh)
     return sourceRefundLeft(spxsKind(), xsthKind(), saleDjh, QStringLiteral("b.gl_djh2=?"));
 }
 
+QString returnRefundRefusal(const QString& returnDjh) { return sourceRefundRefusal(spxsKind(), xsthKind(), returnDjh, saleRefundLeft); }
+
 bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params)
 {
     const QString l = QStringLiteral("l.");

@@ -99,6 +99,12 @@ QString cancelledRestRefusal(const QString& saleDjh);
 // every return naming its lines.
 double saleRefundLeft(const QString& saleDjh);
 
+// Why the return gives back more than the sale its lines name may still give it (saleRefundLeft
+// with its own payable added back), whatever lines were deleted from it: its payable or its refund
+// above that, naming the sale. Empty when not. Asked under the posting lock at every save of a
+// return, every change of its pending lines and its approval, the till's return too.
+QString returnRefundRefusal(const QString& returnDjh);
+
 // Whether the return lines `lines` (a condition on jxc_xsthsp "x", binding `params`; lines of no
 // saved return yet) take everything left of the sale's goods lines, weighed in base units.
 bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params);

@@ -9,7 +9,10 @@
 #include "core/ui/combos.h"
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
 #include "core/db/preparedsql.h"
+#include "core/ledger/purchasereturns.h"
+#include "core/ledger/salereturns.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/values.h"
@@ -164,6 +167,68 @@ void spread(const LineShape& s, const QString& djh, double paid)
         execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {paid, paid, djh});
 }
 
+void insertReceiptDifference(const QString& jSn, double x)
+{
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_rksl,"
+                           "jh_zsl,jh_dzl,dw_name,g_sptm,t_yxq,t_ph,t_scrq) "
+                           "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','')"),
+            {jSn, x, adminName, x});
+}
+
+void insertSaleDifference(const QString& djh, double x)
+{
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ghs_sn,ls_je,"
+                           "ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_lsj,ls_cbj,ls_zcb,ls_zsl,g_zhxs,dw_name,g_sptm,t_yxq,t_ph,"
+                           "t_scrq) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','')"),
+            {djh, x, adminName, getDefaultGhsSn(), x});
+}
+
+double toCent(double v) { return roundStored(roundHalfAway(v, 2)); }
+
+// Brings the lines of a sale, a receipt or a return to `target` as its settlement's difference is
+// stated: spread with csXsjgts "0", else in its difference line, the one it has or one of its own.
+// A sale's or a receipt's spread rewrites its header too; the caller writes it after.
+void stateLinesAt(const DocKind& kind, const QString& number, double target)
+{
+    if (kind.negated) {
+        setReturnYhsp(kind, number, target);
+        return;
+    }
+    const bool sale = &kind == &spxsKind();
+    if (csXsjgts == QLatin1String("0")) {
+        spread(sale ? saleShape() : receiptShape(), number, target);
+        return;
+    }
+    const double all = num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(kind.lineTotal, kind.lines, kind.lineColumn()), {number}));
+    const double d = roundStored(target - all);
+    if (sameAmount(d, 0))
+        return;
+    const QVariant line =
+        getSqlVariant(QStringLiteral("select min(id) from %1 where g_sn=? and %2=?").arg(kind.lines, kind.lineColumn()), {kDifferenceGoods, number});
+    if (!line.isNull()) {
+        const QString je = sale ? QStringLiteral("ls_je") : QStringLiteral("jh_je");
+        execSql(QStringLiteral("update %1 set %2=%2+?, %3=%3+? where id=?").arg(kind.lines, kind.lineTotal, je), {d, d, line});
+    } else if (sale) {
+        insertSaleDifference(number, d);
+    } else {
+        insertReceiptDifference(number, d);
+    }
+}
+
+// The cent a document's lines of `lines` are brought to: the nearest, a return's no higher than
+// what its source has left to give it while its lines are within that.
+double centOf(const DocKind& kind, const QString& number, double lines)
+{
+    const double cent = toCent(lines);
+    if (!kind.negated || cent <= lines)
+        return cent;
+    const SourceRefund r = &kind == &xsthKind() ? returnSourceRefund(spxsKind(), kind, number, saleRefundLeft)
+                                                : returnSourceRefund(cgjhKind(), kind, number, receiptRefundLeft);
+    if (r.source.isEmpty() || cent <= r.left + 5e-7 || lines > r.left + 5e-7)
+        return cent;
+    return roundStored(std::floor(lines * 100 + 5e-7) / 100);
+}
+
 }  // namespace
 
 void setJhYhsp(const QString& jSn, double paid, double payable)
@@ -172,10 +237,7 @@ void setJhYhsp(const QString& jSn, double paid, double payable)
         const double x = roundStored(paid - payable);
         if (csXsjgts == QLatin1String("1")) {
             if (!updateDiscountLine(receiptShape(), jSn, x))
-                execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_rksl,"
-                                       "jh_zsl,jh_dzl,dw_name,g_sptm,t_yxq,t_ph,t_scrq) "
-                                       "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','')"),
-                        {jSn, x, adminName, x});
+                insertReceiptDifference(jSn, x);
         } else if (csXsjgts == QLatin1String("0")) {
             spread(receiptShape(), jSn, paid);
         }
@@ -188,10 +250,7 @@ void setXsYhsp(const QString& djh, double received, double receivable)
         const double x = roundStored(received - receivable);
         if (csXsjgts == QLatin1String("1")) {
             if (!updateDiscountLine(saleShape(), djh, x))
-                execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ghs_sn,ls_je,"
-                                       "ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_lsj,ls_cbj,ls_zcb,ls_zsl,g_zhxs,dw_name,g_sptm,t_yxq,t_ph,"
-                                       "t_scrq) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','')"),
-                        {djh, x, adminName, getDefaultGhsSn(), x});
+                insertSaleDifference(djh, x);
         } else if (csXsjgts == QLatin1String("0")) {
             spread(saleShape(), djh, received);
         }
@@ -255,4 +314,36 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
                 .arg(kind.lines, sale ? QStringLiteral(",th_zhje,th_lsj,th_cbj,th_zcb,t_cfsm,pos_mark") : QString(),
                      sale ? QStringLiteral(",0,0,0,0,'',pos_mark") : QString()),
             {kDifferenceGoods, d, d, djh});
+}
+
+void settleCents(const DocKind& kind, const QString& number)
+{
+    const DocColumns& c = kind.head;
+    const double sign = kind.negated ? -1 : 1;
+    QSqlQuery& q = openSelect(QStringLiteral("select %1, %2, %3, (select sum(%4) from %5 where %6=?) from %7 where %8=?")
+                                  .arg(c.settlement, c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number),
+                              {number, number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const bool atPaid = !q.value(0).isNull() && q.value(0).toInt() == 0;
+    const double payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
+    q.finish();
+    double toPayable = payable, toPaid = toCent(paid);
+    // Only lines the header states: a till ticket stored with its due cut below its lines reads as it stands.
+    const bool stated = sameAmount(payable, lines) || (atPaid && sameAmount(paid, lines));
+    const bool restated = stated && !sameAmount(toCent(lines), lines);
+    if (restated) {
+        const double to = centOf(kind, number, lines);
+        stateLinesAt(kind, number, to);
+        if (sameAmount(payable, lines))
+            toPayable = to;
+        if (sameAmount(paid, lines))
+            toPaid = to;
+    }
+    if (!restated && sameAmount(toPaid, paid))
+        return;
+    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(kind.header, c.payable, c.paid, kind.number),
+            {sign * toPayable, sign * toPaid, number});
 }

@@ -25,3 +25,11 @@ void settleYhsp(const DocKind& kind, const QString& number);
 // spread over its goods lines with csXsjgts "0", else in its difference line (the one it copied
 // from its source, or one of its own), so a header of `amount` states its lines.
 void setReturnYhsp(const DocKind& kind, const QString& djh, double amount);
+
+// At approval, after the settlement: money moves in whole cents. Lines of a sale, a receipt or a
+// return that come to a fraction of a cent, where the header states them (its payable, or what was
+// paid when settled at that), are brought to the nearest cent as the difference is stated above
+// (a return no higher than its source has left to give it), and the header's payable and paid that
+// stated them follow; any other paid amount is rounded to the cent. A stored till ticket whose
+// header does not state its lines is left as it stands.
+void settleCents(const DocKind& kind, const QString& number);
