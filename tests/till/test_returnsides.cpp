@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "core/comm.h"
@@ -743,6 +744,44 @@ TEST_F(ReturnSidesTest, ATicketAndItsReturnsNetInTheStatisticsAndRefundInThePaym
                     EXPECT_NEAR(rankingMoved, kept, 5e-7) << "spread over the goods, the ranking holds all of it";
             }
         }
+    }
+}
+
+// A ticket of 12.35 cut to 12 yuan and returned whole through the back office's window leaves
+// nothing in the business analysis: its sales and returns are the same 12 yuan, with no amount
+// nor profit left over, whether the cut is a difference line or spread.
+TEST_F(ReturnSidesTest, TheBusinessAnalysisShowsNothingOfAWholeYuanTicketReturnedWhole)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    rightSj = rightCbj = true;
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"1", "0"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        execSql(QStringLiteral("delete from jxc_goodslist"));
+        execSql(QStringLiteral("delete from jxc_glday"));
+        execSql(QStringLiteral("update jxc_lsxsd set ls_status=0"));
+        execSql(QStringLiteral("update jxc_xsthd set th_status=0"));
+        const QString sale = sell(QStringLiteral("6901003"), 1, [](PosPayment& p) {
+            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+            p.amount = p.due;
+        });
+        ASSERT_FALSE(officeWindowReturn(*prompt, sale).second.isEmpty());
+        TF_Yyfx w;
+        w.FormActivate();
+        QStringList shown;
+        for (const char* f : {"xsds", "xsthds", "xsje", "xsthje", "xszje", "xscb", "xslr"})
+            shown << QLatin1String(f) + QLatin1Char('=') + w.figure(QLatin1String(f));
+        std::cout << "营业分析 (cs_xsjgts " << way << "): " << shown.join(QLatin1Char(' ')).toStdString() << std::endl;
+        EXPECT_EQ(w.figure("xsds"), "1");
+        EXPECT_EQ(w.figure("xsthds"), "1");
+        EXPECT_EQ(w.figure("xsje"), "12元");
+        EXPECT_EQ(w.figure("xsthje"), "12元");
+        EXPECT_EQ(w.figure("xszje"), "0.00");
+        EXPECT_EQ(w.figure("xscb"), "0元");
+        EXPECT_EQ(w.figure("xslr"), "0元");
     }
 }
 
