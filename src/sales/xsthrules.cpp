@@ -156,7 +156,7 @@ XsthWholeSale prepareWholeXsth(const QString& saleDjh, const QString& shownNumbe
                     {djh, s(adminName), saleDjh});
             // The return gives back what the sale booked, a till ticket's rounded or cut 实收 too,
             // and its lines state it.
-            w.yfje = saleRefundLeft(saleDjh);
+            w.yfje = saleReturnRefund(saleDjh, djh, QStringLiteral("x.gl_djh=?"), {djh});
             setReturnYhsp(xsthKind(), djh, w.yfje);
         });
     } catch (const WholeRefused& r) {
@@ -187,9 +187,23 @@ QString xsthPendingLinesSql()
                           "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
 }
 
+void restateXsthRefund(const QString& djh)
+{
+    runInTransaction([&] {
+        const QString saleDjh = returnSourceOfLines(xsthKind(), djh);
+        if (saleDjh.isEmpty()
+            || !getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' limit 1"), {djh}).isValid()
+            || getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and coalesce(th_status,0)<>0"), {djh}).isValid())
+            return;
+        lockPostings();
+        setReturnYhsp(xsthKind(), djh, saleReturnRefund(saleDjh, djh, QStringLiteral("x.gl_djh=?"), {djh}));
+    });
+}
+
 void updateXsthAmounts(const QString& djh)
 {
     runInTransaction([&] {
+        restateXsthRefund(djh);
         docNegateLineTotal(xsthKind(), djh, QStringLiteral("th_yfje"), QStringLiteral("th_sfje"));
         docRefuseReturnRefund(sale(), djh);
     });
@@ -273,6 +287,8 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
         docWriteLine(xsthKind(), id, pendingNumber, sets.join(QLatin1Char(',')), values);
         if (!pendingNumber.isEmpty())
             updateXsthAmounts(pendingNumber);
+        else
+            restateXsthRefund(getSqlValue(QStringLiteral("select gl_djh from jxc_xsthsp where id=?"), {id}));
     });
 }
 

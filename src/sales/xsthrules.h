@@ -70,6 +70,9 @@ QString xsthPendingLinesSql();
 // Both amounts of the pending return become the negated sum of all its lines (difference line
 // included), refused (DbError) when that gives back more than its sale has left to give.
 void updateXsthAmounts(const QString& djh);
+// A return whose lines name a sale, after a change of its lines (in the entry or pending): its
+// lines brought to what it gives back (saleReturnRefund), in whole cents. One transaction.
+void restateXsthRefund(const QString& djh);
 
 // Deletes a line of a pending return, which must still be pending; the return goes with its last
 // line (true then), else its amounts are rewritten. One transaction.

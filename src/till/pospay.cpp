@@ -18,6 +18,7 @@
 #include "till/possale.h"
 #include "core/sysvars.h"
 #include "core/ledger/yhsp.h"
+#include "core/rounding.h"
 #include "platform/dberror.h"
 #include "platform/station.h"
 
@@ -120,6 +121,11 @@ PosPostResult postPosSale(const PosPayment& p)
                                    "select gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,t_yxq,t_ph,t_mjph,t_scrq,ls_cbj,"
                                    "ls_zcb,ls_lsj,ls_zsl,dw_name,g_sptm from jxc_lsxssp where ") + posLinesWhere() + QStringLiteral(" order by id"),
                     posLinesOf(lines));
+            // The ticket's due cut or rounded to the payment decimals, and its 抹零, is stated as the
+            // back office states a sale settled at what it received: the header owes its goods and
+            // took the due, and the lines come to it.
+            const double goods = roundStored(
+                getSqlValue(QStringLiteral("select coalesce(sum(ls_zje),0) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(lines)).toDouble());
             const double lineDiscount =
                 getSqlValue(QStringLiteral("select sum(ls_dj*ls_sl-ls_zje) from jxc_lsxssp where ") + posLinesWhere(), posLinesOf(lines))
                     .toDouble();
@@ -130,7 +136,7 @@ PosPostResult postPosSale(const PosPayment& p)
                        {"u_sn", uSn},           {"pos_note", note},
                        {"pos_zffs", p.zffs},    {"pos_xj", xj},       {"pos_czk", czk},
                        {"pos_yhk", yhk},        {"pos_djq", djq},     {"pos_yhje", p.ml},
-                       {"pos_yhzkje", p.ml + lineDiscount},           {"pos_rjid", QString()},
+                       {"pos_yhzkje", roundStored(goods - net) + lineDiscount},           {"pos_rjid", QString()},
                        {"pos_bcjf", 0},         {"pos_zjf", 0},       {"pos_jfye", 0},
                        {"pos_zlje", p.zlje},    {"pos_hyjz", 0},      {"pos_station", stationMark()}});
             if (!hySn.isEmpty()) {
@@ -151,9 +157,9 @@ PosPostResult postPosSale(const PosPayment& p)
             sale.uSn = uSn;
             sale.date = today;
             sale.note = note;
-            sale.yfje = p.due;
+            sale.yfje = goods;
             sale.sfje = net;
-            sale.yhje = p.ml;
+            sale.yhje = roundStored(goods - net);
             sale.kmmc = QStringLiteral("现金");
             sale.status = 1;
             sale.checker = adminName;
@@ -163,8 +169,8 @@ PosPostResult postPosSale(const PosPayment& p)
             writeSaleHeader(sale);
             // The lines are the ticket's now: no longer open, so the posting books them.
             execSql(QStringLiteral("update jxc_lsxssp set id2=id where ") + posLinesWhere(), posLinesOf(lines));
-            if (std::abs(p.ml) > 5e-7)
-                setXsYhsp(djh, net, p.due);
+            if (!sameAmount(goods, net))
+                setXsYhsp(djh, net, goods);
             postSpxs(djh, kTillLedgerMark);
         });
         result.posted = true;

@@ -189,11 +189,8 @@ QString proposedRefund(const QString& returnNo, int mark)
     if (sale.isEmpty())
         return rounded;
     // The ticket took its due rounded or cut: what is left of that comes back with the last goods,
-    // and no return gives more.
-    const double left = std::max(0.0, saleRefundLeft(sale));
-    if (returnTakesSaleRest(sale, ownReturnLines(QStringLiteral("x.")), own) || rounded.toDouble() > left + 5e-7)
-        return refundText(left);
-    return rounded;
+    // as in the back office's return of it.
+    return refundText(saleReturnRefund(sale, returnNo, ownReturnLines(QStringLiteral("x.")), own));
 }
 
 QString checkRefund(const QString& typed, const QString& proposed, double* refund)

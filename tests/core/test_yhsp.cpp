@@ -225,4 +225,34 @@ TEST_F(YhspTest, ApprovalBringsMoneyToWholeCents)
     }
 }
 
+// Spread over a line sold at a rate with tax, every figure a reader sums or a later return takes a
+// share of follows the new total: the price before the rate times the rate and the quantity
+// comes to it, and the amount before tax and the tax still add up to it.
+TEST_F(YhspTest, SpreadKeepsEveryFigureOfALineInStepWithItsTotal)
+{
+    csXsjgts = QStringLiteral("0");
+    // 2 boxes at 12.35 with tax, at 0.9: 22.23, of which 19.00 before tax; paid 22.00.
+    execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh, ls_yfje, ls_sfje) values ('XS1', 0, 0)"));
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh, g_sn, ls_sl, ls_dj, ls_dzl, ls_je, ls_taxje, ls_taxdj, ls_zje, t_zp) "
+                           "values ('XS1', '10000001', 2, 10.555556, 0.9, 19, 3.23, 12.35, 22.23, '')"));
+    execSql(QStringLiteral("insert into jxc_jhd (j_sn, j_yfje, j_sfje) values ('CJ1', 0, 0)"));
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_dj, jh_dzl, jh_je, jh_taxje, jh_taxdj, jh_zje) "
+                           "values ('CJ1', '10000001', 2, 10.555556, 0.9, 19, 3.23, 12.35, 22.23)"));
+    setXsYhsp(QStringLiteral("XS1"), 22, 22.23);
+    setJhYhsp(QStringLiteral("CJ1"), 22, 22.23);
+    for (const char* p : {"ls_", "jh_"}) {
+        SCOPED_TRACE(p);
+        const QString c = QLatin1String(p);
+        QSqlQuery& q = openSelect(QStringLiteral("select %1zje, %1dj*%1dzl*%1sl, %1je, %1taxje, %1taxdj*%1dzl*%1sl from %2")
+                                      .arg(c, c == QLatin1String("ls_") ? QStringLiteral("jxc_lsxssp") : QStringLiteral("jxc_jhsp")));
+        ASSERT_TRUE(q.next());
+        EXPECT_NEAR(q.value(0).toDouble(), 22, 5e-7);
+        EXPECT_NEAR(q.value(1).toDouble(), 22, 0.01) << "the price under its rate";
+        EXPECT_NEAR(q.value(2).toDouble() + q.value(3).toDouble(), 22, 5e-7) << "before tax and the tax";
+        EXPECT_NEAR(q.value(2).toDouble(), 19 * 22 / 22.23, 5e-6);
+        EXPECT_NEAR(q.value(4).toDouble(), 22, 0.01);
+        q.finish();
+    }
+}
+
 }  // namespace

@@ -2,9 +2,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQueryModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
 #include <functional>
+#include <iostream>
+#include <map>
 
 #include "core/comm.h"
+#include "core/formats.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
@@ -15,6 +21,11 @@
 #include "sales/xsth.h"
 #include "sales/xsth_check.h"
 #include "sales/xsthrules.h"
+#include "statistics/spxsphrules.h"
+#include "statistics/spxstjrules.h"
+#include "statistics/statpattern.h"
+#include "statistics/yyfx.h"
+#include "statistics/yyfxrules.h"
 #include "tests/till/tillfixture.h"
 #include "till/posreturn.h"
 #include "till/posxs_th.h"
@@ -71,7 +82,7 @@ protected:
         if (copied)
             *copied = n;
         if (!quantity.isEmpty()) {
-            for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}))
+            for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000'"), {no}))
                 EXPECT_EQ(changeReturnQuantity(id.toInt(), quantity, tillMark), QString());
         }
         return no;
@@ -583,6 +594,268 @@ TEST_F(ReturnSidesTest, ReturnsOfATicketBoxByBoxGiveBackWhatTheTicketTook)
     EXPECT_EQ(refunds, (QStringList{QStringLiteral("13"), QStringLiteral("11")}));
     EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 0, 5e-7);
     EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
+}
+
+// What the statistics show of the day's sales net of returns, from every list that sums them: the
+// business analysis (lines and ledger), the sales statistics per customer and per goods, and the
+// sales ranking per goods.
+struct SalesFigures {
+    double lines = 0, ledger = 0, profit = 0, byCustomer = 0, customerProfit = 0;
+    std::map<QString, double> byGoods, ranking;
+};
+
+SalesFigures salesFigures()
+{
+    const QDate d = QDate::currentDate();
+    SalesFigures f;
+    const OverviewFigures o = businessOverview({d, d});
+    f.lines = o.xsje - o.xsthje;
+    f.ledger = o.xszje;
+    f.profit = o.xslr;
+    const auto each = [](const PagedSelect& q, const std::function<void(StatModel&, int)>& row) {
+        StatModel m;
+        m.setQuery(q);
+        m.loadAll();
+        for (int r = 0; r < m.rowCount(); ++r)
+            row(m, r);
+    };
+    each(customerSalesQuery({.from = d, .to = d}), [&](StatModel& m, int r) {
+        f.byCustomer += m.number(r, "xsje");
+        f.customerProfit += m.number(r, "xslr");
+    });
+    each(saleGoodsQuery({.from = d, .to = d}, true), [&](StatModel& m, int r) { f.byGoods[m.text(r, "g_sn")] += m.number(r, "zje"); });
+    each(salesRankingQuery({.from = d, .to = d}), [&](StatModel& m, int r) { f.ranking[m.text(r, "g_sn")] += m.number(r, "xsje"); });
+    return f;
+}
+
+// Per goods, what `after` shows beyond `before`.
+std::map<QString, double> moved(const std::map<QString, double>& before, const std::map<QString, double>& after)
+{
+    std::map<QString, double> out;
+    for (const auto& [g, v] : after)
+        out[g] += v;
+    for (const auto& [g, v] : before)
+        out[g] -= v;
+    return out;
+}
+
+bool inPlaces(double amount, int places) { return std::fabs(amount * std::pow(10.0, places) - std::round(amount * std::pow(10.0, places))) < 1e-6; }
+
+// The back office's return window takes the ticket whole, leaves out the line of `keptOut` when
+// given (删除商品 in the entry), saves it pending and approves it through the approval dialog as
+// shown. Returns the refund the window showed and the number saved.
+std::pair<double, QString> officeWindowReturn(ScriptedPrompt& prompt, const QString& sale, const QString& keptOut = {})
+{
+    TF_Xsth w;
+    w.runModal = [](QDialog& d) {
+        auto* c = dynamic_cast<TF_Xsth_Check*>(&d);
+        return c && c->btnOKClick() == DocResult::Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    if (!w.takeWholeSale(sale)) {
+        ADD_FAILURE() << prompt.texts().join(QLatin1Char('|')).toStdString();
+        return {};
+    }
+    if (!keptOut.isEmpty()) {
+        for (int r = 0; r < w.Q_Lines.rowCount(); ++r) {
+            if (w.Q_Lines.data(w.Q_Lines.index(r, 0)).toString() == keptOut)
+                w.gridLines->view()->setCurrentIndex(w.Q_Lines.index(r, 0));
+        }
+        prompt.answers = {Prompt::Answer::Yes};
+        w.btnDelClick();
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and g_sn=?"), {w.lsn->text(), keptOut}).toInt(), 0);
+    }
+    const double shown = w.tyfje->value();
+    prompt.answers = {Prompt::Answer::Yes};
+    if (!w.btnOKClick()) {
+        ADD_FAILURE() << prompt.texts().join(QLatin1Char('|')).toStdString();
+        return {};
+    }
+    const QString saved = getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh=?"), {sale});
+    w.cxTab->setCurrentIndex(1);
+    w.pendingTab->search();
+    w.pendingTab->select(saved);
+    w.checkPendingClick();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {saved}), QStringLiteral("1"))
+        << prompt.texts().join(QLatin1Char('|')).toStdString();
+    return {shown, saved};
+}
+
+// A ticket of 板蓝根颗粒 12.35 and 阿莫西林胶囊 12.50, paid at a member's 0.9 rounded to the
+// cent, cut to whole yuan or lowered by 抹零, comes back whole in the back office, in the back
+// office without the 阿莫西林 line then at the till, or at the till the 阿莫西林 first (the cashier
+// lowering that refund by 2.00) then the rest. Whether the ticket states its rounding in a
+// difference line or spread over its goods: every refund is in the payment decimals, the last
+// takes what is left of the rounding but never the cashier's deduction, each document's header
+// states its lines, and the statistics, the profit and the cash journal move by what the
+// customer left behind: nothing, or the deduction.
+TEST_F(ReturnSidesTest, ATicketAndItsReturnsNetInTheStatisticsAndRefundInThePaymentDecimals)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    rightSj = rightCbj = true;
+    const auto cash = [] { return value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")); };
+    struct Rounding {
+        const char* name;
+        bool member;
+        const char* decimals;
+        double ml;
+    };
+    const Rounding roundings[] = {{"member at 0.9", true, "2", 0}, {"whole yuan", false, "0", 0}, {"抹零 0.35", false, "2", 0.35}};
+    enum Flow { OfficeWhole, OfficeThenTill, TillInParts };
+    for (const char* way : {"1", "0"}) {
+        for (const Rounding& c : roundings) {
+            for (const Flow flow : {OfficeWhole, OfficeThenTill, TillInParts}) {
+                SCOPED_TRACE(std::string(c.name)
+                             + (flow == OfficeWhole ? ", whole in the back office" : flow == OfficeThenTill ? ", back office less a line, then the till" : ", the till in parts")
+                             + ", cs_xsjgts " + way);
+                csXsjgts = QLatin1String(way);
+                csPosfkws = QLatin1String(c.decimals);
+                const int places = QString::fromLatin1(c.decimals).toInt();
+                const SalesFigures before = salesFigures();
+                const double cashBefore = cash();
+                form->setInitValue({});
+                const QString sale = sell(
+                    {QStringLiteral("6901003"), QStringLiteral("6901001")}, 1,
+                    [&](PosPayment& p) {
+                        p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+                        p.ml = c.ml;
+                        p.amount = p.due - p.ml;
+                    },
+                    c.member ? QStringLiteral("HY100001") : QString());
+                ASSERT_FALSE(sale.isEmpty());
+                const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
+                EXPECT_NEAR(value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=?"), {sale}), took, 5e-7)
+                    << "the ticket's lines come to what it took";
+                EXPECT_NEAR(value(QStringLiteral("select ls_yfje-(select sum(ls_zje) from jxc_lsxssp where gl_djh=? and g_sn<>'00000000') "
+                                                 "from jxc_lsxsd where gl_djh=?"),
+                                  {sale, sale}),
+                            0, 5e-7)
+                    << "the header owes its goods";
+
+                std::vector<double> refunds;
+                double kept = 0;
+                const auto officeLine = [&](const char* gSn) {
+                    return value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn=?"), {sale, QLatin1String(gSn)});
+                };
+                const auto up = [&](double v) { return std::ceil(std::round(v * 1e6) / 1e6 * std::pow(10.0, places) - 1e-6) / std::pow(10.0, places); };
+                if (flow == OfficeWhole) {
+                    const auto [shown, back] = officeWindowReturn(*prompt, sale);
+                    EXPECT_NEAR(shown, took, 5e-7);
+                    refunds.push_back(-value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {back}));
+                } else if (flow == OfficeThenTill) {
+                    const auto [shown, back] = officeWindowReturn(*prompt, sale, QStringLiteral("10000001"));
+                    const double office = -value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {back});
+                    EXPECT_NEAR(office, shown, 5e-7) << "the cash journal books what the window showed";
+                    EXPECT_NEAR(office, up(officeLine("10000003")), 5e-7) << "its goods rounded up to the payment decimals";
+                    refunds.push_back(office);
+                    const QString no = tillCopy(sale);
+                    const QString proposed = proposedRefund(no, tillMark);
+                    EXPECT_NEAR(proposed.toDouble(), took - office, 5e-7) << "the rest of what the ticket took";
+                    const PosReturnResult r = tillPost(no, sale);
+                    ASSERT_EQ(r.refusal, QString());
+                    refunds.push_back(-value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {r.djh}));
+                } else {
+                    QString no = tillCopy(sale);
+                    for (const QVariant& id : ids(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'10000001'"), {no}))
+                        deleteReturnLine(id.toInt(), tillMark);
+                    ASSERT_EQ(changeReturnQuantity(getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=?"), {no}).toInt(),
+                                                   QStringLiteral("1"), tillMark),
+                              QString());
+                    const double box = value(QStringLiteral("select th_zje from jxc_xsthsp where gl_djh=?"), {no});
+                    const double first = proposedRefund(no, tillMark).toDouble();
+                    EXPECT_NEAR(first, up(box), 5e-7) << "a box's value rounded up to the payment decimals";
+                    const PosReturnResult lowered = postPosReturn(no, findReturnSale(sale), QString::number(first - 2, 'f', 2), tillMark);
+                    ASSERT_EQ(lowered.refusal, QString());
+                    kept = 2;
+                    refunds.push_back(first - 2);
+                    no = tillCopy(sale);
+                    const QString rest = proposedRefund(no, tillMark);
+                    EXPECT_NEAR(rest.toDouble(), took - first, 5e-7) << "the rest of the ticket, the cashier's deduction left out";
+                    const QString over = QString::number(rest.toDouble() + std::pow(10.0, -places), 'f', places);
+                    EXPECT_EQ(postPosReturn(no, findReturnSale(sale), over, tillMark).refusal, QStringLiteral("退货金额不能大于商品总额！"));
+                    const PosReturnResult r = tillPost(no, sale);
+                    ASSERT_EQ(r.refusal, QString());
+                    refunds.push_back(-value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {r.djh}));
+                }
+                EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
+                double refunded = 0;
+                for (const double r : refunds) {
+                    EXPECT_TRUE(inPlaces(r, places)) << r;
+                    refunded += r;
+                }
+                EXPECT_NEAR(refunded, took - kept, 5e-7);
+                EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(-h.th_yfje-(select sum(b.th_zje) from jxc_xsthsp b where b.gl_djh=h.gl_djh)),0) "
+                                                 "from jxc_xsthd h where h.gl_djh in (select gl_djh from jxc_xsthsp where gl_djh2=?)"),
+                                  {sale}),
+                            0, 5e-7)
+                    << "each return's header states its lines";
+                EXPECT_NEAR(cash() - cashBefore, kept, 5e-7);
+
+                const SalesFigures after = salesFigures();
+                EXPECT_NEAR(after.lines - before.lines, kept, 5e-7) << "营业分析 by the lines";
+                EXPECT_NEAR(after.ledger - before.ledger, kept, 5e-7) << "营业分析 by the ledger";
+                EXPECT_NEAR(after.profit - before.profit, kept, 5e-7) << "营业分析 利润";
+                EXPECT_NEAR(after.byCustomer - before.byCustomer, kept, 5e-7) << "销售统计 by customer";
+                EXPECT_NEAR(after.customerProfit - before.customerProfit, kept, 5e-7);
+                double goodsMoved = 0;
+                for (const auto& [g, v] : moved(before.byGoods, after.byGoods)) {
+                    goodsMoved += v;
+                    // Goods brought back at what they were sold for leave nothing behind, the
+                    // rounding's line no more than the goods.
+                    if (kept == 0 && (flow == OfficeWhole || csXsjgts == QLatin1String("1")))
+                        EXPECT_NEAR(v, 0, 5e-7) << "销售统计 by goods " << g.toStdString();
+                }
+                EXPECT_NEAR(goodsMoved, kept, 5e-7);
+                double rankingMoved = 0;
+                for (const auto& [g, v] : moved(before.ranking, after.ranking)) {
+                    rankingMoved += v;
+                    if (kept == 0 && (flow == OfficeWhole || csXsjgts == QLatin1String("1")))
+                        EXPECT_NEAR(v, 0, 5e-7) << "商品销售排行 " << g.toStdString();
+                }
+                if (csXsjgts == QLatin1String("0"))
+                    EXPECT_NEAR(rankingMoved, kept, 5e-7) << "spread over the goods, the ranking holds all of it";
+            }
+        }
+    }
+}
+
+// A ticket of 12.35 cut to 12 yuan and returned whole through the back office's window leaves
+// nothing in the business analysis: its sales and returns are the same 12 yuan, with no amount
+// nor profit left over, whether the cut is a difference line or spread.
+TEST_F(ReturnSidesTest, TheBusinessAnalysisShowsNothingOfAWholeYuanTicketReturnedWhole)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    rightSj = rightCbj = true;
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"1", "0"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        execSql(QStringLiteral("delete from jxc_goodslist"));
+        execSql(QStringLiteral("delete from jxc_glday"));
+        execSql(QStringLiteral("update jxc_lsxsd set ls_status=0"));
+        execSql(QStringLiteral("update jxc_xsthd set th_status=0"));
+        const QString sale = sell(QStringLiteral("6901003"), 1, [](PosPayment& p) {
+            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+            p.amount = p.due;
+        });
+        ASSERT_FALSE(officeWindowReturn(*prompt, sale).second.isEmpty());
+        TF_Yyfx w;
+        w.FormActivate();
+        QStringList shown;
+        for (const char* f : {"xsds", "xsthds", "xsje", "xsthje", "xszje", "xscb", "xslr"})
+            shown << QLatin1String(f) + QLatin1Char('=') + w.figure(QLatin1String(f));
+        std::cout << "营业分析 (cs_xsjgts " << way << "): " << shown.join(QLatin1Char(' ')).toStdString() << std::endl;
+        EXPECT_EQ(w.figure("xsds"), "1");
+        EXPECT_EQ(w.figure("xsthds"), "1");
+        EXPECT_EQ(w.figure("xsje"), "12元");
+        EXPECT_EQ(w.figure("xsthje"), "12元");
+        EXPECT_EQ(w.figure("xszje"), "0.00");
+        EXPECT_EQ(w.figure("xscb"), "0元");
+        EXPECT_EQ(w.figure("xslr"), "0元");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
@@ -11,6 +13,7 @@
 #include "core/ledger/posting.h"
 #include "core/ledger/tkc.h"
 #include "core/rounding.h"
+#include "core/sysvars.h"
 #include "core/values.h"
 
 namespace {
@@ -307,4 +310,49 @@ bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVa
                               .arg(restOf(l, {}), unitFactorSql(l), unitFactorSql(QStringLiteral("x.")), lines),
                           QVariantList{saleDjh} + params)
                 .isValid();
+}
+
+namespace {
+
+// Whole cents (or fewer places), cut or rounded up, the stored noise left aside.
+double centsDown(double v, int places)
+{
+    const double step = std::pow(10.0, places);
+    return std::floor(roundStored(v) * step + 1e-6) / step;
+}
+double centsUp(double v, int places)
+{
+    const double step = std::pow(10.0, places);
+    return std::ceil(roundStored(v) * step - 1e-6) / step;
+}
+
+}  // namespace
+
+double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params)
+{
+    const double goods = getSqlValue(QStringLiteral("select coalesce(sum(x.th_zje),0) from jxc_xsthsp x where ") + lines
+                                         + QStringLiteral(" and x.g_sn<>'00000000'"),
+                                     params)
+                             .toDouble();
+    // What the sale may still give back, with what cashiers kept back of earlier refunds (a till
+    // return's 抹零, never above its offer) counted as given, and this return's own refund not.
+    const double offered = getSqlValue(QStringLiteral("select coalesce(sum(case when h.gl_djh=? then -h.th_yfje else coalesce(p.pos_mlje,0) end),0) "
+                                                      "from jxc_xsthd h left join jxc_posxsd p on p.gl_djh=h.gl_djh where h.gl_djh in "
+                                                      "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
+                                       {returnDjh, saleDjh})
+                               .toDouble();
+    const double left = std::max(0.0, centsDown(saleRefundLeft(saleDjh) + offered, 2));
+    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
+    const int places = ticket ? std::clamp(csPosfkws.trimmed().isEmpty() ? 2 : csPosfkws.trimmed().toInt(), 0, 2) : 2;
+    const double rounded = centsUp(goods, places);
+    if (rounded >= left - 5e-7)
+        return left;
+    // Below the rest: the rest only with the last of the goods.
+    const QString l = QStringLiteral("l.");
+    const bool last = !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>'00000000' and %1*%2-coalesce((select "
+                                                    "sum(x.th_sl*%3) from jxc_xsthsp x where %4 and x.id2=l.id and x.gl_djh2=l.gl_djh),0)>0.0000005 limit 1")
+                                         .arg(restOf(l, QStringLiteral("?")), unitFactorSql(l), unitFactorSql(QStringLiteral("x.")), lines),
+                                     QVariantList{saleDjh, returnDjh} + params)
+                            .isValid();
+    return last ? left : rounded;
 }

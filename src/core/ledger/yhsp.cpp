@@ -22,14 +22,15 @@ namespace {
 // The two document kinds with the line columns the spreading needs beyond the kind's own.
 struct LineShape {
     const DocKind& kind;
-    QString price, quantity;
+    QString column;      // the line columns' prefix: jh_, ls_, th_
     QString giftFilter;  // condition that leaves gift lines out of the spreading, or ''
+    QString col(const char* name) const { return column + QLatin1String(name); }
 };
 
-LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_dj"), QStringLiteral("jh_sl"), QString()}; }
-LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_dj"), QStringLiteral("ls_sl"), QStringLiteral(" and t_zp=''")}; }
+LineShape receiptShape() { return {cgjhKind(), QStringLiteral("jh_"), QString()}; }
+LineShape saleShape() { return {spxsKind(), QStringLiteral("ls_"), QStringLiteral(" and t_zp=''")}; }
 // A return spreads over its goods; a difference line it copied from its source keeps its own.
-LineShape returnShape(const DocKind& kind) { return {kind, QStringLiteral("th_dj"), QStringLiteral("th_sl"), QStringLiteral(" and g_sn<>'00000000'")}; }
+LineShape returnShape(const DocKind& kind) { return {kind, QStringLiteral("th_"), QStringLiteral(" and g_sn<>'00000000'")}; }
 
 // Returns true when the document already has its discount line, whose total then becomes x.
 bool updateDiscountLine(const LineShape& s, const QString& djh, double x)
@@ -110,14 +111,19 @@ void spread(const LineShape& s, const QString& djh, double paid)
     const DocKind& k = s.kind;
     struct Line {
         qint64 id;
-        double total, quantity;
+        double total, quantity, rate, amount, tax, taxPrice;
     };
     std::vector<Line> lines, sold, back;
-    QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2 from %3 where %2<>0 and %4=?%5 order by id")
-                                  .arg(k.lineTotal, s.quantity, k.lines, k.lineColumn(), s.giftFilter),
+    QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2, %6, %7, %8, %9 from %3 where %2<>0 and %4=?%5 order by id")
+                                  .arg(k.lineTotal, s.col("sl"), k.lines, k.lineColumn(), s.giftFilter, s.col("dzl"), s.col("je"),
+                                       s.col("taxje"), s.col("taxdj")),
                               {djh});
-    while (q.next())
-        (num(q.value(2)) > 0 ? sold : back).push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2))});
+    while (q.next()) {
+        const double rate = num(q.value(3));
+        (num(q.value(2)) > 0 ? sold : back)
+            .push_back({q.value(0).toLongLong(), num(q.value(1)), num(q.value(2)), std::fabs(rate) < 5e-7 ? 1.0 : rate, num(q.value(4)),
+                        num(q.value(5)), num(q.value(6))});
+    }
     q.finish();
     if (sold.empty() && back.empty())
         return;
@@ -153,14 +159,21 @@ void spread(const LineShape& s, const QString& djh, double paid)
         }
     }
 
-    // Each line's price follows its own total, rounded as the ledgers round it.
-    PreparedSql update(QStringLiteral("update %1 set %2=?, %3=? where id=?").arg(k.lines, k.lineTotal, s.price));
+    // Each line's price follows its own total under its rate, rounded as the ledgers round it, so
+    // a part of the line taken back later is worth its share; the amount before tax and the tax
+    // the readers sum follow the total in proportion.
+    PreparedSql update(QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=? where id=?")
+                           .arg(k.lines, k.lineTotal, s.col("dj"), s.col("je"), s.col("taxje"), s.col("taxdj")));
     for (size_t i = 0; i < lines.size(); ++i) {
         if (std::fabs(shares[i]) < 5e-7)
             continue;
         const Line& l = lines[i];
         const double total = roundStored(l.total - shares[i]);
-        update.exec({total, roundHalfAway(total / l.quantity, jeDigits), l.id});
+        const bool scalable = std::fabs(l.total) > 5e-7;
+        const double ratio = scalable ? total / l.total : 1.0;
+        update.exec({total, roundHalfAway(total / (l.quantity * l.rate), jeDigits),
+                     scalable ? roundStored(l.amount * ratio) : roundStored(l.amount + total - l.total), roundStored(l.tax * ratio),
+                     roundHalfAway(l.taxPrice * ratio, jeDigits), l.id});
     }
     // A return's header, stored negated, is written after its lines by its writer.
     if (!k.negated)
