@@ -67,5 +67,5 @@ QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const Q
 double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names);
 
 // The refusal of `what` (取消审核, 修改或删除) of a source while the return `returnNumber` of the
-// kind `ret` names it.
+// kind `ret` names it: the return is to be deleted, an approved one taken back first.
 QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what);
