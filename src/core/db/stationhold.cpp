@@ -119,6 +119,12 @@ QStringList tokensGone(const QStringList& kept)
 
 }  // namespace
 
+QString StationHold::heldSql(const QString& program, const QString& markExpr)
+{
+    return QStringLiteral("exists (select 1 from jxc_station h where h.st_program='%1' and h.st_mark=%2 and h.st_seen>=%3-%4)")
+        .arg(program, markExpr, now(), QString::number(kStaleSeconds));
+}
+
 void StationHold::playBoot(const QString& id, qint64 secondsUp)
 {
     g_playedBoot = id;

@@ -42,6 +42,10 @@ public:
 
     int mark() const { return m_mark; }
 
+    // An SQL condition: a running program of the kind holds the mark `markExpr`, its row refreshed
+    // within kStaleSeconds.
+    static QString heldSql(const QString& program, const QString& markExpr);
+
     // Tests play a boot of the machine: its id and the seconds since it began; an empty id ends
     // the play.
     static void playBoot(const QString& id, qint64 secondsUp);
