@@ -359,10 +359,13 @@ TEST_F(StaffTest, EveryQueryShowsADocumentOwingWhatItsLedgerBooks)
             confirmed.kmmc = QStringLiteral("现金");
             if (purchase) {
                 receipt(djh, date, {{"G1", 2, 41.5}}, QStringLiteral("200001"), QStringLiteral("100001"), true);
+                // As the entry saves it: nothing paid against it yet.
+                execSql(QStringLiteral("update jxc_jhd set j_hkje=0 where j_sn=?"), {djh});
                 confirmed.sfje = 80;
                 ASSERT_EQ(approveCgjh(djh, &confirmed), DocResult::Done);
             } else {
                 sale(djh, date, {{"G1", 2, 10.25}}, QStringLiteral("200002"), true);
+                execSql(QStringLiteral("update jxc_lsxsd set ls_hkje=0 where gl_djh=?"), {djh});
                 confirmed.sfje = 20;
                 ASSERT_EQ(approveSpxs(djh, &confirmed), DocResult::Done);
             }
