@@ -7,6 +7,7 @@
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 
@@ -184,12 +185,15 @@ SqlText cwbbDocumentsSql(bool supplier, const QString& partner, const QString& f
     SqlText t;
     QStringList parts;
     for (const Src& s : {a, b}) {
-        parts << QStringLiteral("select d.%2 as rq, d.%1 as djh, '%3' as zflx, d.%4 as yfje, d.%5 as sfje, d.%4-d.%5 as wfje, d.a_name, "
+        const bool isReturn = QLatin1String(s.table) == QLatin1String(b.table);
+        const QString owed = isReturn ? QStringLiteral("d.%1-d.%2").arg(QLatin1String(s.payable), QLatin1String(s.paid))
+                                      : owedSql(QStringLiteral("d."), supplier ? QStringLiteral("j_") : QStringLiteral("ls_"));
+        parts << QStringLiteral("select d.%2 as rq, d.%1 as djh, '%3' as zflx, d.%4 as yfje, d.%5 as sfje, %11 as wfje, d.a_name, "
                                 "u.u_name, d.%6 as dnote from %7 d join jxc_user u on d.u_sn=u.u_sn join %8 p on d.%9=p.%9 "
                                 "where d.%10=1 and d.%9=? and d.%2>=? and d.%2<=?")
                      .arg(QLatin1String(s.number), QLatin1String(s.date), QString::fromUtf8(s.word), QLatin1String(s.payable),
                           QLatin1String(s.paid), QLatin1String(s.note), QLatin1String(s.table), partnerTable, QLatin1String(s.partner))
-                     .arg(QLatin1String(s.status));
+                     .arg(QLatin1String(s.status), owed);
         t.params << partner << from << endOfDay(to);
     }
     t.sql = QStringLiteral("select rq, djh, zflx, yfje, sfje, wfje, a_name, u_name, dnote from (") + parts.join(QStringLiteral(" union all "))

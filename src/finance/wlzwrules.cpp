@@ -8,6 +8,7 @@
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgers.h"
+#include "core/ledger/posting.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -43,7 +44,8 @@ QString documentBranch(const WlzwFilter& f, bool returns, QVariantList& params)
     QString cols, from, status, day, number;
     if (!f.customer && !returns) {
         cols = "a.j_sn as djh,a.ghs_sn,a.ck_sn,a.u_sn,a.a_name,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
-               "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as zflx,a.j_note as dnote,"
+               + owedSql("a.", "j_")
+               + " as wfje,a.j_yhje as yhje,'进货支付' as zflx,a.j_note as dnote,"
                "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq as chkrq,"
                "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs";
         from = "jxc_jhd a join jxc_ghsxx b on a.ghs_sn=b.ghs_sn";
@@ -57,7 +59,8 @@ QString documentBranch(const WlzwFilter& f, bool returns, QVariantList& params)
         status = "a.th_status=1", day = "a.th_thrq", number = "a.gl_djh";
     } else if (!returns) {
         cols = "a.gl_djh as djh,a.kh_sn,a.ck_sn,a.u_sn,a.a_name,a.ls_xsrq as rq,a.ls_yfje as yfje,a.ls_sfje as sfje,"
-               "(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,a.ls_yhje as yhje,'商品销售付款' as fktype,a.ls_note as dnote,"
+               + owedSql("a.", "ls_")
+               + " as wfje,a.ls_yhje as yhje,'商品销售付款' as fktype,a.ls_note as dnote,"
                "b.kh_name,b.kh_jm,c.u_name,d.ck_name,'1' as dsort,a.ls_checker as checker,a.ls_chkrq as chkrq,"
                "a.ls_hkje as hkje,a.ls_yf,a.ls_bzf,a.ls_yffs";
         from = "jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn";

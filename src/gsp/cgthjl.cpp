@@ -70,7 +70,8 @@ PagedSelect cgthRecordList(const QueryPeriod& r)
     // Over a long period the first page is found faster by walking the kind's numbers.
     const QString day = ledgerDateColumn(QStringLiteral("a.gl_kdrq"), QDate::fromString(r.from.left(10), Qt::ISODate),
                                          QDate::fromString(r.to.left(10), Qt::ISODate));
-    q.where = QStringLiteral(" where a.gl_flag='ct' and a.gl_djh<>'' and %1>=? and %1<=?").arg(day);
+    // A difference line is money, not goods taken back.
+    q.where = QStringLiteral(" where a.gl_flag='ct' and a.gl_djh<>'' and a.g_sn<>'%2' and %1>=? and %1<=?").arg(day, kDifferenceGoods);
     q.params << r.from.left(10) << r.to.left(10);
     if (csCgyh == QLatin1String("1") && roleSn != QLatin1String("100001")) {
         q.where += QStringLiteral(" and d.ck_asn like ? escape '\\'");

@@ -6,6 +6,7 @@
 #include "core/comm.h"
 #include "core/db/basketrows.h"
 #include "core/db/dcomm.h"
+#include "core/doc/dockind.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
@@ -436,7 +437,9 @@ LedgerRegisterSetup returnLedgerSetup()
     s.keyCaption = QStringLiteral("单据号/客户：");
     s.keyMaxLength = 32;
     s.select = kReturnSelect;
-    s.conditions = {QStringLiteral("a.gl_flag='xt'"), QStringLiteral("a.gl_djh<>''")};
+    // A difference line is money, not goods taken back.
+    s.conditions = {QStringLiteral("a.gl_flag='xt'"), QStringLiteral("a.gl_djh<>''"),
+                    QStringLiteral("a.g_sn<>'%1'").arg(kDifferenceGoods)};
     s.orderBy = QStringLiteral("a.gl_djh desc,a.id");
     s.captions = {"开单日期", "单据号", "商品编号", "商品名称", "单价", "数量", "金额", "税率", "含税单价", "税额", "总金额", "单位",
                   "规格型号", "注册证号", "商品类别", "仓库", "客户名称", "生产批号", "生产日期", "有效期", "灭菌批号",

@@ -4,6 +4,7 @@
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
+#include "core/db/stationhold.h"
 #include "core/ledger/settledyear.h"
 #include "platform/dberror.h"
 #include "core/sysvars.h"
@@ -354,6 +355,12 @@ QString posEntryDrawerSql(const QString& alias)
            + QStringLiteral("=1 then (select max(s.sh_station)") + openAtEntry + QStringLiteral(" else 0 end)");
 }
 
+void posEndShiftsOfGoneTills()
+{
+    execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk) where sh_last is null and not ")
+            + StationHold::heldSql(QStringLiteral("tillvel"), QStringLiteral("jxc_posshift.sh_station")));
+}
+
 PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier)
 {
     PagedSelect q;
@@ -370,6 +377,7 @@ PagedSelect posCrkQuery(const QDate& d1, const QDate& d2, const QString& cashier
 
 QList<PosTill> posCashierTills(const QString& cashier, const QDate& day)
 {
+    posEndShiftsOfGoneTills();
     const QString d = day.toString(QStringLiteral("yyyy-MM-dd"));
     QList<PosTill> tills;
     QSqlQuery& q = openSelect(QStringLiteral("select station,max(last) from ("
@@ -410,6 +418,8 @@ QString writePosCrk(const QString& flag, const QString& shown, double amount, co
         // A settled year keeps no cash entries: they would vanish with its documents.
         if (const RuleCheck c = checkSettledYear(today, QStringLiteral("保存")); !c.passes())
             throw DbError(c.text);
+        // A gone till's drawer takes no entry written from now on.
+        posEndShiftsOfGoneTills();
         insertRow(QStringLiteral("jxc_crk"), {{"gl_djh", djh},       {"crk_rq", today}, {"crk_flag", flag},
                                               {"crk_je", amount},    {"crk_note", QString()},
                                               {"a_name", fitText(QStringLiteral("jxc_crk"), QStringLiteral("a_name"), cashier)},

@@ -112,6 +112,12 @@ PagedSelect posHyLedgerQuery(const PosHyFilter& f);
 // open then or several were, so the entry counts in no drawer and every till lists it apart.
 QString posEntryDrawerSql(const QString& alias);
 
+// A till's shift counts as open while its till's program holds the station's mark (StationHold):
+// the shifts of tills gone without ending them (killed, stopped with their machine) end here, after
+// the cash entries written so far. Asked before a back-office entry is written, before the back
+// office offers the cashier's tills and before a till's handover.
+void posEndShiftsOfGoneTills();
+
 // The entries of the range (Q_Poscrk): gl_djh, crk_rq, rkje, ckje, dnote, a_name, a_name2, syt (the
 // till whose drawer holds it, posEntryDrawerSql; empty for none), newest first; the cashier
 // contained in a_name (empty: all).

@@ -113,9 +113,9 @@ const DocumentQuery& purchaseDocumentQuery()
         DocumentQuery d;
         d.branches = {
             {QStringLiteral("cj"),
-             QStringLiteral("select a.j_sn as djh, a.j_jhrq as rq, a.j_status as st, a.j_yfje as yfje, a.j_sfje as sfje, "
-                            "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0) as wfje, "
-                            "a.j_hkje as hkje, a.j_yhje as yhje, '采购进货' as gtype, a.j_yf, a.j_bzf, a.j_yffs, "
+             QStringLiteral("select a.j_sn as djh, a.j_jhrq as rq, a.j_status as st, a.j_yfje as yfje, a.j_sfje as sfje, ")
+                            + owedSql(QStringLiteral("a."), QStringLiteral("j_"))
+                            + QStringLiteral(" as wfje, a.j_hkje as hkje, a.j_yhje as yhje, '采购进货' as gtype, a.j_yf, a.j_bzf, a.j_yffs, "
                             "a.j_checker as checker, a.j_chkrq as chkrq, a.a_name, a.j_sn2, a.j_note as dnote, "
                             "coalesce(a.j_th,0) as j_th, '1' as dsort, a.ghs_sn, a.ck_sn, a.u_sn from jxc_jhd a")},
             {QStringLiteral("ct"),

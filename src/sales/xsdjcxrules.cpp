@@ -6,6 +6,7 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/documentquery.h"
 #include "core/ledger/kcjs.h"
+#include "core/ledger/posting.h"
 #include "core/ledger/unpostsales.h"
 #include "core/rights.h"
 #include "core/sysvars.h"
@@ -24,9 +25,9 @@ const DocumentQuery& salesDocumentQuery()
         DocumentQuery d;
         d.branches = {
             {QStringLiteral("xs"),
-             QStringLiteral("select a.gl_djh as gl_djh, a.ls_xsrq as rq, a.ls_status as st, a.ls_yfje as yfje, a.ls_sfje as sfje, "
-                            "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0)-coalesce(a.ls_hkje,0) as wfje, "
-                            "a.ls_yhje as yhje, a.ls_hkje as hkje, '商品销售' as gtype, a.ls_yf, a.ls_bzf, a.ls_yffs, "
+             QStringLiteral("select a.gl_djh as gl_djh, a.ls_xsrq as rq, a.ls_status as st, a.ls_yfje as yfje, a.ls_sfje as sfje, ")
+                            + owedSql(QStringLiteral("a."), QStringLiteral("ls_"))
+                            + QStringLiteral(" as wfje, a.ls_yhje as yhje, a.ls_hkje as hkje, '商品销售' as gtype, a.ls_yf, a.ls_bzf, a.ls_yffs, "
                             "a.ls_checker as checker, a.ls_chkrq as chkrq, a.a_name, a.gl_djh2, a.ls_note as dnote, "
                             "coalesce(a.ls_th,0) as ls_th, '1' as dsort, a.kh_sn, a.ck_sn, a.u_sn from jxc_lsxsd a")},
             {QStringLiteral("xt"),

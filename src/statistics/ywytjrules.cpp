@@ -5,6 +5,7 @@
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
 #include "core/ledger/ledgerdate.h"
+#include "core/ledger/posting.h"
 #include "platform/sqldialect.h"
 #include "statistics/statpattern.h"
 
@@ -41,8 +42,9 @@ QString salesPart(const QDate& from, const QDate& to, const QString& by, const Q
     c << equalsCondition(QStringLiteral("x.u_sn"), uSn, p);
     return QStringLiteral("(select x.") + by
            + QStringLiteral(" as sn,sum(x.ls_yfje) as yfje,sum(x.ls_sfje) as xssfje,"
-                            "sum(coalesce(x.ls_yfje,0)-coalesce(x.ls_sfje,0)-coalesce(x.ls_yhje,0)-coalesce(x.ls_hkje,0)) as wfje "
-                            "from jxc_lsxsd x, jxc_ckxx w")
+                            "sum(")
+           + owedSql(QStringLiteral("x."), QStringLiteral("ls_"))
+           + QStringLiteral(") as wfje from jxc_lsxsd x, jxc_ckxx w")
            + where(c) + QStringLiteral(" group by x.") + by + QStringLiteral(")");
 }
 

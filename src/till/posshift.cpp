@@ -45,6 +45,7 @@ void posShiftEnd(const PosShiftStart& start)
 
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
 {
+    posEndShiftsOfGoneTills();
     PosHandover h;
     h.start = start.time;
     h.cashier = cashier;
@@ -71,6 +72,8 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     // station. An entry naming another till belongs to that till's drawer and is not listed here;
     // one naming none is listed at every till of the cashier and counts in the drawer the rule says,
     // so both tills' handovers never count it twice. A handover of every station counts them all.
+    // One naming none written while no shift of the cashier was open counts in no drawer: the
+    // handover of the cashier's first shift begun after it lists it.
     const QString inDrawer = QStringLiteral("(?=0 or ") + posEntryDrawerSql(QStringLiteral("c")) + QStringLiteral("=?)");
     QSqlQuery& c = openSelect(QStringLiteral("select sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
                                              "sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
@@ -80,10 +83,13 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
                                   + inDrawer
                                   + QStringLiteral(" then c.crk_je else 0 end),sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)=0 and ")
                                   + inDrawer
-                                  + QStringLiteral(" then c.crk_je else 0 end) from jxc_crk c where c.a_name=? and c.id>? and (?=0 or c.crk_station=? "
-                                                   "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))"),
+                                  + QStringLiteral(" then c.crk_je else 0 end) from jxc_crk c where c.a_name=? and ((c.id>? and (?=0 or c.crk_station=? "
+                                                   "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))) or (?<>0 and c.id<=? "
+                                                   "and coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0)=0 and not exists (select 1 from "
+                                                   "jxc_posshift s where s.a_name=c.a_name and ((s.sh_first<c.id and (s.sh_last is null or "
+                                                   "s.sh_last>=c.id)) or (s.sh_first>=c.id and s.sh_first<?)))))"),
                               {start.station, start.station, start.station, start.station, cashier, start.lastCashEntry, start.station,
-                               start.station, start.station});
+                               start.station, start.station, start.station, start.lastCashEntry, start.lastCashEntry});
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();

@@ -26,7 +26,9 @@ void posShiftEnd(const PosShiftStart& start);
 // The back office's cash entries for the cashier are listed apart as 后台录入. One that names a
 // till counts in that till's drawer alone; one that names none counts in the drawer of the one till
 // of the cashier whose shift was open when it was written (posEntryDrawerSql), and otherwise in no
-// drawer, every till of the cashier listing it, so the cashier knows whose drawer to check.
+// drawer, every till of the cashier listing it, so the cashier knows whose drawer to check; one
+// written while none of the cashier's shifts was open is listed by the cashier's next shift. A
+// shift is open while its till runs (posEndShiftsOfGoneTills).
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to

@@ -854,9 +854,10 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
 }
 
 // A machine started again after a crash: the hold its station took in the boot before and never
-// let go is freed at once, so the back office finds its entries and the till its number again. A
-// cloned disk (the same machine id, its own boot) whose program is still running keeps its mark,
-// whether it was refreshed since this boot began or its token was never this disk's.
+// let go is freed at once, so the back office finds its entries and the till its number again,
+// also when the clock came back set behind the last refresh. A cloned disk (the same machine id,
+// its own boot) whose program is still running keeps its mark, whether it was refreshed since this
+// boot began, within a beat of a clone's first minute, or its token was never this disk's.
 TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
 {
     const struct {
@@ -864,13 +865,15 @@ TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
         const char* program;
         bool sameMachine;
         bool tokenKept;  // the station file still names the hold
-        int seenAgo;     // seconds since its last refresh
+        int seenAgo;     // seconds since its last refresh; negative: stamped ahead of the clock
         int up;          // seconds since this boot began
         bool frees;
     } cases[] = {
-        {"the back office after a power cut", "pharvel", true, true, 40, 20, true},
-        {"the till after a reset", "tillvel", true, true, 70, 30, true},
+        {"the back office after a power cut", "pharvel", true, true, 200, 20, true},
+        {"the till after a reset", "tillvel", true, true, 150, 30, true},
+        {"the back office after a power cut, the clock set back", "pharvel", true, true, -600, 20, true},
         {"a clone's program refreshed since this boot", "pharvel", true, true, 30, 600, false},
+        {"a clone's program refreshed before the clone's boot began", "pharvel", true, true, 45, 30, false},
         {"a clone's program its disk never took", "tillvel", true, false, 40, 20, false},
         {"another machine's program", "pharvel", false, true, 40, 20, false},
     };

@@ -7,6 +7,7 @@
 #include "core/db/pagedquerymodel.h"
 #include "core/sysvars.h"
 #include "core/ui/masterlist.h"
+#include "gsp/cgthjl.h"
 #include "gsp/registerrules.h"
 #include "gsp/staffrules.h"
 #include "masterdata/partnerrules.h"
@@ -332,6 +333,29 @@ TEST_F(RegisterTest, ReturnLedgerShowsNegativeRowsOfBoundWarehousesOnly)
     csCgyh = keptCgyh;
     roleSn = keptRole;
     EXPECT_TRUE(bound.startsWith(QStringLiteral("2/-3"))) << bound.toStdString();
+}
+
+// A return of a rounded sale or receipt carries a difference line beside its goods: the registers
+// of goods taken back list the goods alone, for a customer's return and one to a supplier.
+TEST_F(RegisterTest, ReturnRegistersListGoodsWithoutTheDifferenceLine)
+{
+    goods(QStringLiteral("10000001"), QStringLiteral("当归"));
+    const auto ledger = [&](const QString& flag, const QString& djh, const QString& gSn, const QString& name, double je, const QString& ph) {
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_sl,gl_je,gl_zje,ck_sn,ghs_name,t_ph) "
+                               "values (?,?,?,?,?,?,?,?,'100001','康复诊所',?)"),
+                {flag, djh, today, gSn, name, gSn == QLatin1String("00000000") ? 0 : -1, je, je, ph});
+    };
+    for (const char* flag : {"xt", "ct"}) {
+        const QString djh = QString::fromLatin1(flag).toUpper() + QStringLiteral("26010110001");
+        ledger(QLatin1String(flag), djh, QStringLiteral("10000001"), QStringLiteral("当归"), -12.35, QStringLiteral("B1"));
+        ledger(QLatin1String(flag), djh, QStringLiteral("00000000"), QStringLiteral("优惠商品"), 0.35, QString());
+    }
+    const auto listed = [](const PagedSelect& s) {
+        return rows(QStringLiteral("select a.g_sn from (") + s.select + s.where + QStringLiteral(") a order by a.g_sn"), s.params, 0);
+    };
+    EXPECT_EQ(listed(returnLedgerSelect(today, today, {})), QStringList{QStringLiteral("10000001")}) << "销售药品退货台账";
+    EXPECT_EQ(listed(cgthRecordList({today, today + QStringLiteral(" 23:59:59"), {}, {}, {}, {}})), QStringList{QStringLiteral("10000001")})
+        << "购进药品退出记录";
 }
 
 // ---- Adverse reaction reports ----

@@ -421,7 +421,8 @@ TEST_F(JthTest, AReceiptIsReturnedOnlyWhileApproved)
 }
 
 // A receipt a return names keeps its approval, its lines and its number until that return goes:
-// returned whole and approved, or in part (4 of 10 boxes) and pending.
+// returned whole and approved (its approval to be taken back first), or in part (4 of 10 boxes)
+// and pending.
 TEST_F(JthTest, AReceiptAReturnNamesIsNeitherTakenBackNorDeleted)
 {
     for (const bool whole : {true, false}) {
@@ -435,7 +436,8 @@ TEST_F(JthTest, AReceiptAReturnNamesIsNeitherTakenBackNorDeleted)
         const QString saved = saveReturn(p, whole ? 55 : 22, whole);
         const QStringList before = state();
         const auto held = [&](const QString& what) {
-            return QStringLiteral("该单据已有退货信息，不能") + what + QStringLiteral("！请先删除采购退货单“") + saved + QStringLiteral("”，然后再")
+            return QStringLiteral("该单据已有退货信息，不能") + what + QStringLiteral("！请先") + (whole ? QStringLiteral("取消审核并删除") : QStringLiteral("删除"))
+                   + QStringLiteral("采购退货单“") + saved + QStringLiteral("”，然后再")
                    + what + QStringLiteral("！");
         };
 

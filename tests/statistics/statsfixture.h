@@ -69,9 +69,9 @@ protected:
                 {QLatin1String(sn), QString::fromUtf8(name), QStringLiteral("盒"), QLatin1String(gc), QLatin1String(ghs)});
     }
 
-    // An approved purchase receipt from the supplier into the warehouse.
+    // A purchase receipt from the supplier into the warehouse, approved unless `pending`.
     void receipt(const QString& sn, const QString& date, const std::vector<Line>& lines, const QString& ghs = QStringLiteral("200001"),
-                 const QString& ck = QStringLiteral("100001"))
+                 const QString& ck = QStringLiteral("100001"), bool pending = false)
     {
         double total = 0;
         for (const Line& l : lines) {
@@ -86,7 +86,9 @@ protected:
                                               {"j_kmmc", "现金"},  {"j_status", 0},   {"j_yhje", 0},     {"j_note", ""},
                                               {"a_name", "admin"}, {"j_sn2", ""},     {"j_yf", 0},       {"j_bzf", 0},
                                               {"j_yffs", ""},      {"j_fpje", 0},     {"j_fpno", ""}});
-        ASSERT_EQ(approveCgjh(sn), DocResult::Done);
+        if (!pending) {
+            ASSERT_EQ(approveCgjh(sn), DocResult::Done);
+        }
     }
 
     // An approved purchase return to the supplier.

@@ -1,5 +1,10 @@
 #include <algorithm>
 
+#include "core/doc/documentquery.h"
+#include "finance/cwbbrules.h"
+#include "finance/wlzwrules.h"
+#include "purchase/jthrules.h"
+#include "sales/xsdjcxrules.h"
 #include "statistics/statpattern.h"
 #include "statistics/ywytjrules.h"
 #include "tests/statistics/statsfixture.h"
@@ -316,6 +321,91 @@ TEST_F(StaffTest, SaleShowsItsAmountBeforeDiscountHoweverTheDiscountIsStored)
         EXPECT_NEAR(docs.number(0, "yfje"), 300, 1e-9) << c.what;
         EXPECT_NEAR(docs.number(0, "sfje"), 200, 1e-9) << c.what;
     }
+}
+
+// A receipt of 83.00 paid 80.00 and a sale of 20.50 received 20.00, approved through the dialog
+// settled at the amount paid or with the rest owed, however the difference is stored: what 进退货查询
+// or the sales query, 往来帐务, the partner's statement and 业务员统计 show as owed is what the
+// partner's ledger books, and only a document owing something is listed as owing.
+TEST_F(StaffTest, EveryQueryShowsADocumentOwingWhatItsLedgerBooks)
+{
+    const struct {
+        const char* mode;
+        int jsfs;
+    } settlements[] = {{"0", 0}, {"1", 0}, {"2", 0}, {"0", 1}, {"1", 1}};
+    const auto owed = [](const QString& sql, QVariantList params, const QString& number, const QString& djh) {
+        params << djh;
+        return getSqlValue(QStringLiteral("select sum(t.wfje) from (") + sql + QStringLiteral(") t where t.") + number + QStringLiteral("=?"),
+                           params)
+            .toDouble();
+    };
+    const auto listed = [](const QString& sql, QVariantList params, const QString& number, const QString& djh) {
+        params << djh;
+        return getSqlValue(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") t where t.") + number + QStringLiteral("=?"),
+                           params)
+                   .toInt()
+               > 0;
+    };
+    int n = 0;
+    for (const auto& c : settlements)
+        for (const bool purchase : {true, false}) {
+            csXsjgts = QLatin1String(c.mode);
+            const QDate day(2026, 3, 11 + n);
+            const QString date = day.toString(Qt::ISODate);
+            const QString djh = (purchase ? QStringLiteral("CJ9%1") : QStringLiteral("XS9%1")).arg(++n);
+            SCOPED_TRACE(djh.toStdString() + " mode " + c.mode + " jsfs " + std::to_string(c.jsfs));
+            DocApproval confirmed;
+            confirmed.jsfs = c.jsfs;
+            confirmed.kmmc = QStringLiteral("现金");
+            if (purchase) {
+                receipt(djh, date, {{"G1", 2, 41.5}}, QStringLiteral("200001"), QStringLiteral("100001"), true);
+                // As the entry saves it: nothing paid against it yet.
+                execSql(QStringLiteral("update jxc_jhd set j_hkje=0 where j_sn=?"), {djh});
+                confirmed.sfje = 80;
+                ASSERT_EQ(approveCgjh(djh, &confirmed), DocResult::Done);
+            } else {
+                sale(djh, date, {{"G1", 2, 10.25}}, QStringLiteral("200002"), true);
+                execSql(QStringLiteral("update jxc_lsxsd set ls_hkje=0 where gl_djh=?"), {djh});
+                confirmed.sfje = 20;
+                ASSERT_EQ(approveSpxs(djh, &confirmed), DocResult::Done);
+            }
+            const double booked = getSqlValue(QStringLiteral("select sum(k_yfje-k_sfje) from jxc_ysyfk where gl_djh=?"), {djh}).toDouble();
+            EXPECT_NEAR(booked, c.jsfs == 0 ? 0 : purchase ? 3 : 0.5, 1e-9);
+
+            DocumentFilter f;
+            f.date1 = f.date2 = date;
+            const DocumentQuery& query = purchase ? purchaseDocumentQuery() : salesDocumentQuery();
+            const QString number = purchase ? QStringLiteral("djh") : QStringLiteral("gl_djh");
+            QVariantList p;
+            QString sql = wholeSql(documentsQuery(query, f), &p);
+            EXPECT_NEAR(owed(sql, p, number, djh), booked, 1e-9) << (purchase ? "进退货查询" : "销售查询");
+            f.kind = QStringLiteral("qk");
+            p.clear();
+            sql = wholeSql(documentsQuery(query, f), &p);
+            EXPECT_EQ(listed(sql, p, number, djh), booked > 0.005) << "欠款单据查询";
+
+            WlzwFilter w;
+            w.customer = !purchase;
+            w.from = w.to = day;
+            p.clear();
+            sql = wholeSql(wlzwDocumentsSelect(w), &p);
+            EXPECT_NEAR(owed(sql, p, QStringLiteral("djh"), djh), booked, 1e-9) << "往来帐务";
+            w.rows = WlzwRows::Owing;
+            p.clear();
+            sql = wholeSql(wlzwDocumentsSelect(w), &p);
+            EXPECT_EQ(listed(sql, p, QStringLiteral("djh"), djh), booked > 0.005) << "往来帐务 欠款单";
+
+            const SqlText statement = cwbbDocumentsSql(purchase, purchase ? QStringLiteral("200001") : QStringLiteral("200002"), date, date,
+                                                       DocFilter::All);
+            EXPECT_NEAR(owed(statement.sql, statement.params, QStringLiteral("djh"), djh), booked, 1e-9) << "往来对帐";
+
+            if (!purchase) {
+                StatModel staff;
+                staff.setQuery(staffPerformanceQuery(day, day, QStringLiteral("1001")));
+                ASSERT_EQ(staff.rowCount(), 1);
+                EXPECT_NEAR(staff.number(0, "wfje"), booked, 1e-9) << "业务员统计 未回收";
+            }
+        }
 }
 
 TEST_F(StaffTest, PurchaseListsApplyBothStaffConditions)

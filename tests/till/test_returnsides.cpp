@@ -135,9 +135,11 @@ protected:
         q.finish();
         return v;
     }
-    static QString reversalRefusal(const QString& sale, const QString& named)
+    // An approved return is to be taken back before it is deleted.
+    static QString reversalRefusal(const QString& named, bool approved)
     {
-        return QStringLiteral("该单据已有退货信息，不能取消审核！请先删除销售退货单“") + named + QStringLiteral("”，然后再取消审核！");
+        return QStringLiteral("该单据已有退货信息，不能取消审核！请先") + (approved ? QStringLiteral("取消审核并删除") : QStringLiteral("删除"))
+               + QStringLiteral("销售退货单“") + named + QStringLiteral("”，然后再取消审核！");
     }
 };
 
@@ -258,11 +260,15 @@ TEST_F(ReturnSidesTest, ATicketAReturnNamesKeepsItsApproval)
     ASSERT_EQ(office.saveRefusal, QString());
 
     const Books before = books();
-    for (const auto& [sale, named] : {std::pair{tillReturned, tillBack}, std::pair{officeReturned, office.saved}}) {
+    const struct {
+        QString sale, named;
+        bool approved;
+    } cases[] = {{tillReturned, tillBack, true}, {officeReturned, office.saved, false}};
+    for (const auto& [sale, named, approved] : cases) {
         SCOPED_TRACE(sale.toStdString());
         const DocOutcome o = unCheckXsDocument(XsView::Documents, sale);
         EXPECT_EQ(o.result, DocResult::Refused);
-        EXPECT_EQ(o.message, reversalRefusal(sale, named));
+        EXPECT_EQ(o.message, reversalRefusal(named, approved));
         EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {sale}), 1);
         EXPECT_EQ(count(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh=?"), {sale}), 1);
     }
@@ -394,7 +400,7 @@ TEST_F(ReturnSidesTest, AReturnWrittenMeanwhileElsewhereIsSeenUnderThePostingLoc
         other.join();
     }
     EXPECT_EQ(o.result, DocResult::Refused);
-    EXPECT_EQ(o.message, reversalRefusal(sale, QStringLiteral("XT00000099997")));
+    EXPECT_EQ(o.message, reversalRefusal(QStringLiteral("XT00000099997"), true));
     EXPECT_EQ(books().physical, before.physical);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_posxsd where gl_djh=?"), {sale}), 1);
 }

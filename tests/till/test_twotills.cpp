@@ -18,6 +18,7 @@
 #include "till/posshift.h"
 #include "members/posreportrules.h"
 #include "members/posxs_crk.h"
+#include "core/db/stationhold.h"
 #include "platform/report/report.h"
 
 namespace {
@@ -434,6 +435,71 @@ TEST_F(OneLoginTwoTillsTest, ABackOfficeEntryNamingNoTillCountsInTheOneTillAtWor
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(QStringLiteral("syt")).toString(), QLatin1String(c.listedAt));
         q.finish();
+    }
+}
+
+// A till gone without ending its shift (killed, its mark left to go stale, or stopped with its
+// machine) is at work no longer: the back office stops offering it, and its 出款 naming no till
+// counts in the drawer of the cashier's one till still at work, or in none; then the handover of
+// the cashier's next shift lists it, the till started again on its station.
+TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
+{
+    const struct {
+        const char* what;
+        bool stale;  // else its row went
+        bool secondAtWork;
+        QList<int> offered;
+        const char* listedAt;
+        double nextListed;  // what the next shift's handover lists of it
+    } cases[] = {
+        {"killed, the second till at work", true, true, {2}, "2", 0},
+        {"killed, no other till", true, false, {}, "", 30},
+        {"stopped with its machine", false, false, {}, "", 30},
+    };
+    const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        use(one);
+        for (const char* table : {"jxc_posxsd", "jxc_crk", "jxc_posshift"})
+            execSql(QStringLiteral("delete from ") + QLatin1String(table));
+        one.form.reset();
+        two.form.reset();
+        holdTill(1);
+        holdTill(2);
+        on(one);
+        if (c.secondAtWork)
+            on(two);
+        if (c.stale)
+            execSql(QStringLiteral("update jxc_station set st_seen=st_seen-? where st_program='tillvel' and st_mark=1"),
+                    {StationHold::kStaleSeconds + 60});
+        else
+            execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=1"));
+
+        use(one);
+        QList<int> offered;
+        for (const PosTill& t : posCashierTills(QStringLiteral("admin"), QDate::currentDate()))
+            offered << t.station;
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, c.offered);
+        ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("30"), QStringLiteral("admin")).refusal, QString());
+        const PagedSelect listed = posCrkQuery(QDate::currentDate(), QDate::currentDate(), QStringLiteral("admin"));
+        QSqlQuery& q = openSelect(listed.select + listed.where, listed.params);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(QStringLiteral("syt")).toString(), QLatin1String(c.listedAt));
+        q.finish();
+        if (c.secondAtWork) {
+            const PosHandover second = posHandover(on(two).shift(), QStringLiteral("admin"), end);
+            EXPECT_NEAR(second.htckDrawer, 30, 1e-6);
+            EXPECT_NEAR(second.ycke(), -30, 1e-6);
+        }
+
+        holdTill(1);
+        use(one);
+        const PosHandover next = posHandover(posShiftStartNow(), QStringLiteral("admin"), end);
+        EXPECT_NEAR(next.htck, c.nextListed, 1e-6);
+        EXPECT_NEAR(next.htckDrawer, 0, 1e-6);
+        EXPECT_NEAR(next.ycke(), 0, 1e-6);
+        EXPECT_EQ(handoverBackOfficeNote(next), c.nextListed > 0 ? QStringLiteral("后台录入未计入应出款额，请核对各收银台") : QString());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/doc/tilllines.h"
 #include "core/ui/password.h"
 #include "core/sysvars.h"
+#include "platform/sqldialect_runtime.h"
 #include "platform/station.h"
 #include "tests/support/testdb.h"
 #include "till/posmainform.h"
@@ -36,6 +37,9 @@ protected:
         execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡会员',0.9,200,9999)"));
         member("200001", "HY100001", "100002", 50, {});
         tillMark = drawTillMark();
+        // The tills the tests play run: each holds its station's mark, as a running till does.
+        holdTill(1);
+        holdTill(2);
     }
     void TearDown() override
     {
@@ -70,6 +74,16 @@ protected:
         for (auto it = extra.begin(); it != extra.end(); ++it)
             row.insert(it.key(), it.value());
         insertRow(QStringLiteral("jxc_hyxx"), row);
+    }
+
+    // The till program of the station holds its mark afresh.
+    void holdTill(int station)
+    {
+        execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=?"), {station});
+        execSql(QStringLiteral("insert into jxc_station (st_mark,st_program,st_token,st_machine,st_boot,st_host,st_pid,st_seen) "
+                               "values (?,'tillvel',?,'test','test','test',0,")
+                    + SqlDialect::nowSecondsSql(module->engine()) + QLatin1Char(')'),
+                {station, QStringLiteral("till-%1").arg(station)});
     }
 
     // The sale screen after start-up, without login.

@@ -5,6 +5,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -57,10 +58,11 @@ void lockHolds() { SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStrin
 
 // Rows of programs that ended without letting go: not refreshed for too long; of this boot of this
 // machine with their process gone; or taken by this station's programs in an earlier boot of this
-// machine and not refreshed since this boot began (a crash, a power cut). A cloned disk keeps the
+// machine and refreshed by no program since (a crash, a power cut). A cloned disk keeps the
 // machine id and may keep the held tokens (copied while its program ran), but a clone's running
-// program refreshes its row every beat, so a row refreshed since this boot began waits for the
-// time alone, as does every row another machine's disk took.
+// program refreshes its row every beat: a row refreshed since this boot began, or within a beat
+// and its margin, waits for the time alone, as does every row another machine's disk took. A
+// refresh stamped well after now was never a program's under this clock: the clock went back.
 void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
 {
     execSql(QStringLiteral("delete from jxc_station where st_seen<") + now() + QStringLiteral("-? and st_token<>?"),
@@ -72,9 +74,9 @@ void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
     if (up >= 0)
         for (const QString& token : keptTokens)
             if (token != ownToken)
-                execSql(QStringLiteral("delete from jxc_station where st_token=? and st_machine=? and st_boot<>? and st_seen<") + now()
-                            + QStringLiteral("-?"),
-                        {token, thisMachineId(), boot, up});
+                execSql(QStringLiteral("delete from jxc_station where st_token=? and st_machine=? and st_boot<>? and (st_seen<") + now()
+                            + QStringLiteral("-? or st_seen>") + now() + QStringLiteral("+?)"),
+                        {token, thisMachineId(), boot, std::max(up, qint64(StationHold::kLiveSeconds)), StationHold::kLiveSeconds});
     QList<qint64> ended;
     QSqlQuery& q = openSelect(QStringLiteral("select id, st_pid from jxc_station where st_boot=? and st_token<>?"), {boot, ownToken});
     while (q.next())
@@ -116,6 +118,12 @@ QStringList tokensGone(const QStringList& kept)
 }
 
 }  // namespace
+
+QString StationHold::heldSql(const QString& program, const QString& markExpr)
+{
+    return QStringLiteral("exists (select 1 from jxc_station h where h.st_program='%1' and h.st_mark=%2 and h.st_seen>=%3-%4)")
+        .arg(program, markExpr, now(), QString::number(kStaleSeconds));
+}
 
 void StationHold::playBoot(const QString& id, qint64 secondsUp)
 {

@@ -15,11 +15,13 @@ class TF_DataModule;
 // A row is the program's while it refreshes it. One that has not been refreshed for kStaleSeconds
 // belongs to a program that ended without letting go (killed, its machine off), and so does one of
 // this very boot of this machine whose process is gone, or one this station took in an earlier boot
-// of this machine and left since (a crash): its mark is free again at once.
+// of this machine and no program has refreshed since (a crash): its mark is free again at once.
 class StationHold : public QObject {
 public:
     static constexpr int kBeatSeconds = 60;
     static constexpr int kStaleSeconds = 300;
+    // A row refreshed this recently may still be a running program's: a beat and its margin.
+    static constexpr int kLiveSeconds = 2 * kBeatSeconds;
 
     explicit StationHold(const QString& program, QObject* parent = nullptr);
     // Lets go of the mark held, on the data module it was taken on.
@@ -39,6 +41,10 @@ public:
     void release();
 
     int mark() const { return m_mark; }
+
+    // An SQL condition: a running program of the kind holds the mark `markExpr`, its row refreshed
+    // within kStaleSeconds.
+    static QString heldSql(const QString& program, const QString& markExpr);
 
     // Tests play a boot of the machine: its id and the seconds since it began; an empty id ends
     // the play.

@@ -222,6 +222,9 @@ QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QSt
 
 QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what)
 {
-    return QStringLiteral("该单据已有退货信息，不能") + what + QStringLiteral("！请先删除") + ret.docWord + QStringLiteral("“") + returnNumber
-           + QStringLiteral("”，然后再") + what + QStringLiteral("！");
+    // An approved return goes only once its approval is taken back.
+    const bool approved =
+        getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(ret.status, ret.header, ret.number), {returnNumber}).toInt() == 1;
+    return QStringLiteral("该单据已有退货信息，不能") + what + (approved ? QStringLiteral("！请先取消审核并删除") : QStringLiteral("！请先删除"))
+           + ret.docWord + QStringLiteral("“") + returnNumber + QStringLiteral("”，然后再") + what + QStringLiteral("！");
 }

@@ -90,5 +90,5 @@ QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QSt
                             const std::function<double(const QString& sourceNumber)>& leftOf);
 
 // The refusal of `what` (取消审核, 修改或删除) of a source while the return `returnNumber` of the
-// kind `ret` names it.
+// kind `ret` names it: the return is to be deleted, an approved one taken back first.
 QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what);

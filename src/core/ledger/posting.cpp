@@ -128,6 +128,13 @@ void postCashJournal(const PostingHeader& h, const QString& kind, double amount,
     reCalcXjyh(h.kmmc, h.date);
 }
 
+QString owedSql(const QString& a, const QString& p)
+{
+    // The posting books the amount paid as the payable of a document settled at it.
+    return QStringLiteral("(case when %1jsfs=0 then 0 else coalesce(%1yfje,0)-coalesce(%1sfje,0)-coalesce(%1yhje,0) end-coalesce(%1hkje,0))")
+        .arg(a + p);
+}
+
 void postPartnerLedger(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
                        double sfje)
 {

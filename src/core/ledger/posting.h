@@ -66,6 +66,12 @@ PostingHeader readPostingHeader(const DocShape& shape, const QString& djh);
 // expense and a journal row for each amount above zero.
 void postCashJournal(const PostingHeader& h, const QString& kind, double amount, const QString& freightWord = {});
 
+// What an approved receipt or sale still owes as its posting booked it, an SQL expression over its
+// header `a` ("a.") and column prefix `p` ("j_", "ls_"): settled at the amount paid, what was not
+// paid was its discount and nothing stays owed; otherwise its payable less what was paid, its
+// discount and what was paid against it since.
+QString owedSql(const QString& a, const QString& p);
+
 // Appends the payable ("ghs") or receivable ("kh") row of the document and recomputes the
 // partner's balances from the document date.
 void postPartnerLedger(const PostingHeader& h, const QString& type, const QString& djlx, const QString& djtxt, double yfje,
