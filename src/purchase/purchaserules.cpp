@@ -484,6 +484,9 @@ int copyBasket(const QString& jSn, bool pendingReceipt)
         if (pendingReceipt)
             ensurePending(jSn);
         copied = insertBasketLines(jSn);
+        // In the lines' transaction: an approval between the two would book the old header.
+        if (pendingReceipt)
+            updatePendingAmounts(jSn);
     });
     return copied;
 }
