@@ -119,12 +119,16 @@ void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, con
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
-    docWriteLine(cgthKind(), id, pendingNumber,
-                 QStringLiteral("th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,th_taxdj=?,th_taxje=?,th_zsl=?,"
-                                "dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=?"),
-                 {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
-                  s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
-                  roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f});
+    runInTransaction([&] {
+        docWriteLine(cgthKind(), id, pendingNumber,
+                     QStringLiteral("th_dj=?,th_sl=?,th_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,th_je=?,th_tax=?,th_taxdj=?,th_taxje=?,th_zsl=?,"
+                                    "dw_name=?,g_sptm=?,th_dzl=1,g_zhxs=?"),
+                     {roundStored(c.p), roundStored(c.q), roundStored(c.pt * c.q), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                      s(v.yxq), s(v.scrq), roundStored(c.p * c.q), roundStored(c.t), roundStored(c.pt), roundStored((c.pt - c.p) * c.q),
+                      roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), f});
+        if (!pendingNumber.isEmpty())
+            updateCgthAmounts(pendingNumber);
+    });
 }
 
 PickerQuery returnPickerGoodsQuery(const QString& ckSn, const QString& ghsSn, const QString& classSn, const QString& search,
