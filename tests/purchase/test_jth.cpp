@@ -738,7 +738,7 @@ TEST_F(JthTest, ABasketCopiedIntoAPendingDocumentIsApprovedAtItsLines)
          },
          "select -th_yfje from jxc_thd where gl_djh=?"},
     };
-    const auto lines = [](const DocKind& k, const QString& djh) {
+    const auto lines = [this](const DocKind& k, const QString& djh) {
         return number(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh});
     };
     for (const Case& c : cases) {

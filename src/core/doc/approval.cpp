@@ -168,7 +168,7 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
         // A writer that left the header to another transaction, or died before it, would have the
         // goods booked at a header that is not theirs.
         if (const QString unstated = docUnstatedTotalRefusal(kind, number, QStringLiteral("审核")); !unstated.isEmpty())
-            throw PostingError(unstated);
+            throw ApprovalRefusal(unstated);
         // Read under the lock, so a posting committed while this one waited for it is seen.
         if (!request.skipBarrier)
             passBarrier(approvalBarrier(kind, number));
