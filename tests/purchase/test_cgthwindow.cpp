@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <cstdio>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -441,8 +440,6 @@ TEST_F(CgthWindowTest, AWholeReturnOfAReceiptDeletedElsewhereIsRefusedAtTheSave)
     EXPECT_TRUE(told.contains(QStringLiteral("进货单“CJ1”已经删除"))) << told.toStdString();
     EXPECT_EQ(count(QStringLiteral("jxc_thd")), 0);
     EXPECT_EQ(figures(), before);
-    std::printf("window said: %s\nreturn shown: payable %.2f refund %.2f\nafter: %s\n", qPrintable(told), w->tyfje->value(),
-                w->tsfje->value(), qPrintable(figures().join(QStringLiteral(" | "))));
 }
 
 TEST_F(CgthWindowTest, AWholeReturnPassesOverTheNumberAnotherWorkstationSaved)
