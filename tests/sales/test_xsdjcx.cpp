@@ -670,6 +670,34 @@ TEST_F(XsdjcxTest, ASaleDeletedUnderAnOpenReturnIsRefusedAtTheSaveAndTheApproval
     }
 }
 
+// A year-end removes the sales of its year and leaves the returns dated after it that name them:
+// those are approved as before, the sale being no station's deletion.
+TEST_F(XsdjcxTest, AReturnWhoseSaleTheYearEndRemovedIsStillApproved)
+{
+    const QString date = QStringLiteral("2026-01-10");
+    XsthHeader h;
+    h.partnerSn = h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = date;
+    h.yfje = 30;
+    h.kmmc = QStringLiteral("现金");
+    QStringList saved;
+    for (const char* djh : {"XS25061000001", "XS1"}) {
+        sale(QLatin1String(djh), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 0);
+        ASSERT_EQ(approveSpxs(QLatin1String(djh)), R::Done);
+        const XsthWholeSale w = prepareWholeXsth(QLatin1String(djh), QString(), date);
+        ASSERT_TRUE(w.found) << w.refusal.toStdString();
+        saved << saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QLatin1String(djh));
+    }
+    ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
+    ASSERT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh in ('XS25061000001','XS1')")), 0);
+    for (const QString& djh : saved) {
+        SCOPED_TRACE(djh.toStdString());
+        EXPECT_EQ(approveXsth(djh), R::Done);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {djh}), QStringLiteral("1"));
+    }
+}
+
 TEST_F(XsdjcxTest, ViewsAndDailyChart)
 {
     sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 10);
