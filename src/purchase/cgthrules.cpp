@@ -228,6 +228,8 @@ int copyReturnBasket(const QString& djh)
     runInTransaction([&] {
         docEnsurePending(cgthKind(), djh);
         copied = insertReturnBasketLines(djh);
+        // In the lines' transaction: an approval between the two would book the old header.
+        updateCgthAmounts(djh);
     });
     return copied;
 }

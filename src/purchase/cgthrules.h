@@ -83,7 +83,8 @@ bool isGoodsOnReturn(const QString& gSn, const QString& djh);
 // price of csCgdj, no tax. Without such a batch the price and batch stay empty.
 void quickAddReturnBasket(const QString& gSn, const QString& ckSn);
 
-// Copies the operator's basket into a pending return, which must still be pending, or into the
+// Copies the operator's basket into a pending return, which must still be pending, its header
+// following the lines in the same transaction, or into the
 // entry under the shown number or the next free one of the date (returned).
 int copyReturnBasket(const QString& djh);
 QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied);

@@ -319,12 +319,16 @@ void writeReceiptLine(qint64 id, const QString& gSn, const LineValues& typed, co
     const LineValues v = fittedLine(typed);
     const LineCalc& c = v.calc;
     const double f = goodsUnitFactor(gSn, v.unit);
-    docWriteLine(cgjhKind(), id, pendingNumber,
-                 QStringLiteral("jh_dj=?,jh_sl=?,jh_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,jh_je=?,jh_tax=?,jh_taxdj=?,jh_taxje=?,jh_rksl=?,"
-                                "jh_zsl=?,dw_name=?,g_sptm=?,jh_dzl=?,g_zhxs=?"),
-                 {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
-                  storedExpiry(v), s(v.scrq), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt), roundStored(c.taxAmount()),
-                  roundStored(c.q), roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), roundStored(c.d), f});
+    runInTransaction([&] {
+        docWriteLine(cgjhKind(), id, pendingNumber,
+                     QStringLiteral("jh_dj=?,jh_sl=?,jh_zje=?,t_ph=?,t_mjph=?,t_yxq=?,t_scrq=?,jh_je=?,jh_tax=?,jh_taxdj=?,jh_taxje=?,jh_rksl=?,"
+                                    "jh_zsl=?,dw_name=?,g_sptm=?,jh_dzl=?,g_zhxs=?"),
+                     {roundStored(c.p), roundStored(c.q), roundStored(c.z), filterStr(v.ph.trimmed()), filterStr(v.mjph.trimmed()),
+                      storedExpiry(v), s(v.scrq), roundStored(c.amount()), roundStored(c.t), roundStored(c.pt), roundStored(c.taxAmount()),
+                      roundStored(c.q), roundStored(c.q * f), s(v.unit), s(getSptm(gSn, v.unit)), roundStored(c.d), f});
+        if (!pendingNumber.isEmpty())
+            updatePendingAmounts(pendingNumber);
+    });
 }
 
 void appendBasketRow(const QString& gSn, const LineValues& typed)
@@ -484,6 +488,9 @@ int copyBasket(const QString& jSn, bool pendingReceipt)
         if (pendingReceipt)
             ensurePending(jSn);
         copied = insertBasketLines(jSn);
+        // In the lines' transaction: an approval between the two would book the old header.
+        if (pendingReceipt)
+            updatePendingAmounts(jSn);
     });
     return copied;
 }

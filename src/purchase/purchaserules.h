@@ -169,8 +169,9 @@ QString pickedTwiceText();
 // Puts a goods into the basket at once with quantity 1, its purchase price and no tax.
 void quickAddToBasket(const QString& gSn, const QString& date);
 
-// Copies the operator's basket into a pending receipt's lines and empties the basket, in one
-// transaction; the receipt must still be pending. Returns the number of lines copied.
+// Copies the operator's basket into a pending receipt's lines, its header following them, and
+// empties the basket, in one transaction; the receipt must still be pending. Returns the number
+// of lines copied.
 int copyBasket(const QString& jSn, bool pendingReceipt);
 
 // The same into the entry: under the shown number or the next free one of the date, as a

@@ -94,7 +94,7 @@ TEST_F(PostCgthTest, ReturnsMoveStockCostPayableCashAndBatches)
     const Case cases[] = {
         // The goods leave at their return price; the rest of the stock carries the rest of the value.
         {"refund", 20, 5, {{"10000001", 10, 6}}, -60, -50, 10, 4, 4, 10, -10, 50},
-        {"no refund", 20, 5, {{"10000001", 10, 6}}, -80, 0, 10, 4, 4, 10, -80, 0},
+        {"no refund", 20, 5, {{"10000001", 10, 6}}, -60, 0, 10, 4, 4, 10, -60, 0},
         {"all the stock", 10, 5, {{"10000001", 10, 6}}, -60, -60, 0, 6, 4, 0, 0, 60},
         {"no stock row", -1, 0, {{"10000001", 3, 7}}, -21, 0, -3, 7, 4, -3, -21, 0},
         // A box of ten at 60: ten base units leave at 6 each.

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/comm.h"
+#include "core/db/datamodule.h"
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
 #include "core/formats.h"
@@ -22,6 +23,8 @@
 #include "tests/purchase/purchasefixture.h"
 #include "tests/support/redate.h"
 #include "tests/support/shots.h"
+#include "tests/support/agreeing.h"
+#include "tests/support/tablerows.h"
 
 // The purchase return window driven through its own methods: a return entered through the picker
 // and the line editor, saved and approved from its pending tab; a whole receipt returned from the
@@ -401,6 +404,44 @@ TEST_F(CgthWindowTest, AWholeReturnOfAReceiptTakenBackSinceTheListIsToldAndFills
 // Two workstations under one login show the same number; the first saves its return approved on
 // its own connection. The second's whole return goes to a number of its own, which it shows and
 // saves, and the approved return keeps the one line it was approved with.
+// Another workstation takes back and deletes the receipt this window holds a whole return of: the
+// window's 保存 is refused with a text naming the receipt, and the return, the stock, the cash
+// and the supplier's balance stay as the deletion left them.
+TEST_F(CgthWindowTest, AWholeReturnOfAReceiptDeletedElsewhereIsRefusedAtTheSave)
+{
+    approvedReceipt(QStringLiteral("CJ1"));
+    w->FormActivate();
+    dialogs = [](QDialog& d) { return returnWhole(d, QStringLiteral("CJ1")); };
+    w->btnZdthClick();
+    ASSERT_EQ(w->wholeReturnSource(), QStringLiteral("CJ1"));
+    ASSERT_EQ(w->lineCount(), 1);
+
+    TF_DataModule other(nullptr, QStringLiteral("ADOConnReceipts"));
+    other.openMain(target());
+    if (isPostgres())
+        other.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+    setDataModule(&other);
+    const DocOutcome back = agreeing([](const ApprovalRequest& r) { return unapproveDocument(cgjhKind(), QStringLiteral("CJ1"), r); });
+    docDeletePending(cgjhKind(), QStringLiteral("CJ1"));
+    setDataModule(module.get());
+    other.closeMain();
+    ASSERT_EQ(back.result, DocResult::Done) << back.message.toStdString();
+    const auto figures = [] {
+        return tableRows({"select t_ph, t_sl from jxc_tkc order by t_ph", "select g_sn, g_kc from jxc_goods where g_sn='10000001'",
+                          "select ghs_lwje from jxc_ghsxx where ghs_sn='100001'",
+                          "select xj_kmmc, sum(xj_je) from jxc_xjyh group by xj_kmmc order by xj_kmmc"});
+    };
+    const QStringList before = figures();
+
+    prompt->clear();
+    prompt->answers = {Answer::Yes};
+    EXPECT_FALSE(w->btnOKClick());
+    const QString told = prompt->last() ? prompt->last()->text : QString();
+    EXPECT_TRUE(told.contains(QStringLiteral("进货单“CJ1”已经删除"))) << told.toStdString();
+    EXPECT_EQ(count(QStringLiteral("jxc_thd")), 0);
+    EXPECT_EQ(figures(), before);
+}
+
 TEST_F(CgthWindowTest, AWholeReturnPassesOverTheNumberAnotherWorkstationSaved)
 {
     approvedReceipt(QStringLiteral("CJ2"));

@@ -235,6 +235,8 @@ TEST_F(JhysTest, LinesWithoutBatchOrExpiryAreNamedBeforeApproving)
     line(QStringLiteral("CJ3"), QStringLiteral("10000001"), 1, 5, 0);
     execSql(QStringLiteral("update jxc_jhsp set t_ph='', t_yxq='0000-00' where j_sn='CJ3' and g_sn='10000001'"));
     execSql(QStringLiteral("update jxc_jhsp set t_yxq='' where j_sn='CJ3' and g_sn='10000002'"));
+    // The header states its lines, as every writer leaves it.
+    execSql(QStringLiteral("update jxc_jhd set j_yfje=15 where j_sn='CJ3'"));
     const DocOutcome asked = approveDocument(cgjhKind(), QStringLiteral("CJ3"));
     EXPECT_EQ(asked.result, DocResult::Question);
     EXPECT_EQ(asked.message, question);

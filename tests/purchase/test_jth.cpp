@@ -697,6 +697,150 @@ TEST_F(JthTest, ATakingBackBetweenAReturnsReadAndItsSaveRefusesTheSave)
     setDataModule(module.get());
 }
 
+// A receipt taken back and deleted by another workstation while this one holds its whole return,
+// before the return is saved or between its save and its approval: the save and the approval,
+// under the posting lock, find no receipt and refuse, naming it; nothing moves.
+TEST_F(JthTest, AReceiptDeletedUnderAnOpenReturnIsRefusedAtTheSaveAndTheApproval)
+{
+    const QString gone = QStringLiteral("进货单“CJ1”已经删除，\r\n\r\n不能退货！");
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "deleted between the save and the approval" : "deleted between the copy and the save");
+        execSql(QStringLiteral("delete from jxc_thsp"));
+        execSql(QStringLiteral("delete from jxc_thd"));
+        receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B0"}}, 20);
+        ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), R::Done);
+        const ZdthPrepared p = prepareZdth(QStringLiteral("CJ1"), {}, QStringLiteral("2025-07-01"));
+        ASSERT_TRUE(p.found);
+        const QString saved = saveFirst ? saveReturn(p, p.yfje, false) : QString();
+        ASSERT_EQ(saved.isEmpty(), !saveFirst);
+
+        TF_DataModule other(nullptr, QStringLiteral("ADOConnReceipts"));
+        other.openMain(target());
+        if (isPostgres())
+            other.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+        setDataModule(&other);
+        const DocOutcome back = agreeing([](const ApprovalRequest& r) { return unapproveDocument(cgjhKind(), QStringLiteral("CJ1"), r); });
+        if (saveFirst) {
+            // The saved return holds the receipt; only a writer that asks nothing takes it away.
+            EXPECT_EQ(back.result, R::Refused);
+            execSql(QStringLiteral("delete from jxc_jhsp where j_sn='CJ1'"));
+            execSql(QStringLiteral("delete from jxc_jhd where j_sn='CJ1'"));
+        } else {
+            EXPECT_EQ(back.result, R::Done) << back.message.toStdString();
+            docDeletePending(cgjhKind(), QStringLiteral("CJ1"));
+        }
+        setDataModule(module.get());
+        other.closeMain();
+        ASSERT_EQ(count(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn='CJ1'")), 0);
+        const QStringList before = state();
+
+        if (saveFirst) {
+            const DocOutcome o = approveDocument(cgthKind(), saved, {.skipBarrier = true, .answeredAll = true});
+            EXPECT_EQ(o.result, R::Refused);
+            EXPECT_TRUE(o.message.contains(gone)) << o.message.toStdString();
+            EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {saved}), QStringLiteral("0"));
+        } else {
+            for (const bool approveNow : {false, true}) {
+                QString refusal;
+                try {
+                    saveReturn(p, p.yfje, approveNow);
+                } catch (const DbError& e) {
+                    refusal = e.message();
+                }
+                EXPECT_EQ(refusal, gone);
+                EXPECT_EQ(count(QStringLiteral("jxc_thd")), 0);
+            }
+        }
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A year-end removes the receipts of its year and leaves the returns dated after it that name
+// them: those are approved as before, the receipt being no station's deletion.
+TEST_F(JthTest, AReturnWhoseReceiptTheYearEndRemovedIsStillApproved)
+{
+    for (const char* jSn : {"CJ25061000001", "CJ1"}) {
+        SCOPED_TRACE(jSn);
+        receipt(QLatin1String(jSn), QStringLiteral("2025-06-10"), {{"10000001", 10, 5.5, "B0"}}, 0);
+    }
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ25061000001")), R::Done);
+    ASSERT_EQ(approveCgjh(QStringLiteral("CJ1")), R::Done);
+    CgthHeader h = returnHeader(0);
+    h.date = QStringLiteral("2026-01-10");
+    QStringList saved;
+    for (const char* jSn : {"CJ25061000001", "CJ1"}) {
+        const ZdthPrepared p = prepareZdth(QLatin1String(jSn), {}, h.date);
+        ASSERT_TRUE(p.found);
+        h.yfje = p.yfje;
+        saved << saveCgth(p.number, docEntryFigures(cgthKind(), p.number), h, false);
+    }
+    ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
+    ASSERT_EQ(count(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn in ('CJ25061000001','CJ1')")), 0);
+    for (const QString& djh : saved) {
+        SCOPED_TRACE(djh.toStdString());
+        EXPECT_EQ(approveCgth(djh), R::Done);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_thd where gl_djh=?"), {djh}), QStringLiteral("1"));
+    }
+}
+
+// The purchase picker's basket copied into a pending receipt or return restates its header in the
+// copy's own transaction: approved at once, with no window to refresh it, it books what its lines
+// come to. A header that does not state its lines (a writer that died between the two) is refused
+// at the approval and nothing is booked.
+TEST_F(JthTest, ABasketCopiedIntoAPendingDocumentIsApprovedAtItsLines)
+{
+    receipt(QStringLiteral("CJ1"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5, "B0"}}, 0);
+    returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-21"), 1, 5.49, 0);
+    struct Case {
+        const DocKind& kind;
+        const char* djh;
+        std::function<void()> copy;
+        const char* header;
+    };
+    const Case cases[] = {
+        {cgjhKind(), "CJ1",
+         [] {
+             quickAddToBasket(QStringLiteral("10000002"), QStringLiteral("2025-06-10"));
+             execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=5.5, ts_zje=5.5, ts_je=5.5, ts_taxdj=5.5"));
+             EXPECT_EQ(copyBasket(QStringLiteral("CJ1"), true), 1);
+         },
+         "select j_yfje from jxc_jhd where j_sn=?"},
+        {cgthKind(), "CT1",
+         [] {
+             quickAddReturnBasket(QStringLiteral("10000001"), QStringLiteral("100001"));
+             execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=5.5, ts_zje=5.5, ts_je=5.5, ts_taxdj=5.5"));
+             EXPECT_EQ(copyReturnBasket(QStringLiteral("CT1")), 1);
+         },
+         "select -th_yfje from jxc_thd where gl_djh=?"},
+    };
+    const auto lines = [this](const DocKind& k, const QString& djh) {
+        return number(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.djh);
+        const QString djh = QLatin1String(c.djh);
+        c.copy();
+        EXPECT_NEAR(number(QLatin1String(c.header), {djh}), lines(c.kind, djh), 1e-9);
+        const double owedBefore = number(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"));
+        const DocOutcome o = approveDocument(c.kind, djh, {.skipBarrier = true, .answeredAll = true});
+        ASSERT_EQ(o.result, R::Done) << o.message.toStdString();
+        const double moved = number(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")) - owedBefore;
+        EXPECT_NEAR(std::abs(moved), lines(c.kind, djh), 1e-6);
+    }
+
+    // Lines written without their header, as a writer that died before restating it leaves them.
+    receipt(QStringLiteral("CJ2"), QStringLiteral("2025-06-10"), {{"10000001", 10, 5, "B0"}}, 0);
+    execSql(QStringLiteral("insert into jxc_jhsp (j_sn, g_sn, jh_sl, jh_zsl, jh_dj, jh_je, jh_zje, g_zhxs, jh_dzl, jh_tax, jh_taxdj, "
+                           "jh_taxje, t_ph, t_yxq, a_name, dw_name) values ('CJ2', '10000002', 1, 1, 5.5, 5.5, 5.5, 1, 1, 0, 5.5, 0, '', "
+                           "'0000-00', 'admin', '盒')"));
+    const QStringList before = state();
+    const DocOutcome o = approveDocument(cgjhKind(), QStringLiteral("CJ2"), {.skipBarrier = true, .answeredAll = true});
+    EXPECT_EQ(o.result, R::Refused);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("单据合计与商品明细不符，请刷新后再审核！"))) << o.message.toStdString();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ2'")), QStringLiteral("0"));
+    EXPECT_EQ(state(), before);
+}
+
 TEST_F(JthTest, ViewsFilterByKindDateKeywordAndSearch)
 {
     returnDoc(QStringLiteral("CT1"), QStringLiteral("2025-06-10"), 1, 4, 0);

@@ -605,6 +605,99 @@ TEST_F(XsdjcxTest, TwoWorkstationsUnapproveOnceAndSaveOneWholeReturn)
     EXPECT_EQ(getSqlValue(QStringLiteral("select ls_fdmc from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("XT9"));
 }
 
+// A sale taken back and deleted by another workstation while this one holds its whole return,
+// before the return is saved or between its save and its approval: the save and the approval,
+// under the posting lock, find no sale and refuse, naming it; nothing moves.
+TEST_F(XsdjcxTest, ASaleDeletedUnderAnOpenReturnIsRefusedAtTheSaveAndTheApproval)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString gone = QStringLiteral("销售单“XS1”已经删除，\r\n\r\n不能退货！");
+    XsthHeader h;
+    h.partnerSn = h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = today;
+    h.yfje = 30;
+    h.sfje = 30;
+    h.kmmc = QStringLiteral("现金");
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "deleted between the save and the approval" : "deleted between the copy and the save");
+        execSql(QStringLiteral("delete from jxc_xsthsp"));
+        execSql(QStringLiteral("delete from jxc_xsthd"));
+        sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 30);
+        ASSERT_EQ(approveSpxs(QStringLiteral("XS1")), R::Done);
+        const XsthWholeSale w = prepareWholeXsth(QStringLiteral("XS1"), docOpeningNumber(xsthKind()), today);
+        ASSERT_TRUE(w.found) << w.refusal.toStdString();
+        const QString saved = saveFirst ? saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QStringLiteral("XS1")) : QString();
+        ASSERT_EQ(saved.isEmpty(), !saveFirst);
+
+        TF_DataModule other(nullptr, QStringLiteral("ADOConnSales"));
+        other.openMain(target());
+        if (isPostgres())
+            other.keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+        setDataModule(&other);
+        const DocOutcome back = unCheck(QStringLiteral("XS1"));
+        if (saveFirst) {
+            // The saved return holds the sale; only a writer that asks nothing takes it away.
+            EXPECT_EQ(back.result, R::Refused);
+            execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh='XS1'"));
+            execSql(QStringLiteral("delete from jxc_lsxsd where gl_djh='XS1'"));
+        } else {
+            EXPECT_EQ(back.result, R::Done) << back.message.toStdString();
+            docDeletePending(spxsKind(), QStringLiteral("XS1"));
+        }
+        setDataModule(module.get());
+        other.closeMain();
+        ASSERT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh='XS1'")), 0);
+        const QStringList before = state();
+
+        if (saveFirst) {
+            const DocOutcome o = approveDocument(xsthKind(), saved, {.skipBarrier = true, .answeredAll = true});
+            EXPECT_EQ(o.result, R::Refused);
+            EXPECT_TRUE(o.message.contains(gone)) << o.message.toStdString();
+        } else {
+            for (const bool approveNow : {false, true}) {
+                QString refusal;
+                try {
+                    saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, approveNow, QStringLiteral("XS1"));
+                } catch (const DbError& e) {
+                    refusal = e.message();
+                }
+                EXPECT_EQ(refusal, gone);
+                EXPECT_EQ(count(QStringLiteral("jxc_xsthd")), 0);
+            }
+        }
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A year-end removes the sales of its year and leaves the returns dated after it that name them:
+// those are approved as before, the sale being no station's deletion.
+TEST_F(XsdjcxTest, AReturnWhoseSaleTheYearEndRemovedIsStillApproved)
+{
+    const QString date = QStringLiteral("2026-01-10");
+    XsthHeader h;
+    h.partnerSn = h.ckSn = QStringLiteral("100001");
+    h.uSn = QStringLiteral("1001");
+    h.date = date;
+    h.yfje = 30;
+    h.kmmc = QStringLiteral("现金");
+    QStringList saved;
+    for (const char* djh : {"XS25061000001", "XS1"}) {
+        sale(QLatin1String(djh), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 0);
+        ASSERT_EQ(approveSpxs(QLatin1String(djh)), R::Done);
+        const XsthWholeSale w = prepareWholeXsth(QLatin1String(djh), QString(), date);
+        ASSERT_TRUE(w.found) << w.refusal.toStdString();
+        saved << saveXsth(w.number, docEntryFigures(xsthKind(), w.number), h, false, QLatin1String(djh));
+    }
+    ASSERT_EQ(settleYear(2025, QStringLiteral("2026-01-05")), QString());
+    ASSERT_EQ(count(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh in ('XS25061000001','XS1')")), 0);
+    for (const QString& djh : saved) {
+        SCOPED_TRACE(djh.toStdString());
+        EXPECT_EQ(approveXsth(djh), R::Done);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select th_status from jxc_xsthd where gl_djh=?"), {djh}), QStringLiteral("1"));
+    }
+}
+
 TEST_F(XsdjcxTest, ViewsAndDailyChart)
 {
     sale(QStringLiteral("XS1"), QStringLiteral("2025-06-10"), {{"10000001", 3, 10, 4}}, 10);

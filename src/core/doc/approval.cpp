@@ -165,6 +165,11 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
             return;
         }
         passSettledYear(kind, number, QStringLiteral("审核"));
+        // A writer that left the header to another transaction, or died before it, would have the
+        // goods booked to the partner at a header that is not theirs.
+        if (const QString unstated = kind.head.payable.isEmpty() ? QString() : docUnstatedTotalRefusal(kind, number, QStringLiteral("审核"));
+            !unstated.isEmpty())
+            throw ApprovalRefusal(unstated);
         // Read under the lock, so a posting committed while this one waited for it is seen.
         if (!request.skipBarrier)
             passBarrier(approvalBarrier(kind, number));

@@ -154,18 +154,8 @@ QString lockLineNumber(const DocKind& k, qint64 id)
 // written from a figure its window never filled (a footer left at 0.00) would book the goods at it.
 void refuseUnstatedTotal(const DocKind& k, const QString& number)
 {
-    const QString column = k.totalColumn();
-    if (column.isEmpty())
-        return;
-    double stated = getSqlVariant(QStringLiteral("select coalesce(") + column + QStringLiteral(",0) from ") + k.header + QStringLiteral(" where ")
-                                      + k.number + QStringLiteral("=?"),
-                                  {number})
-                        .toDouble();
-    if (k.negated)
-        stated = -stated;
-    const LinesTotal lines = docLinesTotal(k, number);
-    if (qAbs(stated - lines.goods) > 0.0005 && qAbs(stated - lines.all) > 0.0005)
-        throw DbError(QStringLiteral("单据合计与商品明细不符，请刷新后再保存！"));
+    if (const QString refused = docUnstatedTotalRefusal(k, number, QStringLiteral("保存")); !refused.isEmpty())
+        throw DbError(refused);
 }
 
 // A number whose header exists holds that document's lines: the writer's entry under it was
@@ -395,6 +385,23 @@ EntryFigures docEntryFigures(const DocKind& kind, const QString& number)
     }
     q.finish();
     return f;
+}
+
+QString docUnstatedTotalRefusal(const DocKind& k, const QString& number, const QString& action)
+{
+    const QString column = k.totalColumn();
+    if (column.isEmpty())
+        return {};
+    double stated = getSqlVariant(QStringLiteral("select coalesce(") + column + QStringLiteral(",0) from ") + k.header + QStringLiteral(" where ")
+                                      + k.number + QStringLiteral("=?"),
+                                  {number})
+                        .toDouble();
+    if (k.negated)
+        stated = -stated;
+    const LinesTotal lines = docLinesTotal(k, number);
+    if (qAbs(stated - lines.goods) > 0.0005 && qAbs(stated - lines.all) > 0.0005)
+        return QStringLiteral("单据合计与商品明细不符，请刷新后再") + action + QStringLiteral("！");
+    return {};
 }
 
 LinesTotal docLinesTotal(const DocKind& kind, const QString& number)

@@ -191,6 +191,12 @@ struct LinesTotal {
 };
 LinesTotal docLinesTotal(const DocKind& kind, const QString& number);
 
+// Why the document's header does not state what its lines come to (its goods, or all of them with
+// the difference line): "单据合计与商品明细不符，请刷新后再" + action + "！". Empty when it does, and
+// for a kind whose header states no total. Asked by the save and, under the posting lock, by the
+// approval.
+QString docUnstatedTotalRefusal(const DocKind& kind, const QString& number, const QString& action);
+
 // A date change: the operator's lines move to the next number of the new date; returns it.
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
 

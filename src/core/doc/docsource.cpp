@@ -2,15 +2,47 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <QStringList>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
 #include "core/doc/pendingpaid.h"
 #include "core/ledger/posting.h"
+#include "core/ledger/settledyear.h"
 #include "core/rounding.h"
 #include "core/sysvars.h"
 #include "core/values.h"
+
+bool sourceGone(const DocKind& source, const QString& number)
+{
+    return number.startsWith(source.prefix)
+           && !getSqlVariant(QStringLiteral("select 1 from %1 where %2=?").arg(source.header, source.number), {number}).isValid()
+           && !settledAway(number);
+}
+
+QString goneSourceOfLines(const DocKind& ret, const DocKind& source, const QString& returnNumber)
+{
+    // From the return's own lines to the source header by key: the cost follows the return.
+    QSqlQuery& q = openSelect(QStringLiteral("select distinct b.gl_djh2 from %1 b where b.%2=? and coalesce(b.id2,0)>0 and "
+                                             "substr(b.gl_djh2,1,2)=? and not exists (select 1 from %3 h where h.%4=b.gl_djh2) "
+                                             "order by b.gl_djh2")
+                                  .arg(ret.lines, ret.lineColumn(), source.header, source.number),
+                              {returnNumber, source.prefix});
+    QStringList missing;
+    while (q.next())
+        missing << sqlText(q.value(0));
+    q.finish();
+    for (const QString& number : missing)
+        if (!settledAway(number))
+            return number;
+    return {};
+}
+
+QString sourceGoneText(const DocKind& source, const QString& number)
+{
+    return source.docWord + QStringLiteral("“") + number + QStringLiteral("”已经删除，\r\n\r\n不能退货！");
+}
 
 void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const QString& returnNumber)
 {

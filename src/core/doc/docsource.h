@@ -29,9 +29,22 @@ struct ReturnSource {
 // The source document the return's lines name (gl_djh2 where id2 is set); empty when none does.
 QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber);
 
+// Whether `number`, of `source`'s kind by its prefix, names no document any more though no
+// year-end took it with its year (settledAway): a station deleted it. Other numbers (a return
+// notice's) are never gone. Read under the posting lock.
+bool sourceGone(const DocKind& source, const QString& number);
+
+// The first document of `source`'s kind the return's lines name (gl_djh2 where id2 is set) that is
+// gone; empty when none is.
+QString goneSourceOfLines(const DocKind& ret, const DocKind& source, const QString& returnNumber);
+
+// The refusal of returning from the source `number`, which is gone.
+QString sourceGoneText(const DocKind& source, const QString& number);
+
 // Marks the source `sourceNumber` returned whole by `returnNumber`, only while it is not marked
 // and the source's refusal has nothing against it: else throws DbError ("该单据已经进行过整单退货，
-// 不能重复退货！" or the refusal), so the save goes back whole. An unknown number marks nothing.
+// 不能重复退货！" or the refusal, which refuses a source deleted meanwhile), so the save goes back
+// whole. A number of no source (a return notice's) marks nothing.
 void markReturnSource(const ReturnSource& source, const QString& sourceNumber, const QString& returnNumber);
 
 // What keeps a return entry from being saved: no lines, no partner, handler or warehouse chosen.

@@ -25,7 +25,9 @@ const QString kNamingLines = QStringLiteral("from jxc_thsp ry join jxc_thd rh on
 QString receiptTakeRefusal(const QString& receipt)
 {
     const QVariant status = getSqlVariant(QStringLiteral("select coalesce(j_status,0) from jxc_jhd where j_sn=?"), {receipt});
-    return !status.isValid() || status.toInt() == 1 ? QString() : notApprovedText(receipt);
+    if (!status.isValid())
+        return sourceGone(cgjhKind(), receipt) ? sourceGoneText(cgjhKind(), receipt) : QString();
+    return status.toInt() == 1 ? QString() : notApprovedText(receipt);
 }
 
 QString receiptWholeReturnRefusal(const QString& receipt)
@@ -36,7 +38,7 @@ QString receiptWholeReturnRefusal(const QString& receipt)
     const bool approved = found && q.value(0).toInt() == 1, marked = found && q.value(1).toInt() == 1;
     q.finish();
     if (!found)
-        return {};
+        return sourceGone(cgjhKind(), receipt) ? sourceGoneText(cgjhKind(), receipt) : QString();
     if (!approved)
         return notApprovedText(receipt);
     if (marked)
@@ -48,6 +50,10 @@ QString receiptWholeReturnRefusal(const QString& receipt)
 
 QString receiptReturnLinesRefusal(const QString& returnDjh)
 {
+    // A receipt deleted since its lines were copied is no receipt to take from; one a year-end
+    // took with its year leaves its returns as they stand.
+    if (const QString gone = goneSourceOfLines(cgthKind(), cgjhKind(), returnDjh); !gone.isEmpty())
+        return sourceGoneText(cgjhKind(), gone);
     // Both statements start from the return's own lines and reach the receipt lines by key, so
     // their cost follows the return, never the receipts' history. Numbers of other sources (a
     // return notice's) name no receipt and are left alone.

@@ -7,16 +7,16 @@
 // inside its transaction after lockPostings(), under which returns are written and receipts
 // approved or taken back, so what it read stays true until it commits.
 
-// Why the receipt cannot be returned (whole or by lines naming it): it is not approved. Empty when
-// it is, and for a number that is no receipt.
+// Why the receipt cannot be returned (whole or by lines naming it): it is not approved, or deleted
+// (sourceGone). Empty when it is approved, and for a number that is no receipt nor was one.
 QString receiptTakeRefusal(const QString& receipt);
 
-// Why the receipt cannot be returned whole: not approved, returned whole before, or a return names
-// some of its lines. Empty when it can, and for a number that is no receipt.
+// Why the receipt cannot be returned whole: deleted, not approved, returned whole before, or a
+// return names some of its lines. Empty when it can, and for a number that is no receipt nor was one.
 QString receiptWholeReturnRefusal(const QString& receipt);
 
-// Why the return's lines that name receipt lines cannot take them: the receipt not approved, the
-// line gone from it, or more asked of a line than the other returns left of it, weighed in base
+// Why the return's lines that name receipt lines cannot take them: the receipt deleted or not
+// approved, the line gone from it, or more asked of a line than the other returns left of it, weighed in base
 // units. Empty when they can. Asked at the return's save and at its approval.
 QString receiptReturnLinesRefusal(const QString& returnDjh);
 

@@ -137,6 +137,10 @@ QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTake
 
 QString returnLinesRefusal(const QString& returnDjh)
 {
+    // A sale deleted since its lines were copied is no sale to take from; one a year-end took with
+    // its year leaves its returns as they stand.
+    if (const QString gone = goneSourceOfLines(xsthKind(), spxsKind(), returnDjh); !gone.isEmpty())
+        return sourceGoneText(spxsKind(), gone);
     // A line keeps naming a sale line the sale lost when it was taken back and edited. Here and
     // below the first row is the least id among the return's own lines, as in firstSaleLine.
     QSqlQuery& gone = openSelect(QStringLiteral("select b.gl_djh2, b.g_sn, coalesce(h.ls_status,0) from jxc_xsthsp b join jxc_lsxsd h on "
@@ -177,6 +181,8 @@ QString returnLinesRefusal(const QString& returnDjh)
 
 QString saleWholeReturnRefusal(const QString& saleDjh)
 {
+    if (sourceGone(spxsKind(), saleDjh))
+        return sourceGoneText(spxsKind(), saleDjh);
     if (QString refused = saleTakeRefusal(QStringLiteral("select a.id from jxc_lsxssp a where a.gl_djh=?"), {saleDjh}, SaleTaker::Return);
         !refused.isEmpty())
         return refused;

@@ -35,8 +35,8 @@ enum class SaleTaker { Return, Outbound, CancelRest };
 // Empty when they can. Asked under the posting lock, at every taker's save and approval.
 QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTaker taker);
 
-// Why the return's lines that name sale lines cannot take them: the sale not approved, the line
-// gone from it, or more asked of a line than the other returns left of it, in base units. Empty
+// Why the return's lines that name sale lines cannot take them: the sale deleted or not approved,
+// the line gone from it, or more asked of a line than the other returns left of it, in base units. Empty
 // when they can. Asked under the posting lock, at the return's save and at its approval.
 QString returnLinesRefusal(const QString& returnDjh);
 
@@ -47,7 +47,8 @@ QString saleLineUntouched(const QString& alias);
 // Every goods line of the sale came back: nothing of it is left to return.
 bool saleFullyReturned(const QString& saleDjh);
 
-// Why the sale cannot be returned whole because returns took of it already; empty when none did.
+// Why the sale cannot be returned whole: deleted, not approved, or returns took of it already;
+// empty when none did.
 QString saleWholeReturnRefusal(const QString& saleDjh);
 
 // The first return that names the sale (by number), empty when none does.

@@ -1,5 +1,7 @@
 #include "core/ledger/settledyear.h"
 
+#include <QDate>
+
 #include "core/db/dcomm.h"
 #include "core/ledger/posting.h"
 
@@ -24,4 +26,12 @@ void refuseSettledYear(const QString& date, const QString& action)
     const RuleCheck c = checkSettledYear(date, action);
     if (!c.passes())
         throw PostingError(c.text);
+}
+
+bool settledAway(const QString& number)
+{
+    const QDate d = QDate::fromString(QStringLiteral("20") + number.mid(2, 6), QStringLiteral("yyyyMMdd"));
+    if (number.size() < 8 || !d.isValid())
+        return getSqlVariant(QStringLiteral("select 1 from jxc_nj limit 1")).isValid();
+    return !checkSettledYear(d.toString(QStringLiteral("yyyy-MM-dd")), {}).passes();
 }

@@ -16,3 +16,8 @@ RuleCheck checkSettledYear(const QString& date, const QString& action);
 // The same inside a posting's transaction: takes the posting lock first, so a settlement under way
 // is waited for and then seen, and throws PostingError with the refusal.
 void refuseSettledYear(const QString& date, const QString& action);
+
+// Whether a year-end took the document numbered `number` away with its settled year: the date its
+// number carries (prefix, yyMMdd, serial) falls in one. A number that carries no date is taken for
+// the year-end's once any year is settled, as nothing else tells.
+bool settledAway(const QString& number);
