@@ -58,7 +58,10 @@ bool LineEditor::edit(const HandOff& h)
 
 QStringList LineEditor::fieldsState() const
 {
+    // The figures worked out, then every field: a figure just typed may be ahead of its own field.
     QStringList state;
+    for (const double f : {m_calc.p, m_calc.q, m_calc.d, m_calc.t, m_calc.pt, m_calc.z})
+        state << QString::number(f, 'g', 17);
     const auto inGrid = [this](const QWidget* w) {
         for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
             if (qobject_cast<const DataGrid*>(p))

@@ -141,7 +141,8 @@ protected:
     LineCalc m_calc;
 
 private:
-    // What the editor's own fields hold, in their order: what tells a confirm that changed nothing.
+    // The figures and what the editor's own fields hold, in their order: what tells a confirm that
+    // changed nothing.
     QStringList fieldsState() const;
 
     FigureFields m_fields;
