@@ -113,13 +113,15 @@ TEST_F(ReturnLineEditorTest, AWholeReturnsLineEditedKeepsItsRateAndItsBound)
                 ASSERT_FALSE(sale.isEmpty());
                 const double took = cash() - cashBefore;
 
-                QString refusal, shownPayable;
-                double shownRefund = 0;
+                QString refusal, shownPayable, shownAfterRate;
+                double shownRefund = 0, shownRate = 0;
                 bool edited = false;
                 auto w = std::make_unique<TF_Xsth>();
                 w->runModal = [&](QDialog& d) {
                     if (auto* e = dynamic_cast<TF_Xsth_Sele*>(&d)) {
                         edited = true;
+                        shownRate = e->tdzl->value();
+                        shownAfterRate = e->lzhj->text();
                         if (edit == Quantity)
                             e->tsl->setValue(src.changedQuantity);
                         else if (edit == Dearer)
@@ -167,6 +169,8 @@ TEST_F(ReturnLineEditorTest, AWholeReturnsLineEditedKeepsItsRateAndItsBound)
                     w->btnModiSpClick();
                 }
                 ASSERT_TRUE(edited);
+                EXPECT_DOUBLE_EQ(shownRate, copied.dzl) << "the editor shows the line's rate";
+                EXPECT_EQ(shownAfterRate, formatJe(copied.je / copied.sl));
 
                 const Line after = line(id);
                 const double linesTotal = value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {saved});
@@ -207,7 +211,7 @@ TEST_F(ReturnLineEditorTest, AWholeReturnsLineEditedKeepsItsRateAndItsBound)
                     EXPECT_NEAR(refunded, took, 5e-7) << "a whole return gives back what the sale took";
                 RecordProperty(std::string(src.name) + (pending ? "/pending" : "/entry")
                                    + (edit == Untouched ? "/untouched" : edit == Quantity ? "/quantity" : "/dearer"),
-                               QStringLiteral("took %1 line %2x%3 at %4 = %5 dialog %6/%7 cash %8")
+                               QStringLiteral("took %1 editor rate %9 after rate %10; line %2x%3 at %4 = %5 dialog %6/%7 cash %8")
                                    .arg(took, 0, 'g', 10)
                                    .arg(after.sl)
                                    .arg(after.dj)
@@ -216,6 +220,8 @@ TEST_F(ReturnLineEditorTest, AWholeReturnsLineEditedKeepsItsRateAndItsBound)
                                    .arg(shownPayable)
                                    .arg(shownRefund, 0, 'g', 10)
                                    .arg(-refunded, 0, 'g', 10)
+                                   .arg(shownRate)
+                                   .arg(shownAfterRate)
                                    .toStdString());
             }
         }
