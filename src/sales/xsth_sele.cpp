@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/ui/combos.h"
 #include "core/comm.h"
@@ -20,6 +21,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
+#include "platform/dberror.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "sales/price.h"
@@ -42,10 +44,14 @@ const QList<GridColumn> kBatchColumns = {
     {"t_scrq", "生产日期", K::Text, 80},    {"t_mjph", "灭菌批号", K::Text, 80},   {"g_lsj", "g_lsj", K::Hidden},
 };
 
-// Return lines and basket rows: figures without discount and total, and the retail price.
+// Return lines and basket rows: figures with the rate and total, the retail price, the net and
+// tax amounts.
 const LineColumns kLineColumns{.lineTable = QStringLiteral("jxc_xsthsp"), .linePrefix = QStringLiteral("th"),
-                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Tax | LineFigure::Batch | LineFigure::Unit,
-                               .extra = {{QStringLiteral("th_lsj"), QStringLiteral("ts_lsj")}}};
+                               .figures = LineFigure::Quantity | LineFigure::Price | LineFigure::Discount | LineFigure::Tax
+                                          | LineFigure::Total | LineFigure::Batch | LineFigure::Unit,
+                               .extra = {{QStringLiteral("th_lsj"), QStringLiteral("ts_lsj")},
+                                         {QStringLiteral("th_je"), QStringLiteral("ts_je")},
+                                         {QStringLiteral("th_taxje"), QStringLiteral("ts_taxje")}}};
 
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
@@ -110,7 +116,11 @@ TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : LineEditor(parent)
     ttaxdj = currencyEdit(this, "ttaxdj");
     tlsj = currencyEdit(this, "tlsj");
     tlsj->setReadOnly(true);
+    tdzl = currencyEdit(this, "tdzl");
+    tdzl->setDecimalPlaces(4);
+    tdzl->setReadOnly(true);
     comDw = makeCombo(this, "comDw");
+    lzhj = valueLabel(this, "lzhj");
     lpckc = valueLabel(this, "lpckc");
     lyxq = valueLabel(this, "lyxq");
     lscrq = valueLabel(this, "lscrq");
@@ -127,6 +137,8 @@ TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : LineEditor(parent)
     addField(input, 2, 2, QStringLiteral("生产日期："), lscrq);
     m_unitWidgets << addField(input, 3, 0, QStringLiteral("单位："), comDw) << comDw;
     m_retailWidgets << addField(input, 3, 1, QStringLiteral("零售价："), tlsj) << tlsj;
+    addField(input, 4, 0, QStringLiteral("打折率："), tdzl);
+    m_priceWidgets << addField(input, 4, 1, QStringLiteral("折后价："), lzhj) << lzhj;
     body->addLayout(input);
 
     pages = new QTabWidget(this);
@@ -180,6 +192,8 @@ void TF_Xsth_Sele::showFigures(QWidget* typing)
         ttax->setValue(m_v.tax);
     if (typing != ttaxdj)
         ttaxdj->setValue(m_v.taxPrice);
+    tdzl->setValue(m_v.discount);
+    lzhj->setText(formatJe(xsthUnitAmounts(m_v).net));
     tlsj->setValue(m_v.retail);
     tph->setText(m_v.ph);
     tmjph->setText(m_v.mjph);
@@ -261,6 +275,7 @@ void TF_Xsth_Sele::loadRow()
         return;
     m_v.price = row.price;
     m_v.quantity = row.quantity;
+    m_v.discount = row.discount;
     m_v.tax = row.tax;
     m_v.taxPrice = row.taxPrice;
     m_v.retail = row.extra.value(0).toDouble();
@@ -269,6 +284,12 @@ void TF_Xsth_Sele::loadRow()
     m_v.yxq = row.yxq;
     m_v.scrq = row.scrq;
     m_v.unit = row.unit;
+    if (std::abs(row.quantity) > 5e-7) {
+        const double q = row.quantity;
+        m_v.read = XsthLineValues::Read{.unit = row.unit, .price = row.price, .discount = row.discount, .tax = row.tax,
+                                        .taxPrice = row.taxPrice, .total = row.total / q,
+                                        .net = row.extra.value(1).toDouble() / q, .taxAmount = row.extra.value(2).toDouble() / q};
+    }
     selectUnit(m_v.unit);
     ldw->setText(m_v.unit);
     showBatchStock(getTkcsl(handOff.goodsSn, handOff.ckSn, m_v.ph, m_v.yxq));
@@ -360,8 +381,13 @@ bool TF_Xsth_Sele::btnOKClick()
             Prompt::info(check.message, Prompt::kSystemTitle, this);
         return false;
     }
-    writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeXsthLine(id, goods, handOff.ckSn, v, pending); },
-                     .basket = [&](qint64 id) { writeXsthBasketRow(id, goods, handOff.ckSn, v); }});
+    try {
+        writeWhereAsked({.line = [&](qint64 id, const QString& pending) { writeXsthLine(id, goods, handOff.ckSn, v, pending); },
+                         .basket = [&](qint64 id) { writeXsthBasketRow(id, goods, handOff.ckSn, v); }});
+    } catch (const DbError& e) {
+        Prompt::info(e.message(), Prompt::kSystemTitle, this);
+        return false;
+    }
     accept();
     return true;
 }

@@ -35,7 +35,8 @@ public:
     double batchStock() const { return m_batchStock; }
 
     QLabel *lgsn, *lgname, *lggg, *ldw, *lsccs, *lcolor, *lkc, *lbz, *lpckc, *lyxq, *lscrq;
-    CurrencyEdit *tdj, *tsl, *ttax, *ttaxdj, *tlsj;
+    CurrencyEdit *tdj, *tsl, *ttax, *ttaxdj, *tlsj, *tdzl;
+    QLabel* lzhj;
     QLineEdit *tph, *tmjph;
     QPushButton *btnPrice, *btnOK, *btnExit;
     QTabWidget* pages;

@@ -1,6 +1,7 @@
 #include "sales/xsthrules.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 #include "core/doc/pendingmoney.h"
 #include "core/doc/approval.h"
@@ -37,13 +38,15 @@ QVariantMap lineFields(const QString& p, const QString& gSn, const QString& ckSn
     const double f = factorOf(gSn, v.unit);
     const double cost = getCbj(gSn, ckSn) * f;
     const double q = v.quantity;
+    const XsthUnitAmounts u = xsthUnitAmounts(v);
     QVariantMap m{{p + QStringLiteral("_dj"), roundStored(v.price)},
                   {p + QStringLiteral("_sl"), roundStored(q)},
-                  {p + QStringLiteral("_zje"), roundStored(v.taxPrice * q)},
-                  {p + QStringLiteral("_je"), roundStored(v.price * q)},
+                  {p + QStringLiteral("_zje"), roundStored(u.total * q)},
+                  {p + QStringLiteral("_je"), roundStored(u.net * q)},
+                  {p + QStringLiteral("_dzl"), v.discount},
                   {p + QStringLiteral("_tax"), roundStored(v.tax)},
                   {p + QStringLiteral("_taxdj"), roundStored(v.taxPrice)},
-                  {p + QStringLiteral("_taxje"), roundStored((v.taxPrice - v.price) * q)},
+                  {p + QStringLiteral("_taxje"), roundStored(u.tax * q)},
                   {p + QStringLiteral("_lsj"), roundStored(v.retail)},
                   {p + QStringLiteral("_zsl"), roundStored(f * q)},
                   {p + QStringLiteral("_cbj"), roundStored(cost)},
@@ -220,6 +223,15 @@ QString redatePendingXsth(const QString& oldNumber, const QString& shownNumber, 
 
 // ---- Line editor ----
 
+XsthUnitAmounts xsthUnitAmounts(const XsthLineValues& v)
+{
+    const auto same = [](double a, double b) { return std::abs(a - b) < 5e-7; };
+    if (const auto& r = v.read; r && r->unit == v.unit && same(r->price, v.price) && same(r->discount, v.discount) && same(r->tax, v.tax)
+                                && same(r->taxPrice, v.taxPrice))
+        return {r->total, r->net, r->taxAmount};
+    return {v.taxPrice * v.discount, v.price * v.discount, (v.taxPrice - v.price) * v.discount};
+}
+
 XsthUnitPrice xsthUnitPrice(const QString& gSn, const QString& khSn, const QString& unit, int unitIndex)
 {
     const QString column = salePriceColumn(khSn);
@@ -285,6 +297,10 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
     }
     runInTransaction([&] {
         docWriteLine(xsthKind(), id, pendingNumber, sets.join(QLatin1Char(',')), values);
+        const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_xsthsp where id=?"), {id});
+        lockPostings();
+        if (const QString refused = returnLinesRefusal(djh); !refused.isEmpty())
+            throw DbError(refused);
         if (!pendingNumber.isEmpty())
             updateXsthAmounts(pendingNumber);
         else

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "core/doc/dockind.h"
 #include "core/doc/dockinds.h"
@@ -92,12 +93,30 @@ QString redatePendingXsth(const QString& oldNumber, const QString& shownNumber, 
 struct XsthLineValues {
     QString unit;
     double price = 0, quantity = 1, tax = 0, taxPrice = 0, retail = 0;
+    // The line's rate, which its amounts are after (a sale's 打折率 the return took over); 1: none.
+    double discount = 1;
     QString ph, mjph, yxq, scrq;
+    // The line as it was read, with what one unit of it came to after its rate (total with tax,
+    // net, tax); none for a new line or a quantity of 0. While price, rate, tax and unit stand, a
+    // unit keeps that, so a spread or rounded line keeps its price whatever its quantity.
+    struct Read {
+        QString unit;
+        double price = 0, discount = 1, tax = 0, taxPrice = 0;
+        double total = 0, net = 0, taxAmount = 0;
+    };
+    std::optional<Read> read;
 
     // Price with tax from price and rate; price from a typed price with tax.
     void priceChanged() { taxPrice = (tax / 100 + 1) * price; }
     void taxPriceTyped() { price = tax > 0 ? taxPrice / (tax / 100 + 1) : taxPrice; }
 };
+
+// What one unit of the line comes to after its rate: as read while its figures stand, else from
+// price, price with tax and rate.
+struct XsthUnitAmounts {
+    double total = 0, net = 0, tax = 0;
+};
+XsthUnitAmounts xsthUnitAmounts(const XsthLineValues& v);
 
 // The customer's price of the goods in a unit (empty or the goods' own unit: the goods' price):
 // the customer type's price column, and its retail price.
@@ -118,6 +137,8 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
 
 // Writes the values into a line of the entry or of a pending return (which must still be
 // pending; its amounts are rewritten then), or into the operator's basket (`rowId` 0 appends).
+// A line naming a sale line is refused (DbError) when the return would take more of that line
+// than is left of it (returnLinesRefusal).
 void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const XsthLineValues& v, const QString& pendingNumber = {});
 void writeXsthBasketRow(qint64 rowId, const QString& gSn, const QString& ckSn, const XsthLineValues& v);
 

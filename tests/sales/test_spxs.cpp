@@ -391,6 +391,54 @@ TEST_F(SpxsWindowTest, ReceivedAmountFollowsAPendingLineChange)
     EXPECT_DOUBLE_EQ(w.pendingTab->Q_Shdj.data(w.pendingTab->Q_Shdj.index(0, 5), Qt::EditRole).toDouble(), 110);
 }
 
+// A pending sale of 3 boxes at 打折率 0.87 (26.10) settled at 25.00 received under 平摊法 carries
+// the spread price on its line; the line opened on the pending tab and confirmed untouched keeps
+// it, and the sale stays at 25.00, where working it out again from price and rate made 21.75.
+TEST_F(SpxsWindowTest, APendingLineConfirmedUntouchedKeepsItsSpreadTotal)
+{
+    csXsjgts = QStringLiteral("0");
+    TF_Spxs& w = open();
+    scan(QStringLiteral("6901001"));
+    answer = [](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->tsl->setValue(3);
+        e->tdzl->setValue(0.87);
+        e->priceChanged();
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.btnModiClick();
+    ASSERT_NEAR(w.tyfje->value(), 26.1, 5e-7);
+    w.tsfje->setValue(25);
+    w.comJsfs->setCurrentIndex(0);
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    const QString number = w.number();
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    const auto price = [&] { return value(QStringLiteral("select ls_dj from jxc_lsxssp where gl_djh=?"), {number}); };
+    const auto total = [&] { return value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=?"), {number}); };
+    ASSERT_NEAR(total(), 25, 5e-7);
+    const double spread = price();
+
+    w.pendingTab->search();
+    ASSERT_EQ(w.pendingTab->currentNumber(), number);
+    bool opened = false;
+    answer = [&](QDialog& d) {
+        auto* e = qobject_cast<TF_Spxs_Sele*>(&d);
+        if (!e)
+            return int(QDialog::Rejected);
+        opened = true;
+        return e->btnOKClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    w.pendingTab->gridShsp->view()->selectRow(0);
+    w.btnModiSpClick();
+    ASSERT_TRUE(opened);
+    EXPECT_NEAR(price(), spread, 5e-7);
+    EXPECT_NEAR(total(), 25, 5e-7);
+    EXPECT_NEAR(value(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {number}), 25, 5e-7);
+    EXPECT_NEAR(value(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), {number}), 25, 5e-7);
+}
+
 // F5 pressed right after typing the quantity saves the total of that quantity, as a click on
 // "确定(F5)" would; before, the line kept the total of the quantity it opened with.
 TEST_F(SpxsWindowTest, F5RightAfterTypingTheQuantitySavesItsTotal)

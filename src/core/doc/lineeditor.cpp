@@ -1,13 +1,17 @@
 #include "core/doc/lineeditor.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextEdit>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
@@ -15,6 +19,7 @@
 #include "core/sysvars.h"
 #include "core/ui/combos.h"
 #include "platform/dialogkit.h"
+#include "platform/grid.h"
 
 LineEditor::LineEditor(QWidget* parent) : HandOffDialog(parent)
 {
@@ -39,10 +44,52 @@ void LineEditor::addOkExitRow(QBoxLayout* outer, QPushButton*& ok, QPushButton*&
 bool LineEditor::edit(const HandOff& h)
 {
     m_written = false;
+    m_readRow = false;
+    m_shown.clear();
     // A copy: the way of showing may be replaced while it shows this editor.
     const std::function<int(QDialog&)> show = runModal;
-    openFor(h, show);
+    openFor(h, [this, &show](QDialog& d) {
+        m_shown = fieldsState();
+        return show(d);
+    });
+    m_shown.clear();
     return m_written;
+}
+
+QStringList LineEditor::fieldsState() const
+{
+    // The figures worked out, then every field: a figure just typed may be ahead of its own field.
+    QStringList state;
+    for (const double f : {m_calc.p, m_calc.q, m_calc.d, m_calc.t, m_calc.pt, m_calc.z})
+        state << QString::number(f, 'g', 17);
+    const auto inGrid = [this](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<const DataGrid*>(p))
+                return true;
+        return false;
+    };
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        // A dialog the editor opens keeps its own fields; a list's own labels are not the line's.
+        if (w->window() != this || inGrid(w))
+            continue;
+        if (const auto* c = qobject_cast<const CurrencyEdit*>(w))
+            state << QString::number(c->value(), 'g', 17);
+        else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            state << e->text();
+        else if (const auto* b = qobject_cast<const QComboBox*>(w))
+            state << QString::number(b->currentIndex()) + QLatin1Char(':') + b->currentText();
+        else if (const auto* k = qobject_cast<const QAbstractButton*>(w); k && k->isCheckable())
+            state << QString::number(int(k->isChecked()));
+        else if (const auto* n = qobject_cast<const QAbstractSpinBox*>(w))
+            state << n->text();
+        else if (const auto* t = qobject_cast<const QTextEdit*>(w))
+            state << t->toPlainText();
+        else if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
+            state << t->toPlainText();
+        else if (const auto* l = qobject_cast<const QLabel*>(w))
+            state << l->text();
+    }
+    return state;
 }
 
 bool LineEditor::toBasket() const
@@ -85,6 +132,7 @@ LineRow LineEditor::readEditedRow(const LineColumns& c) const
         return row;
     }
     row.found = true;
+    m_readRow = true;
     int i = 0;
     const auto number = [&] { const QVariant v = q.value(i++); return v.isNull() ? 0.0 : v.toDouble(); };
     const auto text = [&] { return sqlText(q.value(i++)); };
@@ -146,6 +194,10 @@ void LineEditor::selectUnit(const QString& unit)
 
 void LineEditor::writeWhereAsked(const LineWrites& writes)
 {
+    // Written again, the line's figures would be worked out anew from the fields, losing what
+    // they do not show: a rate, a spread or rounded total, a cost since changed.
+    if (m_readRow && !newRow() && !m_shown.isEmpty() && fieldsState() == m_shown)
+        return;
     switch (handOff.target) {
     case LineTarget::EntryLine:
     case LineTarget::PendingLine:

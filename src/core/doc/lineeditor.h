@@ -122,6 +122,8 @@ protected:
     // Shows the figures, leaving alone the field being typed in.
     void showFigures(QLineEdit* typing = nullptr);
     // Writes where the opener asked, through the kind's writers; `edit` then reports it written.
+    // A row read through `readEditedRow` and confirmed with every field as the editor showed it
+    // is left as it was read: nothing is written and `edit` reports nothing written.
     void writeWhereAsked(const LineWrites& writes);
     // "确定(F5)" of a kind that only refuses: the kind's `refusal` (empty: none) told under
     // "系统提示", or the line written where asked and the editor closed; a database failure is
@@ -139,7 +141,14 @@ protected:
     LineCalc m_calc;
 
 private:
+    // The figures and what the editor's own fields hold, in their order: what tells a confirm that
+    // changed nothing.
+    QStringList fieldsState() const;
+
     FigureFields m_fields;
     QList<GoodsCardField> m_card;
     bool m_written = false;
+    // Set when the editor filled itself from the row, with its fields as then shown.
+    mutable bool m_readRow = false;
+    QStringList m_shown;
 };

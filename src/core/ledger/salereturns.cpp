@@ -176,6 +176,22 @@ QString returnLinesRefusal(const QString& returnDjh)
     over.finish();
     if (!sale.isEmpty())
         return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货数量超过了可退数量，不能退货！");
+    // Nor more money than the other returns left of the line's total. A ticket's due rounded to the
+    // cent may carry half a cent more than its lines, which a return spread over its lines takes.
+    QSqlQuery& dear = openSelect(
+        QStringLiteral("select x.gl_djh, x.g_sn from jxc_lsxssp x where x.id=(select min(s.id) from jxc_xsthsp b join jxc_lsxssp s on "
+                       "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
+                       "(select sum(t.th_zje) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
+                       ">coalesce(s.ls_zje,0)-coalesce((%1),0)+0.0050005)")
+            .arg(namedReturns(s, QStringLiteral("b.gl_djh")).arg(QStringLiteral("sum(ry.th_zje)"))),
+        {returnDjh});
+    if (dear.next()) {
+        sale = sqlText(dear.value(0));
+        gSn = sqlText(dear.value(1));
+    }
+    dear.finish();
+    if (!sale.isEmpty())
+        return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货金额超过了可退金额，不能退货！");
     return {};
 }
 

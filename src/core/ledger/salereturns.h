@@ -36,8 +36,9 @@ enum class SaleTaker { Return, Outbound, CancelRest };
 QString saleTakeRefusal(const QString& ids, const QVariantList& params, SaleTaker taker);
 
 // Why the return's lines that name sale lines cannot take them: the sale deleted or not approved,
-// the line gone from it, or more asked of a line than the other returns left of it, in base units. Empty
-// when they can. Asked under the posting lock, at the return's save and at its approval.
+// the line gone from it, or more asked of a line than the other returns left of it, in base units or
+// in money (its total). Empty when they can. Asked under the posting lock, at the return's save and
+// at its approval, and by the line editor's write.
 QString returnLinesRefusal(const QString& returnDjh);
 
 // True when no return took anything of the sale line `alias`: the condition of the difference
