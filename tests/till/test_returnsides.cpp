@@ -503,9 +503,9 @@ TEST_F(ReturnSidesTest, AWholeReturnOfATicketGivesBackWhatTheTicketTook)
 
 // A ticket of 12.35 cut to whole yuan took 12.00; its whole return in the back office states the
 // cut in its difference line. Whatever lines the clerk deletes, the return gives back no more than
-// the ticket took: its save from the entry, the pending tab's deletion and every approval of a
-// return left without it (as an older program could store it), and a refund typed above in the
-// approval dialog, are refused, and the cash, the stock and the ticket stay as they were.
+// the ticket took: its save from the entry, every approval of a return left without it (as an
+// older program could store it), and a refund typed above in the approval dialog, are refused; the
+// pending tab's deletion states the cut again; the cash, the stock and the ticket stay as they were.
 TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLinesAreDeleted)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
@@ -549,7 +549,7 @@ TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLine
     } catch (const DbError& e) {
         deleted = e.message();
     }
-    EXPECT_EQ(deleted, refusal("12.35"));
+    EXPECT_EQ(deleted, QString());
     EXPECT_FALSE(getSqlValue(line, {r.saved}).isEmpty());
     EXPECT_NEAR(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.saved}), -12, 5e-7);
 

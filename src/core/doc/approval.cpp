@@ -167,7 +167,7 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
         passSettledYear(kind, number, QStringLiteral("审核"));
         // A writer that left the header to another transaction, or died before it, would have the
         // goods booked to the partner at a header that is not theirs.
-        if (const QString unstated = kind.head.payable.isEmpty() ? QString() : docUnstatedTotalRefusal(kind, number, QStringLiteral("审核"));
+        if (const QString unstated = kind.head.payable.isEmpty() ? QString() : docUnstatedTotalRefusal(kind, number, QStringLiteral("审核"), false);
             !unstated.isEmpty())
             throw ApprovalRefusal(unstated);
         // Read under the lock, so a posting committed while this one waited for it is seen.

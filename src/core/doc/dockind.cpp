@@ -387,7 +387,7 @@ EntryFigures docEntryFigures(const DocKind& kind, const QString& number)
     return f;
 }
 
-QString docUnstatedTotalRefusal(const DocKind& k, const QString& number, const QString& action)
+QString docUnstatedTotalRefusal(const DocKind& k, const QString& number, const QString& action, bool ownOnly)
 {
     const QString column = k.totalColumn();
     if (column.isEmpty())
@@ -398,13 +398,13 @@ QString docUnstatedTotalRefusal(const DocKind& k, const QString& number, const Q
                         .toDouble();
     if (k.negated)
         stated = -stated;
-    const LinesTotal lines = docLinesTotal(k, number);
+    const LinesTotal lines = docLinesTotal(k, number, ownOnly);
     if (qAbs(stated - lines.goods) > 0.0005 && qAbs(stated - lines.all) > 0.0005)
         return QStringLiteral("单据合计与商品明细不符，请刷新后再") + action + QStringLiteral("！");
     return {};
 }
 
-LinesTotal docLinesTotal(const DocKind& kind, const QString& number)
+LinesTotal docLinesTotal(const DocKind& kind, const QString& number, bool ownOnly)
 {
     QVariantList params;
     QString goods = kind.shownTotal, all = kind.shownTotal;
@@ -415,10 +415,11 @@ LinesTotal docLinesTotal(const DocKind& kind, const QString& number)
     }
     params << number;
     // Another program's lines under the number (the till's) are no part of the document.
-    const QString own = kind.ownLines.isEmpty() ? QString() : QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')');
+    const bool own = ownOnly && !kind.ownLines.isEmpty();
     QSqlQuery& q = openSelect(QStringLiteral("select sum(") + goods + QStringLiteral("), sum(") + all + QStringLiteral(") from ") + kind.lines
-                                  + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?") + own,
-                              params + kind.ownValues);
+                                  + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?")
+                                  + (own ? QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')') : QString()),
+                              own ? params + kind.ownValues : params);
     LinesTotal t;
     if (q.next()) {
         t.goods = q.value(0).isNull() ? 0.0 : q.value(0).toDouble();

@@ -189,13 +189,15 @@ struct LinesTotal {
     double goods = 0;
     double all = 0;
 };
-LinesTotal docLinesTotal(const DocKind& kind, const QString& number);
+// `ownOnly` leaves out another program's lines under the number, as an entry must; a saved
+// document's approval posts every line under its number and weighs them all.
+LinesTotal docLinesTotal(const DocKind& kind, const QString& number, bool ownOnly = true);
 
 // Why the document's header does not state what its lines come to (its goods, or all of them with
 // the difference line): "单据合计与商品明细不符，请刷新后再" + action + "！". Empty when it does, and
 // for a kind whose header states no total. Asked by the save and, under the posting lock, by the
 // approval.
-QString docUnstatedTotalRefusal(const DocKind& kind, const QString& number, const QString& action);
+QString docUnstatedTotalRefusal(const DocKind& kind, const QString& number, const QString& action, bool ownOnly = true);
 
 // A date change: the operator's lines move to the next number of the new date; returns it.
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The decimals a refund of the sale is paid in: a till ticket's payment decimals, else cents.
+int refundPlaces(bool ticket) { return ticket ? std::clamp(csPosfkws.trimmed().isEmpty() ? 2 : csPosfkws.trimmed().toInt(), 0, 2) : 2; }
+
 // Returns written (pending or approved) whose lines name the sale line, but the return `except`
 // (an SQL expression; none when empty).
 QString namedReturns(const QString& a, const QString& except = {})
@@ -177,14 +180,16 @@ QString returnLinesRefusal(const QString& returnDjh)
     if (!sale.isEmpty())
         return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货数量超过了可退数量，不能退货！");
     // Nor more money than the other returns left of the line's total. A ticket's due rounded to the
-    // cent may carry half a cent more than its lines, which a return spread over its lines takes.
+    // cent may carry half a cent more than its lines, and a ticket's return short of its last goods
+    // is rounded up to the payment decimals, which a return spread over its lines takes.
     QSqlQuery& dear = openSelect(
         QStringLiteral("select x.gl_djh, x.g_sn from jxc_lsxssp x where x.id=(select min(s.id) from jxc_xsthsp b join jxc_lsxssp s on "
                        "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
                        "(select sum(t.th_zje) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
-                       ">coalesce(s.ls_zje,0)-coalesce((%1),0)+0.0050005)")
+                       ">coalesce(s.ls_zje,0)-coalesce((%1),0)+case when exists (select 1 from jxc_posxsd p where p.gl_djh=s.gl_djh) "
+                       "then ? else 0.005 end+0.0000005)")
             .arg(namedReturns(s, QStringLiteral("b.gl_djh")).arg(QStringLiteral("sum(ry.th_zje)"))),
-        {returnDjh});
+        {returnDjh, std::pow(10.0, -refundPlaces(true))});
     if (dear.next()) {
         sale = sqlText(dear.value(0));
         gSn = sqlText(dear.value(1));
@@ -364,8 +369,7 @@ double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const 
                                        {returnDjh, saleDjh})
                                .toDouble();
     const double left = std::max(0.0, centsDown(saleRefundLeft(saleDjh) + offered, 2));
-    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
-    const int places = ticket ? std::clamp(csPosfkws.trimmed().isEmpty() ? 2 : csPosfkws.trimmed().toInt(), 0, 2) : 2;
+    const int places = refundPlaces(getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid());
     const double rounded = centsUp(goods, places);
     if (rounded >= left - 5e-7)
         return left;
