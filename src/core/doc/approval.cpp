@@ -165,6 +165,9 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
             return;
         }
         passSettledYear(kind, number, QStringLiteral("审核"));
+        // A difference line alone (an older version kept one when the goods went) books a discount on nothing.
+        if (!kind.lines.isEmpty() && !docHasGoodsLine(kind, number))
+            throw ApprovalRefusal(quoted(kind, number) + QStringLiteral("中没有商品，不能审核！"));
         // Read under the lock, so a posting committed while this one waited for it is seen.
         if (!request.skipBarrier)
             passBarrier(approvalBarrier(kind, number));
