@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/comm.h"
 #include "core/doc/approval.h"
@@ -117,11 +118,11 @@ protected:
         });
     }
 
-    // One row of the table: a document with its difference line still an entry, the save that
-    // keeps it pending, and the source whose mark and refusal must come back free.
+    // One row of the table: a document still an entry, the save that keeps it pending (at the
+    // amount the window shows when given), and the source whose mark and refusal must come back free.
     struct Entry {
         QString number, goods;  // the entry's number and its goods line's goods
-        std::function<QString(const QString& number)> savePending;
+        std::function<QString(const QString& number, std::optional<double> shown)> savePending;
     };
     struct Row {
         const char* name;
@@ -137,22 +138,23 @@ protected:
             const XsthWholeSale w = prepareWholeXsth(sale, docOpeningNumber(xsthKind()), today());
             EXPECT_TRUE(w.found) << w.refusal.toStdString();
             const QString goods = getSqlValue(QStringLiteral("select g_sn from jxc_xsthsp where gl_djh=? and g_sn<>'00000000'"), {w.number});
-            return Entry{w.number, goods, [w, sale](const QString& n) {
-                             return saveXsth(n, docEntryFigures(xsthKind(), n), header(w.yfje, w.yfje, 1), false, sale);
+            return Entry{w.number, goods, [w, sale](const QString& n, std::optional<double> shown) {
+                             const double due = shown.value_or(w.yfje);
+                             return saveXsth(n, docEntryFigures(xsthKind(), n), header(due, due, 1), false, sale);
                          }};
         };
         return {
             {"sale", [] { return std::make_unique<TF_Spxs>(); },
              [](GoodsGoneTest&, QString&) {
-                 return Entry{saleEntry(), QStringLiteral("10000001"), [](const QString& n) {
-                                  return saveSpxs(n, docEntryFigures(spxsKind(), n), header(12.5, 12), false);
+                 return Entry{saleEntry(), QStringLiteral("10000001"), [](const QString& n, std::optional<double> shown) {
+                                  return saveSpxs(n, docEntryFigures(spxsKind(), n), header(shown.value_or(12.5), shown.value_or(12)), false);
                               }};
              },
              {}, {}},
             {"receipt", [] { return std::make_unique<TF_Cgjh>(); },
              [](GoodsGoneTest&, QString&) {
-                 return Entry{receiptEntry(), QStringLiteral("10000001"), [](const QString& n) {
-                                  return saveCgjh(n, docEntryFigures(cgjhKind(), n), header(12.5, 12), false);
+                 return Entry{receiptEntry(), QStringLiteral("10000001"), [](const QString& n, std::optional<double> shown) {
+                                  return saveCgjh(n, docEntryFigures(cgjhKind(), n), header(shown.value_or(12.5), shown.value_or(12)), false);
                               }};
              },
              {}, {}},
@@ -168,8 +170,9 @@ protected:
                  const ZdthPrepared p = prepareZdth(source, docOpeningNumber(cgthKind()), today());
                  EXPECT_TRUE(p.found) << p.refusal.toStdString();
                  const QString goods = getSqlValue(QStringLiteral("select g_sn from jxc_thsp where gl_djh=? and g_sn<>'00000000'"), {p.number});
-                 return Entry{p.number, goods, [p, source](const QString& n) {
-                                  return saveCgth(n, docEntryFigures(cgthKind(), n), header(p.yfje, p.yfje, 1), false, source);
+                 return Entry{p.number, goods, [p, source](const QString& n, std::optional<double> shown) {
+                                  const double due = shown.value_or(p.yfje);
+                                  return saveCgth(n, docEntryFigures(cgthKind(), n), header(due, due, 1), false, source);
                               }};
              },
              QStringLiteral("select coalesce(j_th,0) from jxc_jhd where j_sn=?"), zdthRefusal},
@@ -250,20 +253,24 @@ TEST_F(GoodsGoneTest, ADocumentGoesWithItsLastGoodsLine)
             if (way == Entry) {
                 docDeleteEntryLine(k, lineOf(k, e.number, e.goods));
                 EXPECT_EQ(linesUnder(k, e.number), 0) << "the difference line goes with the goods";
+                // Saved at what the window's footer then shows.
                 QString refusal;
                 try {
-                    e.savePending(e.number);
+                    e.savePending(e.number, docEntryFigures(k, e.number).all);
                 } catch (const DbError& x) {
                     refusal = x.message();
                 }
                 EXPECT_EQ(refusal, kNothingToSave);
                 EXPECT_EQ(headers(k, e.number), 0);
+                docDiscardEntry(k, e.number);
             } else {
-                const QString saved = e.savePending(e.number);
+                const QString saved = e.savePending(e.number, std::nullopt);
                 ASSERT_EQ(linesUnder(k, saved), 2);
                 ASSERT_GT(lineOf(k, saved, QStringLiteral("00000000")), 0);
                 if (way == LeftByOlderVersion) {
+                    // What its 删除商品 did: the goods line deleted, the header following what was left.
                     execSql(QStringLiteral("delete from %1 where id=?").arg(k.lines), {lineOf(k, saved, e.goods)});
+                    w->pendingTab->recompute(saved);
                     w->pendingTab->search();
                     w->pendingTab->select(saved);
                     prompt->clear();
@@ -289,14 +296,34 @@ TEST_F(GoodsGoneTest, ADocumentGoesWithItsLastGoodsLine)
     }
 }
 
-// The whole return of a whole-yuan ticket saved pending and its goods line deleted, then the till
-// on that ticket, read through the windows: the return is gone from the 待审核 tab, the back
-// office may return the ticket whole again, and the till takes back the box at what it took.
+// The whole return of a whole-yuan ticket with its goods line deleted in the entry, then saved
+// pending and its goods line deleted on the 待审核 tab, then the till on that ticket, read through
+// the windows: nothing is saved, the return is gone from the tab, the back office may return the
+// ticket whole again, and the till takes back the box at what it took.
 TEST_F(GoodsGoneTest, ATicketWhoseWholeReturnLostItsGoodsIsTheTillsAgain)
 {
     const QString sale = wholeYuanTicket();
     const double took = value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {sale});
     const double cashBefore = cash(), stockBefore = stock("10000003");
+
+    // In the entry first: its goods line deleted takes the difference line, and nothing is saved.
+    {
+        TF_Xsth entry;
+        entry.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        ASSERT_TRUE(entry.takeWholeSale(sale));
+        entry.FormActivate();
+        ASSERT_EQ(entry.Q_Lines.rowCount(), 2);
+        entry.gridLines->view()->selectRow(0);
+        ASSERT_EQ(entry.Q_Lines.data(entry.Q_Lines.index(0, 0)).toString(), QStringLiteral("10000003"));
+        prompt->answers = {Prompt::Answer::Yes};
+        entry.btnDelClick();
+        EXPECT_EQ(entry.Q_Lines.rowCount(), 0);
+        EXPECT_EQ(entry.wholeReturnSource(), QString());
+        prompt->clear();
+        EXPECT_FALSE(entry.btnOKClick());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_xsthd")), 0);
+        EXPECT_EQ(wholeXsthRefusal(sale), QString());
+    }
 
     TF_Xsth office;
     office.runModal = [](QDialog&) { return int(QDialog::Rejected); };
