@@ -345,6 +345,24 @@ QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QSt
     return shown;
 }
 
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry)
+{
+    QString sql = QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?");
+    QVariantList params{number};
+    if (kind.shownTotal.isEmpty()) {
+        sql += QStringLiteral(" and g_sn<>?");
+        params << kDifferenceGoods;
+    }
+    if (entry) {
+        sql += QStringLiteral(" and a_name=?") + andOwnLines(kind);
+        params = withOwn(kind, params << s(adminName));
+    } else if (!kind.ownLines.isEmpty()) {
+        sql += QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')');
+        params += kind.ownValues;
+    }
+    return hasRow(sql + QStringLiteral(" limit 1"), params);
+}
+
 int docEntryLineCount(const DocKind& kind, const QString& number)
 {
     return getSqlValue(QStringLiteral("select count(*) from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
@@ -456,6 +474,11 @@ void docDeleteEntryLine(const DocKind& kind, qint64 id)
         execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where id=? and coalesce(") + kind.lineColumn()
                     + QStringLiteral(",'')=? and ") + entryLineWhere(kind),
                 entryLineValues(kind, {id, number}));
+        // A difference line left alone would state a discount on nothing.
+        if (!number.isEmpty() && !docHasGoodsLine(kind, number, true))
+            execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=? and ")
+                        + entryLineWhere(kind),
+                    entryLineValues(kind, {number}));
     });
 }
 
@@ -507,7 +530,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date, 
                 throw DbError(c.text);
             const EntryFigures now = docEntryFigures(kind, djh);
             const int lines = now.lines;
-            if (lines == 0)
+            if (lines == 0 || !docHasGoodsLine(kind, djh, true))
                 throw DbError(QStringLiteral("单据中没有业务发生，不能保存！"));
             // A line another program of the station put under the number, or changed, since the
             // window showed its lines would be saved unseen, and the header the window computed
@@ -667,12 +690,12 @@ bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
         execSql(QStringLiteral("delete from %1 where id=? and %2=? and exists (select 1 from %3 h where h.%4=%1.%2 and coalesce(h.%5,0)=0)")
                     .arg(kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
                 {id, number});
-        if (hasRow(QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn()
-                       + QStringLiteral("=? limit 1"),
-                   {number})) {
+        if (docHasGoodsLine(kind, number)) {
             if (recompute)
                 recompute(number);
         } else {
+            // The difference line goes with the goods it stated a discount on.
+            execSql(QStringLiteral("delete from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?"), {number});
             execSql(QStringLiteral("delete from ") + kind.header + QStringLiteral(" where ") + kind.number + QStringLiteral("=? and ")
                         + kind.status + QStringLiteral("=0"),
                     {number});

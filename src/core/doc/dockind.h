@@ -151,6 +151,11 @@ QList<const DocKind*> docKinds();
 // The difference line's goods: never counts as goods of the document.
 inline const QString kDifferenceGoods = QStringLiteral("00000000");
 
+// Whether the document under `number` still has a line of goods: a difference line alone is no
+// document, and no writer keeps, saves or books one. `entry`: only the operator's unsaved lines of
+// this station count. A kind whose window totals another figure (`shownTotal`) has no difference line.
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry = false);
+
 // ---- Entry ----
 
 // The number shown when the window opens: today's of the station's unsaved entry, else the next free.
@@ -202,8 +207,9 @@ QString docUnstatedTotalRefusal(const DocKind& kind, const QString& number, cons
 // A date change: the operator's lines move to the next number of the new date; returns it.
 QString docRenumberEntry(const DocKind& kind, const QString& number, const QString& newDate);
 
-// Deletes one of the operator's unsaved lines; a saved document's lines change on the pending tab.
-// Under the number lock, as a save of its number takes it.
+// Deletes one of the operator's unsaved lines, and the difference line with the last line of goods;
+// a saved document's lines change on the pending tab. Under the number lock, as a save of its number
+// takes it.
 void docDeleteEntryLine(const DocKind& kind, qint64 id);
 
 // Every line editor writes a document's line through this: `assignments` ("col=?,…", binding
@@ -302,8 +308,8 @@ QString docPendingFilter(const DocKind& kind, const QString& partnerText, const 
 // Throws DbError when the document is no longer pending: approved or deleted meanwhile.
 void docEnsurePending(const DocKind& kind, const QString& number);
 
-// Deletes a line of a pending document; the document goes with its last line (true then),
-// else `recompute` rewrites its amounts. One transaction.
+// Deletes a line of a pending document; the document goes with its last line of goods (true then),
+// its difference line with it, else `recompute` rewrites its amounts. One transaction.
 bool docDeletePendingLine(const DocKind& kind, qint64 id, const QString& number,
                           const std::function<void(const QString& number)>& recompute);
 

@@ -75,6 +75,13 @@ void ReturnWindow::applyNoticeImport(const SourceTaken& h)
     updateBottomJe();
 }
 
+void ReturnWindow::entryDeleteLine(qint64 id)
+{
+    DocWindow::entryDeleteLine(id);
+    if (!docHasGoodsLine(kind(), number(), true))
+        m_wholeSource.clear();
+}
+
 bool ReturnWindow::setPrinPara(const QString& djh, const QString& flag)
 {
     if (!loadReportTemplate(report, kind().printTemplate(m_costTemplate ? rightCbj : true), this))

@@ -43,6 +43,8 @@ protected:
     void returnWhole(const QString& source);
 
     bool setPrinPara(const QString& djh, const QString& flag) override;
+    // The last goods line deleted gives the whole return up: lines added later are an ordinary return.
+    void entryDeleteLine(qint64 id) override;
 
     QString m_wholeSource;
     QString m_noticeSource;
