@@ -193,7 +193,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
         {"jxc_jhd", "j_sn v16, ghs_sn v8, ck_sn v8, j_jhrq v16, j_yfje n, j_sfje n, u_sn v8, j_note v200, "
                     "a_name v32, j_sn2 v16, j_yhje n, j_hkje n, j_th i, j_qk b, j_fpno v32, j_fpje n, j_yf n, "
                     "j_bzf n, j_yffs v16, j_dhdid v16, j_status i, j_checker v32, j_chkrq v16, j_jsfs i, "
-                    "j_kmmc v32, j_dhbz i"},
+                    "j_kmmc v32, j_dhbz i, j_sfsd n, j_sfqe i"},
     };
     for (const auto& [table, shape] : shapes)
         EXPECT_EQ(columnShapes(table), shape) << table.toStdString();
