@@ -14,9 +14,14 @@
 #include "platform/grid.h"
 #include "purchase/cgjh.h"
 #include "purchase/cgth.h"
+#include "purchase/cgthrules.h"
+#include "purchase/purchaserules.h"
+#include "sales/salesrules.h"
 #include "sales/spdd.h"
 #include "sales/spxs.h"
+#include "sales/xsddrules.h"
 #include "sales/xsth.h"
+#include "sales/xsthrules.h"
 #include "tests/support/testdb.h"
 
 // What a pending document has paid once its lines change on the pending tab, and what its approval
@@ -35,6 +40,8 @@ struct Kind {
     double cash;         // the cash journal's sign of what was paid: in +1, out -1, none 0
     double owes;         // the partner's balance's sign of the rest: +1, -1, none 0
     QString balance;     // the partner's balance
+    // The kind's line editor's own writer on a pending line: goods `g` at `sl` × `dj`.
+    std::function<void(qint64 id, const QString& number, const char* g, double sl, double dj)> write;
 };
 
 class PendingPaidTest : public AdminDbTest {
@@ -112,22 +119,75 @@ public:
     double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
 };
 
+// What a line editor confirms for goods `g` at `sl` × `dj`, in its batch.
+SaleLineValues saleLine(double sl, double dj)
+{
+    SaleLineValues v;
+    v.unit = QStringLiteral("盒");
+    v.price = v.taxdj = dj;
+    v.sl = sl;
+    v.total = sl * dj;
+    v.lsj = 12;
+    v.ph = QStringLiteral("B1");
+    v.yxq = QStringLiteral("2099-01");
+    v.scrq = QStringLiteral("2025-01-01");
+    return v;
+}
+
+LineValues purchaseLine(double sl, double dj)
+{
+    LineValues v;
+    v.unit = QStringLiteral("盒");
+    v.calc.p = dj;
+    v.calc.q = sl;
+    v.calc.priceChanged();
+    v.ph = QStringLiteral("B1");
+    v.yxq = QStringLiteral("2099-01");
+    v.scrq = QStringLiteral("2025-01-01");
+    return v;
+}
+
+XsthLineValues returnLine(double sl, double dj)
+{
+    XsthLineValues v;
+    v.unit = QStringLiteral("盒");
+    v.price = v.taxPrice = dj;
+    v.quantity = sl;
+    v.retail = 12;
+    v.ph = QStringLiteral("B1");
+    v.yxq = QStringLiteral("2099-01");
+    v.scrq = QStringLiteral("2025-01-01");
+    return v;
+}
+
 // The kinds whose pending lines change on their pending tab and whose header states them.
 QList<Kind> allKinds()
 {
+    const QString ck = QStringLiteral("100001");
     return {
         {"sale", [] { return std::make_unique<TF_Spxs>(); }, QStringLiteral("ls"),
          {{"ls_cksl", 0}, {"t_zp", ""}, {"ls_cbj", 5}, {"ls_zcb", 5}, {"g_zhxs", 1}, {"ls_lsj", 12}},
-         {{"ls_dhbz", 0}, {"ls_yhje", 0}}, 1, 1, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+         {{"ls_dhbz", 0}, {"ls_yhje", 0}}, 1, 1, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"),
+         [ck](qint64 id, const QString&, const char* g, double sl, double dj) {
+             writeSaleLine(spxsKind(), id, QLatin1String(g), ck, saleLine(sl, dj), true);
+         }},
         {"sales order", [] { return std::make_unique<TF_Spdd>(); }, QStringLiteral("ls"), {{"t_zp", ""}, {"ls_dhbz", 0}, {"ls_lsj", 12}},
-         {{"ls_dhbz", 0}, {"ls_yhje", 0}}, 0, 0, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+         {{"ls_dhbz", 0}, {"ls_yhje", 0}}, 0, 0, QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"),
+         [ck](qint64 id, const QString&, const char* g, double sl, double dj) {
+             writeSaleLine(spddKind(), id, QLatin1String(g), ck, saleLine(sl, dj), true);
+         }},
         {"purchase receipt", [] { return std::make_unique<TF_Cgjh>(); }, QStringLiteral("jh"), {{"g_zhxs", 1}}, {{"j_yhje", 0}}, -1, 1,
-         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")},
+         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"),
+         [](qint64 id, const QString& n, const char* g, double sl, double dj) { writeReceiptLine(id, QLatin1String(g), purchaseLine(sl, dj), n); }},
         {"customer return", [] { return std::make_unique<TF_Xsth>(); }, QStringLiteral("th"),
          {{"th_cbj", 5}, {"th_zcb", 5}, {"g_zhxs", 1}, {"th_lsj", 12}}, {{"th_qk", 0}}, -1, -1,
-         QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'")},
+         QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100001'"),
+         [ck](qint64 id, const QString& n, const char* g, double sl, double dj) {
+             writeXsthLine(id, QLatin1String(g), ck, returnLine(sl, dj), n);
+         }},
         {"purchase return", [] { return std::make_unique<TF_Cgth>(); }, QStringLiteral("th"), {{"g_zhxs", 1}}, {{"th_qk", 0}}, 1, -1,
-         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'")},
+         QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"),
+         [](qint64 id, const QString& n, const char* g, double sl, double dj) { writeReturnLine(id, QLatin1String(g), purchaseLine(sl, dj), n); }},
     };
 }
 
@@ -248,6 +308,111 @@ TEST_F(PendingPaidTest, ALineChangeKeepsWhatWasPaidAndTheApprovalBooksIt)
                     EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * after,
                                 1e-9);
                     EXPECT_NEAR(value(kind.balance) - balanceBefore, kind.owes * (change.total - after), 1e-9);
+                    prompt->clear();
+                }
+            }
+        }
+    }
+}
+
+// A chain of line changes on the pending tab, each through the window's own path (删除商品, the
+// picker's lines, the line editor's writer): what the clerk set survives it, capped while the total
+// lies below it and back as set once it rises; only the whole follows the total. The dialog shows
+// and the approval books what the clerk set, and the partner owes the rest.
+TEST_F(PendingPaidTest, WhatTheClerkPaidSurvivesAChainOfLineChanges)
+{
+    const QList<Kind> kinds = allKinds();
+    using Run = std::function<void(PendingPaidTest&, const Kind&, DocWindow&, const QString&)>;
+    const auto removed = [](const char* g) -> Run {
+        return [g](PendingPaidTest&, const Kind&, DocWindow& w, const QString& n) {
+            selectLine(w, n, g);
+            w.btnDelSpClick();
+        };
+    };
+    const auto added = [](const char* g, double dj) -> Run {
+        return [g, dj](PendingPaidTest& t, const Kind& kind, DocWindow& w, const QString& n) {
+            selectLine(w, n, "10000002");
+            t.addLine(kind, w.kind(), n, g, 1, dj);
+            w.pendingTab->refreshAfterLineChange(true);
+        };
+    };
+    const auto edited = [](const char* g, double sl, double dj) -> Run {
+        return [g, sl, dj](PendingPaidTest& t, const Kind& kind, DocWindow& w, const QString& n) {
+            const DocKind& k = w.kind();
+            selectLine(w, n, g);
+            kind.write(qint64(t.value(QStringLiteral("select id from %1 where %2=? and g_sn=?").arg(k.lines, k.lineColumn()), {n, QLatin1String(g)})),
+                       n, g, sl, dj);
+            w.pendingTab->refreshAfterLineChange(true);
+        };
+    };
+    struct Step {
+        double total;  // what the document comes to after it
+        Run run;
+    };
+    // Each starts from 12.50 + 8.00 = 20.50.
+    const QList<std::pair<const char*, QList<Step>>> chains = {
+        {"delete then add back", {{8, removed("10000001")}, {20.5, added("10000001", 12.5)}}},
+        {"price down then up", {{14.25, edited("10000001", 1, 6.25)}, {20.5, edited("10000001", 1, 12.5)}}},
+        {"quantity down then up", {{14.25, edited("10000001", 0.5, 12.5)}, {20.5, edited("10000001", 1, 12.5)}}},
+        {"three changes in a row", {{8, removed("10000001")}, {16, edited("10000002", 2, 8)}, {28.5, added("10000001", 12.5)}}},
+    };
+    const QList<std::pair<const char*, double>> payments = {
+        {"on account", 0}, {"paid whole", 20.5}, {"paid in part above the lowered total", 15}, {"paid in part below it", 5}};
+
+    int serial = 0;
+    for (const Kind& kind : kinds) {
+        for (const auto& [chainName, steps] : chains) {
+            for (const auto& [paymentName, paid] : payments) {
+                for (const bool all : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2, %3, %4")
+                                     .arg(QLatin1String(kind.name), QLatin1String(chainName), QLatin1String(paymentName),
+                                          all ? QStringLiteral("审核全部") : QStringLiteral("the dialog"))
+                                     .toStdString());
+                    std::unique_ptr<DocWindow> w = kind.make();
+                    w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+                    w->runReport = [](const Report&, bool) { return true; };
+                    w->FormActivate();
+                    const DocKind& k = w->kind();
+                    const QString n = k.prefix + QString::number(2503000000 + ++serial);
+                    addDocument(kind, k, n, paid);
+                    const double sign = k.negated ? -1 : 1;
+
+                    double total = 20.5, after = paid;
+                    for (const Step& step : steps) {
+                        step.run(*this, kind, *w, n);
+                        total = step.total;
+                        after = paid == 20.5 ? total : std::min(paid, total);
+                        EXPECT_NEAR(sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}),
+                                    total, 1e-9);
+                        EXPECT_NEAR(sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}),
+                                    after, 1e-9)
+                            << "at " << total;
+                    }
+
+                    const double balanceBefore = value(kind.balance);
+                    w->pendingTab->search();
+                    w->pendingTab->select(n);
+                    QString shown;
+                    if (all) {
+                        w->checkAllClick();
+                    } else {
+                        w->runModal = [&shown](QDialog& d) {
+                            if (auto* check = qobject_cast<TF_DocCheck*>(&d)) {
+                                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                                QApplication::sendEvent(check->tsfje, &in);
+                                shown = check->tsfje->text();
+                            }
+                            return approveAsShown(d);
+                        };
+                        w->checkPendingClick();
+                        if (kind.cash != 0)  // an order approves without the amounts
+                            EXPECT_EQ(shown, QString::number(after, 'f', 2));
+                    }
+                    ASSERT_EQ(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}), 1)
+                        << prompt->texts().join(QLatin1Char('|')).toStdString();
+                    EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * after,
+                                1e-9);
+                    EXPECT_NEAR(value(kind.balance) - balanceBefore, kind.owes * (total - after), 1e-9);
                     prompt->clear();
                 }
             }

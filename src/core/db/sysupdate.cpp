@@ -114,6 +114,15 @@ void upgradeShapes(const Progress& progress)
                                         std::pair{QStringLiteral("jxc_crk"), QStringLiteral("crk_till")}})
         if (SqlDialect::tableExists(dm()->ADOConn(), table) && !hasColumn(table, column))
             addMissingColumns(table, {column});
+    // So did what the clerk set as paid of a pending document; one from before has nothing kept
+    // (the flag null) and is read from its paid at its next line change.
+    for (const auto& [table, prefix] : {std::pair{"jxc_lsxsd", "ls"}, std::pair{"jxc_xsd", "ls"}, std::pair{"jxc_jhd", "j"},
+                                        std::pair{"jxc_cgplan", "cp"}, std::pair{"jxc_cgd", "cg"}, std::pair{"jxc_xsthd", "th"},
+                                        std::pair{"jxc_thd", "th"}}) {
+        const QString name = QLatin1String(table), whole = QLatin1String(prefix) + QStringLiteral("_sfqe");
+        if (SqlDialect::tableExists(dm()->ADOConn(), name) && !hasColumn(name, whole))
+            addMissingColumns(name, {QLatin1String(prefix) + QStringLiteral("_sfsd"), whole});
+    }
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));

@@ -186,7 +186,8 @@ DocColumns tradeColumns(const QString& prefix, const QString& date, const QStrin
 {
     const auto c = [&](const char* column) { return prefix + QLatin1Char('_') + QLatin1String(column); };
     DocColumns h{.date = date, .partner = partner, .payable = c("yfje"), .paid = c("sfje"), .settlement = c("jsfs"), .account = c("kmmc"),
-                 .paidSince = c("hkje"), .note = c("note"), .source = source, .invoiceNo = c("fpno"), .invoiceAmount = c("fpje")};
+                 .paidSince = c("hkje"), .note = c("note"), .source = source, .invoiceNo = c("fpno"), .invoiceAmount = c("fpje"),
+                 .paidSet = c("sfsd"), .paidWhole = c("sfqe")};
     if (freight) {
         h.freight = c("yf");
         h.packing = c("bzf");

@@ -32,6 +32,9 @@ struct DocColumns {
     // The figure stating what the lines come to (by DocKind::shownTotal) where `payable` does not:
     // js_yfje, ck_zsl, pd_sl.
     QString total;
+    // What the clerk set as paid of a pending document and whether it was the whole (j_sfsd,
+    // j_sfqe): a line change caps a part, so the paid alone no longer tells (pendingpaid.h).
+    QString paidSet, paidWhole;
 };
 
 // How a document of the kind is printed: its template and the variables' kind for the printed

@@ -141,14 +141,9 @@ void docNegateLineTotal(const DocKind& k, const QString& number, const QString& 
         const QVariant sum =
             getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {number});
         const double total = sum.isNull() ? 0.0 : sum.toDouble();
-        QSqlQuery& q = openSelect(
-            QStringLiteral("select coalesce(%1,0), coalesce(%2,0) from %3 where %4=?").arg(payableColumn, paidColumn, k.header, k.number), {number});
-        const bool found = q.next();
-        const double payable = found ? -q.value(0).toDouble() : 0.0;
-        const double paid = found ? -q.value(1).toDouble() : 0.0;
-        q.finish();
-        execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=? and %5=0").arg(k.header, payableColumn, paidColumn, k.number, k.status),
-                {roundStored(-total), roundStored(-paidAfterLineChange(payable, paid, total)), number});
+        const double payable =
+            -getSqlVariant(QStringLiteral("select coalesce(%1,0) from %2 where %3=?").arg(payableColumn, k.header, k.number), {number}).toDouble();
+        docWritePaidAfterLineChange(k, number, payableColumn, paidColumn, -1, total, payable, total);
     });
 }
 

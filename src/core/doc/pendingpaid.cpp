@@ -18,18 +18,55 @@ qint64 cents(double amount)
     return (micro + (micro < 0 ? -5000 : 5000)) / 10000;
 }
 
+// A part never beyond the total, on the side the total lies.
+double capped(double part, double total) { return total >= 0 ? std::min(part, total) : std::max(part, total); }
+
 }  // namespace
 
-double paidAfterLineChange(double oldTotal, double paid, double newTotal)
+double paidAfterLineChange(double oldTotal, double paid, double newTotal, std::optional<PaidSet>& set)
 {
     // A debt never turns into cash by a line change: cash follows the total only where the clerk
-    // took or paid the whole. The comparison is the clerk's, in cents: a whole of 107.65652 shown
-    // and paid as 107.66 was paid whole.
-    if (cents(paid) == 0)
-        return 0;
-    if (cents(paid) == cents(oldTotal))
-        return newTotal;
-    return newTotal >= 0 ? std::min(paid, newTotal) : std::max(paid, newTotal);
+    // took or paid the whole. Once a change caps a part, the paid equals the total and tells the
+    // two apart no more: what the clerk set, kept beside it, does. The comparison is the clerk's, in
+    // cents: a whole of 107.65652 shown and paid as 107.66 was paid whole.
+    if (set && cents(paid) != cents(set->whole ? oldTotal : capped(set->part, oldTotal)))
+        set.reset();
+    if (!set) {
+        if (cents(paid) == 0)
+            set = PaidSet{};
+        else
+            set = PaidSet{paid, cents(paid) == cents(oldTotal)};
+    }
+    return set->whole ? newTotal : capped(set->part, newTotal);
+}
+
+void docWritePaidAfterLineChange(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn,
+                                 double sign, double payable, double oldTotal, double newTotal)
+{
+    const DocColumns& c = kind.head;
+    const bool kept = !c.paidSet.isEmpty() && !c.paidWhole.isEmpty();
+    QSqlQuery& q = openSelect(kept ? QStringLiteral("select coalesce(%1,0), coalesce(%2,0), %3 from %4 where %5=? and %6=0")
+                                         .arg(paidColumn, c.paidSet, c.paidWhole, kind.header, kind.number, kind.status)
+                                   : QStringLiteral("select coalesce(%1,0) from %2 where %3=? and %4=0")
+                                         .arg(paidColumn, kind.header, kind.number, kind.status),
+                              {number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const double paid = sign * num(q.value(0));
+    std::optional<PaidSet> set;
+    if (kept && !q.value(2).isNull())
+        set = PaidSet{sign * num(q.value(1)), q.value(2).toInt() == 1};
+    q.finish();
+    const double after = paidAfterLineChange(oldTotal, paid, newTotal, set);
+    QString sql = QStringLiteral("update %1 set %2=?, %3=?").arg(kind.header, payableColumn, paidColumn);
+    QVariantList params{roundStored(sign * payable), roundStored(sign * after)};
+    if (kept) {
+        sql += QStringLiteral(", %1=?, %2=?").arg(c.paidSet, c.paidWhole);
+        params << roundStored(sign * set->part) << (set->whole ? 1 : 0);
+    }
+    execSql(sql + QStringLiteral(" where %1=? and %2=0").arg(kind.number, kind.status), params << number);
 }
 
 void docFollowLines(const DocKind& kind, const QString& number)
@@ -37,22 +74,20 @@ void docFollowLines(const DocKind& kind, const QString& number)
     runInTransaction([&] {
         docEnsurePending(kind, number);
         const DocColumns& c = kind.head;
-        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), "
-                                                 "(select sum(%3) from %4 where g_sn<>? and %5=?), (select sum(%3) from %4 where %5=?) "
-                                                 "from %6 where %7=? and %8=0")
-                                      .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number,
-                                           kind.status),
+        QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), "
+                                                 "(select sum(%2) from %3 where g_sn<>? and %4=?), (select sum(%2) from %3 where %4=?) "
+                                                 "from %5 where %6=? and %7=0")
+                                      .arg(c.payable, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number, kind.status),
                                   {kDifferenceGoods, number, number, number});
         if (!q.next()) {
             q.finish();
             return;
         }
-        const double payable = num(q.value(0)), paid = num(q.value(1)), goods = num(q.value(2)), all = num(q.value(3));
+        const double payable = num(q.value(0)), goods = num(q.value(1)), all = num(q.value(2));
         q.finish();
         // The whole was the goods the header stated with the difference line beside them, which no
         // change of a goods line touches.
         const double wasDue = payable + (all - goods);
-        execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=? and %5=0").arg(kind.header, c.payable, c.paid, kind.number, kind.status),
-                {roundStored(goods), roundStored(paidAfterLineChange(wasDue, paid, all)), number});
+        docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, all);
     });
 }

@@ -356,6 +356,9 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("ghs_sn", 8).v("ck_sn", 8).v("cp_rq", 16).n("cp_yfje").n("cp_sfje")
         .nv("cp_note", 200).nv("a_name", 32).v("u_sn", 8).v("cp_fpno", 32).n("cp_fpje")
         .i("cp_status").nv("cp_checker", 32).v("cp_chkrq", 16).i("cp_jsfs").nv("cp_kmmc", 32)
+        // What the clerk set as paid and whether it was the whole (DocColumns::paidSet); the
+        // other pending trade documents' headers have the same two.
+        .n("cp_sfsd").i("cp_sfqe")
         .unique("gl_djh");
 
     table("jxc_cgplansp")
@@ -373,6 +376,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("ghs_sn", 8).v("ck_sn", 8).v("cg_rq", 16).n("cg_yfje").n("cg_sfje")
         .nv("cg_note", 200).nv("a_name", 32).v("u_sn", 8).v("cg_fpno", 32).n("cg_fpje")
         .i("cg_status").nv("cg_checker", 32).v("cg_chkrq", 16).i("cg_jsfs").nv("cg_kmmc", 32)
+        .n("cg_sfsd").i("cg_sfqe")
         .unique("gl_djh");
 
     table("jxc_cgsp")
@@ -389,7 +393,7 @@ std::vector<TableDef> defineTables()
         .v("u_sn", 8).nv("j_note", 200).nv("a_name", 32).v("j_sn2", 16).n("j_yhje").n("j_hkje")
         .i("j_th").b("j_qk").v("j_fpno", 32).n("j_fpje").n("j_yf").n("j_bzf").v("j_yffs", 16)
         .v("j_dhdid", 16).i("j_status").nv("j_checker", 32).v("j_chkrq", 16).i("j_jsfs")
-        .nv("j_kmmc", 32).i("j_dhbz")
+        .nv("j_kmmc", 32).i("j_dhbz").n("j_sfsd").i("j_sfqe")
         .unique("j_sn");
 
     table("jxc_jhsp")
@@ -450,7 +454,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("ghs_sn", 8).v("ck_sn", 8).v("th_thrq", 16).n("th_yfje").n("th_sfje")
         .n("th_hkje").v("u_sn", 8).nv("th_note", 200).i("th_status").nv("th_checker", 32)
         .v("th_chkrq", 16).i("th_jsfs").nv("th_kmmc", 32).v("th_fpno", 32).n("th_fpje")
-        .nv("a_name", 32).b("th_qk")
+        .nv("a_name", 32).b("th_qk").n("th_sfsd").i("th_sfqe")
         .unique("gl_djh");
 
     table("jxc_thsp")
@@ -498,7 +502,7 @@ std::vector<TableDef> defineTables()
         .n("ls_hkje").i("ls_th").b("ls_qk").v("ls_fpno", 32).n("ls_fpje").n("ls_yf")
         .n("ls_bzf").v("ls_yffs", 16).v("ls_fdmc", 50).v("ls_hy", 50).v("ls_ckrq", 16)
         .i("ls_status").nv("ls_checker", 32).v("ls_chkrq", 16).i("ls_jsfs").nv("ls_kmmc", 32)
-        .i("ls_dhbz")
+        .i("ls_dhbz").n("ls_sfsd").i("ls_sfqe")
         .unique("gl_djh");
 
     table("jxc_xssp")
@@ -518,7 +522,7 @@ std::vector<TableDef> defineTables()
         .n("ls_bzf").v("ls_yffs", 16).v("ls_fdmc", 50).v("ls_hy", 50).v("ls_ckrq", 16)
         .i("ls_status").nv("ls_checker", 32).v("ls_chkrq", 16).i("ls_jsfs").nv("ls_kmmc", 32)
         .i("ls_dhbz").n("ls_lr").v("hy_sn", 8).i("pos_zffs").n("pos_xj").n("pos_czk")
-        .n("pos_yhk").n("pos_djq").v("pos_rjid", 50)
+        .n("pos_yhk").n("pos_djq").v("pos_rjid", 50).n("ls_sfsd").i("ls_sfqe")
         .unique("gl_djh").index("ls_xsrq");
 
     table("jxc_lsxssp")
@@ -561,6 +565,7 @@ std::vector<TableDef> defineTables()
         // What the return took back of its till ticket's member (hy_sn): points, spend, visits and
         // stored value, so a later return takes only what is left and a reversal gives back this.
         .n("th_hyjf").n("th_hyje").i("th_hycs").n("th_hyzhje")
+        .n("th_sfsd").i("th_sfqe")
         // Asked on every 取消审核 of a sale: which return cancelled its rest.
         .unique("gl_djh").index("th_xsrq").index("th_qxdjh");
 
