@@ -221,7 +221,8 @@ protected:
         EXPECT_EQ(row.wholeRefusal(source), QString());
         if (row.ticket) {
             QString no = newReturnNumber(tillMark);
-            EXPECT_EQ(copyReturnLines(no, findReturnSale(source), tillMark), 1);
+            // Its goods line and the difference line that states the ticket's cut.
+            EXPECT_EQ(copyReturnLines(no, findReturnSale(source), tillMark), 2);
             dropReturnLines(no, tillMark);
         }
     }
@@ -352,7 +353,7 @@ TEST_F(GoodsGoneTest, ATicketWhoseWholeReturnLostItsGoodsIsTheTillsAgain)
     th.txsdh->setText(sale);
     prompt->clear();
     ASSERT_TRUE(th.lookUpSale()) << prompt->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(th.Q_Posth->rowCount(), 1);
+    EXPECT_EQ(th.Q_Posth->rowCount(), 2);
     QString proposal;
     th.runThje = [&proposal](TF_Posxs_Thje& j) {
         j.FormActivate();

@@ -166,7 +166,7 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
         }
         passSettledYear(kind, number, QStringLiteral("审核"));
         // A difference line alone (an older version kept one when the goods went) books a discount on nothing.
-        if (!kind.lines.isEmpty() && !docHasGoodsLine(kind, number)
+        if (!kind.lines.isEmpty() && !docHasGoodsLine(kind, number, false, false)
             && getSqlVariant(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(kind.lines, kind.lineColumn()), {number}).isValid())
             throw ApprovalRefusal(quoted(kind, number) + QStringLiteral("中没有商品，不能审核！"));
         // A writer that left the header to another transaction, or died before it, would have the

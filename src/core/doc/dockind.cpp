@@ -346,7 +346,7 @@ QString docAddOrAppendLines(const DocKind& kind, const QString& shown, const QSt
     return shown;
 }
 
-bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry)
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry, bool ownOnly)
 {
     QString sql = QStringLiteral("select 1 from ") + kind.lines + QStringLiteral(" where ") + kind.lineColumn() + QStringLiteral("=?");
     QVariantList params{number};
@@ -357,7 +357,7 @@ bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry)
     if (entry) {
         sql += QStringLiteral(" and a_name=?") + andOwnLines(kind);
         params = withOwn(kind, params << s(adminName));
-    } else if (!kind.ownLines.isEmpty()) {
+    } else if (ownOnly && !kind.ownLines.isEmpty()) {
         sql += QStringLiteral(" and (") + kind.ownLines + QLatin1Char(')');
         params += kind.ownValues;
     }

@@ -157,7 +157,8 @@ inline const QString kDifferenceGoods = QStringLiteral("00000000");
 // Whether the document under `number` still has a line of goods: a difference line alone is no
 // document, and no writer keeps, saves or books one. `entry`: only the operator's unsaved lines of
 // this station count. A kind whose window totals another figure (`shownTotal`) has no difference line.
-bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry = false);
+// Without `ownOnly`, another program's lines under the number count too, as the approval posts them.
+bool docHasGoodsLine(const DocKind& kind, const QString& number, bool entry = false, bool ownOnly = true);
 
 // ---- Entry ----
 
