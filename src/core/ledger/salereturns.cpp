@@ -182,14 +182,17 @@ QString returnLinesRefusal(const QString& returnDjh)
     // Nor more money than the other returns left of the line's total. A ticket's due rounded to the
     // cent may carry half a cent more than its lines, and a ticket's return short of its last goods
     // is rounded up to the payment decimals, which a return spread over its lines takes.
+    // Asked apart by key: inside the statement PostgreSQL's generic plan hashes every ticket.
+    const bool namesTicket =
+        getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? limit 1"), {returnDjh})
+            .isValid();
     QSqlQuery& dear = openSelect(
         QStringLiteral("select x.gl_djh, x.g_sn from jxc_lsxssp x where x.id=(select min(s.id) from jxc_xsthsp b join jxc_lsxssp s on "
                        "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
                        "(select sum(t.th_zje) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
-                       ">coalesce(s.ls_zje,0)-coalesce((%1),0)+case when exists (select 1 from jxc_posxsd p where p.gl_djh=s.gl_djh) "
-                       "then ? else 0.005 end+0.0000005)")
+                       ">coalesce(s.ls_zje,0)-coalesce((%1),0)+?)")
             .arg(namedReturns(s, QStringLiteral("b.gl_djh")).arg(QStringLiteral("sum(ry.th_zje)"))),
-        {returnDjh, std::pow(10.0, -refundPlaces(true))});
+        {returnDjh, (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
     if (dear.next()) {
         sale = sqlText(dear.value(0));
         gSn = sqlText(dear.value(1));

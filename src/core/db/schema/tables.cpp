@@ -394,7 +394,8 @@ std::vector<TableDef> defineTables()
         .i("j_th").b("j_qk").v("j_fpno", 32).n("j_fpje").n("j_yf").n("j_bzf").v("j_yffs", 16)
         .v("j_dhdid", 16).i("j_status").nv("j_checker", 32).v("j_chkrq", 16).i("j_jsfs")
         .nv("j_kmmc", 32).i("j_dhbz").n("j_sfsd").i("j_sfqe")
-        .unique("j_sn");
+        // A whole return's mark, released by the return's number when it goes.
+        .unique("j_sn").index("j_dhdid");
 
     table("jxc_jhsp")
         .v("j_sn", 16).n("jh_dj").n("jh_sl").n("jh_je").n("jh_tax").n("jh_taxdj").n("jh_taxje")
@@ -523,7 +524,8 @@ std::vector<TableDef> defineTables()
         .i("ls_status").nv("ls_checker", 32).v("ls_chkrq", 16).i("ls_jsfs").nv("ls_kmmc", 32)
         .i("ls_dhbz").n("ls_lr").v("hy_sn", 8).i("pos_zffs").n("pos_xj").n("pos_czk")
         .n("pos_yhk").n("pos_djq").v("pos_rjid", 50).n("ls_sfsd").i("ls_sfqe")
-        .unique("gl_djh").index("ls_xsrq");
+        // ls_fdmc: a whole return's mark, released by the return's number when it goes.
+        .unique("gl_djh").index("ls_xsrq").index("ls_fdmc");
 
     table("jxc_lsxssp")
         .v("gl_djh", 16).v("g_sn", 32).n("ls_dj").n("ls_sl").n("ls_je").n("ls_cbj").n("ls_zcb")
