@@ -574,6 +574,38 @@ TEST_F(ReturnSidesTest, AWholeReturnGivesBackNoMoreThanTheTicketTookWhateverLine
     EXPECT_EQ(standing(), before);
 }
 
+// The cashier refunded the first of two boxes 2.00 below its offer; what the cashier kept back was
+// not left to give. A back-office return of the second box is bounded by the box, not by the box
+// and the 2.00, however its refund is typed in the approval dialog.
+TEST_F(ReturnSidesTest, ARefundTheCashierLoweredIsNotGivenBackByTheBackOffice)
+{
+    const QString sale = ticket(false);
+    const double box = value(QStringLiteral("select 1.0*ls_zje/ls_sl from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
+    const QString no = tillCopy(sale, nullptr, QStringLiteral("1"));
+    const double offer = proposedRefund(no, tillMark).toDouble();
+    ASSERT_NEAR(offer, box, 5e-7);
+    ASSERT_EQ(postPosReturn(no, findReturnSale(sale), QString::number(offer - 2, 'f', 2), tillMark).refusal, QString());
+
+    const QString office = QStringLiteral("XT0000000009");
+    execSql(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_yfje,th_sfje,th_jsfs,th_kmmc,th_status,a_name) "
+                           "select ?,kh_sn,ck_sn,u_sn,?,?,?,1,'现金',0,? from jxc_lsxsd where gl_djh=?"),
+            {office, today(), -box, -box, adminName, sale});
+    execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zsl,th_dj,th_je,th_zje,th_dzl,g_zhxs,id2,gl_djh2,t_ph,t_yxq,t_scrq,t_mjph,"
+                           "dw_name,a_name) select ?,g_sn,1,1,ls_dj,1.0*ls_zje/ls_sl,1.0*ls_zje/ls_sl,ls_dzl,g_zhxs,id,gl_djh,t_ph,t_yxq,t_scrq,"
+                           "t_mjph,dw_name,? from jxc_lsxssp where gl_djh=? and g_sn='10000001'"),
+            {office, adminName, sale});
+    const Books before = books();
+    const DocApproval typed{1, box + 1, QStringLiteral("现金"), {}};
+    const DocOutcome o = approveDocument(xsthKind(), office, {.confirmed = &typed, .answeredAll = true});
+    EXPECT_EQ(o.result, DocResult::Refused);
+    EXPECT_EQ(o.message, QStringLiteral("退货金额") + QString::number(box + 1, 'f', 2) + QStringLiteral("元超过了销售单“") + sale
+                             + QStringLiteral("”还可退的") + QString::number(box, 'f', 2) + QStringLiteral("元，不能退货！"));
+    EXPECT_EQ(books(), before);
+    // As it stands, the box is given back at its value.
+    const DocApproval shown{1, box, QStringLiteral("现金"), {}};
+    EXPECT_EQ(approveDocument(xsthKind(), office, {.confirmed = &shown, .answeredAll = true}).result, DocResult::Done);
+}
+
 // A ticket cut to whole yuan comes back at the till a box at a time: the first box gives back its
 // total rounded up, the last what is left of what the ticket took, so the returns give back the
 // ticket's 24 and not 26, each stating its lines.

@@ -327,7 +327,13 @@ QString cancelledRestRefusal(const QString& saleDjh)
 
 double saleRefundLeft(const QString& saleDjh)
 {
-    return sourceRefundLeft(spxsKind(), xsthKind(), saleDjh, QStringLiteral("b.gl_djh2=?"));
+    // A cashier's lowering of a till refund (its 抹零, never above the offer) was kept back, not
+    // left to give: the customer took it as given.
+    const double kept = getSqlValue(QStringLiteral("select coalesce(sum(p.pos_mlje),0) from jxc_posxsd p where p.gl_djh in "
+                                                   "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
+                                    {saleDjh})
+                            .toDouble();
+    return roundStored(sourceRefundLeft(spxsKind(), xsthKind(), saleDjh, QStringLiteral("b.gl_djh2=?")) + kept);
 }
 
 QString returnRefundRefusal(const QString& returnDjh) { return sourceRefundRefusal(spxsKind(), xsthKind(), returnDjh, saleRefundLeft); }
@@ -364,10 +370,10 @@ double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const 
                                          + QStringLiteral(" and x.g_sn<>'00000000'"),
                                      params)
                              .toDouble();
-    // What the sale may still give back, with what cashiers kept back of earlier refunds (a till
-    // return's 抹零, never above its offer) counted as given, and this return's own refund not.
-    const double offered = getSqlValue(QStringLiteral("select coalesce(sum(case when h.gl_djh=? then -h.th_yfje else coalesce(p.pos_mlje,0) end),0) "
-                                                      "from jxc_xsthd h left join jxc_posxsd p on p.gl_djh=h.gl_djh where h.gl_djh in "
+    // What the sale may still give back, this return's own refund (and what a cashier kept back of
+    // it) not counted as given.
+    const double offered = getSqlValue(QStringLiteral("select coalesce(sum(-h.th_yfje-coalesce(p.pos_mlje,0)),0) from jxc_xsthd h left join "
+                                                      "jxc_posxsd p on p.gl_djh=h.gl_djh where h.gl_djh=? and h.gl_djh in "
                                                       "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
                                        {returnDjh, saleDjh})
                                .toDouble();

@@ -98,7 +98,7 @@ QString cancelledRestRefusal(const QString& saleDjh);
 
 // What returns of the sale may still give back: what the sale booked to its customer (what it
 // received when settled at that, a till ticket's 实收; else its receivable) less the payable of
-// every return naming its lines.
+// every return naming its lines and what cashiers kept back of their refunds.
 double saleRefundLeft(const QString& saleDjh);
 
 // Why the return gives back more than the sale its lines name may still give it (saleRefundLeft
