@@ -193,12 +193,12 @@ QString xsthPendingLinesSql()
 void restateXsthRefund(const QString& djh)
 {
     runInTransaction([&] {
+        // The return's status and lines are read under the lock another station's approval takes.
+        lockPostings();
         const QString saleDjh = returnSourceOfLines(xsthKind(), djh);
-        if (saleDjh.isEmpty()
-            || !getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp where gl_djh=? and g_sn<>'00000000' limit 1"), {djh}).isValid()
+        if (saleDjh.isEmpty() || !docHasGoodsLine(xsthKind(), djh, false, false)
             || getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and coalesce(th_status,0)<>0"), {djh}).isValid())
             return;
-        lockPostings();
         setReturnYhsp(xsthKind(), djh, saleReturnRefund(saleDjh, djh, QStringLiteral("x.gl_djh=?"), {djh}));
     });
 }
@@ -304,7 +304,7 @@ void writeXsthLine(qint64 id, const QString& gSn, const QString& ckSn, const Xst
         if (!pendingNumber.isEmpty())
             updateXsthAmounts(pendingNumber);
         else
-            restateXsthRefund(getSqlValue(QStringLiteral("select gl_djh from jxc_xsthsp where id=?"), {id}));
+            restateXsthRefund(djh);
     });
 }
 

@@ -338,16 +338,6 @@ double saleRefundLeft(const QString& saleDjh)
 
 QString returnRefundRefusal(const QString& returnDjh) { return sourceRefundRefusal(spxsKind(), xsthKind(), returnDjh, saleRefundLeft); }
 
-bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params)
-{
-    const QString l = QStringLiteral("l.");
-    return !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>'00000000' and %1*%2-coalesce((select "
-                                         "sum(x.th_sl*%3) from jxc_xsthsp x where %4 and x.id2=l.id and x.gl_djh2=l.gl_djh),0)>0.0000005 limit 1")
-                              .arg(restOf(l, {}), unitFactorSql(l), unitFactorSql(QStringLiteral("x.")), lines),
-                          QVariantList{saleDjh} + params)
-                .isValid();
-}
-
 namespace {
 
 // Whole cents (or fewer places), cut or rounded up, the stored noise left aside.

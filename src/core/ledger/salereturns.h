@@ -107,10 +107,6 @@ double saleRefundLeft(const QString& saleDjh);
 // return, every change of its pending lines and its approval, the till's return too.
 QString returnRefundRefusal(const QString& returnDjh);
 
-// Whether the return lines `lines` (a condition on jxc_xsthsp "x", binding `params`; lines of no
-// saved return yet) take everything left of the sale's goods lines, weighed in base units.
-bool returnTakesSaleRest(const QString& saleDjh, const QString& lines, const QVariantList& params);
-
 // What the return `returnDjh` gives back for its lines `lines` (a condition on jxc_xsthsp "x",
 // binding `params`) naming the sale, whichever side returns: its goods lines' total rounded up to
 // the payment decimals of a till ticket (to the cent otherwise); with the last of the sale's goods,
