@@ -81,6 +81,7 @@ QString cgthPendingLinesSql()
 void updateCgthAmounts(const QString& djh)
 {
     runInTransaction([&] {
+        restateReturnRefund(cgthKind(), djh);
         docNegateLineTotal(cgthKind(), djh, QStringLiteral("th_yfje"), QStringLiteral("th_sfje"));
         docRefuseReturnRefund(receipt(), djh);
     });
@@ -107,6 +108,8 @@ RuleCheck returnLineCheck(const QString& gSn, const QString& ckSn, const LineVal
 {
     if (v.calc.q <= 0)
         return RuleCheck::refused(QStringLiteral("数量不能为0或负数！"));
+    if (v.calc.p < 0 || v.calc.pt < 0)
+        return RuleCheck::refused(QStringLiteral("单价不能为负数！"));
     const double inBase = v.calc.q * goodsUnitFactor(gSn, v.unit);
     if (inBase > batchStock + 1e-9) {
         if (!isTrue(csKc))
@@ -135,6 +138,8 @@ void writeReturnLine(qint64 id, const QString& gSn, const LineValues& typed, con
         // The header follows the line in its transaction, so a refund above the receipt's writes nothing.
         if (!pendingNumber.isEmpty())
             updateCgthAmounts(pendingNumber);
+        else
+            restateReturnRefund(cgthKind(), getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {id}));
     });
 }
 
@@ -237,7 +242,10 @@ int copyReturnBasket(const QString& djh)
 QString copyReturnBasketToEntry(const QString& shown, const QString& date, int* copied)
 {
     int n = 0;
-    const QString number = docAddLines(cgthKind(), shown, date, [&](const QString& djh) { n = insertReturnBasketLines(djh); });
+    const QString number = docAddLines(cgthKind(), shown, date, [&](const QString& djh) {
+        n = insertReturnBasketLines(djh);
+        restateReturnRefund(cgthKind(), djh);
+    });
     if (copied)
         *copied = n;
     return number;

@@ -254,13 +254,6 @@ bool TF_Xsth::takeWholeSale(const QString& saleDjh)
     return true;
 }
 
-void TF_Xsth::entryDeleteLine(qint64 id)
-{
-    // A whole return left without one of its goods gives back what is left of it in whole cents.
-    ReturnWindow::entryDeleteLine(id);
-    restateXsthRefund(number());
-}
-
 void TF_Xsth::keyPressEvent(QKeyEvent* event)
 {
     const bool panelShown = panelPartner->isVisible() || pendingTab->panelPartner2->isVisible();

@@ -53,7 +53,6 @@ protected:
     std::unique_ptr<TF_DocCheck> newCheckDialog() override;
     QString addGoods(const HandOff& h) override;
     bool editLine(const HandOff& h) override;
-    void entryDeleteLine(qint64 id) override;
 
 private:
     void applyVisibility();

@@ -190,18 +190,7 @@ QString xsthPendingLinesSql()
                           "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id");
 }
 
-void restateXsthRefund(const QString& djh)
-{
-    runInTransaction([&] {
-        // The return's status and lines are read under the lock another station's approval takes.
-        lockPostings();
-        const QString saleDjh = returnSourceOfLines(xsthKind(), djh);
-        if (saleDjh.isEmpty() || !docHasGoodsLine(xsthKind(), djh, false, false)
-            || getSqlVariant(QStringLiteral("select 1 from jxc_xsthd where gl_djh=? and coalesce(th_status,0)<>0"), {djh}).isValid())
-            return;
-        setReturnYhsp(xsthKind(), djh, saleReturnRefund(saleDjh, djh, QStringLiteral("x.gl_djh=?"), {djh}));
-    });
-}
+void restateXsthRefund(const QString& djh) { restateReturnRefund(xsthKind(), djh); }
 
 void updateXsthAmounts(const QString& djh)
 {
@@ -273,6 +262,9 @@ DocOutcome xsthLineCheck(const QString& gSn, const QString& ckSn, const XsthLine
     // A negative quantity would take the goods out of stock on approval instead of bringing them back.
     if (v.quantity < 0)
         return refused(QStringLiteral("退货数量不能小于0！"));
+    // A negative price would book the line as goods going out in every reader of the lines.
+    if (v.price < 0 || v.taxPrice < 0)
+        return refused(QStringLiteral("退货单价不能小于0！"));
     const QString zero = QStringLiteral("退货数量必须大于0！");
     if (v.quantity == 0 && !answered.contains(zero))
         return {DocResult::Question, zero};
@@ -414,7 +406,10 @@ QString transferXsthBasket(const QString& shown, const QString& date, const QStr
         });
         number = pendingDjh;
     } else if (getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf2 where ") + basketRows(), basketOwner()).toInt() > 0) {
-        number = docAddLines(xsthKind(), shown, date, [&](const QString& djh) { n = insertBasketLines(djh); });
+        number = docAddLines(xsthKind(), shown, date, [&](const QString& djh) {
+            n = insertBasketLines(djh);
+            restateXsthRefund(djh);
+        });
     }
     if (copied)
         *copied = n;

@@ -592,9 +592,9 @@ TEST_F(JthTest, AWholeReturnTakesBackWhatItsReceiptBooked)
 
 // A receipt of 83.00 settled at the 80.00 paid states the 3.00 in its difference line, which its
 // whole return copies. Whatever lines the clerk deletes, the return takes back no more than the
-// receipt booked: its save from the entry, the pending tab's deletion and every approval of a
-// return stored without that line, and a refund typed above in the approval dialog, are refused,
-// and the books stay as they were.
+// receipt booked: its save from the entry, every approval of a return stored without that line,
+// and a refund typed above in the approval dialog, are refused, and the books stay as they were;
+// the pending tab's deletion states the 3.00 again.
 TEST_F(JthTest, AWholeReturnTakesBackNoMoreThanItsReceiptBookedWhateverLinesAreDeleted)
 {
     csXsjgts = QStringLiteral("1");
@@ -637,8 +637,9 @@ TEST_F(JthTest, AWholeReturnTakesBackNoMoreThanItsReceiptBookedWhateverLinesAreD
     } catch (const DbError& e) {
         deleted = e.message();
     }
-    EXPECT_EQ(deleted, refusal("83.00"));
+    EXPECT_EQ(deleted, QString());
     EXPECT_FALSE(getSqlValue(line, {saved}).isEmpty());
+    EXPECT_NEAR(number(QStringLiteral("select th_zje from jxc_thsp where gl_djh=? and g_sn='00000000'"), {saved}), -3, 1e-9);
     EXPECT_NEAR(number(QStringLiteral("select th_yfje from jxc_thd where gl_djh=?"), {saved}), -80, 1e-9);
 
     // Approved through the dialog with the refund typed above what the receipt booked.

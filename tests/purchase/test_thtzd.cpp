@@ -684,3 +684,125 @@ TEST_F(NoticeTest, TheRoadThroughTheWindows)
         EXPECT_EQ(marks(k, n), QStringLiteral("0"));
     }
 }
+
+// A return imported from a notice of two goods, 2 boxes at 5 each (20), is refunded at its lines
+// whatever the clerk does to them, in the entry or on the pending tab, with a difference line or
+// spread: the first goods lowered to 1 box gives back 15, the second deleted 10, a box of goods the
+// notice does not name at 3 added 23; the cash journal and the stock move by that. The supplier's
+// side is the control.
+TEST_F(NoticeTest, AReturnImportedFromANoticeIsRefundedAtItsLines)
+{
+    enum class Change { QuantityLowered, LineDeleted, GoodsAdded };
+    const struct {
+        Change change;
+        const char* name;
+        double refund, boxes;
+    } cases[] = {{Change::QuantityLowered, "quantity lowered", 15, 3}, {Change::LineDeleted, "line deleted", 10, 2},
+                 {Change::GoodsAdded, "goods added", 23, 5}};
+    const auto cash = [] { return getSqlValue(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")).toDouble(); };
+    const auto stock = [] { return getSqlValue(QStringLiteral("select sum(kc_sl) from jxc_kcsp where ck_sn='100001'")).toDouble(); };
+    for (const char* way : {"1", "0"}) {
+        csXsjgts = QLatin1String(way);
+        for (const Side& side : kSides) {
+            const bool customer = &side.target() == &xsthKind();
+            const DocKind& k = side.target();
+            for (const auto& c : cases) {
+                for (const bool pending : {false, true}) {
+                    SCOPED_TRACE(std::string(side.name) + ", " + c.name + (pending ? ", pending tab" : ", entry") + ", cs_xsjgts " + way);
+                    const QString n = notice(side.notice(), {QStringLiteral("10000001"), QStringLiteral("10000002")});
+                    const double cashBefore = cash(), stockBefore = stock();
+                    std::unique_ptr<ReturnWindow> w;
+                    if (customer)
+                        w = std::make_unique<TF_Xsth>();
+                    else
+                        w = std::make_unique<TF_Cgth>();
+                    w->FormActivate();
+                    w->applyNoticeImport(copySourceLines(side.take(), n, w->lsn->text(), today));
+                    QString number = w->lsn->text();
+                    const auto save = [&] {
+                        const EntryFigures f = docEntryFigures(k, number);
+                        DocEntryHeader h;
+                        h.partnerSn = h.ckSn = QStringLiteral("100001");
+                        h.uSn = uSn;
+                        h.date = today;
+                        h.yfje = h.sfje = f.all;
+                        h.kmmc = QStringLiteral("现金");
+                        number = side.save(number, f, h, false, {});
+                    };
+                    if (pending)
+                        save();
+                    const QString where = pending ? number : QString();
+                    const auto line = [&](const char* g) {
+                        return getSqlValue(QStringLiteral("select id from %1 where gl_djh=? and g_sn=?").arg(k.lines), {number, QLatin1String(g)})
+                            .toLongLong();
+                    };
+                    if (c.change == Change::QuantityLowered) {
+                        if (customer) {
+                            XsthLineValues v;
+                            v.unit = QStringLiteral("盒");
+                            v.price = 5;
+                            v.quantity = 1;
+                            v.priceChanged();
+                            v.ph = QStringLiteral("B1");
+                            v.yxq = QStringLiteral("2099-01");
+                            v.scrq = QStringLiteral("2025-01-01");
+                            writeXsthLine(line("10000001"), QStringLiteral("10000001"), QStringLiteral("100001"), v, where);
+                        } else {
+                            LineValues v;
+                            v.unit = QStringLiteral("盒");
+                            v.calc.p = v.calc.pt = 5;
+                            v.calc.q = 1;
+                            v.ph = QStringLiteral("B1");
+                            v.yxq = QStringLiteral("2099-01");
+                            v.scrq = QStringLiteral("2025-01-01");
+                            writeReturnLine(line("10000001"), QStringLiteral("10000001"), v, where);
+                        }
+                    } else if (c.change == Change::LineDeleted) {
+                        if (pending && customer) {
+                            deleteXsthPendingLine(line("10000002"), number);
+                        } else if (pending) {
+                            deleteCgthPendingLine(line("10000002"), number);
+                        } else {
+                            w->showEntryLines();
+                            for (int r = 0; r < w->Q_Lines.rowCount(); ++r) {
+                                if (w->Q_Lines.data(w->Q_Lines.index(r, 0)).toString() == QLatin1String("10000002"))
+                                    w->gridLines->view()->setCurrentIndex(w->Q_Lines.index(r, 0));
+                            }
+                            prompt->answers = {Prompt::Answer::Yes};
+                            w->btnDelClick();
+                        }
+                    } else if (customer) {
+                        XsthLineValues v;
+                        v.unit = QStringLiteral("盒");
+                        v.price = 3;
+                        v.priceChanged();
+                        v.ph = QStringLiteral("B3");
+                        v.yxq = QStringLiteral("2099-01");
+                        v.scrq = QStringLiteral("2025-01-01");
+                        writeXsthBasketRow(0, QStringLiteral("10000003"), QStringLiteral("100001"), v);
+                        transferXsthBasket(number, today, where);
+                    } else {
+                        quickAddReturnBasket(QStringLiteral("10000003"), QStringLiteral("100001"));
+                        execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=3, ts_zje=3, ts_je=3, ts_taxdj=3"));
+                        if (pending)
+                            copyReturnBasket(number);
+                        else
+                            copyReturnBasketToEntry(number, today, nullptr);
+                    }
+                    if (!pending)
+                        save();
+                    const auto head = [&](const char* column) {
+                        return -getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?").arg(QLatin1String(column), k.header), {number}).toDouble();
+                    };
+                    EXPECT_NEAR(head("th_yfje"), c.refund, 5e-7);
+                    EXPECT_NEAR(getSqlValue(QStringLiteral("select sum(th_zje) from %1 where gl_djh=?").arg(k.lines), {number}).toDouble(), c.refund, 5e-7);
+                    const DocApproval shown{1, head("th_sfje"), QStringLiteral("现金"), {}};
+                    const DocOutcome o = approveDocument(k, number, {.confirmed = &shown, .answeredAll = true});
+                    ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+                    EXPECT_NEAR(cash() - cashBefore, customer ? -c.refund : c.refund, 5e-7);
+                    EXPECT_NEAR(stock() - stockBefore, customer ? c.boxes : -c.boxes, 5e-7);
+                }
+            }
+        }
+    }
+}

@@ -607,8 +607,8 @@ TEST_F(ReturnSidesTest, ARefundTheCashierLoweredIsNotGivenBackByTheBackOffice)
 }
 
 // A ticket cut to whole yuan comes back at the till a box at a time: the first box gives back its
-// total rounded up, the last what is left of what the ticket took, so the returns give back the
-// ticket's 24 and not 26, each stating its lines.
+// total less its share of the cut to the nearest yuan, the last what is left of what the ticket
+// took, so the returns give back the ticket's 24 and not 26, each stating its lines.
 TEST_F(ReturnSidesTest, ReturnsOfATicketBoxByBoxGiveBackWhatTheTicketTook)
 {
     goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
@@ -629,7 +629,7 @@ TEST_F(ReturnSidesTest, ReturnsOfATicketBoxByBoxGiveBackWhatTheTicketTook)
         EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}),
                     value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), 5e-7);
     }
-    EXPECT_EQ(refunds, (QStringList{QStringLiteral("13"), QStringLiteral("11")}));
+    EXPECT_EQ(refunds, (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
     EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 0, 5e-7);
     EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
 }
@@ -771,12 +771,13 @@ TEST_F(ReturnSidesTest, ATicketAndItsReturnsNetInTheStatisticsAndRefundInThePaym
                             0, 5e-7)
                     << "the header owes its goods";
 
+                // What the ticket's rounding took off its goods lines, which its returns share.
+                const double cut = std::fabs(took - value(QStringLiteral("select sum(ls_zje) from jxc_lsxssp where gl_djh=? and g_sn<>'00000000'"), {sale}));
                 std::vector<double> refunds;
                 double kept = 0;
                 const auto officeLine = [&](const char* gSn) {
                     return value(QStringLiteral("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn=?"), {sale, QLatin1String(gSn)});
                 };
-                const auto up = [&](double v) { return std::ceil(std::round(v * 1e6) / 1e6 * std::pow(10.0, places) - 1e-6) / std::pow(10.0, places); };
                 if (flow == OfficeWhole) {
                     const auto [shown, back] = officeWindowReturn(*prompt, sale);
                     EXPECT_NEAR(shown, took, 5e-7);
@@ -785,7 +786,8 @@ TEST_F(ReturnSidesTest, ATicketAndItsReturnsNetInTheStatisticsAndRefundInThePaym
                     const auto [shown, back] = officeWindowReturn(*prompt, sale, QStringLiteral("10000001"));
                     const double office = -value(QStringLiteral("select xj_je from jxc_xjyh where gl_djh=?"), {back});
                     EXPECT_NEAR(office, shown, 5e-7) << "the cash journal books what the window showed";
-                    EXPECT_NEAR(office, up(officeLine("10000003")), 5e-7) << "its goods rounded up to the payment decimals";
+                    EXPECT_LE(office, officeLine("10000003") + 5e-7) << "never above its goods";
+                    EXPECT_NEAR(office, officeLine("10000003"), std::pow(10.0, -places) + cut) << "its goods with their share, to the payment decimals";
                     refunds.push_back(office);
                     const QString no = tillCopy(sale);
                     const QString proposed = proposedRefund(no, tillMark);
@@ -802,7 +804,8 @@ TEST_F(ReturnSidesTest, ATicketAndItsReturnsNetInTheStatisticsAndRefundInThePaym
                               QString());
                     const double box = value(QStringLiteral("select th_zje from jxc_xsthsp where gl_djh=?"), {no});
                     const double first = proposedRefund(no, tillMark).toDouble();
-                    EXPECT_NEAR(first, up(box), 5e-7) << "a box's value rounded up to the payment decimals";
+                    EXPECT_LE(first, box + 5e-7) << "never above the box's value";
+                    EXPECT_NEAR(first, box, std::pow(10.0, -places) + cut) << "the box with its share, to the payment decimals";
                     const PosReturnResult lowered = postPosReturn(no, findReturnSale(sale), QString::number(first - 2, 'f', 2), tillMark);
                     ASSERT_EQ(lowered.refusal, QString());
                     kept = 2;

@@ -2,11 +2,19 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <QStringList>
 
 #include "core/comm.h"
 #include "core/db/dcomm.h"
 #include "core/doc/approval.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/sourcelines.h"
+#include "core/ledger/purchasereturns.h"
+#include "core/ledger/salereturns.h"
+#include "core/ledger/stocklines.h"
+#include "core/ledger/yhsp.h"
 #include "core/doc/pendingpaid.h"
 #include "core/ledger/posting.h"
 #include "core/ledger/settledyear.h"
@@ -24,11 +32,10 @@ bool sourceGone(const DocKind& source, const QString& number)
 QString goneSourceOfLines(const DocKind& ret, const DocKind& source, const QString& returnNumber)
 {
     // From the return's own lines to the source header by key: the cost follows the return.
-    QSqlQuery& q = openSelect(QStringLiteral("select distinct b.gl_djh2 from %1 b where b.%2=? and coalesce(b.id2,0)>0 and "
-                                             "substr(b.gl_djh2,1,2)=? and not exists (select 1 from %3 h where h.%4=b.gl_djh2) "
-                                             "order by b.gl_djh2")
-                                  .arg(ret.lines, ret.lineColumn(), source.header, source.number),
-                              {returnNumber, source.prefix});
+    QSqlQuery& q = openSelect(QStringLiteral("select distinct b.gl_djh2 from %1 b where b.%2=? and %3 and not exists "
+                                             "(select 1 from %4 h where h.%5=b.gl_djh2) order by b.gl_djh2")
+                                  .arg(ret.lines, ret.lineColumn(), linkNamesSql(QStringLiteral("b.")), source.header, source.number),
+                              {returnNumber, linkPrefix(source)});
     QStringList missing;
     while (q.next())
         missing << sqlText(q.value(0));
@@ -59,11 +66,45 @@ void markReturnSource(const ReturnSource& s, const QString& sourceNumber, const 
         throw DbError(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
 }
 
-QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber)
+LinkNames linkNames(const QString& djh2, qint64 id2)
 {
-    return getSqlValue(QStringLiteral("select min(gl_djh2) from %1 where %2=? and coalesce(id2,0)>0 and coalesce(gl_djh2,'')<>''")
-                           .arg(kind.lines, kind.lineColumn()),
-                       {returnNumber});
+    if (id2 <= 0 || djh2.isEmpty())
+        return LinkNames::Nothing;
+    if (djh2.startsWith(spxsKind().prefix))
+        return LinkNames::Sale;
+    if (djh2.startsWith(cgjhKind().prefix))
+        return LinkNames::Receipt;
+    if (djh2.startsWith(customerNoticeSource().prefix) || djh2.startsWith(purchaseNoticeSource().prefix))
+        return LinkNames::Notice;
+    return LinkNames::Nothing;
+}
+
+const DocKind* linkedKind(LinkNames names)
+{
+    return names == LinkNames::Sale ? &spxsKind() : names == LinkNames::Receipt ? &cgjhKind() : nullptr;
+}
+
+QString linkNamesSql(const QString& alias)
+{
+    return QStringLiteral("(coalesce(%1id2,0)>0 and substr(%1gl_djh2,1,2)=?)").arg(alias);
+}
+
+QString linkPrefix(const DocKind& source) { return source.prefix; }
+
+ReturnLink returnLinkOf(const DocKind& kind, const QString& returnNumber)
+{
+    ReturnLink link;
+    link.number = getSqlValue(QStringLiteral("select min(gl_djh2) from %1 where %2=? and coalesce(id2,0)>0 and coalesce(gl_djh2,'')<>''")
+                                  .arg(kind.lines, kind.lineColumn()),
+                              {returnNumber});
+    link.names = linkNames(link.number);
+    return link;
+}
+
+QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber, const DocKind& source)
+{
+    const ReturnLink link = returnLinkOf(kind, returnNumber);
+    return linkedKind(link.names) == &source ? link.number : QString();
 }
 
 QString docReturnSaveRefusal(const DocKind& kind, int lineCount, const QString& partnerText, const QString& userText,
@@ -89,8 +130,12 @@ QString docSaveReturn(const DocKind& kind, const ReturnSource& source, const QSt
     auto writeHeader = [&](const QString& djh) {
         // Before the header: the return's own lines, which may name the source's lines, are no
         // return of it yet.
-        const QString named = returnSourceOfLines(kind, djh);
-        if (const QString whole = named.isEmpty() ? sourceNumber : named; !whole.isEmpty())
+        // A notice's lines name no document to mark.
+        const ReturnLink link = returnLinkOf(kind, djh);
+        const DocKind* named = linkedKind(link.names);
+        const QString whole = named ? (named->header == source.table ? link.number : QString())
+                                    : link.names == LinkNames::Nothing ? sourceNumber : QString();
+        if (!whole.isEmpty())
             markReturnSource(source, whole, djh);
         if (source.linesRefusal) {
             lockPostings();
@@ -188,7 +233,7 @@ QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const Q
     });
 }
 
-double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names)
+double sourceBooked(const DocKind& source, const QString& number)
 {
     // Settled at the amount paid, the source booked that amount, whatever its lines came to.
     const DocColumns& c = source.head;
@@ -199,6 +244,12 @@ double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString
     if (q.next())
         booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
     q.finish();
+    return booked;
+}
+
+double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names)
+{
+    const double booked = sourceBooked(source, number);
     // From the lines naming the source to their headers: an exists per header would read every
     // return the database ever held.
     const double given = getSqlVariant(QStringLiteral("select coalesce(sum(-h.%1),0) from %2 h where h.%3 in (select b.%4 from %5 b where ")
@@ -213,13 +264,14 @@ SourceRefund returnSourceRefund(const DocKind& source, const DocKind& ret, const
                                 const std::function<double(const QString& sourceNumber)>& leftOf)
 {
     SourceRefund r;
-    // Only a number the source's kind has: a return notice's number in gl_djh2 names no sale.
-    r.source = getSqlValue(QStringLiteral("select min(b.gl_djh2) from %1 b where b.%2=? and coalesce(b.id2,0)>0 and exists "
-                                          "(select 1 from %3 s where s.%4=b.gl_djh2)")
-                               .arg(ret.lines, ret.lineColumn(), source.header, source.number),
-                           {returnNumber});
-    if (r.source.isEmpty())
+    // Only a document of the source's kind that is still there: a return notice's number names no
+    // sale, and a source a year-end took leaves its returns as they stand.
+    r.source = returnSourceOfLines(ret, returnNumber, source);
+    if (r.source.isEmpty()
+        || !getSqlVariant(QStringLiteral("select 1 from %1 where %2=?").arg(source.header, source.number), {r.source}).isValid()) {
+        r.source.clear();
         return r;
+    }
     // Once written, the return's own header is among those the source's refund left takes off.
     const double own =
         -num(getSqlVariant(QStringLiteral("select %1 from %2 where %3=?").arg(ret.head.payable, ret.header, ret.number), {returnNumber}));
@@ -254,4 +306,86 @@ QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QS
         getSqlValue(QStringLiteral("select %1 from %2 where %3=?").arg(ret.status, ret.header, ret.number), {returnNumber}).toInt() == 1;
     return QStringLiteral("该单据已有退货信息，不能") + what + (approved ? QStringLiteral("！请先取消审核并删除") : QStringLiteral("！请先删除"))
            + ret.docWord + QStringLiteral("“") + returnNumber + QStringLiteral("”，然后再") + what + QStringLiteral("！");
+}
+
+double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, const QString& returnNumber, const QString& lines,
+                    const QVariantList& params)
+{
+    const DocKind& s = r.source;
+    struct SourceLine {
+        double total, base, rest;
+    };
+    std::map<qint64, SourceLine> source;
+    double goods = 0;
+    {
+        const QString l = QStringLiteral("l.");
+        QSqlQuery& q = openSelect(QStringLiteral("select l.id, coalesce(l.%1,0), coalesce(l.%2,0)*%3, (%4)*%3 from %5 l where l.%6=? and l.g_sn<>?")
+                                      .arg(s.lineTotal, r.quantity, unitFactorSql(l), r.rest(l), s.lines, s.lineColumn()),
+                                  {returnNumber, sourceNumber, kDifferenceGoods});
+        while (q.next()) {
+            source[q.value(0).toLongLong()] = {num(q.value(1)), num(q.value(2)), num(q.value(3))};
+            goods += num(q.value(1));
+        }
+        q.finish();
+    }
+    // The source's rounding, shared over its lines as its spread would state it, so a part return
+    // carries the same share whichever way the source stated it.
+    const std::map<qint64, double> shares = sourceLineShares(s, sourceNumber, roundStored(goods - sourceBooked(s, sourceNumber)));
+    double named = 0, free = 0, gross = 0, share = 0;
+    std::map<qint64, double> taken;
+    const QString x = QStringLiteral("x.");
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.gl_djh2,''), coalesce(x.%1,0), coalesce(x.th_sl,0)*%2 from %3 x "
+                                             "where ")
+                                      .arg(r.ret.lineTotal, unitFactorSql(x), r.ret.lines)
+                                  + lines + QStringLiteral(" and x.g_sn<>?"),
+                              QVariantList(params) << kDifferenceGoods);
+    while (q.next()) {
+        const qint64 id2 = q.value(0).toLongLong();
+        const double total = num(q.value(2)), base = num(q.value(3));
+        const auto line = source.find(id2);
+        if (linkNames(sqlText(q.value(1)), id2) == LinkNames::Nothing || sqlText(q.value(1)) != sourceNumber || line == source.end()) {
+            free += total;
+            continue;
+        }
+        named += total;
+        taken[id2] += base;
+        const double part = line->second.base > 5e-7 ? base / line->second.base : 0.0;
+        gross += line->second.total * part;
+        if (const auto a = shares.find(id2); a != shares.end())
+            share -= a->second * part;
+    }
+    q.finish();
+    bool last = true;
+    for (const auto& [id, line] : source) {
+        if (line.rest - taken[id] > 5e-7)
+            last = false;
+    }
+    // The last goods as they were sold take what is left of the source; a price the clerk lowered
+    // keeps its lines, as any other return.
+    if (last && named >= roundStored(gross) - 5e-7) {
+        const double raised = csXsjgts == QLatin1String("0") ? 0.0 : named - gross;
+        return roundStored(roundHalfAway(r.left + free + raised, r.places));
+    }
+    const double unit = std::pow(10.0, r.places);
+    const double nearest = roundHalfAway(roundStored(named + share + free), r.places);
+    const double cap = std::floor(roundStored(named + free) * unit + 1e-6) / unit;
+    return roundStored(std::max(0.0, std::min(nearest, cap)));
+}
+
+void restateReturnRefund(const DocKind& kind, const QString& number)
+{
+    runInTransaction([&] {
+        // The return's status and lines are read under the lock another station's approval takes.
+        lockPostings();
+        const bool customer = &kind == &xsthKind();
+        const ReturnLink link = returnLinkOf(kind, number);
+        if (link.names != (customer ? LinkNames::Sale : LinkNames::Receipt) || !docHasGoodsLine(kind, number, false, false)
+            || getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)<>0").arg(kind.header, kind.number, kind.status),
+                             {number})
+                   .isValid())
+            return;
+        setReturnYhsp(kind, number,
+                      customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number})
+                               : receiptReturnRefund(link.number, number));
+    });
 }

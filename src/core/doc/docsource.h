@@ -26,8 +26,28 @@ struct ReturnSource {
     std::function<QString(const QString& returnNumber)> refundRefusal = {};
 };
 
-// The source document the return's lines name (gl_djh2 where id2 is set); empty when none does.
-QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber);
+// What a return line's link (gl_djh2 with id2 set) names, told by the number's prefix: a sale
+// ("XS", a till ticket too), a receipt ("CJ"), a return notice (a customer's or to a supplier), or
+// nothing. Every reader of a return line's link asks it, in C++ or as SQL.
+enum class LinkNames { Nothing, Sale, Receipt, Notice };
+LinkNames linkNames(const QString& djh2, qint64 id2 = 1);
+// The document kind a link of `names` reaches (the sale's or the receipt's); null for the others.
+const DocKind* linkedKind(LinkNames names);
+// SQL condition: the return line `alias` (with its dot) links to a document of the kind whose
+// prefix it binds once (linkPrefix of that kind).
+QString linkNamesSql(const QString& alias);
+QString linkPrefix(const DocKind& source);
+
+struct ReturnLink {
+    QString number;  // the least number the return's lines link to; empty when none
+    LinkNames names = LinkNames::Nothing;
+};
+// What the return's lines link to.
+ReturnLink returnLinkOf(const DocKind& kind, const QString& returnNumber);
+
+// The document of `source`'s kind the return's lines name; empty when they name none (a notice's
+// lines name no sale nor receipt).
+QString returnSourceOfLines(const DocKind& kind, const QString& returnNumber, const DocKind& source);
 
 // Whether `number`, of `source`'s kind by its prefix, names no document any more though no
 // year-end took it with its year (settledAway): a station deleted it. Other numbers (a return
@@ -80,6 +100,9 @@ void docDeleteReturn(const DocKind& kind, const ReturnSource& source, const QStr
 QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const QString& oldNumber, const QString& shownNumber,
                         const QString& date, const QString& dateColumn);
 
+// What the source booked to its partner: what was paid when settled at that, else its payable.
+double sourceBooked(const DocKind& source, const QString& number);
+
 // What returns of the source `number` may still give back: what it booked to its partner (what was
 // paid when settled at that, a till ticket's 实收; else its payable) less the payable of every
 // `ret` return with a line `b` that `names` it (a condition binding the number once).
@@ -105,3 +128,29 @@ QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QSt
 // The refusal of `what` (取消审核, 修改或删除) of a source while the return `returnNumber` of the
 // kind `ret` names it: the return is to be deleted, an approved one taken back first.
 QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what);
+
+// What a return gives back for its lines `lines` (a condition on the return lines "x", binding
+// `params`) that name the source `sourceNumber`, on either side: its goods lines as the clerk set
+// them, plus the share of the source's rounding (what it booked against what its goods lines come
+// to, shared over those lines as the spread states it) in proportion to the quantities returned.
+// Short of the source's last goods it is rounded to the nearest unit of `places` and never above
+// its goods lines; a return of the last goods as they were sold takes what is left of the source
+// (`left`). Goods naming no line of the source come back at their lines. Never raised to `left`:
+// the source's refund bound refuses what goes above it.
+struct ReturnRefundRule {
+    const DocKind& source;
+    const DocKind& ret;
+    QString quantity;  // the source line's quantity column: ls_sl, jh_sl
+    // What is left to return of the source line with the alias given (with its dot), in its unit,
+    // the other returns counted; binds the return's number once.
+    std::function<QString(const QString& alias)> rest;
+    int places = 2;
+    double left = 0;  // what the source may still give this return
+};
+double returnRefund(const ReturnRefundRule& rule, const QString& sourceNumber, const QString& returnNumber, const QString& lines,
+                    const QVariantList& params);
+
+// A pending return, or a return entry, brought to what it gives back for its lines (the sale's or
+// the receipt's returnRefund) when its lines name a sale or a receipt, under the posting lock, in one
+// transaction. An approved return, one with no goods line or naming no such source is left as it is.
+void restateReturnRefund(const DocKind& kind, const QString& number);

@@ -1,4 +1,5 @@
 #include "core/doc/returnwindow.h"
+#include "core/doc/docsource.h"
 
 #include "core/doc/partnerside.h"
 #include "core/doc/sourcepicker.h"
@@ -80,6 +81,8 @@ void ReturnWindow::entryDeleteLine(qint64 id)
     DocWindow::entryDeleteLine(id);
     if (!docHasGoodsLine(kind(), number(), true))
         m_wholeSource.clear();
+    // What is left of a whole or part return gives back its lines with their share of the source's rounding.
+    restateReturnRefund(kind(), number());
 }
 
 bool ReturnWindow::setPrinPara(const QString& djh, const QString& flag)

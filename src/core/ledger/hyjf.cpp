@@ -1,4 +1,6 @@
 #include "core/ledger/hyjf.h"
+#include "core/doc/dockinds.h"
+#include "core/doc/docsource.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -278,9 +280,10 @@ namespace {
 // The member's till ticket the return names (through its lines), empty when it names none.
 QString returnedTicket(const QString& returnDjh)
 {
-    return getSqlValue(QStringLiteral("select min(b.gl_djh2) from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? and "
-                                      "coalesce(b.id2,0)>0 and coalesce(p.hy_sn,'')<>''"),
-                       {returnDjh});
+    const QString sale = returnSourceOfLines(xsthKind(), returnDjh, spxsKind());
+    if (sale.isEmpty())
+        return {};
+    return getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and coalesce(hy_sn,'')<>''"), {sale}).isValid() ? sale : QString();
 }
 
 // What the returns of the ticket other than `returnDjh` took back of its member, approved ones

@@ -3,6 +3,8 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
@@ -119,4 +121,19 @@ double receiptRefundLeft(const QString& receipt)
 QString receiptReturnRefundRefusal(const QString& returnDjh)
 {
     return sourceRefundRefusal(cgjhKind(), cgthKind(), returnDjh, receiptRefundLeft);
+}
+
+double receiptReturnRefund(const QString& receipt, const QString& returnDjh)
+{
+    const SourceRefund r = returnSourceRefund(cgjhKind(), cgthKind(), returnDjh, receiptRefundLeft);
+    const double left = r.source == receipt ? r.left : receiptRefundLeft(receipt);
+    // What is left of a receipt line, the other saved returns counted in base units.
+    const auto rest = [](const QString& l) {
+        return QStringLiteral("(coalesce(%1jh_sl,0)-coalesce((select sum(ry.th_sl*%2) from jxc_thsp ry join jxc_thd rh on rh.gl_djh=ry.gl_djh "
+                              "where ry.gl_djh2=%1j_sn and ry.id2=%1id and ry.gl_djh<>?),0)/%3)")
+            .arg(l, unitFactorSql(QStringLiteral("ry.")), unitFactorSql(l));
+    };
+    const ReturnRefundRule rule{cgjhKind(), cgthKind(), QStringLiteral("jh_sl"), rest, 2,
+                                std::max(0.0, std::floor(roundStored(left) * 100 + 1e-6) / 100)};
+    return returnRefund(rule, receipt, returnDjh, QStringLiteral("x.gl_djh=?"), {returnDjh});
 }

@@ -37,3 +37,8 @@ double receiptRefundLeft(const QString& receipt);
 // the receipt. Empty when not. Asked under the posting lock at its save, every change of its pending
 // lines and its approval.
 QString receiptReturnRefundRefusal(const QString& returnDjh);
+
+// What the return gives back for its lines naming the receipt (returnRefund in cents): its lines
+// with their share of the discount of a receipt settled at the amount paid, the last goods what is
+// left of what the receipt booked.
+double receiptReturnRefund(const QString& receipt, const QString& returnDjh);

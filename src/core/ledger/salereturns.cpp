@@ -338,28 +338,8 @@ double saleRefundLeft(const QString& saleDjh)
 
 QString returnRefundRefusal(const QString& returnDjh) { return sourceRefundRefusal(spxsKind(), xsthKind(), returnDjh, saleRefundLeft); }
 
-namespace {
-
-// Whole cents (or fewer places), cut or rounded up, the stored noise left aside.
-double centsDown(double v, int places)
-{
-    const double step = std::pow(10.0, places);
-    return std::floor(roundStored(v) * step + 1e-6) / step;
-}
-double centsUp(double v, int places)
-{
-    const double step = std::pow(10.0, places);
-    return std::ceil(roundStored(v) * step - 1e-6) / step;
-}
-
-}  // namespace
-
 double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params)
 {
-    const double goods = getSqlValue(QStringLiteral("select coalesce(sum(x.th_zje),0) from jxc_xsthsp x where ") + lines
-                                         + QStringLiteral(" and x.g_sn<>'00000000'"),
-                                     params)
-                             .toDouble();
     // What the sale may still give back, this return's own refund (and what a cashier kept back of
     // it) not counted as given.
     const double offered = getSqlValue(QStringLiteral("select coalesce(sum(-h.th_yfje-coalesce(p.pos_mlje,0)),0) from jxc_xsthd h left join "
@@ -367,17 +347,10 @@ double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const 
                                                       "(select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?)"),
                                        {returnDjh, saleDjh})
                                .toDouble();
-    const double left = std::max(0.0, centsDown(saleRefundLeft(saleDjh) + offered, 2));
-    const int places = refundPlaces(getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid());
-    const double rounded = centsUp(goods, places);
-    if (rounded >= left - 5e-7)
-        return left;
-    // Below the rest: the rest only with the last of the goods.
-    const QString l = QStringLiteral("l.");
-    const bool last = !getSqlVariant(QStringLiteral("select 1 from jxc_lsxssp l where l.gl_djh=? and l.g_sn<>'00000000' and %1*%2-coalesce((select "
-                                                    "sum(x.th_sl*%3) from jxc_xsthsp x where %4 and x.id2=l.id and x.gl_djh2=l.gl_djh),0)>0.0000005 limit 1")
-                                         .arg(restOf(l, QStringLiteral("?")), unitFactorSql(l), unitFactorSql(QStringLiteral("x.")), lines),
-                                     QVariantList{saleDjh, returnDjh} + params)
-                            .isValid();
-    return last ? left : rounded;
+    const double left = roundStored(saleRefundLeft(saleDjh) + offered);
+    const bool ticket = getSqlVariant(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {saleDjh}).isValid();
+    const ReturnRefundRule rule{spxsKind(), xsthKind(), QStringLiteral("ls_sl"),
+                                [](const QString& l) { return restOf(l, QStringLiteral("?")); }, refundPlaces(ticket),
+                                std::max(0.0, std::floor(left * 100 + 1e-6) / 100)};
+    return returnRefund(rule, saleDjh, returnDjh, lines, params);
 }

@@ -108,9 +108,7 @@ double saleRefundLeft(const QString& saleDjh);
 QString returnRefundRefusal(const QString& returnDjh);
 
 // What the return `returnDjh` gives back for its lines `lines` (a condition on jxc_xsthsp "x",
-// binding `params`) naming the sale, whichever side returns: its goods lines' total rounded up to
-// the payment decimals of a till ticket (to the cent otherwise); with the last of the sale's goods,
-// what is left of the sale's rounding too, counting each earlier return at the refund it was
-// offered, so a cashier's lowering of an earlier refund is never handed back. Never more than that
-// rest; in whole cents.
+// binding `params`) naming the sale, whichever side returns: returnRefund in the payment decimals of
+// a till ticket (cents otherwise), what is left counting each earlier return at the refund it was
+// offered, so a cashier's lowering of an earlier refund is never handed back.
 double saleReturnRefund(const QString& saleDjh, const QString& returnDjh, const QString& lines, const QVariantList& params);

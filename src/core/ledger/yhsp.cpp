@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -102,18 +103,18 @@ std::vector<double> returnedSharesOf(const std::vector<double>& totals, double d
     return out;
 }
 
-// The lines then add up to what was paid, and the header owes and has paid exactly that. The
-// difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
-// It goes to the sold lines; lines only of goods brought back take it themselves, and a sold part
-// too small for it goes to zero and leaves the rest to the lines brought back.
-void spread(const LineShape& s, const QString& djh, double paid)
+struct SpreadLine {
+    qint64 id;
+    double total, quantity, rate, amount, tax, taxPrice;
+};
+
+// What each line of the document gives up of the difference `d` as the spread states it: the
+// sold lines take it; lines only of goods brought back take it themselves, and a sold part too
+// small for it goes to zero and leaves the rest to the lines brought back.
+void shareOut(const LineShape& s, const QString& djh, double d, std::vector<SpreadLine>& lines, std::vector<double>& shares)
 {
     const DocKind& k = s.kind;
-    struct Line {
-        qint64 id;
-        double total, quantity, rate, amount, tax, taxPrice;
-    };
-    std::vector<Line> lines, sold, back;
+    std::vector<SpreadLine> sold, back;
     QSqlQuery& q = openSelect(QStringLiteral("select id, %1, %2, %6, %7, %8, %9 from %3 where %2<>0 and %4=?%5 order by id")
                                   .arg(k.lineTotal, s.col("sl"), k.lines, k.lineColumn(), s.giftFilter, s.col("dzl"), s.col("je"),
                                        s.col("taxje"), s.col("taxdj")),
@@ -125,18 +126,12 @@ void spread(const LineShape& s, const QString& djh, double paid)
                         num(q.value(5)), num(q.value(6))});
     }
     q.finish();
-    if (sold.empty() && back.empty())
-        return;
-    paid = roundStored(paid);
-    const double sum = num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh}));
-    const double d = roundStored(sum - paid);
-    const auto totalsOf = [](const std::vector<Line>& ls) {
+    const auto totalsOf = [](const std::vector<SpreadLine>& ls) {
         std::vector<double> t;
-        for (const Line& l : ls)
+        for (const SpreadLine& l : ls)
             t.push_back(l.total);
         return t;
     };
-    std::vector<double> shares;
     if (back.empty()) {
         lines = sold;
         shares = sharesOf(totalsOf(sold), d);
@@ -145,7 +140,7 @@ void spread(const LineShape& s, const QString& djh, double paid)
         shares = returnedSharesOf(totalsOf(back), d);
     } else {
         double soldPart = 0;
-        for (const Line& l : sold)
+        for (const SpreadLine& l : sold)
             soldPart += l.total;
         soldPart = roundStored(soldPart);
         lines = sold;
@@ -158,6 +153,20 @@ void spread(const LineShape& s, const QString& djh, double paid)
             shares.insert(shares.end(), rest.begin(), rest.end());
         }
     }
+}
+
+// The lines then add up to what was paid, and the header owes and has paid exactly that. The
+// difference is taken from the lines' own sum, so a due cut to the till's decimals ends there too.
+void spread(const LineShape& s, const QString& djh, double paid)
+{
+    const DocKind& k = s.kind;
+    paid = roundStored(paid);
+    const double sum = num(getSqlVariant(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {djh}));
+    std::vector<SpreadLine> lines;
+    std::vector<double> shares;
+    shareOut(s, djh, roundStored(sum - paid), lines, shares);
+    if (lines.empty())
+        return;
 
     // Each line's price follows its own total under its rate, rounded as the ledgers round it, so
     // a part of the line taken back later is worth its share; the amount before tax and the tax
@@ -167,7 +176,7 @@ void spread(const LineShape& s, const QString& djh, double paid)
     for (size_t i = 0; i < lines.size(); ++i) {
         if (std::fabs(shares[i]) < 5e-7)
             continue;
-        const Line& l = lines[i];
+        const SpreadLine& l = lines[i];
         const double total = roundStored(l.total - shares[i]);
         const bool scalable = std::fabs(l.total) > 5e-7;
         const double ratio = scalable ? total / l.total : 1.0;
@@ -243,6 +252,17 @@ double centOf(const DocKind& kind, const QString& number, double lines)
 }
 
 }  // namespace
+
+std::map<qint64, double> sourceLineShares(const DocKind& kind, const QString& number, double d)
+{
+    std::vector<SpreadLine> lines;
+    std::vector<double> shares;
+    shareOut(&kind == &spxsKind() ? saleShape() : receiptShape(), number, d, lines, shares);
+    std::map<qint64, double> out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        out[lines[i].id] = shares[i];
+    return out;
+}
 
 void setJhYhsp(const QString& jSn, double paid, double payable)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <map>
 
 struct DocKind;
 
@@ -19,6 +20,10 @@ void setXsYhsp(const QString& djh, double received, double receivable);
 // settled with the rest owed, or paid in full, a discount line left from saving goes, so the
 // shortfall is booked once. Receipts and sales; any other kind is left alone.
 void settleYhsp(const DocKind& kind, const QString& number);
+
+// What each line of a sale or a receipt (`kind`) gives up of `d` as the spread would state it
+// (csXsjgts "0"), by line id: a line the spread leaves alone has none. Writes nothing.
+std::map<qint64, double> sourceLineShares(const DocKind& kind, const QString& number, double d);
 
 // A return (a customer's or to a supplier) brought to what it gives back, `amount` (positive),
 // before its header is written: the difference from its lines is stated as its source's is,

@@ -1,0 +1,429 @@
+#include <QDate>
+#include <QLineEdit>
+#include <QTableView>
+#include <cmath>
+
+#include "core/comm.h"
+#include "core/formats.h"
+#include "core/db/dcomm.h"
+#include "core/doc/approval.h"
+#include "core/doc/dockind.h"
+#include "core/doc/dockinds.h"
+#include "core/ledger/postcgjh.h"
+#include "core/ledger/postspxs.h"
+#include "core/ui/combos.h"
+#include "platform/dberror.h"
+#include "platform/grid.h"
+#include "purchase/cgth.h"
+#include "purchase/cgthrules.h"
+#include "sales/xsth.h"
+#include "sales/xsthrules.h"
+#include "tests/till/tillfixture.h"
+#include "till/posreturn.h"
+
+// What a whole return of a till ticket, of a back-office sale and of a receipt gives back once the
+// clerk changed its lines, in the entry or on the pending tab, with the source's rounding stated in
+// a difference line or spread: the refund follows the lines, with the source's rounding shared by
+// what comes back.
+
+namespace {
+
+enum class Source { Ticket, Sale, Receipt };
+enum class Change { PriceLowered, QuantityLowered, LineDeleted, GoodsAdded, Untouched };
+
+class ReturnRefundTest : public TillTest {
+protected:
+    void SetUp() override
+    {
+        TillTest::SetUp();
+        // Enough of both goods for every case's source and its return.
+        batch("10000001", "A9", "2025-01-01", "2026-06", 500);
+        batch("10000002", "C9", "2025-01-01", "2027-06", 500);
+        screen();
+        rightSj = rightCbj = true;
+        csKc = QStringLiteral("0");
+        csShdj = QStringLiteral("0");
+    }
+
+    static double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    static double stock() { return value(QStringLiteral("select sum(kc_sl) from jxc_kcsp where ck_sn='100001'")); }
+    static double cash() { return value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")); }
+
+    // 阿莫西林 2 × 12.50 and 维生素C 2 × 8.80 (42.60) at the till, cut to whole yuan: 42 paid.
+    QString ticket()
+    {
+        csPosfkws = QStringLiteral("0");
+        return sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2, [](PosPayment& p) {
+            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+            p.amount = p.due;
+        });
+    }
+
+    // 阿莫西林 2.5 × 9.00 at 0.87 (19.575) and 维生素C 2 × 8.80 (17.60), received 37.18 at approval.
+    static QString sale(int n)
+    {
+        const QString djh = QStringLiteral("XS25010100%1").arg(n, 3, 10, QLatin1Char('0'));
+        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_jsfs,ls_kmmc,"
+                               "ls_note,ls_fpno,ls_fpje,a_name) values (?,'100001','100001','1001',?,0,0,'',37.175,37.175,1,'现金','','',0,?)"),
+                {djh, today(), adminName});
+        const auto line = [&](const char* g, double dj, double sl, double dzl, const char* ph, const char* yxq) {
+            const double je = dj * sl * dzl;
+            execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,ls_zhje,"
+                                   "ls_cbj,ls_zcb,ls_lsj,ls_cksl,dw_name,g_zhxs,t_ph,t_yxq,t_scrq,t_mjph,t_zp,a_name) values "
+                                   "(?,?,?,?,?,?,0,?,0,?,?,?,5,?,0,0,'盒',1,?,?,'2025-01-01','','',?)"),
+                    {djh, QLatin1String(g), dj, sl, sl, je, dj, je, dzl, je, 5 * sl, QLatin1String(ph), QLatin1String(yxq), adminName});
+        };
+        line("10000001", 9, 2.5, 0.87, "A9", "2026-06");
+        line("10000002", 8.8, 2, 1, "C9", "2027-06");
+        const SpxsApproval a{0, 37.18, QStringLiteral("现金"), {}};
+        EXPECT_EQ(approveSpxs(djh, &a), DocResult::Done);
+        return djh;
+    }
+
+    // 阿莫西林 2 × 14.00 and 维生素C 5 × 11.00 (83.00), paid 80.00 and settled at that.
+    static QString receipt(int n)
+    {
+        const QString jSn = QStringLiteral("CJ25010100%1").arg(n, 3, 10, QLatin1Char('0'));
+        const auto line = [&](const char* g, double dj, double sl) {
+            execSql(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zsl,jh_dj,jh_je,jh_zje,g_zhxs,jh_dzl,jh_tax,jh_taxdj,jh_taxje,"
+                                   "t_ph,t_yxq,t_scrq,t_mjph,a_name,dw_name) values (?,?,?,?,?,?,?,1,1,0,?,0,'R1','2028-01','2025-01-01','',?,'盒')"),
+                    {jSn, QLatin1String(g), sl, sl, dj, dj * sl, dj * sl, dj, adminName});
+        };
+        line("10000001", 14, 2);
+        line("10000002", 11, 5);
+        insertRow(QStringLiteral("jxc_jhd"), {{"j_sn", jSn},    {"ghs_sn", getDefaultGhsSn()}, {"ck_sn", "100001"}, {"u_sn", "1001"},
+                                              {"j_jhrq", today()}, {"j_yfje", 83},   {"j_sfje", 83},     {"j_jsfs", 1},
+                                              {"j_kmmc", "现金"}, {"j_status", 0},  {"j_yhje", 0},       {"j_note", ""},
+                                              {"a_name", adminName}, {"j_sn2", ""}, {"j_yf", 0},          {"j_bzf", 0},
+                                              {"j_yffs", ""},     {"j_fpje", 0},    {"j_fpno", ""},      {"j_th", 0},
+                                              {"j_hkje", 0}});
+        const CgjhApproval a{0, 80, QStringLiteral("现金"), {}};
+        EXPECT_EQ(approveCgjh(jSn, &a), DocResult::Done);
+        return jSn;
+    }
+
+    struct Return {
+        const DocKind& kind;
+        QString number, refusal;
+    };
+
+    // The return window taken over by the whole source, as 整单退货 fills it.
+    static std::unique_ptr<ReturnWindow> wholeReturn(Source s, const QString& source)
+    {
+        if (s == Source::Receipt) {
+            auto w = std::make_unique<TF_Cgth>();
+            w->FormActivate();
+            EXPECT_TRUE(w->takeWholeReturn(source));
+            return w;
+        }
+        auto w = std::make_unique<TF_Xsth>();
+        EXPECT_TRUE(w->takeWholeSale(source));
+        return w;
+    }
+
+    // The goods' line of the return, the difference line left out.
+    static qint64 lineOf(const DocKind& k, const QString& number, const char* gSn)
+    {
+        return getSqlValue(QStringLiteral("select min(id) from %1 where gl_djh=? and g_sn=?").arg(k.lines), {number, QLatin1String(gSn)})
+            .toLongLong();
+    }
+
+    // The line of `gSn` written again as the line editor writes it, at `price` (before the line's
+    // rate) or `quantity` when given.
+    static void rewrite(const DocKind& k, const QString& number, const char* gSn, double price, double quantity, const QString& pending)
+    {
+        const qint64 id = lineOf(k, number, gSn);
+        QSqlQuery& q = openSelect(QStringLiteral("select th_dj, th_sl, th_dzl, dw_name, t_ph, t_yxq, t_scrq, t_mjph from %1 where id=?").arg(k.lines), {id});
+        EXPECT_TRUE(q.next());
+        const double dj = price > 0 ? price : q.value(0).toDouble(), sl = quantity > 0 ? quantity : q.value(1).toDouble();
+        const double dzl = q.value(2).toDouble();
+        const QString unit = q.value(3).toString(), ph = q.value(4).toString(), yxq = q.value(5).toString(), scrq = q.value(6).toString(),
+                      mjph = q.value(7).toString();
+        q.finish();
+        if (&k == &cgthKind()) {
+            LineValues v;
+            v.unit = unit;
+            v.calc.p = v.calc.pt = dj;
+            v.calc.q = sl;
+            v.calc.z = dj * sl;
+            v.ph = ph;
+            v.yxq = yxq;
+            v.scrq = scrq;
+            v.mjph = mjph;
+            writeReturnLine(id, QLatin1String(gSn), v, pending);
+            return;
+        }
+        XsthLineValues v;
+        v.unit = unit;
+        v.price = dj;
+        v.discount = dzl;
+        v.quantity = sl;
+        v.priceChanged();
+        v.ph = ph;
+        v.yxq = yxq;
+        v.scrq = scrq;
+        v.mjph = mjph;
+        writeXsthLine(id, QLatin1String(gSn), QStringLiteral("100001"), v, pending);
+    }
+
+    // Goods of no source line, one box of 维生素C at 6.00, through the picker's basket.
+    static void addGoods(const DocKind& k, const QString& number, const QString& pending)
+    {
+        // A refused add leaves the basket as it was: each case starts from an empty one.
+        execSql(QStringLiteral("delete from jxc_tempspxf2"));
+        if (&k == &cgthKind()) {
+            quickAddReturnBasket(QStringLiteral("10000002"), QStringLiteral("100001"));
+            execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=6, ts_zje=6, ts_je=6, ts_taxdj=6"));
+            if (pending.isEmpty())
+                copyReturnBasketToEntry(number, today(), nullptr);
+            else
+                copyReturnBasket(pending);
+            return;
+        }
+        XsthLineValues v;
+        v.unit = QStringLiteral("盒");
+        v.price = 6;
+        v.quantity = 1;
+        v.priceChanged();
+        v.ph = QStringLiteral("C9");
+        v.yxq = QStringLiteral("2027-06");
+        v.scrq = QStringLiteral("2025-01-01");
+        writeXsthBasketRow(0, QStringLiteral("10000002"), QStringLiteral("100001"), v);
+        transferXsthBasket(number, today(), pending);
+    }
+
+    static QString save(const DocKind& k, const QString& number, const QString& source)
+    {
+        const EntryFigures f = docEntryFigures(k, number);
+        DocEntryHeader h;
+        h.partnerSn = &k == &cgthKind() ? getDefaultGhsSn() : QStringLiteral("100001");
+        h.ckSn = QStringLiteral("100001");
+        h.uSn = QStringLiteral("1001");
+        h.date = today();
+        h.yfje = h.sfje = f.all;
+        h.kmmc = QStringLiteral("现金");
+        return &k == &cgthKind() ? saveCgth(number, f, h, false, source) : saveXsth(number, f, h, false, source);
+    }
+
+    // The clerk's change, in the entry (through the window where the window does it) or on the
+    // pending tab after saving; the refusal it met, if any, in `r`.
+    // The ticket's 阿莫西林 goes to 8.00 or 1 box, the sale's to 5.00 or 1.25, the receipt's 阿莫西林
+    // to 8.00 and its 维生素C to 2 boxes; the ticket's and the sale's 维生素C or the receipt's 阿莫西林
+    // is deleted.
+    void change(ReturnWindow& w, Return& r, Source s, Change c, const QString& source, bool pending)
+    {
+        const bool receipt = s == Source::Receipt;
+        try {
+            if (pending)
+                r.number = save(r.kind, r.number, source);
+            const QString where = pending ? r.number : QString();
+            switch (c) {
+            case Change::PriceLowered:
+                rewrite(r.kind, r.number, "10000001", s == Source::Sale ? 5 : 8, 0, where);
+                break;
+            case Change::QuantityLowered:
+                if (receipt)
+                    rewrite(r.kind, r.number, "10000002", 0, 2, where);
+                else
+                    rewrite(r.kind, r.number, "10000001", 0, s == Source::Sale ? 1.25 : 1, where);
+                break;
+            case Change::LineDeleted: {
+                const char* gone = receipt ? "10000001" : "10000002";
+                if (pending) {
+                    if (receipt)
+                        deleteCgthPendingLine(lineOf(r.kind, r.number, gone), r.number);
+                    else
+                        deleteXsthPendingLine(lineOf(r.kind, r.number, gone), r.number);
+                } else {
+                    for (int row = 0; row < w.Q_Lines.rowCount(); ++row) {
+                        if (w.Q_Lines.data(w.Q_Lines.index(row, 0)).toString() == QLatin1String(gone))
+                            w.gridLines->view()->setCurrentIndex(w.Q_Lines.index(row, 0));
+                    }
+                    prompt->answers = {Prompt::Answer::Yes};
+                    w.btnDelClick();
+                }
+                break;
+            }
+            case Change::GoodsAdded:
+                addGoods(r.kind, r.number, where);
+                break;
+            case Change::Untouched:
+                break;
+            }
+            if (!pending)
+                r.number = save(r.kind, r.number, source);
+        } catch (const DbError& e) {
+            r.refusal = e.message();
+        }
+    }
+};
+
+// The table: per source and change, the refund under the difference line and under 平摊法, what
+// the goods lines come to as the clerk set them under the difference line, and the boxes that come
+// back (a receipt's go out). A whole-yuan ticket short of its last goods is rounded to the nearest
+// yuan, never above its goods lines; the last goods as sold take what is left of what it took.
+// Goods of no source line are refunded at their lines, so the whole return with them is refused
+// as above what the source has left, the same in the entry and on the pending tab.
+TEST_F(ReturnRefundTest, ARefundFollowsTheLinesAsTheClerkSetThemWithItsShareOfTheSourcesRounding)
+{
+    struct Case {
+        Source source;
+        Change change;
+        double refund[2];  // difference line, 平摊法; with goods added, the refund refused
+        double goods;      // the goods lines under the difference line
+        double back;       // boxes back into stock
+    };
+    const Case cases[] = {
+        {Source::Ticket, Change::Untouched, {42, 42}, 42.60, 4},
+        {Source::Ticket, Change::PriceLowered, {33, 33}, 33.60, 4},
+        {Source::Ticket, Change::QuantityLowered, {30, 29}, 30.10, 3},
+        {Source::Ticket, Change::LineDeleted, {25, 24}, 25, 2},
+        {Source::Ticket, Change::GoodsAdded, {48, 48}, 0, 0},
+        {Source::Sale, Change::Untouched, {37.18, 37.18}, 37.175, 4.5},
+        {Source::Sale, Change::PriceLowered, {28.47, 28.48}, 28.475, 4.5},
+        {Source::Sale, Change::QuantityLowered, {27.38, 27.39}, 27.3875, 3.25},
+        {Source::Sale, Change::LineDeleted, {19.57, 19.57}, 19.575, 2.5},
+        {Source::Sale, Change::GoodsAdded, {43.18, 43.18}, 0, 0},
+        {Source::Receipt, Change::Untouched, {80, 80}, 83, -7},
+        {Source::Receipt, Change::PriceLowered, {68, 69.50}, 71, -7},
+        {Source::Receipt, Change::QuantityLowered, {47.90, 47.90}, 50, -4},
+        {Source::Receipt, Change::LineDeleted, {53.50, 53.50}, 55, -5},
+        {Source::Receipt, Change::GoodsAdded, {86, 86}, 0, 0},
+    };
+    const char* sources[] = {"ticket", "sale", "receipt"};
+    const char* changes[] = {"price lowered", "quantity lowered", "line deleted", "goods of no source added", "untouched"};
+    int n = 0;
+    for (const int way : {0, 1}) {
+        csXsjgts = way == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        for (const Case& c : cases) {
+            for (const bool pending : {false, true}) {
+                SCOPED_TRACE(std::string(sources[int(c.source)]) + ", " + changes[int(c.change)] + (pending ? ", pending tab" : ", entry")
+                             + (way == 0 ? ", difference line" : ", 平摊法"));
+                const QString source = c.source == Source::Ticket ? ticket() : c.source == Source::Sale ? sale(++n) : receipt(++n);
+                const double left = c.source == Source::Ticket ? 42 : c.source == Source::Sale ? 37.18 : 80;
+                const double stockBefore = stock(), cashBefore = cash();
+                std::unique_ptr<ReturnWindow> w = wholeReturn(c.source, source);
+                Return r{c.source == Source::Receipt ? cgthKind() : xsthKind(), w->lsn->text(), {}};
+                change(*w, r, c.source, c.change, source, pending);
+                const QString head = r.kind.header, lines = r.kind.lines;
+                if (c.change == Change::GoodsAdded) {
+                    EXPECT_EQ(r.refusal, QStringLiteral("退货金额") + QString::number(c.refund[way], 'f', 2) + QStringLiteral("元超过了")
+                                             + (c.source == Source::Receipt ? QStringLiteral("进货单") : QStringLiteral("销售单")) + QStringLiteral("“")
+                                             + source + QStringLiteral("”还可退的") + QString::number(left, 'f', 2) + QStringLiteral("元，不能退货！"));
+                    if (pending) {
+                        EXPECT_NEAR(-value(QStringLiteral("select th_yfje from %1 where gl_djh=?").arg(head), {r.number}), left, 5e-7)
+                            << "the refused add leaves the return as it was";
+                    } else {
+                        docDiscardEntry(r.kind, r.number);
+                    }
+                    EXPECT_NEAR(stock(), stockBefore, 5e-7);
+                    EXPECT_NEAR(cash(), cashBefore, 5e-7);
+                    continue;
+                }
+                ASSERT_EQ(r.refusal, QString());
+                const double refund = -value(QStringLiteral("select th_yfje from %1 where gl_djh=?").arg(head), {r.number});
+                EXPECT_NEAR(refund, c.refund[way], 5e-7);
+                EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from %1 where gl_djh=?").arg(lines), {r.number}), refund, 5e-7)
+                    << "the header states its lines";
+                const double goods = value(QStringLiteral("select sum(th_zje) from %1 where gl_djh=? and g_sn<>'00000000'").arg(lines), {r.number});
+                EXPECT_NEAR(goods, way == 0 ? c.goods : refund, 5e-7) << (way == 0 ? "the goods lines as the clerk set them" : "spread over the goods");
+
+                const DocApproval shown{1, -value(QStringLiteral("select th_sfje from %1 where gl_djh=?").arg(head), {r.number}), QStringLiteral("现金"), {}};
+                const DocOutcome o = approveDocument(r.kind, r.number, {.confirmed = &shown, .answeredAll = true});
+                ASSERT_EQ(o.result, DocResult::Done) << o.message.toStdString();
+                EXPECT_NEAR(cash() - cashBefore, c.source == Source::Receipt ? refund : -refund, 5e-7) << "the cash journal";
+                EXPECT_NEAR(stock() - stockBefore, c.back, 5e-7);
+            }
+        }
+    }
+}
+
+// 3 × 板蓝根颗粒 at 12.35 paid 37.00 (POS端结账小数位数 0) comes back a box at a time at the till:
+// each box short of the last is refunded 12 (its 12.35 less its share of the cut, to the nearest
+// yuan), the last what is left, 13; the cash journal and the stock end where they were, whether
+// the cut is a difference line or spread.
+TEST_F(ReturnRefundTest, AWholeYuanTicketReturnedBoxByBoxRefundsItsShareOfTheCut)
+{
+    goods("10000003", "板蓝根颗粒", "6901003", "BLGKL", 12.35, 1);
+    batch("10000003", "B1", "2025-01-01", "2027-01", 20);
+    screen();
+    csPosfkws = QStringLiteral("0");
+    for (const char* way : {"1", "0"}) {
+        SCOPED_TRACE(std::string("cs_xsjgts ") + way);
+        csXsjgts = QLatin1String(way);
+        const double cashBefore = cash(), stockBefore = stock();
+        const QString sale = sell(QStringLiteral("6901003"), 3, [](PosPayment& p) {
+            p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
+            p.amount = p.due;
+        });
+        ASSERT_NEAR(cash() - cashBefore, 37, 5e-7);
+        QStringList refunds;
+        for (int box = 0; box < 3; ++box) {
+            QString no = newReturnNumber(tillMark);
+            copyReturnLines(no, findReturnSale(sale), tillMark);
+            const QString line = getSqlValue(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn<>'00000000'"), {no});
+            ASSERT_EQ(changeReturnQuantity(line.toInt(), QStringLiteral("1"), tillMark), QString());
+            refunds << proposedRefund(no, tillMark);
+            const PosReturnResult r = postPosReturn(no, findReturnSale(sale), refunds.last(), tillMark);
+            ASSERT_EQ(r.refusal, QString());
+            EXPECT_NEAR(-value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {r.djh}),
+                        value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {r.djh}), 5e-7);
+        }
+        EXPECT_EQ(refunds, (QStringList{QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("13")}));
+        EXPECT_NEAR(cash(), cashBefore, 5e-7);
+        EXPECT_NEAR(stock(), stockBefore, 5e-7);
+    }
+}
+
+// A whole return of a receipt settled at the amount paid whose difference line the clerk deletes
+// in the window states it again, and is saved and approved at what the receipt booked.
+TEST_F(ReturnRefundTest, AReceiptsDifferenceLineDeletedInTheWindowIsStatedAgain)
+{
+    csXsjgts = QStringLiteral("1");
+    const QString source = receipt(1);
+    const double cashBefore = cash();
+    std::unique_ptr<ReturnWindow> w = wholeReturn(Source::Receipt, source);
+    const QString number = w->lsn->text();
+    for (int row = 0; row < w->Q_Lines.rowCount(); ++row) {
+        if (w->Q_Lines.data(w->Q_Lines.index(row, 0)).toString() == kDifferenceGoods)
+            w->gridLines->view()->setCurrentIndex(w->Q_Lines.index(row, 0));
+    }
+    const qint64 deleted = lineOf(cgthKind(), number, "00000000");
+    prompt->answers = {Prompt::Answer::Yes};
+    w->btnDelClick();
+    EXPECT_NE(lineOf(cgthKind(), number, "00000000"), deleted);
+    EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=? and g_sn='00000000'"), {number}), -3, 5e-7);
+    EXPECT_NEAR(w->tyfje->value(), 80, 5e-7);
+    const QString saved = save(cgthKind(), number, source);
+    const DocApproval shown{1, 80, QStringLiteral("现金"), {}};
+    ASSERT_EQ(approveDocument(cgthKind(), saved, {.confirmed = &shown, .answeredAll = true}).result, DocResult::Done);
+    EXPECT_NEAR(cash() - cashBefore, 80, 5e-7);
+}
+
+// The return line editor refuses a negative price as it refuses a negative quantity, on both sides.
+TEST_F(ReturnRefundTest, ANegativePriceIsRefusedByTheReturnLineChecks)
+{
+    XsthLineValues v;
+    v.unit = QStringLiteral("盒");
+    v.quantity = 1;
+    v.price = -11.421;
+    v.priceChanged();
+    v.ph = QStringLiteral("A9");
+    v.yxq = QStringLiteral("2026-06");
+    const DocOutcome customer = xsthLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), v, {});
+    EXPECT_EQ(customer.result, DocResult::Refused);
+    EXPECT_EQ(customer.message, QStringLiteral("退货单价不能小于0！"));
+
+    LineValues p;
+    p.unit = QStringLiteral("盒");
+    p.calc.q = 1;
+    p.calc.p = p.calc.pt = -11.421;
+    p.ph = QStringLiteral("A9");
+    p.yxq = QStringLiteral("2026-06");
+    p.scrq = QStringLiteral("2025-01-01");
+    const RuleCheck supplier = returnLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), p, 500, {});
+    EXPECT_EQ(supplier.text, QStringLiteral("单价不能为负数！"));
+}
+
+}  // namespace
