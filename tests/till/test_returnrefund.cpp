@@ -37,8 +37,10 @@ protected:
     {
         TillTest::SetUp();
         // Enough of both goods for every case's source and its return.
-        batch("10000001", "A9", "2025-01-01", "2026-06", 500);
-        batch("10000002", "C9", "2025-01-01", "2027-06", 500);
+        for (const char* g : {"10000001", "10000002"}) {
+            execSql(QStringLiteral("update jxc_tkc set t_sl=t_sl+500 where g_sn=? and t_ph in ('A1','C1')"), {QLatin1String(g)});
+            execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+500, kc_zsl=kc_zsl+500 where g_sn=?"), {QLatin1String(g)});
+        }
         screen();
         rightSj = rightCbj = true;
         csKc = QStringLiteral("0");
@@ -54,6 +56,9 @@ protected:
     QString ticket()
     {
         csPosfkws = QStringLiteral("0");
+        // The prices the till sells at, whatever the cases' receipts did to the goods.
+        execSql(QStringLiteral("update jxc_goods set g_sj=12.5, g_lsj=14.5 where g_sn='10000001'"));
+        execSql(QStringLiteral("update jxc_goods set g_sj=8.8, g_lsj=10.8 where g_sn='10000002'"));
         return sell({QStringLiteral("6901001"), QStringLiteral("6901002")}, 2, [](PosPayment& p) {
             p.due = cutDue(QString::number(p.due, 'f', 2), csPosfkws).toDouble();
             p.amount = p.due;
@@ -67,15 +72,16 @@ protected:
         execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_jsfs,ls_kmmc,"
                                "ls_note,ls_fpno,ls_fpje,a_name) values (?,'100001','100001','1001',?,0,0,'',37.175,37.175,1,'现金','','',0,?)"),
                 {djh, today(), adminName});
-        const auto line = [&](const char* g, double dj, double sl, double dzl, const char* ph, const char* yxq) {
+        const auto line = [&](const char* g, double dj, double sl, double dzl, const char* ph, const char* yxq, const char* scrq) {
             const double je = dj * sl * dzl;
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,ls_zhje,"
                                    "ls_cbj,ls_zcb,ls_lsj,ls_cksl,dw_name,g_zhxs,t_ph,t_yxq,t_scrq,t_mjph,t_zp,a_name) values "
-                                   "(?,?,?,?,?,?,0,?,0,?,?,?,5,?,0,0,'盒',1,?,?,'2025-01-01','','',?)"),
-                    {djh, QLatin1String(g), dj, sl, sl, je, dj, je, dzl, je, 5 * sl, QLatin1String(ph), QLatin1String(yxq), adminName});
+                                   "(?,?,?,?,?,?,0,?,0,?,?,?,5,?,0,?,'盒',1,?,?,?,'','',?)"),
+                    {djh, QLatin1String(g), dj, sl, sl, je, dj, je, dzl, je, 5 * sl, sl, QLatin1String(ph), QLatin1String(yxq), QLatin1String(scrq),
+                     adminName});
         };
-        line("10000001", 9, 2.5, 0.87, "A9", "2026-06");
-        line("10000002", 8.8, 2, 1, "C9", "2027-06");
+        line("10000001", 9, 2.5, 0.87, "A1", "2027-06", "2025-01-01");
+        line("10000002", 8.8, 2, 1, "C1", "2028-01", "2025-02-01");
         const SpxsApproval a{0, 37.18, QStringLiteral("现金"), {}};
         EXPECT_EQ(approveSpxs(djh, &a), DocResult::Done);
         return djh;
@@ -186,9 +192,9 @@ protected:
         v.price = 6;
         v.quantity = 1;
         v.priceChanged();
-        v.ph = QStringLiteral("C9");
-        v.yxq = QStringLiteral("2027-06");
-        v.scrq = QStringLiteral("2025-01-01");
+        v.ph = QStringLiteral("C1");
+        v.yxq = QStringLiteral("2028-01");
+        v.scrq = QStringLiteral("2025-02-01");
         writeXsthBasketRow(0, QStringLiteral("10000002"), QStringLiteral("100001"), v);
         transferXsthBasket(number, today(), pending);
     }
@@ -211,6 +217,9 @@ protected:
     // The ticket's 阿莫西林 goes to 8.00 or 1 box, the sale's to 5.00 or 1.25, the receipt's 阿莫西林
     // to 8.00 and its 维生素C to 2 boxes; the ticket's and the sale's 维生素C or the receipt's 阿莫西林
     // is deleted.
+    // The table below, under the difference line (0) or 平摊法 (1).
+    void table(int way);
+
     void change(ReturnWindow& w, Return& r, Source s, Change c, const QString& source, bool pending)
     {
         const bool receipt = s == Source::Receipt;
@@ -265,7 +274,7 @@ protected:
 // yuan, never above its goods lines; the last goods as sold take what is left of what it took.
 // Goods of no source line are refunded at their lines, so the whole return with them is refused
 // as above what the source has left, the same in the entry and on the pending tab.
-TEST_F(ReturnRefundTest, ARefundFollowsTheLinesAsTheClerkSetThemWithItsShareOfTheSourcesRounding)
+void ReturnRefundTest::table(int way)
 {
     struct Case {
         Source source;
@@ -294,7 +303,7 @@ TEST_F(ReturnRefundTest, ARefundFollowsTheLinesAsTheClerkSetThemWithItsShareOfTh
     const char* sources[] = {"ticket", "sale", "receipt"};
     const char* changes[] = {"price lowered", "quantity lowered", "line deleted", "goods of no source added", "untouched"};
     int n = 0;
-    for (const int way : {0, 1}) {
+    {
         csXsjgts = way == 0 ? QStringLiteral("1") : QStringLiteral("0");
         for (const Case& c : cases) {
             for (const bool pending : {false, true}) {
@@ -338,6 +347,10 @@ TEST_F(ReturnRefundTest, ARefundFollowsTheLinesAsTheClerkSetThemWithItsShareOfTh
         }
     }
 }
+
+TEST_F(ReturnRefundTest, ARefundFollowsTheLinesAsTheClerkSetThemUnderTheDifferenceLine) { table(0); }
+
+TEST_F(ReturnRefundTest, ARefundFollowsTheLinesAsTheClerkSetThemUnderSpreading) { table(1); }
 
 // 3 × 板蓝根颗粒 at 12.35 paid 37.00 (POS端结账小数位数 0) comes back a box at a time at the till:
 // each box short of the last is refunded 12 (its 12.35 less its share of the cut, to the nearest
@@ -409,8 +422,8 @@ TEST_F(ReturnRefundTest, ANegativePriceIsRefusedByTheReturnLineChecks)
     v.quantity = 1;
     v.price = -11.421;
     v.priceChanged();
-    v.ph = QStringLiteral("A9");
-    v.yxq = QStringLiteral("2026-06");
+    v.ph = QStringLiteral("A1");
+    v.yxq = QStringLiteral("2027-06");
     const DocOutcome customer = xsthLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), v, {});
     EXPECT_EQ(customer.result, DocResult::Refused);
     EXPECT_EQ(customer.message, QStringLiteral("退货单价不能小于0！"));
@@ -419,8 +432,8 @@ TEST_F(ReturnRefundTest, ANegativePriceIsRefusedByTheReturnLineChecks)
     p.unit = QStringLiteral("盒");
     p.calc.q = 1;
     p.calc.p = p.calc.pt = -11.421;
-    p.ph = QStringLiteral("A9");
-    p.yxq = QStringLiteral("2026-06");
+    p.ph = QStringLiteral("A1");
+    p.yxq = QStringLiteral("2027-06");
     p.scrq = QStringLiteral("2025-01-01");
     const RuleCheck supplier = returnLineCheck(QStringLiteral("10000001"), QStringLiteral("100001"), p, 500, {});
     EXPECT_EQ(supplier.text, QStringLiteral("单价不能为负数！"));

@@ -332,6 +332,7 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     // carries the same share whichever way the source stated it.
     const std::map<qint64, double> shares = sourceLineShares(s, sourceNumber, roundStored(goods - sourceBooked(s, sourceNumber)));
     double named = 0, free = 0, gross = 0, share = 0;
+    bool lowered = false;
     std::map<qint64, double> taken;
     const QString x = QStringLiteral("x.");
     QSqlQuery& q = openSelect(QStringLiteral("select coalesce(x.id2,0), coalesce(x.gl_djh2,''), coalesce(x.%1,0), coalesce(x.th_sl,0)*%2 from %3 x "
@@ -351,6 +352,9 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
         taken[id2] += base;
         const double part = line->second.base > 5e-7 ? base / line->second.base : 0.0;
         gross += line->second.total * part;
+        // A part of a line is copied at its price to the cent: only a price below that is the clerk's.
+        if (total < line->second.total * part - 0.005 * std::max(1.0, std::fabs(base)) - 5e-7)
+            lowered = true;
         if (const auto a = shares.find(id2); a != shares.end())
             share -= a->second * part;
     }
@@ -362,8 +366,8 @@ double returnRefund(const ReturnRefundRule& r, const QString& sourceNumber, cons
     }
     // The last goods as they were sold take what is left of the source; a price the clerk lowered
     // keeps its lines, as any other return.
-    if (last && named >= roundStored(gross) - 5e-7) {
-        const double raised = csXsjgts == QLatin1String("0") ? 0.0 : named - gross;
+    if (last && !lowered) {
+        const double raised = csXsjgts == QLatin1String("0") ? 0.0 : std::max(0.0, named - gross);
         return roundStored(roundHalfAway(r.left + free + raised, r.places));
     }
     const double unit = std::pow(10.0, r.places);
@@ -377,14 +381,15 @@ void restateReturnRefund(const DocKind& kind, const QString& number)
     runInTransaction([&] {
         // The return's status and lines are read under the lock another station's approval takes.
         lockPostings();
-        const bool customer = &kind == &xsthKind();
+        // A window holds its own copy of the kind: known by its lines.
+        const bool customer = kind.lines == xsthKind().lines;
         const ReturnLink link = returnLinkOf(kind, number);
         if (link.names != (customer ? LinkNames::Sale : LinkNames::Receipt) || !docHasGoodsLine(kind, number, false, false)
             || getSqlVariant(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)<>0").arg(kind.header, kind.number, kind.status),
                              {number})
                    .isValid())
             return;
-        setReturnYhsp(kind, number,
+        setReturnYhsp(customer ? xsthKind() : cgthKind(), number,
                       customer ? saleReturnRefund(link.number, number, QStringLiteral("x.gl_djh=?"), {number})
                                : receiptReturnRefund(link.number, number));
     });
