@@ -10,6 +10,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
+#include "core/doc/stationlines.h"
 #include "core/db/preparedsql.h"
 #include "core/ledger/purchasereturns.h"
 #include "core/ledger/salereturns.h"
@@ -180,20 +181,30 @@ void spread(const LineShape& s, const QString& djh, double paid)
         execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {paid, paid, djh});
 }
 
+// The workstation a difference line belongs to: that of the lines it states, so an unsaved entry's
+// line stays that station's; the writer's own where those lines carry none.
+QVariant stationOfLines(const DocKind& kind, const QString& number)
+{
+    const QVariant station = getSqlVariant(QStringLiteral("select a_station from %1 where id=(select min(id) from %1 where %2=? and g_sn<>?)")
+                                               .arg(kind.lines, kind.lineColumn()),
+                                           {number, kDifferenceGoods});
+    return station.isNull() || station.toInt() == 0 ? docStationValue() : station;
+}
+
 void insertReceiptDifference(const QString& jSn, double x)
 {
     execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_rksl,"
-                           "jh_zsl,jh_dzl,dw_name,g_sptm,t_yxq,t_ph,t_scrq) "
-                           "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','')"),
-            {jSn, x, adminName, x});
+                           "jh_zsl,jh_dzl,dw_name,g_sptm,t_yxq,t_ph,t_scrq,a_station) "
+                           "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','',?)"),
+            {jSn, x, adminName, x, stationOfLines(cgjhKind(), jSn)});
 }
 
 void insertSaleDifference(const QString& djh, double x)
 {
     execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ghs_sn,ls_je,"
                            "ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_lsj,ls_cbj,ls_zcb,ls_zsl,g_zhxs,dw_name,g_sptm,t_yxq,t_ph,"
-                           "t_scrq) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','')"),
-            {djh, x, adminName, getDefaultGhsSn(), x});
+                           "t_scrq,a_station) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','',?)"),
+            {djh, x, adminName, getDefaultGhsSn(), x, stationOfLines(spxsKind(), djh)});
 }
 
 double toCent(double v) { return roundStored(roundHalfAway(v, 2)); }
@@ -322,11 +333,11 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
     // A customer return's lines carry the till's columns besides.
     const bool sale = &kind == &xsthKind();
     execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,th_dj,th_sl,th_zje,th_je,th_dzl,th_tax,th_taxdj,th_taxje,th_zsl,g_zhxs,dw_name,g_sptm,"
-                           "t_yxq,t_ph,t_scrq,t_mjph,id2,gl_djh2,a_name%2) select gl_djh,?,0,0,?,?,1,0,0,0,0,1,'','','','','','',0,'',a_name%3 "
-                           "from %1 where id=(select min(id) from %1 where gl_djh=?)")
+                           "t_yxq,t_ph,t_scrq,t_mjph,id2,gl_djh2,a_name,a_station%2) select gl_djh,?,0,0,?,?,1,0,0,0,0,1,'','','','','','',0,'',"
+                           "a_name,cast(? as integer)%3 from %1 where id=(select min(id) from %1 where gl_djh=?)")
                 .arg(kind.lines, sale ? QStringLiteral(",th_zhje,th_lsj,th_cbj,th_zcb,t_cfsm,pos_mark") : QString(),
                      sale ? QStringLiteral(",0,0,0,0,'',pos_mark") : QString()),
-            {kDifferenceGoods, d, d, djh});
+            {kDifferenceGoods, d, d, stationOfLines(kind, djh), djh});
 }
 
 void settleCents(const DocKind& kind, const QString& number)
