@@ -209,6 +209,10 @@ void insertSaleDifference(const QString& djh, double x)
 
 double toCent(double v) { return roundStored(roundHalfAway(v, 2)); }
 
+// The header column that keeps what the approval added to a document's lines to bring them to the
+// cent (in the lines' sign): ls_wcje, j_wcje, th_wcje.
+QString centColumn(const DocKind& kind) { return kind.head.payable.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_wcje"); }
+
 // Brings the lines of a sale, a receipt or a return to `target` as its settlement's difference is
 // stated: spread with csXsjgts "0", else in its difference line, the one it has or one of its own.
 // A sale's or a receipt's spread rewrites its header too; the caller writes it after.
@@ -354,13 +358,14 @@ void settleCents(const DocKind& kind, const QString& number)
     const bool atPaid = !q.value(0).isNull() && q.value(0).toInt() == 0;
     const double payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
     q.finish();
-    double toPayable = payable, toPaid = toCent(paid);
+    double toPayable = payable, toPaid = toCent(paid), added = 0;
     // Only lines the header states: a till ticket stored with its due cut below its lines reads as it stands.
     const bool stated = sameAmount(payable, lines) || (atPaid && sameAmount(paid, lines));
     const bool restated = stated && !sameAmount(toCent(lines), lines);
     if (restated) {
         const double to = centOf(kind, number, lines);
         stateLinesAt(kind, number, to);
+        added = roundStored(to - lines);
         if (sameAmount(payable, lines))
             toPayable = to;
         if (sameAmount(paid, lines))
@@ -368,6 +373,32 @@ void settleCents(const DocKind& kind, const QString& number)
     }
     if (!restated && sameAmount(toPaid, paid))
         return;
-    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(kind.header, c.payable, c.paid, kind.number),
-            {sign * toPayable, sign * toPaid, number});
+    execSql(QStringLiteral("update %1 set %2=?, %3=?, %4=? where %5=?").arg(kind.header, c.payable, c.paid, centColumn(kind), kind.number),
+            {sign * toPayable, sign * toPaid, added, number});
+}
+
+void unsettleCents(const DocKind& kind, const QString& number)
+{
+    const DocColumns& c = kind.head;
+    const double sign = kind.negated ? -1 : 1;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), %2, %3, (select sum(%4) from %5 where %6=?) from %7 where %8=?")
+                                  .arg(centColumn(kind), c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header,
+                                       kind.number),
+                              {number, number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const double added = num(q.value(0)), payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
+    q.finish();
+    if (sameAmount(added, 0))
+        return;
+    const double before = roundStored(lines - added);
+    stateLinesAt(kind, number, before);
+    // A difference line the approval wrote for the cent alone goes with it.
+    if (csXsjgts != QLatin1String("0"))
+        execSql(QStringLiteral("delete from %1 where g_sn=? and %2=? and abs(%3)<?").arg(kind.lines, kind.lineColumn(), kind.lineTotal),
+                {kDifferenceGoods, number, 5e-7});
+    execSql(QStringLiteral("update %1 set %2=?, %3=?, %4=0 where %5=?").arg(kind.header, c.payable, c.paid, centColumn(kind), kind.number),
+            {sign * (sameAmount(payable, lines) ? before : payable), sign * (sameAmount(paid, lines) ? before : paid), number});
 }
