@@ -704,7 +704,7 @@ TEST_F(SchemaTest, UpgradeGivesThePendingHeadersWhatTheClerkPaid)
 }
 
 // A database from before the approval kept what it added to bring a document to the cent: the four
-// headers settleCents writes gain it empty, and their rows keep what they held.
+// headers settleCents writes gain it with nothing added, and their rows keep what they held.
 TEST_F(SchemaTest, UpgradeGivesTheApprovedHeadersTheirCent)
 {
     createUpgradeTables();
@@ -719,7 +719,8 @@ TEST_F(SchemaTest, UpgradeGivesTheApprovedHeadersTheirCent)
     upgradeDatabase();
     for (const auto& [table, p] : headers) {
         const QString prefix = QLatin1String(p);
-        EXPECT_TRUE(getSqlVariant(QStringLiteral("select %1_wcje from %2").arg(prefix, table)).isNull()) << table;
+        EXPECT_TRUE(hasColumn(table, prefix + "_wcje")) << table;
+        EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(%1_wcje,0) from %2").arg(prefix, table)).toDouble(), 0) << table;
         EXPECT_EQ(getSqlValue(QStringLiteral("select %1_yfje from %2").arg(prefix, table)).toDouble(), 19.58) << table;
     }
 }
