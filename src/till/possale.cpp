@@ -13,6 +13,7 @@
 #include "core/ui/password.h"
 #include "core/sysvars.h"
 #include "core/values.h"
+#include "platform/station.h"
 
 namespace {
 
@@ -213,10 +214,10 @@ void addPosLine(PosSale& sale, const PosGoods& r)
     runInTransaction([&] {
         sale.djh = ownPosNumber(sale);
         execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_je,ls_zje,ls_zhje,ls_dzl,ls_tax,ls_taxdj,"
-                               "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2) "
-                               "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?)"),
+                               "ls_taxje,ls_cksl,ls_lsj,ls_zsl,g_zhxs,dw_name,g_sptm,ls_cbj,ls_zcb,t_yxq,t_ph,t_scrq,t_mjph,t_zp,a_name,id2,a_station) "
+                               "values (?,?,?,?,1,?,?,?,?,0,?,0,1,?,?,?,?,?,?,?,?,?,?,?,'',?,?,?)"),
                 {sale.djh, g, p, p * d, p * d, p * d, p * d, d, p, l, f, f, r.dwname, r.sptm, c, c, r.tYxq, r.tPh, r.tScrq,
-                 r.tMjph, adminName, sale.mark});
+                 r.tMjph, adminName, sale.mark, stationMark()});
     });
 }
 
@@ -324,9 +325,9 @@ QString changePosLine(const PosSale& sale, int lineId, double p, double d, doubl
             const double take = std::min(rest, b.free);
             execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dhdj,ls_sl,ls_zje,ls_zhje,ls_je,ls_dzl,ls_tax,ls_taxdj,"
                                    "ls_taxje,ls_cksl,ls_zsl,g_zhxs,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,t_scrq,t_yxq,t_ph,t_mjph,t_zp,"
-                                   "a_name,id2) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?,?)"),
+                                   "a_name,id2,a_station) values (?,?,?,?,?,?,?,?,?,0,?,0,?,?,1,?,?,?,?,?,?,?,?,?,'',?,?,?)"),
                     {sale.djh, line.gSn, p, d * p, take, take * p * d, take * p * d, take * p * d, d, p, take, take, dwName, sptm,
-                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, sale.mark});
+                     lsj, cbj, cbj * take, b.scrq, b.yxq, b.ph, b.mjph, adminName, sale.mark, stationMark()});
             rest -= take;
         }
     });

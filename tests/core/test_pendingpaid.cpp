@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/db/dcomm.h"
+#include "core/doc/approval.h"
 #include "core/doc/doccheck.h"
 #include "core/doc/docwindow.h"
 #include "core/doc/pendingtab.h"
@@ -522,5 +523,112 @@ TEST_F(PendingPaidTest, FourSalesOfAFractionOfACentLeaveTheCashAccountAsTheDrawe
         }
         EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh")), 78.32, 1e-9);
         EXPECT_NEAR(value(QStringLiteral("select xj_ljje from jxc_xjyh where id=(select max(id) from jxc_xjyh)")), 78.32, 1e-9);
+    }
+}
+
+// Approved to the cent, taken back, a box of 7.83 added on the pending tab and approved again, by
+// the dialog as shown or 审核全部: the reversal takes back what the approval added to reach the cent
+// (no stray difference line, the lines and header at what the clerk typed), so the whole paid
+// follows the new total and a part stays as the clerk set it.
+TEST_F(PendingPaidTest, TheApprovalsCentGoesWithItsReversal)
+{
+    const QList<Kind> kinds = allKinds();
+    struct Case {
+        const char* name;
+        QList<Line> lines;
+        double goods, after;  // the lines' sum, and the cent the box brings it to
+    };
+    const QList<Case> cases = {
+        {"2.5 × 9.00 at 0.87", {{"10000001", 2.5, 7.83}}, 19.575, 27.41},
+        {"3 × 3.333", {{"10000001", 3, 3.333}}, 9.999, 17.83},
+    };
+    int serial = 0;
+    for (const char* way : {"1", "0"}) {
+        csXsjgts = QLatin1String(way);
+        for (const int kindIndex : {0, 2, 3, 4}) {
+            const Kind& kind = kinds.at(kindIndex);
+            for (const Case& c : cases) {
+                for (const bool whole : {true, false}) {
+                    for (const bool all : {false, true}) {
+                        SCOPED_TRACE(QStringLiteral("%1, %2, cs_xsjgts %3, %4, %5")
+                                         .arg(QLatin1String(kind.name), QString::fromUtf8(c.name), QLatin1String(way),
+                                              whole ? QStringLiteral("paid whole") : QStringLiteral("5.00 paid"),
+                                              all ? QStringLiteral("审核全部") : QStringLiteral("the dialog"))
+                                         .toStdString());
+                        std::unique_ptr<DocWindow> w = kind.make();
+                        w->runReport = [](const Report&, bool) { return true; };
+                        w->FormActivate();
+                        const DocKind& k = w->kind();
+                        const QString n = k.prefix + QString::number(2504000000 + ++serial);
+                        const double paid = whole ? c.goods : 5;
+                        addDocument(kind, k, n, paid, c.goods, c.lines);
+                        const double sign = k.negated ? -1 : 1;
+                        const auto header = [&](const QString& column) {
+                            return sign * value(QStringLiteral("select %1 from %2 where %3=?").arg(column, k.header, k.number), {n});
+                        };
+                        const auto approve = [&] {
+                            w->pendingTab->search();
+                            w->pendingTab->select(n);
+                            w->runModal = approveAsShown;
+                            if (all)
+                                w->checkAllClick();
+                            else
+                                w->checkPendingClick();
+                            return value(QStringLiteral("select %1 from %2 where %3=?").arg(k.status, k.header, k.number), {n}) == 1;
+                        };
+                        ASSERT_TRUE(approve()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+                        const DocOutcome back = answering([&](const ApprovalRequest& r) { return unapproveDocument(k, n, r); }, {},
+                                                          [](const QString&) { return true; });
+                        ASSERT_EQ(back.result, DocResult::Done) << back.message.toStdString();
+
+                        EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where g_sn='00000000' and %2=?").arg(k.lines, k.lineColumn()), {n}),
+                                  0);
+                        EXPECT_NEAR(value(QStringLiteral("select sum(%1) from %2 where %3=?").arg(k.lineTotal, k.lines, k.lineColumn()), {n}),
+                                    c.goods, 1e-9);
+                        EXPECT_NEAR(header(k.head.payable), c.goods, 1e-9);
+                        EXPECT_NEAR(header(k.head.paid), paid, 1e-9);
+
+                        selectLine(*w, n, "10000001");
+                        addLine(kind, k, n, "10000002", 1, 7.83);
+                        w->pendingTab->refreshAfterLineChange(true);
+                        const double balanceBefore = value(kind.balance);
+                        ASSERT_TRUE(approve()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+                        const double cash = whole ? c.after : 5;
+                        EXPECT_NEAR(header(k.head.paid), cash, 1e-9);
+                        EXPECT_NEAR(value(QStringLiteral("select coalesce(sum(xj_je),0) from jxc_xjyh where gl_djh=?"), {n}), kind.cash * cash,
+                                    1e-9);
+                        EXPECT_NEAR(value(kind.balance) - balanceBefore, kind.owes * (c.after - cash), 1e-9);
+                        prompt->clear();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A document taken back while the approval's cent line stayed (header 19.58 over 19.575 of goods and
+// a line of +0.005), paid whole: a box added on the pending tab counts that line once, and the
+// paid follows the new whole.
+TEST_F(PendingPaidTest, ACentLineTheHeaderTookInCountsOnce)
+{
+    const QList<Kind> kinds = allKinds();
+    int serial = 0;
+    for (const int kindIndex : {0, 2}) {
+        const Kind& kind = kinds.at(kindIndex);
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<DocWindow> w = kind.make();
+        w->runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        w->FormActivate();
+        const DocKind& k = w->kind();
+        const QString n = k.prefix + QString::number(2505000000 + ++serial);
+        addDocument(kind, k, n, 19.58, 19.58, {{"10000001", 2.5, 7.83}});
+        addLine(kind, k, n, "00000000", 0, 0);
+        execSql(QStringLiteral("update %1 set %2=0.005, %3_je=0.005 where g_sn='00000000' and %4=?").arg(k.lines, k.lineTotal, kind.p, k.lineColumn()),
+                {n});
+        selectLine(*w, n, "10000001");
+        addLine(kind, k, n, "10000002", 1, 7.83);
+        w->pendingTab->refreshAfterLineChange(true);
+        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.payable, k.header, k.number), {n}), 27.405, 1e-9);
+        EXPECT_NEAR(value(QStringLiteral("select %1 from %2 where %3=?").arg(k.head.paid, k.header, k.number), {n}), 27.41, 1e-9);
     }
 }

@@ -193,7 +193,7 @@ TEST_F(SchemaTest, EmptyDatabaseGetsEveryTableColumnAndDefaultRow)
         {"jxc_jhd", "j_sn v16, ghs_sn v8, ck_sn v8, j_jhrq v16, j_yfje n, j_sfje n, u_sn v8, j_note v200, "
                     "a_name v32, j_sn2 v16, j_yhje n, j_hkje n, j_th i, j_qk b, j_fpno v32, j_fpje n, j_yf n, "
                     "j_bzf n, j_yffs v16, j_dhdid v16, j_status i, j_checker v32, j_chkrq v16, j_jsfs i, "
-                    "j_kmmc v32, j_dhbz i, j_sfsd n, j_sfqe i"},
+                    "j_kmmc v32, j_dhbz i, j_sfsd n, j_sfqe i, j_wcje n"},
     };
     for (const auto& [table, shape] : shapes)
         EXPECT_EQ(columnShapes(table), shape) << table.toStdString();
@@ -700,6 +700,28 @@ TEST_F(SchemaTest, UpgradeGivesThePendingHeadersWhatTheClerkPaid)
         EXPECT_TRUE(hasColumn(table, prefix + "_sfsd")) << table;
         EXPECT_TRUE(getSqlVariant(QStringLiteral("select %1_sfqe from %2").arg(prefix, table)).isNull()) << table;
         EXPECT_EQ(getSqlValue(QStringLiteral("select %1_sfje from %2").arg(prefix, table)).toDouble(), 15) << table;
+    }
+}
+
+// A database from before the approval kept what it added to bring a document to the cent: the four
+// headers settleCents writes gain it with nothing added, and their rows keep what they held.
+TEST_F(SchemaTest, UpgradeGivesTheApprovedHeadersTheirCent)
+{
+    createUpgradeTables();
+    const std::pair<const char*, const char*> headers[] = {{"jxc_lsxsd", "ls"}, {"jxc_jhd", "j"}, {"jxc_xsthd", "th"}, {"jxc_thd", "th"}};
+    for (const auto& [table, p] : headers) {
+        const QString prefix = QLatin1String(p);
+        recreateWithout(table, {prefix + "_wcje"});
+        ASSERT_FALSE(hasColumn(table, prefix + "_wcje")) << table;
+        const QString number = prefix == QLatin1String("j") ? QStringLiteral("j_sn") : QStringLiteral("gl_djh");
+        execSql(QStringLiteral("insert into %1 (%2, %3_yfje) values ('D1', 19.58)").arg(QLatin1String(table), number, prefix));
+    }
+    upgradeDatabase();
+    for (const auto& [table, p] : headers) {
+        const QString prefix = QLatin1String(p);
+        EXPECT_TRUE(hasColumn(table, prefix + "_wcje")) << table;
+        EXPECT_EQ(getSqlValue(QStringLiteral("select coalesce(%1_wcje,0) from %2").arg(prefix, table)).toDouble(), 0) << table;
+        EXPECT_EQ(getSqlValue(QStringLiteral("select %1_yfje from %2").arg(prefix, table)).toDouble(), 19.58) << table;
     }
 }
 

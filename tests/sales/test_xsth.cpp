@@ -18,6 +18,7 @@
 #include "core/ui/windowregistry.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/station.h"
 #include "sales/sales.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
@@ -431,6 +432,65 @@ TEST_F(XsthWindowTest, APendingWholeReturnOnAccountStaysOnAccountWhenALineGoes)
         EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {n}), -20);
         EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_sfje from jxc_xsthd where gl_djh=?"), {n}), -c.after);
     }
+}
+
+// One login at two stations: station 1 returns a sale of 2.5 × 9.00 at 0.87 (19.575, received
+// 19.58) whole and its refund is restated with a difference line written again after the clerk
+// deleted it; station 2's return window opens an entry of its own and, closed unsaved, takes
+// nothing of station 1's, which saves as it shows.
+TEST_F(XsthWindowTest, AnotherStationsReturnWindowLeavesTheRestatedEntryWhole)
+{
+    const QString sale = QStringLiteral("XS2501011005");
+    execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_th,ls_fdmc,ls_yfje,ls_sfje,ls_note,"
+                           "ls_fpno,ls_fpje) values (?,'100001','100001',?,'2025-01-01',1,0,'',19.58,19.58,'','',0)"),
+            {sale, uSn});
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zsl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_dzl,"
+                           "ls_cbj,ls_zcb,dw_name,g_zhxs,t_ph,t_yxq,t_scrq) values (?,'10000002',9,2.5,2.5,19.575,0,9,0,19.575,0.87,4,10,"
+                           "'盒',1,'B2','2099-01','2025-01-01')"),
+            {sale});
+    const int mark = stationMark();
+    struct Restore {
+        int mark;
+        ~Restore() { setStationMark(mark); }
+    } restore{mark};
+
+    setStationMark(11);
+    TF_Xsth& w = open(false);
+    ASSERT_TRUE(w.takeWholeSale(sale));
+    w.FormActivate();
+    const QString number = w.number();
+    // The clerk deletes the difference line; the refund's restatement writes it again.
+    int row = -1;
+    for (int r = 0; r < w.Q_Lines.rowCount() && row < 0; ++r)
+        for (int c = 0; c < w.Q_Lines.columnCount(); ++c)
+            if (w.Q_Lines.index(r, c).data().toString() == QLatin1String("00000000"))
+                row = r;
+    ASSERT_GE(row, 0);
+    w.gridLines->view()->selectRow(row);
+    prompt->answers = {Answer::Yes};
+    w.btnDelClick();
+    ASSERT_EQ(w.number(), number);
+    const auto lines = [&] { return value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=?"), {number}); };
+    ASSERT_EQ(value(QStringLiteral("select count(*) from jxc_xsthsp where gl_djh=? and g_sn='00000000'"), {number}), 1);
+    EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {number}), 19.58, 1e-9);
+    ASSERT_EQ(lines(), 2);
+
+    setStationMark(22);
+    TF_Xsth other;
+    other.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    other.FormActivate();
+    EXPECT_NE(other.number(), number);
+    EXPECT_EQ(other.lineCount(), 0);
+    prompt->answers = {Answer::No};
+    other.reject();
+
+    setStationMark(11);
+    EXPECT_EQ(lines(), 2) << "station 2 took none of station 1's lines";
+    prompt->answers = {Answer::Yes};
+    ASSERT_TRUE(w.btnOKClick()) << prompt->texts().join(QLatin1Char('|')).toStdString();
+    const QString saved = text(QStringLiteral("select gl_djh from jxc_xsthd where a_name='admin'"));
+    EXPECT_NEAR(value(QStringLiteral("select th_yfje from jxc_xsthd where gl_djh=?"), {saved}), -19.58, 1e-9);
+    EXPECT_NEAR(value(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?"), {saved}), 19.58, 1e-9);
 }
 
 // A new date renumbers the entry to the next number of that day that no one holds: a number

@@ -123,6 +123,14 @@ void upgradeShapes(const Progress& progress)
         if (SqlDialect::tableExists(dm()->ADOConn(), name) && !hasColumn(name, whole))
             addMissingColumns(name, {QLatin1String(prefix) + QStringLiteral("_sfsd"), whole});
     }
+    // And what an approval added to a document's lines to bring them to the cent; one approved
+    // before has nothing kept and is taken back as it stands.
+    for (const auto& [table, prefix] : {std::pair{"jxc_lsxsd", "ls"}, std::pair{"jxc_jhd", "j"}, std::pair{"jxc_xsthd", "th"},
+                                        std::pair{"jxc_thd", "th"}}) {
+        const QString name = QLatin1String(table), cents = QLatin1String(prefix) + QStringLiteral("_wcje");
+        if (SqlDialect::tableExists(dm()->ADOConn(), name) && !hasColumn(name, cents))
+            addMissingColumns(name, {cents});
+    }
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));

@@ -18,6 +18,8 @@ qint64 cents(double amount)
     return (micro + (micro < 0 ? -5000 : 5000)) / 10000;
 }
 
+bool wholeCents(double amount) { return std::llround(amount * 1e6) % 10000 == 0; }
+
 // A part never beyond the total, on the side the total lies.
 double capped(double part, double total) { return total >= 0 ? std::min(part, total) : std::max(part, total); }
 
@@ -86,8 +88,10 @@ void docFollowLines(const DocKind& kind, const QString& number)
         const double payable = num(q.value(0)), goods = num(q.value(1)), all = num(q.value(2));
         q.finish();
         // The whole was the goods the header stated with the difference line beside them, which no
-        // change of a goods line touches.
-        const double wasDue = payable + (all - goods);
+        // change of a goods line touches. A header in whole cents over lines that are not already
+        // took in a line that brought them to the cent: that line counts once.
+        const double line = all - goods;
+        const double wasDue = wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line;
         docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, all);
     });
 }

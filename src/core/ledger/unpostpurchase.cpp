@@ -16,6 +16,7 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/unpostmoney.h"
+#include "core/ledger/yhsp.h"
 #include "core/values.h"
 
 namespace {
@@ -78,4 +79,5 @@ void reversePurchase(const QString& djh)
 {
     writeLog((isReceipt(djh) ? QStringLiteral("取消审核采购进货单") : QStringLiteral("取消审核采购退货单")) + djh);
     reverse(djh, readHeader(djh));
+    unsettleCents(isReceipt(djh) ? cgjhKind() : cgthKind(), djh);
 }

@@ -19,6 +19,7 @@
 #include "core/rights.h"
 #include "core/sysvars.h"
 #include "core/ledger/unpostmoney.h"
+#include "core/ledger/yhsp.h"
 #include "core/values.h"
 
 namespace {
@@ -103,6 +104,7 @@ void reverseSale(const QString& djh)
     }
     reverseDocumentMoney(djh, h.khSn, QStringLiteral("kh"), h.date);
     postMonthRows(h.ckSn, h.date);
+    unsettleCents(sale ? spxsKind() : xsthKind(), djh);
 }
 
 double takeMemberShortfall()

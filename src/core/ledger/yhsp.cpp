@@ -11,6 +11,7 @@
 #include "core/db/dcomm.h"
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
+#include "core/doc/stationlines.h"
 #include "core/db/preparedsql.h"
 #include "core/ledger/purchasereturns.h"
 #include "core/ledger/salereturns.h"
@@ -189,23 +190,37 @@ void spread(const LineShape& s, const QString& djh, double paid)
         execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(k.header, k.head.payable, k.head.paid, k.number), {paid, paid, djh});
 }
 
+// The workstation a difference line belongs to: that of the lines it states, so an unsaved entry's
+// line stays that station's; the writer's own where those lines carry none.
+QVariant stationOfLines(const DocKind& kind, const QString& number)
+{
+    const QVariant station = getSqlVariant(QStringLiteral("select a_station from %1 where id=(select min(id) from %1 where %2=? and g_sn<>?)")
+                                               .arg(kind.lines, kind.lineColumn()),
+                                           {number, kDifferenceGoods});
+    return station.isNull() || station.toInt() == 0 ? docStationValue() : station;
+}
+
 void insertReceiptDifference(const QString& jSn, double x)
 {
     execSql(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_rksl,"
-                           "jh_zsl,jh_dzl,dw_name,g_sptm,t_yxq,t_ph,t_scrq) "
-                           "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','')"),
-            {jSn, x, adminName, x});
+                           "jh_zsl,jh_dzl,dw_name,g_sptm,t_yxq,t_ph,t_scrq,a_station) "
+                           "values (?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','','','',?)"),
+            {jSn, x, adminName, x, stationOfLines(cgjhKind(), jSn)});
 }
 
 void insertSaleDifference(const QString& djh, double x)
 {
     execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ghs_sn,ls_je,"
                            "ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_lsj,ls_cbj,ls_zcb,ls_zsl,g_zhxs,dw_name,g_sptm,t_yxq,t_ph,"
-                           "t_scrq) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','')"),
-            {djh, x, adminName, getDefaultGhsSn(), x});
+                           "t_scrq,a_station) values (?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','','','','',?)"),
+            {djh, x, adminName, getDefaultGhsSn(), x, stationOfLines(spxsKind(), djh)});
 }
 
 double toCent(double v) { return roundStored(roundHalfAway(v, 2)); }
+
+// The header column that keeps what the approval added to a document's lines to bring them to the
+// cent (in the lines' sign): ls_wcje, j_wcje, th_wcje.
+QString centColumn(const DocKind& kind) { return kind.head.payable.section(QLatin1Char('_'), 0, 0) + QStringLiteral("_wcje"); }
 
 // Brings the lines of a sale, a receipt or a return to `target` as its settlement's difference is
 // stated: spread with csXsjgts "0", else in its difference line, the one it has or one of its own.
@@ -342,11 +357,11 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount)
     // A customer return's lines carry the till's columns besides.
     const bool sale = &kind == &xsthKind();
     execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,th_dj,th_sl,th_zje,th_je,th_dzl,th_tax,th_taxdj,th_taxje,th_zsl,g_zhxs,dw_name,g_sptm,"
-                           "t_yxq,t_ph,t_scrq,t_mjph,id2,gl_djh2,a_name%2) select gl_djh,?,0,0,?,?,1,0,0,0,0,1,'','','','','','',0,'',a_name%3 "
-                           "from %1 where id=(select min(id) from %1 where gl_djh=?)")
+                           "t_yxq,t_ph,t_scrq,t_mjph,id2,gl_djh2,a_name,a_station%2) select gl_djh,?,0,0,?,?,1,0,0,0,0,1,'','','','','','',0,'',"
+                           "a_name,cast(? as integer)%3 from %1 where id=(select min(id) from %1 where gl_djh=?)")
                 .arg(kind.lines, sale ? QStringLiteral(",th_zhje,th_lsj,th_cbj,th_zcb,t_cfsm,pos_mark") : QString(),
                      sale ? QStringLiteral(",0,0,0,0,'',pos_mark") : QString()),
-            {kDifferenceGoods, d, d, djh});
+            {kDifferenceGoods, d, d, stationOfLines(kind, djh), djh});
 }
 
 void settleCents(const DocKind& kind, const QString& number)
@@ -363,13 +378,14 @@ void settleCents(const DocKind& kind, const QString& number)
     const bool atPaid = !q.value(0).isNull() && q.value(0).toInt() == 0;
     const double payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
     q.finish();
-    double toPayable = payable, toPaid = toCent(paid);
+    double toPayable = payable, toPaid = toCent(paid), added = 0;
     // Only lines the header states: a till ticket stored with its due cut below its lines reads as it stands.
     const bool stated = sameAmount(payable, lines) || (atPaid && sameAmount(paid, lines));
     const bool restated = stated && !sameAmount(toCent(lines), lines);
     if (restated) {
         const double to = centOf(kind, number, lines);
         stateLinesAt(kind, number, to);
+        added = roundStored(to - lines);
         if (sameAmount(payable, lines))
             toPayable = to;
         if (sameAmount(paid, lines))
@@ -377,6 +393,32 @@ void settleCents(const DocKind& kind, const QString& number)
     }
     if (!restated && sameAmount(toPaid, paid))
         return;
-    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(kind.header, c.payable, c.paid, kind.number),
-            {sign * toPayable, sign * toPaid, number});
+    execSql(QStringLiteral("update %1 set %2=?, %3=?, %4=? where %5=?").arg(kind.header, c.payable, c.paid, centColumn(kind), kind.number),
+            {sign * toPayable, sign * toPaid, added, number});
+}
+
+void unsettleCents(const DocKind& kind, const QString& number)
+{
+    const DocColumns& c = kind.head;
+    const double sign = kind.negated ? -1 : 1;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), %2, %3, (select sum(%4) from %5 where %6=?) from %7 where %8=?")
+                                  .arg(centColumn(kind), c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header,
+                                       kind.number),
+                              {number, number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const double added = num(q.value(0)), payable = sign * num(q.value(1)), paid = sign * num(q.value(2)), lines = roundStored(num(q.value(3)));
+    q.finish();
+    if (sameAmount(added, 0))
+        return;
+    const double before = roundStored(lines - added);
+    stateLinesAt(kind, number, before);
+    // A difference line the approval wrote for the cent alone goes with it.
+    if (csXsjgts != QLatin1String("0"))
+        execSql(QStringLiteral("delete from %1 where g_sn=? and %2=? and abs(%3)<?").arg(kind.lines, kind.lineColumn(), kind.lineTotal),
+                {kDifferenceGoods, number, 5e-7});
+    execSql(QStringLiteral("update %1 set %2=?, %3=?, %4=0 where %5=?").arg(kind.header, c.payable, c.paid, centColumn(kind), kind.number),
+            {sign * (sameAmount(payable, lines) ? before : payable), sign * (sameAmount(paid, lines) ? before : paid), number});
 }

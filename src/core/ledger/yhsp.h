@@ -38,3 +38,9 @@ void setReturnYhsp(const DocKind& kind, const QString& djh, double amount);
 // stated them follow; any other paid amount is rounded to the cent. A stored till ticket whose
 // header does not state its lines is left as it stands.
 void settleCents(const DocKind& kind, const QString& number);
+
+// At the reversal of an approval, after its postings went: what settleCents added to the lines to
+// bring them to the cent is taken back as it was stated (a difference line written for it alone
+// goes), and the header's payable and paid that stated the lines state them again, so the
+// document is pending as the clerk left it.
+void unsettleCents(const DocKind& kind, const QString& number);

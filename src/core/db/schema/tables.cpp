@@ -393,7 +393,7 @@ std::vector<TableDef> defineTables()
         .v("u_sn", 8).nv("j_note", 200).nv("a_name", 32).v("j_sn2", 16).n("j_yhje").n("j_hkje")
         .i("j_th").b("j_qk").v("j_fpno", 32).n("j_fpje").n("j_yf").n("j_bzf").v("j_yffs", 16)
         .v("j_dhdid", 16).i("j_status").nv("j_checker", 32).v("j_chkrq", 16).i("j_jsfs")
-        .nv("j_kmmc", 32).i("j_dhbz").n("j_sfsd").i("j_sfqe")
+        .nv("j_kmmc", 32).i("j_dhbz").n("j_sfsd").i("j_sfqe").n("j_wcje")
         // A whole return's mark, released by the return's number when it goes.
         .unique("j_sn").index("j_dhdid");
 
@@ -455,7 +455,7 @@ std::vector<TableDef> defineTables()
         .v("gl_djh", 16).v("ghs_sn", 8).v("ck_sn", 8).v("th_thrq", 16).n("th_yfje").n("th_sfje")
         .n("th_hkje").v("u_sn", 8).nv("th_note", 200).i("th_status").nv("th_checker", 32)
         .v("th_chkrq", 16).i("th_jsfs").nv("th_kmmc", 32).v("th_fpno", 32).n("th_fpje")
-        .nv("a_name", 32).b("th_qk").n("th_sfsd").i("th_sfqe")
+        .nv("a_name", 32).b("th_qk").n("th_sfsd").i("th_sfqe").n("th_wcje")
         .unique("gl_djh");
 
     table("jxc_thsp")
@@ -524,6 +524,8 @@ std::vector<TableDef> defineTables()
         .i("ls_status").nv("ls_checker", 32).v("ls_chkrq", 16).i("ls_jsfs").nv("ls_kmmc", 32)
         .i("ls_dhbz").n("ls_lr").v("hy_sn", 8).i("pos_zffs").n("pos_xj").n("pos_czk")
         .n("pos_yhk").n("pos_djq").v("pos_rjid", 50).n("ls_sfsd").i("ls_sfqe")
+        // What the approval added to the lines to bring them to the cent; its reversal takes it back.
+        .n("ls_wcje")
         // ls_fdmc: a whole return's mark, released by the return's number when it goes.
         .unique("gl_djh").index("ls_xsrq").index("ls_fdmc");
 
@@ -567,7 +569,7 @@ std::vector<TableDef> defineTables()
         // What the return took back of its till ticket's member (hy_sn): points, spend, visits and
         // stored value, so a later return takes only what is left and a reversal gives back this.
         .n("th_hyjf").n("th_hyje").i("th_hycs").n("th_hyzhje")
-        .n("th_sfsd").i("th_sfqe")
+        .n("th_sfsd").i("th_sfqe").n("th_wcje")
         // Asked on every 取消审核 of a sale: which return cancelled its rest.
         .unique("gl_djh").index("th_xsrq").index("th_qxdjh");
 
