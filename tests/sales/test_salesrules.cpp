@@ -1,8 +1,14 @@
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <iostream>
 #include <memory>
 
 #include "core/doc/approval.h"
 #include "core/doc/dockinds.h"
+#include "core/doc/documentquery.h"
+#include "core/doc/pendingtab.h"
 #include "core/ui/combos.h"
 #include "core/comm.h"
 #include "core/db/dbo.h"
@@ -11,8 +17,13 @@
 #include "core/ledger/postspxs.h"
 #include "core/sysvars.h"
 #include "platform/dberror.h"
+#include "purchase/cgjh.h"
+#include "purchase/jthrules.h"
 #include "purchase/purchaserules.h"
 #include "sales/salesrules.h"
+#include "sales/spxs.h"
+#include "sales/xsdjcxrules.h"
+#include "tests/support/agreeing.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -357,6 +368,93 @@ TEST_F(SalesRulesTest, SpreadSettlementSavesWhateverTheSignOfTheLines)
             const auto after = shelf();
             EXPECT_NEAR(after.first - before.first, sign * c.first, 1e-9);
             EXPECT_NEAR(after.second - before.second, sign * c.second, 1e-9);
+        }
+    }
+}
+
+// A sale or a receipt of 100.00 of which 97.00 was paid, saved settled at that or with the rest
+// owed, approved settled at the amount paid and taken back, by the difference line or spread over
+// its lines: its pending tab shows owed what the document query shows once it is approved, and the
+// partner's ledger books, nothing. Before, the pending tab read its own formula: 3.00 saved under
+// the difference line, -3.00 settled at approval under the spread and taken back.
+TEST_F(SalesRulesTest, ThePendingTabOwesWhatTheQueryShows)
+{
+    csKc = QStringLiteral("1");
+    const QString ghs = getDefaultGhsSn();
+    const auto field = [](const QSqlQueryModel& m, int row, const QString& name) {
+        return m.data(m.index(row, m.record().indexOf(name)), Qt::EditRole);
+    };
+    for (const DocKind* kind : {&spxsKind(), &cgjhKind()}) {
+        const bool sale = kind == &spxsKind();
+        // What the kind's pending tab shows owed on the document; NaN when it does not list it.
+        const auto pendingOwed = [&](const QString& number) {
+            std::unique_ptr<DocWindow> w;
+            if (sale)
+                w = std::make_unique<TF_Spxs>();
+            else
+                w = std::make_unique<TF_Cgjh>();
+            w->FormActivate();
+            w->pendingTab->search();
+            const QSqlQueryModel& m = w->pendingTab->Q_Shdj;
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (field(m, r, kind->number).toString() == number)
+                    return field(m, r, QStringLiteral("wfje")).toDouble();
+            ADD_FAILURE() << "not pending: " << number.toStdString();
+            return std::nan("");
+        };
+        // What the document query shows owed on the approved document.
+        const auto queryOwed = [&](const QString& number) {
+            const DocumentFilter f{{}, today, today, number, {}, {}, {}};
+            QVariantList params;
+            const QString sql = wholeSql(documentsQuery(sale ? salesDocumentQuery() : purchaseDocumentQuery(), f), &params);
+            QSqlQuery& q = openSelect(sql, params);
+            double owed = std::nan("");
+            if (q.next())
+                owed = q.record().value(QStringLiteral("wfje")).toDouble();
+            q.finish();
+            return owed;
+        };
+        for (const auto& [mode, savedJsfs] : {std::pair{"1", 0}, std::pair{"1", 1}, std::pair{"0", 0}, std::pair{"0", 1}}) {
+            const std::string name = kind->prefix.toStdString() + (*mode == '1' ? " difference line" : " spread")
+                                     + (savedJsfs == 0 ? ", saved at the amount paid" : ", saved with the rest owed");
+            SCOPED_TRACE(name);
+            csXsjgts = QLatin1String(mode);
+            QString n = docOpeningNumber(*kind);
+            if (sale) {
+                for (int i = 0; i < 10; ++i)
+                    n = scan(n, QStringLiteral("6901001"));
+            } else {
+                n = addScannedLine(n, today, *findGoodsByBarcode(QStringLiteral("6901001")), QStringLiteral("6901001"));
+                execSql(QStringLiteral("update jxc_jhsp set jh_sl=10, jh_zsl=10, jh_rksl=10, jh_dj=10, jh_taxdj=10, jh_je=100, "
+                                       "jh_zje=100, t_ph='B2', t_yxq='2099-01' where j_sn=?"),
+                        {n});
+            }
+            SpxsHeader h = header(100, 97, savedJsfs);
+            h.partnerSn = sale ? kh : ghs;
+            const QString saved = sale ? saveSpxs(n, docEntryFigures(spxsKind(), n), h, false) : saveCgjh(n, docEntryFigures(cgjhKind(), n), h, false);
+            // Saved with the rest owed, the pending tab shows it owed.
+            const double savedOwed = pendingOwed(saved);
+            if (savedJsfs == 1) {
+                EXPECT_NEAR(savedOwed, 3, 1e-9);
+            }
+
+            const DocApproval a{0, 97, QStringLiteral("现金"), QString()};
+            ASSERT_EQ(sale ? approveSpxs(saved, &a) : approveCgjh(saved, &a), DocResult::Done);
+            const double approvedOwed = queryOwed(saved);
+            EXPECT_NEAR(approvedOwed, value(QStringLiteral("select k_yfje-k_sfje from jxc_ysyfk where gl_djh=?"), {saved}), 1e-9);
+
+            const DocOutcome back = agreeing([&](const ApprovalRequest& r) {
+                return sale ? unCheckXsDocument(XsView::Documents, saved, r) : unCheckDocument(JthView::Documents, saved, r);
+            });
+            ASSERT_EQ(back.result, DocResult::Done) << back.message.toStdString();
+            const double takenBackOwed = pendingOwed(saved);
+            std::cout << "[owed " << (isPostgres() ? "PostgreSQL" : "SQLite") << "] " << name << ": saved " << savedOwed
+                      << ", approved " << approvedOwed << ", taken back " << takenBackOwed << std::endl;
+            EXPECT_NEAR(approvedOwed, 0, 1e-9);
+            if (savedJsfs == 0) {
+                EXPECT_NEAR(savedOwed, approvedOwed, 1e-9);
+            }
+            EXPECT_NEAR(takenBackOwed, approvedOwed, 1e-9);
         }
     }
 }

@@ -136,17 +136,36 @@ protected:
 
 // Wherever the ticket comes back, the member's points and spend end where they were before it,
 // each return taking no more than the ticket left and the last one what is left; the stored value
-// gives back the offer's credit (the card's payment comes back in cash); a return counts a visit
-// as the till's return does. Before, the back office's returns took nothing back, and the till's
-// took what each refund earns: 11 + 11 + 7 + 7 of the cash ticket's 38 points, and points, spend
-// and credit the stored-value ticket never earned.
+// gives back the offer's credit (the card's payment comes back in cash). The ticket's visit goes
+// back with its last goods alone, so a ticket returned in parts never leaves the member below the
+// visits it had before it. Before, the back office's returns took nothing back, the till's took
+// what each refund earns, and every return took a visit (box by box: 1, 0, -1, -2 over a start of 0).
 TEST_F(ReturnMemberTest, TheMemberGivesBackWhatTheTicketEarnedWhereverItComesBack)
 {
-    enum Way { OfficeWhole, OfficeThenTill, TillBoxByBox };
+    // A return at the back office (without the line of `goods`, or whole) or at the till (one box
+    // of `goods`, or the rest), and what the returns of the cash ticket have taken by then: points,
+    // spend, visits and the offer's credit. The stored-value ticket earned no points, spend or credit.
+    struct Step {
+        bool office;
+        const char* goods;
+        Card taken;
+    };
+    struct Way {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Way ways[] = {
+        {"back office whole", {{true, nullptr, {38, 38.34, 1, 3}}}},
+        {"back office in part, then the till", {{true, "10000001", {15, 15.84, 0, 1}}, {false, nullptr, {38, 38.34, 1, 3}}}},
+        {"till box by box",
+         {{false, "10000001", {11, 11.25, 0, 1}},
+          {false, "10000002", {18, 19.17, 0, 1}},
+          {false, "10000001", {29, 30.42, 0, 2}},
+          {false, "10000002", {38, 38.34, 1, 3}}}},
+    };
     for (const bool stored : {false, true}) {
-        for (const Way way : {OfficeWhole, OfficeThenTill, TillBoxByBox}) {
-            SCOPED_TRACE(std::string(stored ? "stored value" : "cash")
-                         + (way == OfficeWhole ? ", back office whole" : way == OfficeThenTill ? ", back office then till" : ", till box by box"));
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(stored ? "stored value, " : "cash, ") + way.name);
             execSql(QStringLiteral("update jxc_hyxx set hy_zhje=100 where hy_sn='200001'"));
             const Card before = card();
             const QString sale = ticket(stored);
@@ -157,36 +176,24 @@ TEST_F(ReturnMemberTest, TheMemberGivesBackWhatTheTicketEarnedWhereverItComesBac
             // Cash earns 38 points and a credit of 3; the card's payment earns nothing.
             expectCard(sold, stored ? Card{before.points, before.spend, before.visits + 1, before.stored - due}
                                     : Card{before.points + 38, before.spend + due, before.visits + 1, before.stored + 3});
-
-            QStringList returns;
-            const auto never = [&] {
-                const Card now = card();
-                EXPECT_GE(now.points, before.points - 1e-9) << "after " << returns.join(QLatin1Char(',')).toStdString();
-                EXPECT_GE(now.spend, before.spend - 5e-7) << "after " << returns.join(QLatin1Char(',')).toStdString();
-                EXPECT_GE(now.stored, before.stored - (stored ? due : 0) - 5e-7);
-            };
-            if (way == OfficeWhole) {
-                returns << officeReturn(sale);
-            } else if (way == OfficeThenTill) {
-                returns << officeReturn(sale, QStringLiteral("10000001"));
-                never();
-                returns << tillReturn(sale);
-            } else {
-                for (const char* g : {"10000001", "10000002", "10000001", "10000002"}) {
-                    returns << tillReturn(sale, QLatin1String(g));
-                    never();
-                }
+            for (size_t i = 0; i < way.steps.size(); ++i) {
+                const Step& s = way.steps[i];
+                SCOPED_TRACE("after return " + std::to_string(i + 1));
+                const QString goods = s.goods ? QLatin1String(s.goods) : QString();
+                ASSERT_FALSE((s.office ? officeReturn(sale, goods) : tillReturn(sale, goods)).isEmpty());
+                const Card t = stored ? Card{0, 0, s.taken.visits, 0} : s.taken;
+                expectCard(card(), {sold.points - t.points, sold.spend - t.spend, sold.visits - t.visits, sold.stored - t.stored});
             }
-            ASSERT_FALSE(returns.contains(QString()));
             EXPECT_FALSE(nothingLeftToReturn(sale).isEmpty());
-            expectCard(card(), {before.points, before.spend, before.visits + 1 - int(returns.size()), before.stored - (stored ? due : 0)});
+            expectCard(card(), {before.points, before.spend, before.visits, before.stored - (stored ? due : 0)});
         }
     }
 }
 
 // A return whose approval is taken back, on either side, gives the member back what it took, and
 // approved again takes it again: over any order of returns and reversals the member ends where
-// the returns approved leave it, and with all of them approved where it was before the ticket.
+// the returns approved leave it, and with all of them approved where it was before the ticket. The
+// visit goes with whichever return is approved last.
 TEST_F(ReturnMemberTest, AReturnTakenBackBooksTheMemberAgain)
 {
     const Card before = card();
@@ -196,32 +203,33 @@ TEST_F(ReturnMemberTest, AReturnTakenBackBooksTheMemberAgain)
     const QString till = tillReturn(sale);                                   // 阿莫西林胶囊: 22.50, the rest
     ASSERT_FALSE(office.isEmpty());
     ASSERT_FALSE(till.isEmpty());
-    const Card returned{before.points, before.spend, before.visits - 1, before.stored};
+    const Card returned{before.points, before.spend, before.visits, before.stored};
     expectCard(card(), returned);
 
     // The back office's part taken back: its 15 points, 15.84 and credit of 1 come back to the
-    // member; approved again it is the last return and takes them again.
+    // member, and no visit, which the till's return took; approved again it is the last return and
+    // takes them again, and no visit a second time.
     ASSERT_EQ(unapprove(office).result, DocResult::Done);
-    expectCard(card(), {returned.points + 15, returned.spend + 15.84, returned.visits + 1, returned.stored + 1});
+    expectCard(card(), {returned.points + 15, returned.spend + 15.84, returned.visits, returned.stored + 1});
     ASSERT_EQ(approveXsth(office), DocResult::Done);
     expectCard(card(), returned);
 
     // The till's return taken back in the back office, then the back office's too: the member is
     // where the ticket left it. Approved again in the other order, the first takes what its
-    // amount earns (22), the last the rest (16).
+    // amount earns (22) and no visit, the last the rest (16) and the visit.
     ASSERT_EQ(unapprove(till).result, DocResult::Done);
-    expectCard(card(), {before.points + 23, before.spend + 22.5, before.visits, before.stored + 2});
+    expectCard(card(), {before.points + 23, before.spend + 22.5, before.visits + 1, before.stored + 2});
     ASSERT_EQ(unapprove(office).result, DocResult::Done);
     expectCard(card(), sold);
     ASSERT_EQ(approveXsth(till), DocResult::Done);
-    expectCard(card(), {sold.points - 22, sold.spend - 22.5, sold.visits - 1, sold.stored - 2});
+    expectCard(card(), {sold.points - 22, sold.spend - 22.5, sold.visits, sold.stored - 2});
     ASSERT_EQ(approveXsth(office), DocResult::Done);
     expectCard(card(), returned);
 }
 
 // Another station approves the return of the ticket's rest under the posting lock while the back
 // office approves its part: the approval waits for the lock, sees that return and takes what it
-// left, so the member ends where it was before the ticket.
+// left, the visit included, so the member ends where it was before the ticket.
 TEST_F(ReturnMemberTest, AReturnApprovedMeanwhileElsewhereIsSeenUnderThePostingLock)
 {
     const Card before = card();
@@ -229,14 +237,14 @@ TEST_F(ReturnMemberTest, AReturnApprovedMeanwhileElsewhereIsSeenUnderThePostingL
     const QString office = officeReturn(sale, QStringLiteral("10000001"), true);
     ASSERT_FALSE(office.isEmpty());
     const QVariant line = getSqlVariant(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and g_sn='10000001'"), {sale});
-    // The till's return of the two boxes of 阿莫西林胶囊 as it books: 22 points, 22.50, a visit and
-    // a credit of 2.
+    // The till's return of the two boxes of 阿莫西林胶囊 as it books beside the pending part: 22
+    // points, 22.50 and a credit of 2, no visit.
     OtherWorkstation other(
         *this,
         [sale, line](QSqlDatabase& db) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_status,th_yfje,hy_sn,th_hyjf,th_hyje,th_hycs,th_hyzhje) "
-                                     "values ('XT00000099999','100001','100001',1,-22.5,'200001',22,22.5,1,2)"));
+                                     "values ('XT00000099999','100001','100001',1,-22.5,'200001',22,22.5,0,2)"));
             if (!q.exec())
                 return false;
             q.prepare(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje,a_name,gl_djh2,id2) "
@@ -245,7 +253,7 @@ TEST_F(ReturnMemberTest, AReturnApprovedMeanwhileElsewhereIsSeenUnderThePostingL
             q.addBindValue(line);
             if (!q.exec())
                 return false;
-            return q.exec(QStringLiteral("update jxc_hyxx set hy_jf=hy_jf-22, hy_zje=hy_zje-22.5, hy_cs=hy_cs-1, hy_zhje=hy_zhje-2 "
+            return q.exec(QStringLiteral("update jxc_hyxx set hy_jf=hy_jf-22, hy_zje=hy_zje-22.5, hy_zhje=hy_zhje-2 "
                                          "where hy_sn='200001'"));
         },
         kPostingLockKey, 300);
@@ -253,13 +261,15 @@ TEST_F(ReturnMemberTest, AReturnApprovedMeanwhileElsewhereIsSeenUnderThePostingL
     const DocResult approved = approveXsth(office);
     other.join();
     ASSERT_EQ(approved, DocResult::Done);
-    expectCard(card(), {before.points, before.spend, before.visits - 1, before.stored});
+    expectCard(card(), {before.points, before.spend, before.visits, before.stored});
+    EXPECT_EQ(value(QStringLiteral("select th_hycs from jxc_xsthd where gl_djh=?"), {office}), 1);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select th_hyjf from jxc_xsthd where gl_djh=?"), {office}), 16);
 }
 
 // A till return of a file from before returns recorded what they took reads as its ticket row
-// stands: the next return of the ticket takes only what is left, and the older one taken back
-// gives back what its ticket row says.
+// stands: the next return of the ticket takes only what is left (no visit: the older one took it,
+// as that version's till took one for every return), and the older one taken back gives back what
+// its ticket row says.
 TEST_F(ReturnMemberTest, AnOlderTillReturnReadsAsItsTicketRowStands)
 {
     const Card before = card();
@@ -269,12 +279,13 @@ TEST_F(ReturnMemberTest, AnOlderTillReturnReadsAsItsTicketRowStands)
     for (const char* column : {"th_hyjf", "th_hyje", "th_hycs", "th_hyzhje"})
         execSql(QStringLiteral("alter table jxc_xsthd drop column %1").arg(QLatin1String(column)));
     execSql(QStringLiteral("update jxc_xsthd set hy_sn='' where gl_djh=?"), {first});
+    execSql(QStringLiteral("update jxc_hyxx set hy_cs=hy_cs-1 where hy_sn='200001'"));
     upgradeDatabase();
     EXPECT_EQ(getSqlValue(QStringLiteral("select hy_sn from jxc_xsthd where gl_djh=?"), {first}), QStringLiteral("200001"));
     ASSERT_FALSE(tillReturn(sale).isEmpty());
-    expectCard(card(), {before.points, before.spend, before.visits - 1, before.stored});
+    expectCard(card(), {before.points, before.spend, before.visits, before.stored});
     ASSERT_EQ(unapprove(first).result, DocResult::Done);
-    expectCard(card(), {before.points + 11, before.spend + 11.25, before.visits, before.stored + 1});
+    expectCard(card(), {before.points + 11, before.spend + 11.25, before.visits + 1, before.stored + 1});
 }
 
 // The member's card as the registry lists it, after a ticket returned whole through the back

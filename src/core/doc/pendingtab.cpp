@@ -20,6 +20,7 @@
 #include "core/ui/combos.h"
 #include "core/ui/jsfs.h"
 #include "core/db/schema/schema.h"
+#include "core/ledger/posting.h"
 #include "platform/dbguard.h"
 #include "platform/dialogkit.h"
 #include "platform/grid.h"
@@ -73,15 +74,21 @@ PendingMoney pendingMoney(const DocKind& kind, GridColumn::Shown shown, const QS
     const QString payable = payableCaption.isEmpty() ? (customer ? QStringLiteral("应收金额") : QStringLiteral("应付金额")) : payableCaption;
     m.columns << GridColumn(h.payable, payable, K::Amount, 85, true, shown)
               << GridColumn(h.paid, customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), K::Amount, 85, true, shown);
-    QString owed = stored(h.payable) + QLatin1Char('-') + stored(h.paid);
     QString discount = h.payable;
     discount.replace(QStringLiteral("yfje"), QStringLiteral("yhje"));
     const Schema::TableDef* table = Schema::table(kind.header);
-    if (discount != h.payable && table && table->column(discount)) {
+    const bool discounted = discount != h.payable && table && table->column(discount);
+    if (discounted) {
         select << QStringLiteral("a.") + discount;
         m.columns << GridColumn(discount, QStringLiteral("优惠金额"), K::Amount, 80, true, shown);
-        owed += QLatin1Char('-') + stored(discount);
     }
+    // A header that keeps its settlement, discount and what was paid against it owes what the
+    // queries and the posting say it owes.
+    const QString prefix = h.payable.chopped(4);
+    const bool settled = discounted && h.settlement == prefix + QStringLiteral("jsfs") && table->column(prefix + QStringLiteral("hkje"));
+    QString owed = settled ? owedSql(QStringLiteral("a."), prefix) : stored(h.payable) + QLatin1Char('-') + stored(h.paid);
+    if (discounted && !settled)
+        owed += QLatin1Char('-') + stored(discount);
     select << owed + QStringLiteral(" as wfje");
     m.columns << GridColumn(QStringLiteral("wfje"), QStringLiteral("欠款金额"), K::Amount, 85, true, shown);
     // The combo's texts; a document without a stored mode keeps the rest open, as its posting does.

@@ -234,9 +234,10 @@ bool readMember(const QString& member, Member* m)
     return found;
 }
 
-// Points, spend and credit, as a ticket booked them or a return took them back.
+// Points, spend, credit and visits, as a ticket booked them or a return took them back.
 struct Figures {
     double points = 0, spend = 0, credit = 0;
+    int visits = 0;
 };
 
 }  // namespace
@@ -291,12 +292,12 @@ QString returnedTicket(const QString& returnDjh)
 Figures takenByOthers(const QString& ticket, const QString& returnDjh)
 {
     Figures f;
-    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(h.th_hyjf),0), coalesce(sum(h.th_hyje),0), coalesce(sum(h.th_hyzhje),0) "
-                                             "from jxc_xsthd h where h.gl_djh in (select b.gl_djh from jxc_xsthsp b where b.gl_djh2=?) "
-                                             "and h.gl_djh<>? and coalesce(h.th_status,0)=1"),
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(sum(h.th_hyjf),0), coalesce(sum(h.th_hyje),0), coalesce(sum(h.th_hyzhje),0), "
+                                             "coalesce(sum(h.th_hycs),0) from jxc_xsthd h where h.gl_djh in (select b.gl_djh from jxc_xsthsp b "
+                                             "where b.gl_djh2=?) and h.gl_djh<>? and coalesce(h.th_status,0)=1"),
                               {ticket, returnDjh});
     if (q.next())
-        f = {num(q.value(0)), num(q.value(1)), num(q.value(2))};
+        f = {num(q.value(0)), num(q.value(1)), num(q.value(2)), q.value(3).toInt()};
     q.finish();
     return f;
 }
@@ -319,10 +320,12 @@ HyJfResult bookReturnMember(const QString& returnDjh)
                                       {ticket});
             if (q.next()) {
                 member = q.value(0).toString().trimmed();
-                // A ticket that booked only its card payment, or nothing, gave no points, spend or credit.
+                // A ticket that booked only its card payment, or nothing, gave no points, spend or credit;
+                // one that booked anything gave a visit.
                 const int how = q.value(1).toInt();
                 if (how == kHyUnmarked || how == kHyBooked)
                     booked = {num(q.value(2)), num(q.value(3)), num(q.value(4))};
+                booked.visits = how == kHyNothing ? 0 : 1;
             }
             q.finish();
         }
@@ -346,7 +349,7 @@ HyJfResult bookReturnMember(const QString& returnDjh)
         }
         const Figures others = takenByOthers(ticket, returnDjh);
         const Figures left{std::max(0.0, booked.points - others.points), std::max(0.0, booked.spend - others.spend),
-                           std::max(0.0, booked.credit - others.credit)};
+                           std::max(0.0, booked.credit - others.credit), std::max(0, booked.visits - others.visits)};
         // The last return (nothing of the ticket left to return, no other return of it still to
         // book) takes what the others left, so the ticket's figures come back whole.
         const bool last = saleFullyReturned(ticket)
@@ -356,12 +359,14 @@ HyJfResult bookReturnMember(const QString& returnDjh)
                                   .isValid();
         // The return books as the till's return of its refund does, never more than the ticket left.
         const Earned e = earned(Ticket{0, -refund, 0, 0, date, kHyUnmarked}, m, false);
+        // The ticket's visit goes back with its last goods alone, so returning it in parts never
+        // counts below where the member was before it.
         Figures take;
         if (last)
             take = left;
         else if (!e.nothing)
             take = {std::min(e.points, left.points), std::min(std::max(refund, 0.0), left.spend), std::min(e.credit, left.credit)};
-        const int visit = e.nothing ? 0 : 1;
+        const int visit = take.visits;
         // The credit goes back down to zero at most.
         double taken = take.credit;
         if (taken > m.zhje + kCent) {

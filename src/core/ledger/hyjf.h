@@ -43,8 +43,9 @@ HyJfResult updateHyJf(const QString& ticket, const QString& member, const QStrin
 // The member of the till ticket the return names (its lines' gl_djh2) gives back what the return's
 // amount (-th_yfje) earns, as a till return books it, never more than the ticket booked less what
 // the other approved returns of it took; the last return (the ticket's goods all returned, no other
-// return of it pending) takes all that is left. Nothing for a return naming no member's ticket. In
-// the posting's transaction, under the posting lock; throws DbError when a statement fails.
+// return of it pending) takes all that is left, the ticket's visit included: no other return takes
+// a visit. Nothing for a return naming no member's ticket. In the posting's transaction, under the
+// posting lock; throws DbError when a statement fails.
 HyJfResult bookReturnMember(const QString& returnDjh);
 
 // Gives the member back what the return recorded taking, and forgets it.
