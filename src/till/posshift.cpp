@@ -43,6 +43,8 @@ void posShiftEnd(const PosShiftStart& start)
         endOpenShifts(start.station);
 }
 
+void posShiftHandedOver(const PosShiftStart& start) { posShiftEnd(start); }
+
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
 {
     posEndShiftsOfGoneTills();

@@ -34,6 +34,9 @@ private:
 
 QString now() { return SqlDialect::nowSecondsSql(dm()->engine()); }
 
+constexpr int kBeatMs = 60000, kLiveSeconds = 120, kStaleSeconds = 300;
+int g_beatMs = kBeatMs, g_liveSeconds = kLiveSeconds, g_staleSeconds = kStaleSeconds;
+
 // The boot a test plays in place of this machine's: its id and the seconds since it began.
 QString g_playedBoot;
 qint64 g_playedUp = 0;
@@ -66,7 +69,7 @@ void lockHolds() { SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStrin
 void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
 {
     execSql(QStringLiteral("delete from jxc_station where st_seen<") + now() + QStringLiteral("-? and st_token<>?"),
-            {StationHold::kStaleSeconds, ownToken});
+            {StationHold::staleSeconds(), ownToken});
     const QString boot = thisBoot();
     if (boot.isEmpty())
         return;
@@ -76,7 +79,7 @@ void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
             if (token != ownToken)
                 execSql(QStringLiteral("delete from jxc_station where st_token=? and st_machine=? and st_boot<>? and (st_seen<") + now()
                             + QStringLiteral("-? or st_seen>") + now() + QStringLiteral("+?)"),
-                        {token, thisMachineId(), boot, std::max(up, qint64(StationHold::kLiveSeconds)), StationHold::kLiveSeconds});
+                        {token, thisMachineId(), boot, std::max(up, qint64(StationHold::liveSeconds())), StationHold::liveSeconds()});
     QList<qint64> ended;
     QSqlQuery& q = openSelect(QStringLiteral("select id, st_pid from jxc_station where st_boot=? and st_token<>?"), {boot, ownToken});
     while (q.next())
@@ -122,7 +125,18 @@ QStringList tokensGone(const QStringList& kept)
 QString StationHold::heldSql(const QString& program, const QString& markExpr)
 {
     return QStringLiteral("exists (select 1 from jxc_station h where h.st_program='%1' and h.st_mark=%2 and h.st_seen>=%3-%4)")
-        .arg(program, markExpr, now(), QString::number(kStaleSeconds));
+        .arg(program, markExpr, now(), QString::number(staleSeconds()));
+}
+
+int StationHold::beatMs() { return g_beatMs; }
+int StationHold::liveSeconds() { return g_liveSeconds; }
+int StationHold::staleSeconds() { return g_staleSeconds; }
+
+void StationHold::setTiming(int beatMs, int liveSeconds, int staleSeconds)
+{
+    g_beatMs = beatMs > 0 ? beatMs : kBeatMs;
+    g_liveSeconds = liveSeconds > 0 ? liveSeconds : kLiveSeconds;
+    g_staleSeconds = staleSeconds > 0 ? staleSeconds : kStaleSeconds;
 }
 
 void StationHold::playBoot(const QString& id, qint64 secondsUp)
@@ -133,7 +147,6 @@ void StationHold::playBoot(const QString& id, qint64 secondsUp)
 
 StationHold::StationHold(const QString& program, QObject* parent) : QObject(parent), m_program(program)
 {
-    m_beat.setInterval(kBeatSeconds * 1000);
     connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
 }
 
@@ -180,7 +193,7 @@ int StationHold::take()
     m_token = token;
     m_mark = mark;
     setStationMark(mark);
-    m_beat.start();
+    m_beat.start(beatMs());
     return mark;
 }
 

@@ -12,16 +12,20 @@ class TF_DataModule;
 // sessions of one user. The back office and the till of one login share the mark, as their rows
 // keyed by it (entries and baskets, tickets and cash entries) never meet; `program` tells them apart.
 //
-// A row is the program's while it refreshes it. One that has not been refreshed for kStaleSeconds
+// A row is the program's while it refreshes it. One that has not been refreshed for staleSeconds()
 // belongs to a program that ended without letting go (killed, its machine off), and so does one of
 // this very boot of this machine whose process is gone, or one this station took in an earlier boot
 // of this machine and no program has refreshed since (a crash): its mark is free again at once.
 class StationHold : public QObject {
 public:
-    static constexpr int kBeatSeconds = 60;
-    static constexpr int kStaleSeconds = 300;
-    // A row refreshed this recently may still be a running program's: a beat and its margin.
-    static constexpr int kLiveSeconds = 2 * kBeatSeconds;
+    // How often a running program refreshes its row.
+    static int beatMs();
+    // A row refreshed this recently may still be a running program's: a few beats and a margin.
+    static int liveSeconds();
+    // A row refreshed no longer for this long is a program's that ended.
+    static int staleSeconds();
+    // Tests shorten them; 0 for all three gives back the program's own.
+    static void setTiming(int beatMs, int liveSeconds, int staleSeconds);
 
     explicit StationHold(const QString& program, QObject* parent = nullptr);
     // Lets go of the mark held, on the data module it was taken on.
@@ -35,7 +39,7 @@ public:
     // its own. Returns the mark; throws DbError and holds nothing when the database refuses.
     int take();
     // Refreshes the row; a row lost meanwhile (a restore put back an older table) is taken again
-    // when nobody else took its mark. Runs every kBeatSeconds; a failure waits for the next beat.
+    // when nobody else took its mark. Runs every beatMs(); a failure waits for the next beat.
     void beat();
     // The row goes; nothing when none is held. Throws DbError.
     void release();
@@ -43,7 +47,7 @@ public:
     int mark() const { return m_mark; }
 
     // An SQL condition: a running program of the kind holds the mark `markExpr`, its row refreshed
-    // within kStaleSeconds.
+    // within staleSeconds().
     static QString heldSql(const QString& program, const QString& markExpr);
 
     // Tests play a boot of the machine: its id and the seconds since it began; an empty id ends
