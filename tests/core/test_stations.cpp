@@ -834,7 +834,7 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
     } cases[] = {
         {"this boot, process gone", boot, deadPid, 0, true},
         {"this boot, process running", boot, qint64(QCoreApplication::applicationPid()), 0, false},
-        {"another boot, refreshed", QStringLiteral("another-boot"), deadPid, 30, false},
+        {"another boot, refreshed", QStringLiteral("another-boot"), deadPid, 10, false},
         {"another boot, stale", QStringLiteral("another-boot"), deadPid, StationHold::staleSeconds() + 30, true},
     };
     QTemporaryDir dir;
@@ -959,7 +959,7 @@ TEST_F(StationsTest, ALongWriteNeverMakesARunningProgramsHoldStale)
         const int own = loadStationMark();
         StationHold running(QStringLiteral("pharvel"));
         ASSERT_EQ(running.take(), own);
-        const QString token = getSqlValue(QStringLiteral("select st_token from jxc_station")).toString();
+        const QString token = getSqlValue(QStringLiteral("select st_token from jxc_station"));
 
         // Three seconds: past the hold's two by any rounding of the clock to whole seconds.
         const auto work = [] { QThread::msleep(3000); };

@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 class TF_DataModule;
+class HoldBeat;
 
 // A running program holds its station mark (platform/station.h) in the database, jxc_station,
 // so that two programs of one kind never work under one mark at once, whatever their station
@@ -26,6 +28,10 @@ public:
     static int staleSeconds();
     // Tests shorten them; 0 for all three gives back the program's own.
     static void setTiming(int beatMs, int liveSeconds, int staleSeconds);
+    // A write that held the database `heldMs` (on SQLite every other writer waited, beats too)
+    // gives the holds fresh when it began that time back, so none looks stale for the beats it
+    // held up. Runs in the write's own transaction, or just after one that was rolled back.
+    static void afterLongWrite(qint64 heldMs);
 
     explicit StationHold(const QString& program, QObject* parent = nullptr);
     // Lets go of the mark held, on the data module it was taken on.
@@ -39,7 +45,8 @@ public:
     // its own. Returns the mark; throws DbError and holds nothing when the database refuses.
     int take();
     // Refreshes the row; a row lost meanwhile (a restore put back an older table) is taken again
-    // when nobody else took its mark. Runs every beatMs(); a failure waits for the next beat.
+    // when nobody else took its mark. Runs every beatMs() on a connection and a thread of its own,
+    // so a long posting or a dialog of the program never holds it up; a failure waits for the next.
     void beat();
     // The row goes; nothing when none is held. Throws DbError.
     void release();
@@ -56,9 +63,12 @@ public:
     bool held() const;
 
 private:
+    void startBeat();
+
     QString m_program;
     QString m_token;
     QPointer<TF_DataModule> m_module;
     int m_mark = 0;
-    QTimer m_beat;
+    QTimer m_beat;  // the beat when no second connection can share the database (SQLite in memory)
+    std::unique_ptr<HoldBeat> m_thread;
 };
