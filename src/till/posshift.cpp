@@ -14,10 +14,10 @@
 namespace {
 
 // Where the station's open shift ends: after the cash entries written so far.
-void endOpenShifts(int station)
+void endOpenShifts(int station, bool handedOver = false)
 {
-    execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk) where sh_station=? and sh_last is null"),
-            {station});
+    execSql(QStringLiteral("update jxc_posshift set sh_last=(select coalesce(max(id),0) from jxc_crk),sh_handed=? where sh_station=? and sh_last is null"),
+            {handedOver ? 1 : 0, station});
 }
 
 }  // namespace
@@ -32,7 +32,11 @@ PosShiftStart posShiftStartNow()
         insertRow(QStringLiteral("jxc_posshift"), {{"sh_station", start.station},
                                                    {"a_name", fitText(QStringLiteral("jxc_posshift"), QStringLiteral("a_name"), adminName)},
                                                    {"sh_start", start.time},
-                                                   {"sh_first", start.lastCashEntry}});
+                                                   {"sh_first", start.lastCashEntry},
+                                                   {"sh_handed", 0}});
+        start.id = getSqlValue(QStringLiteral("select max(id) from jxc_posshift where sh_station=? and sh_start=? and sh_first=?"),
+                               {start.station, start.time, start.lastCashEntry})
+                       .toLongLong();
     });
     return start;
 }
@@ -41,6 +45,12 @@ void posShiftEnd(const PosShiftStart& start)
 {
     if (start.station != 0)
         endOpenShifts(start.station);
+}
+
+void posShiftHandedOver(const PosShiftStart& start)
+{
+    if (start.station != 0)
+        endOpenShifts(start.station, true);
 }
 
 PosHandover posHandover(const PosShiftStart& start, const QString& cashier, const QString& end)
@@ -72,9 +82,10 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
     // station. An entry naming another till belongs to that till's drawer and is not listed here;
     // one naming none is listed at every till of the cashier and counts in the drawer the rule says,
     // so both tills' handovers never count it twice. A handover of every station counts them all.
-    // One naming none written while no shift of the cashier was open counts in no drawer: the
-    // handover of the cashier's first shift begun after it lists it.
-    const QString inDrawer = QStringLiteral("(?=0 or ") + posEntryDrawerSql(QStringLiteral("c")) + QStringLiteral("=?)");
+    // One naming none written while no shift of the cashier was open, or counted in a drawer whose
+    // handover never printed, counts in no drawer: the handover of the cashier's first shift begun
+    // after it lists it. A shift from before shifts kept their handover reads as handed over.
+    const QString inDrawer = QStringLiteral("(c.id>? and (?=0 or ") + posEntryDrawerSql(QStringLiteral("c")) + QStringLiteral("=?))");
     QSqlQuery& c = openSelect(QStringLiteral("select sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
                                              "sum(case when c.crk_flag='c' and coalesce(c.crk_station,0)<>0 then c.crk_je else 0 end),"
                                              "sum(case when c.crk_flag='r' and coalesce(c.crk_station,0)=0 then c.crk_je else 0 end),"
@@ -86,10 +97,12 @@ PosHandover posHandover(const PosShiftStart& start, const QString& cashier, cons
                                   + QStringLiteral(" then c.crk_je else 0 end) from jxc_crk c where c.a_name=? and ((c.id>? and (?=0 or c.crk_station=? "
                                                    "or (coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0) in (0,?)))) or (?<>0 and c.id<=? "
                                                    "and coalesce(c.crk_station,0)=0 and coalesce(c.crk_till,0)=0 and not exists (select 1 from "
-                                                   "jxc_posshift s where s.a_name=c.a_name and ((s.sh_first<c.id and (s.sh_last is null or "
-                                                   "s.sh_last>=c.id)) or (s.sh_first>=c.id and s.sh_first<?)))))"),
-                              {start.station, start.station, start.station, start.station, cashier, start.lastCashEntry, start.station,
-                               start.station, start.station, start.station, start.lastCashEntry, start.lastCashEntry});
+                                                   "jxc_posshift s where s.a_name=c.a_name and s.id<>? and ((s.sh_first<c.id and (s.sh_last is null "
+                                                   "or (s.sh_last>=c.id and coalesce(s.sh_handed,1)=1))) or (s.sh_first>=c.id and (s.id<? or "
+                                                   "(?=0 and s.sh_first<?)))))))"),
+                              {start.lastCashEntry, start.station, start.station, start.lastCashEntry, start.station, start.station, cashier,
+                               start.lastCashEntry, start.station, start.station, start.station, start.station, start.lastCashEntry, start.id,
+                               start.id, start.id, start.lastCashEntry});
     if (c.next()) {
         h.rkje = c.value(0).toDouble();
         h.ckje = c.value(1).toDouble();

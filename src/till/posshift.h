@@ -13,12 +13,15 @@ struct PosShiftStart {
     QString time;  // yyyy-MM-dd hh:mm:ss
     qint64 lastCashEntry = 0;
     int station = 0;  // 0: the cashier's rows of every station
+    qint64 id = 0;    // its jxc_posshift row; 0: none
 };
 // Begins the logged-in cashier's shift at this station now, recorded in jxc_posshift; a shift the
 // station left open ends where it begins.
 PosShiftStart posShiftStartNow();
-// The shift ends (handed over, or the till closes); nothing for a shift of every station.
+// The shift ends without its handover (the till closes); nothing for a shift of every station.
 void posShiftEnd(const PosShiftStart& start);
+// The shift ends with its handover "交班小票", which listed its entries.
+void posShiftHandedOver(const PosShiftStart& start);
 
 // The cashier's sums over the shift up to `end` at the shift's station. Sales are the cashier's
 // paid sale tickets (held sales left out); returns the cashier's return tickets, stored negative.
@@ -27,8 +30,9 @@ void posShiftEnd(const PosShiftStart& start);
 // till counts in that till's drawer alone; one that names none counts in the drawer of the one till
 // of the cashier whose shift was open when it was written (posEntryDrawerSql), and otherwise in no
 // drawer, every till of the cashier listing it, so the cashier knows whose drawer to check; one
-// written while none of the cashier's shifts was open is listed by the cashier's next shift. A
-// shift is open while its till runs (posEndShiftsOfGoneTills).
+// written while none of the cashier's shifts was open, or counted in the drawer of a shift that
+// ended without its handover (its till killed or closed), is listed by the cashier's next shift,
+// in no drawer. A shift is open while its till runs (posEndShiftsOfGoneTills).
 struct PosHandover {
     QString start, cashier;
     double xsje = 0;  // 销售金额: what the sales came to

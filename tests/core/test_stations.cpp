@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -833,8 +834,8 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
     } cases[] = {
         {"this boot, process gone", boot, deadPid, 0, true},
         {"this boot, process running", boot, qint64(QCoreApplication::applicationPid()), 0, false},
-        {"another boot, refreshed", QStringLiteral("another-boot"), deadPid, 30, false},
-        {"another boot, stale", QStringLiteral("another-boot"), deadPid, StationHold::kStaleSeconds + 30, true},
+        {"another boot, refreshed", QStringLiteral("another-boot"), deadPid, 10, false},
+        {"another boot, stale", QStringLiteral("another-boot"), deadPid, StationHold::staleSeconds() + 30, true},
     };
     QTemporaryDir dir;
     const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
@@ -855,13 +856,14 @@ TEST_F(StationsTest, AProgramThatEndedWithoutLettingGoFreesItsMark)
 
 // A machine started again after a crash: the hold its station took in the boot before and never
 // let go is freed at once, so the back office finds its entries and the till its number again,
-// also when the clock came back set behind the last refresh. A cloned disk (the same machine id,
-// its own boot) whose program is still running keeps its mark, whether it was refreshed since this
-// boot began, within a beat of a clone's first minute, or its token was never this disk's.
+// however soon after the reboot it starts, also when the clock came back set behind the last
+// refresh. A cloned disk (the same machine id, its own boot) whose program is still running keeps
+// its mark, whether it was refreshed since this boot began, within a beat of a clone's first
+// seconds, or its token was never this disk's.
 TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
 {
     const struct {
-        const char* what;
+        std::string what;
         const char* program;
         bool sameMachine;
         bool tokenKept;  // the station file still names the hold
@@ -872,10 +874,15 @@ TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
         {"the back office after a power cut", "pharvel", true, true, 200, 20, true},
         {"the till after a reset", "tillvel", true, true, 150, 30, true},
         {"the back office after a power cut, the clock set back", "pharvel", true, true, -600, 20, true},
-        {"a clone's program refreshed since this boot", "pharvel", true, true, 30, 600, false},
-        {"a clone's program refreshed before the clone's boot began", "pharvel", true, true, 45, 30, false},
-        {"a clone's program its disk never took", "tillvel", true, false, 40, 20, false},
-        {"another machine's program", "pharvel", false, true, 40, 20, false},
+        {"restarted 20 s after the reboot", "pharvel", true, true, 23, 20, true},
+        {"restarted 60 s after the reboot", "tillvel", true, true, 65, 60, true},
+        {"restarted 5 min after the reboot", "pharvel", true, true, 305, 300, true},
+        {"a clone started beside its running original, 20 s after its boot", "pharvel", true, true, 3, 20, false},
+        {"a clone started beside its running original, 60 s after its boot", "tillvel", true, true, 4, 60, false},
+        {"a clone started beside its running original, 5 min after its boot", "pharvel", true, true, 3, 300, false},
+        {"a clone's program refreshed before the clone's boot began", "pharvel", true, true, 4, 2, false},
+        {"a clone's program its disk never took", "tillvel", true, false, 10, 5, false},
+        {"another machine's program", "pharvel", false, true, 10, 5, false},
     };
     QTemporaryDir dir;
     const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
@@ -917,6 +924,63 @@ TEST_F(StationsTest, AMachineStartedAgainAfterACrashFindsItsOwnMark)
         EXPECT_EQ(heldStationTokens(), !c.frees && c.tokenKept ? QStringList{token} : QStringList{});
     }
     StationHold::playBoot({}, 0);
+    setStationMark(1);
+}
+
+// A running program's hold stays fresh while work keeps its program from the event loop and while a
+// long write holds the database (on SQLite every other writer waits for it): a program started
+// meanwhile on the station's file takes a spare mark, never the running one's.
+TEST_F(StationsTest, ALongWriteNeverMakesARunningProgramsHoldStale)
+{
+    enum class Busy { Reading, OwnWrite, OtherWrite };
+    const struct {
+        const char* what;
+        Busy busy;
+    } cases[] = {
+        {"busy without writing", Busy::Reading},
+        {"its own long write", Busy::OwnWrite},
+        {"another program's long write", Busy::OtherWrite},
+    };
+    QTemporaryDir dir;
+    const EnvScope file("PHARVEL_STATION_FILE", dir.filePath(QStringLiteral("station")).toLocal8Bit());
+    StationHold::setTiming(200, 1, 2);
+    const auto opened = [&](const QString& name) {
+        auto m = std::make_unique<TF_DataModule>(nullptr, name);
+        m->openMain(target());
+        if (isPostgres())
+            m->keepSessionSetting(QStringLiteral("set search_path to ") + pgSchemaName());
+        return m;
+    };
+    const std::unique_ptr<TF_DataModule> judge = opened(QStringLiteral("ADOConnJudge"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setDataModule(module.get());
+        execSql(QStringLiteral("delete from jxc_station"));
+        const int own = loadStationMark();
+        StationHold running(QStringLiteral("pharvel"));
+        ASSERT_EQ(running.take(), own);
+        const QString token = getSqlValue(QStringLiteral("select st_token from jxc_station"));
+
+        // Three seconds: past the hold's two by any rounding of the clock to whole seconds.
+        const auto work = [] { QThread::msleep(3000); };
+        if (c.busy == Busy::Reading) {
+            work();
+        } else {
+            setDataModule(c.busy == Busy::OwnWrite ? module.get() : other.get());
+            runInTransaction([&] {
+                execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+1"));
+                work();
+            });
+        }
+
+        setDataModule(judge.get());
+        StationHold started(QStringLiteral("pharvel"));
+        EXPECT_NE(started.take(), own);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select st_mark from jxc_station where st_token=?"), {token}).toInt(), own);
+        started.release();
+        setDataModule(module.get());
+    }
+    StationHold::setTiming(0, 0, 0);
     setStationMark(1);
 }
 

@@ -169,7 +169,7 @@ TEST_F(TillShiftTest, TheBackOfficesEntriesCountInTheDrawerOfTheCashiersOnlyTill
 
 // From the sale screen: refused while the sale has lines; 取消交班 changes nothing; 确定交班 with
 // F2 and F5 prints the receipt, ends the shift and asks the exit question, and a cashier who stays
-// begins a fresh shift.
+// begins a fresh shift, which lists none of the back office's entries the handover counted.
 TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
 {
     TF_PosMainForm& s = screen();
@@ -186,6 +186,7 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
     ASSERT_FALSE(s.hasLines());
     const PosShiftStart before = s.shift();
     EXPECT_EQ(saveCashEntry(PosCashKind::In, QStringLiteral("100"), QStringLiteral("admin")).refusal, QString());
+    ASSERT_EQ(savePosCrk(QStringLiteral("c"), {}, QStringLiteral("40"), QStringLiteral("admin")).refusal, QString());
 
     // A key of the key table opens it as the menu does; Esc cancels.
     ASSERT_TRUE(assignFunctionKey(QStringLiteral("交班小票"), 123).refusal.isEmpty());
@@ -227,7 +228,8 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
     EXPECT_EQ(r.variable(QStringLiteral("a_name")), QStringLiteral("admin"));
     EXPECT_EQ(r.variable(QStringLiteral("dbsj")), before.time);
     EXPECT_EQ(r.variable(QStringLiteral("rkje")), QStringLiteral("100.00元"));
-    EXPECT_EQ(r.variable(QStringLiteral("ycke")), QStringLiteral("100.00元"));
+    EXPECT_EQ(r.variable(QStringLiteral("ycke")), QStringLiteral("60.00元"));
+    EXPECT_EQ(r.variable(QStringLiteral("htck")), QStringLiteral("40.00元"));
     EXPECT_EQ(r.variable(QStringLiteral("xsje")), QStringLiteral("0元"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("hb.pdf"));
@@ -242,7 +244,9 @@ TEST_F(TillShiftTest, TheHandoverEndsTheShiftThroughTheScreensCloseQuestions)
 
     // The next shift begins after the entries of the one handed over.
     EXPECT_GT(s.shift().lastCashEntry, before.lastCashEntry);
-    EXPECT_NEAR(posHandover(s.shift(), QStringLiteral("admin"), moment(60)).rkje, 0, 1e-9);
+    const PosHandover next = posHandover(s.shift(), QStringLiteral("admin"), moment(60));
+    EXPECT_NEAR(next.rkje, 0, 1e-9);
+    EXPECT_NEAR(next.htck, 0, 1e-9);
 
     // Handed over and answered Yes: the program ends, logged.
     s.runModal = [&](QDialog& d) {

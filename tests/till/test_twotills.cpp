@@ -441,20 +441,25 @@ TEST_F(OneLoginTwoTillsTest, ABackOfficeEntryNamingNoTillCountsInTheOneTillAtWor
 // A till gone without ending its shift (killed, its mark left to go stale, or stopped with its
 // machine) is at work no longer: the back office stops offering it, and its 出款 naming no till
 // counts in the drawer of the cashier's one till still at work, or in none; then the handover of
-// the cashier's next shift lists it, the till started again on its station.
+// the cashier's next shift lists it, the till started again on its station. One written before the
+// dead till's mark went stale counts in that till's drawer, whose handover never prints: the next
+// shift lists it, and one the till handed over is not listed again.
 TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
 {
+    enum class Gone { Stale, RowGone, NotYetStale, HandedOver };
     const struct {
         const char* what;
-        bool stale;  // else its row went
+        Gone gone;
         bool secondAtWork;
         QList<int> offered;
         const char* listedAt;
         double nextListed;  // what the next shift's handover lists of it
     } cases[] = {
-        {"killed, the second till at work", true, true, {2}, "2", 0},
-        {"killed, no other till", true, false, {}, "", 30},
-        {"stopped with its machine", false, false, {}, "", 30},
+        {"killed, the second till at work", Gone::Stale, true, {2}, "2", 0},
+        {"killed, no other till", Gone::Stale, false, {}, "", 30},
+        {"stopped with its machine", Gone::RowGone, false, {}, "", 30},
+        {"killed, the entry written before its mark went stale", Gone::NotYetStale, false, {1}, "1", 30},
+        {"at work and handed over", Gone::HandedOver, false, {1}, "1", 0},
     };
     const QString end = QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (const auto& c : cases) {
@@ -469,10 +474,10 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
         on(one);
         if (c.secondAtWork)
             on(two);
-        if (c.stale)
+        if (c.gone == Gone::Stale)
             execSql(QStringLiteral("update jxc_station set st_seen=st_seen-? where st_program='tillvel' and st_mark=1"),
-                    {StationHold::kStaleSeconds + 60});
-        else
+                    {StationHold::staleSeconds() + 60});
+        else if (c.gone == Gone::RowGone)
             execSql(QStringLiteral("delete from jxc_station where st_program='tillvel' and st_mark=1"));
 
         use(one);
@@ -491,6 +496,10 @@ TEST_F(OneLoginTwoTillsTest, AGoneTillsShiftTakesNoBackOfficeEntry)
             const PosHandover second = posHandover(on(two).shift(), QStringLiteral("admin"), end);
             EXPECT_NEAR(second.htckDrawer, 30, 1e-6);
             EXPECT_NEAR(second.ycke(), -30, 1e-6);
+        }
+        if (c.gone == Gone::HandedOver) {
+            EXPECT_NEAR(posHandover(on(one).shift(), QStringLiteral("admin"), end).htckDrawer, 30, 1e-6);
+            posShiftHandedOver(on(one).shift());
         }
 
         holdTill(1);

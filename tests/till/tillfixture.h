@@ -6,6 +6,7 @@
 
 #include "core/db/dbo.h"
 #include "core/db/dcomm.h"
+#include "core/db/stationhold.h"
 #include "core/doc/tilllines.h"
 #include "core/ui/password.h"
 #include "core/sysvars.h"
@@ -37,7 +38,9 @@ protected:
         execSql(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values ('100002','金卡会员',0.9,200,9999)"));
         member("200001", "HY100001", "100002", 50, {});
         tillMark = drawTillMark();
-        // The tills the tests play run: each holds its station's mark, as a running till does.
+        // The tills the tests play run: each holds its station's mark, as a running till does. They
+        // never beat, so their holds stay fresh for as long as a slow test runs.
+        StationHold::setTiming(0, 0, 600);
         holdTill(1);
         holdTill(2);
     }
@@ -45,6 +48,7 @@ protected:
     {
         form.reset();
         clearSysVars();
+        StationHold::setTiming(0, 0, 0);
         DbTest::TearDown();
     }
 

@@ -70,6 +70,9 @@ public:
 
     // Where the main database lives: the SQLite file, or the address without its password.
     QString mainTarget() const { return m_target; }
+    // How a second connection of the program opens: the main one's target and session settings.
+    const DbTarget& dbTarget() const { return m_dbTarget; }
+    const QStringList& sessionSettings() const { return m_sessionSql; }
     // The folder of the program's data (backups, the catalogue): `data/` beside the program.
     static QString dataFolder();
 

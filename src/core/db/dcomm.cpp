@@ -1,12 +1,14 @@
 #include "core/db/dcomm.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
 #include "core/db/datafile.h"
 #include "core/db/datamodule.h"
+#include "core/db/stationhold.h"
 #include "core/db/statementcache.h"
 #include "core/db/transactionserial.h"
 #include "platform/dbconnection.h"
@@ -366,6 +368,8 @@ void runInTransaction(const std::function<void()>& work)
     }
     m->transactionDepth = 1;
     ++g_transactionsBegun;
+    QElapsedTimer held;
+    held.start();
     auto rollback = [&] {
         // The scratch queries are let go while the transaction still counts as running, so
         // reaching them does not reconnect in the middle of the rollback.
@@ -378,6 +382,13 @@ void runInTransaction(const std::function<void()>& work)
         if (db.isOpen())
             SqlDialect::rollbackTransaction(db);
         SqlDialect::setLogCopiedOnCommit(db, true);
+        // Not on a connection that is gone: the caller tells the user so.
+        if (db.isOpen() && !m->connectionLost())
+            try {
+                StationHold::afterLongWrite(held.elapsed());
+            } catch (const DbError&) {
+                // The holds' next beats refresh them.
+            }
     };
     try {
         work();
@@ -387,6 +398,12 @@ void runInTransaction(const std::function<void()>& work)
         if (!e.connectionLost() && m->connectionLost())
             throw m->lostError(e.message(), e.sql());
         throw;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    try {
+        StationHold::afterLongWrite(held.elapsed());
     } catch (...) {
         rollback();
         throw;

@@ -1,19 +1,25 @@
 #include "core/db/stationhold.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <ctime>
 
 #include "core/comm.h"
 #include "core/db/datamodule.h"
 #include "core/db/dcomm.h"
+#include "platform/dbconnection.h"
 #include "platform/dberror.h"
+#include "platform/sqldialect.h"
 #include "platform/sqldialect_runtime.h"
 #include "platform/station.h"
 
@@ -33,6 +39,12 @@ private:
 };
 
 QString now() { return SqlDialect::nowSecondsSql(dm()->engine()); }
+
+// A beat of a few seconds: a machine restarted takes longer than a few beats, so the hold its
+// crashed program left is known as one at once (forgetEnded), and a program gone is known as gone
+// before a cashier's next entry.
+constexpr int kBeatMs = 5000, kLiveSeconds = 12, kStaleSeconds = 20;
+int g_beatMs = kBeatMs, g_liveSeconds = kLiveSeconds, g_staleSeconds = kStaleSeconds;
 
 // The boot a test plays in place of this machine's: its id and the seconds since it began.
 QString g_playedBoot;
@@ -66,7 +78,7 @@ void lockHolds() { SqlDialect::lockUntilCommit(dm()->ADOConn(), snLockKey(QStrin
 void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
 {
     execSql(QStringLiteral("delete from jxc_station where st_seen<") + now() + QStringLiteral("-? and st_token<>?"),
-            {StationHold::kStaleSeconds, ownToken});
+            {StationHold::staleSeconds(), ownToken});
     const QString boot = thisBoot();
     if (boot.isEmpty())
         return;
@@ -76,7 +88,7 @@ void forgetEnded(const QString& ownToken, const QStringList& keptTokens)
             if (token != ownToken)
                 execSql(QStringLiteral("delete from jxc_station where st_token=? and st_machine=? and st_boot<>? and (st_seen<") + now()
                             + QStringLiteral("-? or st_seen>") + now() + QStringLiteral("+?)"),
-                        {token, thisMachineId(), boot, std::max(up, qint64(StationHold::kLiveSeconds)), StationHold::kLiveSeconds});
+                        {token, thisMachineId(), boot, std::max(up, qint64(StationHold::liveSeconds())), StationHold::liveSeconds()});
     QList<qint64> ended;
     QSqlQuery& q = openSelect(QStringLiteral("select id, st_pid from jxc_station where st_boot=? and st_token<>?"), {boot, ownToken});
     while (q.next())
@@ -117,12 +129,114 @@ QStringList tokensGone(const QStringList& kept)
     return gone;
 }
 
+std::atomic_int g_beatConnections{0};
+
 }  // namespace
+
+// The hold's refresh on a connection and a thread of its own. The program's connection may be
+// inside a long posting or waiting on a dialog; this one only waits while another connection
+// holds SQLite's write lock, and that writer gives the wait back (StationHold::afterLongWrite).
+class HoldBeat {
+public:
+    HoldBeat(const DbTarget& target, const QStringList& sessionSql, const QString& token, QObject* owner, std::function<void()> lost)
+        : m_name(QStringLiteral("ADOConnBeat%1").arg(++g_beatConnections))
+    {
+        m_worker = new QObject;
+        m_worker->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread.setObjectName(QStringLiteral("station beat"));
+        m_thread.start();
+        const QString name = m_name;
+        const int ms = StationHold::beatMs();
+        QObject* receiver = owner;  // outlives the thread: it ends the thread before it goes
+        QMetaObject::invokeMethod(
+            m_worker,
+            [worker = m_worker, name, target, sessionSql, token, ms, receiver, lost = std::move(lost)] {
+                auto* timer = new QTimer(worker);
+                QObject::connect(timer, &QTimer::timeout, worker, [=] {
+                    if (!beatOnce(name, target, sessionSql, token) && receiver)
+                        QMetaObject::invokeMethod(receiver, [lost] { lost(); }, Qt::QueuedConnection);
+                });
+                timer->start(ms);
+            },
+            Qt::QueuedConnection);
+    }
+    ~HoldBeat()
+    {
+        const QString name = m_name;
+        QMetaObject::invokeMethod(
+            m_worker,
+            [name] {
+                DbConnection::close(name);
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        m_thread.wait();
+    }
+    HoldBeat(const HoldBeat&) = delete;
+    HoldBeat& operator=(const HoldBeat&) = delete;
+
+private:
+    // False when the row is gone; a failure (the server away, the wait run out) is no answer.
+    static bool beatOnce(const QString& name, const DbTarget& target, const QStringList& sessionSql, const QString& token)
+    {
+        try {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (!db.isValid() || !db.isOpen() || DbConnection::isLost(db)) {
+                db = DbConnection::open(target, name);
+                QSqlQuery s(db);
+                for (const QString& sql : sessionSql)
+                    if (!s.exec(sql))
+                        return true;
+            }
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("update jxc_station set st_seen=") + SqlDialect::nowSecondsSql(target.engine)
+                           + QStringLiteral(" where st_token=?")))
+                return true;
+            q.addBindValue(token);
+            if (!q.exec()) {
+                if (DbConnection::isLost(db.driver(), q.lastError()))
+                    db.close();
+                return true;
+            }
+            return q.numRowsAffected() != 0;
+        } catch (const DbError&) {
+            return true;
+        }
+    }
+
+    QString m_name;
+    QThread m_thread;
+    QObject* m_worker = nullptr;  // lives on m_thread
+};
 
 QString StationHold::heldSql(const QString& program, const QString& markExpr)
 {
     return QStringLiteral("exists (select 1 from jxc_station h where h.st_program='%1' and h.st_mark=%2 and h.st_seen>=%3-%4)")
-        .arg(program, markExpr, now(), QString::number(kStaleSeconds));
+        .arg(program, markExpr, now(), QString::number(staleSeconds()));
+}
+
+int StationHold::beatMs() { return g_beatMs; }
+int StationHold::liveSeconds() { return g_liveSeconds; }
+int StationHold::staleSeconds() { return g_staleSeconds; }
+
+void StationHold::setTiming(int beatMs, int liveSeconds, int staleSeconds)
+{
+    g_beatMs = beatMs > 0 ? beatMs : kBeatMs;
+    g_liveSeconds = liveSeconds > 0 ? liveSeconds : kLiveSeconds;
+    g_staleSeconds = staleSeconds > 0 ? staleSeconds : kStaleSeconds;
+}
+
+void StationHold::afterLongWrite(qint64 heldMs)
+{
+    if (heldMs < beatMs() || !SqlDialect::tableExists(dm()->ADOConn(), QStringLiteral("jxc_station")))
+        return;
+    // Whole seconds, rounded up: the stamps are whole seconds. A row stamped ahead of the clock keeps
+    // its stamp, which tells the clock went back.
+    const qint64 held = (heldMs + 999) / 1000;
+    execSql(QStringLiteral("update jxc_station set st_seen=case when st_seen+?<") + now() + QStringLiteral(" then st_seen+? else ") + now()
+                + QStringLiteral(" end where st_seen>=") + now() + QStringLiteral("-? and st_seen<=") + now(),
+            {held, held, held + staleSeconds()});
 }
 
 void StationHold::playBoot(const QString& id, qint64 secondsUp)
@@ -133,7 +247,6 @@ void StationHold::playBoot(const QString& id, qint64 secondsUp)
 
 StationHold::StationHold(const QString& program, QObject* parent) : QObject(parent), m_program(program)
 {
-    m_beat.setInterval(kBeatSeconds * 1000);
     connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
 }
 
@@ -180,8 +293,19 @@ int StationHold::take()
     m_token = token;
     m_mark = mark;
     setStationMark(mark);
-    m_beat.start();
+    startBeat();
     return mark;
+}
+
+void StationHold::startBeat()
+{
+    m_thread.reset();
+    m_beat.stop();
+    const DbTarget& target = m_module->dbTarget();
+    if (target.engine == SqlEngine::Sqlite && (target.file.isEmpty() || target.file.startsWith(QLatin1Char(':'))))
+        m_beat.start(beatMs());
+    else
+        m_thread = std::make_unique<HoldBeat>(target, m_module->sessionSettings(), m_token, this, [this] { beat(); });
 }
 
 void StationHold::beat()
@@ -211,6 +335,7 @@ void StationHold::beat()
 void StationHold::release()
 {
     m_beat.stop();
+    m_thread.reset();
     if (!held()) {
         m_mark = 0;
         return;

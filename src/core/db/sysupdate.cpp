@@ -134,6 +134,9 @@ void upgradeShapes(const Progress& progress)
     // And the marks running programs hold, and the tills' shifts.
     createTableIfMissing(QStringLiteral("jxc_station"));
     createTableIfMissing(QStringLiteral("jxc_posshift"));
+    // Whether a shift ended with its handover came later; a shift from before reads as handed over.
+    if (!hasColumn(QStringLiteral("jxc_posshift"), QStringLiteral("sh_handed")))
+        addMissingColumns(QStringLiteral("jxc_posshift"), {QStringLiteral("sh_handed")});
     // So did the stations' marks on unsaved lines, the baskets and the work rows.
     const QString station = QStringLiteral("a_station");
     for (const Schema::TableDef& def : Schema::allTables())

@@ -1219,7 +1219,7 @@ std::vector<TableDef> defineTables()
     // their day only. A back-office entry naming no till counts in the drawer of the one shift of the
     // cashier open when it was written (posEntryDrawer).
     table("jxc_posshift")
-        .i("sh_station").nv("a_name", 32).v("sh_start", 20).i("sh_first").i("sh_last")
+        .i("sh_station").nv("a_name", 32).v("sh_start", 20).i("sh_first").i("sh_last").i("sh_handed")
         .index("a_name");
 
     table("jxc_sptjb")
