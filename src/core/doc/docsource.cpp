@@ -213,9 +213,10 @@ SourceRefund returnSourceRefund(const DocKind& source, const DocKind& ret, const
                                 const std::function<double(const QString& sourceNumber)>& leftOf)
 {
     SourceRefund r;
-    // Only a number the source's kind has: a return notice's number in gl_djh2 names no sale.
-    r.source = getSqlValue(QStringLiteral("select min(b.gl_djh2) from %1 b where b.%2=? and coalesce(b.id2,0)>0 and exists "
-                                          "(select 1 from %3 s where s.%4=b.gl_djh2)")
+    // Only a number the source's kind has: a return notice's number in gl_djh2 names no sale. The
+    // numbers the lines name are gathered first and each looked up once by key.
+    r.source = getSqlValue(QStringLiteral("select min(s.%4) from %3 s where s.%4 in (select b.gl_djh2 from %1 b where b.%2=? and "
+                                          "coalesce(b.id2,0)>0)")
                                .arg(ret.lines, ret.lineColumn(), source.header, source.number),
                            {returnNumber});
     if (r.source.isEmpty())
