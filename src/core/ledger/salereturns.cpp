@@ -164,44 +164,44 @@ QString returnLinesRefusal(const QString& returnDjh)
                               + QStringLiteral("”已经不在该销售单中，\r\n\r\n不能退货，请重新整单退货！")
                         : notApprovedText(sale, SaleTaker::Return);
     // What this return takes of each sale line it names, against what the other returns left of
-    // it, in base units and in money (its total). One pass: the return's lines grouped by the line
-    // they name, each sale's whole-return mark read once by key, the other returns' lines summed
-    // per line. A ticket's due rounded to the cent may carry half a cent more than its lines, and a
-    // ticket's return short of its last goods is rounded up to the payment decimals, which a return
-    // spread over its lines takes. Asked apart by key: inside the statement PostgreSQL's generic
-    // plan hashes every ticket.
+    // it, in base units and in money (its total). A ticket's due rounded to the cent may carry half
+    // a cent more than its lines, and a ticket's return short of its last goods is rounded up to the
+    // payment decimals, which a return spread over its lines takes. Asked apart by key: inside the
+    // statement PostgreSQL's generic plan hashes every ticket.
     const bool namesTicket =
         getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? limit 1"), {returnDjh})
             .isValid();
-    const QString s = QStringLiteral("s.");
-    // The sale's whole return took it whole when it names none of its lines; it holds the lines it
-    // names, and every line when it took the sale whole. Then what that return cancelled of a
-    // line's rest is part of what it names. The cross joins keep SQLite reaching the returns' lines
-    // from the few this return names, by key, rather than scanning every return line.
-    const QString whole = QStringLiteral("coalesce(k.whole,0)=1");
-    const QString heldLine = QStringLiteral("(%1 or w.line is not null)").arg(whole);
-    const QString rest = QStringLiteral("(case when %1 then 0 else coalesce(s.ls_sl,0)-(case when %2 then 0 else coalesce(s.ls_qxsl,0) end)"
-                                        "-round(coalesce(o.qty,0)/%3,6) end)")
-                             .arg(whole, heldLine, unitFactorSql(s));
+    const QString s = QStringLiteral("s."), ry = QStringLiteral("ry.");
+    // One pass over the lines naming the sales this return names, grouped by sale line: what this
+    // return takes of it, what the other saved returns took, and whether the sale's whole return
+    // holds it. The sale's whole return took it whole when it names none of its lines; it holds the
+    // lines it names, and every line when it took the sale whole, and then what it cancelled of a
+    // line's rest is part of what it names. The marks are read once per sale (materialized, else
+    // PostgreSQL asks them again for every line); reached through the sales' list, SQLite neither
+    // scans the return lines nor builds a Bloom filter over them.
+    const QString mine = QStringLiteral("ry.gl_djh=?"), theirs = QStringLiteral("ry.gl_djh<>? and rh.gl_djh is not null");
+    const QString rest = QStringLiteral("(case when m.whole=1 then 0 else coalesce(s.ls_sl,0)-(case when m.whole=1 or m.held=1 then 0 else "
+                                        "coalesce(s.ls_qxsl,0) end)-round(coalesce(m.otherqty,0)/%1,6) end)")
+                             .arg(unitFactorSql(s));
     const QString over = QStringLiteral("m.qty>%1*%2+0.0000005").arg(rest, unitFactorSql(s));
+    const QString base = QStringLiteral("ry.th_sl*") + unitFactorSql(ry);
     QSqlQuery& q = openSelect(
-        QStringLiteral("with mine as (select b.gl_djh2 as sale, b.id2 as line, sum(b.th_sl*%1) as qty, sum(b.th_zje) as amount, "
-                       "max(case when b.g_sn<>'00000000' then 1 else 0 end) as goods from jxc_xsthsp b where b.gl_djh=? and "
-                       "coalesce(b.id2,0)>0 group by b.gl_djh2, b.id2), "
-                       "marks as (select rs.gl_djh as sale, rs.ls_fdmc as holder, case when exists (select 1 from jxc_xsthsp rw where "
-                       "rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh) then 0 else 1 end as whole from jxc_lsxsd rs where rs.ls_th=1 and "
-                       "rs.gl_djh in (select m.sale from mine m)), "
-                       "held as (select rw.gl_djh2 as sale, rw.id2 as line from marks k cross join jxc_xsthsp rw where rw.gl_djh=k.holder and "
-                       "rw.gl_djh2=k.sale group by rw.gl_djh2, rw.id2), "
-                       "others as (select ry.gl_djh2 as sale, ry.id2 as line, sum(ry.th_sl*%2) as qty, sum(ry.th_zje) as amount from mine m "
-                       "cross join jxc_xsthsp ry join jxc_xsthd rh on rh.gl_djh=ry.gl_djh where ry.gl_djh2=m.sale and ry.id2=m.line and "
-                       "ry.gl_djh<>? group by ry.gl_djh2, ry.id2) "
-                       "select s.gl_djh, s.g_sn, case when %3 then 0 else 1 end as dear from mine m join jxc_lsxssp s on s.id=m.line and "
-                       "s.gl_djh=m.sale left join marks k on k.sale=m.sale left join held w on w.sale=m.sale and w.line=m.line left join "
-                       "others o on o.sale=m.sale and o.line=m.line where m.goods=1 and (%3 or m.amount>coalesce(s.ls_zje,0)-"
-                       "coalesce(o.amount,0)+?) order by dear, s.id limit 1")
-            .arg(unitFactorSql(QStringLiteral("b.")), unitFactorSql(QStringLiteral("ry.")), over),
-        {returnDjh, returnDjh, (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
+        QStringLiteral("with sales as (select distinct b.gl_djh2 as sale from jxc_xsthsp b where b.gl_djh=? and coalesce(b.id2,0)>0), "
+                       "marks as materialized (select rs.gl_djh as sale, rs.ls_fdmc as holder, case when exists (select 1 from jxc_xsthsp rw "
+                       "where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh) then 0 else 1 end as whole from jxc_lsxsd rs where "
+                       "rs.ls_th=1 and rs.gl_djh in (select d.sale from sales d)), "
+                       "named as (select ry.gl_djh2 as sale, ry.id2 as line, sum(case when %1 then %3 end) as qty, sum(case when %1 then "
+                       "ry.th_zje end) as amount, max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %2 "
+                       "then %3 end) as otherqty, sum(case when %2 then ry.th_zje end) as otheramount, max(case when ry.gl_djh=k.holder "
+                       "then 1 else 0 end) as held, max(coalesce(k.whole,0)) as whole from jxc_xsthsp ry left join jxc_xsthd rh on "
+                       "rh.gl_djh=ry.gl_djh left join marks k on k.sale=ry.gl_djh2 where ry.gl_djh2 in (select d.sale from sales d) and "
+                       "coalesce(ry.id2,0)>0 group by ry.gl_djh2, ry.id2) "
+                       "select s.gl_djh, s.g_sn, case when %4 then 0 else 1 end as dear from named m join jxc_lsxssp s on s.id=m.line and "
+                       "s.gl_djh=m.sale where m.goods=1 and (%4 or m.amount>coalesce(s.ls_zje,0)-coalesce(m.otheramount,0)+?) "
+                       "order by dear, s.id limit 1")
+            .arg(mine, theirs, base, over),
+        {returnDjh, returnDjh, returnDjh, returnDjh, returnDjh, returnDjh,
+         (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
     bool dear = false;
     if (q.next()) {
         sale = sqlText(q.value(0));
