@@ -56,6 +56,9 @@ struct Fixture : BenchSession {
         tillMark = drawTillMark();
         for (int r = 0; r < kRepetitions; ++r)
             tickets.push_back(paidTicket(r));
+        // The approvals above wrote the ledger's rows: analysed now, as autovacuum (or SQLite's
+        // optimize) soon would on a running database, so no plan is made on an empty ledger.
+        execSql(dm()->engine() == SqlEngine::Postgres ? QStringLiteral("vacuum analyze jxc_goodslist") : QStringLiteral("analyze jxc_goodslist"));
         std::fprintf(stderr, "sale lines %s, return lines %s\n", qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_lsxssp"))),
                      qPrintable(getSqlValue(QStringLiteral("select count(*) from jxc_xsthsp"))));
     }

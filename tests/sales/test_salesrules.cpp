@@ -19,6 +19,7 @@
 #include "platform/dberror.h"
 #include "purchase/cgjh.h"
 #include "purchase/jthrules.h"
+#include "platform/station.h"
 #include "purchase/purchaserules.h"
 #include "sales/salesrules.h"
 #include "sales/spxs.h"
@@ -127,6 +128,46 @@ TEST_F(SalesRulesTest, EntryNumbersAndClosingAreTheSameForReceiptsAndSales)
         EXPECT_EQ(count(table, col + QStringLiteral("=?"), {second}), 0);
         adminName = QStringLiteral("admin");
         EXPECT_EQ(docEntryLineCount(*kind, first), 1);
+    }
+}
+
+// A window opens on its station's unsaved entry of the day wherever the day's numbers went since:
+// under documents saved after it, under another station's entry and, for a customer return, under
+// a till's unposted return lines; a station or operator with none opens past every number in use.
+TEST_F(SalesRulesTest, TheOpeningNumberFindsTheStationsEntryUnderTheDaysLaterNumbers)
+{
+    const int station = stationMark();
+    for (const DocKind* kind : {&cgjhKind(), &spxsKind(), &xsthKind()}) {
+        SCOPED_TRACE(kind->prefix.toStdString());
+        const QString table = kind->lines, col = kind->lineColumn();
+        const auto add = [&](const QString& shown) {
+            return docAddLines(*kind, shown, today, [&](const QString& n) {
+                insertRow(table, {{col, n}, {"g_sn", "10000001"}, {kind->lineTotal, 10}, {"a_name", adminName}});
+            });
+        };
+        const auto opening = [&](int at, const QString& login) {
+            setStationMark(at);
+            adminName = login;
+            return docOpeningNumber(*kind);
+        };
+        const QString mine = add(opening(station, QStringLiteral("admin")));
+        const auto nth = [&](int k) { return mine.left(8) + QString::number(mine.right(5).toInt() + k).rightJustified(5, QLatin1Char('0')); };
+        // Another station of the same login saves three documents after it, then leaves an entry open.
+        for (int k = 1; k <= 3; ++k) {
+            ASSERT_EQ(add(opening(station + 1, QStringLiteral("admin"))), nth(k));
+            insertRow(kind->header, {{kind->number, nth(k)}, {"a_name", adminName}});
+        }
+        ASSERT_EQ(add(opening(station + 1, QStringLiteral("admin"))), nth(4));
+        if (kind == &xsthKind())
+            insertRow(table, {{col, nth(5)}, {"g_sn", "10000001"}, {kind->lineTotal, 10}, {"a_name", "admin"}, {"a_station", station},
+                              {"pos_mark", -1}});
+        EXPECT_EQ(opening(station, QStringLiteral("admin")), mine);
+        EXPECT_EQ(opening(station + 1, QStringLiteral("admin")), nth(4));
+        const QString past = nth(kind == &xsthKind() ? 6 : 5);
+        EXPECT_EQ(opening(station + 2, QStringLiteral("admin")), past);
+        EXPECT_EQ(opening(station, QStringLiteral("张三")), past);
+        setStationMark(station);
+        adminName = QStringLiteral("admin");
     }
 }
 

@@ -1045,6 +1045,47 @@ TEST_F(SpckTest, AReturnRefusedOverSeveralLinesNamesTheFirst)
     }
 }
 
+// A return over its sale on some lines, in boxes or in money (its total a yuan above the line's),
+// is refused for the first line over in boxes, whichever line comes first; only over in money, for
+// the first line over in money. The carton is the sale's first line, the box goods its second.
+TEST_F(SpckTest, AReturnOverInBoxesIsNamedBeforeOneOverInMoney)
+{
+    struct Case {
+        const char* name;
+        bool boxes[2], money[2];
+        QString goods;
+        bool inBoxes;
+    };
+    const Case cases[] = {
+        {"a box more of the second line", {false, true}, {false, false}, kGoods, true},
+        {"the first line dearer, the second a box more", {false, true}, {true, false}, kGoods, true},
+        {"the second line dearer", {false, false}, {false, true}, kGoods, false},
+        {"both lines dearer", {false, false}, {true, true}, kCarton, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString xs = QStringLiteral("XS%1").arg(++n);
+        const QList<qint64> ids = sale(xs, {{kCarton, 2}, {kGoods, 3}});
+        const XsthWholeSale w = prepareWholeXsth(xs, docOpeningNumber(xsthKind()), today());
+        ASSERT_TRUE(w.found) << w.refusal.toStdString();
+        for (int i = 0; i < 2; ++i)
+            execSql(QStringLiteral("update jxc_xsthsp set th_sl=th_sl+?, th_zsl=th_zsl+?, th_zje=th_zje+? where gl_djh=? and id2=?"),
+                    {c.boxes[i] ? 1 : 0, c.boxes[i] ? 1 : 0, c.money[i] ? 1 : 0, w.number, ids[i]});
+        QString refusal;
+        try {
+            saveXsth(w.number, docEntryFigures(xsthKind(), w.number), returnHeader(50, w.khSn), false, xs);
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, QStringLiteral("销售单“") + xs + QStringLiteral("”的商品“") + c.goods
+                               + (c.inBoxes ? QStringLiteral("”的退货数量超过了可退数量，不能退货！")
+                                            : QStringLiteral("”的退货金额超过了可退金额，不能退货！")));
+        EXPECT_EQ(count(QStringLiteral("jxc_xsthd"), QStringLiteral("1=1")), 0);
+        docDiscardEntry(xsthKind(), w.number);
+    }
+}
+
 // The whole return's test, mark and hold come from its lines, not from what its window remembers:
 // a window closed and opened again still saves a whole return, and a second station's whole
 // return refuses this station's save of the same sale, whatever either window kept.

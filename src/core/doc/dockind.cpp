@@ -291,11 +291,16 @@ QString docOpeningNumber(const DocKind& kind)
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString stem = kind.prefix + dayOf(today);
     // The station's own unsaved entry of today comes back, wherever other saves have gone since.
-    const QString own = getSqlValue(QStringLiteral("select max(%1) from %2 where %1>=? and %1<=? and a_name=?").arg(kind.lineColumn(), kind.lines)
-                                        + andOwnLines(kind)
-                                        + QStringLiteral(" and not exists (select 1 from %1 h where h.%2=%3.%4)")
-                                              .arg(kind.header, kind.number, kind.lines, kind.lineColumn()),
-                                    withOwn(kind, {QString(stem + QStringLiteral("00000")), QString(stem + QStringLiteral("99999")), s(adminName)}));
+    // The day's numbers are walked down one index step each, the highest first, so the cost follows
+    // the day's documents, never their lines.
+    const QString first = stem + QStringLiteral("00000");
+    const QString own = getSqlValue(
+        QStringLiteral("with recursive n(djh) as (select max(%1) from %2 where %1>=? and %1<=? union all select (select max(x.%1) from %2 x "
+                       "where x.%1>=? and x.%1<n.djh) from n where n.djh is not null) select n.djh from n where n.djh is not null and "
+                       "not exists (select 1 from %3 h where h.%4=n.djh) and exists (select 1 from %2 where %2.%1=n.djh and a_name=?")
+                .arg(kind.lineColumn(), kind.lines, kind.header, kind.number)
+            + andOwnLines(kind) + QStringLiteral(") limit 1"),
+        withOwn(kind, {first, QString(stem + QStringLiteral("99999")), first, s(adminName)}));
     if (own.size() == 13)
         return own;
     const QString next = getNewDjh(kind.header, kind.number, kind.prefix);

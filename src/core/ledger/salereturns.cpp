@@ -163,44 +163,57 @@ QString returnLinesRefusal(const QString& returnDjh)
         return approved ? QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
                               + QStringLiteral("”已经不在该销售单中，\r\n\r\n不能退货，请重新整单退货！")
                         : notApprovedText(sale, SaleTaker::Return);
-    // What this return takes of each line, against what the other returns left of it.
-    const QString s = QStringLiteral("s.");
-    QSqlQuery& over = openSelect(
-        QStringLiteral("select x.gl_djh, x.g_sn from jxc_lsxssp x where x.id=(select min(s.id) from jxc_xsthsp b join jxc_lsxssp s on "
-                       "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
-                       "(select sum(t.th_sl*%1) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
-                       ">%2*%3+0.0000005)")
-            .arg(unitFactorSql(QStringLiteral("t.")), restOf(s, QStringLiteral("b.gl_djh")), unitFactorSql(s)),
-        {returnDjh});
-    if (over.next()) {
-        sale = sqlText(over.value(0));
-        gSn = sqlText(over.value(1));
-    }
-    over.finish();
-    if (!sale.isEmpty())
-        return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货数量超过了可退数量，不能退货！");
-    // Nor more money than the other returns left of the line's total. A ticket's due rounded to the
-    // cent may carry half a cent more than its lines, and a ticket's return short of its last goods
-    // is rounded up to the payment decimals, which a return spread over its lines takes.
-    // Asked apart by key: inside the statement PostgreSQL's generic plan hashes every ticket.
+    // What this return takes of each sale line it names, against what the other returns left of
+    // it, in base units and in money (its total). A ticket's due rounded to the cent may carry half
+    // a cent more than its lines, and a ticket's return short of its last goods is rounded up to the
+    // payment decimals, which a return spread over its lines takes. Asked apart by key: inside the
+    // statement PostgreSQL's generic plan hashes every ticket.
     const bool namesTicket =
         getSqlVariant(QStringLiteral("select 1 from jxc_xsthsp b join jxc_posxsd p on p.gl_djh=b.gl_djh2 where b.gl_djh=? limit 1"), {returnDjh})
             .isValid();
-    QSqlQuery& dear = openSelect(
-        QStringLiteral("select x.gl_djh, x.g_sn from jxc_lsxssp x where x.id=(select min(s.id) from jxc_xsthsp b join jxc_lsxssp s on "
-                       "s.id=b.id2 and s.gl_djh=b.gl_djh2 where b.gl_djh=? and b.g_sn<>'00000000' and coalesce(b.id2,0)>0 and "
-                       "(select sum(t.th_zje) from jxc_xsthsp t where t.gl_djh=b.gl_djh and t.id2=s.id and t.gl_djh2=s.gl_djh)"
-                       ">coalesce(s.ls_zje,0)-coalesce((%1),0)+?)")
-            .arg(namedReturns(s, QStringLiteral("b.gl_djh")).arg(QStringLiteral("sum(ry.th_zje)"))),
-        {returnDjh, (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
-    if (dear.next()) {
-        sale = sqlText(dear.value(0));
-        gSn = sqlText(dear.value(1));
+    const QString s = QStringLiteral("s."), ry = QStringLiteral("ry.");
+    // One pass over the lines naming the sales this return names, grouped by sale line: what this
+    // return takes of it, what the other saved returns took, and whether the sale's whole return
+    // holds it. The sale's whole return took it whole when it names none of its lines; it holds the
+    // lines it names, and every line when it took the sale whole, and then what it cancelled of a
+    // line's rest is part of what it names. The marks are read once per sale (materialized, else
+    // PostgreSQL asks them again for every line); reached through the sales' list, SQLite neither
+    // scans the return lines nor builds a Bloom filter over them.
+    const QString mine = QStringLiteral("ry.gl_djh=?"), theirs = QStringLiteral("ry.gl_djh<>? and rh.gl_djh is not null");
+    const QString rest = QStringLiteral("(case when m.whole=1 then 0 else coalesce(s.ls_sl,0)-(case when m.whole=1 or m.held=1 then 0 else "
+                                        "coalesce(s.ls_qxsl,0) end)-round(coalesce(m.otherqty,0)/%1,6) end)")
+                             .arg(unitFactorSql(s));
+    const QString over = QStringLiteral("m.qty>%1*%2+0.0000005").arg(rest, unitFactorSql(s));
+    const QString base = QStringLiteral("ry.th_sl*") + unitFactorSql(ry);
+    QSqlQuery& q = openSelect(
+        QStringLiteral("with sales as (select distinct b.gl_djh2 as sale from jxc_xsthsp b where b.gl_djh=? and coalesce(b.id2,0)>0), "
+                       "marks as materialized (select rs.gl_djh as sale, rs.ls_fdmc as holder, case when exists (select 1 from jxc_xsthsp rw "
+                       "where rw.gl_djh=rs.ls_fdmc and rw.gl_djh2=rs.gl_djh) then 0 else 1 end as whole from jxc_lsxsd rs where "
+                       "rs.ls_th=1 and rs.gl_djh in (select d.sale from sales d)), "
+                       "named as (select ry.gl_djh2 as sale, ry.id2 as line, sum(case when %1 then %3 end) as qty, sum(case when %1 then "
+                       "ry.th_zje end) as amount, max(case when %1 and ry.g_sn<>'00000000' then 1 else 0 end) as goods, sum(case when %2 "
+                       "then %3 end) as otherqty, sum(case when %2 then ry.th_zje end) as otheramount, max(case when ry.gl_djh=k.holder "
+                       "then 1 else 0 end) as held, max(coalesce(k.whole,0)) as whole from jxc_xsthsp ry left join jxc_xsthd rh on "
+                       "rh.gl_djh=ry.gl_djh left join marks k on k.sale=ry.gl_djh2 where ry.gl_djh2 in (select d.sale from sales d) and "
+                       "coalesce(ry.id2,0)>0 group by ry.gl_djh2, ry.id2) "
+                       "select s.gl_djh, s.g_sn, case when %4 then 0 else 1 end as dear from named m join jxc_lsxssp s on s.id=m.line and "
+                       "s.gl_djh=m.sale where m.goods=1 and (%4 or m.amount>coalesce(s.ls_zje,0)-coalesce(m.otheramount,0)+?) "
+                       "order by dear, s.id limit 1")
+            .arg(mine, theirs, base, over),
+        {returnDjh, returnDjh, returnDjh, returnDjh, returnDjh, returnDjh,
+         (namesTicket ? std::pow(10.0, -refundPlaces(true)) : 0.005) + 0.0000005});
+    bool dear = false;
+    if (q.next()) {
+        sale = sqlText(q.value(0));
+        gSn = sqlText(q.value(1));
+        dear = q.value(2).toInt() == 1;
     }
-    dear.finish();
-    if (!sale.isEmpty())
-        return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn + QStringLiteral("”的退货金额超过了可退金额，不能退货！");
-    return {};
+    q.finish();
+    if (sale.isEmpty())
+        return {};
+    // A line over in quantity is named before one only over in money.
+    return QStringLiteral("销售单“") + sale + QStringLiteral("”的商品“") + gSn
+           + (dear ? QStringLiteral("”的退货金额超过了可退金额，不能退货！") : QStringLiteral("”的退货数量超过了可退数量，不能退货！"));
 }
 
 QString saleWholeReturnRefusal(const QString& saleDjh)
