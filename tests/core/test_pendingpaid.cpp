@@ -9,6 +9,7 @@
 #include "core/doc/approval.h"
 #include "core/doc/doccheck.h"
 #include "core/doc/docwindow.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/pendingtab.h"
 #include "core/formats.h"
 #include "core/sysvars.h"
@@ -115,6 +116,8 @@ public:
         insertRow(k.header, row);
         for (const Line& l : lines)
             addLine(kind, k, number, l.g, l.sl, l.dj);
+        // As saving keeps what the clerk set beside the header.
+        docKeepPaidSet(k, number);
     }
 
     double value(const QString& sql, const QVariantList& params = {}) { return getSqlValue(sql, params).toDouble(); }

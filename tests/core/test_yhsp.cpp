@@ -179,7 +179,8 @@ TEST_F(YhspTest, ApprovalBringsMoneyToWholeCents)
         {"a receipt paid whole", cgjhKind, 7.98797, 7.98797, 7.98797, 1, 0, 7.99, 7.99, 7.99},
         {"a receipt on account", cgjhKind, 7.98797, 7.98797, 0, 1, 0, 7.99, 7.99, 0},
         {"a return of a sale that booked the cent", xsthKind, 19.575, 19.575, 19.575, 1, 19.58, 19.58, 19.58, 19.58},
-        {"a return of a sale that booked the fraction", xsthKind, 19.575, 19.575, 19.575, 1, 19.575, 19.57, 19.57, 19.57},
+        // The fraction an earlier version booked changed hands as the cent the clerk saw.
+        {"a return of a sale that booked the fraction", xsthKind, 19.575, 19.575, 19.575, 1, 19.575, 19.58, 19.58, 19.58},
         {"a return to a supplier", cgthKind, 7.98797, 7.98797, 7.98797, 1, 0, 7.99, 7.99, 7.99},
         {"a till ticket stored at its rounded due", spxsKind, 11.115, 11.12, 11.12, 1, 0, 11.115, 11.12, 11.12},
     };

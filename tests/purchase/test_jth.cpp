@@ -837,7 +837,7 @@ TEST_F(JthTest, ABasketCopiedIntoAPendingDocumentIsApprovedAtItsLines)
     const QStringList before = state();
     const DocOutcome o = approveDocument(cgjhKind(), QStringLiteral("CJ2"), {.skipBarrier = true, .answeredAll = true});
     EXPECT_EQ(o.result, R::Refused);
-    EXPECT_TRUE(o.message.contains(QStringLiteral("单据合计与商品明细不符，请刷新后再审核！"))) << o.message.toStdString();
+    EXPECT_EQ(o.message, QStringLiteral("进货单“CJ2”的合计与商品明细不符，请在待审核单据中修改其商品明细（合计随之重算）后再审核！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where j_sn='CJ2'")), QStringLiteral("0"));
     EXPECT_EQ(state(), before);
 }

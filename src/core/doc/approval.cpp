@@ -13,6 +13,7 @@
 #include "core/sysvars.h"
 #include "core/ledger/tkc.h"
 #include "core/ledger/unpostmoney.h"
+#include "core/ledger/yhsp.h"
 #include "core/rounding.h"
 #include "core/values.h"
 #include "platform/asknofirst.h"
@@ -169,11 +170,13 @@ DocResult approveInTransaction(const DocKind& kind, const QString& number, const
         if (!kind.lines.isEmpty() && !docHasGoodsLine(kind, number, false, false)
             && getSqlVariant(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(kind.lines, kind.lineColumn()), {number}).isValid())
             throw ApprovalRefusal(quoted(kind, number) + QStringLiteral("中没有商品，不能审核！"));
+        // A till's ticket or return an earlier version stored states what changed hands in its header alone.
+        stateStoredTill(kind, number);
         // A writer that left the header to another transaction, or died before it, would have the
-        // goods booked to the partner at a header that is not theirs.
-        if (const QString unstated = kind.head.payable.isEmpty() ? QString() : docUnstatedTotalRefusal(kind, number, QStringLiteral("审核"), false);
-            !unstated.isEmpty())
-            throw ApprovalRefusal(unstated);
+        // goods booked to the partner at a header that is not theirs. Refreshing changes nothing
+        // here: a change of its lines restates it.
+        if (!kind.head.payable.isEmpty() && !docUnstatedTotalRefusal(kind, number, QStringLiteral("审核"), false).isEmpty())
+            throw ApprovalRefusal(quoted(kind, number) + QStringLiteral("的合计与商品明细不符，请在待审核单据中修改其商品明细（合计随之重算）后再审核！"));
         // Read under the lock, so a posting committed while this one waited for it is seen.
         if (!request.skipBarrier)
             passBarrier(approvalBarrier(kind, number));

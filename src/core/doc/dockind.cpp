@@ -2,6 +2,7 @@
 #include "core/doc/tradecolumns.h"
 
 #include "core/doc/dockinds.h"
+#include "core/doc/pendingpaid.h"
 #include "core/doc/wholedocs.h"
 #include "core/doc/sourcelines.h"
 #include "core/doc/stationlines.h"
@@ -545,6 +546,7 @@ QString docSave(const DocKind& kind, const QString& shown, const QString& date, 
                 throw DbError(QStringLiteral("单据内容已被修改，请刷新后再保存！"));
             writeHeader(djh);
             refuseUnstatedTotal(kind, djh);
+            docKeepPaidSet(kind, djh);
             if (approve)
                 approve(djh);
             else

@@ -244,6 +244,8 @@ double sourceBooked(const DocKind& source, const QString& number)
     if (q.next())
         booked = !q.value(0).isNull() && q.value(0).toInt() == 0 ? q.value(2).toDouble() : q.value(1).toDouble();
     q.finish();
+    // In the cents that changed hands: an earlier version approved a payable of 7.987971 as 7.99.
+    booked = shownCents(booked) / 100.0;
     return booked;
 }
 
@@ -292,11 +294,12 @@ QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QSt
     if (q.next())
         refund = std::max(-q.value(0).toDouble(), -q.value(1).toDouble());
     q.finish();
-    const double left = std::max(0.0, r.left);
-    if (refund <= left + 5e-7)
+    // Weighed in the cents the clerk sees, so a refusal never names an amount above itself.
+    const qint64 asked = shownCents(refund), left = std::max<qint64>(0, shownCents(r.left));
+    if (asked <= left)
         return {};
-    return QStringLiteral("退货金额") + QString::number(refund, 'f', 2) + QStringLiteral("元超过了") + source.docWord + QStringLiteral("“")
-           + r.source + QStringLiteral("”还可退的") + QString::number(left, 'f', 2) + QStringLiteral("元，不能退货！");
+    return QStringLiteral("退货金额") + QString::number(asked / 100.0, 'f', 2) + QStringLiteral("元超过了") + source.docWord + QStringLiteral("“")
+           + r.source + QStringLiteral("”还可退的") + QString::number(left / 100.0, 'f', 2) + QStringLiteral("元，不能退货！");
 }
 
 QString sourceHeldText(const DocKind& ret, const QString& returnNumber, const QString& what)

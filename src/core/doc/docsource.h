@@ -104,7 +104,8 @@ QString docRedateReturn(const DocKind& kind, const ReturnSource& source, const Q
 double sourceBooked(const DocKind& source, const QString& number);
 
 // What returns of the source `number` may still give back: what it booked to its partner (what was
-// paid when settled at that, a till ticket's 实收; else its payable) less the payable of every
+// paid when settled at that, a till ticket's 实收; else its payable), in the cents that changed
+// hands (a payable an earlier version stored at 7.987971 as 7.99), less the payable of every
 // `ret` return with a line `b` that `names` it (a condition binding the number once).
 double sourceRefundLeft(const DocKind& source, const DocKind& ret, const QString& number, const QString& names);
 
@@ -120,7 +121,7 @@ SourceRefund returnSourceRefund(const DocKind& source, const DocKind& ret, const
                                 const std::function<double(const QString& sourceNumber)>& leftOf);
 
 // Why the return gives back more than its source may still give it (returnSourceRefund): its
-// payable, or the refund it pays out, above that, naming the source. Empty when not, or when its
+// payable, or the refund it pays out, above that in the cents the clerk sees, naming the source. Empty when not, or when its
 // lines name no source.
 QString sourceRefundRefusal(const DocKind& source, const DocKind& ret, const QString& returnNumber,
                             const std::function<double(const QString& sourceNumber)>& leftOf);

@@ -8,15 +8,15 @@
 #include "core/rounding.h"
 #include "core/values.h"
 
-namespace {
-
-// Cents as the clerk sees them, halves away from zero: from the stored six decimals, so 19.575
-// shows as 19.58 although its double lies just below.
-qint64 cents(double amount)
+qint64 shownCents(double amount)
 {
     const qint64 micro = std::llround(amount * 1e6);
     return (micro + (micro < 0 ? -5000 : 5000)) / 10000;
 }
+
+namespace {
+
+qint64 cents(double amount) { return shownCents(amount); }
 
 bool wholeCents(double amount) { return std::llround(amount * 1e6) % 10000 == 0; }
 
@@ -58,8 +58,10 @@ void docWritePaidAfterLineChange(const DocKind& kind, const QString& number, con
     }
     const double paid = sign * num(q.value(0));
     std::optional<PaidSet> set;
-    if (kept && !q.value(2).isNull())
-        set = PaidSet{sign * num(q.value(1)), q.value(2).toInt() == 1};
+    // Nothing kept: a header an earlier version wrote, where a part it capped at the total reads
+    // as the whole. It cannot tell, so the paid stays as the clerk left it.
+    if (kept)
+        set = q.value(2).isNull() ? PaidSet{paid, false} : PaidSet{sign * num(q.value(1)), q.value(2).toInt() == 1};
     q.finish();
     const double after = paidAfterLineChange(oldTotal, paid, newTotal, set);
     QString sql = QStringLiteral("update %1 set %2=?, %3=?").arg(kind.header, payableColumn, paidColumn);
@@ -94,4 +96,24 @@ void docFollowLines(const DocKind& kind, const QString& number)
         const double wasDue = wholeCents(payable) && !wholeCents(payable + line) ? payable : payable + line;
         docWritePaidAfterLineChange(kind, number, c.payable, c.paid, 1, goods, wasDue, all);
     });
+}
+
+void docKeepPaidSet(const DocKind& kind, const QString& number)
+{
+    const DocColumns& c = kind.head;
+    if (c.paidSet.isEmpty() || c.paidWhole.isEmpty())
+        return;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), (select sum(%3) from %4 where %5=?) from %6 where %7=?")
+                                  .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number),
+                              {number, number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const double sign = kind.negated ? -1 : 1;
+    const double payable = sign * num(q.value(0)), paid = sign * num(q.value(1)), all = num(q.value(2));
+    q.finish();
+    const bool whole = cents(paid) != 0 && (cents(paid) == cents(payable) || cents(paid) == cents(all));
+    execSql(QStringLiteral("update %1 set %2=?, %3=? where %4=?").arg(kind.header, c.paidSet, c.paidWhole, kind.number),
+            {roundStored(sign * paid), whole ? 1 : 0, number});
 }

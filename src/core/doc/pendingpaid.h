@@ -4,6 +4,10 @@
 
 struct DocKind;
 
+// Cents as the clerk sees them, halves away from zero: from the stored six decimals, so 19.575
+// shows as 19.58 although its double lies just below.
+qint64 shownCents(double amount);
+
 // What the clerk set as paid of a pending document: a part of its total (nothing, on account,
 // being a part of 0) or the whole, which follows the total.
 struct PaidSet {
@@ -32,3 +36,8 @@ void docFollowLines(const DocKind& kind, const QString& number);
 // holds its amounts negated.
 void docWritePaidAfterLineChange(const DocKind& kind, const QString& number, const QString& payableColumn, const QString& paidColumn,
                                  double sign, double payable, double oldTotal, double newTotal);
+
+// At saving, in the save's transaction: what the clerk set as paid is kept beside the header, the
+// whole where it is what the header or its lines come to, else a part. A header with nothing kept
+// (an earlier version wrote it) keeps its paid as it stands at the next line change.
+void docKeepPaidSet(const DocKind& kind, const QString& number);

@@ -12,6 +12,7 @@
 #include "core/doc/dockinds.h"
 #include "core/doc/docsource.h"
 #include "core/doc/stationlines.h"
+#include "core/doc/tilllines.h"
 #include "core/db/preparedsql.h"
 #include "core/ledger/purchasereturns.h"
 #include "core/ledger/salereturns.h"
@@ -303,6 +304,44 @@ void setXsYhsp(const QString& djh, double received, double receivable)
             spread(saleShape(), djh, received);
         }
     });
+}
+
+void stateStoredTill(const DocKind& kind, const QString& number)
+{
+    const bool sale = &kind == &spxsKind();
+    if (!sale && &kind != &xsthKind())
+        return;
+    // Only the till's own, also once taken back into the back office: a ticket's header carries its
+    // tender, a till return's lines their session's mark.
+    if (!getSqlVariant(sale ? QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and pos_zffs is not null")
+                            : QStringLiteral("select 1 from jxc_xsthsp where gl_djh=? and ") + tillReturnLine() + QStringLiteral(" limit 1"),
+                       {number})
+             .isValid())
+        return;
+    const DocColumns& c = kind.head;
+    QSqlQuery& q = openSelect(QStringLiteral("select coalesce(%1,0), coalesce(%2,0), (select sum(%3) from %4 where g_sn<>? and %5=?), "
+                                             "(select sum(%3) from %4 where %5=?) from %6 where %7=?")
+                                  .arg(c.payable, c.paid, kind.lineTotal, kind.lines, kind.lineColumn(), kind.header, kind.number),
+                              {kDifferenceGoods, number, number, number});
+    if (!q.next()) {
+        q.finish();
+        return;
+    }
+    const double sign = kind.negated ? -1 : 1;
+    const double payable = sign * num(q.value(0)), paid = sign * num(q.value(1));
+    const double goods = roundStored(num(q.value(2))), all = roundStored(num(q.value(3)));
+    q.finish();
+    if (sameAmount(payable, goods) || sameAmount(payable, all))
+        return;
+    // What changed hands stays: the ticket owes its goods and took its due, the return gave back
+    // its refund, and the lines state the cut or rounding as the till writes them now.
+    if (sale) {
+        execSql(QStringLiteral("update %1 set %2=?, ls_yhje=? where %3=?").arg(kind.header, c.payable, kind.number),
+                {goods, roundStored(goods - paid), number});
+        setXsYhsp(number, paid, goods);
+    } else {
+        setReturnYhsp(kind, number, paid);
+    }
 }
 
 void settleYhsp(const DocKind& kind, const QString& number)

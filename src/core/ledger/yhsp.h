@@ -15,6 +15,12 @@ void setJhYhsp(const QString& jSn, double paid, double payable);
 // The same for a sale; gift lines (t_zp not empty) take no share.
 void setXsYhsp(const QString& djh, double received, double receivable);
 
+// At approval, before the header is weighed against the lines: a till ticket or till return an
+// earlier version stored with its cut, rounding or refund in the header alone keeps what changed
+// hands (a ticket's paid, a return's refund) and has its lines state the difference the way the
+// till states it now; the ticket's payable becomes its goods. Anything else is left alone.
+void stateStoredTill(const DocKind& kind, const QString& number);
+
 // At approval, once the header holds the settlement approved: settled at the amount paid or
 // received and short of (or above) the amount due, the difference goes into the lines as above;
 // settled with the rest owed, or paid in full, a discount line left from saving goes, so the
