@@ -228,8 +228,6 @@ void TF_Xsth::btnZdthClick()
 
 bool TF_Xsth::takeWholeSale(const QString& saleDjh)
 {
-    if (!wholeXsthRefusal(saleDjh).isEmpty())
-        return false;
     if (comCk->count() == 0)
         fillEntryCombos();
     const QString shown = number().isEmpty() ? docOpeningNumber(kind()) : number();
